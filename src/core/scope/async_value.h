@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include <QString>
+
+namespace orv {
+
+// The state of something loaded asynchronously: loading, a value, or an
+// error. A reload may keep the previous value visible while loading.
+template <class T> class AsyncValue {
+public:
+    struct Loading {};
+    struct Error {
+        QString message;
+    };
+
+    static AsyncValue loading() { return AsyncValue(Loading{}); }
+    static AsyncValue data(T value) { return AsyncValue(std::move(value)); }
+    static AsyncValue error(QString message) { return AsyncValue(Error{std::move(message)}); }
+
+    AsyncValue() : m_v(Loading{}) {}
+
+    bool isLoading() const { return std::holds_alternative<Loading>(m_v); }
+    bool hasValue() const { return std::holds_alternative<T>(m_v); }
+    bool hasError() const { return std::holds_alternative<Error>(m_v); }
+
+    const T& value() const { return std::get<T>(m_v); }
+    const QString& errorMessage() const { return std::get<Error>(m_v).message; }
+
+    std::optional<T> valueOrNull() const {
+        if (hasValue())
+            return value();
+        return std::nullopt;
+    }
+
+private:
+    explicit AsyncValue(Loading l) : m_v(l) {}
+    explicit AsyncValue(T value) : m_v(std::move(value)) {}
+    explicit AsyncValue(Error e) : m_v(std::move(e)) {}
+
+    std::variant<Loading, T, Error> m_v;
+};
+
+} // namespace orv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <utility>
+#include <variant>
+
+#include <QString>
+
+namespace orv {
+
+// A failure carried as a value.
+struct Failure {
+    QString message;
+    int code = 0;
+};
+
+// The value of an operation that may fail; no exception crosses a callback.
+template <class T> class Result {
+public:
+    static Result ok(T value) { return Result(std::move(value)); }
+    static Result fail(QString message, int code = 0) { return Result(Failure{std::move(message), code}); }
+    static Result fail(Failure f) { return Result(std::move(f)); }
+
+    bool isOk() const { return std::holds_alternative<T>(m_v); }
+    explicit operator bool() const { return isOk(); }
+
+    const T& value() const& { return std::get<T>(m_v); }
+    T&& value() && { return std::get<T>(std::move(m_v)); }
+    const Failure& failure() const { return std::get<Failure>(m_v); }
+    const QString& errorMessage() const { return failure().message; }
+
+private:
+    explicit Result(T value) : m_v(std::move(value)) {}
+    explicit Result(Failure f) : m_v(std::move(f)) {}
+
+    std::variant<T, Failure> m_v;
+};
+
+// For operations that yield nothing but success or a failure.
+struct Unit {};
+using Status = Result<Unit>;
+
+} // namespace orv
