@@ -1,0 +1,107 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "support/test_certificate.h"
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace orv::test {
+
+struct HttpRequest {
+    QByteArray method;
+    QString path;                          // without the query
+    QString query;                         // after "?", undecoded
+    QHash<QByteArray, QByteArray> headers; // keys lower case
+    QByteArray body;
+
+    QJsonObject json() const;
+    QByteArray header(const QByteArray& lowerName) const { return headers.value(lowerName); }
+};
+
+struct HttpReply {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;   // answer this much later (the event loop keeps running)
+    bool hold = false; // keep the request open until releaseHeld()
+    bool drop = false; // close the connection without an answer
+
+    static HttpReply json(int status, const QJsonObject& body);
+    static HttpReply text(int status, QByteArray body);
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests and the devserver, over TLS
+// with a generated certificate or in plain text. Answers come from handlers
+// per method and path, or from scripted replies queued per path; every
+// request is recorded. Runs in the thread that made it, on its event loop.
+class TestHttpServer : public QObject {
+    Q_OBJECT
+
+public:
+    using Handler = std::function<HttpReply(const HttpRequest&)>;
+
+    // With a certificate the server speaks TLS; without, plain HTTP.
+    explicit TestHttpServer(const TestCertificate* certificate = nullptr, QObject* parent = nullptr);
+    ~TestHttpServer() override;
+
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    // "https://localhost:<port>" (or http), without a trailing slash.
+    QString baseUrl() const;
+
+    // A handler for requests to this exact path (any method when empty).
+    void route(const QByteArray& method, const QString& path, Handler handler);
+    // A scripted reply, used once, before any handler of the path.
+    void enqueue(const QString& path, HttpReply reply);
+
+    // Sends the replies of held requests now.
+    void releaseHeld();
+    int heldCount() const;
+
+    QList<HttpRequest> requests() const;
+    QList<HttpRequest> requestsTo(const QString& path) const;
+    void clearRequests();
+
+signals:
+    void requestReceived(const QString& path);
+
+private:
+    struct Route {
+        QByteArray method;
+        Handler handler;
+    };
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        HttpReply reply;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void handle(QTcpSocket* socket, HttpRequest request);
+    void send(QTcpSocket* socket, const HttpReply& reply);
+
+    const TestCertificate* m_certificate;
+    std::unique_ptr<QTcpServer> m_server;
+    std::multimap<QString, Route> m_routes;
+    QHash<QString, std::deque<HttpReply>> m_queued;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<HttpRequest> m_requests;
+    QList<Held> m_held;
+};
+
+} // namespace orv::test
