@@ -1,0 +1,38 @@
+#include "shared/dialogs/app_dialog_layout.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+constexpr int kInset = 16; // on every side
+constexpr int kMinWidth = 420;
+constexpr int kMaxWidth = 700;
+constexpr int kMaxHeightPercent = 85;
+
+// The room left inside the insets; a window too small for them gives all of it.
+int inner(int extent) {
+    return extent > 2 * kInset ? extent - 2 * kInset : std::max(0, extent);
+}
+
+} // namespace
+
+AppDialogSizeLimits appDialogSizeLimits(QSize window) {
+    const int width = inner(window.width());
+    const int height = std::max(0, window.height());
+    return AppDialogSizeLimits{
+        std::min(width, kMinWidth),
+        std::min(width, kMaxWidth),
+        std::min(inner(height), int(qint64(height) * kMaxHeightPercent / 100)),
+    };
+}
+
+QRect appDialogGeometry(QSize window, QSize preferred) {
+    const AppDialogSizeLimits limits = appDialogSizeLimits(window);
+    const int width = std::clamp(preferred.width(), limits.minWidth, limits.maxWidth);
+    const int height = std::clamp(preferred.height(), 0, limits.maxHeight);
+    return QRect((window.width() - width) / 2, (window.height() - height) / 2, width, height);
+}
+
+} // namespace orv
