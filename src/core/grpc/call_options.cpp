@@ -1,0 +1,68 @@
+#include "core/grpc/call_options.h"
+
+#include <grpcpp/client_context.h>
+
+#include "core/auth/token_source.h"
+
+namespace orv {
+
+std::optional<std::string> CallOptions::value(const std::string& key) const {
+    for (const auto& [k, v] : metadata) {
+        if (k == key)
+            return v;
+    }
+    return std::nullopt;
+}
+
+void CallOptions::set(const std::string& key, std::string value) {
+    std::erase_if(metadata, [&](const auto& kv) { return kv.first == key; });
+    metadata.emplace_back(key, std::move(value));
+}
+
+void CallOptions::applyTo(grpc::ClientContext& context) const {
+    for (const auto& [k, v] : metadata)
+        context.AddMetadata(k, v);
+    if (timeout)
+        context.set_deadline(std::chrono::system_clock::now() + *timeout);
+}
+
+QString newCorrelationId() {
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return QString::number(qint64(micros.count()));
+}
+
+void CallOptionsBuilderData::build(TokenSource& tokens, QString correlationId, int tenantId,
+                                   std::chrono::milliseconds timeout, QObject* context,
+                                   Callback<Result<CallOptions>> done) {
+    tokens.getValidAccessToken(context, [correlationId = std::move(correlationId), tenantId, timeout,
+                                         done = std::move(done)](Result<QString> token) {
+        if (!token) {
+            done(Result<CallOptions>::fail(token.failure()));
+            return;
+        }
+        CallOptions options;
+        options.set("authorization", "Bearer " + token.value().toStdString());
+        options.set("tenant-id", std::to_string(tenantId));
+        options.set("correlation-id", correlationId.toStdString());
+        options.timeout = timeout;
+        done(Result<CallOptions>::ok(std::move(options)));
+    });
+}
+
+void CallOptionsBuilderLive::build(TokenSource& tokens, QString isAppNewStarted, QObject* context,
+                                   Callback<Result<CallOptions>> done) {
+    tokens.getValidAccessToken(context, [isAppNewStarted = std::move(isAppNewStarted),
+                                         done = std::move(done)](Result<QString> token) {
+        if (!token) {
+            done(Result<CallOptions>::fail(token.failure()));
+            return;
+        }
+        CallOptions options;
+        options.set("authorization", "Bearer " + token.value().toStdString());
+        options.set("is-app-new-started", isAppNewStarted.toStdString());
+        done(Result<CallOptions>::ok(std::move(options)));
+    });
+}
+
+} // namespace orv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/utils/result.h"
+
+namespace grpc {
+class Channel;
+}
+
+namespace orv {
+
+// Where and how a client object reaches the gateway.
+struct GatewayEndpoint {
+    std::string host;
+    int port = 443;
+    bool plainText = false; // only honoured on the dev track towards loopback
+    bool devTrack = false;
+    std::string track; // "x-track" value
+};
+
+// Makes a new channel for each client object: three independent HTTP/2
+// connections to the same host.
+struct GrpcChannelFactory {
+    // Plain HTTP/2 is refused unless the endpoint is the dev track's local
+    // machine: tokens never travel unencrypted over a network.
+    static Result<std::shared_ptr<grpc::Channel>> create(const GatewayEndpoint& endpoint);
+
+    static bool isLoopbackHost(const std::string& host);
+};
+
+} // namespace orv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include "core/grpc/call_options.h"
+#include "core/grpc/data_service_stub.h"
+#include "core/grpc/grpc_channel_factory.h"
+#include "core/utils/result.h"
+
+namespace orv {
+
+class TokenSource;
+
+// Holds the channel and the five data service stubs that share it.
+class GrpcDataClient {
+public:
+    GrpcDataClient(TokenSource& tokens, GatewayEndpoint endpoint);
+
+    // Creates the channel and the stubs unless they exist.
+    Status init();
+    // Runs init when the channel is missing.
+    Status ensureInitialized();
+    bool isInitialized() const { return m_channel != nullptr; }
+
+    Result<DataServiceStub*> coreClient() const;
+    Result<DataServiceStub*> membersClient() const;
+    Result<DataServiceStub*> documentsClient() const;
+    Result<DataServiceStub*> eventsClient() const;
+    Result<DataServiceStub*> workTimeClient() const;
+
+    // The stub that serves an action number.
+    Result<DataServiceStub*> clientForAction(int action) const;
+
+    void buildDataOptions(int tenantId, QObject* context, Callback<Result<CallOptions>> done);
+
+    TokenSource& tokens() const { return m_tokens; }
+
+private:
+    TokenSource& m_tokens;
+    GatewayEndpoint m_endpoint;
+    std::shared_ptr<grpc::Channel> m_channel;
+    std::unique_ptr<DataServiceStub> m_core;
+    std::unique_ptr<DataServiceStub> m_members;
+    std::unique_ptr<DataServiceStub> m_documents;
+    std::unique_ptr<DataServiceStub> m_events;
+    std::unique_ptr<DataServiceStub> m_workTime;
+};
+
+} // namespace orv

@@ -1,0 +1,227 @@
+#include "core/grpc/grpc_gateway_service.h"
+
+#include <QDebug>
+
+namespace orv {
+
+namespace {
+
+Failure statusFailure(const grpc::Status& status) {
+    return Failure{QStringLiteral("gRPC %1: %2")
+                       .arg(int(status.error_code()))
+                       .arg(QString::fromStdString(status.error_message())),
+                   int(status.error_code())};
+}
+
+} // namespace
+
+void GatewayStream::cancel() {
+    m_cancelled = true;
+    if (m_stream)
+        m_stream->cancel();
+}
+
+GrpcGatewayService::GrpcGatewayService(GrpcDataClient& dataClient, GrpcLiveClient& liveClient,
+                                       QObject* parent)
+    : QObject(parent), m_dataClient(dataClient), m_liveClient(liveClient) {}
+
+GrpcGatewayService::~GrpcGatewayService() {
+    m_disposed = true;
+    // gRPC must have let go of every call before the clients go away.
+    m_tracker->closeAndWait(std::chrono::seconds(5));
+}
+
+Status GrpcGatewayService::initialize() {
+    if (m_initialized || m_disposed)
+        return Status::ok({});
+    qInfo().noquote() << "[GrpcGatewayService] Initialisieren";
+    if (Status live = m_liveClient.ensureInitialized(); !live)
+        return live;
+    if (Status data = m_dataClient.ensureInitialized(); !data)
+        return data;
+    m_initialized = true;
+    return Status::ok({});
+}
+
+void GrpcGatewayService::stampTenant(communicator::ProtoQuery& query, int tenantId) {
+    query.mutable_meta()->set_tenant_id(tenantId);
+}
+
+void GrpcGatewayService::stampTenant(communicator::ProtoCommand& command, int tenantId) {
+    command.mutable_meta()->set_tenant_id(tenantId);
+}
+
+void GrpcGatewayService::query(communicator::ProtoQuery query, int tenantId, QObject* context,
+                               Callback<Result<communicator::ProtoQuery>> done) {
+    using R = Result<communicator::ProtoQuery>;
+    QPointer<QObject> guard(context);
+    if (Status ready = initialize(); !ready) {
+        deliver<R>(guard, std::move(done), R::fail(ready.failure()));
+        return;
+    }
+    stampTenant(query, tenantId);
+    auto stub = m_dataClient.clientForAction(query.action());
+    if (!stub) {
+        deliver<R>(guard, std::move(done), R::fail(stub.failure()));
+        return;
+    }
+    DataServiceStub* service = stub.value();
+    m_dataClient.buildDataOptions(
+        tenantId, this,
+        [this, guard, service, query = std::move(query),
+         done = std::move(done)](Result<CallOptions> options) mutable {
+            if (!guard)
+                return;
+            if (!options) {
+                done(R::fail(options.failure()));
+                return;
+            }
+            QPointer<QObject> self(this);
+            auto tracker = m_tracker;
+            GrpcRetryHandler::Attempt<communicator::ProtoQuery> attempt =
+                [tracker, self, service, query](const CallOptions& o,
+                                                GrpcRetryHandler::Done<communicator::ProtoQuery> onAnswer) {
+                    startUnaryCall<communicator::ProtoQuery, communicator::ProtoQuery>(
+                        tracker, self, o, *service, "Query", query, std::move(onAnswer));
+                };
+            GrpcRetryHandler::execute<communicator::ProtoQuery>(
+                m_dataClient.tokens(), std::move(attempt), options.value(), true, guard,
+                [done = std::move(done)](grpc::Status status, communicator::ProtoQuery answer) {
+                    if (!status.ok()) {
+                        done(R::fail(statusFailure(status)));
+                        return;
+                    }
+                    if (answer.error().code() != communicator::ERROR_NONE)
+                        logQueryError(answer);
+                    done(R::ok(std::move(answer)));
+                });
+        });
+}
+
+std::shared_ptr<GatewayStream>
+GrpcGatewayService::queryStream(communicator::ProtoQuery query, int tenantId, QObject* context,
+                                std::function<void(communicator::ProtoQuery)> onItem,
+                                Callback<Status> onDone) {
+    auto handle = std::make_shared<GatewayStream>();
+    QPointer<QObject> guard(context);
+    if (Status ready = initialize(); !ready) {
+        deliver<Status>(guard, std::move(onDone), ready);
+        return handle;
+    }
+    stampTenant(query, tenantId);
+    auto stub = m_dataClient.clientForAction(query.action());
+    if (!stub) {
+        deliver<Status>(guard, std::move(onDone), Status::fail(stub.failure()));
+        return handle;
+    }
+    DataServiceStub* service = stub.value();
+
+    struct Held {
+        std::optional<communicator::ProtoQuery> errorEnvelope;
+    };
+    auto held = std::make_shared<Held>();
+
+    m_dataClient.buildDataOptions(
+        tenantId, this,
+        [this, guard, handle, held, service, query = std::move(query), onItem = std::move(onItem),
+         onDone = std::move(onDone)](Result<CallOptions> options) mutable {
+            if (!guard || handle->m_cancelled)
+                return;
+            if (!options) {
+                onDone(Status::fail(options.failure()));
+                return;
+            }
+            QPointer<QObject> self(this);
+            auto tracker = m_tracker;
+            GrpcRetryHandler::StreamAttempt attempt =
+                [tracker, self, service, query](const CallOptions& o,
+                                                std::function<void(communicator::ProtoQuery)> item,
+                                                std::function<void(grpc::Status)> end) {
+                    return StreamCall<communicator::ProtoQuery, communicator::ProtoQuery>::start(
+                        tracker, self, o, *service, "QueryStream", query, std::move(item), std::move(end));
+                };
+            handle->m_stream = GrpcRetryHandler::executeStream(
+                m_dataClient.tokens(), std::move(attempt), options.value(), guard,
+                [held, onItem](communicator::ProtoQuery envelope) {
+                    if (envelope.error().code() != communicator::ERROR_NONE) {
+                        logQueryError(envelope);
+                        if (!held->errorEnvelope)
+                            held->errorEnvelope = std::move(envelope);
+                        return;
+                    }
+                    if (!held->errorEnvelope)
+                        onItem(std::move(envelope));
+                },
+                [held, onItem, onDone = std::move(onDone)](grpc::Status status) {
+                    if (!status.ok()) {
+                        onDone(Status::fail(statusFailure(status)));
+                        return;
+                    }
+                    if (held->errorEnvelope)
+                        onItem(std::move(*held->errorEnvelope));
+                    onDone(Status::ok({}));
+                });
+        });
+    return handle;
+}
+
+void GrpcGatewayService::command(communicator::ProtoCommand command, int tenantId, QObject* context,
+                                 Callback<Result<communicator::ProtoCommand>> done) {
+    using R = Result<communicator::ProtoCommand>;
+    QPointer<QObject> guard(context);
+    if (Status ready = initialize(); !ready) {
+        deliver<R>(guard, std::move(done), R::fail(ready.failure()));
+        return;
+    }
+    stampTenant(command, tenantId);
+    if (!m_liveActive && !m_liveStarting && !m_disposed) {
+        qInfo().noquote() << "[GrpcGatewayService] command() → LiveStream tot, starte neu...";
+        emit liveStreamRestartRequested();
+    }
+    auto stub = m_dataClient.clientForAction(command.action());
+    if (!stub) {
+        deliver<R>(guard, std::move(done), R::fail(stub.failure()));
+        return;
+    }
+    DataServiceStub* service = stub.value();
+    m_dataClient.buildDataOptions(
+        tenantId, this,
+        [this, guard, service, command = std::move(command),
+         done = std::move(done)](Result<CallOptions> options) mutable {
+            if (!guard)
+                return;
+            if (!options) {
+                done(R::fail(options.failure()));
+                return;
+            }
+            QPointer<QObject> self(this);
+            auto tracker = m_tracker;
+            GrpcRetryHandler::Attempt<communicator::ProtoCommand> attempt =
+                [tracker, self, service,
+                 command](const CallOptions& o, GrpcRetryHandler::Done<communicator::ProtoCommand> onAnswer) {
+                    startUnaryCall<communicator::ProtoCommand, communicator::ProtoCommand>(
+                        tracker, self, o, *service, "Command", command, std::move(onAnswer));
+                };
+            GrpcRetryHandler::execute<communicator::ProtoCommand>(
+                m_dataClient.tokens(), std::move(attempt), options.value(), false, guard,
+                [done = std::move(done)](grpc::Status status, communicator::ProtoCommand answer) {
+                    if (!status.ok()) {
+                        done(R::fail(statusFailure(status)));
+                        return;
+                    }
+                    if (answer.error().code() != communicator::ERROR_NONE)
+                        logCommandError(answer);
+                    done(R::ok(std::move(answer)));
+                });
+        });
+}
+
+void GrpcGatewayService::logQueryError(const communicator::ProtoQuery& answer) {
+    qWarning().noquote() << "Query-Fehler" << answer.error().code();
+}
+
+void GrpcGatewayService::logCommandError(const communicator::ProtoCommand& answer) {
+    qWarning().noquote() << "Command-Fehler" << answer.error().code();
+}
+
+} // namespace orv

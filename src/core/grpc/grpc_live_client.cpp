@@ -1,0 +1,39 @@
+#include "core/grpc/grpc_live_client.h"
+
+#include <grpcpp/channel.h>
+
+namespace orv {
+
+GrpcLiveClient::GrpcLiveClient(TokenSource& tokens, GatewayEndpoint endpoint)
+    : m_tokens(tokens), m_endpoint(std::move(endpoint)) {}
+
+Status GrpcLiveClient::init() {
+    if (m_channel && m_stub)
+        return Status::ok({});
+    auto channel = GrpcChannelFactory::create(m_endpoint);
+    if (!channel)
+        return Status::fail(channel.failure());
+    m_channel = channel.value();
+    m_stub = communicator::CommunicatorLive::NewStub(m_channel);
+    return Status::ok({});
+}
+
+Status GrpcLiveClient::ensureInitialized() {
+    if (m_stub)
+        return Status::ok({});
+    return init();
+}
+
+Result<communicator::CommunicatorLive::Stub*> GrpcLiveClient::communicatorLiveClient() const {
+    using R = Result<communicator::CommunicatorLive::Stub*>;
+    if (!m_stub)
+        return R::fail(QStringLiteral("GrpcLiveClient not initialized"));
+    return R::ok(m_stub.get());
+}
+
+void GrpcLiveClient::buildLiveOptions(const QString& isAppNewStarted, QObject* context,
+                                      Callback<Result<CallOptions>> done) {
+    CallOptionsBuilderLive::build(m_tokens, isAppNewStarted, context, std::move(done));
+}
+
+} // namespace orv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include "communicator.grpc.pb.h"
+#include "core/grpc/call_options.h"
+#include "core/grpc/grpc_channel_factory.h"
+
+namespace orv {
+
+class TokenSource;
+
+// The live stream's own channel and stub.
+class GrpcLiveClient {
+public:
+    GrpcLiveClient(TokenSource& tokens, GatewayEndpoint endpoint);
+
+    Status init();
+    Status ensureInitialized();
+
+    Result<communicator::CommunicatorLive::Stub*> communicatorLiveClient() const;
+
+    // isAppNewStarted: "1" on the first start after sign-in, else "0".
+    void buildLiveOptions(const QString& isAppNewStarted, QObject* context,
+                          Callback<Result<CallOptions>> done);
+
+    TokenSource& tokens() const { return m_tokens; }
+
+private:
+    TokenSource& m_tokens;
+    GatewayEndpoint m_endpoint;
+    std::shared_ptr<grpc::Channel> m_channel;
+    std::unique_ptr<communicator::CommunicatorLive::Stub> m_stub;
+};
+
+} // namespace orv

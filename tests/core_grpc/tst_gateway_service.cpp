@@ -1,0 +1,403 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/auth/token_source.h"
+#include "core/grpc/grpc_channel_factory.h"
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/grpc/update_gate.h"
+#include "support/test_gateway.h"
+#include "tenant.pb.h"
+#include "wire/any_codec.h"
+
+using namespace orv;
+using namespace orv::test;
+using communicator::ProtoCommand;
+using communicator::ProtoQuery;
+
+namespace {
+
+// Stands in for the sign-in server's side of tokens.
+class Tokens : public TokenSource {
+public:
+    QString token = QStringLiteral("tok-1");
+    QString refreshedToken = QStringLiteral("tok-2");
+    bool refreshSucceeds = true;
+    int refreshes = 0;
+
+    void getValidAccessToken(QObject* context, Callback<Result<QString>> done) override {
+        deliver<Result<QString>>(context, std::move(done), Result<QString>::ok(token));
+    }
+    void tryRefresh(QObject* context, Callback<bool> done) override {
+        ++refreshes;
+        if (refreshSucceeds)
+            token = refreshedToken;
+        deliver<bool>(context, std::move(done), refreshSucceeds);
+    }
+    std::optional<QString> getAccessToken() override { return token; }
+};
+
+ProtoQuery queryFor(int action) {
+    ProtoQuery q;
+    q.set_action(communicator::ProtoAction(action));
+    return q;
+}
+
+ProtoQuery tenantAnswer(int id) {
+    tenant::ProtoTenant t;
+    t.set_id(id);
+    ProtoQuery q;
+    *q.mutable_data() = wire::pack(t);
+    return q;
+}
+
+int tenantIdOf(const ProtoQuery& q) {
+    tenant::ProtoTenant t;
+    return wire::unpackInto(q.data(), t) ? -1 : t.id();
+}
+
+struct Fixture {
+    TestGateway server;
+    Tokens tokens;
+    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
+    GrpcDataClient data{tokens, endpoint};
+    GrpcLiveClient live{tokens, endpoint};
+    GrpcGatewayService gateway{data, live};
+};
+
+template <class T> struct Outcome {
+    std::optional<T> value;
+    int calls = 0;
+};
+
+Outcome<Result<ProtoQuery>> runQuery(Fixture& f, ProtoQuery q, int tenant, QObject* context) {
+    Outcome<Result<ProtoQuery>> out;
+    f.gateway.query(std::move(q), tenant, context, [&](Result<ProtoQuery> r) {
+        out.value = std::move(r);
+        ++out.calls;
+    });
+    TestGateway::waitFor([&] { return out.calls > 0; });
+    return out;
+}
+
+struct StreamOutcome {
+    QList<ProtoQuery> items;
+    std::optional<Status> end;
+};
+
+StreamOutcome runStream(Fixture& f, int action, QObject* context, int tenant = 5) {
+    StreamOutcome out;
+    f.gateway.queryStream(
+        queryFor(action), tenant, context, [&](ProtoQuery q) { out.items.append(std::move(q)); },
+        [&](Status s) { out.end = std::move(s); });
+    TestGateway::waitFor([&] { return out.end.has_value(); });
+    return out;
+}
+
+} // namespace
+
+class TestGatewayService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { GrpcRetryHandler::retryDelay = std::chrono::milliseconds(30); }
+
+    void everyCallCarriesItsHeadersAndTenant() {
+        Fixture f;
+        QObject context;
+        f.server.reply(801, Reply::answer(tenantAnswer(3)));
+        auto answer = runQuery(f, queryFor(801), 42, &context);
+        QVERIFY(answer.value && answer.value->isOk());
+        QCOMPARE(tenantIdOf(answer.value->value()), 3);
+
+        runStream(f, 121, &context, 42);
+        QSignalSpy spy(&f.gateway, &GrpcGatewayService::liveStreamRestartRequested);
+        Outcome<Result<ProtoCommand>> cmd;
+        ProtoCommand c;
+        c.set_action(communicator::WT_COMMAND_HOUR_DATA);
+        f.gateway.command(c, 42, &context, [&](Result<ProtoCommand> r) {
+            cmd.value = std::move(r);
+            ++cmd.calls;
+        });
+        QVERIFY(TestGateway::waitFor([&] { return cmd.calls == 1; }));
+        QCOMPARE(spy.count(), 1); // the live stream was down
+
+        const auto requests = f.server.requests();
+        QCOMPARE(int(requests.size()), 3);
+        QCOMPARE(requests[0].method, std::string("/communicator.CommunicatorCore/Query"));
+        QCOMPARE(requests[1].method, std::string("/communicator.CommunicatorDocuments/QueryStream"));
+        QCOMPARE(requests[2].method, std::string("/communicator.CommunicatorWorkTime/Command"));
+        for (const RecordedRequest& r : requests) {
+            QCOMPARE(r.header("authorization"), std::optional<std::string>("Bearer tok-1"));
+            QCOMPARE(r.header("x-release-id"), std::optional<std::string>("102"));
+            QCOMPARE(r.header("x-track"), std::optional<std::string>("dev"));
+            QCOMPARE(r.headerCount("x-track"), 1);
+            QCOMPARE(r.header("tenant-id"), std::optional<std::string>("42"));
+            QVERIFY(r.header("correlation-id").has_value());
+            QVERIFY(r.deadline.has_value());
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*r.deadline - r.receivedAt);
+            QVERIFY2(seconds.count() >= 28 && seconds.count() <= 30,
+                     qPrintable(QString::number(seconds.count())));
+        }
+        QCOMPARE(requests[0].query->meta().tenant_id(), 42);
+        QCOMPARE(requests[1].query->meta().tenant_id(), 42);
+        QCOMPARE(requests[2].command->meta().tenant_id(), 42);
+    }
+
+    void theActionNumberPicksTheService_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("service");
+        QTest::newRow("documents") << 110 << "CommunicatorDocuments";
+        QTest::newRow("events, 254 among commands") << 254 << "CommunicatorEvents";
+        QTest::newRow("members") << 300 << "CommunicatorMembers";
+        QTest::newRow("working time") << 408 << "CommunicatorWorkTime";
+        QTest::newRow("key management") << 610 << "CommunicatorCore";
+        QTest::newRow("profile") << 806 << "CommunicatorCore";
+        QTest::newRow("zero") << 0 << "CommunicatorCore";
+    }
+
+    void theActionNumberPicksTheService() {
+        QFETCH(int, action);
+        QFETCH(QString, service);
+        Fixture f;
+        QObject context;
+        runQuery(f, queryFor(action), 1, &context);
+        QCOMPARE(QString::fromStdString(f.server.requests().at(0).method),
+                 "/communicator." + service + "/Query");
+    }
+
+    void transportDropsAreRetriedOnceForQueriesOnly() {
+        Fixture f;
+        QObject context;
+        f.server.replyOnce(801, Reply::failure(grpc::StatusCode::UNAVAILABLE, "down"));
+        f.server.replyOnce(801, Reply::answer(tenantAnswer(9)));
+        auto ok = runQuery(f, queryFor(801), 1, &context);
+        QVERIFY(ok.value->isOk());
+        QCOMPARE(tenantIdOf(ok.value->value()), 9);
+        auto attempts = f.server.requests();
+        QCOMPARE(int(attempts.size()), 2);
+        QCOMPARE(attempts[0].header("correlation-id"), attempts[1].header("correlation-id"));
+
+        // A second drop reaches the caller.
+        f.server.clearRecords();
+        f.server.replyOnce(801, Reply::failure(grpc::StatusCode::UNAVAILABLE, "down"));
+        f.server.replyOnce(801, Reply::failure(grpc::StatusCode::UNAVAILABLE, "still down"));
+        auto failed = runQuery(f, queryFor(801), 1, &context);
+        QVERIFY(!failed.value->isOk());
+        QCOMPARE(failed.value->failure().code, int(grpc::StatusCode::UNAVAILABLE));
+        QCOMPARE(f.server.requestCount(), 2);
+
+        // A command is never repeated.
+        f.server.clearRecords();
+        f.server.replyOnce(650, Reply::failure(grpc::StatusCode::UNAVAILABLE, "down"));
+        std::optional<Result<ProtoCommand>> cmd;
+        ProtoCommand c;
+        c.set_action(communicator::KEY_COMMAND_SCHLUESSEL);
+        f.gateway.command(c, 1, &context, [&](Result<ProtoCommand> r) { cmd = std::move(r); });
+        QVERIFY(TestGateway::waitFor([&] { return cmd.has_value(); }));
+        QVERIFY(!cmd->isOk());
+        QTest::qWait(100);
+        QCOMPARE(f.server.requestCount(), 1);
+    }
+
+    void anExpiredTokenIsRefreshedOnceAndTheCallRepeated() {
+        Fixture f;
+        QObject context;
+        f.server.replyOnce(801, Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "expired"));
+        f.server.replyOnce(801, Reply::answer(tenantAnswer(1)));
+        auto ok = runQuery(f, queryFor(801), 7, &context);
+        QVERIFY(ok.value->isOk());
+        QCOMPARE(f.tokens.refreshes, 1);
+        auto attempts = f.server.requests();
+        QCOMPARE(attempts[0].header("authorization"), std::optional<std::string>("Bearer tok-1"));
+        QCOMPARE(attempts[1].header("authorization"), std::optional<std::string>("Bearer tok-2"));
+        QCOMPARE(attempts[0].header("correlation-id"), attempts[1].header("correlation-id"));
+        QCOMPARE(attempts[1].header("tenant-id"), std::optional<std::string>("7"));
+
+        // Twice in a row: the second 16 reaches the caller, no second refresh.
+        f.server.clearRecords();
+        f.server.replyOnce(801, Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "a"));
+        f.server.replyOnce(801, Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "b"));
+        auto twice = runQuery(f, queryFor(801), 7, &context);
+        QCOMPARE(twice.value->failure().code, int(grpc::StatusCode::UNAUTHENTICATED));
+        QVERIFY(twice.value->errorMessage().contains("b"));
+        QCOMPARE(f.tokens.refreshes, 2);
+
+        // A refresh that fails passes the first error on without a repeat.
+        f.server.clearRecords();
+        f.tokens.refreshSucceeds = false;
+        f.server.replyOnce(801, Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "first"));
+        auto refused = runQuery(f, queryFor(801), 7, &context);
+        QVERIFY(refused.value->errorMessage().contains("first"));
+        QCOMPARE(f.server.requestCount(), 1);
+    }
+
+    void theUpdateGateRisesOnlyOnItsMarker() {
+        QCOMPARE(GrpcRetryHandler::isUpdateRequiredError({2, "Received http2 header with status: 426"}),
+                 true);
+        QCOMPARE(GrpcRetryHandler::isUpdateRequiredError({2, "X-Update-Required"}), true);
+        QCOMPARE(GrpcRetryHandler::isUpdateRequiredError({2, "record 4267 not found"}), false);
+        QCOMPARE(GrpcRetryHandler::isUpdateRequiredError({14, "x-update-required"}), false);
+        QCOMPARE(GrpcRetryHandler::isTransientTransportError({2, "Connection Closed by peer"}), true);
+        QCOMPARE(GrpcRetryHandler::isTransientTransportError({2, ""}), false);
+        QCOMPARE(GrpcRetryHandler::isTransientTransportError({14, ""}), true);
+
+        Fixture f;
+        QObject context;
+        QSignalSpy gate(&UpdateGate::instance(), &UpdateGate::updateRequiredChanged);
+        f.server.reply(801, Reply::failure(grpc::StatusCode::UNKNOWN, "x-update-required"));
+        auto first = runQuery(f, queryFor(801), 1, &context);
+        auto second = runQuery(f, queryFor(801), 1, &context);
+        QVERIFY(!first.value->isOk() && !second.value->isOk());
+        QVERIFY(UpdateGate::instance().updateRequired());
+        QCOMPARE(gate.count(), 1);
+    }
+
+    void aStreamHandsOnTheErrorEnvelopeLast() {
+        Fixture f;
+        QObject context;
+        ProtoQuery bad;
+        bad.mutable_error()->set_code(communicator::DATA_CONFLICT);
+        bad.mutable_error()->set_message("conflict");
+        f.server.reply(305, Reply::stream({tenantAnswer(1), bad, tenantAnswer(3)}));
+        StreamOutcome out = runStream(f, 305, &context);
+        QVERIFY(out.end->isOk());
+        QCOMPARE(out.items.size(), 2);
+        QCOMPARE(tenantIdOf(out.items[0]), 1);
+        QCOMPARE(out.items[1].error().code(), communicator::DATA_CONFLICT);
+
+        f.server.reply(306, Reply::stream({tenantAnswer(1), tenantAnswer(2), tenantAnswer(3)}));
+        StreamOutcome all = runStream(f, 306, &context);
+        QCOMPARE(all.items.size(), 3);
+        QCOMPARE(tenantIdOf(all.items[2]), 3);
+    }
+
+    void aStreamIsRepeatedOnlyBeforeItsFirstItem() {
+        Fixture f;
+        QObject context;
+        f.server.replyOnce(121,
+                           Reply::stream({tenantAnswer(1)}).thenFail(grpc::StatusCode::UNAVAILABLE, "drop"));
+        f.server.replyOnce(121, Reply::stream({tenantAnswer(1), tenantAnswer(2)}));
+        StreamOutcome delivered = runStream(f, 121, &context);
+        QVERIFY(!delivered.end->isOk());
+        QCOMPARE(delivered.items.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(f.server.requestCount(), 1);
+
+        f.server.clearReplies();
+        f.server.clearRecords();
+        f.server.replyOnce(121, Reply::failure(grpc::StatusCode::UNAVAILABLE, "drop"));
+        f.server.replyOnce(121, Reply::stream({tenantAnswer(5)}));
+        StreamOutcome repeated = runStream(f, 121, &context);
+        QVERIFY(repeated.end->isOk());
+        QCOMPARE(repeated.items.size(), 1);
+        QCOMPARE(f.server.requestCount(), 2);
+    }
+
+    void collectingFailsOnAnErrorEnvelope() {
+        Fixture f;
+        QObject context;
+        f.server.reply(802, Reply::stream({tenantAnswer(1), tenantAnswer(2)}));
+        std::optional<Result<RepoResult<QList<int>>>> ok;
+        f.gateway.collectQueryStream<int>(queryFor(802), 1, tenantIdOf, &context,
+                                          [&](Result<RepoResult<QList<int>>> r) { ok = std::move(r); });
+        QVERIFY(TestGateway::waitFor([&] { return ok.has_value(); }));
+        QVERIFY(ok->isOk() && ok->value().isSuccess());
+        QCOMPARE(*ok->value().data(), QList<int>({1, 2}));
+
+        f.server.reply(804, Reply::errorEnvelope(communicator::DATA_NOT_FOUND, "none"));
+        std::optional<Result<RepoResult<QList<int>>>> failed;
+        f.gateway.collectQueryStream<int>(queryFor(804), 1, tenantIdOf, &context,
+                                          [&](Result<RepoResult<QList<int>>> r) { failed = std::move(r); });
+        QVERIFY(TestGateway::waitFor([&] { return failed.has_value(); }));
+        QVERIFY(failed->isOk());
+        QVERIFY(failed->value().isFailure());
+        QCOMPARE(failed->value().error()->code(), communicator::DATA_NOT_FOUND);
+        QVERIFY(!failed->value().data().has_value());
+    }
+
+    void answersThatDoNotDecodeFailTheCall() {
+        Fixture f;
+        QObject context;
+        f.server.reply(801, Reply::raw({std::string("\x0a\xff\xff", 3)}));
+        auto unary = runQuery(f, queryFor(801), 1, &context);
+        QVERIFY(!unary.value->isOk());
+        QVERIFY(unary.value->errorMessage().contains("communicator.ProtoQuery"));
+
+        f.server.reply(805, Reply::raw({tenantAnswer(1).SerializeAsString(), std::string("\x0a\xff", 2)}));
+        StreamOutcome stream = runStream(f, 805, &context);
+        QCOMPARE(stream.items.size(), 1);
+        QVERIFY(!stream.end->isOk());
+    }
+
+    void noAnswerReachesAGoneCaller() {
+        Fixture f;
+        f.server.reply(801, Reply::answer(tenantAnswer(1)).held());
+        f.server.reply(121, Reply::stream({tenantAnswer(1)}).held());
+        int delivered = 0;
+        auto* context = new QObject;
+        f.gateway.query(queryFor(801), 1, context, [&](Result<ProtoQuery>) { ++delivered; });
+        f.gateway.queryStream(
+            queryFor(121), 1, context, [&](ProtoQuery) { ++delivered; }, [&](Status) { ++delivered; });
+        QVERIFY(f.server.waitForHeld(2));
+        delete context;
+        f.server.releaseHeld();
+        QTest::qWait(150);
+        QCOMPARE(delivered, 0);
+    }
+
+    void disposingTheGatewayWithCallsInFlightIsQuiet() {
+        TestGateway server;
+        Tokens tokens;
+        GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
+        GrpcDataClient data(tokens, endpoint);
+        GrpcLiveClient live(tokens, endpoint);
+        QObject context;
+        int delivered = 0;
+        server.reply(801, Reply::answer(tenantAnswer(1)).held());
+        {
+            GrpcGatewayService gateway(data, live);
+            gateway.query(queryFor(801), 1, &context, [&](Result<ProtoQuery>) { ++delivered; });
+            gateway.queryStream(
+                queryFor(801), 1, &context, [&](ProtoQuery) { ++delivered; }, [&](Status) { ++delivered; });
+            QVERIFY(server.waitForHeld(2));
+            QCOMPARE(gateway.callsInFlight(), 2);
+        }
+        QTest::qWait(100);
+        QCOMPARE(delivered, 0);
+    }
+
+    void plainTextOnlyToTheLocalMachineOnTheDevTrack_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("devTrack");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("dev loopback name") << "localhost" << true << true;
+        QTest::newRow("dev loopback v4") << "127.0.0.1" << true << true;
+        QTest::newRow("dev loopback v6") << "[::1]" << true << true;
+        QTest::newRow("dev other host") << "gateway.example.org" << true << false;
+        QTest::newRow("dev private range") << "192.168.1.5" << true << false;
+        QTest::newRow("stable loopback") << "localhost" << false << false;
+    }
+
+    void plainTextOnlyToTheLocalMachineOnTheDevTrack() {
+        QFETCH(QString, host);
+        QFETCH(bool, devTrack);
+        QFETCH(bool, allowed);
+        auto channel = GrpcChannelFactory::create({host.toStdString(), 5003, true, devTrack, "dev"});
+        QCOMPARE(channel.isOk(), allowed);
+    }
+
+    void repoResultRules() {
+        auto failed = RepoResult<int>::failureMessage("Familiendaten konnten nicht geladen werden.");
+        QVERIFY(failed.isFailure());
+        QCOMPARE(failed.error()->code(), communicator::SYSTEM_INTERNAL_ERROR);
+        QCOMPARE(*failed.message(), QString("Familiendaten konnten nicht geladen werden."));
+        communicator::ProtoError none;
+        none.set_code(communicator::ERROR_NONE);
+        none.set_message("fine");
+        QVERIFY(RepoResult<int>::failure(none).isSuccess());
+        QVERIFY(RepoResult<int>::success(1).isSuccess());
+    }
+};
+
+QTEST_MAIN(TestGatewayService)
+#include "tst_gateway_service.moc"
