@@ -1,4 +1,3 @@
-#include <ctime>
 #include <thread>
 
 #include <QtTest>
@@ -9,6 +8,7 @@
 #include "core/logging/log_redaction.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
+#include "support/foreign_zone.h"
 
 using namespace orv;
 
@@ -235,12 +235,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    qputenv("TZ", "Asia/Tokyo");
-    tzset();
-    QCoreApplication app(argc, argv);
-    TestAppLogger test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestAppLogger)
 
 #include "tst_app_logger.moc"

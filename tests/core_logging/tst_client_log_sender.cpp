@@ -1,4 +1,3 @@
-#include <ctime>
 #include <mutex>
 
 #include <QSignalSpy>
@@ -11,6 +10,7 @@
 #include "core/logging/client_log_sender.h"
 #include "core/logging/client_log_uploader.h"
 #include "core/time/app_clock.h"
+#include "support/foreign_zone.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -383,13 +383,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // The time tags must read Zurich whatever the machine's zone.
-    qputenv("TZ", "Asia/Tokyo");
-    tzset();
-    QCoreApplication app(argc, argv);
-    TestClientLogSender test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestClientLogSender)
 
 #include "tst_client_log_sender.moc"

@@ -1,5 +1,3 @@
-#include <ctime>
-
 #include <QtTest>
 
 #include <google/protobuf/duration.pb.h>
@@ -9,6 +7,7 @@
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "core/utils/argument_error.h"
+#include "support/foreign_zone.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -508,13 +507,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // Before anything reads the machine's zone.
-    qputenv("TZ", "Asia/Tokyo");
-    tzset();
-    QCoreApplication app(argc, argv);
-    TestAppTime test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestAppTime)
 
 #include "tst_app_time.moc"
