@@ -41,6 +41,42 @@ struct Ticker : QObject {
 
 int g_made = 0;
 
+// A remote service outside the scope: it keeps each request's context and
+// callback and answers when the test says so, as the network does.
+struct Backend {
+    void request(QObject* context, Callback<int> done) { pending.push_back({context, std::move(done)}); }
+    void answerAll(int v) {
+        for (auto& [context, done] : pending)
+            deliver<int>(context, done, v);
+        pending.clear();
+    }
+    std::vector<std::pair<QPointer<QObject>, Callback<int>>> pending;
+};
+Backend g_backend;
+
+// Starts work whose answers arrive later, as every repository call does;
+// the answers touch the holder itself.
+int g_loaderSerial = 0;
+int g_delivered = 0;
+struct Loader : QObject {
+    Loader() : serial(++g_loaderSerial) {
+        QTimer::singleShot(20, this, [this] { answer(1); });
+        g_backend.request(this, [this](int v) { answer(v); });
+    }
+    ~Loader() override { g_destroyed.push_back(QStringLiteral("loader")); }
+    void answer(int v) {
+        ++g_delivered;
+        values.push_back(v);
+    }
+    int serial;
+    std::vector<int> values;
+};
+
+const Provider<Loader> loaderProvider{QStringLiteral("loaderProvider"),
+                                      [](AppScope&) { return std::make_unique<Loader>(); }};
+const Family<Loader, int> loaderFamily{QStringLiteral("loaderFamily"),
+                                       [](AppScope&, const int&) { return std::make_unique<Loader>(); }};
+
 const Provider<Counter> counterProvider{QStringLiteral("counterProvider"), [](AppScope&) {
                                             ++g_made;
                                             return std::make_unique<Counter>(QStringLiteral("counter"));
@@ -153,6 +189,31 @@ private slots:
         QTest::qWait(30);
         QCOMPARE(root.scope().read(counterProvider).state(), 0);
         QVERIFY(!root.scope().contains(tickerProvider));
+    }
+
+    void resetWithAnswersOnTheirWayDeliversNone() {
+        ResettableProviderScope root;
+        QSignalSpy replaced(&root, &ResettableProviderScope::scopeReplaced);
+        g_delivered = 0;
+        const int first = root.scope().read(loaderProvider).serial;
+        root.scope().read(loaderFamily, 1);
+        root.scope().read(loaderFamily, 2);
+
+        // Sign-out while three timers and three requests are pending.
+        root.scope().read(resetScopeProvider)();
+        QTRY_COMPARE(replaced.count(), 1);
+        QCOMPARE(std::count(g_destroyed.begin(), g_destroyed.end(), QStringLiteral("loader")), 3);
+        QCOMPARE(g_backend.pending.size(), size_t(3));
+
+        // The next read makes a fresh holder. The old requests are answered
+        // now and the old timers were due before the fresh one's: none of it
+        // reaches the destroyed holders (ASan would see them touch freed memory).
+        Loader& fresh = root.scope().read(loaderProvider);
+        QVERIFY(fresh.serial != first);
+        QVERIFY(!root.scope().contains(loaderFamily, 1));
+        g_backend.answerAll(2);
+        QTRY_COMPARE(fresh.values, (std::vector<int>{2, 1}));
+        QCOMPARE(g_delivered, 2);
     }
 
     void callbacksNeverReachADestroyedContext() {
