@@ -3,8 +3,10 @@
 
 #include "core/auth/token_source.h"
 #include "core/grpc/grpc_channel_factory.h"
+#include "core/grpc/grpc_client_log_client.h"
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/grpc/update_gate.h"
+#include "core/logging/app_logger.h"
 #include "support/test_gateway.h"
 #include "tenant.pb.h"
 #include "wire/any_codec.h"
@@ -384,6 +386,89 @@ private slots:
         QFETCH(bool, allowed);
         auto channel = GrpcChannelFactory::create({host.toStdString(), 5003, true, devTrack, "dev"});
         QCOMPARE(channel.isOk(), allowed);
+    }
+
+    void errorEnvelopesAreLoggedAtTheLevelOfTheirCode_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("level");
+        QTest::newRow("not found") << int(communicator::DATA_NOT_FOUND) << int(LogLevel::info);
+        QTest::newRow("validation") << int(communicator::VALIDATION_FAILED) << int(LogLevel::warning);
+        QTest::newRow("conflict") << int(communicator::DATA_CONFLICT) << int(LogLevel::warning);
+        QTest::newRow("forbidden") << int(communicator::AUTH_FORBIDDEN) << int(LogLevel::warning);
+        QTest::newRow("rate limited") << int(communicator::SYSTEM_RATE_LIMITED) << int(LogLevel::warning);
+        QTest::newRow("unauthenticated") << int(communicator::AUTH_UNAUTHENTICATED) << int(LogLevel::error);
+        QTest::newRow("internal") << int(communicator::SYSTEM_INTERNAL_ERROR) << int(LogLevel::error);
+    }
+
+    void errorEnvelopesAreLoggedAtTheLevelOfTheirCode() {
+        QFETCH(int, code);
+        QFETCH(int, level);
+        Fixture f;
+        QObject context;
+        QList<DebugLogEntry> entries;
+        AppLogger::setDebugSink(&context, [&](const DebugLogEntry& e) {
+            if (e.sourceType == LogSourceType::service)
+                entries.append(e);
+        });
+        f.server.reply(300, Reply::errorEnvelope(communicator::ProtoErrorCode(code), "kaputt"));
+        auto answer = runQuery(f, queryFor(300), 1, &context);
+        QVERIFY(answer.value->isOk()); // an error envelope is an answer, not a failed call
+        QCOMPARE(answer.value->value().error().code(), communicator::ProtoErrorCode(code));
+
+        ProtoCommand c;
+        c.set_action(communicator::EVT_COMMAND_APPOINTMENT);
+        c.set_operation(communicator::CRUD_UPDATE);
+        ProtoCommand failedAnswer = c;
+        failedAnswer.mutable_error()->set_code(communicator::ProtoErrorCode(code));
+        failedAnswer.mutable_error()->set_message("nein");
+        (*failedAnswer.mutable_error()->mutable_details())["field"] = "start";
+        f.server.reply(250, Reply::answer(failedAnswer));
+        bool commanded = false;
+        f.gateway.command(c, 1, &context, [&](Result<ProtoCommand>) { commanded = true; });
+        QVERIFY(TestGateway::waitFor([&] { return commanded && entries.size() == 2; }));
+        AppLogger::detachDebugSink(&context);
+
+        const QString name =
+            QString::fromStdString(communicator::ProtoErrorCode_Name(communicator::ProtoErrorCode(code)));
+        QCOMPARE(int(entries[0].level), level);
+        QCOMPARE(entries[0].message,
+                 "Query-Fehler [" + name + "] bei Action MEM_QUERY_FAMILY_BY_KEY: kaputt");
+        QCOMPARE(entries[0].source, QString("MEM_QUERY_FAMILY_BY_KEY"));
+        QCOMPARE(int(entries[1].level), level);
+        QCOMPARE(entries[1].message,
+                 "Command-Fehler [" + name +
+                     "] bei Action EVT_COMMAND_APPOINTMENT mit Operation CRUD_UPDATE : nein");
+        bool hasDetails = false;
+        for (const auto& [key, value] : entries[1].data)
+            hasDetails |= key == "serverDetails" && value.toString().contains("field") &&
+                          value.toString().contains("start");
+        QVERIFY(hasDetails);
+    }
+
+    void logBatchesGoToTheLogServiceAsTenantZero() {
+        TestGateway server;
+        Tokens tokens;
+        QObject context;
+        GrpcClientLogClient client(tokens, {"127.0.0.1", server.port(), true, true, "dev"});
+        clientlog::ClientLogBatch batch;
+        batch.add_entries()->set_message("eins");
+        std::optional<Status> sent;
+        client.submitLogs(batch, &context, [&](Status s) { sent = s; });
+        QVERIFY(TestGateway::waitFor([&] { return sent.has_value(); }));
+        QVERIFY(sent->isOk());
+        const RecordedRequest r = server.requests().at(0);
+        QCOMPARE(r.method, std::string("/clientlog.CommunicatorClientLog/SubmitLogs"));
+        QCOMPARE(r.header("tenant-id"), std::optional<std::string>("0"));
+        QCOMPARE(r.header("x-release-id"), std::optional<std::string>("102"));
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*r.deadline - r.receivedAt);
+        QVERIFY(seconds.count() >= 8 && seconds.count() <= 10);
+        QCOMPARE(r.logBatch->entries(0).message(), std::string("eins"));
+
+        server.replyLogsOnce(Reply::failure(grpc::StatusCode::UNAVAILABLE, "busy"));
+        std::optional<Status> refused;
+        client.submitLogs(batch, &context, [&](Status s) { refused = s; });
+        QVERIFY(TestGateway::waitFor([&] { return refused.has_value(); }));
+        QVERIFY(!refused->isOk());
     }
 
     void repoResultRules() {

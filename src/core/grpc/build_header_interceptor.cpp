@@ -1,5 +1,7 @@
 #include "core/grpc/build_header_interceptor.h"
 
+#include "core/config/app_info.h"
+
 namespace orv {
 
 void BuildHeaderInterceptor::Intercept(grpc::experimental::InterceptorBatchMethods* methods) {
@@ -8,7 +10,7 @@ void BuildHeaderInterceptor::Intercept(grpc::experimental::InterceptorBatchMetho
         std::multimap<std::string, std::string>* metadata = methods->GetSendInitialMetadata();
         metadata->erase("x-release-id");
         metadata->erase("x-track");
-        metadata->emplace("x-release-id", releaseId);
+        metadata->emplace("x-release-id", AppInfo::releaseId);
         metadata->emplace("x-track", m_track);
     }
     methods->Proceed();

@@ -6,9 +6,6 @@
 
 namespace orv {
 
-// The release id every call announces.
-inline constexpr const char* releaseId = "102";
-
 // Adds "x-release-id" and "x-track" to every call on a channel, unary and
 // streaming alike, replacing any value the caller set.
 class BuildHeaderInterceptor : public grpc::experimental::Interceptor {

@@ -18,7 +18,7 @@
 #include <grpcpp/support/byte_buffer.h>
 
 #include "core/grpc/call_options.h"
-#include "core/grpc/data_service_stub.h"
+#include "core/grpc/service_stub.h"
 #include "core/utils/callback.h"
 
 namespace orv {
@@ -63,7 +63,7 @@ grpc::Status invalidAnswerStatus(const google::protobuf::Message& expected);
 // lives.
 template <class Req, class Resp>
 void startUnaryCall(const std::shared_ptr<CallTracker>& tracker, QPointer<QObject> owner,
-                    const CallOptions& options, const DataServiceStub& service, const char* method,
+                    const CallOptions& options, const ServiceStub& service, const char* method,
                     const Req& request, std::function<void(grpc::Status, Resp)> done) {
     struct Call {
         grpc::ClientContext context;
@@ -123,7 +123,7 @@ public:
     using DoneFn = std::function<void(grpc::Status)>;
 
     static StreamHandle start(const std::shared_ptr<CallTracker>& tracker, QPointer<QObject> owner,
-                              const CallOptions& options, const DataServiceStub& service, const char* method,
+                              const CallOptions& options, const ServiceStub& service, const char* method,
                               const Req& request, ItemFn onItem, DoneFn onDone) {
         auto* call = new StreamCall(tracker, std::move(owner), std::move(onItem), std::move(onDone));
         call->m_request = toByteBuffer(request);

@@ -7,9 +7,17 @@
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/support/channel_arguments.h>
 
+#include "core/config/app_config.h"
+#include "core/config/app_environment.h"
 #include "core/grpc/build_header_interceptor.h"
 
 namespace orv {
+
+GatewayEndpoint GatewayEndpoint::fromConfig() {
+    const AppConfig& config = AppConfig::instance();
+    return GatewayEndpoint{config.grpcHost.toStdString(), config.grpcPort, config.plainText,
+                           AppEnv::track() == AppEnvironment::dev, AppEnv::trackHeader().toStdString()};
+}
 
 bool GrpcChannelFactory::isLoopbackHost(const std::string& host) {
     const QString h = QString::fromStdString(host).toLower();

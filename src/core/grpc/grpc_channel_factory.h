@@ -18,6 +18,9 @@ struct GatewayEndpoint {
     bool plainText = false; // only honoured on the dev track towards loopback
     bool devTrack = false;
     std::string track; // "x-track" value
+
+    // The gateway of this build\'s track (AppConfig must be initialised).
+    static GatewayEndpoint fromConfig();
 };
 
 // Makes a new channel for each client object: three independent HTTP/2

@@ -2,10 +2,16 @@
 
 #include <grpcpp/channel.h>
 
+#include "clientlog.pb.h"
+
 namespace orv {
 
-GrpcClientLogClient::GrpcClientLogClient(TokenSource& tokens, GatewayEndpoint endpoint)
-    : m_tokens(tokens), m_endpoint(std::move(endpoint)) {}
+GrpcClientLogClient::GrpcClientLogClient(TokenSource& tokens, GatewayEndpoint endpoint, QObject* parent)
+    : ClientLogUploader(parent), m_tokens(tokens), m_endpoint(std::move(endpoint)) {}
+
+GrpcClientLogClient::~GrpcClientLogClient() {
+    m_tracker->closeAndWait(std::chrono::seconds(5));
+}
 
 Status GrpcClientLogClient::init() {
     if (m_channel && m_stub)
@@ -14,7 +20,8 @@ Status GrpcClientLogClient::init() {
     if (!channel)
         return Status::fail(channel.failure());
     m_channel = channel.value();
-    m_stub = clientlog::CommunicatorClientLog::NewStub(m_channel);
+    m_stub = std::make_unique<ServiceStub>(std::make_shared<grpc::GenericStub>(m_channel),
+                                           "clientlog.CommunicatorClientLog");
     return Status::ok({});
 }
 
@@ -24,16 +31,43 @@ Status GrpcClientLogClient::ensureInitialized() {
     return init();
 }
 
-Result<clientlog::CommunicatorClientLog::Stub*> GrpcClientLogClient::client() const {
-    using R = Result<clientlog::CommunicatorClientLog::Stub*>;
+Result<ServiceStub*> GrpcClientLogClient::client() const {
     if (!m_stub)
-        return R::fail(QStringLiteral("GrpcClientLogClient not initialized"));
-    return R::ok(m_stub.get());
+        return Result<ServiceStub*>::fail(QStringLiteral("GrpcClientLogClient not initialized"));
+    return Result<ServiceStub*>::ok(m_stub.get());
 }
 
 void GrpcClientLogClient::buildLogOptions(QObject* context, Callback<Result<CallOptions>> done) {
     CallOptionsBuilderData::build(m_tokens, newCorrelationId(), 0, std::chrono::seconds(10), context,
                                   std::move(done));
+}
+
+void GrpcClientLogClient::submitLogs(clientlog::ClientLogBatch batch, QObject* context,
+                                     Callback<Status> done) {
+    QPointer<QObject> guard(context);
+    if (Status ready = ensureInitialized(); !ready) {
+        deliver<Status>(guard, std::move(done), ready);
+        return;
+    }
+    buildLogOptions(this, [this, guard, batch = std::move(batch),
+                           done = std::move(done)](Result<CallOptions> options) mutable {
+        if (!guard)
+            return;
+        if (!options) {
+            done(Status::fail(options.failure()));
+            return;
+        }
+        startUnaryCall<clientlog::ClientLogBatch, clientlog::ClientLogAck>(
+            m_tracker, guard, options.value(), *m_stub, "SubmitLogs", batch,
+            [done = std::move(done)](grpc::Status status, clientlog::ClientLogAck) {
+                if (!status.ok()) {
+                    done(Status::fail(QString::fromStdString(status.error_message()),
+                                      int(status.error_code())));
+                    return;
+                }
+                done(Status::ok({}));
+            });
+    });
 }
 
 } // namespace orv

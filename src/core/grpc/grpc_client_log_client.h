@@ -4,34 +4,41 @@
 
 #include <QObject>
 
-#include "clientlog.grpc.pb.h"
 #include "core/grpc/call_options.h"
+#include "core/grpc/grpc_calls.h"
 #include "core/grpc/grpc_channel_factory.h"
+#include "core/grpc/service_stub.h"
+#include "core/logging/client_log_uploader.h"
 
 namespace orv {
 
 class TokenSource;
 
-// The log upload's own channel and stub.
-class GrpcClientLogClient {
+// The log upload's own channel and stub; uploads the client log sender's
+// batches.
+class GrpcClientLogClient : public ClientLogUploader {
+    Q_OBJECT
+
 public:
-    GrpcClientLogClient(TokenSource& tokens, GatewayEndpoint endpoint);
+    GrpcClientLogClient(TokenSource& tokens, GatewayEndpoint endpoint, QObject* parent = nullptr);
+    ~GrpcClientLogClient() override;
 
     Status init();
     Status ensureInitialized();
 
-    Result<clientlog::CommunicatorClientLog::Stub*> client() const;
+    Result<ServiceStub*> client() const;
 
     // Tenant "0" and a 10-second deadline, whatever tenant is active.
     void buildLogOptions(QObject* context, Callback<Result<CallOptions>> done);
 
-    TokenSource& tokens() const { return m_tokens; }
+    void submitLogs(clientlog::ClientLogBatch batch, QObject* context, Callback<Status> done) override;
 
 private:
     TokenSource& m_tokens;
     GatewayEndpoint m_endpoint;
     std::shared_ptr<grpc::Channel> m_channel;
-    std::unique_ptr<clientlog::CommunicatorClientLog::Stub> m_stub;
+    std::unique_ptr<ServiceStub> m_stub;
+    std::shared_ptr<CallTracker> m_tracker = std::make_shared<CallTracker>();
 };
 
 } // namespace orv

@@ -1,16 +1,16 @@
 #include "core/grpc/grpc_data_client.h"
 
-#include <QDebug>
+#include "core/logging/app_logger.h"
 
 #include "wire/action_routing.h"
 
 namespace orv {
 
 namespace {
-Result<DataServiceStub*> stubOrError(const std::unique_ptr<DataServiceStub>& stub, const char* name) {
+Result<ServiceStub*> stubOrError(const std::unique_ptr<ServiceStub>& stub, const char* name) {
     if (!stub)
-        return Result<DataServiceStub*>::fail(QString::fromLatin1(name) + QStringLiteral(" not initialized"));
-    return Result<DataServiceStub*>::ok(stub.get());
+        return Result<ServiceStub*>::fail(QString::fromLatin1(name) + QStringLiteral(" not initialized"));
+    return Result<ServiceStub*>::ok(stub.get());
 }
 } // namespace
 
@@ -25,7 +25,7 @@ Status GrpcDataClient::init() {
         return Status::fail(channel.failure());
     m_channel = channel.value();
     auto generic = std::make_shared<grpc::GenericStub>(m_channel);
-    auto make = [&](const char* service) { return std::make_unique<DataServiceStub>(generic, service); };
+    auto make = [&](const char* service) { return std::make_unique<ServiceStub>(generic, service); };
     m_core = make("communicator.CommunicatorCore");
     m_members = make("communicator.CommunicatorMembers");
     m_documents = make("communicator.CommunicatorDocuments");
@@ -37,27 +37,27 @@ Status GrpcDataClient::init() {
 Status GrpcDataClient::ensureInitialized() {
     if (m_channel)
         return Status::ok({});
-    qWarning().noquote() << "[GrpcDataClient] Channel ist geschlossen → init neu starten";
+    AppLogger::warning(QStringLiteral("[GrpcDataClient] Channel ist geschlossen → init neu starten"));
     return init();
 }
 
-Result<DataServiceStub*> GrpcDataClient::coreClient() const {
+Result<ServiceStub*> GrpcDataClient::coreClient() const {
     return stubOrError(m_core, "CommunicatorCoreClient");
 }
-Result<DataServiceStub*> GrpcDataClient::membersClient() const {
+Result<ServiceStub*> GrpcDataClient::membersClient() const {
     return stubOrError(m_members, "CommunicatorMembersClient");
 }
-Result<DataServiceStub*> GrpcDataClient::documentsClient() const {
+Result<ServiceStub*> GrpcDataClient::documentsClient() const {
     return stubOrError(m_documents, "CommunicatorDocumentsClient");
 }
-Result<DataServiceStub*> GrpcDataClient::eventsClient() const {
+Result<ServiceStub*> GrpcDataClient::eventsClient() const {
     return stubOrError(m_events, "CommunicatorEventsClient");
 }
-Result<DataServiceStub*> GrpcDataClient::workTimeClient() const {
+Result<ServiceStub*> GrpcDataClient::workTimeClient() const {
     return stubOrError(m_workTime, "CommunicatorWorkTimeClient");
 }
 
-Result<DataServiceStub*> GrpcDataClient::clientForAction(int action) const {
+Result<ServiceStub*> GrpcDataClient::clientForAction(int action) const {
     switch (wire::serviceForAction(action)) {
     case wire::GatewayService::Documents:
         return documentsClient();

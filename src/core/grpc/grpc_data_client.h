@@ -5,8 +5,8 @@
 #include <QObject>
 
 #include "core/grpc/call_options.h"
-#include "core/grpc/data_service_stub.h"
 #include "core/grpc/grpc_channel_factory.h"
+#include "core/grpc/service_stub.h"
 #include "core/utils/result.h"
 
 namespace orv {
@@ -24,14 +24,14 @@ public:
     Status ensureInitialized();
     bool isInitialized() const { return m_channel != nullptr; }
 
-    Result<DataServiceStub*> coreClient() const;
-    Result<DataServiceStub*> membersClient() const;
-    Result<DataServiceStub*> documentsClient() const;
-    Result<DataServiceStub*> eventsClient() const;
-    Result<DataServiceStub*> workTimeClient() const;
+    Result<ServiceStub*> coreClient() const;
+    Result<ServiceStub*> membersClient() const;
+    Result<ServiceStub*> documentsClient() const;
+    Result<ServiceStub*> eventsClient() const;
+    Result<ServiceStub*> workTimeClient() const;
 
     // The stub that serves an action number.
-    Result<DataServiceStub*> clientForAction(int action) const;
+    Result<ServiceStub*> clientForAction(int action) const;
 
     void buildDataOptions(int tenantId, QObject* context, Callback<Result<CallOptions>> done);
 
@@ -41,11 +41,11 @@ private:
     TokenSource& m_tokens;
     GatewayEndpoint m_endpoint;
     std::shared_ptr<grpc::Channel> m_channel;
-    std::unique_ptr<DataServiceStub> m_core;
-    std::unique_ptr<DataServiceStub> m_members;
-    std::unique_ptr<DataServiceStub> m_documents;
-    std::unique_ptr<DataServiceStub> m_events;
-    std::unique_ptr<DataServiceStub> m_workTime;
+    std::unique_ptr<ServiceStub> m_core;
+    std::unique_ptr<ServiceStub> m_members;
+    std::unique_ptr<ServiceStub> m_documents;
+    std::unique_ptr<ServiceStub> m_events;
+    std::unique_ptr<ServiceStub> m_workTime;
 };
 
 } // namespace orv

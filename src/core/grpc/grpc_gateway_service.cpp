@@ -1,6 +1,6 @@
 #include "core/grpc/grpc_gateway_service.h"
 
-#include <QDebug>
+#include "core/logging/app_logger.h"
 
 namespace orv {
 
@@ -34,7 +34,9 @@ GrpcGatewayService::~GrpcGatewayService() {
 Status GrpcGatewayService::initialize() {
     if (m_initialized || m_disposed)
         return Status::ok({});
-    qInfo().noquote() << "[GrpcGatewayService] Initialisieren";
+    AppLogger::info(
+        QStringLiteral("[GrpcGatewayService] Initialisieren"),
+        {.source = QStringLiteral("GrpcGatewayServcie/initialize"), .sourceType = LogSourceType::system});
     if (Status live = m_liveClient.ensureInitialized(); !live)
         return live;
     if (Status data = m_dataClient.ensureInitialized(); !data)
@@ -65,7 +67,7 @@ void GrpcGatewayService::query(communicator::ProtoQuery query, int tenantId, QOb
         deliver<R>(guard, std::move(done), R::fail(stub.failure()));
         return;
     }
-    DataServiceStub* service = stub.value();
+    ServiceStub* service = stub.value();
     m_dataClient.buildDataOptions(
         tenantId, this,
         [this, guard, service, query = std::move(query),
@@ -114,7 +116,7 @@ GrpcGatewayService::queryStream(communicator::ProtoQuery query, int tenantId, QO
         deliver<Status>(guard, std::move(onDone), Status::fail(stub.failure()));
         return handle;
     }
-    DataServiceStub* service = stub.value();
+    ServiceStub* service = stub.value();
 
     struct Held {
         std::optional<communicator::ProtoQuery> errorEnvelope;
@@ -175,7 +177,9 @@ void GrpcGatewayService::command(communicator::ProtoCommand command, int tenantI
     }
     stampTenant(command, tenantId);
     if (!m_liveActive && !m_liveStarting && !m_disposed) {
-        qInfo().noquote() << "[GrpcGatewayService] command() → LiveStream tot, starte neu...";
+        AppLogger::info(
+            QStringLiteral("[GrpcGatewayService] command() → LiveStream tot, starte neu..."),
+            {.source = QStringLiteral("GrpcGatewayServcie/command"), .sourceType = LogSourceType::system});
         emit liveStreamRestartRequested();
     }
     auto stub = m_dataClient.clientForAction(command.action());
@@ -183,7 +187,7 @@ void GrpcGatewayService::command(communicator::ProtoCommand command, int tenantI
         deliver<R>(guard, std::move(done), R::fail(stub.failure()));
         return;
     }
-    DataServiceStub* service = stub.value();
+    ServiceStub* service = stub.value();
     m_dataClient.buildDataOptions(
         tenantId, this,
         [this, guard, service, command = std::move(command),
@@ -216,12 +220,53 @@ void GrpcGatewayService::command(communicator::ProtoCommand command, int tenantI
         });
 }
 
+LogLevel GrpcGatewayService::levelForErrorCode(communicator::ProtoErrorCode code) {
+    switch (code) {
+    case communicator::ERROR_NONE:
+        return LogLevel::debug;
+    case communicator::DATA_NOT_FOUND:
+        return LogLevel::info;
+    case communicator::VALIDATION_FAILED:
+    case communicator::DATA_CONFLICT:
+    case communicator::AUTH_FORBIDDEN:
+    case communicator::SYSTEM_RATE_LIMITED:
+        return LogLevel::warning;
+    default:
+        return LogLevel::error;
+    }
+}
+
 void GrpcGatewayService::logQueryError(const communicator::ProtoQuery& answer) {
-    qWarning().noquote() << "Query-Fehler" << answer.error().code();
+    const communicator::ProtoError& error = answer.error();
+    const QString code = QString::fromStdString(communicator::ProtoErrorCode_Name(error.code()));
+    const QString action = QString::fromStdString(communicator::ProtoAction_Name(answer.action()));
+    const QString message = QString::fromStdString(error.message());
+    AppLogger::log(levelForErrorCode(error.code()),
+                   "Query-Fehler [" + code + "] bei Action " + action + ": " + message,
+                   {.source = action,
+                    .protoCode = error.code(),
+                    .data = {{"protoCode", code}, {"protoMessage", message}, {"queryAction", action}},
+                    .sourceType = LogSourceType::service});
 }
 
 void GrpcGatewayService::logCommandError(const communicator::ProtoCommand& answer) {
-    qWarning().noquote() << "Command-Fehler" << answer.error().code();
+    const communicator::ProtoError& error = answer.error();
+    const QString code = QString::fromStdString(communicator::ProtoErrorCode_Name(error.code()));
+    const QString action = QString::fromStdString(communicator::ProtoAction_Name(answer.action()));
+    const QString operation = QString::fromStdString(communicator::ProtoOperation_Name(answer.operation()));
+    const QString message = QString::fromStdString(error.message());
+    LogData data{{"protoCode", code}, {"protoMessage", message}, {"commandAction", action}};
+    if (!error.details().empty()) {
+        QVariantMap details;
+        for (const auto& [k, v] : error.details())
+            details.insert(QString::fromStdString(k), QString::fromStdString(v));
+        data.append({"serverDetails", details});
+    }
+    AppLogger::log(
+        levelForErrorCode(error.code()),
+        "Command-Fehler [" + code + "] bei Action " + action + " mit Operation " + operation + " : " +
+            message,
+        {.source = action, .protoCode = error.code(), .data = data, .sourceType = LogSourceType::service});
 }
 
 } // namespace orv

@@ -13,6 +13,7 @@
 #include "core/grpc/grpc_live_client.h"
 #include "core/grpc/grpc_retry_handler.h"
 #include "core/grpc/repo_result.h"
+#include "core/logging/log_types.h"
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
 
@@ -88,6 +89,12 @@ protected:
 private:
     static void stampTenant(communicator::ProtoQuery& query, int tenantId);
     static void stampTenant(communicator::ProtoCommand& command, int tenantId);
+
+public:
+    // The level an error envelope is logged at; ERROR_NONE is not logged.
+    static LogLevel levelForErrorCode(communicator::ProtoErrorCode code);
+
+private:
     static void logQueryError(const communicator::ProtoQuery& answer);
     static void logCommandError(const communicator::ProtoCommand& answer);
 };

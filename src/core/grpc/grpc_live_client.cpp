@@ -14,7 +14,8 @@ Status GrpcLiveClient::init() {
     if (!channel)
         return Status::fail(channel.failure());
     m_channel = channel.value();
-    m_stub = communicator::CommunicatorLive::NewStub(m_channel);
+    m_stub = std::make_unique<ServiceStub>(std::make_shared<grpc::GenericStub>(m_channel),
+                                           "communicator.CommunicatorLive");
     return Status::ok({});
 }
 
@@ -24,8 +25,8 @@ Status GrpcLiveClient::ensureInitialized() {
     return init();
 }
 
-Result<communicator::CommunicatorLive::Stub*> GrpcLiveClient::communicatorLiveClient() const {
-    using R = Result<communicator::CommunicatorLive::Stub*>;
+Result<ServiceStub*> GrpcLiveClient::communicatorLiveClient() const {
+    using R = Result<ServiceStub*>;
     if (!m_stub)
         return R::fail(QStringLiteral("GrpcLiveClient not initialized"));
     return R::ok(m_stub.get());

@@ -4,9 +4,9 @@
 
 #include <QObject>
 
-#include "communicator.grpc.pb.h"
 #include "core/grpc/call_options.h"
 #include "core/grpc/grpc_channel_factory.h"
+#include "core/grpc/service_stub.h"
 
 namespace orv {
 
@@ -20,7 +20,7 @@ public:
     Status init();
     Status ensureInitialized();
 
-    Result<communicator::CommunicatorLive::Stub*> communicatorLiveClient() const;
+    Result<ServiceStub*> communicatorLiveClient() const;
 
     // isAppNewStarted: "1" on the first start after sign-in, else "0".
     void buildLiveOptions(const QString& isAppNewStarted, QObject* context,
@@ -32,7 +32,7 @@ private:
     TokenSource& m_tokens;
     GatewayEndpoint m_endpoint;
     std::shared_ptr<grpc::Channel> m_channel;
-    std::unique_ptr<communicator::CommunicatorLive::Stub> m_stub;
+    std::unique_ptr<ServiceStub> m_stub;
 };
 
 } // namespace orv

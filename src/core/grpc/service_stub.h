@@ -8,13 +8,13 @@
 
 namespace orv {
 
-// One data service of the gateway ("communicator.CommunicatorCore" …) on a
-// shared channel. Calls go through the generic stub with raw bytes, so the
+// One service of the gateway ("communicator.CommunicatorCore",
+// "clientlog.CommunicatorClientLog" …) on a channel. Calls go through the generic stub with raw bytes, so the
 // answers are decoded by our own code: a damaged answer is then a failed
 // call, never a half-filled message reported as success.
-class DataServiceStub {
+class ServiceStub {
 public:
-    DataServiceStub(std::shared_ptr<grpc::GenericStub> stub, std::string serviceName)
+    ServiceStub(std::shared_ptr<grpc::GenericStub> stub, std::string serviceName)
         : m_stub(std::move(stub)), m_serviceName(std::move(serviceName)) {}
 
     // "/communicator.CommunicatorCore/Query" and the like.
