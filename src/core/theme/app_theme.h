@@ -18,9 +18,9 @@ struct InputDecorationSettings {
     double focusedBorderWidth = 1.5;
     Argb errorBorderColor = 0; // error
     double errorBorderWidth = 1.3;
-    Argb labelColor = 0;  // on-surface-variant
-    Argb hintColor = 0;   // on-surface-variant at 70 %
-    TextStyle errorStyle; // error colour, size 12, line height 1.2
+    Argb labelColor = 0;    // on-surface-variant
+    Argb hintColor = 0;     // on-surface-variant at 70 %
+    TextStyle errorStyle{}; // error colour, size 12, line height 1.2
 
     bool operator==(const InputDecorationSettings&) const = default;
 };
@@ -44,7 +44,7 @@ struct TooltipSettings {
     Argb background = 0;  // surface container high
     Argb borderColor = 0; // outline variant, 1 px
     int cornerRadius = 4;
-    TextStyle textStyle; // small body text in on-surface
+    TextStyle textStyle{}; // small body text in on-surface
 
     bool operator==(const TooltipSettings&) const = default;
 };
@@ -63,15 +63,15 @@ struct TopBarSettings {
 // style sheet are generated from it.
 struct AppThemeData {
     Brightness brightness = Brightness::light;
-    ColorScheme colorScheme;
-    AppTextTheme textTheme;
+    ColorScheme colorScheme{};
+    AppTextTheme textTheme{};
     Argb scaffoldBackground = 0; // page and canvas
-    InputDecorationSettings inputDecoration;
-    ButtonSettings filledButton;
-    ButtonSettings outlinedButton;
-    ButtonSettings textButton;
-    TooltipSettings tooltip;
-    TopBarSettings topBar;
+    InputDecorationSettings inputDecoration{};
+    ButtonSettings filledButton{};
+    ButtonSettings outlinedButton{};
+    ButtonSettings textButton{};
+    TooltipSettings tooltip{};
+    TopBarSettings topBar{};
 
     const ButtonSettings& button(ButtonKind kind) const {
         switch (kind) {

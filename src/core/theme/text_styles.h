@@ -54,7 +54,7 @@ public:
 // settings) and the label style of its region.
 struct ButtonStyle {
     ButtonKind kind = ButtonKind::filled;
-    TextStyle labelStyle;
+    TextStyle labelStyle{};
 
     bool operator==(const ButtonStyle&) const = default;
 };

@@ -9,7 +9,7 @@ namespace orv {
 // One text style of the theme. Sizes and letter spacing are in logical
 // pixels; lineHeight is a multiple of the font size.
 struct TextStyle {
-    QString family;
+    QString family{};
     double fontSize = 14;
     int fontWeight = 400; // 100..900, as CSS and QFont::Weight
     double letterSpacing = 0;

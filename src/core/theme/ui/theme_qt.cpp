@@ -145,6 +145,8 @@ QString buildStyleSheet(const AppThemeData& theme) {
     css += buttonRules(QStringLiteral("QPushButton[buttonKind=\"filled\"]"), theme.filledButton, s);
     css += buttonRules(QStringLiteral("QPushButton[buttonKind=\"outlined\"]"), theme.outlinedButton, s);
     css += buttonRules(QStringLiteral("QPushButton[buttonKind=\"text\"]"), theme.textButton, s);
+    css += QStringLiteral(
+        "QPushButton[compact=\"true\"] { padding: 4px 8px; min-width: 0px; min-height: 0px; }\n");
 
     // Tooltips.
     const TooltipSettings& tip = theme.tooltip;
@@ -170,9 +172,10 @@ void applyTextStyle(QWidget* widget, const TextStyle& style) {
     widget->setPalette(p);
 }
 
-void applyButtonStyle(QAbstractButton* button, const ButtonStyle& style) {
+void applyButtonStyle(QAbstractButton* button, const ButtonStyle& style, ButtonDensity density) {
     static const char* const kinds[] = {"filled", "outlined", "text"};
     button->setProperty("buttonKind", QString::fromLatin1(kinds[int(style.kind)]));
+    button->setProperty("compact", density == ButtonDensity::compact);
     button->setFont(toQFont(style.labelStyle));
     repolish(button);
 }

@@ -31,7 +31,7 @@ QPalette buildPalette(const AppThemeData& theme);
 // tooltips and top bars from the theme's component settings.
 //
 // Buttons pick their kind through the dynamic property "buttonKind"
-// ("filled", "outlined", "text"); use applyButtonStyle(). A QPushButton
+// ("filled", "outlined", "text") and "compact"; use applyButtonStyle(). A QPushButton
 // without it looks outlined. Input fields show the error border when the
 // property "error" is true (setFieldError()).
 QString buildStyleSheet(const AppThemeData& theme);
@@ -39,8 +39,12 @@ QString buildStyleSheet(const AppThemeData& theme);
 // Sets font and text colour of a widget.
 void applyTextStyle(QWidget* widget, const TextStyle& style);
 
+// Compact buttons have padding 8 x 4 and no minimum size.
+enum class ButtonDensity { standard, compact };
+
 // Sets the kind (shape and colours from the style sheet) and label font.
-void applyButtonStyle(QAbstractButton* button, const ButtonStyle& style);
+void applyButtonStyle(QAbstractButton* button, const ButtonStyle& style,
+                      ButtonDensity density = ButtonDensity::standard);
 
 // Shows or clears the error border of an input field.
 void setFieldError(QWidget* field, bool error);

@@ -33,7 +33,7 @@ public:
         bool applyToApplication = true;
         // The platform's light or dark preference for ThemeMode::system;
         // by default read from the platform palette at construction.
-        std::optional<Brightness> systemBrightness;
+        std::optional<Brightness> systemBrightness{};
     };
 
     explicit UiContext(ResettableProviderScope& scopes, Options options, QObject* parent = nullptr);

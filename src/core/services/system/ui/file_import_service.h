@@ -19,7 +19,7 @@ class FileImportService {
 public:
     struct PickOptions {
         // Without "." ("png", "docx"); empty allows any file.
-        QStringList allowedExtensions;
+        QStringList allowedExtensions{};
         QString label = QStringLiteral("Dateien auswählen");
     };
 
