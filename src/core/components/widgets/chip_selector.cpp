@@ -24,6 +24,8 @@ ChoiceChip::ChoiceChip(const QString& text, UIRegion region, QWidget* parent)
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Repaints on entering and leaving for the hover layer.
+    setAttribute(Qt::WA_Hover);
     bindUi(this, [this] {
         setFont(toQFont(BuildContextX::textStyle(this, UITextRole::label, m_region)));
         updateGeometry();
@@ -58,7 +60,7 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
         p.setPen(QPen(toQColor(s.outlineVariant), 1));
         p.drawPath(path);
     }
-    if (m_hover || isDown())
+    if (underMouse() || isDown())
         p.fillPath(path, toQColor(argbWithOpacity(fg, isDown() ? 0.12 : 0.08)));
     int x = kChipPadding;
     if (m_chosen) {
@@ -74,18 +76,6 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kChipRadius, kChipRadius);
     }
-}
-
-void ChoiceChip::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ChoiceChip::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 ChipSelector::ChipSelector(const QStringList& options, const QSet<QString>& initialSelection,

@@ -27,13 +27,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     UIRegion m_region;
     bool m_chosen = false;
-    bool m_hover = false;
 };
 
 // A row of choice chips, one per option, wrapped over lines (8 between

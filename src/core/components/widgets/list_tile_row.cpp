@@ -81,7 +81,7 @@ void ListTileRow::restyle() {
 }
 
 void ListTileRow::paintEvent(QPaintEvent*) {
-    if (!m_onTap || !(m_hover || m_pressed))
+    if (!m_onTap || !(underMouse() || m_pressed))
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -111,18 +111,6 @@ void ListTileRow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QWidget::mouseReleaseEvent(event);
-}
-
-void ListTileRow::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ListTileRow::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void ListTileRow::keyPressEvent(QKeyEvent* event) {

@@ -49,8 +49,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -62,7 +60,6 @@ private:
     ElidedLabel* m_title = nullptr;
     ElidedLabel* m_subtitle = nullptr;
     QWidget* m_trailing = nullptr;
-    bool m_hover = false;
     bool m_pressed = false;
 };
 

@@ -15,6 +15,7 @@ MobileFloatingActionButton::MobileFloatingActionButton(std::function<void()> onP
     : QAbstractButton(parent) {
     setObjectName(heroTag);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover); // repaint for the hover layer
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (tooltip)
         setToolTip(*tooltip);

@@ -21,6 +21,7 @@ constexpr double kOutline = 2;
 SwitchButton::SwitchButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover); // repaint for the hover layer
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] { emit toggleRequested(!m_value); });
 }
@@ -85,7 +86,7 @@ void SwitchButton::paintEvent(QPaintEvent*) {
     const double d = (m_value ? kOnThumb : kOffThumb) * m_scale;
     const double cx = m_value ? track.right() - radius : track.left() + radius;
     const QPointF centre(cx, track.center().y());
-    if ((m_hover || isDown()) && isEnabled()) {
+    if ((underMouse() || isDown()) && isEnabled()) {
         const double halo = 40 * m_scale;
         p.setPen(Qt::NoPen);
         p.setBrush(toQColor(argbWithOpacity(m_value ? s.primary : s.onSurface, isDown() ? 0.12 : 0.08)));
@@ -103,18 +104,6 @@ void SwitchButton::paintEvent(QPaintEvent*) {
 
 bool SwitchButton::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
-}
-
-void SwitchButton::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void SwitchButton::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace orv

@@ -53,12 +53,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     bool m_value = false;
-    bool m_hover = false;
     double m_scale = 1.0;
     SwitchColors m_colors;
 };

@@ -32,8 +32,7 @@ Brightness platformBrightness() {
 } // namespace
 
 UiContext::UiContext(ResettableProviderScope& scopes, Options options, QObject* parent)
-    : QObject(parent), m_scopes(scopes), m_options(options), m_l10n(&AppLocalizations::german()),
-      m_theme(&buildLightTheme()), m_previous(currentContext()) {
+    : QObject(parent), m_scopes(scopes), m_options(options), m_previous(currentContext()) {
     m_systemBrightness = options.systemBrightness.value_or(platformBrightness());
     currentContext() = this;
     if (m_options.applyToApplication) {
@@ -46,8 +45,8 @@ UiContext::UiContext(ResettableProviderScope& scopes, Options options, QObject* 
         refresh();
     });
     follow(m_scopes.scope());
+    // Language and theme are unset here, so this applies both.
     refresh();
-    applyTheme();
 }
 
 UiContext::~UiContext() {
