@@ -38,11 +38,16 @@ struct AppMessageWarningOptions {
 // shell's overlay shows the newest three. Lives with the dependency scope,
 // so ids start at 0 again after sign-out.
 //
-//     bus.error(QStringLiteral("Speichern fehlgeschlagen"));           // stays until closed
-//     bus.success(QStringLiteral("Gespeichert"));                      // goes after 4 s
-//     const int id = bus.showProgress(u"Import"_s, std::nullopt, 10);
-//     bus.updateProgress(id, 3, std::nullopt, u"Import"_s, std::nullopt, 10);
-//     bus.finishProgress(id, u"Import fertig"_s, std::nullopt, AppMessageType::success);
+//     bus.error(text);                                  // stays until closed
+//     bus.error(text, {.persistent = false});           // goes after 6 s
+//     bus.success(text);                                // goes after 4 s
+//     bus.show(text, 4s, AppMessageType::info,
+//              {.actionLabel = label, .onAction = syncMessageAction(reload)}); // stays until used
+//     const int id = bus.showProgress(text, title, 10);
+//     bus.updateProgress(id, 3, detail, text, title, 10);
+//     bus.finishProgress(id, doneText, title, AppMessageType::success);   // goes after 4 s
+//
+// Texts are the caller's, in the user's language (appLocalizationsProvider).
 class AppMessageBus : public Notifier<QList<AppMessage>> {
 public:
     using Clock = std::function<QDateTime()>;

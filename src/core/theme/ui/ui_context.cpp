@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -22,23 +23,30 @@ QPointer<UiContext>& currentContext() {
 
 Brightness platformBrightness() {
     // Qt 6.4 has no colour-scheme hint; the platform palette tells it: light
-    // text on a dark window means a dark desktop.
-    const QPalette p = QGuiApplication::palette();
-    return p.color(QPalette::WindowText).lightness() > p.color(QPalette::Window).lightness()
-               ? Brightness::dark
-               : Brightness::light;
+    // text on a dark window means a dark desktop. Read once, before any
+    // context replaced the application palette with its own.
+    static const Brightness brightness = [] {
+        const QPalette p = QGuiApplication::palette();
+        return p.color(QPalette::WindowText).lightness() > p.color(QPalette::Window).lightness()
+                   ? Brightness::dark
+                   : Brightness::light;
+    }();
+    return brightness;
 }
 
 } // namespace
 
 UiContext::UiContext(ResettableProviderScope& scopes, Options options, QObject* parent)
     : QObject(parent), m_scopes(scopes), m_options(options), m_previous(currentContext()) {
-    m_systemBrightness = options.systemBrightness.value_or(platformBrightness());
+    m_systemBrightness = options.systemBrightness ? *options.systemBrightness : platformBrightness();
     currentContext() = this;
     if (m_options.applyToApplication) {
         loadAppFonts();
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            QApplication::setStyle(fusion);
+        // One look on every platform: Fusion under the program's style sheet.
+        if (QApplication::style()->name() != QLatin1String("fusion")) {
+            if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+                QApplication::setStyle(fusion);
+        }
     }
     connect(&m_scopes, &ResettableProviderScope::scopeReplaced, this, [this](AppScope* scope) {
         follow(*scope);
