@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+#include <QStringList>
+
+#include "core/utils/callback.h"
+
+class QWidget;
+
+namespace orv {
+
+// Picking local files with the platform's file dialog (document templates,
+// logos). The dialog is window-modal to parent and opened with open(), so
+// nothing blocks; done runs once with the choice, or nullopt when the user
+// cancelled or the dialog failed.
+class FileImportService {
+public:
+    struct PickOptions {
+        // Without "." ("png", "docx"); empty allows any file.
+        QStringList allowedExtensions{};
+        QString label = QStringLiteral("Dateien auswählen");
+    };
+
+    static void pickFiles(QWidget* parent, PickOptions options, QObject* context,
+                          Callback<std::optional<QStringList>> done);
+
+    static void pickSingleFile(QWidget* parent, PickOptions options, QObject* context,
+                               Callback<std::optional<QString>> done);
+
+    // The dialog's file-type filter: "Bilder (*.png *.jpg)".
+    static QString nameFilter(const PickOptions& options);
+};
+
+} // namespace orv

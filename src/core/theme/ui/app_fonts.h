@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QChar>
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+namespace orv {
+
+// Roboto and the Material icon font are compiled into the program, so text
+// metrics are the same on every machine. Registers them with the font
+// database once; true when all were loaded. Safe to call repeatedly.
+bool loadAppFonts();
+
+inline const QString kMaterialIconFamily = QStringLiteral("Material Icons");
+
+// Glyphs of the Material icon font used by the program (outlined where the
+// font has an outlined form). Add more from the font's code point list.
+namespace MaterialIcons {
+inline constexpr char16_t add = 0xe145;
+inline constexpr char16_t check = 0xe5ca;
+inline constexpr char16_t checkCircleOutline = 0xe92d;
+inline constexpr char16_t close = 0xe5cd;
+inline constexpr char16_t errorOutline = 0xe001;
+inline constexpr char16_t infoOutline = 0xe88f;
+inline constexpr char16_t person = 0xe7fd;
+inline constexpr char16_t visibility = 0xe8f4;
+inline constexpr char16_t visibilityOff = 0xe8f5;
+inline constexpr char16_t warningAmber = 0xf083;
+} // namespace MaterialIcons
+
+// The icon font at a pixel size.
+QFont materialIconFont(int pixelSize);
+
+// One glyph drawn in colour on a transparent square of size logical pixels.
+QPixmap materialIconPixmap(char16_t glyph, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+QIcon materialIcon(char16_t glyph, int size, const QColor& color);
+
+} // namespace orv

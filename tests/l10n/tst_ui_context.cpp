@@ -1,0 +1,160 @@
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "core/l10n/app_locale.h"
+#include "core/scope/resettable_provider_scope.h"
+#include "core/theme/theme_controller.h"
+#include "core/theme/ui/app_fonts.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
+#include "core/theme/ui/ui_context.h"
+
+using namespace orv;
+
+namespace {
+
+// A widget in the plain Qt way: it retranslates on LanguageChange.
+class ClassicLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int languageChanges = 0;
+
+protected:
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::LanguageChange) {
+            ++languageChanges;
+            setText(BuildContextX::l10n(this).worktimeTabWork());
+        }
+        QLabel::changeEvent(e);
+    }
+};
+
+struct Page {
+    QWidget window;
+    QLabel* group = nullptr;
+    QLabel* person = nullptr;
+    ClassicLabel* classic = nullptr;
+
+    Page() {
+        auto* column = new QVBoxLayout(&window);
+        group = new QLabel(&window);
+        person = new QLabel(&window);
+        classic = new ClassicLabel(&window);
+        column->addWidget(group);
+        column->addWidget(person);
+        column->addWidget(classic);
+        bindUi(group, [this] { group->setText(BuildContextX::l10n(group).membersNewGroup()); });
+        bindUi(person, [this] { person->setText(BuildContextX::l10n(person).membersNewPerson()); });
+        classic->setText(BuildContextX::l10n(classic).worktimeTabWork());
+        window.resize(300, 200);
+        window.show();
+    }
+
+    QStringList texts() const { return {group->text(), person->text(), classic->text()}; }
+};
+
+ResettableProviderScope::Configure systemLocale(const QString& name) {
+    return [name](AppScope& s) {
+        s.overrideWith(systemLocaleProvider, [name](AppScope&) { return std::make_unique<QLocale>(name); });
+    };
+}
+
+} // namespace
+
+class TestUiContext : public QObject {
+    Q_OBJECT
+
+private slots:
+    void systemLanguageDecidesUntilAChoice_data() {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Spanish gives German")
+            << "es_ES" << QStringList{"Neue Gruppe", "Neue Person", "Arbeit"};
+        QTest::newRow("Swiss French")
+            << "fr_CH" << QStringList{"Nouveau groupe", "Nouvelle personne", "Travail"};
+    }
+    void systemLanguageDecidesUntilAChoice() {
+        QFETCH(QString, system);
+        QFETCH(QStringList, expected);
+        ResettableProviderScope scopes(systemLocale(system));
+        UiContext context(scopes, UiContext::Options{true, Brightness::light});
+        Page page;
+        QCOMPARE(page.texts(), expected);
+    }
+
+    // Choosing a language switches every text in the same turn of the event
+    // loop; signing out goes back to the system language and theme.
+    void switchingAndSigningOut() {
+        ResettableProviderScope scopes(systemLocale(QStringLiteral("es_ES")));
+        UiContext context(scopes, UiContext::Options{true, Brightness::light});
+        Page page;
+        QSignalSpy changed(&context, &UiContext::changed);
+
+        scopes.scope().read(appLocaleProvider).set(AppLanguage::en);
+        QCOMPARE(context.l10n().localeName(), QStringLiteral("en"));
+        // Bound widgets switch at once; the classic one with its LanguageChange.
+        QCOMPARE(page.group->text(), QStringLiteral("New group"));
+        QCOMPARE(page.person->text(), QStringLiteral("New person"));
+        QTRY_COMPARE(page.classic->text(), QStringLiteral("Work"));
+        QCOMPARE(page.classic->languageChanges, 1);
+
+        scopes.scope().read(themeControllerProvider).setDark();
+        QCOMPARE(context.brightness(), Brightness::dark);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x24, 0x24, 0x24));
+        QVERIFY(qApp->styleSheet().contains(cssColor(buildDarkTheme().colorScheme.primary)));
+        QCOMPARE(changed.count(), 2);
+
+        // Sign-out replaces the scope: system language and theme mode again.
+        scopes.reset();
+        QCOMPARE(context.l10n().localeName(), QStringLiteral("de"));
+        QCOMPARE(context.themeMode(), ThemeMode::system);
+        QCOMPARE(context.brightness(), Brightness::light);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(page.group->text(), QStringLiteral("Neue Gruppe"));
+        QTRY_COMPARE(page.classic->text(), QStringLiteral("Arbeit"));
+
+        // The new scope's holders are followed, not the destroyed ones.
+        scopes.scope().read(appLocaleProvider).set(AppLanguage::it);
+        QCOMPARE(page.person->text(), QStringLiteral("Nuova persona"));
+    }
+
+    void systemThemeModeFollowsThePlatform() {
+        ResettableProviderScope scopes;
+        UiContext context(scopes, UiContext::Options{true, Brightness::dark});
+        QCOMPARE(context.themeMode(), ThemeMode::system);
+        QCOMPARE(context.brightness(), Brightness::dark);
+        scopes.scope().read(themeControllerProvider).setLight();
+        QCOMPARE(context.brightness(), Brightness::light);
+    }
+
+    // The fonts come from the program itself, not from the machine.
+    void fontsAreCompiledIn() {
+        for (const char* f :
+             {"Roboto-Regular.ttf", "Roboto-Medium.ttf", "Roboto-Bold.ttf", "MaterialIcons-Regular.ttf"})
+            QVERIFY2(QFile::exists(QStringLiteral(":/orv/fonts/") + QLatin1String(f)), f);
+        QVERIFY(loadAppFonts());
+        QVERIFY(QFontDatabase::families().contains(kMaterialIconFamily));
+        const QFont icons = materialIconFont(24);
+        QCOMPARE(QFontInfo(icons).family(), kMaterialIconFamily);
+        QVERIFY(QFontMetrics(icons).inFont(QChar(MaterialIcons::visibilityOff)));
+        QCOMPARE(QFontInfo(toQFont(buildLightTheme().textTheme.bodyMedium)).family(),
+                 QStringLiteral("Roboto"));
+    }
+
+    void withoutContextWidgetsGetGermanAndLight() {
+        QVERIFY(!UiContext::current());
+        QLabel label;
+        QCOMPARE(BuildContextX::l10n(&label).localeName(), QStringLiteral("de"));
+        QCOMPARE(BuildContextX::theme(&label).brightness, Brightness::light);
+        QCOMPARE(BuildContextX::deviceClass(&label), DeviceClass::desktop);
+        QCOMPARE(BuildContextX::iconButtonSize(&label), 18);
+        QCOMPARE(BuildContextX::textStyle(&label, UITextRole::label, UIRegion::sidebar).fontSize, 8.0);
+    }
+};
+
+QTEST_MAIN(TestUiContext)
+#include "tst_ui_context.moc"

@@ -1,0 +1,114 @@
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/services/system/ui/file_import_service.h"
+
+using namespace orv;
+
+namespace {
+
+QFileDialog* openDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+void touch(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+} // namespace
+
+class TestFilePickers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void filterNamesTheGroup() {
+        QCOMPARE(FileImportService::nameFilter({{"png", "jpg", "jpeg"}, QStringLiteral("Logo")}),
+                 QStringLiteral("Logo (*.png *.jpg *.jpeg)"));
+        QCOMPARE(FileImportService::nameFilter({}), QStringLiteral("Dateien auswählen (*)"));
+    }
+
+    void pickSeveralFiles() {
+        touch(m_dir.filePath(QStringLiteral("a.docx")));
+        touch(m_dir.filePath(QStringLiteral("b.PDF")));
+        QObject context;
+        std::optional<std::optional<QStringList>> answer;
+        FileImportService::pickFiles(nullptr, {{"docx", "pdf"}, QStringLiteral("Vorlage")}, &context,
+                                     [&](std::optional<QStringList> files) { answer = files; });
+        QTRY_VERIFY(openDialog());
+        QFileDialog* dialog = openDialog();
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Vorlage (*.docx *.pdf)")});
+        dialog->setDirectory(m_dir.path());
+        dialog->selectFile(QStringLiteral("\"a.docx\" \"b.PDF\""));
+        static_cast<QDialog*>(dialog)->accept();
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(answer->has_value());
+        QStringList files = **answer;
+        files.sort();
+        QCOMPARE(files, (QStringList{m_dir.filePath(QStringLiteral("a.docx")),
+                                     m_dir.filePath(QStringLiteral("b.PDF"))}));
+    }
+
+    void cancelGivesNothing() {
+        QObject context;
+        std::optional<std::optional<QString>> answer;
+        FileImportService::pickSingleFile(nullptr, {{"png"}, QStringLiteral("Logo")}, &context,
+                                          [&](std::optional<QString> file) { answer = file; });
+        QTRY_VERIFY(openDialog());
+        openDialog()->reject();
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(!answer->has_value());
+    }
+
+    // A typed name can get past the filter; such a file is not handed out.
+    void fileOfAnotherTypeIsNotHandedOut() {
+        touch(m_dir.filePath(QStringLiteral("notes.txt")));
+        QObject context;
+        std::optional<std::optional<QString>> answer;
+        FileImportService::pickSingleFile(nullptr, {{"png"}, QStringLiteral("Logo")}, &context,
+                                          [&](std::optional<QString> file) { answer = file; });
+        QTRY_VERIFY(openDialog());
+        openDialog()->setDirectory(m_dir.path());
+        openDialog()->selectFile(m_dir.filePath(QStringLiteral("notes.txt")));
+        static_cast<QDialog*>(openDialog())->accept();
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(!answer->has_value());
+    }
+
+    // The parent window closes under the open dialog: one answer, nothing.
+    void parentGoneAnswersOnce() {
+        QObject context;
+        int answers = 0;
+        std::optional<QStringList> last{QStringList{}};
+        {
+            QWidget parent;
+            parent.show();
+            FileImportService::pickFiles(&parent, {}, &context, [&](std::optional<QStringList> files) {
+                ++answers;
+                last = files;
+            });
+            QTRY_VERIFY(openDialog());
+        }
+        QTRY_COMPARE(answers, 1);
+        QVERIFY(!last.has_value());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(answers, 1);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestFilePickers)
+#include "tst_file_pickers.moc"
