@@ -112,7 +112,6 @@ private slots:
         QCOMPARE(tenantIdOf(answer.value->value()), 3);
 
         runStream(f, 121, &context, 42);
-        QSignalSpy spy(&f.gateway, &GrpcGatewayService::liveStreamRestartRequested);
         Outcome<Result<ProtoCommand>> cmd;
         ProtoCommand c;
         c.set_action(communicator::WT_COMMAND_HOUR_DATA);
@@ -121,9 +120,13 @@ private slots:
             ++cmd.calls;
         });
         QVERIFY(TestGateway::waitFor([&] { return cmd.calls == 1; }));
-        QCOMPARE(spy.count(), 1); // the live stream was down
+        // The live stream was down: the command started it.
+        QVERIFY(f.server.waitForLiveCalls(1));
 
-        const auto requests = f.server.requests();
+        auto requests = f.server.requests();
+        std::erase_if(requests, [](const RecordedRequest& r) {
+            return r.method.find("LiveData") != std::string::npos;
+        });
         QCOMPARE(int(requests.size()), 3);
         QCOMPARE(requests[0].method, std::string("/communicator.CommunicatorCore/Query"));
         QCOMPARE(requests[1].method, std::string("/communicator.CommunicatorDocuments/QueryStream"));
@@ -198,7 +201,7 @@ private slots:
         QVERIFY(TestGateway::waitFor([&] { return cmd.has_value(); }));
         QVERIFY(!cmd->isOk());
         QTest::qWait(100);
-        QCOMPARE(f.server.requestCount(), 1);
+        QCOMPARE(int(f.server.requestsTo("/communicator.CommunicatorCore/Command").size()), 1);
     }
 
     void anExpiredTokenIsRefreshedOnceAndTheCallRepeated() {

@@ -3,6 +3,7 @@
 #include <grpcpp/client_context.h>
 
 #include "core/auth/token_source.h"
+#include "core/time/app_clock.h"
 
 namespace orv {
 

@@ -30,13 +30,18 @@ bool CallTracker::add(grpc::ClientContext* context) {
     if (m_closed)
         return false;
     m_active.insert(context);
+    ++m_calls;
     return true;
 }
 
-void CallTracker::remove(grpc::ClientContext* context) {
+void CallTracker::detach(grpc::ClientContext* context) {
     std::lock_guard lock(m_mutex);
     m_active.erase(context);
-    if (m_active.empty())
+}
+
+void CallTracker::finished() {
+    std::lock_guard lock(m_mutex);
+    if (--m_calls == 0)
         m_idle.notify_all();
 }
 
@@ -53,12 +58,12 @@ void CallTracker::closeAndWait(std::chrono::milliseconds limit) {
         c->TryCancel();
     // Cancelled calls end within milliseconds; the bound only guards
     // against a stuck library at sign-out or exit.
-    m_idle.wait_for(lock, limit, [this] { return m_active.empty(); });
+    m_idle.wait_for(lock, limit, [this] { return m_calls == 0; });
 }
 
 int CallTracker::inFlight() const {
     std::lock_guard lock(m_mutex);
-    return int(m_active.size());
+    return m_calls;
 }
 
 void StreamHandle::cancel() {

@@ -33,12 +33,16 @@ struct StatusError {
 
 // Keeps track of the calls in flight of one owner, so the owner can cancel
 // them all and wait until gRPC has let go of them before it goes away.
-// Thread-safe: gRPC threads remove calls, the UI thread adds and cancels.
+// Thread-safe: gRPC threads end calls, the UI thread adds and cancels.
 class CallTracker {
 public:
     // False when the tracker is closed: the call must not start.
     bool add(grpc::ClientContext* context);
-    void remove(grpc::ClientContext* context);
+    // Ends a call in two steps: detach() before its context is destroyed (no
+    // cancel may reach it then), finished() after everything of the call is
+    // gone (whoever waits may then tear down the channel).
+    void detach(grpc::ClientContext* context);
+    void finished();
     // Cancels one call if it is still in flight.
     void cancel(grpc::ClientContext* context);
     // Refuses new calls, cancels all and waits (bounded) until none is left.
@@ -49,6 +53,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;
     std::set<grpc::ClientContext*> m_active;
+    int m_calls = 0; // added and not yet finished
     bool m_closed = false;
 };
 
@@ -86,12 +91,13 @@ void startUnaryCall(const std::shared_ptr<CallTracker>& tracker, QPointer<QObjec
                                     Resp response;
                                     if (status.ok() && !fromByteBuffer(call->response, &response))
                                         status = invalidAnswerStatus(response);
-                                    tracker->remove(&call->context);
-                                    delete call;
                                     postToUi(owner, [done = std::move(done), status = std::move(status),
                                                      response = std::move(response)]() mutable {
                                         done(status, std::move(response));
                                     });
+                                    tracker->detach(&call->context);
+                                    delete call;
+                                    tracker->finished();
                                 });
 }
 
@@ -162,13 +168,15 @@ public:
     }
 
     void OnDone(const grpc::Status& status) override {
-        m_tracker->remove(&m_context);
         grpc::Status outcome = m_failure.ok() ? status : m_failure;
         postToUi(m_owner, [onDone = std::move(m_onDone), cancelled = m_cancelled, outcome] {
             if (!*cancelled)
                 onDone(outcome);
         });
+        auto tracker = m_tracker;
+        tracker->detach(&m_context);
         delete this;
+        tracker->finished();
     }
 
 private:

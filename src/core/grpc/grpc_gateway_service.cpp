@@ -23,10 +23,14 @@ void GatewayStream::cancel() {
 
 GrpcGatewayService::GrpcGatewayService(GrpcDataClient& dataClient, GrpcLiveClient& liveClient,
                                        QObject* parent)
-    : QObject(parent), m_dataClient(dataClient), m_liveClient(liveClient) {}
+    : QObject(parent), m_dataClient(dataClient), m_liveClient(liveClient) {
+    connect(&m_heartbeatTimer, &QTimer::timeout, this, &GrpcGatewayService::sendHeartbeat);
+    connect(&m_watchdogTimer, &QTimer::timeout, this, &GrpcGatewayService::watchdogTick);
+    m_reconnectTimer.setSingleShot(true);
+}
 
 GrpcGatewayService::~GrpcGatewayService() {
-    m_disposed = true;
+    dispose();
     // gRPC must have let go of every call before the clients go away.
     m_tracker->closeAndWait(std::chrono::seconds(5));
 }
@@ -180,7 +184,7 @@ void GrpcGatewayService::command(communicator::ProtoCommand command, int tenantI
         AppLogger::info(
             QStringLiteral("[GrpcGatewayService] command() → LiveStream tot, starte neu..."),
             {.source = QStringLiteral("GrpcGatewayServcie/command"), .sourceType = LogSourceType::system});
-        emit liveStreamRestartRequested();
+        startLiveStream(false, this, [](Status) {});
     }
     auto stub = m_dataClient.clientForAction(command.action());
     if (!stub) {

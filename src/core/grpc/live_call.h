@@ -1,0 +1,81 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <QObject>
+#include <QPointer>
+
+#include <grpcpp/client_context.h>
+#include <grpcpp/support/byte_buffer.h>
+#include <grpcpp/support/client_callback.h>
+
+#include "communicator.pb.h"
+#include "core/grpc/call_options.h"
+#include "core/grpc/grpc_calls.h"
+#include "core/grpc/service_stub.h"
+
+namespace orv {
+
+// The bidirectional live call: envelopes written by the client go out one
+// at a time in order, envelopes of the server come back on the UI thread.
+// An envelope that does not decode is reported and skipped; the call goes
+// on. The reactor deletes itself when gRPC is done with it; the UI side
+// holds a LiveCallHandle.
+class LiveCall : public grpc::ClientBidiReactor<grpc::ByteBuffer, grpc::ByteBuffer> {
+public:
+    struct Handlers {
+        std::function<void(communicator::ProtoCommand)> onEnvelope;
+        std::function<void()> onUndecodable;
+        std::function<void(grpc::Status)> onDone;
+    };
+
+    class Handle;
+
+    // Opens the call; handlers run on the UI thread while owner lives.
+    static std::shared_ptr<Handle> open(const std::shared_ptr<CallTracker>& tracker, QPointer<QObject> owner,
+                                        const CallOptions& options, const ServiceStub& service,
+                                        Handlers handlers);
+
+    void OnReadDone(bool ok) override;
+    void OnWriteDone(bool ok) override;
+    void OnDone(const grpc::Status& status) override;
+
+private:
+    struct Shared;
+    LiveCall(std::shared_ptr<CallTracker> tracker, QPointer<QObject> owner, Handlers handlers,
+             std::shared_ptr<Shared> shared);
+    void writeNextLocked();
+    void releaseHoldLocked();
+
+    std::shared_ptr<CallTracker> m_tracker;
+    QPointer<QObject> m_owner;
+    Handlers m_handlers;
+    std::shared_ptr<Shared> m_shared;
+    grpc::ClientContext m_context;
+    grpc::ByteBuffer m_read;
+    grpc::ByteBuffer m_writing;
+};
+
+// The UI thread's hold on a live call. Safe after the call ended.
+class LiveCall::Handle {
+public:
+    // Queues an envelope; false when the call has ended or is closing.
+    bool send(const communicator::ProtoCommand& command);
+    // Queues a last envelope and half-closes; waits up to limit until it
+    // has been written (the inactive notice at sign-out).
+    bool sendLastAndWait(const communicator::ProtoCommand& command, std::chrono::milliseconds limit);
+    // Ends the call; no handler runs afterwards.
+    void cancel();
+    bool isOpen() const;
+
+private:
+    friend class LiveCall;
+    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<CallTracker> m_tracker;
+    std::shared_ptr<bool> m_silenced = std::make_shared<bool>(false); // UI thread only
+};
+
+} // namespace orv

@@ -1,0 +1,50 @@
+#include "core/live/global_event_dispatcher.h"
+
+#include "core/logging/app_logger.h"
+
+namespace orv {
+
+std::optional<GlobalEventDispatcher::Module> GlobalEventDispatcher::moduleForAction(int action) {
+    switch (action) {
+    case communicator::DOC_COMMAND_DOCUMENT_FOLDER:
+    case communicator::DOC_COMMAND_FOLDER_USER_RIGHT:
+    case communicator::DOC_COMMAND_FOLDER_ROLE_RIGHT:
+    case communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT:
+        return Module::documents;
+    case communicator::EVT_COMMAND_APPOINTMENT:
+    case communicator::EVT_COMMAND_ADDRESS:
+    case communicator::EVT_COMMAND_ROOM:
+        return Module::events;
+    case communicator::WT_COMMAND_HOUR_DATA:
+    case communicator::WT_COMMAND_LIVE_TIMER:
+        return Module::worktime;
+    default:
+        return std::nullopt;
+    }
+}
+
+void GlobalEventDispatcher::registerDispatcher(Module module, Resolver resolver) {
+    m_resolvers[module] = std::move(resolver);
+}
+
+void GlobalEventDispatcher::handleMessage(communicator::ProtoAction action,
+                                          const communicator::ProtoCommand& command) {
+    const auto module = moduleForAction(action);
+    if (!module)
+        return;
+    auto it = m_resolvers.find(*module);
+    if (it == m_resolvers.end())
+        return;
+    try {
+        if (ModuleEventDispatcher* dispatcher = it->second())
+            dispatcher->handle(action, command);
+    } catch (const std::exception& e) {
+        AppLogger::error(
+            QStringLiteral("Push-Nachricht konnte nicht verarbeitet werden"),
+            {.source = QStringLiteral("GlobalEventDispatcher/handleMessage"),
+             .error = QString::fromUtf8(e.what()),
+             .data = {{"action", QString::fromStdString(communicator::ProtoAction_Name(action))}}});
+    }
+}
+
+} // namespace orv
