@@ -30,6 +30,11 @@ struct Rig {
     template <class S> const S* as() const { return std::get_if<S>(&notifier->state()); }
 
     void settle() { QTRY_VERIFY(!std::holds_alternative<AuthLoading>(state())); }
+    // What the sign-in page stores as the user types.
+    void type(const QString& user, const QString& password) {
+        form.setEmail(user);
+        form.setPassword(password);
+    }
 
     bool login(const QString& user, const QString& password) {
         return awaitCall<Unit>([&](QObject* c, Callback<Unit> d) {
@@ -100,8 +105,7 @@ private slots:
         AuthFixture f(m_cert);
         Rig rig(f);
         rig.settle();
-        rig.form.setEmail("alice");
-        rig.form.setPassword(alicePassword);
+        rig.type("alice", alicePassword);
 
         QObject context;
         bool finished = false;
@@ -175,8 +179,7 @@ private slots:
             f.server.failNext(TestSignInServer::loginPath, status, body);
         Rig rig(f);
         rig.settle();
-        rig.form.setEmail("alice");
-        rig.form.setPassword(password);
+        rig.type("alice", password);
         QVERIFY(rig.login("alice", password));
         QVERIFY(rig.as<AuthFailure>());
         QCOMPARE(rig.as<AuthFailure>()->message, message);
@@ -187,8 +190,7 @@ private slots:
         AuthFixture f(m_cert);
         Rig rig(f);
         rig.settle();
-        rig.form.setEmail("alice");
-        rig.form.setPassword(alicePassword);
+        rig.type("alice", alicePassword);
         QVERIFY(rig.login("alice", alicePassword));
         f.clock.advance(61s);
 

@@ -129,7 +129,7 @@ private slots:
     void hungServerTimesOut() {
         AuthFixture f(m_cert);
         AuthRepositorySettings s = f.settings();
-        s.endpoint.timeout = 300ms;
+        s.endpoint.timeout = 1000ms; // short, yet ample for a loopback answer
         auto repo = f.repository(s);
         f.server.holdNext(loginPath);
         const auto answer = login(*repo, "alice", alicePassword);
