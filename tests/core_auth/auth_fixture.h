@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/auth/auth_repository.h"
+#include "core/system/secure_storage_desktop.h"
+#include "core/time/app_clock.h"
+#include "support/test_certificate.h"
+#include "support/test_signin_server.h"
+
+namespace orv::test {
+
+inline const QString alicePassword = QStringLiteral("Grüezi-42!");
+
+// A sign-in server over TLS with two accounts, a session store file in a
+// temporary folder and a manual clock that both sides read.
+struct AuthFixture {
+    static inline const QByteArray storeKey = QByteArray(32, '\x5a').toBase64();
+
+    const TestCertificate& certificate;
+    ManualClock clock{AppInstant::fromMSecsSinceEpoch(1'700'000'000'000)};
+    TestSignInServer server;
+    QTemporaryDir dir;
+
+    explicit AuthFixture(const TestCertificate& cert) : certificate(cert), server(&cert) {
+        if (!server.listen())
+            qFatal("sign-in server did not start");
+        server.setClock([this] { return nowSeconds(); });
+        server.addAccount(
+            {.username = "alice", .password = alicePassword, .confirmationCode = "482913", .userId = 7});
+        server.addAccount({.username = "review",
+                           .password = "r",
+                           .confirmationCode = "111111",
+                           .userId = 9,
+                           .maySkipConfirmation = true});
+    }
+
+    qint64 nowSeconds() const { return clock.now().toMSecsSinceEpoch() / 1000; }
+    QString storePath() const { return dir.filePath("session.secure.json.aes"); }
+    // A store instance on the file, as a new scope would open it.
+    std::unique_ptr<SecureStorageDesktop> openStore() const {
+        return std::make_unique<SecureStorageDesktop>(storePath(), storeKey);
+    }
+
+    AuthRepositorySettings settings(AppEnvironment track = AppEnvironment::stable) const {
+        AuthRepositorySettings s;
+        s.endpoint.baseUrl = server.baseUrl();
+        s.endpoint.sslConfiguration = certificate.clientConfiguration();
+        s.track = track;
+        s.appVersion = "1.4.2";
+        s.appName = "Orvanta";
+        s.clientTypeName = "windows";
+        s.clock = &clock;
+        return s;
+    }
+
+    std::unique_ptr<AuthRepository> repository(AuthRepositorySettings s) const {
+        return std::make_unique<AuthRepository>(openStore(), std::move(s));
+    }
+    std::unique_ptr<AuthRepository> repository() const { return repository(settings()); }
+
+    // Stores a pair the server issued for alice, its access token expiring
+    // at now + expiresIn seconds.
+    TestTokenPair seedTokens(qint64 expiresIn, AppEnvironment track = AppEnvironment::stable) {
+        const TestTokenPair pair = server.issueTokens("alice", nowSeconds() + expiresIn);
+        const AuthTokenKeys keys = AuthTokenKeys::forTrack(track);
+        auto store = openStore();
+        store->write(keys.refreshToken, pair.refreshToken);
+        store->write(keys.accessToken, pair.accessToken);
+        return pair;
+    }
+};
+
+// Runs an asynchronous call and waits for its one completion. Fails the
+// test when done runs inside the call or more than once.
+template <class T> struct Awaited {
+    std::optional<T> value;
+    int calls = 0;
+};
+
+template <class T>
+Awaited<T> awaitCall(const std::function<void(QObject*, Callback<T>)>& call, int timeoutMs = 15000) {
+    QObject context;
+    auto result = std::make_shared<Awaited<T>>();
+    call(&context, [result](T v) {
+        result->value = std::move(v);
+        ++result->calls;
+    });
+    if (result->calls != 0) {
+        qWarning("completion ran inside the call");
+        return {};
+    }
+    if (!QTest::qWaitFor([&] { return result->calls > 0; }, timeoutMs))
+        qWarning("no completion in time");
+    QCoreApplication::processEvents(); // a second completion would show now
+    return *result;
+}
+
+} // namespace orv::test
