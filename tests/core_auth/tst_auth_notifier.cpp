@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "auth_fixture.h"
+#include "support/auth_fixture.h"
 #include "core/auth/auth_notifier.h"
 #include "core/auth/auth_repository.h"
 #include "core/auth/confirmation_code_cooldown.h"

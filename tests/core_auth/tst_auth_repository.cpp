@@ -2,7 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "auth_fixture.h"
+#include "support/auth_fixture.h"
 #include "core/auth/auth_repository.h"
 #include "core/auth/json_web_token.h"
 #include "core/logging/app_logger.h"

@@ -1,18 +1,17 @@
-#include <mutex>
-
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
-#include <grpcpp/grpcpp.h>
-
-#include "clientlog.grpc.pb.h"
+#include "core/grpc/grpc_client_log_client.h"
 #include "core/logging/client_log_sender.h"
 #include "core/logging/client_log_uploader.h"
 #include "core/time/app_clock.h"
+#include "support/auth_fixture.h"
 #include "support/foreign_zone.h"
+#include "support/test_gateway.h"
 
 using namespace orv;
+using namespace orv::test;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(orv::LogLevel)
@@ -70,56 +69,6 @@ QStringList numbered(int from, int to, const QString& prefix = QStringLiteral("m
         out << prefix + QString::number(i);
     return out;
 }
-
-// The log service over real gRPC on loopback, in this process.
-class LogService final : public clientlog::CommunicatorClientLog::Service {
-public:
-    grpc::Status SubmitLogs(grpc::ServerContext*, const clientlog::ClientLogBatch* batch,
-                            clientlog::ClientLogAck* ack) override {
-        std::lock_guard lock(mutex);
-        ++attempts;
-        if (failing)
-            return grpc::Status(grpc::StatusCode::UNAVAILABLE, "down for maintenance");
-        received.push_back(*batch);
-        ack->set_accepted(true);
-        ack->set_accepted_count(batch->entries_size());
-        return grpc::Status::OK;
-    }
-
-    std::mutex mutex;
-    bool failing = false;
-    int attempts = 0;
-    std::vector<clientlog::ClientLogBatch> received;
-};
-
-// An uploader over the generated asynchronous stub, shaped as the gateway's
-// log client will be: the answer arrives on a gRPC thread and is handed to
-// the UI thread with deliver().
-class GrpcUploader : public ClientLogUploader {
-public:
-    explicit GrpcUploader(const std::string& target)
-        : m_stub(clientlog::CommunicatorClientLog::NewStub(
-              grpc::CreateChannel(target, grpc::InsecureChannelCredentials()))) {}
-
-    void submitLogs(clientlog::ClientLogBatch batch, QObject* context, Callback<Status> done) override {
-        struct Call {
-            grpc::ClientContext context;
-            clientlog::ClientLogBatch request;
-            clientlog::ClientLogAck ack;
-        };
-        auto call = std::make_shared<Call>();
-        call->request = std::move(batch);
-        call->context.set_deadline(std::chrono::system_clock::now() + 10s);
-        m_stub->async()->SubmitLogs(&call->context, &call->request, &call->ack,
-                                    [call, guard = QPointer<QObject>(context), done](grpc::Status s) {
-                                        deliver<Status>(guard, done,
-                                                        s.ok() ? kOk : Status::fail(text(s.error_message())));
-                                    });
-    }
-
-private:
-    std::unique_ptr<clientlog::CommunicatorClientLog::Stub> m_stub;
-};
 
 } // namespace
 
@@ -341,45 +290,34 @@ private slots:
         QCOMPARE(b.batches.size(), 1);
     }
 
-    void uploadsReachARealLogService() {
-        LogService service;
-        int port = 0;
-        grpc::ServerBuilder builder;
-        builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &port);
-        builder.RegisterService(&service);
-        std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
-        QVERIFY(server && port > 0);
-
+    void uploadsReachTheGatewaysLogService() {
+        TestCertificate cert = TestCertificate::generate();
+        AuthFixture auth(cert);
+        auth.seedTokens(3600);
+        std::unique_ptr<AuthRepository> tokens = auth.repository();
+        TestGateway gateway;
         {
-            GrpcUploader uploader("127.0.0.1:" + std::to_string(port));
+            GrpcClientLogClient uploader(*tokens, {"127.0.0.1", gateway.port(), true, true, "dev"});
             ClientLogSender sender;
             sender.setFlushInterval(10ms);
-            {
-                std::lock_guard lock(service.mutex);
-                service.failing = true;
-            }
+            gateway.replyLogs(Reply::failure(grpc::StatusCode::UNAVAILABLE, "down for maintenance"));
             sender.init(&uploader, QStringLiteral("1.4.2+57"));
             enqueueNumbered(sender, 120);
             // Refused uploads keep everything.
-            QTRY_VERIFY([&] {
-                std::lock_guard lock(service.mutex);
-                return service.attempts >= 2;
-            }());
+            QVERIFY(gateway.waitFor([&] { return gateway.logBatches().size() >= 2; }));
             QCOMPARE(sender.queueSize(), 120);
 
-            {
-                std::lock_guard lock(service.mutex);
-                service.failing = false;
-            }
+            gateway.clearReplies();
+            gateway.clearRecords();
             QTRY_COMPARE(sender.queueSize(), 0);
             QTRY_VERIFY(!sender.isSending());
-            std::lock_guard lock(service.mutex);
-            QCOMPARE(service.received.size(), size_t(2));
-            QCOMPARE(messages(service.received[0]), numbered(0, 100));
-            QCOMPARE(messages(service.received[1]), numbered(100, 120));
-            QCOMPARE(text(service.received[0].app_version()), QStringLiteral("1.4.2+57"));
+            const auto received = gateway.logBatches();
+            QCOMPARE(received.size(), size_t(2));
+            QCOMPARE(messages(received[0]), numbered(0, 100));
+            QCOMPARE(messages(received[1]), numbered(100, 120));
+            QCOMPARE(text(received[0].app_version()), QStringLiteral("1.4.2+57"));
+            QCOMPARE(gateway.requests().at(0).header("tenant-id"), std::optional<std::string>("0"));
         }
-        server->Shutdown();
     }
 };
 

@@ -1,8 +1,13 @@
 #include "core/live/global_event_dispatcher.h"
 
 #include "core/logging/app_logger.h"
+#include "core/scope/app_scope.h"
 
 namespace orv {
+
+const Provider<GlobalEventDispatcher> globalEventDispatcherProvider{
+    QStringLiteral("globalEventDispatcherProvider"),
+    [](AppScope&) { return std::make_unique<GlobalEventDispatcher>(); }};
 
 std::optional<GlobalEventDispatcher::Module> GlobalEventDispatcher::moduleForAction(int action) {
     switch (action) {

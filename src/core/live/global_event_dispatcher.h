@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include "communicator.pb.h"
+#include "core/scope/provider.h"
 
 namespace orv {
 
@@ -40,5 +41,7 @@ public:
 private:
     std::map<Module, Resolver> m_resolvers;
 };
+
+extern const Provider<GlobalEventDispatcher> globalEventDispatcherProvider;
 
 } // namespace orv

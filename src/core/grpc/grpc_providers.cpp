@@ -1,0 +1,45 @@
+#include "core/grpc/grpc_providers.h"
+
+#include "core/auth/token_source_provider.h"
+#include "core/live/global_event_dispatcher.h"
+#include "core/scope/app_scope.h"
+
+namespace orv {
+
+const Provider<GatewayEndpoint> gatewayEndpointProvider{
+    QStringLiteral("gatewayEndpointProvider"),
+    [](AppScope&) { return std::make_unique<GatewayEndpoint>(GatewayEndpoint::fromConfig()); }};
+
+const Provider<GrpcDataClient> grpcDataClientProvider{
+    QStringLiteral("grpcDataClientProvider"), [](AppScope& scope) {
+        return std::make_unique<GrpcDataClient>(scope.read(tokenSourceProvider),
+                                                scope.read(gatewayEndpointProvider));
+    }};
+
+const Provider<GrpcLiveClient> grpcLiveClientProvider{
+    QStringLiteral("grpcLiveClientProvider"), [](AppScope& scope) {
+        return std::make_unique<GrpcLiveClient>(scope.read(tokenSourceProvider),
+                                                scope.read(gatewayEndpointProvider));
+    }};
+
+const Provider<GrpcClientLogClient> grpcClientLogClientProvider{
+    QStringLiteral("grpcClientLogClientProvider"), [](AppScope& scope) {
+        return std::make_unique<GrpcClientLogClient>(scope.read(tokenSourceProvider),
+                                                     scope.read(gatewayEndpointProvider));
+    }};
+
+const Provider<GrpcGatewayService> grpcGatewayProvider{
+    QStringLiteral("grpcGatewayProvider"), [](AppScope& scope) {
+        auto gateway = std::make_unique<GrpcGatewayService>(scope.read(grpcDataClientProvider),
+                                                            scope.read(grpcLiveClientProvider));
+        GlobalEventDispatcher& dispatcher = scope.read(globalEventDispatcherProvider);
+        QPointer<GlobalEventDispatcher> guard(&dispatcher);
+        gateway->setMessageHandler(
+            [guard](communicator::ProtoAction action, const communicator::ProtoCommand& c) {
+                if (guard)
+                    guard->handleMessage(action, c);
+            });
+        return gateway;
+    }};
+
+} // namespace orv
