@@ -3,10 +3,12 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/util/message_differencer.h>
 
+#include "core.pb.h"
 #include "document.pb.h"
 #include "event.pb.h"
 #include "key_management.pb.h"
 #include "member.pb.h"
+#include "wire/any_codec.h"
 #include "worktime.pb.h"
 
 using google::protobuf::Descriptor;
@@ -49,6 +51,24 @@ class TstModuleMessages : public QObject {
     Q_OBJECT
 
 private slots:
+    void anyOfAnotherPackageDoesNotUnpack() {
+        worktime::ProtoOvTimeCfg cfg;
+        cfg.set_time_minute_interval_input(15);
+        const google::protobuf::Any any = orv::wire::pack(cfg);
+        QVERIFY(QString::fromStdString(any.type_url()).endsWith("/worktime.ProtoOvTimeCfg"));
+        core::ProtoTxt txt;
+        const std::optional<std::string> error = orv::wire::unpackInto(any, txt);
+        QVERIFY(error.has_value());
+        QCOMPARE(
+            QString::fromStdString(*error),
+            QStringLiteral("The type of the Any message (worktime.ProtoOvTimeCfg) does not match the given\n"
+                           "unpacker (core.ProtoTxt).\n"));
+        QCOMPARE(txt.ByteSizeLong(), size_t(0));
+        worktime::ProtoOvTimeCfg back;
+        QVERIFY(!orv::wire::unpackInto(any, back));
+        QCOMPARE(back.time_minute_interval_input(), 15);
+    }
+
     void packagesAndPresence_data();
     void packagesAndPresence();
     void golden_data();
