@@ -13,25 +13,14 @@
 #include <grpcpp/grpcpp.h>
 
 #include "communicator.grpc.pb.h"
-#include "core/auth/token_source.h"
 #include "core/grpc/grpc_gateway_service.h"
+#include "support/fixed_token_source.h"
 #include "support/test_gateway.h"
 
 using namespace orv;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class FixedTokens : public TokenSource {
-public:
-    void getValidAccessToken(QObject* context, Callback<Result<QString>> done) override {
-        deliver<Result<QString>>(context, std::move(done), Result<QString>::ok(QStringLiteral("token")));
-    }
-    void tryRefresh(QObject* context, Callback<bool> done) override {
-        deliver<bool>(context, std::move(done), false);
-    }
-    std::optional<QString> getAccessToken() override { return QStringLiteral("token"); }
-};
 
 double medianMicros(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -46,7 +35,7 @@ int main(int argc, char** argv) {
     constexpr int rounds = 2000;
 
     test::TestGateway server;
-    FixedTokens tokens;
+    test::FixedTokenSource tokens(QStringLiteral("token"));
     GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
     GrpcDataClient data(tokens, endpoint);
     GrpcLiveClient live(tokens, endpoint);

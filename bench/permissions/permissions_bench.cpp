@@ -1,0 +1,174 @@
+// checkPermission over a small and a large action catalogue with 200
+// tenants. The lookup is built once when the catalogue is loaded, so the
+// cost of a call must not grow with the catalogue; a linear scan over the
+// catalogue (normalising every entry) is measured alongside for scale.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+
+#include "core/permissions/action_permissions_manager.h"
+#include "core/permissions/field_permissions_manager.h"
+#include "core/permissions/permission_service.h"
+#include "core/time/app_clock.h"
+#include "support/gzip.h"
+
+using namespace orv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kTenants = 200;
+constexpr int kCalls = 100'000;
+constexpr int kRounds = 9;
+const QByteArray kKey = QByteArray("bench-key-").repeated(7).left(64);
+
+QByteArray b64url(const QByteArray& b) {
+    return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QString tokenWith(const QJsonObject& claims) {
+    const QByteArray input = b64url(R"({"alg":"HS256","typ":"JWT"})") + '.' +
+                             b64url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+    return QString::fromLatin1(
+        input + '.' + b64url(QMessageAuthenticationCode::hash(input, kKey, QCryptographicHash::Sha256)));
+}
+
+QString actionName(int i) {
+    return QStringLiteral("modul_aktion_%1").arg(i);
+}
+
+// Action i reads with bit 2i and writes with bit 2i + 1.
+QByteArray catalogueJson(int actions) {
+    QJsonArray data;
+    for (int i = 0; i < actions; ++i) {
+        data.append(
+            QJsonObject{{"profileactionSys", actionName(i)},
+                        {"profileactionPermissionMaskRead",
+                         QString::fromLatin1(PermissionMask::fromBits({2 * i}).bytes().toBase64())},
+                        {"profileactionPermissionMaskWrite",
+                         QString::fromLatin1(PermissionMask::fromBits({2 * i + 1}).bytes().toBase64())}});
+    }
+    return QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+struct Loaded {
+    ActionPermissionsManager actions;
+    FieldPermissionsManager fields;
+    double loadMs = 0;
+};
+
+void load(Loaded& l, int actions, std::mt19937& rng) {
+    QJsonObject claims;
+    const int maskBytes = (2 * actions + 7) / 8;
+    for (int t = 1; t <= kTenants; ++t) {
+        QByteArray mask(maskBytes, '\0');
+        for (char& c : mask)
+            c = char(rng() & 0xff);
+        claims.insert(QStringLiteral("ApplicationActionPermission_%1").arg(t),
+                      QString::fromLatin1(test::gzip(mask).toBase64()));
+    }
+    const QString token = tokenWith(claims);
+    const QByteArray body = catalogueJson(actions);
+    ManualClock clock;
+    PermissionService service(AccessTokenVerifier(kKey, &clock), l.actions, l.fields);
+    const auto start = Clock::now();
+    Result<QList<ProfileActionDto>> catalogue = ProfileActionDto::listFromResponse(body);
+    if (!catalogue || !service.loadPermissions(token, std::move(catalogue).value(), {}))
+        qFatal("loading failed");
+    l.loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Names as callers write them: some with blanks or capitals.
+std::vector<QString> queries(int actions, std::mt19937& rng) {
+    std::vector<QString> names;
+    names.reserve(4096);
+    for (int i = 0; i < 4096; ++i) {
+        QString name = actionName(int(rng() % unsigned(actions)));
+        if (i % 3 == 1)
+            name = name.toUpper();
+        if (i % 5 == 2)
+            name = QStringLiteral(" ") + name + QStringLiteral(" ");
+        if (i % 17 == 0)
+            name = QStringLiteral("unbekannt_%1").arg(i);
+        names.push_back(name);
+    }
+    return names;
+}
+
+template <class F> double nsPerCall(int calls, F&& f) {
+    std::vector<double> rounds;
+    for (int r = 0; r < kRounds; ++r) {
+        const auto start = Clock::now();
+        f(calls);
+        rounds.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls);
+    }
+    // The fastest round: the least disturbed by other work on the machine.
+    return *std::min_element(rounds.begin(), rounds.end());
+}
+
+volatile int g_sink = 0;
+
+double measure(const ActionPermissionsManager& m, const std::vector<QString>& names) {
+    return nsPerCall(kCalls, [&](int calls) {
+        int sum = 0;
+        for (int i = 0; i < calls; ++i)
+            sum += m.checkPermission(names[size_t(i) & 4095], 1 + (i * 7919) % kTenants);
+        g_sink = g_sink + sum;
+    });
+}
+
+// What checkPermission would cost without the lookup: a scan over the
+// catalogue that normalises every entry on every call.
+double measureLinear(const ActionPermissionsManager& m, const std::vector<QString>& names) {
+    return nsPerCall(1000, [&](int calls) {
+        int found = 0;
+        for (int i = 0; i < calls; ++i) {
+            const QString wanted = ActionPermissionsManager::normalizedName(names[size_t(i) & 4095]);
+            for (const ProfileActionDto& a : m.catalogue()) {
+                if (ActionPermissionsManager::normalizedName(a.profileactionSys) == wanted) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        g_sink = g_sink + found;
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::mt19937 rng(20250301);
+
+    Loaded small;
+    load(small, 10, rng);
+    Loaded large;
+    load(large, 1000, rng);
+    const std::vector<QString> smallNames = queries(10, rng);
+    const std::vector<QString> largeNames = queries(1000, rng);
+
+    measure(small.actions, smallNames); // warm-up
+    const double small_ns = measure(small.actions, smallNames);
+    const double large_ns = measure(large.actions, largeNames);
+    const double linear_ns = measureLinear(large.actions, largeNames);
+
+    std::printf("tenants: %d\n", kTenants);
+    std::printf("calls_per_round: %d\n", kCalls);
+    std::printf("load_ms_10_actions: %.3f\n", small.loadMs);
+    std::printf("load_ms_1000_actions: %.3f\n", large.loadMs);
+    std::printf("check_ns_per_call_10_actions: %.1f\n", small_ns);
+    std::printf("check_ns_per_call_1000_actions: %.1f\n", large_ns);
+    std::printf("linear_scan_ns_per_call_1000_actions: %.1f\n", linear_ns);
+    std::printf("ratio: %.3f\n", large_ns / small_ns);
+    return 0;
+}

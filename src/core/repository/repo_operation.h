@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include <QString>
+
+#include "communicator.pb.h"
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/grpc/repo_result.h"
+#include "core/logging/app_logger.h"
+#include "core/utils/result.h"
+#include "wire/any_codec.h"
+
+namespace orv {
+
+// The log lines and the fixed failure text of one repository operation:
+// every repository logs "Starte <op>" when it begins, logs a local failure
+// as an error with the same context, and hands the caller its fixed German
+// sentence instead of the failure's own text.
+struct RepoOperation {
+    QString source;           // the repository's class name
+    QString startMessage;     // "Starte ..."; empty: no info line
+    QString errorMessage;     // "... Exception"
+    QString failureText;      // what the caller sees
+    LogData data;             // tenantId and the operation's arguments
+    QString errorSource = {}; // when errors name another source than the info line
+
+    void logStart() const {
+        if (!startMessage.isEmpty())
+            AppLogger::info(startMessage, {.source = source, .data = data});
+    }
+
+    // Logs a local failure (transport, decoding) and gives the fixed text.
+    template <class T> RepoResult<T> fail(const QString& error) const {
+        AppLogger::error(
+            errorMessage,
+            {.source = errorSource.isEmpty() ? source : errorSource, .error = error, .data = data});
+        return RepoResult<T>::failureMessage(failureText);
+    }
+};
+
+// Unpacks an envelope's payload into a message of type Proto, or says why not.
+template <class Proto> Result<Proto> unpackPayload(const google::protobuf::Any& any) {
+    Proto message;
+    if (auto error = wire::unpackInto(any, message))
+        return Result<Proto>::fail(QString::fromStdString(*error));
+    return Result<Proto>::ok(std::move(message));
+}
+
+// Judges the answer of a command: a failed call is logged and gives the
+// operation's failure text; the server's error comes back as it is; an
+// answer without payload is a failure with noDataText; otherwise the payload
+// unpacked and mapped.
+template <class Proto, class Model>
+RepoResult<Model>
+judgeCommandAnswer(const RepoOperation& op, const Result<communicator::ProtoCommand>& answer,
+                   const QString& noDataText, const std::function<Model(const Proto&)>& map) {
+    if (!answer)
+        return op.fail<Model>(answer.errorMessage());
+    const communicator::ProtoCommand& envelope = answer.value();
+    if (envelope.error().code() != communicator::ERROR_NONE)
+        return RepoResult<Model>::failure(envelope.error());
+    if (!envelope.has_data() || !wire::hasValue(envelope.data()))
+        return RepoResult<Model>::failureMessage(noDataText);
+    Result<Proto> payload = unpackPayload<Proto>(envelope.data());
+    if (!payload)
+        return op.fail<Model>(payload.errorMessage());
+    return RepoResult<Model>::success(map(payload.value()));
+}
+
+// Runs a streamed list query: logs its start, unpacks and maps every
+// envelope, and ends with the whole list, the server's error, or (for a
+// failed call or a payload that does not decode) the operation's failure
+// text. A failure never comes back as a shorter list.
+template <class Proto, class Model>
+void queryStreamList(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoQuery query,
+                     int tenantId, std::function<Model(const Proto&)> map, QObject* context,
+                     Callback<RepoResult<QList<Model>>> done) {
+    op.logStart();
+    std::function<Result<Model>(const communicator::ProtoQuery&)> decode =
+        [map = std::move(map)](const communicator::ProtoQuery& envelope) -> Result<Model> {
+        Result<Proto> payload = unpackPayload<Proto>(envelope.data());
+        if (!payload)
+            return Result<Model>::fail(payload.failure());
+        return Result<Model>::ok(map(payload.value()));
+    };
+    gateway.collectQueryStream<Result<Model>>(
+        std::move(query), tenantId, std::move(decode), context,
+        [op = std::move(op), done = std::move(done)](Result<RepoResult<QList<Result<Model>>>> outcome) {
+            using R = RepoResult<QList<Model>>;
+            if (!outcome) {
+                done(op.fail<QList<Model>>(outcome.errorMessage()));
+                return;
+            }
+            const RepoResult<QList<Result<Model>>>& streamed = outcome.value();
+            if (streamed.isFailure()) {
+                done(R::failure(*streamed.error()));
+                return;
+            }
+            QList<Model> items;
+            items.reserve(streamed.data()->size());
+            for (const Result<Model>& item : *streamed.data()) {
+                if (!item) {
+                    done(op.fail<QList<Model>>(item.errorMessage()));
+                    return;
+                }
+                items.append(item.value());
+            }
+            done(R::success(std::move(items)));
+        });
+}
+
+} // namespace orv
