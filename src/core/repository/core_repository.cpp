@@ -1,5 +1,7 @@
 #include "core/repository/core_repository.h"
 
+#include "core/grpc/grpc_providers.h"
+
 #include "core.pb.h"
 #include "core/mappers/core_mappers.h"
 #include "core/mappers/dashboard_config_mapper.h"
@@ -166,8 +168,7 @@ void CoreRepository::commandDashboardConfig(int tenantId, const QList<DashboardC
 // a scope provides one, reading this provider is a programming error that
 // names what is missing. Tests and tools override it with their own gateway.
 const Provider<CoreRepository> coreRepositoryProvider{
-    QStringLiteral("coreRepositoryProvider"), [](AppScope&) -> std::unique_ptr<CoreRepository> {
-        throw ScopeError("coreRepositoryProvider needs the scope's gateway (grpcGatewayProvider)");
-    }};
+    QStringLiteral("coreRepositoryProvider"),
+    [](AppScope& scope) { return std::make_unique<CoreRepository>(scope.read(grpcGatewayProvider)); }};
 
 } // namespace orv
