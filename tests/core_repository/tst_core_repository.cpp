@@ -441,7 +441,10 @@ private slots:
         QCOMPARE(errors[0].message, QStringLiteral("Failed command FieldConfSearch"));
         QCOMPARE(errors[0].source, QStringLiteral("CoreRepository/commandFieldConfSearch()"));
         QCOMPARE(dataValue(errors[0], "operation").toString(), QStringLiteral("CRUD_ADD"));
-        QVERIFY(log.at(LogLevel::info).isEmpty());
+        // The repository itself logs no info line for a command (the gateway
+        // may, when it restarts its live stream).
+        for (const DebugLogEntry& e : log.at(LogLevel::info))
+            QVERIFY2(!e.source.startsWith("CoreRepository"), qPrintable(e.message));
     }
 
     void tenantListsAreKeptPerTenant() {
