@@ -1,0 +1,32 @@
+#include "app/router/app_router_provider.h"
+
+#include "core/auth/auth_notifier.h"
+#include "core/grpc/update_gate.h"
+#include "core/scope/app_scope.h"
+
+namespace orv {
+
+const Provider<AppRouterHolder> appRouterProvider{
+    QStringLiteral("appRouterProvider"),
+    [](AppScope& scope) { return std::make_unique<AppRouterHolder>(scope.read(authNotifierProvider)); }};
+
+AppRouterHolder::AppRouterHolder(AuthNotifier& auth, QObject* parent) : QObject(parent), m_auth(auth) {
+    rebuild();
+    connect(&m_auth, &StateHolder::changed, this, &AppRouterHolder::rebuild);
+    connect(&UpdateGate::instance(), &UpdateGate::updateRequiredChanged, this,
+            [this] { m_router->refresh(); });
+}
+
+AppRouterHolder::~AppRouterHolder() = default;
+
+void AppRouterHolder::rebuild() {
+    auto next = std::make_unique<AppRouter>(appRoutes(), m_auth.state(),
+                                            [] { return UpdateGate::instance().updateRequired(); });
+    std::swap(m_router, next);
+    emit routerChanged(m_router.get());
+    // The old router goes only after everyone has moved to the new one.
+    if (next)
+        next.release()->deleteLater();
+}
+
+} // namespace orv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include "app/router/app_router.h"
+#include "core/scope/provider.h"
+
+namespace orv {
+
+class AuthNotifier;
+
+// Holds the router of the moment: a new one, at its initial location, on
+// every change of the sign-in state; the current one re-applies its guards
+// when the update gate rises.
+class AppRouterHolder : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppRouterHolder(AuthNotifier& auth, QObject* parent = nullptr);
+    ~AppRouterHolder() override;
+
+    AppRouter& router() const { return *m_router; }
+
+signals:
+    void routerChanged(orv::AppRouter* router);
+
+private:
+    void rebuild();
+
+    AuthNotifier& m_auth;
+    std::unique_ptr<AppRouter> m_router;
+};
+
+extern const Provider<AppRouterHolder> appRouterProvider;
+
+} // namespace orv
