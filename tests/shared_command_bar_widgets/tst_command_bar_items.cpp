@@ -53,6 +53,7 @@ private slots:
     void badge_data();
     void badge();
     void pressRunsTheCommandOnlyWhenEnabled();
+    void keyboardFocusSurvivesANewLook();
     void splitMenuOpensAfterHover();
     void pressOnTheMainPartKeepsTheMenuShut();
     void splitMenuClosesWhenThePointerLeaves();
@@ -207,6 +208,24 @@ void TestCommandBarItems::pressRunsTheCommandOnlyWhenEnabled() {
     w.controller.setCallbackOnAction(DocKey::create, [&log] { log << QStringLiteral("create later"); });
     QTest::mouseClick(w.bar->item(DocKey::create)->button(), Qt::LeftButton);
     QCOMPARE(log.last(), QStringLiteral("create later"));
+}
+
+void TestCommandBarItems::keyboardFocusSurvivesANewLook() {
+    QStringList log;
+    BarWindow w(documentActions(&log), 1000);
+    QVERIFY(settle(w));
+    CommandBarButton* edit = w.bar->item(DocKey::edit)->button();
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+
+    // A badge redraws the button; the keyboard stays on it.
+    w.controller.setState(DocKey::edit, {.badgeCount = 3});
+    CommandBarButton* redrawn = w.bar->item(DocKey::edit)->button();
+    QVERIFY(redrawn != edit);
+    QCOMPARE(redrawn->badge()->text(), QStringLiteral("3"));
+    QVERIFY(redrawn->hasFocus());
+    QTest::keyClick(redrawn, Qt::Key_Space);
+    QCOMPARE(log, QStringList{QStringLiteral("edit")});
 }
 
 void TestCommandBarItems::splitMenuOpensAfterHover() {

@@ -1,7 +1,6 @@
 #include "shared/controls/command_bar/widgets/command_bar_button.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QPainter>
 #include <QPainterPath>

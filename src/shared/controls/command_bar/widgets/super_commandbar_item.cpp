@@ -164,8 +164,8 @@ void SuperCommandbarItem::rebuild() {
         m_layout->addWidget(m_content, 0, Qt::AlignLeft | Qt::AlignVCenter);
         // Shown now, so that the size hint counts it before the next frame.
         m_content->show();
-        if (hadFocus)
-            m_content->setFocus();
+        if (QWidget* target = focusTarget(); hadFocus && target)
+            target->setFocus();
     } else {
         // A hidden action takes no room.
         m_layout->setContentsMargins(0, 0, 0, 0);
@@ -273,6 +273,14 @@ QWidget* SuperCommandbarItem::buildDatePicker() {
 QWidget* SuperCommandbarItem::buildText() {
     m_label = toolbarLabel(m_action.label, this);
     return m_label;
+}
+
+QWidget* SuperCommandbarItem::focusTarget() const {
+    if (m_button)
+        return m_button;
+    if (m_dropdown)
+        return m_dropdown;
+    return m_switch;
 }
 
 bool SuperCommandbarItem::event(QEvent* event) {

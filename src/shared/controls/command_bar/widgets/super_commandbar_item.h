@@ -69,6 +69,8 @@ protected:
 
 private:
     void rebuild();
+    // The part that takes the keyboard focus, if any.
+    QWidget* focusTarget() const;
     QWidget* buildButton();
     QWidget* buildSplitButton();
     QWidget* buildDropdown();
