@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "command_bar_widgets_fixture.h"
+#include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "shared/controls/command_bar/widgets/command_bar_date_picker.h"
@@ -47,6 +48,8 @@ private slots:
     void cleanupTestCase() { m_ui.reset(); }
     void init() { QCursor::setPos(QPoint(5000, 5000)); }
 
+    void iconNames_data();
+    void iconNames();
     void buttonForms_data();
     void buttonForms();
     void hiddenActionTakesNoRoom();
@@ -70,6 +73,38 @@ private slots:
 private:
     std::unique_ptr<LightUi> m_ui;
 };
+
+void TestCommandBarItems::iconNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("plain") << "keyboard_control"
+                           << "keyboard_control";
+    QTest::newRow("outline is a name of its own") << "check_circle_outline"
+                                                  << "check_circle_outline";
+    QTest::newRow("outlined style falls back") << "note_add_outlined"
+                                               << "note_add";
+    QTest::newRow("rounded style falls back") << "delete_rounded"
+                                              << "delete";
+    QTest::newRow("unknown") << "no_such_icon"
+                             << "circle";
+    QTest::newRow("empty") << ""
+                           << "circle";
+}
+
+void TestCommandBarItems::iconNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, drawn);
+    QCOMPARE(materialIconLigature(name), drawn);
+    // The name becomes one glyph: a few dark pixels in a mostly empty box,
+    // not a row of letters across it.
+    const QImage image = materialIconPixmap(name, 24, Qt::black).toImage();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+    }
+    QVERIFY2(inked > 20 && inked < 24 * 24 * 3 / 4, qPrintable(QString::number(inked)));
+}
 
 void TestCommandBarItems::buttonForms_data() {
     QTest::addColumn<CommandBarActionType>("type");
