@@ -37,4 +37,13 @@ QFont materialIconFont(int pixelSize);
 QPixmap materialIconPixmap(char16_t glyph, int size, const QColor& color, qreal devicePixelRatio = 1.0);
 QIcon materialIcon(char16_t glyph, int size, const QColor& color);
 
+// Icons by their Material name ("note_add", "keyboard_control"), drawn
+// through the font's ligatures. Style suffixes the font has no own form
+// for ("_outlined", "_rounded", "_sharp") fall back to the plain icon; an
+// unknown name draws the "circle" icon, so that an icon button never shows
+// as an empty box.
+QString materialIconLigature(const QString& name);
+QPixmap materialIconPixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+QIcon materialIcon(const QString& name, int size, const QColor& color);
+
 } // namespace orv
