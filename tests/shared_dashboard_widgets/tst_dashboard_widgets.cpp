@@ -5,13 +5,12 @@
 #include <QtTest>
 
 #include "core/components/widgets/compact_switch.h"
-#include "core/scope/resettable_provider_scope.h"
 #include "core/theme/ui/theme_qt.h"
-#include "core/theme/ui/ui_context.h"
 #include "core/widgets/elided_label.h"
 #include "shared/controls/dashboard/super_dashboard_controller.h"
 #include "shared/controls/dashboard/widgets/super_dashboard.h"
 #include "shared/controls/dashboard/widgets/super_dashboard_card.h"
+#include "support/ui_test_context.h"
 
 using namespace orv;
 
@@ -125,18 +124,11 @@ const SuperDashboardCards kFourAndOne{cardOf("A", 0), cardOf("B", 0), cardOf("C"
 class TestDashboardWidgets : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ResettableProviderScope> m_scopes;
-    std::unique_ptr<UiContext> m_ui;
+    std::unique_ptr<UiTestContext> m_ui;
 
 private slots:
-    void init() {
-        m_scopes = std::make_unique<ResettableProviderScope>();
-        m_ui = std::make_unique<UiContext>(*m_scopes, UiContext::Options{true, Brightness::light});
-    }
-    void cleanup() {
-        m_ui.reset();
-        m_scopes.reset();
-    }
+    void init() { m_ui = std::make_unique<UiTestContext>(); }
+    void cleanup() { m_ui.reset(); }
 
     void dropMovesCards_data() {
         QTest::addColumn<QString>("dragged");
@@ -318,7 +310,7 @@ private slots:
         Board b({cardOf("A", 0), cardOf("B", 0), cardOf("C", 0), cardOf("D", 1), cardOf("E", 1, false)},
                 false, QSize(760, 760));
         QVERIFY(b.ready());
-        const AppThemeData& theme = m_ui->theme();
+        const AppThemeData& theme = m_ui->ui.theme();
         const ColorScheme& s = theme.colorScheme;
         const QColor page = toQColor(theme.scaffoldBackground);
         const QColor cardColor = toQColor(s.surfaceContainerHighest);

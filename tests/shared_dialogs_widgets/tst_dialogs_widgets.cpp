@@ -8,13 +8,12 @@
 #include <QtTest>
 
 #include "core/components/widgets/app_text_field.h"
-#include "core/scope/resettable_provider_scope.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/ui/theme_qt.h"
-#include "core/theme/ui/ui_context.h"
 #include "core/widgets/elided_label.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
+#include "support/ui_test_context.h"
 
 using namespace orv;
 
@@ -115,18 +114,11 @@ QRect rectIn(const QWidget* top, const QWidget* w) {
 class TestDialogsWidgets : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ResettableProviderScope> m_scopes;
-    std::unique_ptr<UiContext> m_ui;
+    std::unique_ptr<UiTestContext> m_ui;
 
 private slots:
-    void init() {
-        m_scopes = std::make_unique<ResettableProviderScope>();
-        m_ui = std::make_unique<UiContext>(*m_scopes, UiContext::Options{true, Brightness::light});
-    }
-    void cleanup() {
-        m_ui.reset();
-        m_scopes.reset();
-    }
+    void init() { m_ui = std::make_unique<UiTestContext>(); }
+    void cleanup() { m_ui.reset(); }
 
     void customInput_data() {
         QTest::addColumn<QString>("typed"); // empty: the content stays
@@ -466,6 +458,17 @@ private slots:
             QVERIFY(!window);
     }
 
+    void withoutContextNothingOpens() {
+        int answers = 0;
+        showConfirmationDialog(nullptr, QStringLiteral("Weiter?"), QStringLiteral("Frage"),
+                               [&](bool) { ++answers; });
+        showCustomInputDialog(nullptr, QStringLiteral("Name"), QStringLiteral("Name"), QString(),
+                              [&](std::optional<QString>) { ++answers; });
+        showAppDialog<int>(nullptr, new QLabel, {}, nullptr, [&](std::optional<int>) { ++answers; });
+        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+        QCOMPARE(answers, 0);
+    }
+
     void modalForKeysAndShortcuts() {
         Window w;
         QVERIFY(w.ready());
@@ -512,7 +515,7 @@ private slots:
     void screenshot() {
         QFETCH(bool, dark);
         if (dark)
-            m_scopes->scope().read(themeControllerProvider).setDark();
+            m_ui->scopes.scope().read(themeControllerProvider).setDark();
         Window w(QSize(900, 600));
         QVERIFY(w.ready());
         showSaveFailedDialog(w.page, true,
@@ -527,7 +530,7 @@ private slots:
         if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
             image.save(QString::fromLocal8Bit(dir) + (dark ? "/dialog-dark.png" : "/dialog-light.png"));
 
-        const AppThemeData& theme = m_ui->theme();
+        const AppThemeData& theme = m_ui->ui.theme();
         const ColorScheme& s = theme.colorScheme;
         // The window behind is dimmed by the scrim.
         const QColor behind = toQColor(theme.scaffoldBackground);
@@ -580,7 +583,7 @@ private slots:
         if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
             image.save(QString::fromLocal8Bit(dir) + "/dialog-framed.png");
 
-        const ColorScheme& s = m_ui->theme().colorScheme;
+        const ColorScheme& s = m_ui->ui.theme().colorScheme;
         const QRect panel = rectIn(w.window.get(), dialog->panel());
         QVERIFY(panel.width() >= 420 && panel.width() <= 700);
         // Rounded corners: the very corner shows the scrim, not the surface.

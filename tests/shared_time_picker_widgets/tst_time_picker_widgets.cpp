@@ -6,14 +6,13 @@
 #include <QtTest>
 
 #include "core/components/widgets/app_text_field.h"
-#include "core/scope/resettable_provider_scope.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/ui/theme_qt.h"
-#include "core/theme/ui/ui_context.h"
 #include "core/widgets/elided_label.h"
 #include "shared/controls/time_picker/widgets/super_time_picker.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/ui_test_context.h"
 
 using namespace orv;
 
@@ -70,18 +69,11 @@ AppDialog* openDialog(QWidget* window) {
 class TestTimePickerWidgets : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ResettableProviderScope> m_scopes;
-    std::unique_ptr<UiContext> m_ui;
+    std::unique_ptr<UiTestContext> m_ui;
 
 private slots:
-    void init() {
-        m_scopes = std::make_unique<ResettableProviderScope>();
-        m_ui = std::make_unique<UiContext>(*m_scopes, UiContext::Options{true, Brightness::light});
-    }
-    void cleanup() {
-        m_ui.reset();
-        m_scopes.reset();
-    }
+    void init() { m_ui = std::make_unique<UiTestContext>(); }
+    void cleanup() { m_ui.reset(); }
 
     void wheelsShowTheNeighbours_data() {
         QTest::addColumn<QTime>("initial");
@@ -308,7 +300,7 @@ private slots:
         if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
             image.save(QString::fromLocal8Bit(dir) + "/time-picker.png");
 
-        const AppThemeData& theme = m_ui->theme();
+        const AppThemeData& theme = m_ui->ui.theme();
         const auto rectOf = [&](const QWidget* w) {
             return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
         };

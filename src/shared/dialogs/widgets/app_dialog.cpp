@@ -103,18 +103,21 @@ private:
 AppDialog::AppDialog(QWidget* context, Params params)
     : QWidget(hostFor(context, params.useRootNavigator)), m_params(std::move(params)),
       m_host(parentWidget()) {
-    Q_ASSERT(context && m_host);
     setAttribute(Qt::WA_NoMousePropagation);
     hide();
     build();
     bindUi(this, [this] { restyle(); });
-    if (m_host) {
-        m_host->installEventFilter(this);
-        setGeometry(m_host->rect());
+    if (!m_host) {
+        // Nothing to show it on: it never opens and answers nothing.
+        m_closing = true;
+        deleteLater();
+        return;
     }
+    m_host->installEventFilter(this);
+    setGeometry(m_host->rect());
     // A dialog on a host above its context outlives the context otherwise;
     // it must not answer for a screen that is gone.
-    if (context && context != m_host)
+    if (context != m_host)
         connect(context, &QObject::destroyed, this, &AppDialog::abandon);
 }
 

@@ -165,6 +165,8 @@ using AppDialogActionsBuilder = std::function<QList<QAbstractButton*>(const AppD
 template <class T>
 void openDialogForAnswer(AppDialog* dialog, QWidget* context,
                          const AppDialogActionsBuilder<T>& actionsBuilder, Callback<std::optional<T>> done) {
+    if (!context || dialog->isClosing())
+        return; // without a context the dialog never opens and deletes itself
     auto answer = std::make_shared<std::optional<T>>();
     if (actionsBuilder)
         dialog->setActions(actionsBuilder(AppDialogHandle<T>(dialog, answer)));

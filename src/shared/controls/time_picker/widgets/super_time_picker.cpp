@@ -226,7 +226,6 @@ SuperTimePicker::SuperTimePicker(Params params, QWidget* parent)
     column->addLayout(body, 1);
 
     m_confirm = new ConfirmButton(this);
-    m_confirm->setToolTip(QStringLiteral("OK"));
     connect(m_confirm, &QAbstractButton::clicked, m_controller, &SuperTimePickerController::confirm);
     connect(m_controller, &SuperTimePickerController::timeSelected, this, [this](QTime time) {
         if (m_onTimeSelected)
@@ -292,13 +291,8 @@ void SuperTimePicker::showArrowsForScreen() {
     const QScreen* screen = this->screen();
     const bool show = screen && SuperTimePickerController::showsArrowButtons(screen->size().width());
     for (auto& pair : m_arrows) {
-        // Hidden arrows keep their place so the wheels stay where they are.
-        for (QAbstractButton* arrow : pair) {
-            QSizePolicy policy = arrow->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            arrow->setSizePolicy(policy);
+        for (QAbstractButton* arrow : pair)
             arrow->setVisible(show);
-        }
     }
 }
 
@@ -319,6 +313,8 @@ void SuperTimePicker::paintEvent(QPaintEvent*) {
 
 void showCustomTimePicker(QWidget* context, const QString& title, int minuteInterval, QTime initialTime,
                           std::function<void(QTime)> onTimeSelected, std::function<void()> onClosed) {
+    if (!context)
+        return;
     auto* dialog =
         new AppDialog(context, AppDialog::Params{AppDialog::Look::compact, std::nullopt, true, false});
     QPointer<QWidget> caller(context);
