@@ -83,6 +83,25 @@ private slots:
         QVERIFY(QRect(16, 16, 1050 - 32, 800 - 32).contains(r));
     }
 
+    void insetDialogGeometry_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("preferred");
+        QTest::addColumn<QRect>("geometry");
+
+        // The alert box: 280..560 wide, 40 px from the sides, 24 from top and bottom.
+        QTest::newRow("short question") << QSize(1050, 800) << QSize(150, 120) << QRect(385, 340, 280, 120);
+        QTest::newRow("long question") << QSize(1050, 800) << QSize(900, 2000) << QRect(245, 24, 560, 752);
+        QTest::newRow("narrow window") << QSize(300, 400) << QSize(500, 100) << QRect(40, 150, 220, 100);
+        QTest::newRow("no window yet") << QSize(0, 0) << QSize(500, 100) << QRect(0, 0, 0, 0);
+    }
+
+    void insetDialogGeometry() {
+        QFETCH(QSize, window);
+        QFETCH(QSize, preferred);
+        QFETCH(QRect, geometry);
+        QCOMPARE(orv::insetDialogGeometry(window, preferred, kAlertDialogBox), geometry);
+    }
+
     void saveFailedButtons() {
         const SaveFailedDialogTexts texts{"Speichern fehlgeschlagen",
                                           "Die Erfassung konnte nicht gespeichert werden.",

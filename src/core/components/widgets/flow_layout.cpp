@@ -14,6 +14,11 @@ FlowLayout::~FlowLayout() {
         delete item;
 }
 
+void FlowLayout::setLineAlignment(Qt::Alignment alignment) {
+    m_lineAlignment = alignment;
+    invalidate();
+}
+
 void FlowLayout::addItem(QLayoutItem* item) {
     m_items.append(item);
 }
@@ -54,23 +59,37 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 int FlowLayout::doLayout(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    const bool alignRight = m_lineAlignment.testFlag(Qt::AlignRight);
     int x = area.x();
     int y = area.y();
     int lineHeight = 0;
+    QList<QPair<QLayoutItem*, QRect>> line;
+    // Items are centred on their line; a right-aligned line moves by the
+    // room left at its end.
+    const auto placeLine = [&] {
+        const int shift = alignRight && !line.isEmpty() ? area.right() - line.last().second.right() : 0;
+        for (const auto& [item, r] : line)
+            item->setGeometry(r.translated(std::max(0, shift), (lineHeight - r.height()) / 2));
+        line.clear();
+    };
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
         const QSize s = item->sizeHint();
         if (x > area.x() && x + s.width() > area.right() + 1) {
+            if (apply)
+                placeLine();
             x = area.x();
             y += lineHeight + m_vSpacing;
             lineHeight = 0;
         }
         if (apply)
-            item->setGeometry(QRect(QPoint(x, y), s));
+            line.append({item, QRect(QPoint(x, y), s)});
         x += s.width() + m_hSpacing;
         lineHeight = std::max(lineHeight, s.height());
     }
+    if (apply)
+        placeLine();
     return y + lineHeight - rect.y() + contentsMargins().bottom();
 }
 

@@ -12,6 +12,9 @@ public:
     FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing);
     ~FlowLayout() override;
 
+    // Where each line sits: Qt::AlignLeft (the default) or Qt::AlignRight.
+    void setLineAlignment(Qt::Alignment alignment);
+
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }
     QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
@@ -30,6 +33,7 @@ private:
     QList<QLayoutItem*> m_items;
     int m_hSpacing;
     int m_vSpacing;
+    Qt::Alignment m_lineAlignment = Qt::AlignLeft;
 };
 
 } // namespace orv
