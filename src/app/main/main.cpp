@@ -1,37 +1,29 @@
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "app/frame/widgets/app_pages.h"
+#include "app/frame/widgets/my_app.h"
 #include "app/widgets/app_window.h"
 #include "core/config/app_config.h"
 #include "core/config/app_info.h"
 #include "core/logging/app_logger.h"
 #include "core/scope/resettable_provider_scope.h"
+#include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
 
 using namespace orv;
 
 namespace {
 
-// Stands in for the application frame until it exists: shows the scope's
-// version label and is rebuilt with every new scope.
-void buildPlaceholder(QWidget& window, AppScope& scope) {
+// The frame of one dependency scope fills the window; a new scope (after
+// sign-out) gets a new frame.
+void buildFrame(QWidget& window, AppScope& scope) {
     delete window.layout();
     qDeleteAll(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    auto* panel = new QWidget(&window);
-    panel->setObjectName(QStringLiteral("placeholder"));
-    panel->setStyleSheet(QStringLiteral("#placeholder { background: #f4f5f7; border-radius: 8px; }"));
-    auto* title = new QLabel(AppConfig::instance().appName, panel);
-    auto* version = new QLabel(scope.read(appVersionLabelProvider), panel);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->addStretch();
-    panelLayout->addWidget(title, 0, Qt::AlignCenter);
-    panelLayout->addWidget(version, 0, Qt::AlignCenter);
-    panelLayout->addStretch();
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
+    layout->addWidget(new MyApp(scope, registerAppPages, &window));
 }
 
 } // namespace
@@ -64,9 +56,10 @@ int main(int argc, char* argv[]) {
     // 7. The user interface inside the resettable dependency scope; a reset
     // (sign-out) rebuilds it on the fresh scope.
     ResettableProviderScope root;
-    buildPlaceholder(window, root.scope());
+    UiContext ui(root);
+    buildFrame(window, root.scope());
     QObject::connect(&root, &ResettableProviderScope::scopeReplaced, &window,
-                     [&window](AppScope* scope) { buildPlaceholder(window, *scope); });
+                     [&window](AppScope* scope) { buildFrame(window, *scope); });
     showAndFocusAppWindow(window);
 
     return app.exec();

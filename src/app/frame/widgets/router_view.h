@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+
+#include <QPointer>
+#include <QStackedWidget>
+
+#include "app/router/app_router.h"
+
+namespace orv {
+
+class AppRouterHolder;
+
+// Shows the page of the router's current location. Pages outside the
+// branches are built anew at each visit; each branch keeps its page while
+// another branch is shown, and the branches sit in the branch shell (the
+// main shell) that the frame supplies.
+class RouterView : public QStackedWidget {
+    Q_OBJECT
+
+public:
+    // Builds the page of a route (a route outside the branches, or a page
+    // inside a branch).
+    using PageBuilder = std::function<QWidget*(const RouteMatch& match, QWidget* parent)>;
+    // Builds the shell around the branches: it receives the container with
+    // one page stack per branch and switches branches through the router.
+    using BranchShellBuilder =
+        std::function<QWidget*(QStackedWidget* branches, AppRouter& router, QWidget* parent)>;
+
+    RouterView(AppRouterHolder& routers, QWidget* parent = nullptr);
+
+    // Shows the router's location and follows it; call after the builders
+    // are set.
+    void start();
+
+    void setPageBuilder(const QString& routeName, PageBuilder builder);
+    // Used for routes without a builder of their own.
+    void setFallbackBuilder(PageBuilder builder) { m_fallback = std::move(builder); }
+    void setBranchShellBuilder(BranchShellBuilder builder) { m_branchShellBuilder = std::move(builder); }
+
+    // The widget now shown for a branch (tests, the main shell).
+    QWidget* branchPage(int branch) const;
+    QWidget* currentPage() const;
+
+signals:
+    void pageShown(const orv::RouteMatch& match);
+
+private:
+    void attach(AppRouter* router);
+    void show(const RouteMatch& match);
+    QWidget* build(const RouteMatch& match, QWidget* parent);
+    void dropBranches();
+
+    AppRouterHolder& m_routers;
+    QPointer<AppRouter> m_router;
+    std::map<QString, PageBuilder> m_builders;
+    PageBuilder m_fallback;
+    BranchShellBuilder m_branchShellBuilder;
+
+    QPointer<QWidget> m_page;        // the page outside the branches
+    QPointer<QWidget> m_branchShell; // the main shell, while in the branches
+    QPointer<QStackedWidget> m_branchStack;
+    std::array<QPointer<QWidget>, appBranchCount> m_branchPages{};
+    std::array<QString, appBranchCount> m_branchPageLocations{};
+};
+
+} // namespace orv
