@@ -11,6 +11,7 @@
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
 #include "support/gzip.h"
+#include "support/log_recorder.h"
 #include "support/test_jwt.h"
 
 using namespace orv;
@@ -67,32 +68,6 @@ QJsonObject action(const QString& sys, std::initializer_list<int> readBits,
 QByteArray catalogueBody(const QJsonArray& actions) {
     return json(QJsonObject{{"data", actions}, {"success", true}});
 }
-
-struct ErrorLog : QObject {
-    ErrorLog() {
-        AppLogger::setDebugSink(this, [this](const DebugLogEntry& e) { entries.append(e); });
-    }
-    ~ErrorLog() override { AppLogger::detachDebugSink(this); }
-    QList<DebugLogEntry> errors() const {
-        QList<DebugLogEntry> out;
-        for (const DebugLogEntry& e : entries) {
-            if (e.level == LogLevel::error)
-                out.append(e);
-        }
-        return out;
-    }
-    // Every text of every entry, for looking for token material.
-    QString everything() const {
-        QString all;
-        for (const DebugLogEntry& e : entries) {
-            all += e.message + e.source + e.error.value_or(QString());
-            for (const auto& [k, v] : e.data)
-                all += k + logValueText(v);
-        }
-        return all;
-    }
-    QList<DebugLogEntry> entries;
-};
 
 struct Fixture {
     ManualClock clock{kNow};
@@ -200,19 +175,19 @@ private slots:
         QFETCH(QString, accessToken);
         QFETCH(bool, verifies);
         Fixture f;
-        ErrorLog log;
+        LogRecorder log;
         QCOMPARE(f.service.getPermittedTenantIds(accessToken), verifies ? QList<int>{3} : QList<int>{});
         QCOMPARE(f.service.getOwnerUserName(accessToken), verifies ? QStringLiteral("anna") : QString());
         QCOMPARE(f.service.getOwnerUserId(accessToken), verifies ? 41 : 0);
-        QCOMPARE(log.errors().size(), verifies ? 0 : 3);
+        QCOMPARE(log.at(LogLevel::error).size(), verifies ? 0 : 3);
         if (!verifies) {
-            QCOMPARE(log.errors()[0].message,
+            QCOMPARE(log.at(LogLevel::error)[0].message,
                      QStringLiteral("[PermissionService] JWT Claim Parsing fehlgeschlagen"));
-            QCOMPARE(log.errors()[0].source, QStringLiteral("PermissionService"));
+            QCOMPARE(log.at(LogLevel::error)[0].source, QStringLiteral("PermissionService"));
             QCOMPARE(
-                log.errors()[1].message,
+                log.at(LogLevel::error)[1].message,
                 QStringLiteral("[PermissionService] Benutzer-Name konnte nicht aus Token gelesen werden"));
-            QCOMPARE(log.errors()[2].message,
+            QCOMPARE(log.at(LogLevel::error)[2].message,
                      QStringLiteral("[PermissionService] Benutzer-ID konnte nicht aus Token gelesen werden"));
         }
         // Not even the token's header makes it into a log line.
@@ -334,7 +309,7 @@ private slots:
     void badMaskClaimsFailTheLoad() {
         QFETCH(QString, claim);
         Fixture f;
-        ErrorLog log;
+        LogRecorder log;
         QSignalSpy changed(&f.actions, &StateHolder::changed);
         const QJsonObject claims{{"ApplicationActionPermission_1", maskClaim("\x01")},
                                  {"ApplicationActionPermission_2", claim},
@@ -351,11 +326,11 @@ private slots:
         // Field masks only log, and keep what came before the bad one.
         f.fields.loadTenantPermissions({{1, maskClaim("\x01")}, {2, claim}, {3, maskClaim("\x01")}});
         QCOMPARE(f.fields.tenantMasks().keys(), QList<int>{1});
-        QCOMPARE(log.errors().size(), 1);
-        QCOMPARE(log.errors()[0].message,
+        QCOMPARE(log.at(LogLevel::error).size(), 1);
+        QCOMPARE(log.at(LogLevel::error)[0].message,
                  QStringLiteral(
                      "[FieldPermissionsManager][loadTenantPermissions] Fehler beim Laden der Feldrechte"));
-        QCOMPARE(log.errors()[0].data.value(0).second.toInt(), 3);
+        QCOMPARE(log.at(LogLevel::error)[0].data.value(0).second.toInt(), 3);
     }
 
     void checkPermissionAgainstTheCatalogue_data() {

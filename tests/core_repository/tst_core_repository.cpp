@@ -382,8 +382,8 @@ private slots:
         auto stored = save();
         QVERIFY(stored.isSuccess());
         QVERIFY(*stored.data() == cards);
-        const RecordedRequest sent = f.server.requests().back();
-        QCOMPARE(sent.method, std::string("/communicator.CommunicatorCore/Command"));
+        // A command also opens the live stream, which may be recorded after it.
+        const RecordedRequest sent = f.server.requestsTo("/communicator.CommunicatorCore/Command").back();
         QCOMPARE(int(sent.command->action()), 851);
         QCOMPARE(sent.command->operation(), communicator::CRUD_UPDATE);
         core::ProtoDashboardConfig wire;
@@ -422,7 +422,8 @@ private slots:
         auto echoed = store(communicator::CRUD_DELETE);
         QVERIFY(echoed.isSuccess());
         QVERIFY(*echoed.data() == choice);
-        const RecordedRequest sent = f.server.requests().back();
+        // A command also opens the live stream, which may be recorded after it.
+        const RecordedRequest sent = f.server.requestsTo("/communicator.CommunicatorCore/Command").back();
         QCOMPARE(int(sent.command->action()), 850);
         QCOMPARE(sent.command->operation(), communicator::CRUD_DELETE);
         core::ProtoFieldConfSearch wire;

@@ -3,13 +3,16 @@
 #include <cmath>
 #include <limits>
 
+#include <QPointer>
 #include <QRegularExpression>
 
 #include "core/config/app_config.h"
 #include "core/logging/app_logger.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/field_permissions_manager.h"
+#include "core/permissions/permission_repository.h"
 #include "core/scope/app_scope.h"
+#include "core/utils/pending_callback.h"
 
 namespace orv {
 
@@ -37,8 +40,10 @@ QJsonValue firstPresent(const QJsonObject& payload, const char* name, const char
 } // namespace
 
 PermissionService::PermissionService(AccessTokenVerifier verifier, ActionPermissionsManager& actions,
-                                     FieldPermissionsManager& fields)
-    : m_verifier(std::move(verifier)), m_actions(actions), m_fields(fields) {}
+                                     FieldPermissionsManager& fields, PermissionRepository* repository,
+                                     QObject* parent)
+    : QObject(parent), m_verifier(std::move(verifier)), m_actions(actions), m_fields(fields),
+      m_repository(repository) {}
 
 QMap<int, QString> PermissionService::extractClaims(const QString& accessToken, const QString& prefix) const {
     auto fail = [&prefix](const QString& why) {
@@ -115,11 +120,42 @@ Status PermissionService::loadPermissions(const QString& accessToken, QList<Prof
     return Status::ok({});
 }
 
+void PermissionService::loadAllPermissionsFromToken(const QString& accessToken, QObject* context,
+                                                    Callback<Status> done) {
+    // Delivered once, also when this service goes away with a download in flight.
+    auto pending = PendingCallback<Status>::make(context, std::move(done),
+                                                 Status::fail(QStringLiteral("Laden abgebrochen")));
+    if (!m_repository) {
+        pending->finish(Status::fail(QStringLiteral("Keine Berechtigungsquelle")));
+        return;
+    }
+    const QPointer<QObject> caller(context);
+    m_repository->fetchActionPermissions(
+        this, [this, caller, accessToken, pending](Result<QList<ProfileActionDto>> actions) {
+            if (!actions) {
+                pending->finish(Status::fail(actions.failure()));
+                return;
+            }
+            m_repository->fetchFieldPermissions(
+                this, [this, caller, accessToken, pending,
+                       actions = std::move(actions).value()](Result<QList<ProfileFieldDto>> fields) mutable {
+                    if (!fields) {
+                        pending->finish(Status::fail(fields.failure()));
+                        return;
+                    }
+                    if (!caller)
+                        return; // nobody waits for these any more
+                    pending->finish(loadPermissions(accessToken, std::move(actions), fields.value()));
+                });
+        });
+}
+
 const Provider<PermissionService> permissionServiceProvider{
     QStringLiteral("permissionServiceProvider"), [](AppScope& scope) {
         return std::make_unique<PermissionService>(
             AccessTokenVerifier(AppConfig::instance().tokenVerificationKey.toUtf8()),
-            scope.read(actionPermissionsManagerProvider), scope.read(fieldPermissionsManagerProvider));
+            scope.read(actionPermissionsManagerProvider), scope.read(fieldPermissionsManagerProvider),
+            &scope.read(permissionRepositoryProvider));
     }};
 
 } // namespace orv

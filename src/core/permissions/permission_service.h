@@ -5,28 +5,36 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
 
 #include "core/permissions/access_token_verifier.h"
 #include "core/permissions/profile_dtos.h"
 #include "core/scope/provider.h"
+#include "core/utils/callback.h"
 #include "core/utils/result.h"
 
 namespace orv {
 
 class ActionPermissionsManager;
 class FieldPermissionsManager;
+class PermissionRepository;
 
 // Reads the user's tenants, permissions, id and name from the access token
 // (after verifying it) and fills the permission managers. No token
 // material ever goes into a log line.
-class PermissionService {
+class PermissionService : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr const char* actionClaimPrefix = "ApplicationActionPermission_";
     static constexpr const char* fieldClaimPrefix = "FieldPermission_";
 
+    // repository: where the catalogues come from; null when only the
+    // token is read.
     PermissionService(AccessTokenVerifier verifier, ActionPermissionsManager& actions,
-                      FieldPermissionsManager& fields);
+                      FieldPermissionsManager& fields, PermissionRepository* repository = nullptr,
+                      QObject* parent = nullptr);
 
     // Tenants with an action claim, ascending; none when the token does not
     // verify.
@@ -47,6 +55,14 @@ public:
     Status loadPermissions(const QString& accessToken, QList<ProfileActionDto> actionCatalogue,
                            const QList<ProfileFieldDto>& fieldCatalogue);
 
+    // Downloads the action catalogue, then the field catalogue, and fills
+    // both managers with them and the token's masks. Fails with the first
+    // download failure or an action mask that does not decode. A caller
+    // whose context goes away before the catalogues arrive has given up:
+    // its load fills nothing, so a slow answer for an old token never
+    // overwrites newer permissions.
+    void loadAllPermissionsFromToken(const QString& accessToken, QObject* context, Callback<Status> done);
+
 private:
     // The first present of two claims of a verified token; none (logged)
     // when the token does not verify.
@@ -56,9 +72,11 @@ private:
     AccessTokenVerifier m_verifier;
     ActionPermissionsManager& m_actions;
     FieldPermissionsManager& m_fields;
+    PermissionRepository* m_repository;
 };
 
-// Verifies with the build's tokenVerificationKey (AppConfig).
+// Verifies with the build's tokenVerificationKey (AppConfig); downloads
+// through permissionRepositoryProvider.
 extern const Provider<PermissionService> permissionServiceProvider;
 
 } // namespace orv

@@ -1,0 +1,403 @@
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+#include "core/config/app_info.h"
+#include "core/logging/app_logger.h"
+#include "core/logging/client_log_sender.h"
+#include "core/permissions/action_permissions_manager.h"
+#include "core/permissions/enabled_modules.h"
+#include "core/permissions/field_permissions_manager.h"
+#include "core/permissions/permission_repository.h"
+#include "support/log_recorder.h"
+#include "support/session_fixture.h"
+
+using namespace orv;
+using namespace orv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kActionPath = QLatin1String(PermissionRepository::actionPermissionsPath);
+const QString kFieldPath = QLatin1String(PermissionRepository::fieldPermissionsPath);
+const QString kTenantKey = QLatin1String(SessionManager::activeTenantKey);
+
+QString catalogueMask(std::initializer_list<int> bits) {
+    return QString::fromLatin1(PermissionMask::fromBits(bits).bytes().toBase64());
+}
+
+// Each module reads with bit 2m and writes with bit 2m + 1.
+QJsonArray moduleCatalogue() {
+    QJsonArray catalogue;
+    for (int m = 0; m < kModulePermissionKeys.size(); ++m)
+        catalogue.append(QJsonObject{{"profileactionSys", kModulePermissionKeys.at(m)},
+                                     {"profileactionPermissionMaskRead", catalogueMask({2 * m})},
+                                     {"profileactionPermissionMaskWrite", catalogueMask({2 * m + 1})}});
+    return catalogue;
+}
+
+const QString kAttemptFailed = QStringLiteral("Sitzung konnte nicht aufgebaut werden");
+
+QString describe(const AsyncValue<SessionModel>& state) {
+    if (state.hasError())
+        return QStringLiteral("error: ") + state.errorMessage();
+    return state.isLoading() ? QStringLiteral("loading") : QStringLiteral("data");
+}
+
+} // namespace
+
+class TestSessionManager : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ClientLogSender::instance()->setFlushInterval(20ms); }
+
+    void startsInTheRememberedTenantWhileItIsGranted_data() {
+        QTest::addColumn<QVariant>("remembered");
+        QTest::addColumn<int>("active");
+        QTest::newRow("nothing remembered: the lowest") << QVariant() << 3;
+        QTest::newRow("remembered and granted") << QVariant(12) << 12;
+        QTest::newRow("remembered, no longer granted") << QVariant(5) << 3;
+        QTest::newRow("remembered value is no number") << QVariant(QStringLiteral("zwölf")) << 3;
+    }
+    void startsInTheRememberedTenantWhileItIsGranted() {
+        QFETCH(QVariant, remembered);
+        QFETCH(int, active);
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{7, {0}}, {3, {0}}, {12, {0}}}));
+        life.seedTokensFor("carol");
+        if (remembered.isValid())
+            life.rememberTenant(remembered);
+
+        QVERIFY(life.settled());
+        const AsyncValue<SessionModel>& state = life.session().state();
+        QVERIFY2(state.hasValue(), qPrintable(describe(state)));
+        QCOMPARE(state.value(), (SessionModel{11, "carol", {3, 7, 12}, active}));
+        QCOMPARE(life.scope().read(activeTenantIdProvider).state(), std::optional<int>(active));
+        // Choosing wrote nothing back.
+        const auto preferences = life.openPreferences();
+        QCOMPARE(preferences->contains(kTenantKey), remembered.isValid());
+        QCOMPARE(preferences->value(kTenantKey).toString(), remembered.toString());
+    }
+
+    void setActiveTenantSwitchesOnlyToAnotherGrantedTenant_data() {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("switches");
+        QTest::newRow("the active tenant") << 3 << false;
+        QTest::newRow("a tenant not granted") << 5 << false;
+        QTest::newRow("another granted tenant") << 12 << true;
+    }
+    void setActiveTenantSwitchesOnlyToAnotherGrantedTenant() {
+        QFETCH(int, target);
+        QFETCH(bool, switches);
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{7, {0}}, {3, {0}}, {12, {0}}}));
+        life.seedTokensFor("carol");
+        QVERIFY(life.settled());
+        SessionManager& session = life.session();
+        ActiveTenantIdNotifier& activeTenant = life.scope().read(activeTenantIdProvider);
+        QSignalSpy sessionChanged(&session, &StateHolder::changed);
+        QSignalSpy tenantChanged(&activeTenant, &StateHolder::changed);
+        // What the preferences hold at the moment readers learn of the switch.
+        std::optional<QVariant> storedWhenPublished;
+        connect(&session, &StateHolder::changed, this,
+                [&] { storedWhenPublished = life.openPreferences()->value(kTenantKey); });
+
+        session.setActiveTenant(target);
+
+        if (!switches) {
+            QCOMPARE(sessionChanged.count(), 0);
+            QCOMPARE(tenantChanged.count(), 0);
+            QCOMPARE(session.state().value().activeTenantId, 3);
+            QVERIFY(!QFileInfo::exists(life.preferencesPath()));
+            return;
+        }
+        QCOMPARE(sessionChanged.count(), 1);
+        QCOMPARE(tenantChanged.count(), 1);
+        QCOMPARE(session.state().value(), (SessionModel{11, "carol", {3, 7, 12}, target}));
+        QCOMPARE(activeTenant.state(), std::optional<int>(target));
+        QVERIFY(storedWhenPublished.has_value());
+        QVERIFY2(!storedWhenPublished->isValid(), "written before the switch was published");
+        // On disk, for the next start.
+        QSettings reopened(life.preferencesPath(), QSettings::IniFormat);
+        QCOMPARE(reopened.value(kTenantKey).toInt(), target);
+    }
+
+    void aTokenWithoutUserNameGivesAnEmptyName() {
+        SessionLife life;
+        QJsonObject claims = maskClaims({{4, {0}}});
+        claims.insert("nameid", "21");
+        life.seedAccessToken(claims);
+        QVERIFY(life.settled());
+        QVERIFY2(life.session().state().hasValue(), qPrintable(describe(life.session().state())));
+        QCOMPARE(life.session().state().value(), (SessionModel{21, QString(), {4}, 4}));
+    }
+
+    void aTokenThatDoesNotVerifyEndsWithoutPermissions_data() {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<qint64>("notBeforeIn");
+        QTest::newRow("signed with another key") << QByteArray("x").repeated(64) << qint64(0);
+        QTest::newRow("not valid before a minute from now") << QByteArray() << qint64(60);
+    }
+    void aTokenThatDoesNotVerifyEndsWithoutPermissions() {
+        QFETCH(QByteArray, key);
+        QFETCH(qint64, notBeforeIn);
+        SessionLife life;
+        LogRecorder log;
+        QJsonObject claims = maskClaims({{3, {0, 1}}});
+        claims.insert("unique_name", "carol");
+        if (notBeforeIn)
+            claims.insert("nbf", double(life.auth.nowSeconds() + notBeforeIn));
+        const QString token = life.seedAccessToken(claims, key);
+
+        QVERIFY(life.settled());
+        QCOMPARE(describe(life.session().state()), QStringLiteral("error: Keine Berechtigungen gefunden"));
+        // Every attempt looked at the token again, and no attempt got further.
+        QCOMPARE(log.count(LogLevel::error, "[PermissionService] JWT Claim Parsing fehlgeschlagen"),
+                 life.timings.maxAttempts);
+        QCOMPARE(log.count(LogLevel::warning, kAttemptFailed), life.timings.maxAttempts);
+        QCOMPARE(life.auth.server.requestsTo(kActionPath).size(), 0);
+        QVERIFY(!log.everything().contains(token.section('.', 2)));
+        QVERIFY(!log.everything().contains(token.left(20)));
+    }
+
+    void notBeingSignedInFailsAtOnce_data() {
+        QTest::addColumn<bool>("signInRefused");
+        QTest::newRow("no stored tokens") << false;
+        QTest::newRow("sign-in refused") << true;
+    }
+    void notBeingSignedInFailsAtOnce() {
+        QFETCH(bool, signInRefused);
+        SessionLife life;
+        LogRecorder log;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        SessionManager& session = life.session();
+        AuthNotifier& auth = life.authNotifier();
+        QTRY_VERIFY(std::holds_alternative<AuthUnauthenticated>(auth.state()));
+        if (signInRefused) {
+            auth.login("carol", "falsch");
+            QTRY_VERIFY(std::holds_alternative<AuthFailure>(auth.state()));
+        }
+        QCOMPARE(describe(session.state()), QStringLiteral("error: Nicht eingeloggt"));
+
+        // Many retry pauses later nothing was tried again.
+        QSignalSpy changed(&session, &StateHolder::changed);
+        QTest::qWait(int(life.timings.retryDelay.count()) * 10);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(log.count(LogLevel::warning, kAttemptFailed), 0);
+    }
+
+    void waitsWhileTheUserSignsInAndBuildsOnceConfirmed() {
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        SessionManager& session = life.session();
+        AuthNotifier& auth = life.authNotifier();
+        QTRY_VERIFY(std::holds_alternative<AuthUnauthenticated>(auth.state()));
+
+        auth.login("carol", "carol-pw");
+        QVERIFY(session.state().isLoading());
+        QTRY_VERIFY(std::holds_alternative<AuthAwaitingConfirmation>(auth.state()));
+        // Several polls of the sign-in state later it still waits.
+        QTest::qWait(int(life.timings.signInPollInterval.count()) * 6);
+        QVERIFY(session.state().isLoading());
+        QCOMPARE(life.auth.server.requestsTo(kActionPath).size(), 0);
+
+        auth.confirmLogin("123456", 11);
+        QVERIFY(life.settled());
+        QVERIFY2(session.state().hasValue(), qPrintable(describe(session.state())));
+        QCOMPARE(session.state().value(), (SessionModel{11, "carol", {3}, 3}));
+        QCOMPARE(life.auth.server.requestsTo(kActionPath).size(), 1);
+    }
+
+    void catalogueFailuresAreRetriedThenReported_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QString>("error"); // how the failure starts; empty: the session builds
+        QTest::addColumn<int>("actionRequests");
+        QTest::addColumn<int>("fieldRequests");
+        const QByteArray refused = R"({"message":"nein"})";
+        QTest::newRow("action catalogue refused every time")
+            << kActionPath << 500 << refused << 5 << "Fehler beim Laden der Action-Permissions" << 5 << 0;
+        QTest::newRow("field catalogue refused every time")
+            << kFieldPath << 403 << refused << 5 << "Fehler beim Laden der Field-Permissions" << 5 << 5;
+        QTest::newRow("field catalogue unreadable every time")
+            << kFieldPath << 200 << QByteArray(R"({"data":5})") << 5 << "FormatException: " << 5 << 5;
+        QTest::newRow("action catalogue refused twice") << kActionPath << 500 << refused << 2 << "" << 3 << 1;
+    }
+    void catalogueFailuresAreRetriedThenReported() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, failures);
+        QFETCH(QString, error);
+        QFETCH(int, actionRequests);
+        QFETCH(int, fieldRequests);
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        life.seedTokensFor("carol");
+        for (int i = 0; i < failures; ++i)
+            life.auth.server.failNext(path, status, body);
+
+        QVERIFY(life.settled());
+        const AsyncValue<SessionModel>& state = life.session().state();
+        if (error.isEmpty()) {
+            QVERIFY2(state.hasValue(), qPrintable(describe(state)));
+        } else {
+            QVERIFY2(state.hasError() && state.errorMessage().startsWith(error), qPrintable(describe(state)));
+        }
+        QCOMPARE(life.auth.server.requestsTo(kActionPath).size(), actionRequests);
+        QCOMPARE(life.auth.server.requestsTo(kFieldPath).size(), fieldRequests);
+    }
+
+    void permissionsComeFromTheServedCataloguesAndTheToken() {
+        SessionLife life;
+        life.auth.server.setActionPermissions(moduleCatalogue());
+        life.auth.server.setFieldPermissions(
+            QJsonArray{QJsonObject{{"fieldId", 1},
+                                   {"fieldSys", "bw_name"},
+                                   {"fieldPermissionMaskRead", catalogueMask({0})},
+                                   {"fieldPermissionMaskWrite", catalogueMask({1})},
+                                   {"fieldPermissionMaskInvisible", catalogueMask({2})}}});
+        // Tenant 3: reads members (bit 2), writes rooms (bit 5); tenant 7:
+        // writes the dashboard (bit 1).
+        QJsonObject claims = maskClaims({{3, {2, 5}}, {7, {1}}});
+        const QJsonObject fieldClaims = maskClaims({{3, {0, 9}}}, QStringLiteral("FieldPermission_"));
+        for (auto it = fieldClaims.begin(); it != fieldClaims.end(); ++it)
+            claims.insert(it.key(), it.value());
+        life.addUser("carol", 11, claims);
+        const TestTokenPair tokens = life.seedTokensFor("carol");
+
+        QVERIFY(life.settled());
+        QVERIFY2(life.session().state().hasValue(), qPrintable(describe(life.session().state())));
+        const ActionPermissionsManager& actions = life.scope().read(actionPermissionsManagerProvider);
+        QCOMPARE(actions.checkPermission(" Personendaten ", 3), 1);
+        QCOMPARE(actions.checkPermission("raumverwaltung", 3), 2);
+        QCOMPARE(actions.checkPermission("dashboard", 3), 0);
+        QCOMPARE(actions.checkPermission("dashboard", 7), 2);
+        QCOMPARE(actions.checkPermission("personendaten", 7), 0);
+        QCOMPARE(actions.checkPermission("personendaten", 12), 0);
+        QCOMPARE(actions.checkPermission("unbekannt", 3), 0);
+        QCOMPARE(life.scope().read(enabledModulesProvider, 3).state(),
+                 (QStringList{"personendaten", "raumverwaltung"}));
+        const FieldPermissionsManager& fields = life.scope().read(fieldPermissionsManagerProvider);
+        QCOMPARE(fields.tenantMasks().keys(), QList<int>{3});
+        QCOMPARE(fields.tenantMasks().value(3), PermissionMask::fromBits({0, 9}));
+        // Both catalogues were asked for with the user's token.
+        for (const QString& path : {kActionPath, kFieldPath})
+            QCOMPARE(life.auth.server.requestsTo(path).at(0).header("authorization"),
+                     "Bearer " + tokens.accessToken.toLatin1());
+    }
+
+    void aTokenAboutToExpireIsRefreshedBeforeTheBuild() {
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        // Still valid, but within the refresh margin.
+        const TestTokenPair old = life.auth.server.issueTokens("carol", life.auth.nowSeconds() + 10);
+        life.storeTokens(old.accessToken, old.refreshToken);
+
+        QVERIFY(life.settled());
+        QVERIFY2(life.session().state().hasValue(), qPrintable(describe(life.session().state())));
+        QCOMPARE(life.auth.server.requestsTo(AuthRepository::refreshPath).size(), 1);
+        const QString fresh = life.auth.server.lastIssued().accessToken;
+        QVERIFY(fresh != old.accessToken);
+        QCOMPARE(life.auth.server.requestsTo(kActionPath).at(0).header("authorization"),
+                 "Bearer " + fresh.toLatin1());
+    }
+
+    void aNewSignInStateDropsTheRunningBuild() {
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        life.seedTokensFor("carol");
+        life.auth.server.holdNext(kActionPath);
+        SessionManager& session = life.session();
+        QTRY_COMPARE(life.auth.server.requestsTo(kActionPath).size(), 1);
+
+        // The user signs in anew and fails while the first build waits.
+        AuthNotifier& auth = life.authNotifier();
+        auth.login("carol", "falsch");
+        QTRY_VERIFY(std::holds_alternative<AuthFailure>(auth.state()));
+        QCOMPARE(describe(session.state()), QStringLiteral("error: Nicht eingeloggt"));
+
+        // The first build's answers arrive, and change nothing.
+        QSignalSpy changed(&session, &StateHolder::changed);
+        life.auth.server.releaseHeld();
+        QTRY_COMPARE(life.auth.server.requestsTo(kFieldPath).size(), 1);
+        AuthRepository& repository = life.scope().read(authRepositoryProvider);
+        QTRY_COMPARE(repository.http().requestsInFlight(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(describe(session.state()), QStringLiteral("error: Nicht eingeloggt"));
+        QVERIFY(!life.scope().read(actionPermissionsManagerProvider).hasTenant(3));
+    }
+
+    void theSessionBuildStartsTheLogUpload() {
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        life.seedTokensFor("carol");
+        QVERIFY(life.settled());
+        QVERIFY(life.session().state().hasValue());
+
+        const QString probe = QStringLiteral("Probe nach der Anmeldung ") + QUuid::createUuid().toString();
+        AppLogger::info(probe, {.source = QStringLiteral("tst_session_manager")});
+        std::optional<clientlog::ClientLogBatch> carrier;
+        QVERIFY(life.gateway.waitFor([&] {
+            for (const clientlog::ClientLogBatch& batch : life.gateway.logBatches()) {
+                for (const clientlog::ClientLogEntry& entry : batch.entries()) {
+                    if (QString::fromStdString(entry.message()) == probe)
+                        carrier = batch;
+                }
+            }
+            return carrier.has_value();
+        }));
+        QCOMPARE(QString::fromStdString(carrier->app_version()), AppInfo::getAppVersionString());
+    }
+
+    // Whose data a scope may hold: a session of another user than the one
+    // the scope served replaces it, as a sign-out does.
+    void aDifferentUserGetsAFreshScope_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<qint64>("nextId");
+        QTest::addColumn<bool>("signOutFirst");
+        QTest::addColumn<int>("resets");
+        QTest::newRow("the same user again") << "carol" << qint64(11) << false << 0;
+        QTest::newRow("another user") << "dave" << qint64(12) << false << 1;
+        QTest::newRow("another user after signing out") << "dave" << qint64(12) << true << 1;
+    }
+    void aDifferentUserGetsAFreshScope() {
+        QFETCH(QString, next);
+        QFETCH(qint64, nextId);
+        QFETCH(bool, signOutFirst);
+        QFETCH(int, resets);
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        life.addUser("dave", 12, maskClaims({{4, {0}}}));
+        life.seedTokensFor("carol");
+        QVERIFY(life.settled());
+        QVERIFY(life.session().state().hasValue());
+        QVERIFY(life.scope().read(actionPermissionsManagerProvider).hasTenant(3));
+
+        QSignalSpy replaced(&life.root, &ResettableProviderScope::scopeReplaced);
+        if (signOutFirst) {
+            life.authNotifier().logout();
+            QTRY_COMPARE(replaced.count(), 1);
+        }
+        life.signIn(next, nextId);
+        QTRY_COMPARE(replaced.count(), resets);
+        QVERIFY(life.settled());
+        const AsyncValue<SessionModel>& state = life.session().state();
+        QVERIFY2(state.hasValue(), qPrintable(describe(state)));
+        QCOMPARE(state.value().userName, next);
+        // A few more turns of the event loop: the fresh scope stays.
+        QTest::qWait(20);
+        QCOMPARE(replaced.count(), resets);
+        const ActionPermissionsManager& actions = life.scope().read(actionPermissionsManagerProvider);
+        QCOMPARE(actions.hasTenant(3), next == "carol");
+        QCOMPARE(actions.hasTenant(4), next == "dave");
+    }
+};
+
+QTEST_MAIN(TestSessionManager)
+#include "tst_session_manager.moc"
