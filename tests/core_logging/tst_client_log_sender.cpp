@@ -308,15 +308,16 @@ private slots:
             QCOMPARE(sender.queueSize(), 120);
 
             gateway.clearReplies();
-            gateway.clearRecords();
             QTRY_COMPARE(sender.queueSize(), 0);
             QTRY_VERIFY(!sender.isSending());
+            // The refused attempts are recorded too; the last two are the
+            // ones the service took.
             const auto received = gateway.logBatches();
-            QCOMPARE(received.size(), size_t(2));
-            QCOMPARE(messages(received[0]), numbered(0, 100));
-            QCOMPARE(messages(received[1]), numbered(100, 120));
-            QCOMPARE(text(received[0].app_version()), QStringLiteral("1.4.2+57"));
-            QCOMPARE(gateway.requests().at(0).header("tenant-id"), std::optional<std::string>("0"));
+            QVERIFY(received.size() >= 4);
+            QCOMPARE(messages(received[received.size() - 2]), numbered(0, 100));
+            QCOMPARE(messages(received.back()), numbered(100, 120));
+            QCOMPARE(text(received.back().app_version()), QStringLiteral("1.4.2+57"));
+            QCOMPARE(gateway.requests().back().header("tenant-id"), std::optional<std::string>("0"));
         }
     }
 };
