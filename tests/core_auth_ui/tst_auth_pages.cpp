@@ -425,14 +425,14 @@ private slots:
         UiContext ui(root, UiContext::Options{true, Brightness::light});
         root.scope().read(appLocaleProvider).set(language);
         QStringList visited;
-        ForgotPasswordPage page([&](const QString& l) { visited << l; });
+        ForgotPasswordPage page([&](const QString& l) { visited << l; }, 200ms);
         page.show();
         QCOMPARE(page.notice(), QString());
         QTest::keyClicks(page.userNameField()->lineEdit(), "alice");
         QTest::mouseClick(page.resetButton(), Qt::LeftButton);
         QCOMPARE(page.notice(), notice);
         QVERIFY(page.resetButton()->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(page.notice(), QString(), 6000); // gone after 4 seconds
+        QTRY_COMPARE(page.notice(), QString()); // gone after its time
         QTest::mouseClick(page.backButton(), Qt::LeftButton);
         QCOMPARE(visited, QStringList{"/"});
     }
@@ -444,13 +444,29 @@ private slots:
         QVERIFY(s.signedOut());
         const ColorScheme& colors = s.ui.theme().colorScheme;
 
-        // Sign-in page after a refused password.
+        // Sign-in page while the server thinks: a spinner in place of the
+        // label; then the refused password.
         auto* login = frame.current<LoginPage>();
         QTest::keyClicks(login->userNameField()->lineEdit(), "alice");
         QTest::keyClicks(login->passwordField()->lineEdit(), "falsch");
+        s.f.server.holdNext(TestSignInServer::loginPath);
         QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.f.server.http().heldCount(), 1);
+        QImage image = grabbed(frame.window, "login-busy");
+        const QRect buttonBox(login->signInButton()->mapTo(&frame.window, QPoint()),
+                              login->signInButton()->size());
+        const QColor fill = image.pixelColor(buttonBox.left() + 8, buttonBox.center().y());
+        QRect circle(0, 0, BusyButton::circleSize, BusyButton::circleSize);
+        circle.moveCenter(buttonBox.center());
+        int arc = 0;
+        for (int y = buttonBox.top() + 4; y <= buttonBox.bottom() - 4; ++y)
+            for (int x = buttonBox.left() + 8; x <= buttonBox.right() - 8; ++x)
+                if (std::abs(image.pixelColor(x, y).lightness() - fill.lightness()) > 40)
+                    arc += circle.adjusted(-1, -1, 1, 1).contains(x, y) ? 1 : -1000; // no label
+        QVERIFY2(arc > 10, qPrintable(QString::number(arc)));
+        s.f.server.releaseHeld();
         QTRY_VERIFY(login->errorLabel()->isVisible());
-        QImage image = grabbed(frame.window, "login");
+        image = grabbed(frame.window, "login");
         QCOMPARE(image.pixelColor(5, 5), toQColor(colors.surface));
         QVERIFY(shows(image, &frame.window, login->signInButton(), toQColor(colors.primary)));
         QVERIFY(shows(image, &frame.window, login->errorLabel(), toQColor(colors.error)));

@@ -9,9 +9,10 @@
 
 namespace orv {
 
-ForgotPasswordPage::ForgotPasswordPage(AuthNavigate navigate, QWidget* parent)
+ForgotPasswordPage::ForgotPasswordPage(AuthNavigate navigate, std::chrono::milliseconds noticeFor,
+                                       QWidget* parent)
     : AuthTemplate(QStringLiteral("Passwort vergessen"), lockResetIcon, QPixmap(), parent),
-      m_navigate(std::move(navigate)) {
+      m_navigate(std::move(navigate)), m_noticeFor(noticeFor) {
     m_userName = new EmailField;
     form()->addWidget(m_userName);
     form()->addSpacing(24);
@@ -33,10 +34,12 @@ ForgotPasswordPage::ForgotPasswordPage(AuthNavigate navigate, QWidget* parent)
 }
 
 void ForgotPasswordPage::reset() {
-    showNotice(BuildContextX::l10n(this).pick(
-        u"Das Zurücksetzen des Passworts ist hier nicht verfügbar.", u"Password reset is not available here.",
-        u"La réinitialisation du mot de passe n'est pas disponible ici.",
-        u"Il ripristino della password non è disponibile qui."));
+    showNotice(
+        BuildContextX::l10n(this).pick(u"Das Zurücksetzen des Passworts ist hier nicht verfügbar.",
+                                       u"Password reset is not available here.",
+                                       u"La réinitialisation du mot de passe n'est pas disponible ici.",
+                                       u"Il ripristino della password non è disponibile qui."),
+        m_noticeFor);
 }
 
 } // namespace orv

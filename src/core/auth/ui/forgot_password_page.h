@@ -17,7 +17,9 @@ class ForgotPasswordPage : public AuthTemplate {
 public:
     static constexpr char16_t lockResetIcon = 0xeade;
 
-    explicit ForgotPasswordPage(AuthNavigate navigate, QWidget* parent = nullptr);
+    // noticeFor: how long the answer to the button stays (tests go faster).
+    explicit ForgotPasswordPage(AuthNavigate navigate, std::chrono::milliseconds noticeFor = noticeDuration,
+                                QWidget* parent = nullptr);
 
     EmailField* userNameField() const { return m_userName; }
     QPushButton* resetButton() const { return m_reset; }
@@ -27,6 +29,7 @@ public:
 
 private:
     AuthNavigate m_navigate;
+    std::chrono::milliseconds m_noticeFor;
     EmailField* m_userName = nullptr;
     QPushButton* m_reset = nullptr;
     QPushButton* m_back = nullptr;

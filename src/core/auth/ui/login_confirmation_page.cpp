@@ -225,9 +225,10 @@ void LoginConfirmationPage::submit() {
     const auto* awaiting = awaitingOf(m_auth.state());
     if (code.isEmpty() || !awaiting || awaiting->userId == 0 || m_requestingNewCode || m_submitting)
         return;
+    const qint64 userId = awaiting->userId;
     m_submitting = true;
     refresh();
-    m_auth.confirmLogin(code, awaiting->userId, this, [this](Unit) {
+    m_auth.confirmLogin(code, userId, this, [this](Unit) {
         m_submitting = false;
         refresh();
     });
