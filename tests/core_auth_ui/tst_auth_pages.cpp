@@ -226,7 +226,7 @@ private slots:
         login->submit();
 
         QTRY_VERIFY(isVisibleText(login->errorLabel(), message));
-        QVERIFY(!login->signInButton()->isBusy());
+        QTRY_VERIFY(!login->signInButton()->isBusy()); // the page's own mark clears just after
         QVERIFY(login->signInButton()->isEnabled());
         QCOMPARE(s.f.server.requestsTo(TestSignInServer::loginPath).size(), 1);
         QCOMPARE(frame.visited, QStringList{"/"});
@@ -466,6 +466,7 @@ private slots:
         QVERIFY2(arc > 10, qPrintable(QString::number(arc)));
         s.f.server.releaseHeld();
         QTRY_VERIFY(login->errorLabel()->isVisible());
+        QTRY_VERIFY(login->signInButton()->isEnabled());
         image = grabbed(frame.window, "login");
         QCOMPARE(image.pixelColor(5, 5), toQColor(colors.surface));
         QVERIFY(shows(image, &frame.window, login->signInButton(), toQColor(colors.primary)));
