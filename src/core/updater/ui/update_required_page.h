@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/auth/ui/auth_template.h"
+
+class QLabel;
+class QPushButton;
+
+namespace orv {
+
+class UpdaterChannel;
+
+// The page at "/update", shown while the gateway refuses this version: it
+// hands the update over to the native updater. A failing or missing
+// updater leaves the page as it is; the button can be pressed again.
+class UpdateRequiredPage : public AuthTemplate {
+    Q_OBJECT
+
+public:
+    static constexpr char16_t systemUpdateIcon = 0xe8d7;
+
+    explicit UpdateRequiredPage(UpdaterChannel& updater, QWidget* parent = nullptr);
+
+    QLabel* messageLabel() const { return m_message; }
+    QPushButton* updateButton() const { return m_update; }
+
+private:
+    UpdaterChannel& m_updater;
+    QLabel* m_message = nullptr;
+    QPushButton* m_update = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,31 @@
+#include "core/updater/updater_channel.h"
+
+#include <QVariantMap>
+
+namespace orv {
+
+const Provider<UpdaterChannel> updaterChannelProvider{
+    QStringLiteral("updaterChannelProvider"),
+    [](AppScope&) { return std::make_unique<PlatformUpdaterChannel>(); }};
+
+void PlatformUpdaterChannel::invokeMethod(const QString& method, QObject* context,
+                                          Callback<Result<QVariant>> done) {
+    if (method == QLatin1String(MacUpdater::checkForUpdatesMethod)) {
+        deliver(context, std::move(done),
+                Result<QVariant>::ok(QVariantMap{{QStringLiteral("updateAvailable"), false}}));
+        return;
+    }
+    deliver(context, std::move(done),
+            Result<QVariant>::fail(QStringLiteral("Unbekannte Methode %1 auf %2").arg(method, channelName)));
+}
+
+void MacUpdater::checkForUpdates(QObject* context, Callback<Status> done) {
+    m_channel.invokeMethod(QString::fromLatin1(checkForUpdatesMethod), context,
+                           [done = std::move(done)](Result<QVariant> answer) {
+                               if (!done)
+                                   return;
+                               done(answer ? Status::ok(Unit{}) : Status::fail(answer.failure()));
+                           });
+}
+
+} // namespace orv
