@@ -1,0 +1,96 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+class AppLocalizations;
+
+// The module tabs of the main window, in table order.
+enum class AppTabId { dashboard, members, events, documents, worktime, keyManagement };
+
+// The views a module contributes to its workspace. The table names them;
+// the modules' UI libraries make the widgets (see ShellViews).
+enum class ModuleViewKind {
+    membersDrawer,
+    membersDrawerCommandBar,
+    membersMainCommandBar,
+    membersResultView,
+    eventsDrawer,
+    eventsDrawerCommandBar,
+    eventsMainCommandBar,
+    documentDrawer,
+    documentDrawerCommandBar,
+    documentsMainCommandBar,
+    documentResultView,
+    workTimeDrawer,
+    keyManagementDrawer,
+    keyManagementDrawerCommandBar,
+    keyManagementMainCommandBar,
+    keyManagementResultView,
+};
+
+// One view of a tab with what it is created with.
+struct ModuleView {
+    ModuleViewKind kind = ModuleViewKind::membersDrawer;
+    // Where a drawer keeps its view state (scroll position) across
+    // rebuilds; empty when it keeps none.
+    QString storageKey = {};
+    // Result views: whether choosing an entry navigates to its page.
+    bool navigateOnSelect = true;
+
+    friend bool operator==(const ModuleView&, const ModuleView&) = default;
+};
+
+// The class name of a view: "MembersDrawer", "KeyManagementResultView".
+QString moduleViewName(ModuleViewKind kind);
+
+// One module tab: where it leads, who may see it and what its workspace holds.
+struct AppTabItem {
+    AppTabId id = AppTabId::dashboard;
+    // The module's route path; also where the tab opens when nothing else
+    // is remembered.
+    QString path;
+    // Material icon glyphs while not selected and while selected.
+    char16_t icon = 0;
+    char16_t selectedIcon = 0;
+    // The module's permission key, also the key of its ShellController.
+    QString permissionKey;
+    // The module's navigation branch in the router.
+    int branchIndex = 0;
+    std::optional<ModuleView> drawer;
+    std::optional<ModuleView> drawerCommandBar;
+    std::optional<ModuleView> mainCommandBar;
+    std::optional<ModuleView> resultView;
+
+    friend bool operator==(const AppTabItem&, const AppTabItem&) = default;
+};
+
+// The router's branches: the six tabs (0 to 5), then the full search page,
+// which has no tab.
+inline constexpr int kSearchBranchIndex = 6;
+inline constexpr int kBranchCount = 7;
+
+// The whole table, in tab order.
+const QList<AppTabItem>& appTabs();
+
+// Every id has an entry.
+const AppTabItem& tabById(AppTabId id);
+// None for the search branch and any index without a tab.
+std::optional<AppTabItem> tabByBranchIndex(int branchIndex);
+// The first entry with this permission key, or none.
+std::optional<AppTabItem> getTabForAction(const QString& permissionKey);
+
+// The tab's label in the language of the texts.
+QString localizedTabLabel(const AppLocalizations& l10n, AppTabId id);
+
+// The tabs a user sees in a tenant, in table order: the dashboard always,
+// every other tab whose permission key is among the tenant's enabled
+// modules (level above none, see enabledModulesProvider).
+QList<AppTabItem> visibleTabs(const QStringList& enabledModuleKeys);
+
+} // namespace orv

@@ -1,0 +1,55 @@
+#include "core/shell/shell_views.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "core/scope/app_scope.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
+
+namespace orv {
+
+QWidget* createViewPlaceholder(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(name, parent);
+    label->setObjectName(QStringLiteral("viewPlaceholder"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumHeight(24);
+    bindUi(label, [label] {
+        TextStyle s = BuildContextX::textStyle(label, UITextRole::label, UIRegion::content);
+        applyTextStyle(label, s.withColor(BuildContextX::colors(label).onSurfaceVariant));
+    });
+    return label;
+}
+
+QWidget* ShellViews::createModuleView(const ModuleView& view, QWidget* parent) const {
+    const auto it = m_views.find(view.kind);
+    if (it != m_views.end() && it->second)
+        return it->second(view, parent);
+    return createViewPlaceholder(moduleViewName(view.kind), parent);
+}
+
+QWidget* ShellViews::createSearchPanel(const SearchPanelArgs& args, QWidget* parent) const {
+    if (m_search)
+        return m_search(args, parent);
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QStringLiteral("searchPlaceholder"));
+    field->setPlaceholderText(QStringLiteral("Suche"));
+    field->setFixedHeight(36);
+    return field;
+}
+
+QWidget* ShellViews::createAccountMenu(const AccountMenuArgs& args, QWidget* parent) const {
+    if (m_accountMenu)
+        return m_accountMenu(args, parent);
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(createViewPlaceholder(QStringLiteral("AccountTenantMenu"), box));
+    return box;
+}
+
+const Provider<ShellViews> shellViewsProvider{QStringLiteral("shellViewsProvider"),
+                                              [](AppScope&) { return std::make_unique<ShellViews>(); }};
+
+} // namespace orv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/navigation/shell_session.h"
+#include "core/scope/async_value.h"
+
+namespace orv {
+
+enum class ConnectionDot { orange, green, lightGreen, red };
+
+struct ConnectionIndicator {
+    QString text;
+    ConnectionDot dot = ConnectionDot::orange;
+
+    friend bool operator==(const ConnectionIndicator&, const ConnectionIndicator&) = default;
+};
+
+// "Verbinde …" in orange while loading or connecting, "Verbunden" in green
+// (light green while a heartbeat flashes), "Offline" in red when offline or
+// when the state cannot be had.
+ConnectionIndicator connectionIndicator(const AsyncValue<GatewayConnectionStatus>& status, bool flash);
+
+// The active tenant's name; "Pfarrei <id>" while the tenant list is not
+// there or lacks the tenant; "Keine Pfarrei" without a session.
+QString statusBarTenantText(const ShellSessionState& state);
+
+} // namespace orv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include "core/navigation/shell_session.h"
+#include "core/scope/resettable_provider_scope.h"
+#include "core/theme/ui/ui_context.h"
+
+// One signed-in life for the shell's widgets: a resettable scope with the
+// UI context that follows it, on a light or a dark desktop.
+struct ShellWorld {
+    explicit ShellWorld(orv::Brightness desktop = orv::Brightness::light,
+                        orv::ResettableProviderScope::Configure configure = {})
+        : scopes(std::move(configure)), ui(scopes, orv::UiContext::Options{true, desktop}) {}
+
+    orv::AppScope& scope() { return scopes.scope(); }
+    orv::ShellSessionNotifier& session() { return scope().read(orv::shellSessionProvider); }
+
+    void
+    signIn(orv::ShellUser user,
+           orv::AsyncValue<QList<orv::ShellTenant>> tenants = orv::AsyncValue<QList<orv::ShellTenant>>()) {
+        session().setSession(orv::AsyncValue<orv::ShellUser>::data(std::move(user)));
+        session().setTenants(std::move(tenants));
+    }
+
+    orv::ResettableProviderScope scopes;
+    orv::UiContext ui;
+};
+
+// Saves a screenshot when ORV_SCREENSHOT_DIR names a folder (to look at).
+inline void keepScreenshot(const QImage& image, const QString& name) {
+    if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+}
+
+// Whether any pixel of the rectangle is close to the colour (text is
+// anti-aliased, so its core pixels carry the colour).
+inline bool hasColorIn(const QImage& image, const QRect& rect, const QColor& color, int tolerance = 24) {
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) <= tolerance &&
+                std::abs(c.green() - color.green()) <= tolerance &&
+                std::abs(c.blue() - color.blue()) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
