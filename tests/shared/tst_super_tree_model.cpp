@@ -325,8 +325,7 @@ void TestSuperTreeModel::rowsFollowTheControllerThroughRandomChanges() {
             const auto node = c.getNode(k);
             QCOMPARE(model.rowCount(i), node->children().size());
             for (int r = 0; r < model.rowCount(i); ++r)
-                QCOMPARE(model.keyOf(model.index(r, 0, i)),
-                         std::optional(node->children().at(r).key().raw()));
+                QCOMPARE(model.keyOf(model.index(r, 0, i)), std::optional(node->children().at(r).raw()));
         }
     }
 }

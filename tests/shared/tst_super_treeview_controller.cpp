@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "shared/controls/tree/super_treeview_controller.h"
+#include "shared/controls/tree/tree_key_index.h"
 
 using namespace orv;
 
@@ -61,8 +62,8 @@ QList<qint64> childIds(const Controller& c, const Key& parent) {
     // The parent's own children list must agree with the table.
     QList<qint64> listed;
     if (const auto node = c.getNode(parent)) {
-        for (const Node& child : node->children())
-            listed.append(child.id());
+        for (const Key& child : node->children())
+            listed.append(child.id);
     }
     if (listed != out)
         qWarning() << "children list" << listed << "differs from table" << out;
@@ -88,6 +89,8 @@ class TestSuperTreeviewController : public QObject {
 
 private slots:
     void keysAndNodes();
+    void keyIndexSurvivesRemovals_data();
+    void keyIndexSurvivesRemovals();
     void initializeDropsOrphansAndDerivesFields();
     void duplicateKeysAreOneNode();
     void pathByIdMap();
@@ -105,6 +108,7 @@ private slots:
     void checkBoxesPropagateToSubtree();
     void expansion();
     void nodeNotifiers();
+    void deepChainsNeedNoDeepStack();
 };
 
 void TestSuperTreeviewController::keysAndNodes() {
@@ -138,6 +142,39 @@ void TestSuperTreeviewController::keysAndNodes() {
     const Node withPayload = halfParent.copyWith({.isChecked = true});
     QCOMPARE(withPayload.payload().toInt(), 42);
     QCOMPARE(withPayload.key(), halfParent.key());
+}
+
+void TestSuperTreeviewController::keyIndexSurvivesRemovals_data() {
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("stride");
+    QTest::newRow("consecutive ids") << qint64(1) << qint64(1);
+    QTest::newRow("same last bits") << qint64(0) << qint64(16);
+    QTest::newRow("large stride") << qint64(-5000000000LL) << qint64(1LL << 32);
+    QTest::newRow("negative ids") << qint64(-3000) << qint64(3);
+}
+
+void TestSuperTreeviewController::keyIndexSurvivesRemovals() {
+    QFETCH(qint64, first);
+    QFETCH(qint64, stride);
+    // Two node types share every id, so their entries crowd each other.
+    TreeKeyIndex index;
+    index.reset(10);
+    auto key = [&](int i) { return TreeKey{first + stride * (i / 2), i % 2}; };
+    const int count = 3000; // past the first size: the table grows on the way
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(index.findOrInsert(key(i)), -1);
+        index.insert(key(i), i);
+    }
+    QCOMPARE(index.findOrInsert(key(7)), 7);
+    for (int i = 0; i < count; i += 3)
+        index.remove(key(i));
+    index.remove(TreeKey{first - 1, 5}); // not there: nothing
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(index.value(key(i)), i % 3 == 0 ? -1 : i);
+    for (int i = 0; i < count; i += 3)
+        index.insert(key(i), i + count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(index.value(key(i)), i % 3 == 0 ? i + count : i);
 }
 
 void TestSuperTreeviewController::initializeDropsOrphansAndDerivesFields() {
@@ -426,7 +463,7 @@ void TestSuperTreeviewController::updateNodeKeepsChildrenAndRoot() {
     QCOMPARE(n.parentId(), std::optional<qint64>(13));
     QCOMPARE(n.rootId(), std::optional<qint64>(1));
     QCOMPARE(n.children().size(), 1);
-    QCOMPARE(n.children().first().id(), 11);
+    QCOMPARE(n.children().first(), folderKey(11));
     QCOMPARE(childIds(c, {1, DocType::tenant}), (QList<qint64>{10, 13})); // not moved
     QCOMPARE(changed.count(), 0);                                         // nodes only
 
@@ -568,6 +605,29 @@ void TestSuperTreeviewController::nodeNotifiers() {
     c.deleteNode(10, DocType::folder);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!deleted);
+}
+
+void TestSuperTreeviewController::deepChainsNeedNoDeepStack() {
+    // Every walk over a chain of 100,000 folders, down to freeing it, must
+    // run without one stack frame per level.
+    const int depth = 100000;
+    QList<Node> nodes{tenant(1, QStringLiteral("T")), folder(2, 1, QStringLiteral("f"), DocType::tenant)};
+    for (int i = 3; i <= depth; ++i)
+        nodes.append(folder(i, i - 1, QStringLiteral("f")));
+    {
+        Controller c;
+        c.initializeNodes(nodes);
+        QCOMPARE(c.getNode(folderKey(depth))->rootId(), std::optional<qint64>(1));
+        QCOMPARE(c.getNode(folderKey(depth))->sectionRootId(), std::optional<qint64>(2));
+        QVERIFY(c.moveNode(std::nullopt, folderKey(3)));
+        QCOMPARE(c.getNode(folderKey(depth))->rootId(), std::optional<qint64>(3));
+        QVERIFY(!c.canMoveNode(folderKey(depth), folderKey(3)).allowed);
+        c.toggleCheckedRecursive(folderKey(3), true);
+        QCOMPARE(c.getCheckedNodes().size(), depth - 2);
+        QCOMPARE(c.deleteSubtree(folderKey(3)).size(), depth - 2);
+    }
+    Controller c;
+    c.initializeNodes(nodes); // freed with the controller
 }
 
 QTEST_GUILESS_MAIN(TestSuperTreeviewController)

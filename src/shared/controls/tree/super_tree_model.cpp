@@ -105,7 +105,7 @@ QVariant SuperTreeModel::data(const QModelIndex& index, int role) const {
     case IsExpandedRole:
         return f.isExpanded;
     case PathRole:
-        return f.pathSegments.join(QStringLiteral(" / "));
+        return m_controller->nodeAt(handleOf(index)).pathSegments().join(QStringLiteral(" / "));
     default:
         return {};
     }

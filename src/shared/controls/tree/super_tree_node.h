@@ -13,72 +13,100 @@
 
 namespace orv {
 
-struct TreeNodeFields;
-
-// An immutable tree node with its node type erased. Copies share one set of
-// fields, so handing nodes around (children lists, notifications) is cheap.
-class TreeNodeValue {
-public:
-    TreeNodeValue() = default;
-    explicit TreeNodeValue(std::shared_ptr<const TreeNodeFields> fields) : m_d(std::move(fields)) {}
-
-    bool isNull() const { return !m_d; }
-    const TreeNodeFields& fields() const { return *m_d; }
-    const TreeNodeFields* operator->() const { return m_d.get(); }
-
-    TreeKey key() const;
-    // Present only when both parent id and parent type are.
-    std::optional<TreeKey> parentKey() const;
-
-    // A changed copy: edit receives the copied fields.
-    template <class Edit> TreeNodeValue with(Edit&& edit) const;
-
-private:
-    std::shared_ptr<const TreeNodeFields> m_d;
-};
-
-// Every field of a node. Root, section root, children and path are derived
-// by the tree controller; a module sets the others.
+// What the module gives for a node, with its display flags.
 struct TreeNodeFields {
     qint64 id = 0;
     std::optional<qint64> parentId{};
     std::optional<int> parentType{};
-    std::optional<qint64> rootId{};
-    std::optional<int> rootType{};
-    std::optional<qint64> sectionRootId{};
-    std::optional<int> sectionRootType{};
-    std::optional<QString> sectionRootTitle{};
     QString title{};
     char32_t icon = 0;              // code point in the icon font
     quint32 iconColor = 0xff000000; // ARGB, laid out as QRgb
     QVariant payload{};             // carried along, never read by the tree
     int type = 0;
-    // The children as they were when the controller last rebuilt this list:
-    // their order and existence only; read a child's current state through
-    // the controller by its key.
-    QList<TreeNodeValue> children{};
     bool isSelected = false;
     bool isSelectable = true;
     bool isChecked = false;
     bool isExpanded = false;
-    QStringList pathSegments{};
 };
 
-inline TreeKey TreeNodeValue::key() const {
-    return {m_d->id, m_d->type};
-}
+// Where a node stands in the tree, as the controller last worked it out.
+// Kept apart from the module's fields so that placing a node does not copy
+// them, and changing a flag does not copy this.
+struct TreePlacement {
+    TreePlacement() = default;
+    TreePlacement(const TreePlacement&) = default;
+    TreePlacement(TreePlacement&&) = default;
+    TreePlacement& operator=(const TreePlacement&) = default;
+    TreePlacement& operator=(TreePlacement&&) = default;
+    ~TreePlacement(); // unlinks a long path without recursing once per level
 
-inline std::optional<TreeKey> TreeNodeValue::parentKey() const {
-    if (!m_d->parentId || !m_d->parentType)
-        return std::nullopt;
-    return TreeKey{*m_d->parentId, *m_d->parentType};
-}
+    std::optional<qint64> rootId{};
+    std::optional<int> rootType{};
+    std::optional<qint64> sectionRootId{};
+    std::optional<int> sectionRootType{};
+    std::optional<QString> sectionRootTitle{};
+    // The children's keys in display order, as of the controller's last
+    // change of this list. They tell whether a row has children and in which
+    // order they come; a child's current state is read through the
+    // controller by its key.
+    QList<TreeKey> children{};
+    // The path: the parent's placement as it was when this node was placed,
+    // then this node's own segment (a null text adds none). So a path costs
+    // no copy of the titles above it.
+    std::shared_ptr<const TreePlacement> pathParent{};
+    QString pathSegment{};
+};
 
-template <class Edit> TreeNodeValue TreeNodeValue::with(Edit&& edit) const {
-    auto copy = std::make_shared<TreeNodeFields>(*m_d);
-    std::forward<Edit>(edit)(*copy);
-    return TreeNodeValue(std::move(copy));
-}
+// An immutable tree node with its node type erased. Copies share their
+// parts, so handing nodes around (lookups, notifications) is cheap.
+class TreeNodeValue {
+public:
+    TreeNodeValue() = default;
+    explicit TreeNodeValue(std::shared_ptr<const TreeNodeFields> fields,
+                           std::shared_ptr<const TreePlacement> placement = {})
+        : m_d(std::move(fields)), m_p(std::move(placement)) {}
+
+    bool isNull() const { return !m_d; }
+    const TreeNodeFields& fields() const { return *m_d; }
+    const TreeNodeFields* operator->() const { return m_d.get(); }
+    const std::shared_ptr<const TreeNodeFields>& fieldsPtr() const { return m_d; }
+    // An empty placement when the controller has not placed the node.
+    const TreePlacement& placement() const;
+    const std::shared_ptr<const TreePlacement>& placementPtr() const { return m_p; }
+
+    TreeKey key() const { return {m_d->id, m_d->type}; }
+    // Present only when both parent id and parent type are.
+    std::optional<TreeKey> parentKey() const {
+        if (!m_d->parentId || !m_d->parentType)
+            return std::nullopt;
+        return TreeKey{*m_d->parentId, *m_d->parentType};
+    }
+    // The trimmed, non-empty titles from the root down to this node.
+    QStringList pathSegments() const;
+
+    // Changed copies: edit receives the copied part.
+    template <class Edit> TreeNodeValue with(Edit&& edit) const {
+        auto copy = std::make_shared<TreeNodeFields>(*m_d);
+        std::forward<Edit>(edit)(*copy);
+        return TreeNodeValue(std::move(copy), m_p);
+    }
+    // The same fields with another placement; the moved-from value is empty.
+    TreeNodeValue placedAt(std::shared_ptr<const TreePlacement> placement) && {
+        return TreeNodeValue(std::move(m_d), std::move(placement));
+    }
+    template <class Edit> TreeNodeValue withPlacement(Edit&& edit) const {
+        auto copy = m_p ? std::make_shared<TreePlacement>(*m_p) : std::make_shared<TreePlacement>();
+        std::forward<Edit>(edit)(*copy);
+        return TreeNodeValue(m_d, std::move(copy));
+    }
+
+private:
+    std::shared_ptr<const TreeNodeFields> m_d;
+    std::shared_ptr<const TreePlacement> m_p;
+};
+
+// Sets a placement's path to the given segments.
+void setTreePath(TreePlacement& placement, const QStringList& segments);
 
 // One node of a module's tree, typed by the module's node-type enumeration.
 template <SuperTreeNodeType T> class SuperTreeNode {
@@ -105,7 +133,7 @@ public:
     // The arguments of copyWith: each one given replaces its field, one left
     // out keeps it, so a field can never be cleared through copyWith.
     struct CopyWith {
-        std::optional<QList<SuperTreeNode>> children{};
+        std::optional<QList<Key>> children{};
         std::optional<bool> isChecked{};
         std::optional<bool> isExpanded{};
         std::optional<bool> isSelected{};
@@ -142,28 +170,29 @@ public:
     qint64 id() const { return m_v->id; }
     std::optional<qint64> parentId() const { return m_v->parentId; }
     std::optional<T> parentType() const { return fromRaw(m_v->parentType); }
-    std::optional<qint64> rootId() const { return m_v->rootId; }
-    std::optional<T> rootType() const { return fromRaw(m_v->rootType); }
-    std::optional<qint64> sectionRootId() const { return m_v->sectionRootId; }
-    std::optional<T> sectionRootType() const { return fromRaw(m_v->sectionRootType); }
-    std::optional<QString> sectionRootTitle() const { return m_v->sectionRootTitle; }
+    std::optional<qint64> rootId() const { return m_v.placement().rootId; }
+    std::optional<T> rootType() const { return fromRaw(m_v.placement().rootType); }
+    std::optional<qint64> sectionRootId() const { return m_v.placement().sectionRootId; }
+    std::optional<T> sectionRootType() const { return fromRaw(m_v.placement().sectionRootType); }
+    std::optional<QString> sectionRootTitle() const { return m_v.placement().sectionRootTitle; }
     const QString& title() const { return m_v->title; }
     char32_t icon() const { return m_v->icon; }
     quint32 iconColor() const { return m_v->iconColor; }
     const QVariant& payload() const { return m_v->payload; }
     T type() const { return static_cast<T>(m_v->type); }
-    QList<SuperTreeNode> children() const {
-        QList<SuperTreeNode> out;
-        out.reserve(m_v->children.size());
-        for (const TreeNodeValue& c : m_v->children)
-            out.append(SuperTreeNode(c));
+    QList<Key> children() const {
+        const QList<TreeKey>& raw = m_v.placement().children;
+        QList<Key> out;
+        out.reserve(raw.size());
+        for (const TreeKey& c : raw)
+            out.append(Key::fromRaw(c));
         return out;
     }
     bool isSelected() const { return m_v->isSelected; }
     bool isSelectable() const { return m_v->isSelectable; }
     bool isChecked() const { return m_v->isChecked; }
     bool isExpanded() const { return m_v->isExpanded; }
-    const QStringList& pathSegments() const { return m_v->pathSegments; }
+    QStringList pathSegments() const { return m_v.pathSegments(); }
 
     Key key() const { return {id(), type()}; }
     std::optional<Key> parentKey() const {
@@ -172,33 +201,43 @@ public:
     }
 
     SuperTreeNode copyWith(const CopyWith& a) const {
-        return SuperTreeNode(m_v.with([&](TreeNodeFields& f) {
-            if (a.children) {
-                f.children.clear();
-                f.children.reserve(a.children->size());
-                for (const SuperTreeNode& c : *a.children)
-                    f.children.append(c.value());
-            }
-            assign(f.isChecked, a.isChecked);
-            assign(f.isExpanded, a.isExpanded);
-            assign(f.isSelected, a.isSelected);
-            if (a.parentId)
-                f.parentId = a.parentId;
-            if (a.parentType)
-                f.parentType = static_cast<int>(*a.parentType);
-            assign(f.pathSegments, a.pathSegments);
-            if (a.rootId)
-                f.rootId = a.rootId;
-            if (a.rootType)
-                f.rootType = static_cast<int>(*a.rootType);
-            if (a.sectionRootId)
-                f.sectionRootId = a.sectionRootId;
-            if (a.sectionRootTitle)
-                f.sectionRootTitle = a.sectionRootTitle;
-            if (a.sectionRootType)
-                f.sectionRootType = static_cast<int>(*a.sectionRootType);
-            assign(f.title, a.title);
-        }));
+        TreeNodeValue v = m_v;
+        if (a.isChecked || a.isExpanded || a.isSelected || a.parentId || a.parentType || a.title) {
+            v = v.with([&](TreeNodeFields& f) {
+                assign(f.isChecked, a.isChecked);
+                assign(f.isExpanded, a.isExpanded);
+                assign(f.isSelected, a.isSelected);
+                if (a.parentId)
+                    f.parentId = a.parentId;
+                if (a.parentType)
+                    f.parentType = static_cast<int>(*a.parentType);
+                assign(f.title, a.title);
+            });
+        }
+        if (a.children || a.pathSegments || a.rootId || a.rootType || a.sectionRootId || a.sectionRootTitle ||
+            a.sectionRootType) {
+            v = v.withPlacement([&](TreePlacement& p) {
+                if (a.children) {
+                    p.children.clear();
+                    p.children.reserve(a.children->size());
+                    for (const Key& c : *a.children)
+                        p.children.append(c.raw());
+                }
+                if (a.pathSegments)
+                    setTreePath(p, *a.pathSegments);
+                if (a.rootId)
+                    p.rootId = a.rootId;
+                if (a.rootType)
+                    p.rootType = static_cast<int>(*a.rootType);
+                if (a.sectionRootId)
+                    p.sectionRootId = a.sectionRootId;
+                if (a.sectionRootTitle)
+                    p.sectionRootTitle = a.sectionRootTitle;
+                if (a.sectionRootType)
+                    p.sectionRootType = static_cast<int>(*a.sectionRootType);
+            });
+        }
+        return SuperTreeNode(std::move(v));
     }
 
 private:

@@ -16,6 +16,12 @@ const QString kTargetMissing = QStringLiteral("Der Zielordner existiert nicht.")
 const QString kIntoOwnSubfolder =
     QStringLiteral("Ein Ordner kann nicht in einen eigenen Unterordner verschoben werden.");
 
+TreeNodeValue withoutChildren(const TreeNodeValue& node) {
+    return node.placement().children.isEmpty()
+               ? node
+               : node.withPlacement([](TreePlacement& p) { p.children.clear(); });
+}
+
 } // namespace
 
 SuperTreeviewControllerBase::SuperTreeviewControllerBase(QObject* parent) : QObject(parent) {}
@@ -25,60 +31,37 @@ SuperTreeviewControllerBase::~SuperTreeviewControllerBase() {
     emit aboutToReset();
     m_slots.clear();
     m_roots.clear();
-    m_index.clear();
+    m_index.reset(0);
     emit resetDone();
 }
 
 // ---- slots and announcements ------------------------------------------------
 
 int SuperTreeviewControllerBase::allocate(const TreeNodeValue& node) {
-    int h;
-    if (!m_free.empty()) {
-        h = m_free.back();
-        m_free.pop_back();
-        m_slots[size_t(h)] = Slot{};
-    } else {
-        h = int(m_slots.size());
-        m_slots.emplace_back();
-    }
-    Slot& s = m_slots[size_t(h)];
+    const int h = int(m_slots.size());
+    Slot& s = m_slots.emplace_back();
     s.node = node;
-    s.prev = m_tail;
-    if (m_tail >= 0)
-        m_slots[size_t(m_tail)].next = h;
-    else
-        m_head = h;
-    m_tail = h;
-    m_index.insert(node.key(), h);
+    s.key = node.key();
+    m_index.insert(s.key, h);
     return h;
 }
 
 void SuperTreeviewControllerBase::release(int h) {
     Slot& s = m_slots[size_t(h)];
-    (s.prev >= 0 ? m_slots[size_t(s.prev)].next : m_head) = s.next;
-    (s.next >= 0 ? m_slots[size_t(s.next)].prev : m_tail) = s.prev;
-    m_index.remove(s.node.key());
-    if (s.notifier)
-        s.notifier->deleteLater(); // it may be the one emitting right now
+    m_index.remove(s.key);
+    if (SuperTreeNodeNotifier* notifier = m_notifiers.take(h))
+        notifier->deleteLater(); // it may be the one emitting right now
     s = Slot{};
-    m_free.push_back(h);
-}
-
-void SuperTreeviewControllerBase::retireNotifiers() {
-    for (Slot& s : m_slots) {
-        if (s.notifier) {
-            s.notifier->deleteLater();
-            s.notifier = nullptr;
-        }
-    }
 }
 
 void SuperTreeviewControllerBase::store(int h, TreeNodeValue node) {
     Slot& s = m_slots[size_t(h)];
     s.node = std::move(node);
-    if (s.notifier)
-        s.notifier->m_value = s.node;
-    if (!s.pending) {
+    if (!m_notifiers.isEmpty()) {
+        if (SuperTreeNodeNotifier* notifier = m_notifiers.value(h))
+            notifier->m_value = s.node;
+    }
+    if (!s.pending && !m_quiet) {
         s.pending = true;
         m_pending.push_back(h);
     }
@@ -89,20 +72,19 @@ void SuperTreeviewControllerBase::announcePending() {
     handles.swap(m_pending);
     // Listeners may change the tree: look every slot up again.
     for (int h : handles) {
-        if (size_t(h) >= m_slots.size() || m_slots[size_t(h)].node.isNull() || !m_slots[size_t(h)].pending)
+        if (!isLive(h) || !m_slots[size_t(h)].pending)
             continue;
         m_slots[size_t(h)].pending = false;
         emit nodeChanged(h);
-        if (size_t(h) < m_slots.size() && m_slots[size_t(h)].notifier)
-            emit m_slots[size_t(h)].notifier->changed();
+        if (SuperTreeNodeNotifier* notifier = m_notifiers.value(h))
+            emit notifier->changed();
     }
 }
 
 // ---- placement --------------------------------------------------------------
 
 bool SuperTreeviewControllerBase::isDrawn(int handle) const {
-    return handle >= 0 && size_t(handle) < m_slots.size() && !m_slots[size_t(handle)].node.isNull() &&
-           m_slots[size_t(handle)].drawn;
+    return isLive(handle) && m_slots[size_t(handle)].drawn;
 }
 
 void SuperTreeviewControllerBase::attach(int h, int parent) {
@@ -165,94 +147,73 @@ bool SuperTreeviewControllerBase::liesBelow(int h, int ancestor) const {
     return false;
 }
 
-QList<TreeNodeValue> SuperTreeviewControllerBase::childValues(int h) const {
+QList<TreeKey> SuperTreeviewControllerBase::childKeys(int h) const {
     const std::vector<int>& children = m_slots[size_t(h)].children;
-    QList<TreeNodeValue> out;
+    QList<TreeKey> out;
     out.reserve(qsizetype(children.size()));
     for (int c : children)
-        out.append(m_slots[size_t(c)].node);
+        out.append(m_slots[size_t(c)].key);
     return out;
 }
 
 void SuperTreeviewControllerBase::refreshChildren(int h) {
-    if (h < 0 || m_slots[size_t(h)].node.isNull())
+    if (!isLive(h))
         return;
-    QList<TreeNodeValue> children = childValues(h);
-    edit(h, [&](TreeNodeFields& f) { f.children = std::move(children); });
+    QList<TreeKey> children = childKeys(h);
+    store(h,
+          m_slots[size_t(h)].node.withPlacement([&](TreePlacement& p) { p.children = std::move(children); }));
 }
 
 // ---- derived fields -----------------------------------------------------------
 
 void SuperTreeviewControllerBase::derive(int top) {
-    const int parent = m_slots[size_t(top)].parent;
-    if (parent == kRoot) {
-        deriveFrom(top, m_slots[size_t(top)].node.key(), std::nullopt, {});
-        return;
+    // Top down: each node starts from its parent's fresh values.
+    std::vector<int> stack{top};
+    while (!stack.empty()) {
+        const int h = stack.back();
+        stack.pop_back();
+        deriveOne(h);
+        const std::vector<int>& children = m_slots[size_t(h)].children;
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
-    const TreeNodeFields& pf = m_slots[size_t(parent)].node.fields();
-    const TreeKey root{pf.rootId.value_or(0), pf.rootType.value_or(0)};
-    std::optional<TreeKey> section;
-    if (m_slots[size_t(parent)].parent == kRoot)
-        section = m_slots[size_t(top)].node.key();
-    else
-        section = TreeKey{pf.sectionRootId.value_or(0), pf.sectionRootType.value_or(0)};
-    const QStringList segments = pf.pathSegments;
-    deriveFrom(top, root, section, segments);
 }
 
-void SuperTreeviewControllerBase::deriveFrom(int top, const TreeKey& root,
-                                             const std::optional<TreeKey>& section,
-                                             const QStringList& parentSegments) {
-    struct Frame {
-        int h;
-        size_t next;
-        std::optional<TreeKey> section; // none only below a root's own row
-        QString sectionTitle;
-        std::shared_ptr<TreeNodeFields> f;
-    };
-    auto open = [&](int h, const std::optional<TreeKey>& sec, const QString& secTitle,
-                    const QStringList& segs) {
-        auto f = std::make_shared<TreeNodeFields>(m_slots[size_t(h)].node.fields());
-        f->rootId = root.id;
-        f->rootType = root.type;
-        if (sec) {
-            f->sectionRootId = sec->id;
-            f->sectionRootType = sec->type;
-            f->sectionRootTitle = secTitle;
+void SuperTreeviewControllerBase::deriveOne(int h) {
+    const Slot& s = m_slots[size_t(h)];
+    auto p = std::make_shared<TreePlacement>();
+    if (s.parent == kRoot) {
+        // A root is its own root; its section fields stay as they were.
+        const TreePlacement& old = s.node.placement();
+        p->rootId = s.key.id;
+        p->rootType = s.key.type;
+        p->sectionRootId = old.sectionRootId;
+        p->sectionRootType = old.sectionRootType;
+        p->sectionRootTitle = old.sectionRootTitle;
+    } else {
+        const Slot& parent = m_slots[size_t(s.parent)];
+        const TreePlacement& pp = parent.node.placement();
+        p->rootId = pp.rootId;
+        p->rootType = pp.rootType;
+        if (parent.parent == kRoot) {
+            // Directly below a root: its own section root.
+            p->sectionRootId = s.key.id;
+            p->sectionRootType = s.key.type;
+            p->sectionRootTitle = s.node->title;
+        } else {
+            p->sectionRootId = pp.sectionRootId;
+            p->sectionRootType = pp.sectionRootType;
+            p->sectionRootTitle = pp.sectionRootTitle;
         }
-        f->pathSegments = segs;
-        const QString title = f->title.trimmed();
-        if (!title.isEmpty())
-            f->pathSegments.append(title);
-        return Frame{h, 0, sec, secTitle, std::move(f)};
-    };
-
-    std::optional<TreeKey> topSection = section;
-    QString topSectionTitle;
-    if (section) {
-        const int sh = handleOf(*section);
-        topSectionTitle = sh >= 0 ? m_slots[size_t(sh)].node->title : QString();
+        p->pathParent = parent.node.placementPtr();
     }
-    std::vector<Frame> stack;
-    stack.push_back(open(top, topSection, topSectionTitle, parentSegments));
-    while (!stack.empty()) {
-        Frame& fr = stack.back();
-        const std::vector<int>& children = m_slots[size_t(fr.h)].children;
-        if (fr.next < children.size()) {
-            const int c = children[fr.next++];
-            // Below a root every child is its own section root; deeper
-            // nodes share the section of their ancestor at depth one.
-            Frame child = fr.section ? open(c, fr.section, fr.sectionTitle, fr.f->pathSegments)
-                                     : open(c, m_slots[size_t(c)].node.key(), m_slots[size_t(c)].node->title,
-                                            fr.f->pathSegments);
-            stack.push_back(std::move(child));
-            continue;
-        }
-        fr.f->children = childValues(fr.h);
-        m_slots[size_t(fr.h)].dirty = false;
-        store(fr.h, TreeNodeValue(std::move(fr.f)));
-        stack.pop_back();
-    }
+    QString segment = s.node->title.trimmed();
+    if (!segment.isEmpty()) // a blank title adds no segment
+        p->pathSegment = std::move(segment);
+    p->children = childKeys(h);
+    Slot& slot = m_slots[size_t(h)];
+    slot.drawn = true;
+    slot.dirty = false;
+    store(h, std::move(slot.node).placedAt(std::move(p)));
 }
 
 void SuperTreeviewControllerBase::deriveDirty() {
@@ -262,7 +223,7 @@ void SuperTreeviewControllerBase::deriveDirty() {
         return;
     std::vector<std::pair<int, int>> todo; // depth, handle
     for (int h : m_dirty) {
-        if (h < 0 || size_t(h) >= m_slots.size() || !m_slots[size_t(h)].dirty)
+        if (!isLive(h) || !m_slots[size_t(h)].dirty)
             continue;
         if (!m_slots[size_t(h)].drawn) {
             m_slots[size_t(h)].dirty = false; // derived again when it is placed again
@@ -283,93 +244,155 @@ void SuperTreeviewControllerBase::deriveDirty() {
     }
 }
 
-// ---- operations -------------------------------------------------------------
+// ---- initializeNodes ----------------------------------------------------------
 
-void SuperTreeviewControllerBase::initializeNodes(
-    const QList<TreeNodeValue>& nodes, const std::function<void(const QList<TreeKey>&)>& onOrphans) {
+void SuperTreeviewControllerBase::beginNodes(qsizetype count) {
     emit aboutToReset();
-    retireNotifiers();
+    for (SuperTreeNodeNotifier* notifier : std::as_const(m_notifiers))
+        notifier->deleteLater();
+    m_notifiers.clear();
     m_slots.clear();
-    m_free.clear();
-    m_index.clear();
+    m_slots.reserve(size_t(count));
+    m_index.reset(size_t(count));
     m_roots.clear();
-    m_head = m_tail = -1;
     m_pending.clear();
     m_dirty.clear();
     m_selected.reset();
-    m_slots.reserve(size_t(nodes.size()));
-    m_index.reserve(nodes.size());
+    m_placeFrom = -1;
+    m_placeAll = false;
+    m_lastParentKey.reset();
+    m_lastParent = kRoot;
+}
 
-    // One slot per key, in the place of its first arrival.
-    for (const TreeNodeValue& node : nodes) {
-        const TreeNodeValue bare =
-            node->children.isEmpty() ? node : node.with([](TreeNodeFields& f) { f.children.clear(); });
-        const int h = handleOf(bare.key());
-        if (h >= 0)
-            m_slots[size_t(h)].node = bare;
-        else
-            allocate(bare);
+// One slot per key, in the place of its first arrival, with the data of its
+// last.
+void SuperTreeviewControllerBase::takeNode(const TreeNodeValue& node) {
+    const TreeKey key = node.key();
+    const std::optional<TreeKey> pk = node.parentKey();
+    int& entry = m_index.findOrInsert(key);
+    if (entry >= 0) {
+        m_slots[size_t(entry)].node = withoutChildren(node);
+        m_placeAll = true;
+        return;
     }
-
-    // Orphans: a parent is named but missing. Everything below them goes too.
-    std::vector<char> dropped(m_slots.size(), 0);
-    std::vector<int> queue;
-    for (int h = m_head; h >= 0; h = m_slots[size_t(h)].next) {
-        const auto pk = m_slots[size_t(h)].node.parentKey();
-        if (pk && !m_index.contains(*pk)) {
-            dropped[size_t(h)] = 1;
-            queue.push_back(h);
+    const int h = int(m_slots.size());
+    entry = h;
+    Slot& s = m_slots.emplace_back();
+    s.node = withoutChildren(node);
+    s.key = key;
+    if (m_placeFrom >= 0)
+        return;
+    int parent = kRoot;
+    if (pk) {
+        if (pk != m_lastParentKey) {
+            m_lastParentKey = pk;
+            m_lastParent = handleOf(*pk);
+        }
+        parent = m_lastParent;
+        if (parent < 0) {
+            m_placeFrom = h;
+            return;
         }
     }
+    std::vector<int>& list = listOf(parent);
+    s.parent = parent;
+    s.row = int(list.size());
+    list.push_back(h);
+}
+
+// Places the nodes from first on, in table order, after those before it. A
+// node whose parent is missing is left out: an orphan.
+void SuperTreeviewControllerBase::placeFrom(int first) {
+    for (int h = first; h < int(m_slots.size()); ++h) {
+        Slot& s = m_slots[size_t(h)];
+        const auto pk = s.node.parentKey();
+        const int parent = pk ? handleOf(*pk) : kRoot;
+        if (pk && parent < 0)
+            continue;
+        std::vector<int>& list = listOf(parent);
+        s.parent = parent;
+        s.row = int(list.size());
+        list.push_back(h);
+    }
+}
+
+void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QList<TreeKey>&)>& onOrphans) {
     QList<TreeKey> orphanKeys;
-    if (!queue.empty()) {
-        QHash<TreeKey, std::vector<int>> byParent;
-        for (int h = m_head; h >= 0; h = m_slots[size_t(h)].next) {
-            if (const auto pk = m_slots[size_t(h)].node.parentKey())
-                byParent[*pk].push_back(h);
+    if (m_placeAll) {
+        m_roots.clear();
+        for (Slot& s : m_slots) {
+            s.children.clear();
+            s.parent = kDetached;
+            s.row = -1;
         }
-        for (size_t i = 0; i < queue.size(); ++i) {
-            const auto it = byParent.constFind(m_slots[size_t(queue[i])].node.key());
-            if (it == byParent.constEnd())
-                continue;
-            for (int c : *it) {
+        m_placeFrom = 0;
+    }
+    if (m_placeFrom >= 0) {
+        placeFrom(m_placeFrom);
+        // Below an orphan there are only orphans: no list that stays holds one.
+        std::vector<char> dropped(m_slots.size(), 0);
+        std::vector<int> stack;
+        for (int h = m_placeFrom; h < int(m_slots.size()); ++h) {
+            if (m_slots[size_t(h)].parent == kDetached) {
+                dropped[size_t(h)] = 1;
+                stack.push_back(h);
+            }
+        }
+        while (!stack.empty()) {
+            const int h = stack.back();
+            stack.pop_back();
+            for (int c : m_slots[size_t(h)].children) {
                 if (!dropped[size_t(c)]) {
                     dropped[size_t(c)] = 1;
-                    queue.push_back(c);
+                    stack.push_back(c);
                 }
             }
         }
-        for (int h = m_head; h >= 0; h = m_slots[size_t(h)].next) {
-            if (dropped[size_t(h)])
-                orphanKeys.append(m_slots[size_t(h)].node.key());
+        for (int h = m_placeFrom; h < int(m_slots.size()); ++h) {
+            if (dropped[size_t(h)]) {
+                orphanKeys.append(m_slots[size_t(h)].key);
+                release(h);
+            }
         }
-        for (int h : queue)
-            release(h);
     }
 
-    // Roots and children lists in table order.
-    for (int h = m_head; h >= 0; h = m_slots[size_t(h)].next) {
-        const auto pk = m_slots[size_t(h)].node.parentKey();
-        const int parent = pk ? handleOf(*pk) : kRoot;
-        std::vector<int>& list = listOf(parent);
-        m_slots[size_t(h)].parent = parent;
-        m_slots[size_t(h)].row = int(list.size());
-        list.push_back(h);
+    // Derived fields in table order, each node after its parent: for parents
+    // that come first this runs straight through. A climb that meets itself
+    // is a cycle of parents, drawn nowhere.
+    m_quiet = true;
+    std::vector<char> state(m_slots.size(), 0); // 0 open, 1 on the climb, 2 done
+    std::vector<int> climb;
+    for (int h = 0; h < int(m_slots.size()); ++h) {
+        if (state[size_t(h)] || !isLive(h))
+            continue;
+        climb.clear();
+        bool drawn = false;
+        for (int x = h;;) {
+            state[size_t(x)] = 1;
+            climb.push_back(x);
+            const int p = m_slots[size_t(x)].parent;
+            if (p == kRoot) {
+                drawn = true;
+                break;
+            }
+            if (p < 0 || state[size_t(p)] == 1)
+                break;
+            if (state[size_t(p)] == 2) {
+                drawn = m_slots[size_t(p)].drawn;
+                break;
+            }
+            x = p;
+        }
+        for (auto it = climb.rbegin(); it != climb.rend(); ++it) {
+            state[size_t(*it)] = 2;
+            if (drawn)
+                deriveOne(*it);
+            else if (!m_slots[size_t(*it)].children.empty())
+                m_slots[size_t(*it)].node = m_slots[size_t(*it)].node.withPlacement(
+                    [&](TreePlacement& p) { p.children = childKeys(*it); });
+        }
     }
-    for (int r : m_roots) {
-        setDrawn(r, true);
-        deriveFrom(r, m_slots[size_t(r)].node.key(), std::nullopt, {});
-    }
-    // Parents no root reaches (a cycle of parents) still list their children.
-    for (int h = m_head; h >= 0; h = m_slots[size_t(h)].next) {
-        if (!m_slots[size_t(h)].drawn && !m_slots[size_t(h)].children.empty())
-            m_slots[size_t(h)].node =
-                m_slots[size_t(h)].node.with([&](TreeNodeFields& f) { f.children = childValues(h); });
-    }
-    // The reset stands for every single change.
-    for (int h : m_pending)
-        m_slots[size_t(h)].pending = false;
-    m_pending.clear();
+    m_quiet = false;
     emit resetDone();
 
     if (onOrphans && !orphanKeys.isEmpty())
@@ -377,10 +400,12 @@ void SuperTreeviewControllerBase::initializeNodes(
     emit changed();
 }
 
+// ---- operations -------------------------------------------------------------
+
 bool SuperTreeviewControllerBase::addNode(const TreeNodeValue& node) {
     const auto pk = node.parentKey();
     const int parent = pk ? handleOf(*pk) : kRoot;
-    if (parent == -1 && pk) {
+    if (pk && parent < 0) {
         qWarning("SuperTreeviewController: addNode without its parent in the tree");
         return false;
     }
@@ -396,8 +421,7 @@ bool SuperTreeviewControllerBase::addNode(const TreeNodeValue& node) {
         emit changed();
         return true;
     }
-    const int h =
-        allocate(node->children.isEmpty() ? node : node.with([](TreeNodeFields& f) { f.children.clear(); }));
+    const int h = allocate(withoutChildren(node));
     attach(h, parent);
     deriveDirty();
     if (m_slots[size_t(h)].drawn)
@@ -412,12 +436,15 @@ void SuperTreeviewControllerBase::updateNode(const TreeNodeValue& node) {
     const int h = handleOf(node.key());
     if (h < 0)
         return;
-    const TreeNodeValue& old = m_slots[size_t(h)].node;
-    auto f = std::make_shared<TreeNodeFields>(node.fields());
-    f->children = childValues(h);
-    f->rootId = old->rootId;
-    f->rootType = old->rootType;
-    store(h, TreeNodeValue(std::move(f)));
+    const TreePlacement& old = m_slots[size_t(h)].node.placement();
+    QList<TreeKey> children = childKeys(h);
+    const std::optional<qint64> rootId = old.rootId;
+    const std::optional<int> rootType = old.rootType;
+    store(h, node.withPlacement([&](TreePlacement& p) {
+        p.children = std::move(children);
+        p.rootId = rootId;
+        p.rootType = rootType;
+    }));
     if (m_slots[size_t(h)].drawn && !m_slots[size_t(h)].dirty) {
         m_slots[size_t(h)].dirty = true;
         m_dirty.push_back(h);
@@ -456,7 +483,7 @@ QList<TreeKey> SuperTreeviewControllerBase::deleteSubtree(const TreeKey& key) {
     QList<TreeKey> keys;
     keys.reserve(qsizetype(order.size()));
     for (int h : order)
-        keys.append(m_slots[size_t(h)].node.key());
+        keys.append(m_slots[size_t(h)].key);
     deleteHandles(order);
     return keys;
 }
@@ -683,8 +710,8 @@ void SuperTreeviewControllerBase::toggleCheckedRecursive(const TreeKey& key, boo
 }
 
 void SuperTreeviewControllerBase::toggleCheckedAll(bool value) {
-    for (int h = m_head; h >= 0; h = m_slots[size_t(h)].next) {
-        if (m_slots[size_t(h)].node->isChecked != value)
+    for (int h = 0; h < int(m_slots.size()); ++h) {
+        if (isLive(h) && m_slots[size_t(h)].node->isChecked != value)
             edit(h, [value](TreeNodeFields& f) { f.isChecked = value; });
     }
     announcePending();
@@ -692,8 +719,8 @@ void SuperTreeviewControllerBase::toggleCheckedAll(bool value) {
 
 QList<TreeNodeValue> SuperTreeviewControllerBase::checkedNodeValues() const {
     QList<TreeNodeValue> out;
-    for (int h = m_head; h >= 0; h = m_slots[size_t(h)].next) {
-        if (m_slots[size_t(h)].node->isChecked)
+    for (int h = 0; h < int(m_slots.size()); ++h) {
+        if (isLive(h) && m_slots[size_t(h)].node->isChecked)
             out.append(m_slots[size_t(h)].node);
     }
     return out;
@@ -708,10 +735,10 @@ SuperTreeNodeNotifier* SuperTreeviewControllerBase::getNodeNotifier(const TreeKe
     const int h = handleOf(key);
     if (h < 0)
         return nullptr;
-    Slot& s = m_slots[size_t(h)];
-    if (!s.notifier)
-        s.notifier = new SuperTreeNodeNotifier(s.node, this);
-    return s.notifier;
+    SuperTreeNodeNotifier*& notifier = m_notifiers[h];
+    if (!notifier)
+        notifier = new SuperTreeNodeNotifier(m_slots[size_t(h)].node, this);
+    return notifier;
 }
 
 QList<SuperTreeNodeNotifier*> SuperTreeviewControllerBase::rootNodeNotifiers() {
@@ -724,9 +751,11 @@ QList<SuperTreeNodeNotifier*> SuperTreeviewControllerBase::rootNodeNotifiers() {
 
 QHash<qint64, QString> SuperTreeviewControllerBase::getPathByIdMap() const {
     QHash<qint64, QString> out;
-    for (int h = m_head; h >= 0; h = m_slots[size_t(h)].next) {
+    for (int h = 0; h < int(m_slots.size()); ++h) {
+        if (!isLive(h))
+            continue;
         const TreeNodeFields& f = m_slots[size_t(h)].node.fields();
-        const QString path = f.pathSegments.join(QStringLiteral(" / "));
+        const QString path = m_slots[size_t(h)].node.pathSegments().join(QStringLiteral(" / "));
         if (!path.trimmed().isEmpty())
             out.insert(f.id, path);
     }

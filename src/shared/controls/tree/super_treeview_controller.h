@@ -11,6 +11,7 @@
 
 #include "shared/controls/tree/super_node_key.h"
 #include "shared/controls/tree/super_tree_node.h"
+#include "shared/controls/tree/tree_key_index.h"
 
 namespace orv {
 
@@ -65,7 +66,10 @@ public:
     // missing is dropped with everything below it; their keys go to
     // onOrphans in input order.
     void initializeNodes(const QList<TreeNodeValue>& nodes,
-                         const std::function<void(const QList<TreeKey>&)>& onOrphans = {});
+                         const std::function<void(const QList<TreeKey>&)>& onOrphans = {}) {
+        takeAll(nodes, [](const TreeNodeValue& v) -> const TreeNodeValue& { return v; });
+        finishNodes(onOrphans);
+    }
     // Appends the node at the end of its parent's children (or of the roots).
     // A node whose parent is not in the tree is refused (false); a key that is
     // already there is updated and, when its parent differs, moved.
@@ -105,7 +109,7 @@ public:
     int rowOf(int handle) const { return m_slots[size_t(handle)].row; }
     bool isDrawn(int handle) const;
     const TreeNodeValue& nodeAt(int handle) const { return m_slots[size_t(handle)].node; }
-    int handleOf(const TreeKey& key) const { return m_index.value(key, -1); }
+    int handleOf(const TreeKey& key) const { return m_index.value(key); }
 
 signals:
     // After every structural change and selection change.
@@ -122,23 +126,43 @@ signals:
     void rowAboutToBeMoved(int fromParentHandle, int fromRow, int toParentHandle, int toRow);
     void rowMoved();
 
+protected:
+    // initializeNodes in steps, so that a typed list needs no copy: every
+    // node is taken (de-duplicated, and placed when its parent came first),
+    // then the rest is placed and everything derived.
+    template <class List, class ValueOf> void takeAll(const List& nodes, ValueOf valueOf) {
+        constexpr qsizetype ahead = 8; // nodes whose index entry is asked for early
+        beginNodes(nodes.size());
+        for (qsizetype i = 0; i < nodes.size(); ++i) {
+            if (i + ahead < nodes.size())
+                m_index.prefetch(valueOf(nodes[i + ahead]).key());
+            takeNode(valueOf(nodes[i]));
+        }
+    }
+    void beginNodes(qsizetype count);
+    void takeNode(const TreeNodeValue& node);
+    void finishNodes(const std::function<void(const QList<TreeKey>&)>& onOrphans);
+
 private:
     static constexpr int kRoot = -1;     // placed in the root list
     static constexpr int kDetached = -2; // placed in no list
 
+    // One per node ever stored since the tree was last initialised, in
+    // insertion order; a deleted node leaves an empty slot behind.
     struct Slot {
-        TreeNodeValue node; // null while the slot is free
+        TreeNodeValue node; // null once the node is deleted
+        TreeKey key;
         int parent = kDetached;
         int row = -1;
         std::vector<int> children;
-        int prev = -1; // insertion order
-        int next = -1;
         bool drawn = false;   // reachable from a root
         bool dirty = false;   // derived fields replaced by updateNode
         bool pending = false; // change not yet announced
-        SuperTreeNodeNotifier* notifier = nullptr;
     };
 
+    bool isLive(int h) const {
+        return h >= 0 && size_t(h) < m_slots.size() && !m_slots[size_t(h)].node.isNull();
+    }
     std::vector<int>& listOf(int parent) {
         return parent == kRoot ? m_roots : m_slots[size_t(parent)].children;
     }
@@ -148,7 +172,7 @@ private:
 
     int allocate(const TreeNodeValue& node);
     void release(int h);
-    void retireNotifiers();
+    void placeFrom(int first);
     void store(int h, TreeNodeValue node);
     void announcePending();
     void attach(int h, int parent);
@@ -156,25 +180,31 @@ private:
     void setDrawn(int top, bool drawn);
     bool liesBelow(int h, int ancestor) const;
     void derive(int top);
-    void deriveFrom(int top, const TreeKey& root, const std::optional<TreeKey>& section,
-                    const QStringList& parentSegments);
+    void deriveOne(int h);
     void deriveDirty();
     void refreshChildren(int h);
-    QList<TreeNodeValue> childValues(int h) const;
+    QList<TreeKey> childKeys(int h) const;
     void deleteHandles(const std::vector<int>& handles);
     template <class Edit> void edit(int h, Edit&& e) {
         store(h, m_slots[size_t(h)].node.with(std::forward<Edit>(e)));
     }
 
     std::vector<Slot> m_slots;
-    std::vector<int> m_free;
-    QHash<TreeKey, int> m_index;
+    TreeKeyIndex m_index;
     std::vector<int> m_roots;
-    int m_head = -1;
-    int m_tail = -1;
+    QHash<int, SuperTreeNodeNotifier*> m_notifiers; // handed out on demand
     std::vector<int> m_pending;
     std::vector<int> m_dirty;
     std::optional<TreeKey> m_selected;
+    bool m_quiet = false; // a reset stands for every single change
+    // While initializeNodes takes its nodes, each goes straight into its
+    // parent's list as long as every parent came before its children; from
+    // the first that did not, the rest are placed at the end, and when a key
+    // came twice (its parent may have changed) all of them are.
+    int m_placeFrom = -1;
+    bool m_placeAll = false;
+    std::optional<TreeKey> m_lastParentKey;
+    int m_lastParent = kRoot;
     SelectionHook m_selectionHook;
 };
 
@@ -188,16 +218,12 @@ public:
 
     void initializeNodes(const QList<Node>& nodes,
                          const std::function<void(const QList<Key>&)>& onOrphans = {}) {
-        QList<TreeNodeValue> raw;
-        raw.reserve(nodes.size());
-        for (const Node& n : nodes)
-            raw.append(n.value());
+        takeAll(nodes, [](const Node& n) -> const TreeNodeValue& { return n.value(); });
         if (!onOrphans) {
-            SuperTreeviewControllerBase::initializeNodes(raw);
+            finishNodes({});
             return;
         }
-        SuperTreeviewControllerBase::initializeNodes(
-            raw, [&onOrphans](const QList<TreeKey>& keys) { onOrphans(typedKeys(keys)); });
+        finishNodes([&onOrphans](const QList<TreeKey>& keys) { onOrphans(typedKeys(keys)); });
     }
     bool addNode(const Node& node) { return SuperTreeviewControllerBase::addNode(node.value()); }
     void updateNode(const Node& node) { SuperTreeviewControllerBase::updateNode(node.value()); }
