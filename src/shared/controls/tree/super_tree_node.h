@@ -33,7 +33,7 @@ struct TreeNodeFields {
 // Kept apart from the module's fields so that placing a node does not copy
 // them, and changing a flag does not copy this.
 struct TreePlacement {
-    TreePlacement() = default;
+    TreePlacement() {} // not "= default": that would zero the whole object first
     TreePlacement(const TreePlacement&) = default;
     TreePlacement(TreePlacement&&) = default;
     TreePlacement& operator=(const TreePlacement&) = default;

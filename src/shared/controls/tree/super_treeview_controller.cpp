@@ -264,6 +264,15 @@ void SuperTreeviewControllerBase::beginNodes(qsizetype count) {
     m_lastParent = kRoot;
 }
 
+void SuperTreeviewControllerBase::appendTo(int parent, int h) {
+    std::vector<int>& list = listOf(parent);
+    if (list.capacity() == 0)
+        list.reserve(8); // spares a tree of small folders most regrowths
+    m_slots[size_t(h)].parent = parent;
+    m_slots[size_t(h)].row = int(list.size());
+    list.push_back(h);
+}
+
 // One slot per key, in the place of its first arrival, with the data of its
 // last.
 void SuperTreeviewControllerBase::takeNode(const TreeNodeValue& node) {
@@ -294,10 +303,7 @@ void SuperTreeviewControllerBase::takeNode(const TreeNodeValue& node) {
             return;
         }
     }
-    std::vector<int>& list = listOf(parent);
-    s.parent = parent;
-    s.row = int(list.size());
-    list.push_back(h);
+    appendTo(parent, h);
 }
 
 // Places the nodes from first on, in table order, after those before it. A
@@ -309,10 +315,7 @@ void SuperTreeviewControllerBase::placeFrom(int first) {
         const int parent = pk ? handleOf(*pk) : kRoot;
         if (pk && parent < 0)
             continue;
-        std::vector<int>& list = listOf(parent);
-        s.parent = parent;
-        s.row = int(list.size());
-        list.push_back(h);
+        appendTo(parent, h);
     }
 }
 

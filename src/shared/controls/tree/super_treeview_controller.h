@@ -173,6 +173,7 @@ private:
     int allocate(const TreeNodeValue& node);
     void release(int h);
     void placeFrom(int first);
+    void appendTo(int parent, int h);
     void store(int h, TreeNodeValue node);
     void announcePending();
     void attach(int h, int parent);
