@@ -7,6 +7,7 @@
 
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include <QCoreApplication>
 
@@ -72,52 +73,76 @@ struct Drawer {
     SuperTreeModel model{&controller};
 };
 
+// One input and one drawer per size for the whole run, as a client keeps its
+// drawer: every build then replaces a tree of the same size.
+struct BuildCase {
+    explicit BuildCase(int count) : nodes(makeTree(count)) { drawer.controller.initializeNodes(nodes); }
+    QList<Node> nodes;
+    Drawer drawer;
+};
+
+// Made on first use and kept for the run.
+BuildCase& caseOf(std::map<int, std::unique_ptr<BuildCase>>& store, int count) {
+    std::unique_ptr<BuildCase>& c = store[count];
+    if (!c)
+        c = std::make_unique<BuildCase>(count);
+    return *c;
+}
+
+BuildCase& buildCase(int count) {
+    static std::map<int, std::unique_ptr<BuildCase>> cases;
+    return caseOf(cases, count);
+}
+
 void initializeNodes(benchmark::State& state) {
-    const QList<Node> nodes = makeTree(int(state.range(0)));
-    Drawer d;
+    BuildCase& c = buildCase(int(state.range(0)));
     int orphans = 0;
-    d.controller.initializeNodes(nodes); // steady state: each build replaces a tree
     for (auto _ : state)
-        d.controller.initializeNodes(nodes, [&](const QList<Key>& keys) { orphans = int(keys.size()); });
+        c.drawer.controller.initializeNodes(c.nodes,
+                                            [&](const QList<Key>& keys) { orphans = int(keys.size()); });
     benchmark::DoNotOptimize(orphans);
+}
+
+// The pushed changes share one large tree of their own; each leaves it as
+// it found it, or near enough.
+Drawer& pushTarget(int count) {
+    static std::map<int, std::unique_ptr<BuildCase>> cases;
+    return caseOf(cases, count).drawer;
 }
 
 // A folder renamed on the server.
 void pushedUpdate(benchmark::State& state) {
-    Drawer d;
-    d.controller.initializeNodes(makeTree(int(state.range(0))));
-    const Node target = *d.controller.getNode({5000, NodeType::folder});
+    Controller& c = pushTarget(int(state.range(0))).controller;
+    const Node target = *c.getNode({5000, NodeType::folder});
     int n = 0;
     for (auto _ : state)
-        d.controller.updateNode(target.copyWith({.title = QStringLiteral("Umbenannt %1").arg(++n)}));
+        c.updateNode(target.copyWith({.title = QStringLiteral("Umbenannt %1").arg(++n)}));
 }
 
 // A folder created on the server (and removed again, untimed).
 void pushedAdd(benchmark::State& state) {
-    Drawer d;
-    d.controller.initializeNodes(makeTree(int(state.range(0))));
+    Controller& c = pushTarget(int(state.range(0))).controller;
     const Node added({.id = 999999999,
                       .parentId = 5000,
                       .parentType = NodeType::folder,
                       .title = QStringLiteral("Neu"),
                       .type = NodeType::folder});
     for (auto _ : state) {
-        d.controller.addNode(added);
+        c.addNode(added);
         state.PauseTiming();
-        d.controller.deleteNode(added.id(), NodeType::folder);
+        c.deleteNode(added.id(), NodeType::folder);
         state.ResumeTiming();
     }
 }
 
 // A folder with its subfolders moved to another parent, back and forth.
 void pushedMove(benchmark::State& state) {
-    Drawer d;
-    d.controller.initializeNodes(makeTree(int(state.range(0))));
+    Controller& c = pushTarget(int(state.range(0))).controller;
     const Key moved{600, NodeType::folder};
     const Key parents[] = {{40, NodeType::folder}, {41, NodeType::folder}};
     int n = 0;
     for (auto _ : state)
-        d.controller.moveNode(parents[++n % 2], moved);
+        c.moveNode(parents[++n % 2], moved);
 }
 
 // Keeps the medians, in the order the benchmarks are declared, and prints

@@ -5,28 +5,12 @@
 #include <QtTest>
 
 #include "shared/controls/tree/super_tree_model.h"
+#include "tree_test_types.h"
 
 using namespace orv;
-
-namespace tst {
-Q_NAMESPACE
-enum class NodeType { tenant, folder };
-Q_ENUM_NS(NodeType)
-} // namespace tst
-
-using tst::NodeType;
-using Node = SuperTreeNode<NodeType>;
-using Key = SuperNodeKey<NodeType>;
-using Controller = SuperTreeviewController<NodeType>;
+using namespace tree_test;
 
 namespace {
-
-Key tenantKey(qint64 id) {
-    return {id, NodeType::tenant};
-}
-Key folderKey(qint64 id) {
-    return {id, NodeType::folder};
-}
 
 // Folder ids: F(t, i) = 100 t + i below tenant t; S(t, i, j) = 10000 t + 100 i + j below F(t, i).
 qint64 F(int t, int i) {
@@ -36,21 +20,21 @@ qint64 S(int t, int i, int j) {
     return 10000 * t + 100 * i + j;
 }
 
-Node folder(qint64 id, qint64 parent, NodeType parentType = NodeType::folder) {
+Node folder(qint64 id, qint64 parent, DocType parentType = DocType::folder) {
     return Node({.id = id,
                  .parentId = parent,
                  .parentType = parentType,
                  .title = QStringLiteral("Ordner %1").arg(id),
-                 .type = NodeType::folder});
+                 .type = DocType::folder});
 }
 
 // Two tenants, 50 folders each, 10 subfolders per folder.
 QList<Node> bigTree() {
     QList<Node> nodes;
     for (int t = 1; t <= 2; ++t) {
-        nodes.append(Node({.id = t, .title = QStringLiteral("Mandant %1").arg(t), .type = NodeType::tenant}));
+        nodes.append(Node({.id = t, .title = QStringLiteral("Mandant %1").arg(t), .type = DocType::tenant}));
         for (int i = 0; i < 50; ++i) {
-            nodes.append(folder(F(t, i), t, NodeType::tenant));
+            nodes.append(folder(F(t, i), t, DocType::tenant));
             for (int j = 0; j < 10; ++j)
                 nodes.append(folder(S(t, i, j), F(t, i)));
         }
@@ -91,13 +75,13 @@ void apply(Controller& c, int op) {
         c.moveNode(folderKey(F(1, 0)), folderKey(S(1, 0, 9)));
         break;
     case DeleteLeaf:
-        c.deleteNode(S(1, 0, 3), NodeType::folder);
+        c.deleteNode(S(1, 0, 3), DocType::folder);
         break;
     case DeleteSubtree:
         c.deleteSubtree(folderKey(F(1, 1)));
         break;
     case DeleteParentOnly:
-        c.deleteNode(F(1, 2), NodeType::folder);
+        c.deleteNode(F(1, 2), DocType::folder);
         break;
     case Update:
         c.updateNode(folder(S(1, 0, 0), F(1, 0)).copyWith({.title = QStringLiteral("Neu")}));
@@ -246,9 +230,9 @@ void TestSuperTreeModel::rowsFollowTheControllerThroughRandomChanges() {
     Controller c;
     QList<Node> nodes;
     for (int t = 1; t <= 3; ++t) {
-        nodes.append(Node({.id = t, .title = QStringLiteral("T%1").arg(t), .type = NodeType::tenant}));
+        nodes.append(Node({.id = t, .title = QStringLiteral("T%1").arg(t), .type = DocType::tenant}));
         for (int i = 0; i < 6; ++i) {
-            nodes.append(folder(F(t, i), t, NodeType::tenant));
+            nodes.append(folder(F(t, i), t, DocType::tenant));
             for (int j = 0; j < 3; ++j)
                 nodes.append(folder(S(t, i, j), F(t, i)));
         }
@@ -333,7 +317,7 @@ void TestSuperTreeModel::rowsFollowTheControllerThroughRandomChanges() {
 void TestSuperTreeModel::hiddenRowsRaiseNoRowSignals() {
     Controller c;
     c.initializeNodes(bigTree());
-    c.deleteNode(F(1, 0), NodeType::folder); // its subfolders stay, drawn nowhere
+    c.deleteNode(F(1, 0), DocType::folder); // its subfolders stay, drawn nowhere
     SuperTreeModel model(&c);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy insertedSpy(&model, &QAbstractItemModel::rowsInserted);
@@ -342,7 +326,7 @@ void TestSuperTreeModel::hiddenRowsRaiseNoRowSignals() {
 
     QVERIFY(c.addNode(folder(77777, S(1, 0, 4))));
     c.toggleExpanded(folderKey(S(1, 0, 4)));
-    c.deleteNode(S(1, 0, 5), NodeType::folder);
+    c.deleteNode(S(1, 0, 5), DocType::folder);
     QCOMPARE(insertedSpy.count(), 0);
     QCOMPARE(removedSpy.count(), 0);
     QCOMPARE(changedSpy.count(), 0);
@@ -361,14 +345,14 @@ void TestSuperTreeModel::hiddenRowsRaiseNoRowSignals() {
 void TestSuperTreeModel::rolesAndLookup() {
     Controller c;
     c.initializeNodes(
-        {Node({.id = 1, .title = QStringLiteral("Mandant"), .type = NodeType::tenant, .isSelectable = false}),
+        {Node({.id = 1, .title = QStringLiteral("Mandant"), .type = DocType::tenant, .isSelectable = false}),
          Node({.id = 5,
                .parentId = 1,
-               .parentType = NodeType::tenant,
+               .parentType = DocType::tenant,
                .title = QStringLiteral("Akten"),
                .icon = 0xe2c7,
                .iconColor = 0xff336699,
-               .type = NodeType::folder})});
+               .type = DocType::folder})});
     c.toggleCheckedRecursive(folderKey(5), true);
     c.toggleExpanded(tenantKey(1));
     c.selectNode(folderKey(5));
@@ -380,7 +364,7 @@ void TestSuperTreeModel::rolesAndLookup() {
     QCOMPARE(model.keyOf(child), std::optional(folderKey(5).raw()));
     QCOMPARE(child.parent(), root);
     QCOMPARE(child.data().toString(), QStringLiteral("Akten"));
-    QCOMPARE(child.data(SuperTreeModel::NodeTypeRole).toInt(), int(NodeType::folder));
+    QCOMPARE(child.data(SuperTreeModel::NodeTypeRole).toInt(), int(DocType::folder));
     QCOMPARE(child.data(SuperTreeModel::IconRole).toUInt(), 0xe2c7u);
     QCOMPARE(child.data(SuperTreeModel::IconColorRole).toUInt(), 0xff336699u);
     QCOMPARE(child.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));

@@ -3,28 +3,12 @@
 
 #include "shared/controls/tree/super_treeview_controller.h"
 #include "shared/controls/tree/tree_key_index.h"
+#include "tree_test_types.h"
 
 using namespace orv;
-
-namespace tst {
-Q_NAMESPACE
-enum class DocType { tenant, folder };
-Q_ENUM_NS(DocType)
-enum class EventType { address, room };
-Q_ENUM_NS(EventType)
-} // namespace tst
-
-using tst::DocType;
-using tst::EventType;
-using Node = SuperTreeNode<DocType>;
-using Key = SuperNodeKey<DocType>;
-using Controller = SuperTreeviewController<DocType>;
+using namespace tree_test;
 
 namespace {
-
-Key folderKey(qint64 id) {
-    return {id, DocType::folder};
-}
 
 Node folder(qint64 id, std::optional<qint64> parent, const QString& title,
             DocType parentType = DocType::folder) {
@@ -107,6 +91,7 @@ private slots:
     void addNode();
     void checkBoxesPropagateToSubtree();
     void expansion();
+    void tableKeepsInsertionOrder();
     void nodeNotifiers();
     void deepChainsNeedNoDeepStack();
 };
@@ -569,6 +554,25 @@ void TestSuperTreeviewController::expansion() {
     c.expandByIndexRoots(1);
     QVERIFY(c.getNode({2, DocType::tenant})->isExpanded());
     c.toggleExpanded(folderKey(99)); // nothing
+}
+
+void TestSuperTreeviewController::tableKeepsInsertionOrder() {
+    Controller c;
+    c.initializeNodes({tenant(1, QStringLiteral("T")), folder(10, 1, QStringLiteral("a"), DocType::tenant),
+                       folder(11, 1, QStringLiteral("b"), DocType::tenant),
+                       folder(12, 1, QStringLiteral("c"), DocType::tenant)});
+    // A deleted node's place is taken by the next one; the order is still
+    // the order of arrival, and a key that comes back comes last.
+    c.deleteNode(10, DocType::folder);
+    c.addNode(folder(13, 1, QStringLiteral("d"), DocType::tenant));
+    c.addNode(folder(10, 12, QStringLiteral("a")));
+    c.toggleCheckedAll(true);
+    QList<qint64> order;
+    for (const Node& n : c.getCheckedNodes())
+        order.append(n.id());
+    QCOMPARE(order, (QList<qint64>{1, 11, 12, 13, 10}));
+    QCOMPARE(childIds(c, {1, DocType::tenant}), (QList<qint64>{11, 12, 13}));
+    QCOMPARE(c.getPathByIdMap().value(10), QStringLiteral("T / c / a"));
 }
 
 void TestSuperTreeviewController::nodeNotifiers() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <utility>
 
 #include <QSet>
@@ -38,12 +39,42 @@ SuperTreeviewControllerBase::~SuperTreeviewControllerBase() {
 // ---- slots and announcements ------------------------------------------------
 
 int SuperTreeviewControllerBase::allocate(const TreeNodeValue& node) {
-    const int h = int(m_slots.size());
-    Slot& s = m_slots.emplace_back();
+    int h;
+    if (!m_free.empty()) {
+        // A reused slot breaks the match of slot and insertion order: from
+        // now on each slot carries its place in that order.
+        h = m_free.back();
+        m_free.pop_back();
+        if (m_order.empty()) {
+            m_order.resize(m_slots.size());
+            std::iota(m_order.begin(), m_order.end(), quint64(0));
+            m_nextOrder = m_slots.size();
+        }
+        m_order[size_t(h)] = m_nextOrder++;
+    } else {
+        h = int(m_slots.size());
+        m_slots.emplace_back();
+        if (!m_order.empty())
+            m_order.push_back(m_nextOrder++);
+    }
+    Slot& s = m_slots[size_t(h)];
     s.node = node;
     s.key = node.key();
     m_index.insert(s.key, h);
     return h;
+}
+
+std::vector<int> SuperTreeviewControllerBase::tableOrder() const {
+    std::vector<int> out;
+    out.reserve(m_slots.size() - m_free.size());
+    for (int h = 0; h < int(m_slots.size()); ++h) {
+        if (isLive(h))
+            out.push_back(h);
+    }
+    if (!m_order.empty())
+        std::sort(out.begin(), out.end(),
+                  [this](int a, int b) { return m_order[size_t(a)] < m_order[size_t(b)]; });
+    return out;
 }
 
 void SuperTreeviewControllerBase::release(int h) {
@@ -52,6 +83,7 @@ void SuperTreeviewControllerBase::release(int h) {
     if (SuperTreeNodeNotifier* notifier = m_notifiers.take(h))
         notifier->deleteLater(); // it may be the one emitting right now
     s = Slot{};
+    m_free.push_back(h);
 }
 
 void SuperTreeviewControllerBase::store(int h, TreeNodeValue node) {
@@ -253,6 +285,8 @@ void SuperTreeviewControllerBase::beginNodes(qsizetype count) {
     m_notifiers.clear();
     m_slots.clear();
     m_slots.reserve(size_t(count));
+    m_free.clear();
+    m_order.clear();
     m_index.reset(size_t(count));
     m_roots.clear();
     m_pending.clear();
@@ -713,8 +747,8 @@ void SuperTreeviewControllerBase::toggleCheckedRecursive(const TreeKey& key, boo
 }
 
 void SuperTreeviewControllerBase::toggleCheckedAll(bool value) {
-    for (int h = 0; h < int(m_slots.size()); ++h) {
-        if (isLive(h) && m_slots[size_t(h)].node->isChecked != value)
+    for (int h : tableOrder()) {
+        if (m_slots[size_t(h)].node->isChecked != value)
             edit(h, [value](TreeNodeFields& f) { f.isChecked = value; });
     }
     announcePending();
@@ -722,8 +756,8 @@ void SuperTreeviewControllerBase::toggleCheckedAll(bool value) {
 
 QList<TreeNodeValue> SuperTreeviewControllerBase::checkedNodeValues() const {
     QList<TreeNodeValue> out;
-    for (int h = 0; h < int(m_slots.size()); ++h) {
-        if (isLive(h) && m_slots[size_t(h)].node->isChecked)
+    for (int h : tableOrder()) {
+        if (m_slots[size_t(h)].node->isChecked)
             out.append(m_slots[size_t(h)].node);
     }
     return out;
@@ -754,9 +788,7 @@ QList<SuperTreeNodeNotifier*> SuperTreeviewControllerBase::rootNodeNotifiers() {
 
 QHash<qint64, QString> SuperTreeviewControllerBase::getPathByIdMap() const {
     QHash<qint64, QString> out;
-    for (int h = 0; h < int(m_slots.size()); ++h) {
-        if (!isLive(h))
-            continue;
+    for (int h : tableOrder()) {
         const TreeNodeFields& f = m_slots[size_t(h)].node.fields();
         const QString path = m_slots[size_t(h)].node.pathSegments().join(QStringLiteral(" / "));
         if (!path.trimmed().isEmpty())

@@ -147,10 +147,10 @@ private:
     static constexpr int kRoot = -1;     // placed in the root list
     static constexpr int kDetached = -2; // placed in no list
 
-    // One per node ever stored since the tree was last initialised, in
-    // insertion order; a deleted node leaves an empty slot behind.
+    // One per node, in insertion order until a deleted node's slot is taken
+    // again (then m_order keeps that order).
     struct Slot {
-        TreeNodeValue node; // null once the node is deleted
+        TreeNodeValue node; // null while the slot is free
         TreeKey key;
         int parent = kDetached;
         int row = -1;
@@ -171,6 +171,7 @@ private:
     }
 
     int allocate(const TreeNodeValue& node);
+    std::vector<int> tableOrder() const;
     void release(int h);
     void placeFrom(int first);
     void appendTo(int parent, int h);
@@ -191,6 +192,9 @@ private:
     }
 
     std::vector<Slot> m_slots;
+    std::vector<int> m_free;
+    std::vector<quint64> m_order; // each slot's place in insertion order; empty: the slot order
+    quint64 m_nextOrder = 0;
     TreeKeyIndex m_index;
     std::vector<int> m_roots;
     QHash<int, SuperTreeNodeNotifier*> m_notifiers; // handed out on demand
