@@ -124,6 +124,11 @@ void TestSuperTreeviewController::keysAndNodes() {
     // An absent argument keeps the field: copyWith cannot clear.
     const Node kept = copy.copyWith({.parentId = std::nullopt});
     QCOMPARE(kept.parentId(), std::optional<qint64>(9));
+    // Given path segments are kept as given, empty ones too.
+    const QStringList given{QStringLiteral("A"), QString(), QStringLiteral(" B ")};
+    QCOMPARE(copy.copyWith({.pathSegments = given}).pathSegments(),
+             (QStringList{QStringLiteral("A"), QStringLiteral(""), QStringLiteral(" B ")}));
+    QVERIFY(copy.copyWith({.pathSegments = QStringList{}}).pathSegments().isEmpty());
     const Node withPayload = halfParent.copyWith({.isChecked = true});
     QCOMPARE(withPayload.payload().toInt(), 42);
     QCOMPARE(withPayload.key(), halfParent.key());
