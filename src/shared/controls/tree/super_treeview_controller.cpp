@@ -64,6 +64,22 @@ int SuperTreeviewControllerBase::allocate(const TreeNodeValue& node) {
     return h;
 }
 
+std::vector<int>& SuperTreeviewControllerBase::listOf(int parent) {
+    if (parent == kRoot)
+        return m_roots;
+    int& k = m_slots[size_t(parent)].kids;
+    if (k < 0) {
+        if (!m_freeKids.empty()) {
+            k = m_freeKids.back();
+            m_freeKids.pop_back();
+        } else {
+            k = int(m_kids.size());
+            m_kids.emplace_back();
+        }
+    }
+    return m_kids[size_t(k)];
+}
+
 std::vector<int> SuperTreeviewControllerBase::tableOrder() const {
     std::vector<int> out;
     out.reserve(m_slots.size() - m_free.size());
@@ -82,6 +98,10 @@ void SuperTreeviewControllerBase::release(int h) {
     m_index.remove(s.key);
     if (SuperTreeNodeNotifier* notifier = m_notifiers.take(h))
         notifier->deleteLater(); // it may be the one emitting right now
+    if (s.kids >= 0) {
+        m_kids[size_t(s.kids)].clear();
+        m_freeKids.push_back(s.kids);
+    }
     s = Slot{};
     m_free.push_back(h);
 }
@@ -164,7 +184,7 @@ void SuperTreeviewControllerBase::setDrawn(int top, bool drawn) {
         if (s.drawn == drawn)
             continue;
         s.drawn = drawn;
-        stack.insert(stack.end(), s.children.begin(), s.children.end());
+        stack.insert(stack.end(), kids(h).begin(), kids(h).end());
     }
 }
 
@@ -180,7 +200,7 @@ bool SuperTreeviewControllerBase::liesBelow(int h, int ancestor) const {
 }
 
 QList<TreeKey> SuperTreeviewControllerBase::childKeys(int h) const {
-    const std::vector<int>& children = m_slots[size_t(h)].children;
+    const std::vector<int>& children = kids(h);
     QList<TreeKey> out;
     out.reserve(qsizetype(children.size()));
     for (int c : children)
@@ -205,7 +225,7 @@ void SuperTreeviewControllerBase::derive(int top) {
         const int h = stack.back();
         stack.pop_back();
         deriveOne(h);
-        const std::vector<int>& children = m_slots[size_t(h)].children;
+        const std::vector<int>& children = kids(h);
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
 }
@@ -285,6 +305,8 @@ void SuperTreeviewControllerBase::beginNodes(qsizetype count) {
     m_notifiers.clear();
     m_slots.clear();
     m_slots.reserve(size_t(count));
+    m_kids.clear();
+    m_freeKids.clear();
     m_free.clear();
     m_order.clear();
     m_index.reset(size_t(count));
@@ -357,8 +379,9 @@ void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QLi
     QList<TreeKey> orphanKeys;
     if (m_placeAll) {
         m_roots.clear();
+        m_kids.clear();
         for (Slot& s : m_slots) {
-            s.children.clear();
+            s.kids = -1;
             s.parent = kDetached;
             s.row = -1;
         }
@@ -378,7 +401,7 @@ void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QLi
         while (!stack.empty()) {
             const int h = stack.back();
             stack.pop_back();
-            for (int c : m_slots[size_t(h)].children) {
+            for (int c : kids(h)) {
                 if (!dropped[size_t(c)]) {
                     dropped[size_t(c)] = 1;
                     stack.push_back(c);
@@ -424,7 +447,7 @@ void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QLi
             state[size_t(*it)] = 2;
             if (drawn)
                 deriveOne(*it);
-            else if (!m_slots[size_t(*it)].children.empty())
+            else if (!kids(*it).empty())
                 m_slots[size_t(*it)].node = m_slots[size_t(*it)].node.withPlacement(
                     [&](TreePlacement& p) { p.children = childKeys(*it); });
         }
@@ -505,7 +528,7 @@ QList<TreeKey> SuperTreeviewControllerBase::deleteSubtree(const TreeKey& key) {
     std::vector<std::pair<int, size_t>> stack{{top, 0}};
     while (!stack.empty()) {
         auto& [h, next] = stack.back();
-        const std::vector<int>& children = m_slots[size_t(h)].children;
+        const std::vector<int>& children = kids(h);
         if (next < children.size()) {
             const int c = children[next++];
             if (!seen.contains(c)) {
@@ -544,7 +567,7 @@ void SuperTreeviewControllerBase::deleteHandles(const std::vector<int>& handles)
     }
     // Children left behind stay in the table but no list holds them.
     for (int h : handles) {
-        for (int c : m_slots[size_t(h)].children) {
+        for (int c : kids(h)) {
             if (!doomed.contains(c)) {
                 m_slots[size_t(c)].parent = kDetached;
                 m_slots[size_t(c)].row = -1;
@@ -699,9 +722,9 @@ void SuperTreeviewControllerBase::selectByIndexParent(int index, bool expandAndS
 
 void SuperTreeviewControllerBase::selectFirstChildOf(const TreeKey& key) {
     const int h = handleOf(key);
-    if (h < 0 || m_slots[size_t(h)].children.empty())
+    if (h < 0 || kids(h).empty())
         return;
-    const int first = m_slots[size_t(h)].children.front();
+    const int first = kids(h).front();
     if (m_slots[size_t(first)].node->isSelectable)
         selectNode(m_slots[size_t(first)].node.key());
 }
@@ -740,7 +763,7 @@ void SuperTreeviewControllerBase::toggleCheckedRecursive(const TreeKey& key, boo
         seen.insert(h);
         if (m_slots[size_t(h)].node->isChecked != value)
             edit(h, [value](TreeNodeFields& f) { f.isChecked = value; });
-        const std::vector<int>& children = m_slots[size_t(h)].children;
+        const std::vector<int>& children = kids(h);
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
     announcePending();

@@ -103,8 +103,8 @@ public:
     // Row structure for item models.
     int rootCount() const { return int(m_roots.size()); }
     int rootHandle(int row) const { return m_roots[size_t(row)]; }
-    int childCount(int handle) const { return int(m_slots[size_t(handle)].children.size()); }
-    int childHandle(int handle, int row) const { return m_slots[size_t(handle)].children[size_t(row)]; }
+    int childCount(int handle) const { return int(kids(handle).size()); }
+    int childHandle(int handle, int row) const { return kids(handle)[size_t(row)]; }
     int parentHandle(int handle) const { return m_slots[size_t(handle)].parent; }
     int rowOf(int handle) const { return m_slots[size_t(handle)].row; }
     bool isDrawn(int handle) const;
@@ -154,7 +154,7 @@ private:
         TreeKey key;
         int parent = kDetached;
         int row = -1;
-        std::vector<int> children;
+        int kids = -1; // its children's list in m_kids, when it has had children
         bool drawn = false;   // reachable from a root
         bool dirty = false;   // derived fields replaced by updateNode
         bool pending = false; // change not yet announced
@@ -163,9 +163,13 @@ private:
     bool isLive(int h) const {
         return h >= 0 && size_t(h) < m_slots.size() && !m_slots[size_t(h)].node.isNull();
     }
-    std::vector<int>& listOf(int parent) {
-        return parent == kRoot ? m_roots : m_slots[size_t(parent)].children;
+    const std::vector<int>& kids(int h) const {
+        static const std::vector<int> none;
+        const int k = m_slots[size_t(h)].kids;
+        return k >= 0 ? m_kids[size_t(k)] : none;
     }
+    // The list a node is (or is about to be) in; made on first use.
+    std::vector<int>& listOf(int parent);
     bool placesDrawn(int parent) const {
         return parent == kRoot || (parent >= 0 && m_slots[size_t(parent)].drawn);
     }
@@ -192,6 +196,10 @@ private:
     }
 
     std::vector<Slot> m_slots;
+    // Children lists apart from the slots: most nodes are leaves, and a slot
+    // then fits one cache line.
+    std::vector<std::vector<int>> m_kids;
+    std::vector<int> m_freeKids;
     std::vector<int> m_free;
     std::vector<quint64> m_order; // each slot's place in insertion order; empty: the slot order
     quint64 m_nextOrder = 0;
