@@ -227,6 +227,19 @@ void TestSuperTreeviewController::duplicateKeysAreOneNode() {
     // First place, last data, drawn once.
     QCOMPARE(childIds(c, {1, DocType::tenant}), (QList<qint64>{10, 11}));
     QCOMPARE(c.getNode(folderKey(10))->title(), QStringLiteral("neu"));
+
+    // The repeat turns 10 and 11 into a cycle: neither is drawn, and 11,
+    // placed under 10 while 10 still hung below the tenant, keeps no trace
+    // of that place.
+    c.initializeNodes({tenant(1, QStringLiteral("A")), folder(10, 1, QStringLiteral("x"), DocType::tenant),
+                       folder(11, 10, QStringLiteral("y")), folder(10, 11, QStringLiteral("x"))});
+    QCOMPARE(rootIds(c), QList<qint64>{1});
+    QCOMPARE(childIds(c, {1, DocType::tenant}), QList<qint64>{});
+    const Node inCycle = *c.getNode(folderKey(11));
+    QVERIFY(!inCycle.rootId());
+    QVERIFY(!inCycle.sectionRootId());
+    QVERIFY(inCycle.pathSegments().isEmpty());
+    QCOMPARE(inCycle.children(), QList<Key>{folderKey(10)});
 }
 
 void TestSuperTreeviewController::pathByIdMap() {
