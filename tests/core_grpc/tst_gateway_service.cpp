@@ -7,6 +7,7 @@
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/grpc/update_gate.h"
 #include "core/logging/app_logger.h"
+#include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
 #include "tenant.pb.h"
 #include "wire/any_codec.h"
@@ -19,24 +20,7 @@ using communicator::ProtoQuery;
 namespace {
 
 // Stands in for the sign-in server's side of tokens.
-class Tokens : public TokenSource {
-public:
-    QString token = QStringLiteral("tok-1");
-    QString refreshedToken = QStringLiteral("tok-2");
-    bool refreshSucceeds = true;
-    int refreshes = 0;
-
-    void getValidAccessToken(QObject* context, Callback<Result<QString>> done) override {
-        deliver<Result<QString>>(context, std::move(done), Result<QString>::ok(token));
-    }
-    void tryRefresh(QObject* context, Callback<bool> done) override {
-        ++refreshes;
-        if (refreshSucceeds)
-            token = refreshedToken;
-        deliver<bool>(context, std::move(done), refreshSucceeds);
-    }
-    std::optional<QString> getAccessToken() override { return token; }
-};
+using Tokens = ScriptedTokenSource;
 
 ProtoQuery queryFor(int action) {
     ProtoQuery q;

@@ -5,6 +5,7 @@
 #include "core/auth/token_source.h"
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/live/global_event_dispatcher.h"
+#include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
 
 using namespace orv;
@@ -13,23 +14,7 @@ using communicator::ProtoCommand;
 
 namespace {
 
-class Tokens : public TokenSource {
-public:
-    QString token = QStringLiteral("tok-1");
-    bool refreshSucceeds = true;
-    int refreshes = 0;
-
-    void getValidAccessToken(QObject* context, Callback<Result<QString>> done) override {
-        deliver<Result<QString>>(context, std::move(done), Result<QString>::ok(token));
-    }
-    void tryRefresh(QObject* context, Callback<bool> done) override {
-        ++refreshes;
-        if (refreshSucceeds)
-            token = QStringLiteral("tok-2");
-        deliver<bool>(context, std::move(done), refreshSucceeds);
-    }
-    std::optional<QString> getAccessToken() override { return token; }
-};
+using Tokens = ScriptedTokenSource;
 
 struct RecordingDispatcher : ModuleEventDispatcher {
     QList<int> actions;

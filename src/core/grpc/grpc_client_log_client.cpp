@@ -7,34 +7,25 @@
 namespace orv {
 
 GrpcClientLogClient::GrpcClientLogClient(TokenSource& tokens, GatewayEndpoint endpoint, QObject* parent)
-    : ClientLogUploader(parent), m_tokens(tokens), m_endpoint(std::move(endpoint)) {}
+    : ClientLogUploader(parent), m_tokens(tokens),
+      m_service(std::move(endpoint), "clientlog.CommunicatorClientLog") {}
 
 GrpcClientLogClient::~GrpcClientLogClient() {
     m_tracker->closeAndWait(std::chrono::seconds(5));
 }
 
 Status GrpcClientLogClient::init() {
-    if (m_channel && m_stub)
-        return Status::ok({});
-    auto channel = GrpcChannelFactory::create(m_endpoint);
-    if (!channel)
-        return Status::fail(channel.failure());
-    m_channel = channel.value();
-    m_stub = std::make_unique<ServiceStub>(std::make_shared<grpc::GenericStub>(m_channel),
-                                           "clientlog.CommunicatorClientLog");
-    return Status::ok({});
+    return m_service.init();
 }
 
 Status GrpcClientLogClient::ensureInitialized() {
-    if (m_stub)
+    if (m_service.isInitialized())
         return Status::ok({});
     return init();
 }
 
 Result<ServiceStub*> GrpcClientLogClient::client() const {
-    if (!m_stub)
-        return Result<ServiceStub*>::fail(QStringLiteral("GrpcClientLogClient not initialized"));
-    return Result<ServiceStub*>::ok(m_stub.get());
+    return m_service.stub(QStringLiteral("GrpcClientLogClient not initialized"));
 }
 
 void GrpcClientLogClient::buildLogOptions(QObject* context, Callback<Result<CallOptions>> done) {
@@ -58,7 +49,7 @@ void GrpcClientLogClient::submitLogs(clientlog::ClientLogBatch batch, QObject* c
             return;
         }
         startUnaryCall<clientlog::ClientLogBatch, clientlog::ClientLogAck>(
-            m_tracker, guard, options.value(), *m_stub, "SubmitLogs", batch,
+            m_tracker, guard, options.value(), *client().value(), "SubmitLogs", batch,
             [done = std::move(done)](grpc::Status status, clientlog::ClientLogAck) {
                 if (!status.ok()) {
                     done(Status::fail(QString::fromStdString(status.error_message()),

@@ -35,9 +35,7 @@ public:
 
 private:
     TokenSource& m_tokens;
-    GatewayEndpoint m_endpoint;
-    std::shared_ptr<grpc::Channel> m_channel;
-    std::unique_ptr<ServiceStub> m_stub;
+    OwnChannelService m_service;
     std::shared_ptr<CallTracker> m_tracker = std::make_shared<CallTracker>();
 };
 

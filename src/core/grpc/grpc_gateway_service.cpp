@@ -57,24 +57,22 @@ void GrpcGatewayService::stampTenant(communicator::ProtoCommand& command, int te
     command.mutable_meta()->set_tenant_id(tenantId);
 }
 
-void GrpcGatewayService::query(communicator::ProtoQuery query, int tenantId, QObject* context,
-                               Callback<Result<communicator::ProtoQuery>> done) {
-    using R = Result<communicator::ProtoQuery>;
+template <class Envelope>
+void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool retryTransientTransport,
+                                   QObject* context, Callback<Result<Envelope>> done,
+                                   void (*logError)(const Envelope&)) {
+    using R = Result<Envelope>;
     QPointer<QObject> guard(context);
-    if (Status ready = initialize(); !ready) {
-        deliver<R>(guard, std::move(done), R::fail(ready.failure()));
-        return;
-    }
-    stampTenant(query, tenantId);
-    auto stub = m_dataClient.clientForAction(query.action());
+    auto stub = m_dataClient.clientForAction(envelope.action());
     if (!stub) {
         deliver<R>(guard, std::move(done), R::fail(stub.failure()));
         return;
     }
     ServiceStub* service = stub.value();
+    const int tenantId = envelope.meta().tenant_id();
     m_dataClient.buildDataOptions(
         tenantId, this,
-        [this, guard, service, query = std::move(query),
+        [this, guard, service, method, retryTransientTransport, logError, envelope = std::move(envelope),
          done = std::move(done)](Result<CallOptions> options) mutable {
             if (!guard)
                 return;
@@ -84,24 +82,36 @@ void GrpcGatewayService::query(communicator::ProtoQuery query, int tenantId, QOb
             }
             QPointer<QObject> self(this);
             auto tracker = m_tracker;
-            GrpcRetryHandler::Attempt<communicator::ProtoQuery> attempt =
-                [tracker, self, service, query](const CallOptions& o,
-                                                GrpcRetryHandler::Done<communicator::ProtoQuery> onAnswer) {
-                    startUnaryCall<communicator::ProtoQuery, communicator::ProtoQuery>(
-                        tracker, self, o, *service, "Query", query, std::move(onAnswer));
+            typename GrpcRetryHandler::template Attempt<Envelope> attempt =
+                [tracker, self, service, method, envelope](const CallOptions& o,
+                                                           GrpcRetryHandler::Done<Envelope> onAnswer) {
+                    startUnaryCall<Envelope, Envelope>(tracker, self, o, *service, method, envelope,
+                                                       std::move(onAnswer));
                 };
-            GrpcRetryHandler::execute<communicator::ProtoQuery>(
-                m_dataClient.tokens(), std::move(attempt), options.value(), true, guard,
-                [done = std::move(done)](grpc::Status status, communicator::ProtoQuery answer) {
+            GrpcRetryHandler::execute<Envelope>(
+                m_dataClient.tokens(), std::move(attempt), options.value(), retryTransientTransport, guard,
+                [done = std::move(done), logError](grpc::Status status, Envelope answer) {
                     if (!status.ok()) {
                         done(R::fail(statusFailure(status)));
                         return;
                     }
                     if (answer.error().code() != communicator::ERROR_NONE)
-                        logQueryError(answer);
+                        logError(answer);
                     done(R::ok(std::move(answer)));
                 });
         });
+}
+
+void GrpcGatewayService::query(communicator::ProtoQuery query, int tenantId, QObject* context,
+                               Callback<Result<communicator::ProtoQuery>> done) {
+    if (Status ready = initialize(); !ready) {
+        deliver<Result<communicator::ProtoQuery>>(context, std::move(done),
+                                                  Result<communicator::ProtoQuery>::fail(ready.failure()));
+        return;
+    }
+    stampTenant(query, tenantId);
+    unaryCall<communicator::ProtoQuery>(std::move(query), "Query", true, context, std::move(done),
+                                        &logQueryError);
 }
 
 std::shared_ptr<GatewayStream>
@@ -173,10 +183,9 @@ GrpcGatewayService::queryStream(communicator::ProtoQuery query, int tenantId, QO
 
 void GrpcGatewayService::command(communicator::ProtoCommand command, int tenantId, QObject* context,
                                  Callback<Result<communicator::ProtoCommand>> done) {
-    using R = Result<communicator::ProtoCommand>;
-    QPointer<QObject> guard(context);
     if (Status ready = initialize(); !ready) {
-        deliver<R>(guard, std::move(done), R::fail(ready.failure()));
+        deliver<Result<communicator::ProtoCommand>>(
+            context, std::move(done), Result<communicator::ProtoCommand>::fail(ready.failure()));
         return;
     }
     stampTenant(command, tenantId);
@@ -186,42 +195,10 @@ void GrpcGatewayService::command(communicator::ProtoCommand command, int tenantI
             {.source = QStringLiteral("GrpcGatewayServcie/command"), .sourceType = LogSourceType::system});
         startLiveStream(false, this, [](Status) {});
     }
-    auto stub = m_dataClient.clientForAction(command.action());
-    if (!stub) {
-        deliver<R>(guard, std::move(done), R::fail(stub.failure()));
-        return;
-    }
-    ServiceStub* service = stub.value();
-    m_dataClient.buildDataOptions(
-        tenantId, this,
-        [this, guard, service, command = std::move(command),
-         done = std::move(done)](Result<CallOptions> options) mutable {
-            if (!guard)
-                return;
-            if (!options) {
-                done(R::fail(options.failure()));
-                return;
-            }
-            QPointer<QObject> self(this);
-            auto tracker = m_tracker;
-            GrpcRetryHandler::Attempt<communicator::ProtoCommand> attempt =
-                [tracker, self, service,
-                 command](const CallOptions& o, GrpcRetryHandler::Done<communicator::ProtoCommand> onAnswer) {
-                    startUnaryCall<communicator::ProtoCommand, communicator::ProtoCommand>(
-                        tracker, self, o, *service, "Command", command, std::move(onAnswer));
-                };
-            GrpcRetryHandler::execute<communicator::ProtoCommand>(
-                m_dataClient.tokens(), std::move(attempt), options.value(), false, guard,
-                [done = std::move(done)](grpc::Status status, communicator::ProtoCommand answer) {
-                    if (!status.ok()) {
-                        done(R::fail(statusFailure(status)));
-                        return;
-                    }
-                    if (answer.error().code() != communicator::ERROR_NONE)
-                        logCommandError(answer);
-                    done(R::ok(std::move(answer)));
-                });
-        });
+    // A command is never repeated after a dropped transport: it may have
+    // been carried out.
+    unaryCall<communicator::ProtoCommand>(std::move(command), "Command", false, context, std::move(done),
+                                          &logCommandError);
 }
 
 LogLevel GrpcGatewayService::levelForErrorCode(communicator::ProtoErrorCode code) {

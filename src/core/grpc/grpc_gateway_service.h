@@ -156,6 +156,12 @@ private:
     bool m_reconnecting = false;
     int m_reconnectAttempt = 0;
 
+    // One query or command through the retry handler; answers that carry
+    // an error are logged with logError and handed on.
+    template <class Envelope>
+    void unaryCall(Envelope envelope, const char* method, bool retryTransientTransport, QObject* context,
+                   Callback<Result<Envelope>> done, void (*logError)(const Envelope&));
+
     static void stampTenant(communicator::ProtoQuery& query, int tenantId);
     static void stampTenant(communicator::ProtoCommand& command, int tenantId);
 

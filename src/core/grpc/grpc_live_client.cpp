@@ -5,31 +5,20 @@
 namespace orv {
 
 GrpcLiveClient::GrpcLiveClient(TokenSource& tokens, GatewayEndpoint endpoint)
-    : m_tokens(tokens), m_endpoint(std::move(endpoint)) {}
+    : m_tokens(tokens), m_service(std::move(endpoint), "communicator.CommunicatorLive") {}
 
 Status GrpcLiveClient::init() {
-    if (m_channel && m_stub)
-        return Status::ok({});
-    auto channel = GrpcChannelFactory::create(m_endpoint);
-    if (!channel)
-        return Status::fail(channel.failure());
-    m_channel = channel.value();
-    m_stub = std::make_unique<ServiceStub>(std::make_shared<grpc::GenericStub>(m_channel),
-                                           "communicator.CommunicatorLive");
-    return Status::ok({});
+    return m_service.init();
 }
 
 Status GrpcLiveClient::ensureInitialized() {
-    if (m_stub)
+    if (m_service.isInitialized())
         return Status::ok({});
     return init();
 }
 
 Result<ServiceStub*> GrpcLiveClient::communicatorLiveClient() const {
-    using R = Result<ServiceStub*>;
-    if (!m_stub)
-        return R::fail(QStringLiteral("GrpcLiveClient not initialized"));
-    return R::ok(m_stub.get());
+    return m_service.stub(QStringLiteral("GrpcLiveClient not initialized"));
 }
 
 void GrpcLiveClient::buildLiveOptions(const QString& isAppNewStarted, QObject* context,

@@ -30,9 +30,7 @@ public:
 
 private:
     TokenSource& m_tokens;
-    GatewayEndpoint m_endpoint;
-    std::shared_ptr<grpc::Channel> m_channel;
-    std::unique_ptr<ServiceStub> m_stub;
+    OwnChannelService m_service;
 };
 
 } // namespace orv
