@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -508,15 +509,19 @@ private:
 
 // ---- TestGateway ----
 
-TestGateway::TestGateway() {
+TestGateway::TestGateway(int port) {
     m_timer = std::thread(&TestGateway::runTimer, this);
     m_service = std::make_unique<Service>(*this);
     grpc::ServerBuilder builder;
-    builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &m_port);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    builder.AddListeningPort(address, grpc::InsecureServerCredentials(), &m_port);
+    // gRPC shares a port with other servers by default (SO_REUSEPORT).
+    if (port != 0)
+        builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
     builder.RegisterCallbackGenericService(m_service.get());
     m_server = builder.BuildAndStart();
     if (!m_server || m_port == 0)
-        qFatal("test gateway: cannot listen on 127.0.0.1");
+        qFatal("test gateway: cannot listen on %s", address.c_str());
 }
 
 TestGateway::~TestGateway() {
@@ -710,6 +715,12 @@ void TestGateway::clearRecords() {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
     m_liveWrites.clear();
+}
+
+std::vector<RecordedRequest> TestGateway::takeRecords() {
+    std::lock_guard lock(m_mutex);
+    m_liveWrites.clear();
+    return std::exchange(m_requests, {});
 }
 
 bool TestGateway::waitFor(const std::function<bool()>& condition, int timeoutMs) {
