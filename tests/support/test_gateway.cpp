@@ -279,6 +279,10 @@ void TestGateway::Call::onRequest(bool ok) {
         parsed = decodeInto(request.logBatch, request.bytes);
 
     Responder responder;
+    const auto takeScripted = [&] {
+        return take(m_kind == CallKind::Logs ? m_gateway.m_logSlot
+                                             : m_gateway.m_actionSlots[request.action()]);
+    };
     {
         std::lock_guard lock(m_gateway.m_mutex);
         m_request = request;
@@ -289,17 +293,20 @@ void TestGateway::Call::onRequest(bool ok) {
             return;
         }
         responder = m_gateway.m_responder;
+        // Recorded and scripted in one step: a test that clears records
+        // and scripts together never sees a call recorded under the old
+        // script but answered by the new one.
+        if (!responder) {
+            startReplyLocked(takeScripted().value_or(Reply{}));
+            return;
+        }
     }
     // User code runs without our lock: it may script the gateway itself.
-    std::optional<Reply> reply;
-    if (responder)
-        reply = responder(request);
+    std::optional<Reply> reply = responder(request);
 
     std::lock_guard lock(m_gateway.m_mutex);
-    if (!reply) {
-        reply =
-            take(m_kind == CallKind::Logs ? m_gateway.m_logSlot : m_gateway.m_actionSlots[request.action()]);
-    }
+    if (!reply)
+        reply = takeScripted();
     startReplyLocked(reply.value_or(Reply{}));
 }
 
