@@ -1,6 +1,7 @@
 #include "devserver/sample_data.h"
 
 #include <QJsonObject>
+#include <QStringList>
 
 #include "core.pb.h"
 #include "support/gzip.h"
@@ -45,14 +46,9 @@ QList<int> grantedBits(const SampleTenant& tenant) {
     return bits;
 }
 
-ProtoQuery envelope(communicator::ProtoAction action) {
+ProtoQuery envelope(communicator::ProtoAction action, const google::protobuf::Message& data) {
     ProtoQuery query;
     query.set_action(action);
-    return query;
-}
-
-ProtoQuery envelope(communicator::ProtoAction action, const google::protobuf::Message& data) {
-    ProtoQuery query = envelope(action);
     *query.mutable_data() = wire::pack(data);
     return query;
 }
@@ -131,9 +127,9 @@ Reply SampleData::gatewayAnswer(const RecordedRequest& request) {
     default:
         break;
     }
-    // Everything without sample records yet: a streamed query ends without
-    // items, a query gets an envelope without data, and a command is
-    // accepted as sent (the gateway hands it back).
+    // Everything without sample records yet, the core lists among them: a
+    // streamed query ends without items, a query gets an envelope without
+    // data, and a command is accepted as sent (the gateway hands it back).
     if (request.query && !isStream(request)) {
         ProtoQuery empty;
         if (communicator::ProtoAction_IsValid(request.action()))
