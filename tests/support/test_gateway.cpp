@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -278,6 +279,10 @@ void TestGateway::Call::onRequest(bool ok) {
         parsed = decodeInto(request.logBatch, request.bytes);
 
     Responder responder;
+    const auto takeScripted = [&] {
+        return take(m_kind == CallKind::Logs ? m_gateway.m_logSlot
+                                             : m_gateway.m_actionSlots[request.action()]);
+    };
     {
         std::lock_guard lock(m_gateway.m_mutex);
         m_request = request;
@@ -288,17 +293,20 @@ void TestGateway::Call::onRequest(bool ok) {
             return;
         }
         responder = m_gateway.m_responder;
+        // Recorded and scripted in one step: a test that clears records
+        // and scripts together never sees a call recorded under the old
+        // script but answered by the new one.
+        if (!responder) {
+            startReplyLocked(takeScripted().value_or(Reply{}));
+            return;
+        }
     }
     // User code runs without our lock: it may script the gateway itself.
-    std::optional<Reply> reply;
-    if (responder)
-        reply = responder(request);
+    std::optional<Reply> reply = responder(request);
 
     std::lock_guard lock(m_gateway.m_mutex);
-    if (!reply) {
-        reply =
-            take(m_kind == CallKind::Logs ? m_gateway.m_logSlot : m_gateway.m_actionSlots[request.action()]);
-    }
+    if (!reply)
+        reply = takeScripted();
     startReplyLocked(reply.value_or(Reply{}));
 }
 
@@ -508,15 +516,19 @@ private:
 
 // ---- TestGateway ----
 
-TestGateway::TestGateway() {
+TestGateway::TestGateway(int port) {
     m_timer = std::thread(&TestGateway::runTimer, this);
     m_service = std::make_unique<Service>(*this);
     grpc::ServerBuilder builder;
-    builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &m_port);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    builder.AddListeningPort(address, grpc::InsecureServerCredentials(), &m_port);
+    // gRPC shares a port with other servers by default (SO_REUSEPORT).
+    if (port != 0)
+        builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
     builder.RegisterCallbackGenericService(m_service.get());
     m_server = builder.BuildAndStart();
     if (!m_server || m_port == 0)
-        qFatal("test gateway: cannot listen on 127.0.0.1");
+        qFatal("test gateway: cannot listen on %s", address.c_str());
 }
 
 TestGateway::~TestGateway() {
@@ -710,6 +722,12 @@ void TestGateway::clearRecords() {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
     m_liveWrites.clear();
+}
+
+std::vector<RecordedRequest> TestGateway::takeRecords() {
+    std::lock_guard lock(m_mutex);
+    m_liveWrites.clear();
+    return std::exchange(m_requests, {});
 }
 
 bool TestGateway::waitFor(const std::function<bool()>& condition, int timeoutMs) {

@@ -126,8 +126,10 @@ struct LiveWrite {
 
 class TestGateway {
 public:
-    // Starts the server on 127.0.0.1 with a port chosen by the system.
-    TestGateway();
+    // Starts the server on 127.0.0.1, on the given port or, with 0, on one
+    // chosen by the system. A fixed port is taken exclusively: a second
+    // server on it fails instead of sharing its connections.
+    explicit TestGateway(int port = 0);
     // Ends every open call and shuts the server down.
     ~TestGateway();
 
@@ -175,6 +177,8 @@ public:
     std::vector<clientlog::ClientLogBatch> logBatches() const;
     int requestCount() const;
     void clearRecords();
+    // The requests so far, and clears every record in the same step.
+    std::vector<RecordedRequest> takeRecords();
 
     // Polls until the condition holds, processing Qt events meanwhile.
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);

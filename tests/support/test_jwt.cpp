@@ -25,4 +25,15 @@ QByteArray mintAccessToken(qint64 expSeconds, const QByteArray& key, QJsonObject
     return mintJwt(extraClaims, key);
 }
 
+std::optional<QJsonObject> verifyJwt(const QByteArray& token, const QByteArray& key) {
+    const QList<QByteArray> parts = token.split('.');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const QByteArray signature =
+        QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], key, QCryptographicHash::Sha256);
+    if (b64url(signature) != parts[2])
+        return std::nullopt;
+    return QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
+}
+
 } // namespace orv::test

@@ -2,8 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QUuid>
 
@@ -164,16 +162,8 @@ TestTokenPair TestSignInServer::issueTokens(const QString& username, qint64 acce
 }
 
 std::optional<QJsonObject> TestSignInServer::verifyAccessToken(const QString& token, bool checkExpiry) const {
-    const QList<QByteArray> parts = token.toLatin1().split('.');
-    if (parts.size() != 3)
-        return std::nullopt;
-    const QByteArray signature =
-        QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_signingKey, QCryptographicHash::Sha256);
-    if (signature.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) != parts[2])
-        return std::nullopt;
-    const QJsonObject claims =
-        QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
-    if (checkExpiry && qint64(claims.value("exp").toDouble()) <= nowSeconds())
+    std::optional<QJsonObject> claims = verifyJwt(token.toLatin1(), m_signingKey);
+    if (claims && checkExpiry && qint64(claims->value("exp").toDouble()) <= nowSeconds())
         return std::nullopt;
     return claims;
 }

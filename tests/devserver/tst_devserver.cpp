@@ -1,0 +1,295 @@
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+#include "core.pb.h"
+#include "core/auth/auth_repository.h"
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/permissions/action_permissions_manager.h"
+#include "core/permissions/enabled_modules.h"
+#include "core/permissions/field_permissions_manager.h"
+#include "core/permissions/permission_service.h"
+#include "core/system/secure_storage_desktop.h"
+#include "devserver/dev_server.h"
+#include "devserver/sample_data.h"
+#include "support/auth_fixture.h"
+#include "support/fixed_token_source.h"
+#include "support/test_jwt.h"
+#include "tenant.pb.h"
+#include "wire/any_codec.h"
+
+using namespace orv;
+using namespace orv::devserver;
+using namespace orv::test;
+using communicator::ProtoQuery;
+
+namespace {
+
+const QByteArray kKey = QByteArray("devserver-test-key-0123456789-").repeated(3).left(64);
+
+struct TenantRow {
+    int id = 0;
+    QString name;
+    friend bool operator==(const TenantRow&, const TenantRow&) = default;
+};
+
+// The sign-in side of a dev-track client whose build's token key is kKey
+// and whose extra CA is the file the devserver writes, wired from its
+// configuration as the program's scope wires it.
+struct Client {
+    Client(DevServer& server, const QString& caFile, const QString& storePath) {
+        config.authApiUrl = server.signInUrl();
+        config.appName = QStringLiteral("Orvanta DEV");
+        config.appVersion = QStringLiteral("1.0.0");
+        config.clientTypeName = QStringLiteral("windows");
+        config.tokenVerificationKey = QString::fromLatin1(kKey);
+        config.extraCaFile = caFile;
+        auth = std::make_unique<AuthRepository>(
+            std::make_unique<SecureStorageDesktop>(storePath, QByteArray(32, '\x33').toBase64()),
+            AuthRepositorySettings::fromConfig(config, AppEnvironment::dev));
+    }
+
+    AppConfig config;
+    std::unique_ptr<AuthRepository> auth;
+};
+
+// The gateway service of a client, with the given tokens. The address
+// rather than "localhost": the name would go through gRPC's resolver,
+// whose library leaks a few bytes that LeakSanitizer reports.
+struct GatewayClient {
+    GatewayClient(TokenSource& tokens, int port)
+        : endpoint{"127.0.0.1", port, true, true, "dev"}, data(tokens, endpoint), live(tokens, endpoint),
+          gateway(data, live) {
+        if (!gateway.initialize())
+            qFatal("gateway service did not initialise");
+    }
+
+    Result<RepoResult<QList<TenantRow>>> tenants() {
+        return collect<TenantRow>(communicator::PROF_QUERY_STREAM_TENANTS, [](const ProtoQuery& q) {
+            tenant::ProtoTenant t;
+            if (wire::unpackInto(q.data(), t))
+                return TenantRow{-1, {}};
+            return TenantRow{t.id(), QString::fromStdString(t.tenant_name())};
+        });
+    }
+
+    template <class T>
+    Result<RepoResult<QList<T>>> collect(communicator::ProtoAction action,
+                                         std::function<T(const ProtoQuery&)> map) {
+        ProtoQuery query;
+        query.set_action(action);
+        return awaitCall<Result<RepoResult<QList<T>>>>(
+                   [&](QObject* c, Callback<Result<RepoResult<QList<T>>>> d) {
+                       gateway.collectQueryStream<T>(query, 1, map, c, d);
+                   })
+            .value.value_or(Result<RepoResult<QList<T>>>::fail("no answer"));
+    }
+
+    GatewayEndpoint endpoint;
+    GrpcDataClient data;
+    GrpcLiveClient live;
+    GrpcGatewayService gateway;
+};
+
+// Signs the sample user in as the sign-in screen does; the access token.
+QString signIn(AuthRepository& auth) {
+    const auto login = awaitCall<LoginDto>([&](QObject* c, Callback<LoginDto> d) {
+        auth.login(SampleData::userName, SampleData::password, c, d);
+    });
+    if (!login.value || !login.value->isSuccess) {
+        qWarning("login failed: %s", login.value ? qPrintable(login.value->message) : "no answer");
+        return {};
+    }
+    const auto confirmed =
+        awaitCall<std::optional<AuthDto>>([&](QObject* c, Callback<std::optional<AuthDto>> d) {
+            auth.confirmLogin(SampleData::confirmationCode, login.value->userId, c, d);
+        });
+    if (!confirmed.value || !*confirmed.value || !(*confirmed.value)->isSuccess)
+        return {};
+    const auto token = awaitCall<Result<QString>>(
+        [&](QObject* c, Callback<Result<QString>> d) { auth.getValidAccessToken(c, d); });
+    return token.value && *token.value ? token.value->value() : QString();
+}
+
+AuthHttpAnswer getCatalogue(AuthRepository& auth, const char* path, const QString& token) {
+    return awaitCall<AuthHttpAnswer>([&](QObject* c, Callback<AuthHttpAnswer> d) {
+               auth.http().getJson(QString::fromLatin1(path), token, c, d);
+           })
+        .value.value_or(AuthHttpAnswer::failure("no answer"));
+}
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TestDevServer : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString caFile() const { return m_dir.filePath("ca/devserver.pem"); }
+    DevServerOptions options() const { return {.tokenKey = kKey, .caFile = caFile()}; }
+
+private slots:
+    void theSampleUserSignsInAndSeesTwoTenants() {
+        DevServer server(options());
+        QVERIFY(server.start());
+        Client client(server, caFile(), m_dir.filePath("session.store"));
+
+        // Sign-in over TLS trusting only what the devserver wrote.
+        const QString token = signIn(*client.auth);
+        QVERIFY(!token.isEmpty());
+
+        // The token verifies with the build's key and names both tenants.
+        ActionPermissionsManager actions;
+        FieldPermissionsManager fields;
+        PermissionService permissions(AccessTokenVerifier(client.config.tokenVerificationKey.toUtf8()),
+                                      actions, fields);
+        QCOMPARE(permissions.getPermittedTenantIds(token), (QList<int>{1, 2}));
+        QCOMPARE(permissions.getOwnerUserName(token), QString::fromLatin1(SampleData::userName));
+        QCOMPARE(permissions.getOwnerUserId(token), int(SampleData::userId));
+
+        // The catalogues come with the token, and together they grant the
+        // sample modules per tenant.
+        const AuthHttpAnswer actionAnswer =
+            getCatalogue(*client.auth, TestSignInServer::actionPermissionsPath, token);
+        const AuthHttpAnswer fieldAnswer =
+            getCatalogue(*client.auth, TestSignInServer::fieldPermissionsPath, token);
+        QCOMPARE(actionAnswer.status, 200);
+        QCOMPARE(fieldAnswer.status, 200);
+        const auto actionCatalogue = ProfileActionDto::listFromResponse(actionAnswer.body);
+        const auto fieldCatalogue = ProfileFieldDto::listFromResponse(fieldAnswer.body);
+        QVERIFY2(actionCatalogue, qPrintable(actionCatalogue ? QString() : actionCatalogue.errorMessage()));
+        QVERIFY(fieldCatalogue);
+        QVERIFY(permissions.loadPermissions(token, actionCatalogue.value(), fieldCatalogue.value()));
+        QCOMPARE(enabledModules(actions, 1), kModulePermissionKeys);
+        QCOMPARE(enabledModules(actions, 2),
+                 (QStringList{"dashboard", "personendaten", "dokumentverwaltung"}));
+        QCOMPARE(actions.checkPermission("schluesselverwaltung", 1), 2);
+        QCOMPARE(actions.checkPermission("personendaten", 2), 1);
+        QCOMPARE(actions.checkPermission("dashboard", 2), 2);
+        QCOMPARE(actions.checkPermission("ovtime", 2), 0);
+
+        // The gateway lists the tenants to the signed-in client.
+        GatewayClient gateway(*client.auth, server.gatewayPort());
+        const auto tenants = gateway.tenants();
+        QVERIFY2(tenants, qPrintable(tenants ? QString() : tenants.errorMessage()));
+        QVERIFY(tenants.value().isSuccess());
+        QCOMPARE(tenants.value().data().value_or(QList<TenantRow>()),
+                 (QList<TenantRow>{{1, "Pfarrei St. Anna"}, {2, "Pfarrei St. Josef"}}));
+    }
+
+    void theCoreListsAndTheLiveStreamAnswer() {
+        DevServer server(options());
+        QVERIFY(server.start());
+        Client client(server, caFile(), m_dir.filePath("session2.store"));
+        QVERIFY(!signIn(*client.auth).isEmpty());
+        GatewayClient gateway(*client.auth, server.gatewayPort());
+
+        for (auto action :
+             {communicator::PROF_QUERY_STREAM_TXTS_BY_ART, communicator::PROF_QUERY_STREAM_VIEW_FIELDS,
+              communicator::PROF_QUERY_STREAM_FIELDS, communicator::PROF_QUERY_STREAM_FIELDCONFSEARCH}) {
+            const auto list = gateway.collect<int>(action, [](const ProtoQuery&) { return 0; });
+            QVERIFY2(list && list.value().isSuccess(), communicator::ProtoAction_Name(action).c_str());
+        }
+
+        const auto dashboard = awaitCall<Result<ProtoQuery>>([&](QObject* c, Callback<Result<ProtoQuery>> d) {
+            ProtoQuery q;
+            q.set_action(communicator::PROF_QUERY_DASHBOARD_CONFIG);
+            gateway.gateway.query(q, 1, c, d);
+        });
+        QVERIFY(dashboard.value && *dashboard.value);
+        QCOMPARE(dashboard.value->value().error().code(), communicator::ERROR_NONE);
+        QVERIFY(wire::canUnpackInto(dashboard.value->value().data(), core::ProtoDashboardConfig()));
+
+        // The live stream opens and its heartbeats are answered.
+        LiveStreamTimings timings;
+        timings.heartbeatInterval = std::chrono::milliseconds(50);
+        gateway.gateway.setLiveStreamTimings(timings);
+        QSignalSpy heartbeats(&gateway.gateway, &GrpcGatewayService::heartbeatReceived);
+        const auto started = awaitCall<Status>(
+            [&](QObject* c, Callback<Status> d) { gateway.gateway.startLiveStream(true, c, d); });
+        QVERIFY(started.value && *started.value);
+        QTRY_VERIFY(heartbeats.size() >= 3);
+    }
+
+    void whatTheRealServersRefuseIsRefused() {
+        DevServer server(options());
+        QVERIFY(server.start());
+        Client client(server, caFile(), m_dir.filePath("session3.store"));
+
+        const auto wrongPassword = awaitCall<LoginDto>([&](QObject* c, Callback<LoginDto> d) {
+            client.auth->login(SampleData::userName, "wrong", c, d);
+        });
+        QVERIFY(wrongPassword.value && !wrongPassword.value->isSuccess);
+        const auto login = awaitCall<LoginDto>([&](QObject* c, Callback<LoginDto> d) {
+            client.auth->login(SampleData::userName, SampleData::password, c, d);
+        });
+        QVERIFY(login.value && login.value->isSuccess);
+        const auto wrongCode =
+            awaitCall<std::optional<AuthDto>>([&](QObject* c, Callback<std::optional<AuthDto>> d) {
+                client.auth->confirmLogin("000000", login.value->userId, c, d);
+            });
+        QVERIFY(wrongCode.value && !(*wrongCode.value && (*wrongCode.value)->isSuccess));
+        QVERIFY(!client.auth->getAccessToken());
+        // The sign-in stays pending: the right code still confirms it.
+        const auto rightCode =
+            awaitCall<std::optional<AuthDto>>([&](QObject* c, Callback<std::optional<AuthDto>> d) {
+                client.auth->confirmLogin(SampleData::confirmationCode, login.value->userId, c, d);
+            });
+        QVERIFY(rightCode.value && *rightCode.value && (*rightCode.value)->isSuccess);
+
+        // The gateway wants a token of its sign-in server that has not expired.
+        const QJsonObject claims = SampleData::user().extraClaims;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QList<QPair<const char*, QByteArray>> tokens{
+            {"no token", QByteArray()},
+            {"another key", mintAccessToken(now + 600, QByteArray("x").repeated(64), claims)},
+            {"expired", mintAccessToken(now - 1, kKey, claims)},
+        };
+        for (const auto& [name, token] : tokens) {
+            FixedTokenSource source(QString::fromLatin1(token));
+            GatewayClient gateway(source, server.gatewayPort());
+            const auto tenants = gateway.tenants();
+            QVERIFY2(!tenants || !tenants.value().isSuccess(), name);
+        }
+        FixedTokenSource good(QString::fromLatin1(mintAccessToken(now + 600, kKey, claims)));
+        GatewayClient gateway(good, server.gatewayPort());
+        const auto tenants = gateway.tenants();
+        QVERIFY(tenants && tenants.value().isSuccess());
+        QCOMPARE(tenants.value().data().value_or(QList<TenantRow>()).size(), 2);
+    }
+
+    void aBusyPortIsReportedNotShared_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("sign-in") << "sign-in";
+        QTest::newRow("REST") << "REST";
+        QTest::newRow("gateway") << "gateway";
+    }
+
+    void aBusyPortIsReportedNotShared() {
+        QFETCH(QString, which);
+        // The gateway's port is held by another gRPC server, which would
+        // share it if asked.
+        const quint16 gatewayPort = freePort();
+        TestGateway other(gatewayPort);
+        QCOMPARE(other.port(), int(gatewayPort));
+        QTcpServer busy;
+        QVERIFY(busy.listen(QHostAddress::LocalHost, 0));
+        DevServerOptions o = options();
+        o.signInPort = which == "sign-in" ? busy.serverPort() : 0;
+        o.restPort = which == "REST" ? busy.serverPort() : 0;
+        o.gatewayPort = which == "gateway" ? gatewayPort : 0;
+        DevServer server(o);
+        const Status started = server.start();
+        QVERIFY(!started);
+        QVERIFY2(started.errorMessage().startsWith(which), qPrintable(started.errorMessage()));
+    }
+};
+
+QTEST_MAIN(TestDevServer)
+#include "tst_devserver.moc"

@@ -1,0 +1,129 @@
+#include "devserver/dev_server.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTcpServer>
+
+#include "devserver/sample_data.h"
+#include "support/test_jwt.h"
+
+namespace orv::devserver {
+
+namespace {
+
+using test::RecordedRequest;
+using test::Reply;
+
+// A data call needs a bearer token of the sign-in server that has not
+// expired, as the real gateway does: a client that sends none, or a stale
+// one, learns it here rather than in production.
+bool isSignedIn(const RecordedRequest& request, const QByteArray& key) {
+    const std::string prefix = "Bearer ";
+    const std::optional<std::string> authorization = request.header("authorization");
+    if (!authorization || authorization->rfind(prefix, 0) != 0)
+        return false;
+    const std::optional<QJsonObject> claims =
+        test::verifyJwt(QByteArray::fromStdString(authorization->substr(prefix.size())), key);
+    return claims && qint64(claims->value("exp").toDouble()) > QDateTime::currentSecsSinceEpoch();
+}
+
+// gRPC shares a port with another server unless told not to, and fails
+// hard when it cannot bind: ask the system first for a clear message.
+bool isPortFree(quint16 port) {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, port);
+}
+
+QString gatewayLine(const RecordedRequest& request) {
+    const std::string& method = request.method;
+    const auto service = method.rfind('.');
+    QString line = QStringLiteral("gateway  ") +
+                   QString::fromStdString(service == std::string::npos ? method : method.substr(service + 1));
+    if (const int action = request.action(); action != 0) {
+        line +=
+            QLatin1Char(' ') +
+            (communicator::ProtoAction_IsValid(action)
+                 ? QString::fromStdString(communicator::ProtoAction_Name(communicator::ProtoAction(action)))
+                 : QString::number(action));
+    }
+    if (const std::optional<std::string> tenant = request.header("tenant-id"))
+        line += QStringLiteral(" tenant ") + QString::fromStdString(*tenant);
+    return line;
+}
+
+} // namespace
+
+DevServer::DevServer(DevServerOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_certificate(test::TestCertificate::generate()),
+      m_signIn(&m_certificate) {
+    if (!m_options.tokenKey.isEmpty())
+        m_signIn.setSigningKey(m_options.tokenKey);
+    m_signIn.addAccount(SampleData::user());
+    m_signIn.setActionPermissions(SampleData::actionCatalogue());
+    m_signIn.setFieldPermissions(SampleData::fieldCatalogue());
+    connect(&m_drainTimer, &QTimer::timeout, this, &DevServer::drainRecords);
+}
+
+DevServer::~DevServer() = default;
+
+Status DevServer::writeCertificate() const {
+    if (m_options.caFile.isEmpty())
+        return Status::ok({});
+    const QString path = m_options.caFile;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(m_certificate.certificatePem) != m_certificate.certificatePem.size() || !file.commit())
+        return Status::fail(
+            QStringLiteral("cannot write the certificate to %1: %2").arg(path, file.errorString()));
+    return Status::ok({});
+}
+
+Status DevServer::start() {
+    if (m_gateway)
+        return Status::fail(QStringLiteral("already started"));
+    if (!m_signIn.listen(m_options.signInPort))
+        return Status::fail(QStringLiteral("sign-in server: port %1 is in use").arg(m_options.signInPort));
+    if (!m_rest.listen(m_options.restPort))
+        return Status::fail(QStringLiteral("REST server: port %1 is in use").arg(m_options.restPort));
+    if (m_options.gatewayPort != 0 && !isPortFree(m_options.gatewayPort))
+        return Status::fail(QStringLiteral("gateway: port %1 is in use").arg(m_options.gatewayPort));
+    // Only a server that listens replaces the certificate a client trusts:
+    // one that failed leaves the file of the one already running alone.
+    if (Status written = writeCertificate(); !written)
+        return written;
+
+    m_gateway = std::make_unique<test::TestGateway>(m_options.gatewayPort);
+    m_gateway->setAnswerHeartbeats(true);
+    m_gateway->setResponder(
+        [key = m_signIn.signingKey()](const RecordedRequest& request) -> std::optional<Reply> {
+            if (request.logBatch)
+                return std::nullopt; // the gateway's own acknowledgement
+            if (!isSignedIn(request, key))
+                return Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "no valid access token");
+            return SampleData::gatewayAnswer(request);
+        });
+    m_drainTimer.start(500);
+    return Status::ok({});
+}
+
+void DevServer::drainRecords() {
+    const auto httpLines = [this](const char* name, test::TestHttpServer& server) {
+        for (const test::HttpRequest& r : server.requests()) {
+            if (m_log)
+                m_log(QStringLiteral("%1 %2 %3")
+                          .arg(QLatin1String(name), QString::fromLatin1(r.method), r.path));
+        }
+        server.clearRequests();
+    };
+    httpLines("sign-in ", m_signIn.http());
+    httpLines("REST    ", m_rest);
+    for (const RecordedRequest& r : m_gateway->takeRecords()) {
+        if (m_log)
+            m_log(gatewayLine(r));
+    }
+}
+
+} // namespace orv::devserver

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "core/utils/result.h"
+#include "support/test_certificate.h"
+#include "support/test_gateway.h"
+#include "support/test_http_server.h"
+#include "support/test_signin_server.h"
+
+namespace orv::devserver {
+
+struct DevServerOptions {
+    // Loopback ports; 0 lets the system choose (tests).
+    quint16 signInPort = 0;
+    quint16 restPort = 0;
+    quint16 gatewayPort = 0;
+    // Access tokens are signed with this key; a client verifies them with
+    // its build's token verification key, so the two must be the same.
+    QByteArray tokenKey;
+    // Where the certificate of the sign-in server is written (PEM), for a
+    // client that trusts the CA in this file; empty: not written.
+    QString caFile;
+};
+
+// The servers a dev-track client talks to, on loopback, with the sample
+// data: the sign-in server over HTTPS with a certificate made at start, the
+// REST server over plain HTTP and the gateway over plain gRPC (live stream
+// with heartbeats). Data calls need a valid access token of the sign-in
+// server. Lives on the thread that made it, which must run an event loop.
+class DevServer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DevServer(DevServerOptions options, QObject* parent = nullptr);
+    ~DevServer() override;
+
+    // Writes the certificate and starts listening; the failure says which
+    // server could not start. Start once.
+    Status start();
+
+    QString signInUrl() const { return m_signIn.baseUrl(); }
+    QString restUrl() const { return m_rest.baseUrl(); }
+    int gatewayPort() const { return m_gateway ? m_gateway->port() : 0; }
+    const test::TestCertificate& certificate() const { return m_certificate; }
+
+    test::TestSignInServer& signIn() { return m_signIn; }
+    test::TestHttpServer& rest() { return m_rest; }
+    // Null before start().
+    test::TestGateway* gateway() { return m_gateway.get(); }
+
+    // Receives one line per request once started (method and path, never
+    // a body or a header value); the records are dropped after, so a long
+    // run does not grow.
+    void setRequestLog(std::function<void(const QString&)> log) { m_log = std::move(log); }
+
+private:
+    Status writeCertificate() const;
+    void drainRecords();
+
+    DevServerOptions m_options;
+    test::TestCertificate m_certificate;
+    test::TestSignInServer m_signIn;
+    test::TestHttpServer m_rest;
+    std::unique_ptr<test::TestGateway> m_gateway;
+    std::function<void(const QString&)> m_log;
+    QTimer m_drainTimer;
+};
+
+} // namespace orv::devserver

@@ -1,0 +1,90 @@
+// The devserver: everything a dev-track client of this build talks to, on
+// loopback, with sample data. It takes its settings from the build it is
+// part of: the token key, the sign-in port and the CA file the client reads.
+
+#include <csignal>
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QUrl>
+
+#include "core/config/build_settings.h"
+#include "devserver/dev_server.h"
+#include "devserver/sample_data.h"
+
+using namespace orv;
+using namespace orv::devserver;
+
+namespace {
+
+// The ports the dev track's configuration names for REST and the gateway.
+constexpr quint16 kRestPort = 5002;
+constexpr quint16 kGatewayPort = 5003;
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void requestStop(int) {
+    g_stopRequested = 1;
+}
+
+void printLine(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// Serves until SIGINT or SIGTERM; the servers are gone when it returns.
+int serve() {
+    const QUrl signInHost(QStringLiteral("https://") + QString::fromUtf8(build::devSignInHost));
+    DevServerOptions options;
+    options.signInPort = quint16(signInHost.port(443));
+    options.restPort = kRestPort;
+    options.gatewayPort = kGatewayPort;
+    options.tokenKey = QByteArray(build::tokenVerificationKey);
+    options.caFile = QString::fromUtf8(build::devExtraCaFile);
+
+    DevServer server(options);
+    server.setRequestLog(printLine);
+    if (Status started = server.start(); !started) {
+        std::fprintf(stderr, "orvanta-devserver: %s\n", qPrintable(started.errorMessage()));
+        return 1;
+    }
+
+    printLine(QStringLiteral("orvanta-devserver on loopback:"));
+    printLine(QStringLiteral("  sign-in  %1").arg(server.signInUrl()));
+    printLine(QStringLiteral("  REST     %1").arg(server.restUrl()));
+    printLine(QStringLiteral("  gateway  localhost:%1 (plain gRPC)").arg(server.gatewayPort()));
+    if (options.caFile.isEmpty())
+        printLine(QStringLiteral("  certificate not written: this build has no ORV_DEV_EXTRA_CA, "
+                                 "so its client will not trust the sign-in server"));
+    else
+        printLine(QStringLiteral("  certificate written to %1").arg(options.caFile));
+    printLine(QStringLiteral("  user \"%1\", password \"%2\", confirmation code \"%3\"")
+                  .arg(QLatin1String(SampleData::userName), QLatin1String(SampleData::password),
+                       QLatin1String(SampleData::confirmationCode)));
+    for (const SampleTenant& tenant : SampleData::tenants())
+        printLine(QStringLiteral("  tenant %1 \"%2\"").arg(tenant.id).arg(tenant.name));
+    printLine(QStringLiteral("Ctrl+C stops."));
+
+    // A signal handler may only set a flag; the event loop looks at it.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, qApp, [] {
+        if (g_stopRequested)
+            QCoreApplication::quit();
+    });
+    stopWatch.start(100);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvanta-devserver"));
+    const int code = serve();
+    if (code == 0)
+        printLine(QStringLiteral("orvanta-devserver stopped."));
+    return code;
+}
