@@ -152,6 +152,7 @@ private slots:
 
         s.life.session().setActiveTenant(7);
         QCOMPARE(g.guard->showing(), FeatureShellGuard::Showing::nothing);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(g.mainView);
         QVERIFY(!g.mainView->isVisible());
 

@@ -88,8 +88,15 @@ void FeatureShellGuard::clear() {
         m_child->setParent(this);
         m_child->hide();
     }
-    delete m_frame;
-    delete m_noTab;
+    // Later, not now: the change that led here may come from inside them.
+    for (QWidget* gone : {static_cast<QWidget*>(m_frame), static_cast<QWidget*>(m_noTab)}) {
+        if (gone) {
+            m_column->removeWidget(gone);
+            gone->hide();
+            gone->deleteLater();
+        }
+    }
+    m_frame = nullptr;
     m_noTab = nullptr;
     m_showing = Showing::nothing;
 }
