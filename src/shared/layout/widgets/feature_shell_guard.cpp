@@ -1,0 +1,122 @@
+#include "shared/layout/widgets/feature_shell_guard.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/navigation/shell_controller.h"
+#include "core/permissions/action_permissions_manager.h"
+#include "core/scope/app_scope.h"
+#include "core/session/session_manager.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
+
+namespace orv {
+
+FeatureShellGuard::FeatureShellGuard(AppScope& scope, Args args, QWidget* parent)
+    : QWidget(parent), m_scope(&scope), m_permissionKey(std::move(args.permissionKey)),
+      m_desktopBuilder(std::move(args.desktopBuilder)), m_onActivated(std::move(args.onActivated)),
+      m_child(args.child), m_tenant(&scope.read(activeTenantIdProvider)),
+      m_permissions(&scope.read(actionPermissionsManagerProvider)),
+      m_shell(&scope.read(shellControllerProvider, m_permissionKey)) {
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    if (m_child) {
+        m_child->setParent(this);
+        m_child->hide();
+    }
+    m_lastTick = m_shell->state().activationTick;
+    connect(m_tenant, &StateHolder::changed, this, &FeatureShellGuard::rebuild);
+    connect(m_permissions, &StateHolder::changed, this, &FeatureShellGuard::rebuild);
+    connect(m_shell, &StateHolder::changed, this, &FeatureShellGuard::followShellState);
+    rebuild();
+}
+
+std::optional<int> FeatureShellGuard::activeTenant() const {
+    return m_tenant ? m_tenant->state() : std::nullopt;
+}
+
+bool FeatureShellGuard::isAllowed(int tenantId) const {
+    return m_permissions && m_permissions->checkPermission(m_permissionKey, tenantId) > 0;
+}
+
+void FeatureShellGuard::rebuild() {
+    const std::optional<int> tenant = activeTenant();
+    const std::optional<AppTabItem> tab = getTabForAction(m_permissionKey);
+    Showing next = Showing::frame;
+    if (!tenant || !isAllowed(*tenant))
+        next = Showing::nothing;
+    else if (!tab)
+        next = Showing::noTab;
+    // Another tenant in which the module is allowed as well keeps the frame
+    // and everything the user arranged in it.
+    if (next == m_showing && (next != Showing::frame || m_frame))
+        return;
+
+    clear();
+    m_showing = next;
+    if (next == Showing::noTab) {
+        m_noTab = new QLabel(this);
+        m_noTab->setAlignment(Qt::AlignCenter);
+        m_noTab->setWordWrap(true);
+        bindUi(m_noTab, [label = m_noTab] {
+            label->setText(BuildContextX::l10n(label).pick(u"Kein Tab gefunden", u"No tab found",
+                                                           u"Aucun onglet trouvé", u"Scheda non trovata"));
+            applyTextStyle(label, BuildContextX::textStyle(label, UITextRole::body, UIRegion::content));
+        });
+        m_column->addWidget(m_noTab);
+        m_noTab->show();
+    } else if (next == Showing::frame && m_desktopBuilder) {
+        m_frame = m_desktopBuilder(this, *tab, m_child);
+        if (m_frame) {
+            m_column->addWidget(m_frame);
+            m_frame->show();
+            // It was hidden while it waited in the guard.
+            if (m_child && m_frame->isAncestorOf(m_child))
+                m_child->show();
+        } else {
+            m_showing = Showing::nothing;
+        }
+    } else {
+        m_showing = Showing::nothing;
+    }
+}
+
+void FeatureShellGuard::clear() {
+    // The main view is the guard's: take it back before its frame goes.
+    if (m_child && m_child->parentWidget() != this) {
+        m_child->setParent(this);
+        m_child->hide();
+    }
+    // Later, not now: the change that led here may come from inside them.
+    for (QWidget* gone : {static_cast<QWidget*>(m_frame), static_cast<QWidget*>(m_noTab)}) {
+        if (gone) {
+            m_column->removeWidget(gone);
+            gone->hide();
+            gone->deleteLater();
+        }
+    }
+    m_frame = nullptr;
+    m_noTab = nullptr;
+    m_showing = Showing::nothing;
+}
+
+void FeatureShellGuard::followShellState() {
+    if (!m_shell)
+        return;
+    const int tick = m_shell->state().activationTick;
+    if (tick == m_lastTick)
+        return;
+    m_lastTick = tick;
+    // After the current event: the switch that raised the tick finishes
+    // first. Every tick runs its own work, also while an earlier one runs.
+    QMetaObject::invokeMethod(this, &FeatureShellGuard::runActivation, Qt::QueuedConnection);
+}
+
+void FeatureShellGuard::runActivation() {
+    const std::optional<int> tenant = activeTenant();
+    if (tenant && isAllowed(*tenant) && m_onActivated && m_scope)
+        m_onActivated(*m_scope, *tenant);
+}
+
+} // namespace orv
