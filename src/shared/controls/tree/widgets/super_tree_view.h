@@ -25,9 +25,9 @@ class ContextMenuGesture;
 // The tree view with the node type erased; modules use SuperTreeView<T, A>
 // below.
 //
-// It draws the rows of its controller through SuperTreeModel, one painted
-// row per visible node and no widget per row, so a tree of 100,000 nodes
-// costs only the rows on screen. It keeps no tree state of its own:
+// It draws the rows of its controller through SuperTreeModel with no widget
+// per row: a tree of 100,000 nodes costs a small entry per expanded row and
+// paints only the rows on screen. It keeps no tree state of its own:
 // expansion, selection and check marks live in the nodes, and the view's
 // expansion follows the nodes' flags. Taps, expanders, check boxes, drags
 // and drops become controller operations and module callbacks. There is no
