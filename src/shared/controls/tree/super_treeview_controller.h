@@ -98,7 +98,16 @@ public:
     QHash<qint64, QString> getPathByIdMap() const;
 
     // Called with the new node after every selection change; none to remove.
-    void setSelectionHook(SelectionHook hook) { m_selectionHook = std::move(hook); }
+    // A tree view installs its hook under its own name, so that removing it
+    // leaves alone a hook that another view of the same tree installed since.
+    void setSelectionHook(SelectionHook hook, const void* owner = nullptr) {
+        m_selectionHook = std::move(hook);
+        m_selectionHookOwner = m_selectionHook ? owner : nullptr;
+    }
+    void removeSelectionHook(const void* owner) {
+        if (m_selectionHookOwner == owner)
+            setSelectionHook({});
+    }
 
     // Row structure for item models.
     int rootCount() const { return int(m_roots.size()); }
@@ -154,7 +163,7 @@ private:
         TreeKey key;
         int parent = kDetached;
         int row = -1;
-        int kids = -1; // its children's list in m_kids, when it has had children
+        int kids = -1;        // its children's list in m_kids, when it has had children
         bool drawn = false;   // reachable from a root
         bool dirty = false;   // derived fields replaced by updateNode
         bool pending = false; // change not yet announced
@@ -219,6 +228,7 @@ private:
     std::optional<TreeKey> m_lastParentKey;
     int m_lastParent = kRoot;
     SelectionHook m_selectionHook;
+    const void* m_selectionHookOwner = nullptr;
 };
 
 // The tree of one module drawer, typed by the module's node-type enumeration.
