@@ -205,7 +205,11 @@ void MainShell::showContent() {
             m_content->removeWidget(m_failure);
             m_failure->deleteLater();
         }
-        m_content->setCurrentWidget(m_layout);
+        if (m_content->currentWidget() != m_layout) {
+            m_content->setCurrentWidget(m_layout);
+            // The shortcuts work without a click into the window first.
+            afterFrame([this] { focusKeyboardNode(false); });
+        }
         return;
     }
     if (session.hasError()) {
