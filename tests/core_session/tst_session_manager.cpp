@@ -27,16 +27,6 @@ QString catalogueMask(std::initializer_list<int> bits) {
     return QString::fromLatin1(PermissionMask::fromBits(bits).bytes().toBase64());
 }
 
-// Each module reads with bit 2m and writes with bit 2m + 1.
-QJsonArray moduleCatalogue() {
-    QJsonArray catalogue;
-    for (int m = 0; m < kModulePermissionKeys.size(); ++m)
-        catalogue.append(QJsonObject{{"profileactionSys", kModulePermissionKeys.at(m)},
-                                     {"profileactionPermissionMaskRead", catalogueMask({2 * m})},
-                                     {"profileactionPermissionMaskWrite", catalogueMask({2 * m + 1})}});
-    return catalogue;
-}
-
 const QString kAttemptFailed = QStringLiteral("Sitzung konnte nicht aufgebaut werden");
 
 QString describe(const AsyncValue<SessionModel>& state) {

@@ -9,11 +9,19 @@
 #include "core/theme/ui/ui_context.h"
 
 // One signed-in life for the shell's widgets: a resettable scope with the
-// UI context that follows it, on a light or a dark desktop.
+// UI context that follows it, on a light or a dark desktop. The shell's view
+// of the session is set by the test, not fed by a session manager.
 struct ShellWorld {
     explicit ShellWorld(orv::Brightness desktop = orv::Brightness::light,
                         orv::ResettableProviderScope::Configure configure = {})
-        : scopes(std::move(configure)), ui(scopes, orv::UiContext::Options{true, desktop}) {}
+        : scopes([configure = std::move(configure)](orv::AppScope& scope) {
+              scope.overrideWith(orv::shellSessionProvider, [](orv::AppScope&) {
+                  return std::make_unique<orv::ShellSessionNotifier>();
+              });
+              if (configure)
+                  configure(scope);
+          }),
+          ui(scopes, orv::UiContext::Options{true, desktop}) {}
 
     orv::AppScope& scope() { return scopes.scope(); }
     orv::ShellSessionNotifier& session() { return scope().read(orv::shellSessionProvider); }

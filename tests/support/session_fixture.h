@@ -12,6 +12,8 @@
 #include "core/auth/auth_notifier.h"
 #include "core/config/app_config.h"
 #include "core/grpc/grpc_providers.h"
+#include "core/permissions/enabled_modules.h"
+#include "core/permissions/permission_mask.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "core/session/session_manager.h"
 #include "core/system/preferences_store.h"
@@ -43,6 +45,30 @@ inline QJsonObject maskClaims(const QMap<int, QList<int>>& bitsByTenant,
     return claims;
 }
 
+// The action catalogue of the six module keys: module m reads with bit 2m
+// and writes with bit 2m + 1 (dashboard 0/1, personendaten 2/3,
+// raumverwaltung 4/5, dokumentverwaltung 6/7, ovtime 8/9,
+// schluesselverwaltung 10/11), as the sign-in server sends it.
+inline QJsonArray moduleCatalogue() {
+    auto mask = [](int bit) {
+        return QString::fromLatin1(PermissionMask::fromBits({bit}).bytes().toBase64());
+    };
+    QJsonArray catalogue;
+    for (int m = 0; m < kModulePermissionKeys.size(); ++m)
+        catalogue.append(QJsonObject{{"profileactionSys", kModulePermissionKeys.at(m)},
+                                     {"profileactionPermissionMaskRead", mask(2 * m)},
+                                     {"profileactionPermissionMaskWrite", mask(2 * m + 1)}});
+    return catalogue;
+}
+
+// The read bits of the module keys in the catalogue above.
+inline QList<int> moduleReadBits(const QStringList& keys) {
+    QList<int> bits;
+    for (const QString& key : keys)
+        bits.append(2 * int(kModulePermissionKeys.indexOf(key)));
+    return bits;
+}
+
 // A whole signed-in life as the program builds it, in a resettable scope:
 // the real sign-in repository against the test sign-in server (TLS), the
 // gateway providers against a test gateway, the preferences in a file of
@@ -59,6 +85,8 @@ struct SessionLife {
     ScopedAppClock appClock{auth.clock};
     TestGateway gateway;
     QTemporaryDir prefsDir;
+    // Applied after the overrides below to every scope (the test's own).
+    ResettableProviderScope::Configure moreConfiguration;
     SessionTimings timings{.signInPollInterval = std::chrono::milliseconds(5),
                            .maxAttempts = 5,
                            .retryDelay = std::chrono::milliseconds(5)};
@@ -71,9 +99,11 @@ struct SessionLife {
         scope.overrideWith(preferencesStoreProvider, [this](AppScope&) { return openPreferences(); });
         scope.overrideWith(sessionTimingsProvider,
                            [this](AppScope&) { return std::make_unique<SessionTimings>(timings); });
+        if (moreConfiguration)
+            moreConfiguration(scope);
     }};
 
-    SessionLife() {
+    explicit SessionLife(ResettableProviderScope::Configure more = {}) : moreConfiguration(std::move(more)) {
         AppConfig config = AppConfig::isInitialized() ? AppConfig::instance() : AppConfig();
         config.tokenVerificationKey = QString::fromLatin1(auth.server.signingKey());
         AppConfig::init(config);

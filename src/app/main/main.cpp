@@ -1,9 +1,8 @@
 #include <QApplication>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
+#include "app/frame/widgets/app_frame_host.h"
 #include "app/frame/widgets/app_pages.h"
-#include "app/frame/widgets/my_app.h"
 #include "app/widgets/app_window.h"
 #include "core/config/app_config.h"
 #include "core/config/app_info.h"
@@ -13,20 +12,6 @@
 #include "core/time/app_time.h"
 
 using namespace orv;
-
-namespace {
-
-// The frame of one dependency scope fills the window; a new scope (after
-// sign-out) gets a new frame.
-void buildFrame(QWidget& window, AppScope& scope) {
-    delete window.layout();
-    qDeleteAll(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new MyApp(scope, registerAppPages, &window));
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     // 1. The toolkit.
@@ -57,9 +42,7 @@ int main(int argc, char* argv[]) {
     // (sign-out) rebuilds it on the fresh scope.
     ResettableProviderScope root;
     UiContext ui(root);
-    buildFrame(window, root.scope());
-    QObject::connect(&root, &ResettableProviderScope::scopeReplaced, &window,
-                     [&window](AppScope* scope) { buildFrame(window, *scope); });
+    AppFrameHost frame(window, root, registerAppPages);
     showAndFocusAppWindow(window);
 
     return app.exec();

@@ -97,10 +97,14 @@ bool AppRouter::goNamed(const QString& name, const QMap<QString, QString>& param
     return true;
 }
 
-void AppRouter::goBranch(int branch) {
+void AppRouter::goBranch(int branch, bool initialLocation) {
     if (branch < 0 || branch >= appBranchCount)
         return;
-    go(m_branchLocations[branch]);
+    go(initialLocation ? kBranchStarts[branch] : m_branchLocations[branch]);
+}
+
+QString AppRouter::branchInitialLocation(int branch) {
+    return branch >= 0 && branch < appBranchCount ? kBranchStarts[branch] : QString();
 }
 
 void AppRouter::refresh() {

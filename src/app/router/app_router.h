@@ -40,8 +40,11 @@ public:
     void go(const QString& location);
     bool goNamed(const QString& name, const QMap<QString, QString>& params = {},
                  const QMap<QString, QString>& query = {});
-    // Shows a branch at the location it was last left at (or its first).
-    void goBranch(int branch);
+    // Shows a branch at the location it was last left at (or its first);
+    // with initialLocation at its first location, forgetting the other.
+    void goBranch(int branch, bool initialLocation = false);
+    // Where a branch starts: "/dashboard", "/members" … "/fullsearch".
+    static QString branchInitialLocation(int branch);
     // Evaluates the guards again (the update gate changed).
     void refresh();
 

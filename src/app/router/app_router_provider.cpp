@@ -20,6 +20,11 @@ AppRouterHolder::AppRouterHolder(AuthNotifier& auth, QObject* parent) : QObject(
 AppRouterHolder::~AppRouterHolder() = default;
 
 void AppRouterHolder::rebuild() {
+    // The guards let every location pass while loading, so a new router
+    // would start over at "/" and show the sign-in page in the middle of a
+    // code check.
+    if (m_router && std::holds_alternative<AuthLoading>(m_auth.state()))
+        return;
     auto next = std::make_unique<AppRouter>(appRoutes(), m_auth.state(),
                                             [] { return UpdateGate::instance().updateRequired(); });
     std::swap(m_router, next);

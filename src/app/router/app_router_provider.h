@@ -13,7 +13,9 @@ class AuthNotifier;
 
 // Holds the router of the moment: a new one, at its initial location, on
 // every change of the sign-in state; the current one re-applies its guards
-// when the update gate rises.
+// when the update gate rises. A sign-in step under way (AuthLoading after
+// another state) keeps the current router: the page that started the step
+// stays on screen with its input until the step's outcome decides.
 class AppRouterHolder : public QObject {
     Q_OBJECT
 

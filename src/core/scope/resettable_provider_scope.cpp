@@ -38,6 +38,7 @@ std::unique_ptr<AppScope> ResettableProviderScope::makeScope() {
 
 void ResettableProviderScope::reset() {
     ++m_counter;
+    emit aboutToReplace(m_scope.get());
     // Old first, then new: nothing of the previous life is alive when the
     // next one starts.
     m_scope.reset();

@@ -36,6 +36,9 @@ public:
     void reset();
 
 signals:
+    // At a reset, while the old scope still lives: widgets built on it go
+    // now, before anything they read is destroyed.
+    void aboutToReplace(orv::AppScope* scope);
     // After a reset: the new scope is in place; widgets rebuild on it.
     void scopeReplaced(orv::AppScope* scope);
 

@@ -1,17 +1,95 @@
 #include "app/frame/widgets/app_pages.h"
 
-#include <QLabel>
+#include <QPointer>
 
 #include "app/frame/widgets/router_view.h"
+#include "app/router/app_router_provider.h"
+#include "core/auth/auth_notifier.h"
+#include "core/auth/login_form_state.h"
+#include "core/auth/ui/forgot_password_page.h"
+#include "core/auth/ui/login_confirmation_page.h"
+#include "core/auth/ui/login_page.h"
+#include "core/scope/app_scope.h"
+#include "core/shell/main_shell.h"
+#include "core/shell/shell_views.h"
+#include "core/shell/titlebar/desktop_title_bar.h"
+#include "core/updater/ui/update_required_page.h"
+#include "core/updater/updater_channel.h"
 
 namespace orv {
 
-void registerAppPages(RouterView& view, AppScope&) {
-    // Routes whose pages are still to come show their name.
+namespace {
+
+// The main shell's view of the router: the router belongs to one sign-in
+// state and may go before the shell does.
+class RouterNavigationShell : public NavigationShell {
+public:
+    explicit RouterNavigationShell(AppRouter& router) : m_router(&router) {
+        connect(&router, &AppRouter::locationChanged, this, &NavigationShell::locationChanged);
+    }
+
+    int currentIndex() const override { return m_router ? m_router->currentBranch() : -1; }
+    QString currentLocation() const override {
+        return m_router && m_router->current() ? m_router->current()->location : QString();
+    }
+    void goBranch(int index, bool initialLocation) override {
+        if (m_router)
+            m_router->goBranch(index, initialLocation);
+    }
+    void go(const QString& location) override {
+        if (m_router)
+            m_router->go(location);
+    }
+
+private:
+    QPointer<AppRouter> m_router;
+};
+
+// The sign-in and update pages carry the window's title bar, without search.
+QWidget* withTitleBar(AuthTemplate* page, AppScope& scope) {
+    page->setTitleBar(new DesktopTitleBar(scope, {}));
+    return page;
+}
+
+} // namespace
+
+void registerAppPages(RouterView& view, AppScope& scope) {
+    QPointer<AppRouterHolder> routers(&scope.read(appRouterProvider));
+    // Always the router of the moment: a sign-in step may have replaced it.
+    const AuthNavigate navigate = [routers](const QString& location) {
+        if (routers)
+            routers->router().go(location);
+    };
+
+    view.setPageBuilder(QStringLiteral("update"), [&scope](const RouteMatch&, QWidget* parent) {
+        return withTitleBar(new UpdateRequiredPage(scope.read(updaterChannelProvider), parent), scope);
+    });
+    view.setPageBuilder(QStringLiteral("login"), [&scope, navigate](const RouteMatch&, QWidget* parent) {
+        return withTitleBar(
+            new LoginPage(scope.read(authNotifierProvider), scope.read(loginFormProvider), navigate, parent),
+            scope);
+    });
+    view.setPageBuilder(QStringLiteral("forgot_password"), [&scope, navigate](const RouteMatch&,
+                                                                              QWidget* parent) {
+        return withTitleBar(new ForgotPasswordPage(navigate, AuthTemplate::noticeDuration, parent), scope);
+    });
+    view.setPageBuilder(
+        QStringLiteral("login_confirmation"), [&scope, navigate](const RouteMatch&, QWidget* parent) {
+            return withTitleBar(new LoginConfirmationPage(scope.read(authNotifierProvider),
+                                                          scope.read(loginFormProvider), navigate,
+                                                          LoginConfirmationPage::configuredOptions(), parent),
+                                scope);
+        });
+    view.setPageBuilder(QStringLiteral("help_licenses"), [](const RouteMatch&, QWidget* parent) {
+        return createViewPlaceholder(QStringLiteral("LicensesPage"), parent);
+    });
+    // The module pages come with their modules; until then each names its route.
     view.setFallbackBuilder([](const RouteMatch& match, QWidget* parent) {
-        auto* label = new QLabel(match.route.name, parent);
-        label->setAlignment(Qt::AlignCenter);
-        return label;
+        return createViewPlaceholder(match.route.name, parent);
+    });
+
+    view.setBranchShellBuilder([&scope](QStackedWidget* branches, AppRouter& router, QWidget* parent) {
+        return new MainShell(scope, new RouterNavigationShell(router), branches, parent);
     });
 }
 

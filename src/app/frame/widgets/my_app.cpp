@@ -8,6 +8,7 @@
 #include "app/router/app_router_provider.h"
 #include "core/config/app_environment.h"
 #include "core/config/app_info.h"
+#include "core/diagnostic/debug_log_notifier.h"
 #include "core/l10n/app_localizations.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
@@ -19,6 +20,8 @@ namespace orv {
 MyApp::MyApp(AppScope& scope, const PageRegistry& registerPages, QWidget* parent)
     : QWidget(parent), m_scope(scope) {
     setObjectName(QStringLiteral("MyApp"));
+    // The debug log collects from the first page on.
+    scope.read(debugLogProvider);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new RouterView(scope.read(appRouterProvider), this);

@@ -1,0 +1,60 @@
+#include "core/core_data/tenants_notifier.h"
+
+#include "core/repository/core_repository.h"
+#include "core/scope/app_scope.h"
+#include "core/session/session_manager.h"
+
+namespace orv {
+
+TenantsNotifier::TenantsNotifier(const SessionManager& session, CoreRepository& repository, QObject* parent)
+    : Notifier(AsyncValue<QList<TenantModel>>::data({}), parent), m_session(session),
+      m_repository(repository) {
+    connect(&m_session, &StateHolder::changed, this, &TenantsNotifier::follow);
+    follow();
+}
+
+void TenantsNotifier::follow() {
+    const AsyncValue<SessionModel>& session = m_session.state();
+    if (!session.hasValue()) {
+        // A session being rebuilt keeps the list of its user.
+        if (session.hasError() || !m_user) {
+            m_user.reset();
+            m_fetch.reset();
+            if (!state().hasValue() || !state().value().isEmpty())
+                setState(AsyncValue<QList<TenantModel>>::data({}));
+        }
+        return;
+    }
+    const User user{session.value().userId, session.value().userName};
+    if (m_user == user)
+        return;
+    m_user = user;
+    fetch();
+}
+
+void TenantsNotifier::reload() {
+    if (m_user)
+        fetch();
+}
+
+void TenantsNotifier::fetch() {
+    const std::optional<int> tenant = m_session.activeTenantId();
+    if (!tenant)
+        return;
+    m_fetch = std::make_unique<QObject>();
+    setState(AsyncValue<QList<TenantModel>>::loading());
+    m_repository.queryStreamTenants(*tenant, m_fetch.get(), [this](RepoResult<QList<TenantModel>> result) {
+        if (result.isSuccess() && result.data())
+            setState(AsyncValue<QList<TenantModel>>::data(*result.data()));
+        else
+            setState(AsyncValue<QList<TenantModel>>::error(result.message().value_or(QString())));
+    });
+}
+
+const Provider<TenantsNotifier> tenantsProvider{QStringLiteral("tenantsProvider"), [](AppScope& scope) {
+                                                    return std::make_unique<TenantsNotifier>(
+                                                        scope.read(sessionManagerProvider),
+                                                        scope.read(coreRepositoryProvider));
+                                                }};
+
+} // namespace orv

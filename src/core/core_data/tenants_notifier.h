@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "core/models/tenant_model.h"
+#include "core/scope/async_value.h"
+#include "core/scope/provider.h"
+#include "core/scope/state_holder.h"
+
+namespace orv {
+
+class CoreRepository;
+class SessionManager;
+
+// The tenants of the signed-in user with their names, fetched once per user
+// in the user's active tenant: a switch of the active tenant fetches
+// nothing, another user fetches anew. Empty while there is no session.
+class TenantsNotifier : public Notifier<AsyncValue<QList<TenantModel>>> {
+    Q_OBJECT
+
+public:
+    TenantsNotifier(const SessionManager& session, CoreRepository& repository, QObject* parent = nullptr);
+
+    // Fetches again for the current user (after a failure).
+    void reload();
+
+private:
+    struct User {
+        int id = 0;
+        QString name;
+        friend bool operator==(const User&, const User&) = default;
+    };
+
+    void follow();
+    void fetch();
+
+    const SessionManager& m_session;
+    CoreRepository& m_repository;
+    std::optional<User> m_user;
+    // The context of the running fetch: replaced by the next one, so an
+    // answer meant for an earlier user never arrives.
+    std::unique_ptr<QObject> m_fetch;
+};
+
+extern const Provider<TenantsNotifier> tenantsProvider;
+
+} // namespace orv

@@ -1,0 +1,8 @@
+#include "core/shell/shell_hooks.h"
+
+namespace orv {
+
+const Provider<ShellHooks> shellHooksProvider{QStringLiteral("shellHooksProvider"),
+                                              [](AppScope&) { return std::make_unique<ShellHooks>(); }};
+
+} // namespace orv

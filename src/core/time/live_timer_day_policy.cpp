@@ -1,0 +1,13 @@
+#include "core/time/live_timer_day_policy.h"
+
+#include "core/time/app_date.h"
+#include "core/time/app_time.h"
+
+namespace orv {
+
+bool LiveTimerDayPolicy::isFromPreviousLocalDay(AppInstant instant, const AppClock* clock) {
+    const QDate today = AppDate::calendarDate(AppTime::now(AppClock::orCurrent(clock)));
+    return AppDate::calendarDate(instant.toDateTime()) < today;
+}
+
+} // namespace orv

@@ -1,0 +1,166 @@
+#include <QLineEdit>
+#include <QtTest>
+
+#include "core/auth/ui/busy_button.h"
+#include "core/auth/ui/login_confirmation_page.h"
+#include "core/auth/ui/login_page.h"
+#include "core/components/widgets/text_fields.h"
+#include "core/errors/error_bus.h"
+#include "core/logging/client_log_sender.h"
+#include "core/navigation/tenant_nav_store.h"
+#include "core/shell/app_message/app_message_card.h"
+#include "core/shell/app_message/app_message_overlay.h"
+#include "core/shell/main_navigation.h"
+#include "core/shell/statusbar/app_status_bar.h"
+#include "core/shell/titlebar/desktop_title_bar.h"
+#include "core/shell/titlebar/title_bar_right.h"
+#include "support/app_life.h"
+
+using namespace orv;
+using namespace orv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Saves a screenshot when ORV_SCREENSHOT_DIR names a folder (to look at).
+void keepScreenshot(const QImage& image, const QString& name) {
+    if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+}
+
+template <class Page> Page* pageOnScreen(AppLife& app) {
+    return qobject_cast<Page*>(app.view().currentPage());
+}
+
+QStringList tabLabels(MainShell& shell) {
+    QStringList out;
+    for (const NavigationDestination* d : shell.navigation()->destinations())
+        out << d->text();
+    return out;
+}
+
+QStringList cardTexts(MainShell& shell) {
+    QStringList out;
+    for (const AppMessageCard* card : shell.messageOverlay()->cards())
+        out << card->message().text;
+    return out;
+}
+
+// Signs in through the sign-in pages as a user would: name and password,
+// then the code on the confirmation page.
+void signInThroughThePages(AppLife& app, const QString& user) {
+    LoginPage* login = nullptr;
+    QTRY_VERIFY((login = pageOnScreen<LoginPage>(app)) != nullptr && login->signInButton()->isEnabled());
+    QVERIFY(login->userNameField()->lineEdit()->text().isEmpty());
+    QTest::keyClicks(login->userNameField()->lineEdit(), user);
+    QTest::keyClicks(login->passwordField()->lineEdit(), user + "-pw");
+    QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+
+    LoginConfirmationPage* confirm = nullptr;
+    QTRY_VERIFY((confirm = pageOnScreen<LoginConfirmationPage>(app)) != nullptr &&
+                confirm->codeField()->isEnabled());
+    keepScreenshot(app.window.grab().toImage(), "e2e_confirmation_" + user + ".png");
+    QTest::keyClicks(confirm->codeField()->lineEdit(), "123456");
+    QTRY_VERIFY(confirm->confirmButton()->isEnabled());
+    QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestAppEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ClientLogSender::instance()->setFlushInterval(20ms); }
+
+    void signInSwitchTenantsAndSignOut() {
+        AppLife app;
+        const QStringList all = {"personendaten", "raumverwaltung", "dokumentverwaltung", "ovtime"};
+        app.addUser("anna", 21, {{3, all}, {12, {"personendaten", "schluesselverwaltung"}}},
+                    {{3, "St. Peter"}, {12, "Bern"}});
+        app.addUser("beat", 22, {{5, {"raumverwaltung"}}}, {{5, "Basel"}});
+
+        // Every page the frame shows, by route, across both lives.
+        QStringList shown;
+        auto follow = [&shown](MyApp* frame) {
+            QObject::connect(&frame->routerView(), &RouterView::pageShown, frame,
+                             [&shown](const RouteMatch& m) { shown << m.route.name; });
+        };
+        follow(app.frame.app());
+        connect(&app.frame, &AppFrameHost::frameBuilt, this, follow);
+        app.show();
+
+        // 1. Sign-in with the code, through the real pages.
+        signInThroughThePages(app, "anna");
+        MainShell* shell = app.shellWithLayout();
+        QVERIFY(shell);
+        // The code check kept the confirmation page: no sign-in page between
+        // it and the dashboard.
+        QCOMPARE(shown.mid(shown.lastIndexOf("login_confirmation")),
+                 QStringList({"login_confirmation", "dashboard"}));
+        QCOMPARE(app.location(), QString("/dashboard"));
+        QCOMPARE(tabLabels(*shell),
+                 QStringList({"Dashboard", "Mitglieder", "Events", "Dokumente", "Arbeitszeit"}));
+        QTRY_COMPARE(shell->statusBar()->connectionText(), QString("Verbunden"));
+        QTRY_COMPARE(shell->statusBar()->tenantText(), QString("St. Peter"));
+        QCOMPARE(shell->titleBar()->titleBarRight()->accountChip()->nameLabel()->text(), QString("anna"));
+        keepScreenshot(app.window.grab().toImage(), "e2e_signed_in.png");
+
+        // 2. Tenant A on a document, B elsewhere, back to A: A's tab and
+        // address come back; each tenant's modules started once.
+        app.router().go("/documents/9/pdf");
+        QTRY_COMPARE(shell->navigation()->selectedIndex(), std::optional<int>(3));
+        SessionManager& session = app.scope().read(sessionManagerProvider);
+        session.setActiveTenant(12);
+        QTRY_VERIFY(!shell->isRestoring());
+        QCOMPARE(tabLabels(*shell), QStringList({"Dashboard", "Mitglieder", "Schlüssel"}));
+        QCOMPARE(app.location(), QString("/dashboard"));
+        QTRY_COMPARE(shell->statusBar()->tenantText(), QString("Bern"));
+        QTest::mouseClick(shell->navigation()->destinations().at(2), Qt::LeftButton);
+        QCOMPARE(app.location(), QString("/key-management"));
+        session.setActiveTenant(3);
+        QTRY_VERIFY(!shell->isRestoring());
+        QCOMPARE(app.location(), QString("/documents/9/pdf"));
+        QCOMPARE(shell->navigation()->selectedIndex(), std::optional<int>(3));
+        session.setActiveTenant(12);
+        QTRY_COMPARE(app.location(), QString("/key-management"));
+        QTRY_VERIFY(!shell->isRestoring());
+        session.setActiveTenant(3);
+        QTRY_COMPARE(app.location(), QString("/documents/9/pdf"));
+        QTRY_VERIFY(!shell->isRestoring());
+        for (BootstrapModule m : {BootstrapModule::members, BootstrapModule::events,
+                                  BootstrapModule::documents, BootstrapModule::worktime})
+            QCOMPARE(app.startupCount(m, 3), 1);
+        QCOMPARE(app.startupCount(BootstrapModule::members, 12), 1);
+        QCOMPARE(app.startupCount(BootstrapModule::documents, 12), 0); // not permitted there
+        QCOMPARE(app.startups.size(), 5);
+
+        // 3. A text on the error bus shows as a card and lands in the log.
+        app.scope().read(errorBusProvider).show("Termine konnten nicht geladen werden.");
+        QTRY_COMPARE(cardTexts(*shell), QStringList({"Termine konnten nicht geladen werden."}));
+        QCOMPARE(app.scope().read(errorLogProvider).state().size(), 1);
+        keepScreenshot(app.window.grab().toImage(), "e2e_error_card.png");
+
+        // 4. Sign-out replaces the scope; the next user starts from nothing
+        // of the first.
+        AppScope* first = &app.scope();
+        app.scope().read(authNotifierProvider).logout();
+        QTRY_VERIFY(&app.scope() != first);
+        QVERIFY(app.life.root.counter() >= 1);
+        signInThroughThePages(app, "beat");
+        shell = app.shellWithLayout();
+        QVERIFY(shell);
+        QCOMPARE(app.location(), QString("/dashboard"));
+        QCOMPARE(tabLabels(*shell), QStringList({"Dashboard", "Events"}));
+        QTRY_COMPARE(shell->statusBar()->tenantText(), QString("Basel"));
+        QCOMPARE(shell->titleBar()->titleBarRight()->accountChip()->nameLabel()->text(), QString("beat"));
+        QVERIFY(cardTexts(*shell).isEmpty());
+        QVERIFY(app.scope().read(errorLogProvider).state().isEmpty());
+        QVERIFY(!app.scope().read(tenantNavStoreProvider).state().contains(3));
+        QCOMPARE(app.startupCount(BootstrapModule::events, 5), 1);
+        keepScreenshot(app.window.grab().toImage(), "e2e_second_user.png");
+    }
+};
+
+QTEST_MAIN(TestAppEndToEnd)
+#include "tst_app_e2e.moc"
