@@ -103,7 +103,6 @@ void AppRouter::goBranch(int branch, bool initialLocation) {
     go(initialLocation ? kBranchStarts[branch] : m_branchLocations[branch]);
 }
 
-
 void AppRouter::refresh() {
     go(m_current ? m_current->location : initialLocation(m_auth));
 }
