@@ -24,13 +24,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/frame/widgets/app_frame_host.h"
-#include "app/frame/widgets/app_pages.h"
-#include "app/widgets/app_window.h"
+#include "app/frame/widgets/program_window.h"
 #include "core/auth/ui/login_page.h"
 #include "core/config/app_config.h"
-#include "core/scope/resettable_provider_scope.h"
-#include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
 
 using namespace orv;
@@ -107,16 +103,12 @@ int runSignInSample(int argc, char** argv) {
     QApplication app(argc, argv);
     FirstPaint probe(start, insideLoginPage);
     app.installEventFilter(&probe);
-    // The start-up of main(): zone, configuration, window, scope, frame.
+    // The start-up of main(): zone, configuration, the window with its frame.
     if (!AppTime::initialize())
         return 2;
     AppConfig::init();
-    QWidget window;
-    applyAppWindowOptions(window);
-    ResettableProviderScope root;
-    UiContext ui(root);
-    AppFrameHost frame(window, root, registerAppPages);
-    showAndFocusAppWindow(window);
+    ProgramWindow program;
+    program.show();
     return app.exec();
 }
 
