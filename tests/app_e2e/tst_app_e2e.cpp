@@ -22,21 +22,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Saves a screenshot when ORV_SCREENSHOT_DIR names a folder (to look at).
-void keepScreenshot(const QImage& image, const QString& name) {
-    if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
-        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-}
-
 template <class Page> Page* pageOnScreen(AppLife& app) {
     return qobject_cast<Page*>(app.view().currentPage());
-}
-
-QStringList tabLabels(MainShell& shell) {
-    QStringList out;
-    for (const NavigationDestination* d : shell.navigation()->destinations())
-        out << d->text();
-    return out;
 }
 
 QStringList cardTexts(MainShell& shell) {

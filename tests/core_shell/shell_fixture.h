@@ -7,6 +7,7 @@
 #include "core/navigation/shell_session.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "core/theme/ui/ui_context.h"
+#include "support/screenshot.h"
 
 // One signed-in life for the shell's widgets: a resettable scope with the
 // UI context that follows it, on a light or a dark desktop. The shell's view
@@ -36,12 +37,6 @@ struct ShellWorld {
     orv::ResettableProviderScope scopes;
     orv::UiContext ui;
 };
-
-// Saves a screenshot when ORV_SCREENSHOT_DIR names a folder (to look at).
-inline void keepScreenshot(const QImage& image, const QString& name) {
-    if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
-        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-}
 
 // Whether any pixel of the rectangle is close to the colour (text is
 // anti-aliased, so its core pixels carry the colour).

@@ -30,18 +30,6 @@ namespace {
 const QStringList kAllModules = {"personendaten", "raumverwaltung", "dokumentverwaltung", "ovtime",
                                  "schluesselverwaltung"};
 
-void keepScreenshot(const QImage& image, const QString& name) {
-    if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
-        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-}
-
-QStringList tabLabels(const MainShell& shell) {
-    QStringList out;
-    for (const NavigationDestination* d : shell.navigation()->destinations())
-        out << d->text();
-    return out;
-}
-
 QList<AppMessage> messages(AppLife& app) {
     return app.scope().read(appMessageBusProvider).state();
 }

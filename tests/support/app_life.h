@@ -18,9 +18,11 @@
 #include "app/frame/widgets/router_view.h"
 #include "app/router/app_router_provider.h"
 #include "app/widgets/app_window.h"
+#include "core/shell/main_navigation.h"
 #include "core/shell/main_shell.h"
 #include "core/startup/module_bootstrap.h"
 #include "core/theme/ui/ui_context.h"
+#include "support/screenshot.h"
 #include "support/session_fixture.h"
 #include "tenant.pb.h"
 #include "wire/any_codec.h"
@@ -42,6 +44,14 @@ inline QString userOfBearer(const std::string& authorization) {
         return {};
     const QByteArray payload = QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding);
     return QJsonDocument::fromJson(payload).object().value("unique_name").toString();
+}
+
+// The labels of the navigation column, top to bottom.
+inline QStringList tabLabels(const MainShell& shell) {
+    QStringList out;
+    for (const NavigationDestination* d : shell.navigation()->destinations())
+        out << d->text();
+    return out;
 }
 
 struct AppLife {

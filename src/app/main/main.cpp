@@ -1,14 +1,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/frame/widgets/app_frame_host.h"
-#include "app/frame/widgets/app_pages.h"
-#include "app/widgets/app_window.h"
+#include "app/frame/widgets/program_window.h"
+
 #include "core/config/app_config.h"
 #include "core/config/app_info.h"
 #include "core/logging/app_logger.h"
-#include "core/scope/resettable_provider_scope.h"
-#include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
 
 using namespace orv;
@@ -33,17 +30,12 @@ int main(int argc, char* argv[]) {
     AppLogger::info(QStringLiteral("Start ") + AppInfo::getFullVersionLabel(),
                     {.source = QStringLiteral("main")});
 
-    // 5-6. The window: options first, then shown, and focused a moment later
-    // while the first screen is built.
-    QWidget window;
-    applyAppWindowOptions(window);
-
-    // 7. The user interface inside the resettable dependency scope; a reset
-    // (sign-out) rebuilds it on the fresh scope.
-    ResettableProviderScope root;
-    UiContext ui(root);
-    AppFrameHost frame(window, root, registerAppPages);
-    showAndFocusAppWindow(window);
+    // 5-7. The window with its options, the user interface inside the
+    // resettable dependency scope (a reset at sign-out rebuilds it on the
+    // fresh scope); shown, and focused a moment later while the first
+    // screen is built.
+    ProgramWindow program;
+    program.show();
 
     return app.exec();
 }

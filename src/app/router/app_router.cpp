@@ -103,10 +103,6 @@ void AppRouter::goBranch(int branch, bool initialLocation) {
     go(initialLocation ? kBranchStarts[branch] : m_branchLocations[branch]);
 }
 
-QString AppRouter::branchInitialLocation(int branch) {
-    return branch >= 0 && branch < appBranchCount ? kBranchStarts[branch] : QString();
-}
-
 void AppRouter::refresh() {
     go(m_current ? m_current->location : initialLocation(m_auth));
 }

@@ -43,8 +43,6 @@ public:
     // Shows a branch at the location it was last left at (or its first);
     // with initialLocation at its first location, forgetting the other.
     void goBranch(int branch, bool initialLocation = false);
-    // Where a branch starts: "/dashboard", "/members" … "/fullsearch".
-    static QString branchInitialLocation(int branch);
     // Evaluates the guards again (the update gate changed).
     void refresh();
 

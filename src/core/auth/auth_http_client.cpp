@@ -12,7 +12,7 @@ namespace orv {
 AuthServerEndpoint AuthServerEndpoint::fromConfig(const AppConfig& config, AppEnvironment track) {
     AuthServerEndpoint endpoint;
     endpoint.baseUrl = config.authApiUrl;
-    endpoint.sslConfiguration = SslTrust::clientConfiguration(config, track);
+    endpoint.makeSslConfiguration = [config, track] { return SslTrust::clientConfiguration(config, track); };
     return endpoint;
 }
 
@@ -70,7 +70,11 @@ void AuthHttpClient::send(const QByteArray& verb, const QString& path, const QBy
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (!bearerToken.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + bearerToken.toUtf8());
-    request.setSslConfiguration(m_endpoint.sslConfiguration);
+    if (!m_endpoint.sslConfiguration)
+        m_endpoint.sslConfiguration = m_endpoint.makeSslConfiguration
+                                          ? m_endpoint.makeSslConfiguration()
+                                          : QSslConfiguration::defaultConfiguration();
+    request.setSslConfiguration(*m_endpoint.sslConfiguration);
     // A redirect could carry the password digest to another host; the
     // server's answer is taken as it is.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -25,8 +27,11 @@ struct AuthServerEndpoint {
 
     // Scheme and host (and port), no trailing slash; paths are appended.
     QString baseUrl;
-    // CA certificates to trust; verification always stays on.
-    QSslConfiguration sslConfiguration = QSslConfiguration::defaultConfiguration();
+    // CA certificates to trust; verification always stays on. None: made by
+    // makeSslConfiguration (else the system's) at the first request, so
+    // the TLS backend loads then and not while the first screen is built.
+    std::optional<QSslConfiguration> sslConfiguration;
+    std::function<QSslConfiguration()> makeSslConfiguration;
     // Every request gives up after this long, so a server that never
     // answers cannot hold up everything that waits for a token.
     std::chrono::milliseconds timeout = defaultTimeout;

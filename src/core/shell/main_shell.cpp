@@ -201,10 +201,7 @@ MainShell::Content MainShell::content() const {
 void MainShell::showContent() {
     const AsyncValue<SessionModel>& session = m_session->state();
     if (session.hasValue()) {
-        if (m_failure) {
-            m_content->removeWidget(m_failure);
-            m_failure->deleteLater();
-        }
+        dropFailureScreen();
         if (m_content->currentWidget() != m_layout) {
             m_content->setCurrentWidget(m_layout);
             // The shortcuts work without a click into the window first.
@@ -214,10 +211,7 @@ void MainShell::showContent() {
     }
     if (session.hasError()) {
         if (!m_failure || m_failure->error() != session.errorMessage()) {
-            if (m_failure) {
-                m_content->removeWidget(m_failure);
-                m_failure->deleteLater();
-            }
+            dropFailureScreen();
             QPointer<SessionManager> manager = m_session;
             m_failure = new NoConnectionScreen(session.errorMessage(), [manager] {
                 if (manager)
@@ -229,6 +223,15 @@ void MainShell::showContent() {
         return;
     }
     m_content->setCurrentWidget(m_loading);
+}
+
+void MainShell::dropFailureScreen() {
+    if (!m_failure)
+        return;
+    m_content->removeWidget(m_failure);
+    // Later: its own restart button may be what brought us here.
+    m_failure->deleteLater();
+    m_failure = nullptr;
 }
 
 void MainShell::onSessionChanged() {

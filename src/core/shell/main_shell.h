@@ -98,6 +98,7 @@ private:
     void afterFrame(std::function<void()> fn);
     void onSessionChanged();
     void showContent();
+    void dropFailureScreen();
     void rebuild();
     QList<AppTabItem> visibleTabsOf(int tenantId) const;
     std::optional<int> selectedItem(const QList<AppTabItem>& visible, int branch, const QString& location);

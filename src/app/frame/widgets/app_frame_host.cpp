@@ -17,6 +17,10 @@ AppFrameHost::AppFrameHost(QWidget& window, ResettableProviderScope& scopes, MyA
     build(scopes.scope());
 }
 
+AppFrameHost::~AppFrameHost() {
+    tearDown();
+}
+
 void AppFrameHost::tearDown() {
     // At once, not later: the scope is destroyed right after this.
     delete m_app;

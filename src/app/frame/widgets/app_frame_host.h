@@ -22,6 +22,8 @@ class AppFrameHost : public QObject {
 public:
     AppFrameHost(QWidget& window, ResettableProviderScope& scopes, MyApp::PageRegistry pages,
                  QObject* parent = nullptr);
+    // The frame goes with the host, before the scope it was built on.
+    ~AppFrameHost() override;
 
     MyApp* app() const { return m_app; }
 

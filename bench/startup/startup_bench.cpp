@@ -1,0 +1,205 @@
+// Start-up time: from the creation of QApplication to the first paint of
+// the sign-in page built by the program's own frame, against the same for
+// an empty QMainWindow. QApplication can be made once per process, so every
+// sample runs in a fresh child process of this program, the kinds taking
+// turns. Prints the median of each and the resident memory after the
+// first paint as "name: value" lines, and last "ratio: <sign-in / empty>"
+// (target: at most 2). For reference it also times a window that shows
+// one label: the font system's start, which the empty window never pays.
+//
+//     bench_startup [samples]            (default 11 of each)
+//     bench_startup --sample empty|label|signin
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/frame/widgets/program_window.h"
+#include "core/auth/ui/login_page.h"
+#include "core/config/app_config.h"
+#include "core/time/app_time.h"
+
+using namespace orv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Resident memory of this process in KiB; 0 where the system does not say.
+long residentKib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Reports the first paint of a widget that watched() accepts, then quits.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(Clock::time_point start, std::function<bool(QObject*)> watched)
+        : m_start(start), m_watched(std::move(watched)) {}
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (!m_reported && event->type() == QEvent::Paint && m_watched(object)) {
+            m_reported = true;
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
+            // The paint itself finishes before the numbers are taken.
+            QTimer::singleShot(0, qApp, [ms] {
+                std::printf("first_paint_ms: %.3f\nrss_kib: %ld\n", ms, residentKib());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    Clock::time_point m_start;
+    std::function<bool(QObject*)> m_watched;
+    bool m_reported = false;
+};
+
+// The empty window; with withText a single label in it, which shows what
+// the text system alone costs (the empty window never starts it).
+int runWindowSample(int argc, char** argv, bool withText) {
+    const Clock::time_point start = Clock::now();
+    QApplication app(argc, argv);
+    QMainWindow window;
+    QLabel* label = withText ? new QLabel(QStringLiteral("Anmelden"), &window) : nullptr;
+    FirstPaint probe(start, [&window, label](QObject* o) {
+        return o == (label ? static_cast<QObject*>(label) : &window);
+    });
+    app.installEventFilter(&probe);
+    if (label)
+        window.setCentralWidget(label);
+    window.resize(1280, 820);
+    window.show();
+    return app.exec();
+}
+
+bool insideLoginPage(QObject* object) {
+    for (QObject* o = object; o; o = o->parent()) {
+        if (qobject_cast<LoginPage*>(o))
+            return true;
+    }
+    return false;
+}
+
+int runSignInSample(int argc, char** argv) {
+    const Clock::time_point start = Clock::now();
+    QApplication app(argc, argv);
+    FirstPaint probe(start, insideLoginPage);
+    app.installEventFilter(&probe);
+    // The start-up of main(): zone, configuration, the window with its frame.
+    if (!AppTime::initialize())
+        return 2;
+    AppConfig::init();
+    ProgramWindow program;
+    program.show();
+    return app.exec();
+}
+
+struct Sample {
+    double firstPaintMs = 0;
+    long rssKib = 0;
+};
+
+std::optional<Sample> runChild(const QString& kind, const QProcessEnvironment& env) {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--sample"), kind});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+        // The platform's chatter is shown only when it may explain a failure.
+        std::fputs(child.readAllStandardError().constData(), stderr);
+        return std::nullopt;
+    }
+    Sample s;
+    bool seen = false;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("first_paint_ms:")) {
+            s.firstPaintMs = line.mid(15).trimmed().toDouble();
+            seen = true;
+        } else if (line.startsWith("rss_kib:")) {
+            s.rssKib = line.mid(8).trimmed().toLong();
+        }
+    }
+    return seen ? std::optional<Sample>(s) : std::nullopt;
+}
+
+template <class T> T median(std::vector<T> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && QByteArray(argv[1]) == "--sample") {
+        const QByteArray kind(argv[2]);
+        if (kind == "empty" || kind == "label")
+            return runWindowSample(argc, argv, kind == "label");
+        if (kind == "signin")
+            return runSignInSample(argc, argv);
+        return 2;
+    }
+
+    QCoreApplication app(argc, argv);
+    const int samples = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 11;
+
+    // Children start clean: no stored sign-in, no settings of a real user,
+    // and a screen even where there is no display.
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path()); // private to this user, as Qt wants
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")) &&
+        !env.contains(QStringLiteral("WAYLAND_DISPLAY")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    std::vector<double> emptyMs, labelMs, signInMs;
+    std::vector<long> emptyRss, signInRss;
+    // One of each first, unmeasured: the libraries come into the file cache.
+    runChild(QStringLiteral("empty"), env);
+    runChild(QStringLiteral("signin"), env);
+    for (int i = 0; i < samples; ++i) {
+        const std::optional<Sample> empty = runChild(QStringLiteral("empty"), env);
+        const std::optional<Sample> label = runChild(QStringLiteral("label"), env);
+        const std::optional<Sample> signIn = runChild(QStringLiteral("signin"), env);
+        if (!empty || !label || !signIn) {
+            std::fprintf(stderr, "a sample process failed\n");
+            return 1;
+        }
+        emptyMs.push_back(empty->firstPaintMs);
+        emptyRss.push_back(empty->rssKib);
+        labelMs.push_back(label->firstPaintMs);
+        signInMs.push_back(signIn->firstPaintMs);
+        signInRss.push_back(signIn->rssKib);
+    }
+
+    const double empty = median(emptyMs);
+    const double signIn = median(signInMs);
+    std::printf("samples: %d\n", samples);
+    std::printf("empty_window_first_paint_ms: %.3f\n", empty);
+    std::printf("label_window_first_paint_ms: %.3f\n", median(labelMs));
+    std::printf("signin_page_first_paint_ms: %.3f\n", signIn);
+    std::printf("empty_window_rss_kib: %ld\n", median(emptyRss));
+    std::printf("signin_page_rss_kib: %ld\n", median(signInRss));
+    std::printf("ratio: %.3f\n", signIn / empty);
+    return 0;
+}
