@@ -37,19 +37,3 @@ struct ShellWorld {
     orv::ResettableProviderScope scopes;
     orv::UiContext ui;
 };
-
-// Whether any pixel of the rectangle is close to the colour (text is
-// anti-aliased, so its core pixels carry the colour).
-inline bool hasColorIn(const QImage& image, const QRect& rect, const QColor& color, int tolerance = 24) {
-    const QRect r = rect.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - color.red()) <= tolerance &&
-                std::abs(c.green() - color.green()) <= tolerance &&
-                std::abs(c.blue() - color.blue()) <= tolerance)
-                return true;
-        }
-    }
-    return false;
-}

@@ -13,6 +13,7 @@
 #include "core/widgets/elided_label.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
+#include "support/screenshot.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -89,20 +90,6 @@ private:
 
 QWidget* sizedBody(QSize hint) {
     return new SizedBody(hint);
-}
-
-bool hasColorIn(const QImage& image, QRect area, const QColor& color, int tolerance = 0) {
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - color.red()) <= tolerance &&
-                std::abs(c.green() - color.green()) <= tolerance &&
-                std::abs(c.blue() - color.blue()) <= tolerance)
-                return true;
-        }
-    }
-    return false;
 }
 
 QRect rectIn(const QWidget* top, const QWidget* w) {

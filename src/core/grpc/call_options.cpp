@@ -28,42 +28,49 @@ void CallOptions::applyTo(grpc::ClientContext& context) const {
 }
 
 QString newCorrelationId() {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return QString::number(qint64(micros.count()));
+    return QString::number(AppClock::current().now().microsecondsSinceEpoch());
 }
+
+namespace {
+// Waits for a valid token and hands on options carrying it as the bearer,
+// completed by fill; a token failure fails before anything is sent.
+void withBearer(TokenSource& tokens, QObject* context, std::function<void(CallOptions&)> fill,
+                Callback<Result<CallOptions>> done) {
+    tokens.getValidAccessToken(context,
+                               [fill = std::move(fill), done = std::move(done)](Result<QString> token) {
+                                   if (!token) {
+                                       done(Result<CallOptions>::fail(token.failure()));
+                                       return;
+                                   }
+                                   CallOptions options;
+                                   options.set("authorization", "Bearer " + token.value().toStdString());
+                                   fill(options);
+                                   done(Result<CallOptions>::ok(std::move(options)));
+                               });
+}
+} // namespace
 
 void CallOptionsBuilderData::build(TokenSource& tokens, QString correlationId, int tenantId,
                                    std::chrono::milliseconds timeout, QObject* context,
                                    Callback<Result<CallOptions>> done) {
-    tokens.getValidAccessToken(context, [correlationId = std::move(correlationId), tenantId, timeout,
-                                         done = std::move(done)](Result<QString> token) {
-        if (!token) {
-            done(Result<CallOptions>::fail(token.failure()));
-            return;
-        }
-        CallOptions options;
-        options.set("authorization", "Bearer " + token.value().toStdString());
-        options.set("tenant-id", std::to_string(tenantId));
-        options.set("correlation-id", correlationId.toStdString());
-        options.timeout = timeout;
-        done(Result<CallOptions>::ok(std::move(options)));
-    });
+    withBearer(
+        tokens, context,
+        [correlationId = std::move(correlationId), tenantId, timeout](CallOptions& options) {
+            options.set("tenant-id", std::to_string(tenantId));
+            options.set("correlation-id", correlationId.toStdString());
+            options.timeout = timeout;
+        },
+        std::move(done));
 }
 
 void CallOptionsBuilderLive::build(TokenSource& tokens, QString isAppNewStarted, QObject* context,
                                    Callback<Result<CallOptions>> done) {
-    tokens.getValidAccessToken(context, [isAppNewStarted = std::move(isAppNewStarted),
-                                         done = std::move(done)](Result<QString> token) {
-        if (!token) {
-            done(Result<CallOptions>::fail(token.failure()));
-            return;
-        }
-        CallOptions options;
-        options.set("authorization", "Bearer " + token.value().toStdString());
-        options.set("is-app-new-started", isAppNewStarted.toStdString());
-        done(Result<CallOptions>::ok(std::move(options)));
-    });
+    withBearer(
+        tokens, context,
+        [isAppNewStarted = std::move(isAppNewStarted)](CallOptions& options) {
+            options.set("is-app-new-started", isAppNewStarted.toStdString());
+        },
+        std::move(done));
 }
 
 } // namespace orv
