@@ -15,6 +15,10 @@ set(ORV_PCH_GRPC <grpcpp/grpcpp.h> <google/protobuf/message.h>
 # Widget code lives in folders named ui, presentation or widgets (and the
 # whole of core/shell); everything else is logic that links no QtWidgets.
 function(_orv_is_ui_path out path)
+  # Only the path inside the project counts: a checkout may itself live in
+  # a folder named ui.
+  file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+  set(path "/${path}")
   if(path MATCHES "/(ui|presentation|widgets)/" OR path MATCHES "/core/shell/")
     set(${out} TRUE PARENT_SCOPE)
   else()

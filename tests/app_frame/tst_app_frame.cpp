@@ -2,16 +2,23 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "app/frame/widgets/app_pages.h"
 #include "app/frame/widgets/environment_banner.h"
 #include "app/frame/widgets/my_app.h"
 #include "app/frame/widgets/router_view.h"
 #include "app/router/app_router_provider.h"
 #include "core/auth/auth_notifier.h"
+#include "core/config/app_config.h"
 #include "core/config/build_info.h"
 #include "core/l10n/app_locale.h"
 #include "core/scope/resettable_provider_scope.h"
+#include "core/shell/titlebar/desktop_title_bar.h"
+#include "core/shell/titlebar/window_buttons.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
 #include "support/auth_fixture.h"
+#include "support/screenshot.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -77,17 +84,73 @@ private slots:
         QCOMPARE(banner->isVisible(), shown);
         if (!shown)
             return;
-        QCOMPARE(banner->geometry().topRight(), QPoint(399, 0)); // the top right corner
+        // The top right corner below the window's title bar.
+        const int top = DesktopTitleBar::kHeight;
+        QCOMPARE(banner->geometry().topRight(), QPoint(399, top));
         const QImage shot = page.grab().toImage();
+        keepScreenshot(shot, QStringLiteral("banner-%1.png").arg(text));
         // Going from the corner inwards, the ribbon is crossed.
         const QColor ribbon = EnvironmentBanner::colour(AppEnvironment(track));
         bool found = false;
-        for (int d = 0; d < 80 && !found; ++d) {
-            const QColor c = shot.pixelColor(399 - d, d);
-            found = qAbs(c.red() - ribbon.red()) < 8 && qAbs(c.green() - ribbon.green()) < 8 &&
-                    qAbs(c.blue() - ribbon.blue()) < 8;
-        }
+        for (int d = 0; d < 80 && !found; ++d)
+            found = hasColorIn(shot, QRect(399 - d, top + d, 1, 1), ribbon, 8);
         QVERIFY(found);
+
+        // The white text along the ribbon is 10 pixels, not 10 points (13
+        // pixels on a 96-dpi screen): the capitals' solid white measures
+        // about 6 across the ribbon, at 10 points 8.5. Measured across and
+        // along the 45-degree ribbon from its centre.
+        const QPointF centre = QPointF(banner->geometry().topLeft()) + QPointF(52, 28);
+        const double s = std::sqrt(0.5);
+        double minAcross = 1e9, maxAcross = -1e9, minAlong = 1e9, maxAlong = -1e9;
+        for (int y = top; y < top + 80; ++y) {
+            for (int x = 320; x < 400; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() < 200 || c.green() < 200 || c.blue() < 200)
+                    continue;
+                const QPointF d = QPointF(x + 0.5, y + 0.5) - centre;
+                const double along = (d.x() + d.y()) * s;
+                const double across = (d.y() - d.x()) * s;
+                if (std::abs(across) >= 10)
+                    continue; // outside the ribbon
+                minAcross = std::min(minAcross, across);
+                maxAcross = std::max(maxAcross, across);
+                minAlong = std::min(minAlong, along);
+                maxAlong = std::max(maxAlong, along);
+            }
+        }
+        const double capitals = maxAcross - minAcross;
+        QVERIFY2(capitals >= 4.5 && capitals <= 7.5, qPrintable(QString::number(capitals)));
+        QVERIFY(maxAlong - minAlong > capitals); // a word, not a dot
+    }
+
+    // On the dev track the ribbon lies beside the title bar, not over it:
+    // the close button is seen and takes the click.
+    void devRibbonLeavesTheCloseButtonFree() {
+        ScopedBuildInfo dev(BuildInfo{"dev", "1.0.0", "1"});
+        AppConfig::init(AppConfig::forTrack(AppEnvironment::dev, QStringLiteral("1.0.0")));
+        SignedInLife life(false);
+        MyApp app(life.root.scope(), registerAppPages);
+        app.resize(1280, 820);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        auto* bar = app.findChild<DesktopTitleBar*>();
+        QVERIFY(bar && bar->isVisible());
+        QWidget* close = bar->windowButtons()->closeButton();
+        const QRect barRect(bar->mapTo(&app, QPoint(0, 0)), bar->size());
+        const QRect closeRect(close->mapTo(&app, QPoint(0, 0)), close->size());
+
+        const QImage shot = app.grab().toImage();
+        keepScreenshot(shot, QStringLiteral("dev-frame.png"));
+        const QColor orange = EnvironmentBanner::colour(AppEnvironment::dev);
+        QVERIFY(!hasColorIn(shot, barRect, orange, 40));
+        QVERIFY(hasColorIn(shot, QRect(1200, barRect.bottom() + 1, 80, 80), orange, 8));
+        // The cross, in the bar's icon colour.
+        const QColor cross = toQColor(BuildContextX::colors(bar).onSurface);
+        QVERIFY(hasColorIn(shot, closeRect.adjusted(15, 12, -15, -12), cross, 60));
+
+        QTest::mouseClick(app.windowHandle(), Qt::LeftButton, {}, closeRect.center());
+        QTRY_VERIFY(!app.isVisible());
     }
 
     void devBuildShowsTheBannerInTheFrame() {

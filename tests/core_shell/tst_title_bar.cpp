@@ -3,11 +3,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include "core/shell/shell_views.h"
 #include "core/shell/titlebar/anchored_menu.h"
+#include "core/shell/titlebar/delayed_tool_tip.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/shell/titlebar/title_bar_right.h"
 #include "core/shell/titlebar/window_buttons.h"
@@ -27,6 +29,20 @@ const ShellUser kUser{42, QStringLiteral("Anna Muster"), 12};
 Tenants tenantsWith(QList<ShellTenant> tenants) {
     return Tenants::data(std::move(tenants));
 }
+
+// Counts the events of one type that reach a widget.
+struct EventCounter : QObject {
+    EventCounter(QWidget* widget, QEvent::Type type, int* count) : m_type(type), m_count(count) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+    QEvent::Type m_type;
+    int* m_count;
+};
 
 // The frameless window with its title bar on top.
 struct Window {
@@ -336,6 +352,55 @@ private slots:
 
         QTest::mouseClick(buttons->closeButton(), Qt::LeftButton);
         QTRY_VERIFY(!w.window.isVisible());
+    }
+
+    // The window buttons' tooltip waits 500 ms, the account chip's 2 s
+    // (shown below it), both counted from the pointer's arrival: the wait
+    // starts as the pointer comes in, long before Qt's own tooltip event.
+    void tooltipsWaitFromThePointersArrival_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("close button") << "close"
+                                      << "Close";
+        QTest::newRow("account chip") << "chip"
+                                      << "User Id: 42";
+    }
+    void tooltipsWaitFromThePointersArrival() {
+        QFETCH(QString, target);
+        QFETCH(QString, text);
+        ShellWorld world;
+        world.signIn(kUser, tenantsWith({{12, QStringLiteral("St. Peter und Paul")}}));
+        Window w(world.scope(), 1280);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QWidget* widget = target == "close" ? static_cast<QWidget*>(w.bar->windowButtons()->closeButton())
+                                            : w.right().accountChip();
+        auto* tip = widget->findChild<DelayedToolTip*>();
+        QVERIFY(tip);
+        QWindow* window = w.window.windowHandle();
+        QTest::mouseMove(window, w.emptySpot());
+        QVERIFY(!tip->isPending());
+
+        int qtToolTipEvents = 0;
+        EventCounter counter(widget, QEvent::ToolTip, &qtToolTipEvents);
+        QTest::mouseMove(window, widget->mapTo(&w.window, widget->rect().center()));
+        QVERIFY(tip->isPending());
+        QCOMPARE(qtToolTipEvents, 0);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), text);
+        if (target == "chip") {
+            const QWidget* label = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->inherits("QTipLabel") && top->isVisible())
+                    label = top;
+            }
+            QVERIFY(label);
+            QVERIFY(label->geometry().top() >= widget->mapToGlobal(QPoint(0, widget->height())).y());
+        }
+
+        // Leaving takes it away; coming back waits afresh.
+        QTest::mouseMove(window, w.emptySpot());
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QVERIFY(!tip->isPending());
     }
 
     void screenshot() {

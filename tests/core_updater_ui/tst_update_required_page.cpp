@@ -2,27 +2,35 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/l10n/app_locale.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/updater/ui/update_required_page.h"
 #include "core/updater/updater_channel.h"
+#include "support/log_recorder.h"
+#include "support/screenshot.h"
 
 using namespace orv;
+using orv::test::LogRecorder;
 
 namespace {
 
 // Stands in for the native updater: records each call and answers as
-// told, from the event loop.
+// told, from the event loop; counts the answers delivered.
 class RecordingUpdater : public UpdaterChannel {
 public:
     QStringList calls;
-    std::optional<QString> failWith;
+    Result<QVariant> answer = Result<QVariant>::ok(QVariant());
+    int answered = 0;
 
     void invokeMethod(const QString& method, QObject* context, Callback<Result<QVariant>> done) override {
         calls << method;
-        deliver(context, std::move(done),
-                failWith ? Result<QVariant>::fail(*failWith) : Result<QVariant>::ok(QVariant()));
+        deliver(context, Callback<Result<QVariant>>([this, done = std::move(done)](Result<QVariant> r) {
+                    ++answered;
+                    done(std::move(r));
+                }),
+                answer);
     }
 };
 
@@ -58,21 +66,86 @@ private slots:
         // The updater's answer reaches only a living caller.
         auto gone = std::make_unique<QObject>();
         int late = 0;
-        MacUpdater(channel).checkForUpdates(gone.get(), [&](Status) { ++late; });
+        MacUpdater(channel).checkForUpdates(gone.get(), [&](Result<UpdateCheck>) { ++late; });
         gone.reset();
-        std::optional<Status> status;
-        MacUpdater(channel).checkForUpdates(&context, [&](Status s) { status = s; });
-        QTRY_VERIFY(status.has_value());
-        QVERIFY(status->isOk());
+        std::optional<Result<UpdateCheck>> check;
+        MacUpdater(channel).checkForUpdates(&context, [&](Result<UpdateCheck> r) { check = r; });
+        QTRY_VERIFY(check.has_value());
+        QVERIFY(check->isOk());
+        QCOMPARE(check->value(), UpdateCheck::noUpdate);
         QCoreApplication::processEvents();
         QCOMPARE(late, 0);
+    }
+
+    // What the updater answers is shown at the bottom of the page, in the
+    // user's language; once it has taken the update over, nothing is.
+    void theUpdatersAnswerIsShown_data() {
+        QTest::addColumn<QVariant>("answer"); // invalid: the updater fails
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("notice");
+        const QVariant noUpdate = QVariantMap{{"updateAvailable", false}};
+        QTest::newRow("no update") << noUpdate << AppLanguage::de
+                                   << QString::fromUtf8("Es ist keine neuere Version verfügbar.");
+        QTest::newRow("no update, French")
+            << noUpdate << AppLanguage::fr
+            << QString::fromUtf8("Aucune version plus récente n'est disponible.");
+        QTest::newRow("failure") << QVariant() << AppLanguage::de
+                                 << QString("Die Aktualisierung konnte nicht gestartet werden.");
+        QTest::newRow("failure, English")
+            << QVariant() << AppLanguage::en << QString("The update could not be started.");
+        QTest::newRow("failure, Italian")
+            << QVariant() << AppLanguage::it
+            << QString::fromUtf8("Non è stato possibile avviare l'aggiornamento.");
+        QTest::newRow("handed over") << QVariant(QVariantMap{{"updateAvailable", true}}) << AppLanguage::de
+                                     << QString();
+        QTest::newRow("handed over, no value") << QVariant(QVariantMap{}) << AppLanguage::de << QString();
+    }
+    void theUpdatersAnswerIsShown() {
+        QFETCH(QVariant, answer);
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, notice);
+        ResettableProviderScope root;
+        UiContext ui(root, UiContext::Options{true, Brightness::light});
+        root.scope().read(appLocaleProvider).set(language);
+        RecordingUpdater updater;
+        if (answer.isValid())
+            updater.answer = Result<QVariant>::ok(answer);
+        else
+            updater.answer = Result<QVariant>::fail(QStringLiteral("Kein Updater"));
+        LogRecorder log;
+        UpdateRequiredPage page(updater);
+        page.resize(1050, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        QTest::mouseClick(page.updateButton(), Qt::LeftButton);
+        QTRY_COMPARE(updater.answered, 1);
+        QCOMPARE(page.notice(), notice);
+        QCOMPARE(log.at(LogLevel::warning).size(), answer.isValid() ? 0 : 1);
+        // The page stays, and the button can be pressed again.
+        QVERIFY(page.updateButton()->isEnabled());
+        QTest::mouseClick(page.updateButton(), Qt::LeftButton);
+        QTRY_COMPARE(updater.answered, 2);
+        QCOMPARE(updater.calls, (QStringList{"checkForUpdates", "checkForUpdates"}));
+        if (notice.isEmpty())
+            return;
+        // What the user sees: the notice below the button.
+        const QImage image = page.grab().toImage();
+        const QLabel* shown = nullptr;
+        for (const QLabel* l : page.findChildren<QLabel*>()) {
+            if (l->isVisible() && l->text() == notice)
+                shown = l;
+        }
+        QVERIFY(shown);
+        const QRect area(shown->mapTo(&page, QPoint(0, 0)), shown->size());
+        QVERIFY(area.top() > page.updateButton()->mapTo(&page, QPoint(0, 0)).y());
+        QVERIFY(hasColorIn(image, area, shown->palette().color(QPalette::WindowText), 60));
     }
 
     void buttonHandsOverToTheUpdater() {
         ResettableProviderScope root;
         UiContext ui(root, UiContext::Options{true, Brightness::light});
         RecordingUpdater updater;
-        updater.failWith = QStringLiteral("kein Updater");
         UpdateRequiredPage page(updater);
         page.resize(1050, 700);
         page.show();
@@ -80,18 +153,10 @@ private slots:
 
         QTest::mouseClick(page.updateButton(), Qt::LeftButton);
         QCOMPARE(updater.calls, QStringList{"checkForUpdates"});
-        QTest::qWait(20);
-        // A failing updater is not reported: same page, button still there.
-        QVERIFY(page.updateButton()->isEnabled());
-        QCOMPARE(page.notice(), QString());
-        updater.failWith.reset();
-        QTest::mouseClick(page.updateButton(), Qt::LeftButton);
-        QCOMPARE(updater.calls, (QStringList{"checkForUpdates", "checkForUpdates"}));
+        QTRY_COMPARE(updater.answered, 1);
 
-        QCoreApplication::processEvents();
         const QImage image = page.grab().toImage();
-        if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
-            image.save(QString::fromLocal8Bit(dir) + "/update-required.png");
+        keepScreenshot(image, QStringLiteral("update-required.png"));
         const ColorScheme& colors = ui.theme().colorScheme;
         QCOMPARE(image.pixelColor(5, 5), toQColor(colors.surface));
         QCOMPARE(page.title(), QString("Update erforderlich"));

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -131,18 +133,58 @@ private slots:
         QCOMPARE(context.brightness(), Brightness::light);
     }
 
-    // The fonts come from the program itself, not from the machine.
+    // The fonts come from the program itself, not from the machine, even
+    // where the machine has fonts of the same names (the Debian packages the
+    // build copies them from put Roboto and three copies of the icon font
+    // on this one).
     void fontsAreCompiledIn() {
         for (const char* f :
              {"Roboto-Regular.ttf", "Roboto-Medium.ttf", "Roboto-Bold.ttf", "MaterialIcons-Regular.ttf"})
             QVERIFY2(QFile::exists(QStringLiteral(":/orv/fonts/") + QLatin1String(f)), f);
         QVERIFY(loadAppFonts());
-        QVERIFY(QFontDatabase::families().contains(kMaterialIconFamily));
+        const QString iconFamily = embeddedFamily(kMaterialIconFamily);
+        const QString textFamily = embeddedFamily(QStringLiteral("Roboto"));
+        QVERIFY(QFontDatabase::families().contains(iconFamily));
         const QFont icons = materialIconFont(24);
-        QCOMPARE(QFontInfo(icons).family(), kMaterialIconFamily);
+        const QFont body = toQFont(buildLightTheme().textTheme.bodyMedium);
+        const QFont bold = toQFont(buildLightTheme().textTheme.bodyMedium.withWeight(700));
+        QCOMPARE(QFontInfo(icons).family(), iconFamily);
         QVERIFY(QFontMetrics(icons).inFont(QChar(MaterialIcons::visibilityOff)));
-        QCOMPARE(QFontInfo(toQFont(buildLightTheme().textTheme.bodyMedium)).family(),
-                 QStringLiteral("Roboto"));
+        QCOMPARE(QFontInfo(body).family(), textFamily);
+        QCOMPARE(QFontInfo(bold).weight(), 700);
+        // The face that draws carries the name only our copy has.
+        auto utf16be = [](const QString& text) {
+            QByteArray out;
+            for (QChar c : text)
+                out.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+            return out;
+        };
+        for (const auto& [font, family] :
+             {std::pair{icons, iconFamily}, std::pair{body, textFamily}, std::pair{bold, textFamily}}) {
+            const QByteArray names = QRawFont::fromFont(font).fontTable("name");
+            QVERIFY2(names.contains(utf16be(family)), qPrintable(family));
+        }
+        // The new name changes nothing that is drawn: the glyph is the one
+        // the machine's copy of the font draws.
+        QFont machineIcons(kMaterialIconFamily);
+        machineIcons.setPixelSize(24);
+        machineIcons.setHintingPreference(QFont::PreferNoHinting);
+        machineIcons.setStyleStrategy(QFont::NoFontMerging);
+        if (QFontInfo(machineIcons).family() != kMaterialIconFamily)
+            QSKIP("the machine has no icon font of its own to compare with");
+        auto draw = [](const QFont& font) {
+            QImage image(24, 24, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setFont(font);
+            p.drawText(image.rect(), Qt::AlignCenter, QString(QChar(MaterialIcons::visibilityOff)));
+            return image;
+        };
+        const QImage ours = draw(icons);
+        QImage blank(ours.size(), ours.format());
+        blank.fill(Qt::transparent);
+        QVERIFY(ours != blank);
+        QCOMPARE(ours, draw(machineIcons));
     }
 
     void withoutContextWidgetsGetGermanAndLight() {

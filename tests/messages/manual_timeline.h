@@ -7,16 +7,16 @@
 #include <QDateTime>
 
 #include "core/messages/app_message_bus.h"
+#include "core/time/app_clock.h"
 
 // Time for the message bus under test: delays wait until the test moves the
-// clock on, then run in the order they fall due.
+// clock on, then run in the order they fall due, each with the clock at its
+// time.
 class ManualTimeline {
 public:
     using ms = std::chrono::milliseconds;
 
-    orv::AppMessageBus::Clock clock() {
-        return [this] { return m_start.addMSecs(m_now.count()); };
-    }
+    const orv::AppClock* clock() const { return &m_clock; }
     orv::AppMessageBus::Delay delay() {
         return [this](ms d, std::function<void()> fn) {
             m_pending.push_back({m_now + d, m_seq++, std::move(fn)});
@@ -37,10 +37,10 @@ public:
                 break;
             Pending p = std::move(*next);
             m_pending.erase(next);
-            m_now = p.at;
+            setNow(p.at);
             p.fn();
         }
-        m_now = target;
+        setNow(target);
     }
 
     ms now() const { return m_now; }
@@ -48,6 +48,11 @@ public:
     int pendingCount() const { return int(m_pending.size()); }
 
 private:
+    void setNow(ms now) {
+        m_now = now;
+        m_clock.setNow(m_start.addMSecs(now.count()));
+    }
+
     struct Pending {
         ms at;
         int seq;
@@ -55,6 +60,7 @@ private:
     };
     QDateTime m_start = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC);
     ms m_now{0};
+    orv::ManualClock m_clock{m_start};
     int m_seq = 0;
     std::vector<Pending> m_pending;
 };

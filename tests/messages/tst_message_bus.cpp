@@ -3,7 +3,9 @@
 
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
+#include "core/time/app_time.h"
 #include "manual_timeline.h"
+#include "support/foreign_zone.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -123,7 +125,11 @@ private slots:
         const AppMessage& m = *find(*m_bus, id);
         QCOMPARE(m.type, AppMessageType::error);
         QCOMPARE(m.title, std::optional<QString>(QStringLiteral("Dokument")));
+        // The application's clock, read in Zurich time whatever the
+        // machine's zone (this test runs in Tokyo).
         QCOMPARE(m.createdAt, m_time->start().addMSecs(1500));
+        QCOMPARE(m.createdAt.timeZone(), AppTime::zone());
+        QCOMPARE(m.createdAt.time(), QTime(10, 0, 1, 500));
         QCOMPARE(m.duration, 6000ms);
         QVERIFY(m.hasAction());
         // info, success and warning carry no title and no action.
@@ -250,19 +256,37 @@ private slots:
         QVERIFY(m_bus->state().isEmpty());
     }
 
-    // A bus that is gone when a delay falls due is not touched (ASan).
+    // A delay that falls due after its bus is gone touches nothing: not the
+    // freed bus (ASan), and not a newer bus that may sit at the same address
+    // with a message of the same id.
     void delayAfterTheBusIsGone() {
-        m_bus->info(QStringLiteral("a"));
+        m_bus->show(QStringLiteral("alt"), 1s, AppMessageType::info);
+        QCOMPARE(m_time->pendingCount(), 1);
         m_bus.reset();
-        m_time->advance(5s);
+        m_bus = std::make_unique<AppMessageBus>(m_time->clock(), m_time->delay());
+        const int id = m_bus->info(QStringLiteral("neu"));
+        QCOMPARE(id, 0); // the same id as the gone bus's message
+        QSignalSpy changed(m_bus.get(), &StateHolder::changed);
+
+        m_time->advance(1s);
+        QCOMPARE(m_time->pendingCount(), 1); // the gone bus's delay has run
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(ids(*m_bus), QList<int>{id});
+        // The new bus's own delay still works.
+        m_time->advance(3s);
+        QVERIFY(m_bus->state().isEmpty());
     }
 
-    // The real timers: the scope's bus dismisses by itself.
-    void scopeBusUsesRealTimers() {
+    // The scope's bus: real timers, and the process-wide application clock.
+    void scopeBusUsesRealTimersAndTheAppClock() {
+        ManualClock clock(AppTime::dateTime(2024, 7, 1, 8, 30));
+        ScopedAppClock useClock(clock);
         AppScope scope;
         AppMessageBus& bus = scope.read(appMessageBusProvider);
         bus.show(QStringLiteral("kurz"), 1ms, AppMessageType::info);
         QCOMPARE(bus.state().size(), 1);
+        QCOMPARE(bus.state().first().createdAt, AppTime::dateTime(2024, 7, 1, 8, 30));
+        QCOMPARE(bus.state().first().createdAt.time(), QTime(8, 30));
         QTRY_VERIFY(bus.state().isEmpty());
     }
 
@@ -271,5 +295,5 @@ private:
     std::unique_ptr<AppMessageBus> m_bus;
 };
 
-QTEST_GUILESS_MAIN(TestMessageBus)
+ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestMessageBus)
 #include "tst_message_bus.moc"

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
@@ -59,6 +60,50 @@ private slots:
         m_bus->dismiss(id);
         QVERIFY(!m_overlay->isVisible());
         QCOMPARE(m_page->childAt(QPoint(880, 680)), nullptr);
+    }
+
+    // The cards take the pointer; beside them, in their shadow or in the
+    // gap between two, a click reaches the page's own widget below.
+    void clicksBesideTheCardsReachThePage() {
+        auto* below = new QPushButton(m_page.get());
+        below->setGeometry(m_page->rect());
+        below->lower();
+        below->show();
+        QSignalSpy clicked(below, &QPushButton::clicked);
+        m_bus->error(QStringLiteral("oben"));
+        m_bus->error(QStringLiteral("unten"));
+        const QList<AppMessageCard*> cards = m_overlay->cards();
+        QCOMPARE(cards.size(), 2);
+        auto inPage = [this](const QWidget* w) {
+            return QRect(w->mapTo(m_page.get(), QPoint(0, 0)), w->size());
+        };
+        const QRect upper = inPage(cards[0]);
+        const QRect lower = inPage(cards[1]);
+        QVERIFY(inPage(m_overlay).contains(QPoint(lower.left() - 5, lower.center().y())));
+
+        const QList<QPoint> beside{
+            {lower.left() - 5, lower.center().y()},                   // in the shadow on the left
+            {lower.center().x(), lower.bottom() + 6},                 // in the shadow below
+            {lower.center().x(), (upper.bottom() + lower.top()) / 2}, // between the cards
+            {upper.right() + 5, upper.center().y()},                  // right of a card
+        };
+        QWindow* window = m_page->windowHandle();
+        for (const QPoint& at : beside) {
+            const int before = int(clicked.count());
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QVERIFY2(clicked.count() == before + 1,
+                     qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+        }
+        // A click on a card stays with the card.
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(lower.center().x(), lower.top() + 8));
+        QCOMPARE(clicked.count(), beside.size());
+
+        // The shadows are still drawn beside the cards.
+        const QImage image = m_page->grab().toImage();
+        const QColor page = image.pixelColor(10, 10);
+        const QColor shadow = image.pixelColor(lower.left() - 2, lower.center().y());
+        QVERIFY2(shadow.lightness() < page.lightness(),
+                 qPrintable(QStringLiteral("%1 %2").arg(shadow.lightness()).arg(page.lightness())));
     }
 
     void newestThreeInTheCorner() {

@@ -32,10 +32,10 @@ inline double numberAt(const QString& token, qsizetype& i) {
 // Space-separated actions in bar order (order 10, 20, ...): the key letter,
 // then any of: ? sometimes overflow, > always overflow, c may collapse to
 // its icon, w<weight>, g<group letter>, t label hidden, i icon hidden.
-inline QList<orv::SuperCommandbarAction> parseActions(const QString& spec) {
+inline QList<orv::SuperCommandbarAction> parseActions(const QString& actionCodes) {
     QList<orv::SuperCommandbarAction> actions;
     int order = 0;
-    for (const QString& token : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& token : actionCodes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         orv::SuperCommandbarAction action{
             .key = keyOf(token[0]), .icon = QStringLiteral("add"), .label = token.left(1)};
         action.order = order += 10;

@@ -50,6 +50,26 @@ int darkest(const QImage& image, QRect area) {
     return min;
 }
 
+// The height of what is drawn darker than the background in an area: the
+// digits' height for a row of the wheel.
+int inkHeight(const QImage& image, QRect area) {
+    const int background = qGray(image.pixel(0, 0));
+    area = area.intersected(image.rect());
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < background - 60) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
 QWheelEvent wheelEvent(QWidget* target, int angleY) {
     const QPointF pos(target->width() / 2.0, target->height() / 2.0);
     return QWheelEvent(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, angleY), Qt::NoButton,
@@ -110,6 +130,19 @@ private slots:
         }
         QVERIFY2(middleDark + 30 < othersDark,
                  qPrintable(QStringLiteral("%1 %2").arg(middleDark).arg(othersDark)));
+
+        // Digits are 0.71 of the font size high: 21 pixels at 30 for the
+        // selected entry, 17 at 24 for its neighbours before the wheel's
+        // curve shrinks them.
+        for (const SuperTimeWheelView::Row& row : rows) {
+            const int offset = row.index - current;
+            if (std::abs(offset) > 1)
+                continue;
+            const double height = inkHeight(image, row.rect.toAlignedRect()) / row.scale.y();
+            const double expected = offset == 0 ? 30 * 0.711 : 24 * 0.711;
+            QVERIFY2(std::abs(height - expected) <= 1.0,
+                     qPrintable(QStringLiteral("offset %1: %2").arg(offset).arg(height)));
+        }
     }
 
     void dragMovesByWholeEntries_data() {

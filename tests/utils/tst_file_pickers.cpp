@@ -85,6 +85,60 @@ private slots:
         QVERIFY(!answer->has_value());
     }
 
+    // A folder for an import: the call returns at once with the dialog open
+    // (the event loop keeps turning); the chosen folder comes later.
+    void pickDirectory_data() {
+        QTest::addColumn<QString>("choose"); // typed into the dialog; empty: cancel
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("a folder") << "Fotos 2024" << true;
+        QTest::newRow("cancelled") << "" << false;
+    }
+    void pickDirectory() {
+        QFETCH(QString, choose);
+        QFETCH(bool, answered);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Fotos 2024")));
+        QWidget window;
+        window.show();
+        QObject context;
+        std::optional<std::optional<QString>> answer;
+        FileImportService::pickDirectory(&window, {}, &context,
+                                         [&](std::optional<QString> folder) { answer = folder; });
+        QVERIFY(!answer.has_value());
+        QTRY_VERIFY(openDialog());
+        QFileDialog* dialog = openDialog();
+        QVERIFY(!answer.has_value()); // nothing blocked: the loop ran with the dialog open
+        QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Ordner auswählen"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        dialog->setDirectory(m_dir.path());
+        if (choose.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(m_dir.filePath(choose));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(answer->has_value(), answered);
+        if (answered)
+            QCOMPARE(**answer, m_dir.filePath(choose));
+    }
+
+    void noFolderAfterTheContextIsGone() {
+        int answers = 0;
+        auto context = std::make_unique<QObject>();
+        FileImportService::pickDirectory(nullptr, {QStringLiteral("Importordner")}, context.get(),
+                                         [&](std::optional<QString>) { ++answers; });
+        QTRY_VERIFY(openDialog());
+        QCOMPARE(openDialog()->windowTitle(), QStringLiteral("Importordner"));
+        context.reset();
+        openDialog()->setDirectory(m_dir.path());
+        static_cast<QDialog*>(openDialog())->accept();
+        QTRY_VERIFY(!openDialog());
+        QCoreApplication::processEvents();
+        QCOMPARE(answers, 0);
+    }
+
     // The parent window closes under the open dialog: one answer, nothing.
     void parentGoneAnswersOnce() {
         QObject context;

@@ -7,8 +7,10 @@
 #include "core/utils/color_super_utils.h"
 #include "core/utils/field_label_localizer.h"
 #include "core/utils/string_super_utils.h"
+#include "support/log_recorder.h"
 
 using namespace orv;
+using orv::test::LogRecorder;
 
 class TestSmallUtils : public QObject {
     Q_OBJECT
@@ -132,13 +134,19 @@ private slots:
         ExplorerFileManagerLauncher launcher(writeRecorder(dir, record));
         QObject context;
         std::optional<bool> answer;
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("Directory does not exist.*missing")));
-        OpenInFileManagerHelper::openDirectory(dir.filePath(QStringLiteral("missing")), launcher, &context,
-                                               [&](bool ok) { answer = ok; });
+        LogRecorder log;
+        const QString missing = dir.filePath(QStringLiteral("missing"));
+        OpenInFileManagerHelper::openDirectory(missing, launcher, &context, [&](bool ok) { answer = ok; });
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, false);
         QVERIFY(!QFile::exists(record));
+        // One warning in the application log (and so in the debug console).
+        QCOMPARE(log.entries.size(), 1);
+        const DebugLogEntry& e = log.entries.first();
+        QCOMPARE(e.level, LogLevel::warning);
+        QCOMPARE(e.message, QStringLiteral("Directory does not exist"));
+        QCOMPARE(e.source, QStringLiteral("OpenInFileManagerHelper/openDirectory"));
+        QCOMPARE(e.data, (LogData{{QStringLiteral("path"), missing}}));
     }
 
     void openDirectoryWhenTheLauncherFails() {
@@ -146,10 +154,17 @@ private slots:
         ExplorerFileManagerLauncher launcher(dir.filePath(QStringLiteral("no-such-program")));
         QObject context;
         std::optional<bool> answer;
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("openDirectory failed")));
+        LogRecorder log;
         OpenInFileManagerHelper::openDirectory(dir.path(), launcher, &context, [&](bool ok) { answer = ok; });
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, false);
+        const QList<DebugLogEntry> errors = log.at(LogLevel::error);
+        QCOMPARE(log.entries.size(), 1);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0].message, QStringLiteral("openDirectory failed"));
+        QCOMPARE(errors[0].source, QStringLiteral("OpenInFileManagerHelper/openDirectory"));
+        QVERIFY(errors[0].error.has_value() && !errors[0].error->isEmpty());
+        QVERIFY(errors[0].data.contains(std::pair{QStringLiteral("path"), QVariant(dir.path())}));
     }
 
     void noAnswerAfterTheContextIsGone() {
@@ -158,7 +173,6 @@ private slots:
         bool called = false;
         {
             QObject context;
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("openDirectory failed")));
             OpenInFileManagerHelper::openDirectory(dir.path(), launcher, &context,
                                                    [&](bool) { called = true; });
         }

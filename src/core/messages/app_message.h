@@ -48,7 +48,7 @@ struct AppMessage {
     QString text{};
     std::optional<QString> title{};
     AppMessageType type = AppMessageType::info;
-    QDateTime createdAt{};
+    QDateTime createdAt{}; // application time, in the application zone
     std::optional<QString> actionLabel{};
     AppMessageAction onAction{}; // empty: none
     bool persistent = false;

@@ -3,15 +3,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/time/app_time.h"
+
 namespace orv {
 
 const Provider<AppMessageBus> appMessageBusProvider{
     QStringLiteral("appMessageBusProvider"), [](AppScope&) { return std::make_unique<AppMessageBus>(); }};
 
-AppMessageBus::AppMessageBus(Clock now, Delay delay, QObject* parent)
-    : Notifier(QList<AppMessage>{}, parent), m_now(std::move(now)), m_delay(std::move(delay)) {
-    if (!m_now)
-        m_now = [] { return QDateTime::currentDateTime(); };
+AppMessageBus::AppMessageBus(const AppClock* clock, Delay delay, QObject* parent)
+    : Notifier(QList<AppMessage>{}, parent), m_clock(clock), m_delay(std::move(delay)) {
     if (!m_delay) {
         m_delay = [this](std::chrono::milliseconds delay, std::function<void()> fn) {
             QTimer::singleShot(delay, this, std::move(fn));
@@ -26,7 +26,7 @@ int AppMessageBus::show(const QString& text, std::chrono::milliseconds duration,
     m.text = text;
     m.title = std::move(options.title);
     m.type = type;
-    m.createdAt = m_now();
+    m.createdAt = now();
     m.actionLabel = std::move(options.actionLabel);
     // A message with an action never goes by itself.
     m.persistent = options.persistent || bool(options.onAction);
@@ -81,7 +81,7 @@ int AppMessageBus::showProgress(const QString& text, const std::optional<QString
     m.text = text;
     m.title = title;
     m.type = AppMessageType::info;
-    m.createdAt = m_now();
+    m.createdAt = now();
     m.persistent = true;
     m.duration = kInfoDuration;
     m.progress = AppMessageProgress{0, total, std::nullopt};
@@ -131,6 +131,10 @@ void AppMessageBus::finishProgress(int id, const QString& text, const std::optio
         setState(std::move(next));
     if (!stays)
         dismissLater(id, kFinishedProgressDuration);
+}
+
+QDateTime AppMessageBus::now() const {
+    return AppTime::now(AppClock::orCurrent(m_clock));
 }
 
 QList<AppMessage> AppMessageBus::newest(int count) const {

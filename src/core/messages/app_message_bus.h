@@ -9,6 +9,7 @@
 #include "core/messages/app_message.h"
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
+#include "core/time/app_clock.h"
 
 namespace orv {
 
@@ -50,7 +51,6 @@ struct AppMessageWarningOptions {
 // Texts are the caller's, in the user's language (appLocalizationsProvider).
 class AppMessageBus : public Notifier<QList<AppMessage>> {
 public:
-    using Clock = std::function<QDateTime()>;
     // Runs fn once after delay unless the bus is gone by then. The default
     // uses a single-shot QTimer owned by the bus; tests pass their own to
     // step through time.
@@ -62,7 +62,9 @@ public:
     static constexpr std::chrono::milliseconds kErrorDuration{6000};
     static constexpr std::chrono::milliseconds kFinishedProgressDuration{4000};
 
-    explicit AppMessageBus(Clock now = {}, Delay delay = {}, QObject* parent = nullptr);
+    // createdAt is read from clock (null: the process-wide application
+    // clock), in the application zone.
+    explicit AppMessageBus(const AppClock* clock = nullptr, Delay delay = {}, QObject* parent = nullptr);
 
     // Appends a message and returns its id. A message with an action is
     // persistent whatever the options say; one that is not persistent goes
@@ -96,7 +98,9 @@ private:
     int nextId() { return m_counter++; }
     void dismissLater(int id, std::chrono::milliseconds after);
 
-    Clock m_now;
+    QDateTime now() const;
+
+    const AppClock* m_clock;
     Delay m_delay;
     int m_counter = 0;
 };

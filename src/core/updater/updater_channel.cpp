@@ -19,13 +19,20 @@ void PlatformUpdaterChannel::invokeMethod(const QString& method, QObject* contex
             Result<QVariant>::fail(QStringLiteral("Unbekannte Methode %1 auf %2").arg(method, channelName)));
 }
 
-void MacUpdater::checkForUpdates(QObject* context, Callback<Status> done) {
-    m_channel.invokeMethod(QString::fromLatin1(checkForUpdatesMethod), context,
-                           [done = std::move(done)](Result<QVariant> answer) {
-                               if (!done)
-                                   return;
-                               done(answer ? Status::ok(Unit{}) : Status::fail(answer.failure()));
-                           });
+void MacUpdater::checkForUpdates(QObject* context, Callback<Result<UpdateCheck>> done) {
+    m_channel.invokeMethod(
+        QString::fromLatin1(checkForUpdatesMethod), context,
+        [done = std::move(done)](Result<QVariant> answer) {
+            if (!done)
+                return;
+            if (!answer) {
+                done(Result<UpdateCheck>::fail(answer.failure()));
+                return;
+            }
+            const QVariant available = answer.value().toMap().value(QStringLiteral("updateAvailable"));
+            const bool none = available.isValid() && !available.toBool();
+            done(Result<UpdateCheck>::ok(none ? UpdateCheck::noUpdate : UpdateCheck::handedOver));
+        });
 }
 
 } // namespace orv

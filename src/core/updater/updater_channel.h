@@ -35,6 +35,14 @@ public:
 // The scope's updater channel (tests put the updater of their own in).
 extern const Provider<UpdaterChannel> updaterChannelProvider;
 
+// What the native updater answered to checkForUpdates.
+enum class UpdateCheck {
+    // It found nothing newer ({"updateAvailable": false}).
+    noUpdate,
+    // It took the update over and reports for itself (any other answer).
+    handedOver,
+};
+
 // Hands the update over to the native updater.
 class MacUpdater {
 public:
@@ -43,9 +51,8 @@ public:
     explicit MacUpdater(UpdaterChannel& channel) : m_channel(channel) {}
 
     // Asks the updater to look for, fetch and install a new version; done
-    // once it returned, with its failure if any (the answer itself is not
-    // used).
-    void checkForUpdates(QObject* context, Callback<Status> done = {});
+    // once it returned, with what it answered or its failure.
+    void checkForUpdates(QObject* context, Callback<Result<UpdateCheck>> done = {});
 
 private:
     UpdaterChannel& m_channel;

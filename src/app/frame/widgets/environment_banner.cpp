@@ -3,11 +3,9 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace orv {
+#include "core/shell/titlebar/desktop_title_bar.h"
 
-namespace {
-constexpr int kSize = 80;
-}
+namespace orv {
 
 EnvironmentBanner::EnvironmentBanner(AppEnvironment track, QWidget* parent)
     : QWidget(parent), m_track(track) {
@@ -58,7 +56,8 @@ bool EnvironmentBanner::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EnvironmentBanner::follow() {
-    move(parentWidget()->width() - kSize, 0);
+    // Every page of the frameless window wears the title bar on top.
+    move(parentWidget()->width() - kSize, DesktopTitleBar::kHeight);
     raise();
 }
 
@@ -70,7 +69,7 @@ void EnvironmentBanner::paintEvent(QPaintEvent*) {
     const QRectF ribbon(-kSize, -10, 2 * kSize, 20);
     p.fillRect(ribbon, colour(m_track));
     QFont font = p.font();
-    font.setPointSize(10);
+    font.setPixelSize(kTextPixelSize);
     font.setWeight(QFont::Bold);
     p.setFont(font);
     p.setPen(Qt::white);

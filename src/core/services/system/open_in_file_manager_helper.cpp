@@ -1,15 +1,14 @@
 #include "core/services/system/open_in_file_manager_helper.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QProcess>
+
+#include "core/logging/app_logger.h"
 
 namespace orv {
 
 namespace {
-Q_LOGGING_CATEGORY(lcFileManager, "orv.files.filemanager")
-
-constexpr auto kSource = "OpenInFileManagerHelper/openDirectory";
+const QString kSource = QStringLiteral("OpenInFileManagerHelper/openDirectory");
 } // namespace
 
 QString ExplorerFileManagerLauncher::explorerArgument(const QString& path) {
@@ -25,15 +24,16 @@ bool ExplorerFileManagerLauncher::openDirectory(const QString& path) {
 void OpenInFileManagerHelper::openDirectory(const QString& path, FileManagerLauncher& launcher,
                                             QObject* context, Callback<bool> done) {
     bool started = false;
+    const LogData data{{QStringLiteral("path"), path}};
     if (!QFileInfo(path).isDir()) {
-        qCWarning(lcFileManager).noquote() << kSource << "Directory does not exist"
-                                           << "path:" << path;
+        AppLogger::warning(QStringLiteral("Directory does not exist"), {.source = kSource, .data = data});
     } else {
         started = launcher.openDirectory(path);
         if (!started)
-            qCCritical(lcFileManager).noquote() << kSource << "openDirectory failed"
-                                                << "error: the file manager did not start"
-                                                << "path:" << path;
+            AppLogger::error(QStringLiteral("openDirectory failed"),
+                             {.source = kSource,
+                              .error = QStringLiteral("Der Dateimanager konnte nicht gestartet werden."),
+                              .data = data});
     }
     deliver(QPointer<QObject>(context), std::move(done), started);
 }

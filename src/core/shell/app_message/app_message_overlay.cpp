@@ -1,5 +1,7 @@
 #include "core/shell/app_message/app_message_overlay.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
@@ -16,9 +18,49 @@ namespace {
 // Room around the cards for their shadow (elevation 10).
 constexpr int kShadow = 10;
 
+// A soft shadow under each card: a few widening, fading rounded rects.
+class CardShadows : public QWidget {
+public:
+    explicit CardShadows(QWidget* page) : QWidget(page) {
+        setObjectName(QStringLiteral("appMessageShadows"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        hide();
+    }
+
+    // Card rectangles in this widget's coordinates.
+    void setCards(QList<QRect> cards) {
+        m_cards = std::move(cards);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QColor shadow = toQColor(BuildContextX::colors(this).shadow);
+        for (const QRect& card : std::as_const(m_cards)) {
+            const QRectF r = QRectF(card).translated(0, 2);
+            for (int i = kShadow; i > 0; i -= 2) {
+                QColor layer = shadow;
+                layer.setAlphaF(0.025);
+                QPainterPath path;
+                path.addRoundedRect(r.adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), 8 + i / 2.0,
+                                    8 + i / 2.0);
+                p.fillPath(path, layer);
+            }
+        }
+    }
+
+private:
+    QList<QRect> m_cards;
+};
+
 } // namespace
 
-AppMessageOverlay::AppMessageOverlay(AppMessageBus* bus, QWidget* page) : QWidget(page), m_page(page) {
+AppMessageOverlay::AppMessageOverlay(AppMessageBus* bus, QWidget* page)
+    : QWidget(page), m_page(page), m_shadows(new CardShadows(page)) {
     setObjectName(QStringLiteral("appMessageOverlay"));
     setAttribute(Qt::WA_TranslucentBackground);
     m_column = new QVBoxLayout(this);
@@ -33,6 +75,7 @@ AppMessageOverlay::AppMessageOverlay(AppMessageBus* bus, QWidget* page) : QWidge
 AppMessageOverlay::~AppMessageOverlay() {
     if (m_page)
         m_page->removeEventFilter(this);
+    delete m_shadows;
 }
 
 void AppMessageOverlay::setBus(AppMessageBus* bus) {
@@ -66,6 +109,7 @@ void AppMessageOverlay::sync() {
             card->setMessage(m);
         } else {
             card = new AppMessageCard(m, this);
+            card->installEventFilter(this);
             connect(card, &AppMessageCard::dismissRequested, this, [this](int id) {
                 if (m_bus)
                     m_bus->dismiss(id);
@@ -88,6 +132,8 @@ void AppMessageOverlay::sync() {
         c->show();
     }
     setVisible(!m_cards.isEmpty());
+    if (m_shadows)
+        m_shadows->setVisible(!m_cards.isEmpty());
     reposition();
 }
 
@@ -99,31 +145,43 @@ void AppMessageOverlay::reposition() {
     // The cards' right and bottom edges sit 12 pixels inside the page.
     move(m_page->width() - kEdgeMargin - (width() - kShadow),
          m_page->height() - kEdgeMargin - (height() - kShadow));
+    if (m_shadows)
+        m_shadows->raise();
     raise();
+    followCards();
+}
+
+void AppMessageOverlay::followCards() {
+    QRegion cards;
+    QList<QRect> rects;
+    for (const AppMessageCard* c : std::as_const(m_cards)) {
+        cards += c->geometry();
+        rects.append(c->geometry());
+    }
+    // An empty mask would mean none; the overlay is hidden then anyway.
+    if (!cards.isEmpty())
+        setMask(cards);
+    if (m_shadows) {
+        m_shadows->setGeometry(geometry());
+        static_cast<CardShadows*>(m_shadows.data())->setCards(rects);
+    }
+}
+
+void AppMessageOverlay::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    followCards();
 }
 
 bool AppMessageOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_page && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
         reposition();
+    // A card that grows or moves (a longer text, another font) takes its
+    // mask and shadow along.
+    else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+             std::any_of(m_cards.cbegin(), m_cards.cend(),
+                         [watched](const AppMessageCard* c) { return c == watched; }))
+        followCards();
     return QWidget::eventFilter(watched, event);
-}
-
-void AppMessageOverlay::paintEvent(QPaintEvent*) {
-    // A soft shadow under each card: a few widening, fading rounded rects.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const QColor shadow = toQColor(BuildContextX::colors(this).shadow);
-    for (const AppMessageCard* c : std::as_const(m_cards)) {
-        const QRectF r = QRectF(c->geometry()).translated(0, 2);
-        for (int i = kShadow; i > 0; i -= 2) {
-            QColor layer = shadow;
-            layer.setAlphaF(0.025);
-            QPainterPath path;
-            path.addRoundedRect(r.adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), 8 + i / 2.0, 8 + i / 2.0);
-            p.fillPath(path, layer);
-        }
-    }
 }
 
 } // namespace orv

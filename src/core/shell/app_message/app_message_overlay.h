@@ -16,8 +16,11 @@ class AppMessageCard;
 // corner of a page (the main window's content), newest at the bottom.
 // Older messages wait in the bus and come into view as newer ones go.
 //
-// The overlay is a child of the page covering only the cards; with no
-// message it is hidden, so every pointer event reaches the page.
+// The overlay is a child of the page over the cards' corner. It takes the
+// pointer only on the cards themselves (a mask): a click beside a card, in
+// its shadow or between two cards reaches the page. The shadows are drawn
+// by a sibling under it that takes no pointer events at all. With no
+// message both are hidden.
 class AppMessageOverlay : public QWidget {
     Q_OBJECT
 
@@ -36,14 +39,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void sync();
     void reposition();
+    // The mask and the shadows follow the cards.
+    void followCards();
 
     QPointer<AppMessageBus> m_bus;
     QPointer<QWidget> m_page;
+    QPointer<QWidget> m_shadows;
     QVBoxLayout* m_column = nullptr;
     QList<AppMessageCard*> m_cards; // in list order
 };

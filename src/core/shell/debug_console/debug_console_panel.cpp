@@ -186,18 +186,19 @@ DebugConsolePanel::DebugConsolePanel(AppScope& scope, QWidget* parent)
     header->addWidget(m_title);
     auto* chips = new QHBoxLayout;
     chips->setSpacing(4);
+    // The chips in their order, each a level with its label and colour.
     const struct {
         LogLevel level;
         const char* label;
         QRgb color;
-    } chipSpecs[] = {{LogLevel::debug, "Debug", kGrey},
-                     {LogLevel::info, "Info", kBlueGrey},
-                     {LogLevel::warning, "Warn", kOrange},
-                     {LogLevel::error, "Error", kRed}};
-    for (const auto& spec : chipSpecs) {
-        auto* chip =
-            new LevelChip(spec.level, QString::fromLatin1(spec.label), QColor::fromRgba(spec.color), this);
-        connect(chip, &QAbstractButton::clicked, this, [this, level = spec.level] {
+    } levelChips[] = {{LogLevel::debug, "Debug", kGrey},
+                      {LogLevel::info, "Info", kBlueGrey},
+                      {LogLevel::warning, "Warn", kOrange},
+                      {LogLevel::error, "Error", kRed}};
+    for (const auto& levelChip : levelChips) {
+        auto* chip = new LevelChip(levelChip.level, QString::fromLatin1(levelChip.label),
+                                   QColor::fromRgba(levelChip.color), this);
+        connect(chip, &QAbstractButton::clicked, this, [this, level = levelChip.level] {
             if (m_filter)
                 m_filter->toggle(level);
         });

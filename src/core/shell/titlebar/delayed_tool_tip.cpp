@@ -20,10 +20,13 @@ bool DelayedToolTip::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_widget)
         return false;
     switch (event->type()) {
+    case QEvent::Enter:
+        // The wait counts from the pointer's arrival; Qt's own tooltip
+        // event comes only after a wait of its own.
+        m_wait.start();
+        break;
     case QEvent::ToolTip:
         // The platform's own tooltip is replaced by ours.
-        if (!m_wait.isActive() && !QToolTip::isVisible())
-            m_wait.start();
         return true;
     case QEvent::Leave:
     case QEvent::Hide:

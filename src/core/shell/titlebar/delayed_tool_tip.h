@@ -10,9 +10,10 @@ class QWidget;
 
 namespace orv {
 
-// Shows a widget's toolTip() after a wait of its own instead of the
-// platform's, for a set time, optionally just below the widget. Owned by
-// the widget; leaving or pressing it cancels a pending tooltip.
+// Shows a widget's toolTip() a set wait after the pointer arrived on it
+// (instead of the platform's tooltip), for a set time, optionally just
+// below the widget. Owned by the widget; leaving or pressing it cancels a
+// pending tooltip.
 class DelayedToolTip : public QObject {
     Q_OBJECT
 

@@ -11,9 +11,20 @@ namespace orv {
 // Roboto and the Material icon font are compiled into the program, so text
 // metrics are the same on every machine. Registers them with the font
 // database once; true when all were loaded. Safe to call repeatedly.
+//
+// Ours are registered under family names of their own (embeddedFamily()):
+// Qt keeps one entry per family and style, and the machine's fonts, read
+// after ours, would take the plain names over (the machine's WOFF2 copy of
+// the icon font costs milliseconds to unpack at the first paint).
 bool loadAppFonts();
 
 inline const QString kMaterialIconFamily = QStringLiteral("Material Icons");
+inline const QString kEmbeddedFamilyPrefix = QStringLiteral("Orvanta ");
+
+// The family our copy of a font is registered under ("Roboto" gives
+// "Orvanta Roboto"; a family we do not embed stays as it is). QFont falls
+// back to the machine's font of the plain name when ours is missing.
+QString embeddedFamily(const QString& family);
 
 // Glyphs of the Material icon font used by the program (outlined where the
 // font has an outlined form). Add more from the font's code point list.

@@ -64,7 +64,7 @@ QString cssColor(Argb c) {
 
 QFont toQFont(const TextStyle& style) {
     loadAppFonts();
-    QFont font(style.family);
+    QFont font(embeddedFamily(style.family));
     font.setPixelSize(int(std::lround(style.fontSize)));
     font.setWeight(QFont::Weight(style.fontWeight));
     font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
@@ -155,7 +155,7 @@ QString buildStyleSheet(const AppThemeData& theme) {
                " padding: 4px 8px; font-family: \"%5\"; font-size: %6px; }\n")
                .arg(cssColor(tip.background), cssColor(tip.textStyle.color), cssColor(tip.borderColor))
                .arg(tip.cornerRadius)
-               .arg(tip.textStyle.family)
+               .arg(embeddedFamily(tip.textStyle.family))
                .arg(int(std::lround(tip.textStyle.fontSize)));
 
     // Top bars: flat, in the surface colour.

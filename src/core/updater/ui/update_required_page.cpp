@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/l10n/app_localizations.h"
+#include "core/logging/app_logger.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/updater/updater_channel.h"
@@ -22,12 +24,31 @@ UpdateRequiredPage::UpdateRequiredPage(UpdaterChannel& updater, QWidget* parent)
     m_update = new QPushButton(QStringLiteral("Aktualisieren"));
     form()->addWidget(m_update, 0, Qt::AlignHCenter);
 
-    // Nothing of the answer is shown: the updater reports for itself.
-    connect(m_update, &QPushButton::clicked, this,
-            [this] { MacUpdater(m_updater).checkForUpdates(this, [](Status) {}); });
+    connect(m_update, &QPushButton::clicked, this, &UpdateRequiredPage::checkForUpdates);
     bindUi(this, [this] {
         applyTextStyle(m_message, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));
         applyButtonStyle(m_update, BuildContextX::filledButtonStyle(this, UIRegion::content));
+    });
+}
+
+void UpdateRequiredPage::checkForUpdates() {
+    MacUpdater(m_updater).checkForUpdates(this, [this](Result<UpdateCheck> answer) {
+        const AppLocalizations& l10n = BuildContextX::l10n(this);
+        if (!answer) {
+            AppLogger::warning(QStringLiteral("Aktualisierung konnte nicht gestartet werden"),
+                               {.source = QStringLiteral("UpdateRequiredPage/checkForUpdates"),
+                                .data = {{QStringLiteral("error"), answer.errorMessage()}}});
+            showNotice(l10n.pick(u"Die Aktualisierung konnte nicht gestartet werden.",
+                                 u"The update could not be started.",
+                                 u"La mise à jour n'a pas pu être lancée.",
+                                 u"Non è stato possibile avviare l'aggiornamento."));
+            return;
+        }
+        if (answer.value() == UpdateCheck::noUpdate)
+            showNotice(l10n.pick(u"Es ist keine neuere Version verfügbar.", u"No newer version is available.",
+                                 u"Aucune version plus récente n'est disponible.",
+                                 u"Non è disponibile una versione più recente."));
+        // Handed over: the updater shows its own progress.
     });
 }
 

@@ -10,8 +10,10 @@ namespace orv {
 class UpdaterChannel;
 
 // The page at "/update", shown while the gateway refuses this version: it
-// hands the update over to the native updater. A failing or missing
-// updater leaves the page as it is; the button can be pressed again.
+// hands the update over to the native updater. When the updater finds
+// nothing newer, or fails (or is missing), a notice at the bottom says so
+// and the button can be pressed again; once it has taken the update over,
+// it reports for itself.
 class UpdateRequiredPage : public AuthTemplate {
     Q_OBJECT
 
@@ -24,6 +26,8 @@ public:
     QPushButton* updateButton() const { return m_update; }
 
 private:
+    void checkForUpdates();
+
     UpdaterChannel& m_updater;
     QLabel* m_message = nullptr;
     QPushButton* m_update = nullptr;

@@ -17,6 +17,29 @@ bool allowed(const QString& file, const QStringList& extensions) {
     return extensions.contains(suffix, Qt::CaseInsensitive);
 }
 
+// Shows the dialog window-modal without blocking. done gets read()'s answer
+// once: at the dialog's end, or nullopt when it was cancelled or destroyed
+// without one (its parent window went away).
+template <class T>
+void openPicker(QFileDialog* dialog, QObject* context, Callback<std::optional<T>> done,
+                std::function<std::optional<T>(const QFileDialog&)> read) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto answered = std::make_shared<bool>(false);
+    QPointer<QObject> guard(context);
+    auto answer = [answered, guard, done = std::move(done)](std::optional<T> value) {
+        if (*answered)
+            return;
+        *answered = true;
+        deliver(guard, done, std::move(value));
+    };
+    QObject::connect(dialog, &QFileDialog::finished, dialog,
+                     [dialog, answer, read = std::move(read)](int result) {
+                         answer(result == QDialog::Accepted ? read(*dialog) : std::nullopt);
+                     });
+    QObject::connect(dialog, &QObject::destroyed, [answer] { answer(std::nullopt); });
+    dialog->open();
+}
+
 } // namespace
 
 QString FileImportService::nameFilter(const PickOptions& options) {
@@ -31,38 +54,35 @@ QString FileImportService::nameFilter(const PickOptions& options) {
 void FileImportService::pickFiles(QWidget* parent, PickOptions options, QObject* context,
                                   Callback<std::optional<QStringList>> done) {
     auto* dialog = new QFileDialog(parent, options.label);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(nameFilter(options));
+    openPicker<QStringList>(dialog, context, std::move(done),
+                            [extensions = options.allowedExtensions](const QFileDialog& d) {
+                                // A typed file name can bypass the filter; the
+                                // caller asked for these types only.
+                                QStringList files;
+                                for (const QString& f : d.selectedFiles()) {
+                                    if (allowed(f, extensions))
+                                        files.append(f);
+                                }
+                                return files.isEmpty() ? std::nullopt : std::optional<QStringList>(files);
+                            });
+}
 
-    // The answer goes out once: at the dialog's end, or with nullopt when the
-    // dialog is destroyed without one (its parent window went away).
-    auto answered = std::make_shared<bool>(false);
-    QPointer<QObject> guard(context);
-    auto answer = [answered, guard, done](std::optional<QStringList> files) {
-        if (*answered)
-            return;
-        *answered = true;
-        deliver(guard, done, std::move(files));
-    };
-    QObject::connect(dialog, &QFileDialog::finished, dialog,
-                     [dialog, answer, extensions = options.allowedExtensions](int result) {
-                         if (result != QDialog::Accepted) {
-                             answer(std::nullopt);
-                             return;
-                         }
-                         // A typed file name can bypass the filter; the caller
-                         // asked for these types only.
-                         QStringList files;
-                         for (const QString& f : dialog->selectedFiles()) {
-                             if (allowed(f, extensions))
-                                 files.append(f);
-                         }
-                         answer(files.isEmpty() ? std::nullopt : std::optional<QStringList>(files));
-                     });
-    QObject::connect(dialog, &QObject::destroyed, [answer] { answer(std::nullopt); });
-    dialog->open();
+void FileImportService::pickDirectory(QWidget* parent, DirectoryPickOptions options, QObject* context,
+                                      Callback<std::optional<QString>> done) {
+    auto* dialog = new QFileDialog(parent, options.label);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    openPicker<QString>(dialog, context, std::move(done), [](const QFileDialog& d) -> std::optional<QString> {
+        // A typed name may be a file, or a folder that does not exist.
+        const QStringList chosen = d.selectedFiles();
+        if (chosen.size() != 1 || !QFileInfo(chosen.first()).isDir())
+            return std::nullopt;
+        return QFileInfo(chosen.first()).absoluteFilePath();
+    });
 }
 
 void FileImportService::pickSingleFile(QWidget* parent, PickOptions options, QObject* context,

@@ -11,10 +11,11 @@ class QWidget;
 
 namespace orv {
 
-// Picking local files with the platform's file dialog (document templates,
-// logos). The dialog is window-modal to parent and opened with open(), so
-// nothing blocks; done runs once with the choice, or nullopt when the user
-// cancelled or the dialog failed.
+// Picking local files and folders with the platform's file dialog
+// (document templates, logos, folders to import). The dialog is
+// window-modal to parent and opened with open(), so nothing blocks; done
+// runs once with the choice, or nullopt when the user cancelled or the
+// dialog failed.
 class FileImportService {
 public:
     struct PickOptions {
@@ -28,6 +29,14 @@ public:
 
     static void pickSingleFile(QWidget* parent, PickOptions options, QObject* context,
                                Callback<std::optional<QString>> done);
+
+    struct DirectoryPickOptions {
+        QString label = QStringLiteral("Ordner auswählen");
+    };
+
+    // One existing folder, as an absolute path.
+    static void pickDirectory(QWidget* parent, DirectoryPickOptions options, QObject* context,
+                              Callback<std::optional<QString>> done);
 
     // The dialog's file-type filter: "Bilder (*.png *.jpg)".
     static QString nameFilter(const PickOptions& options);

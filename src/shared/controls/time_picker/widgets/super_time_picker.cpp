@@ -32,6 +32,8 @@ constexpr int kConfirmSize = 48;
 constexpr int kConfirmMargin = 12;
 // Entries further than this from the middle are never in view.
 constexpr int kRowsAround = 4;
+constexpr double kSelectedSize = 30;
+constexpr double kOtherSize = 24;
 
 int wheelIndex(SuperTimeWheel wheel) {
     return wheel == SuperTimeWheel::hours ? 0 : 1;
@@ -141,9 +143,10 @@ QString SuperTimeWheelView::textAt(int offset) const {
 void SuperTimeWheelView::paintEvent(QPaintEvent*) {
     const AppThemeData& theme = BuildContextX::theme(this);
     const ColorScheme& s = theme.colorScheme;
+    // The wheel's own sizes: the chosen value stands out at 30, bold.
     const TextStyle base = BuildContextX::textStyle(this, UITextRole::headline, UIRegion::dialog);
-    const QFont selectedFont = toQFont(base.withWeight(700));
-    const QFont normalFont = toQFont(base.withWeight(400));
+    const QFont selectedFont = toQFont(base.withSize(kSelectedSize, 1.0).withWeight(700));
+    const QFont normalFont = toQFont(base.withSize(kOtherSize, 1.0).withWeight(400));
     const QColor selectedColor =
         toQColor(theme.brightness == Brightness::dark ? s.onSurface : argbWithOpacity(s.onSurface, 0.54));
     const QColor normalColor = toQColor(argbWithOpacity(s.onSurface, 0.38));
