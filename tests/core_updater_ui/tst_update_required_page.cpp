@@ -77,8 +77,9 @@ private slots:
         QCOMPARE(late, 0);
     }
 
-    // What the updater answers is shown at the bottom of the page, in the
-    // user's language; once it has taken the update over, nothing is.
+    // What the updater answers is shown at the bottom of the page, in German
+    // like the rest of the page whatever the language; once it has taken the
+    // update over, nothing is.
     void theUpdatersAnswerIsShown_data() {
         QTest::addColumn<QVariant>("answer"); // invalid: the updater fails
         QTest::addColumn<AppLanguage>("language");
@@ -87,15 +88,14 @@ private slots:
         QTest::newRow("no update") << noUpdate << AppLanguage::de
                                    << QString::fromUtf8("Es ist keine neuere Version verfügbar.");
         QTest::newRow("no update, French")
-            << noUpdate << AppLanguage::fr
-            << QString::fromUtf8("Aucune version plus récente n'est disponible.");
+            << noUpdate << AppLanguage::fr << QString::fromUtf8("Es ist keine neuere Version verfügbar.");
         QTest::newRow("failure") << QVariant() << AppLanguage::de
                                  << QString("Die Aktualisierung konnte nicht gestartet werden.");
         QTest::newRow("failure, English")
-            << QVariant() << AppLanguage::en << QString("The update could not be started.");
+            << QVariant() << AppLanguage::en << QString("Die Aktualisierung konnte nicht gestartet werden.");
         QTest::newRow("failure, Italian")
             << QVariant() << AppLanguage::it
-            << QString::fromUtf8("Non è stato possibile avviare l'aggiornamento.");
+            << QString::fromUtf8("Die Aktualisierung konnte nicht gestartet werden.");
         QTest::newRow("handed over") << QVariant(QVariantMap{{"updateAvailable", true}}) << AppLanguage::de
                                      << QString();
         QTest::newRow("handed over, no value") << QVariant(QVariantMap{}) << AppLanguage::de << QString();

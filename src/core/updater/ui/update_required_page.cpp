@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/l10n/app_localizations.h"
 #include "core/logging/app_logger.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -33,21 +32,15 @@ UpdateRequiredPage::UpdateRequiredPage(UpdaterChannel& updater, QWidget* parent)
 
 void UpdateRequiredPage::checkForUpdates() {
     MacUpdater(m_updater).checkForUpdates(this, [this](Result<UpdateCheck> answer) {
-        const AppLocalizations& l10n = BuildContextX::l10n(this);
         if (!answer) {
             AppLogger::warning(QStringLiteral("Aktualisierung konnte nicht gestartet werden"),
                                {.source = QStringLiteral("UpdateRequiredPage/checkForUpdates"),
                                 .data = {{QStringLiteral("error"), answer.errorMessage()}}});
-            showNotice(l10n.pick(u"Die Aktualisierung konnte nicht gestartet werden.",
-                                 u"The update could not be started.",
-                                 u"La mise à jour n'a pas pu être lancée.",
-                                 u"Non è stato possibile avviare l'aggiornamento."));
+            showNotice(QStringLiteral("Die Aktualisierung konnte nicht gestartet werden."));
             return;
         }
         if (answer.value() == UpdateCheck::noUpdate)
-            showNotice(l10n.pick(u"Es ist keine neuere Version verfügbar.", u"No newer version is available.",
-                                 u"Aucune version plus récente n'est disponible.",
-                                 u"Non è disponibile una versione più recente."));
+            showNotice(QStringLiteral("Es ist keine neuere Version verfügbar."));
         // Handed over: the updater shows its own progress.
     });
 }
