@@ -24,10 +24,11 @@ struct Fixture {
     FixedTokenSource tokens;
     GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
     GrpcDataClient data{tokens, endpoint};
-    GrpcLiveClient live{tokens, endpoint};
-    GrpcGatewayService gateway{data, live};
+    GrpcGatewayService gateway{data};
     CoreRepository repository{gateway};
     QObject context;
+
+    Fixture() { gateway.setTransportRetryDelay(std::chrono::milliseconds(20)); }
 };
 
 // The debug log while a test runs.
@@ -164,8 +165,6 @@ class TestCoreRepository : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { GrpcRetryHandler::retryDelay = std::chrono::milliseconds(20); }
-
     void textsAreAskedByKindInLanguageOneAndKeepPresence() {
         Fixture f;
         core::ProtoTxt full = txt(1, 0); // a sort order of 0 that was sent
