@@ -357,12 +357,10 @@ private slots:
         QCOMPARE(f.server.requestCount(), 2);
     }
 
-    void collectingStopsAtTheFirstErrorEnvelope() {
+    void collectingGivesTheWholeList() {
         Fixture f;
         QObject context;
-        int mapped = 0;
-        std::function<Result<int>(const ProtoQuery&)> map = [&](const ProtoQuery& q) {
-            ++mapped;
+        std::function<Result<int>(const ProtoQuery&)> map = [](const ProtoQuery& q) {
             return Result<int>::ok(tenantIdOf(q));
         };
         f.server.reply(802, Reply::stream({tenantAnswer(1), tenantAnswer(2)}));
@@ -372,56 +370,55 @@ private slots:
         QVERIFY(TestGateway::waitFor([&] { return ok.has_value(); }));
         QVERIFY(ok->isOk());
         QCOMPARE(ok->value(), QList<int>({1, 2}));
-
-        // Two good envelopes, the error, then bytes that would fail the call
-        // if they were ever read, and one more good envelope; the server
-        // would keep the call open after them.
-        f.server.clearRecords();
-        mapped = 0;
-        f.server.reply(804,
-                       Reply::raw({tenantAnswer(1).SerializeAsString(), tenantAnswer(2).SerializeAsString(),
-                                   errorAnswer(communicator::DATA_NOT_FOUND, "none").SerializeAsString(),
-                                   std::string("\x0a\xff", 2), tenantAnswer(3).SerializeAsString()})
-                           .thenStayOpen());
-        int calls = 0;
-        std::optional<GatewayOutcome<QList<int>>> failed;
-        f.gateway.collectQueryStream<int>(queryFor(804), 1, map, &context, [&](GatewayOutcome<QList<int>> r) {
-            failed = std::move(r);
-            ++calls;
-        });
-        QVERIFY(TestGateway::waitFor([&] { return failed.has_value(); }));
-        QVERIFY(f.server.waitForCancelled(f.server.requests().at(0).callId));
-        QVERIFY(f.settle());
-        QCOMPARE(calls, 1);
-        QVERIFY(failed->isServerError());
-        QCOMPARE(failed->serverError().code(), communicator::DATA_NOT_FOUND);
-        QCOMPARE(mapped, 2);
     }
 
-    void collectingStopsAtAnEnvelopeItCannotRead() {
+    // The first error envelope, or the first envelope the map cannot read,
+    // ends the collecting there: the callback hears once, the server sees
+    // the call cancelled, and nothing after that envelope is mapped.
+    void collectingStopsAtTheFirstBadEnvelope_data() {
+        QTest::addColumn<bool>("errorEnvelope");
+        QTest::newRow("an error envelope after two good ones") << true;
+        QTest::newRow("an envelope the map cannot read") << false;
+    }
+    void collectingStopsAtTheFirstBadEnvelope() {
+        QFETCH(bool, errorEnvelope);
         Fixture f;
         QObject context;
         int mapped = 0;
         std::function<Result<int>(const ProtoQuery&)> map = [&](const ProtoQuery& q) {
             ++mapped;
             const int id = tenantIdOf(q);
-            return id == 2 ? Result<int>::fail("tenant 2 does not read") : Result<int>::ok(id);
+            return id == 3 ? Result<int>::fail("tenant 3 does not read") : Result<int>::ok(id);
         };
-        f.server.reply(802,
-                       Reply::stream({tenantAnswer(1), tenantAnswer(2), tenantAnswer(3)}).thenStayOpen());
+        // After the bad envelope: bytes that would fail the call if they were
+        // ever read, and one more good envelope; then the server keeps the
+        // call open.
+        const std::string bad = errorEnvelope
+                                    ? errorAnswer(communicator::DATA_NOT_FOUND, "none").SerializeAsString()
+                                    : tenantAnswer(3).SerializeAsString();
+        f.server.reply(804,
+                       Reply::raw({tenantAnswer(1).SerializeAsString(), tenantAnswer(2).SerializeAsString(),
+                                   bad, std::string("\x0a\xff", 2), tenantAnswer(4).SerializeAsString()})
+                           .thenStayOpen());
         int calls = 0;
-        std::optional<GatewayOutcome<QList<int>>> failed;
-        f.gateway.collectQueryStream<int>(queryFor(802), 1, map, &context, [&](GatewayOutcome<QList<int>> r) {
-            failed = std::move(r);
+        std::optional<GatewayOutcome<QList<int>>> outcome;
+        f.gateway.collectQueryStream<int>(queryFor(804), 1, map, &context, [&](GatewayOutcome<QList<int>> r) {
+            outcome = std::move(r);
             ++calls;
         });
-        QVERIFY(TestGateway::waitFor([&] { return failed.has_value(); }));
+        QVERIFY(TestGateway::waitFor([&] { return outcome.has_value(); }));
         QVERIFY(f.server.waitForCancelled(f.server.requests().at(0).callId));
         QVERIFY(f.settle());
         QCOMPARE(calls, 1);
-        QVERIFY(failed->isFailure());
-        QCOMPARE(failed->failure().message, QString("tenant 2 does not read"));
-        QCOMPARE(mapped, 2);
+        if (errorEnvelope) {
+            QVERIFY(outcome->isServerError());
+            QCOMPARE(outcome->serverError().code(), communicator::DATA_NOT_FOUND);
+            QCOMPARE(mapped, 2);
+        } else {
+            QVERIFY(outcome->isFailure());
+            QCOMPARE(outcome->failure().message, QString("tenant 3 does not read"));
+            QCOMPARE(mapped, 3);
+        }
     }
 
     // Calls are told apart by ids that are never reused: a cancel of a

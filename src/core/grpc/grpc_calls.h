@@ -80,6 +80,18 @@ grpc::Status invalidAnswerStatus(const google::protobuf::Message& expected);
 // after everything else of the call is gone.
 void releaseOnUiThread(std::shared_ptr<grpc::GenericStub> stub);
 
+// The last step of every call, on gRPC's thread once it is done with the
+// call: no cancel may reach it any more, it goes, its stub is let go of on
+// the UI thread, and only then is it counted as finished.
+template <class Call>
+void retireCall(Call* call, std::shared_ptr<CallTracker> tracker, CallTracker::CallId id,
+                std::shared_ptr<grpc::GenericStub> stub) {
+    tracker->detach(id);
+    delete call;
+    releaseOnUiThread(std::move(stub));
+    tracker->finished();
+}
+
 // One unary attempt of method on the service: the context is set up from
 // the options, the decoded answer comes back on the UI thread while owner
 // lives.
@@ -116,11 +128,7 @@ void startUnaryCall(const std::shared_ptr<CallTracker>& tracker, QPointer<QObjec
                                                response = std::move(response)]() mutable {
                                   done(status, std::move(response));
                               });
-                              tracker->detach(call->id);
-                              std::shared_ptr<grpc::GenericStub> stub = std::move(call->stub);
-                              delete call;
-                              releaseOnUiThread(std::move(stub));
-                              tracker->finished();
+                              retireCall(call, tracker, call->id, std::move(call->stub));
                           });
 }
 
@@ -209,12 +217,7 @@ public:
             if (!*cancelled)
                 onDone(outcome);
         });
-        auto tracker = m_tracker;
-        tracker->detach(m_id);
-        std::shared_ptr<grpc::GenericStub> stub = std::move(m_stub);
-        delete this;
-        releaseOnUiThread(std::move(stub));
-        tracker->finished();
+        retireCall(this, m_tracker, m_id, std::move(m_stub));
     }
 
 private:

@@ -141,12 +141,7 @@ void LiveCall::OnDone(const grpc::Status& status) {
         m_shared->queue.clear();
     }
     postToUi(m_owner, [f = m_handlers.onDone, status] { f(status); });
-    auto tracker = m_tracker;
-    tracker->detach(m_id);
-    std::shared_ptr<grpc::GenericStub> stub = std::move(m_stub);
-    delete this;
-    releaseOnUiThread(std::move(stub));
-    tracker->finished();
+    retireCall(this, m_tracker, m_id, std::move(m_stub));
 }
 
 bool LiveCall::Handle::send(const communicator::ProtoCommand& command) {
