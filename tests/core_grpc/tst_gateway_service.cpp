@@ -61,12 +61,9 @@ struct Fixture {
     GrpcDataClient data{tokens, endpoint};
     GrpcGatewayService gateway{data};
 
-    // Until every call of the gateway has ended and its answer, if any, has
-    // been handed to the UI thread's queue; then that queue is run.
+    // Until every answer of the gateway's calls has been delivered or dropped.
     bool settle() {
-        const bool ended = TestGateway::waitFor([&] { return gateway.callsInFlight() == 0; });
-        QCoreApplication::processEvents();
-        return ended;
+        return TestGateway::settle([&] { return gateway.callsInFlight(); });
     }
 };
 
@@ -200,8 +197,7 @@ private slots:
         c.set_action(communicator::KEY_COMMAND_SCHLUESSEL);
         f.gateway.command(c, 1, &context, [&](CommandOutcome r) { cmd = std::move(r); });
         QVERIFY(TestGateway::waitFor([&] { return cmd.has_value(); }));
-        QVERIFY(cmd->isFailure());
-        QTest::qWait(100);
+        QVERIFY(cmd->isFailure()); // the outcome comes after any repeat, so there was none
         QCOMPARE(int(f.server.requestsTo("/communicator.CommunicatorCore/Command").size()), 1);
     }
 
@@ -344,8 +340,7 @@ private slots:
         StreamOutcome delivered = runStream(f, 121, &context);
         QVERIFY(delivered.end->isFailure());
         QCOMPARE(delivered.items.size(), 1);
-        QTest::qWait(100);
-        QCOMPARE(f.server.requestCount(), 1);
+        QCOMPARE(f.server.requestCount(), 1); // the end comes after any repeat, so there was none
 
         f.server.clearReplies();
         f.server.clearRecords();
@@ -538,8 +533,8 @@ private slots:
             QVERIFY(server.waitForHeld(2));
             QCOMPARE(gateway.callsInFlight(), 2);
         }
-        QVERIFY(TestGateway::waitFor([&] { return calls->inFlight() == 0 && server.openCalls() == 0; }));
-        QCoreApplication::processEvents();
+        QVERIFY(TestGateway::settle([&] { return calls->inFlight(); }));
+        QVERIFY(TestGateway::waitFor([&] { return server.openCalls() == 0; }));
         QCOMPARE(int(server.cancelledCalls().size()), 2);
         QCOMPARE(delivered, 0);
     }

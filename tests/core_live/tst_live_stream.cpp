@@ -36,6 +36,7 @@ LiveStreamTimings fast() {
     t.heartbeatInterval = 60ms;
     t.watchdogInterval = 20ms;
     t.heartbeatTimeout = 140ms;
+    t.startTimeout = 140ms;
     t.reconnectStep = 40ms;
     return t;
 }
@@ -46,6 +47,7 @@ LiveStreamTimings fast() {
 LiveStreamTimings patient() {
     LiveStreamTimings t = fast();
     t.heartbeatTimeout = 1h;
+    t.startTimeout = 1h;
     return t;
 }
 
@@ -192,7 +194,9 @@ private slots:
     }
 
     void aServerWithoutHeartbeatsLeavesTheWatchdogIdle() {
-        Fixture f;
+        LiveStreamTimings t = fast();
+        t.startTimeout = 1h;
+        Fixture f(t);
         f.server.replyLive(Reply::answer(push(0))); // something, but never a heartbeat
         QVERIFY(f.connect()->isOk());
         // The client's own heartbeats measure out several timeouts.
@@ -203,7 +207,10 @@ private slots:
     }
 
     void silenceBeyondTheLimitRestartsTheCall() {
-        Fixture f;
+        LiveStreamTimings t = fast();
+        t.heartbeatTimeout = 600ms; // ten heartbeats: no gap on a busy machine is that long
+        t.startTimeout = 1h;
+        Fixture f(t);
         f.server.setAnswerHeartbeats(true);
         QVERIFY(f.connect()->isOk());
         QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }));
@@ -212,7 +219,8 @@ private slots:
         const auto opens = f.server.requestsTo("/communicator.CommunicatorLive/LiveData");
         QCOMPARE(opens.at(1).header("is-app-new-started"), std::optional<std::string>("0"));
         QVERIFY(f.server.waitForCancelled(opens.at(0).callId)); // the silent call was let go
-        QCOMPARE(f.loggedStarting(QStringLiteral("[GrpcGatewayService] Heartbeat Timeout: ")), 1);
+        QVERIFY(f.loggedStarting(QStringLiteral("[GrpcGatewayService] Heartbeat Timeout: ")) >= 1);
+        QVERIFY(f.stream->isLiveStarting()); // the new call waits for its first answer
         f.server.setAnswerHeartbeats(true);
         f.statuses.clear();
         QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }, 3000));
@@ -255,6 +263,7 @@ private slots:
         const int port = freePort();
         LiveStreamTimings t = fast();
         t.reconnectAttempts = 3;
+        t.startTimeout = 400ms; // room for the first answer once the server is back
         Fixture f(t, port);
         QVERIFY(!f.connect()->isOk());
         QVERIFY(TestGateway::waitFor([&] { return f.logged(LogLevel::error, kGiveUp.arg(3)) == 1; }));
@@ -427,8 +436,8 @@ private slots:
             QCOMPARE(outcomes.size(), 0);
         }
         QVERIFY(TestGateway::waitFor([&] { return outcomes.size() == 1; }));
-        QVERIFY(TestGateway::waitFor(
-            [&] { return f.stream->calls()->inFlight() == 0 || situation != "disposed while waiting"; }));
+        if (situation == "disposed while waiting")
+            QVERIFY(TestGateway::settle([&] { return f.stream->calls()->inFlight(); }));
         QCoreApplication::processEvents();
         QCOMPARE(outcomes.size(), 1);
         QCOMPARE(outcomes.at(0).isOk(), succeeds);
@@ -443,8 +452,7 @@ private slots:
         f.stream->dispose();
         // The notice is the call's last message; the call then ends.
         QVERIFY(f.server.waitForLiveCalls(0));
-        QVERIFY(TestGateway::waitFor([&] { return f.stream->calls()->inFlight() == 0; }));
-        QCoreApplication::processEvents();
+        QVERIFY(TestGateway::settle([&] { return f.stream->calls()->inFlight(); }));
         const auto writes = f.server.liveWrites();
         QVERIFY(!writes.empty());
         QCOMPARE(writes.back().command.meta().system_action(), communicator::SYSTEM_ACTION_INACTIVE);

@@ -29,6 +29,11 @@ struct Fixture {
     QObject context;
 
     Fixture() { gateway.setTransportRetryDelay(std::chrono::milliseconds(20)); }
+
+    // Until every answer of the gateway's calls has been delivered or dropped.
+    bool settle() {
+        return TestGateway::settle([&] { return gateway.callsInFlight(); });
+    }
 };
 
 // The debug log while a test runs.
@@ -537,7 +542,7 @@ private slots:
             await<Result<QList<FieldConfSearchModel>>>([&](auto done) { holder.get(&f.context, done); });
         QCOMPARE(fresh.value().at(0).fieldId, 2);
         f.server.releaseHeld();
-        QTest::qWait(100);
+        QVERIFY(f.settle());
         QCOMPARE(holder.state().value().at(0).fieldId, 2);
     }
 
@@ -567,7 +572,7 @@ private slots:
         QTRY_COMPARE(heard.size(), 2);
         QVERIFY(!heard[1]);
         f.server.releaseHeld();
-        QTest::qWait(50);
+        QVERIFY(f.settle());
         QCOMPARE(heard.size(), 2);
         QCOMPARE(goneCalls, 0);
     }

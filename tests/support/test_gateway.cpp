@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QtGlobal>
@@ -771,6 +772,13 @@ bool TestGateway::waitFor(const std::function<bool()>& condition, int timeoutMs)
         QTest::qWait(2);
     }
     return true;
+}
+
+bool TestGateway::settle(const std::function<int()>& callsInFlight, int timeoutMs) {
+    const bool ended = waitFor([&] { return callsInFlight() == 0; }, timeoutMs);
+    // A call posts its answer before it counts as ended.
+    QCoreApplication::processEvents();
+    return ended;
 }
 
 bool TestGateway::waitForRequests(int count, int timeoutMs) const {

@@ -197,6 +197,10 @@ public:
 
     // Polls until the condition holds, processing Qt events meanwhile.
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+    // Polls until the client's count of calls in flight is 0, then runs the
+    // Qt event queue once: every answer of those calls has by then been
+    // delivered or dropped.
+    static bool settle(const std::function<int()>& callsInFlight, int timeoutMs = 10000);
     bool waitForRequests(int count, int timeoutMs = 10000) const;
     bool waitForLiveCalls(int open, int timeoutMs = 10000) const;
     bool waitForLiveWrites(int count, int timeoutMs = 10000) const;

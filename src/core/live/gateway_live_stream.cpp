@@ -170,7 +170,7 @@ void GatewayLiveStream::openLiveCall(const CallOptions& options) {
                            [this, generation](grpc::Status status) { onLiveDone(generation, status); }});
     m_callStartedAt = now();
     startHeartbeat();
-    m_startLimitTimer.start(m_timings.heartbeatTimeout);
+    m_startLimitTimer.start(m_timings.startTimeout);
 }
 
 void GatewayLiveStream::dropCall() {

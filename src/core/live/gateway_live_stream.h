@@ -28,9 +28,11 @@ class GrpcGatewayService;
 struct LiveStreamTimings {
     std::chrono::milliseconds heartbeatInterval{3000};
     std::chrono::milliseconds watchdogInterval{1000};
-    // The silence allowed after the last heartbeat, and to a new call
-    // until its first envelope (counted from the call's start).
+    // The silence allowed after the last heartbeat.
     std::chrono::milliseconds heartbeatTimeout{7000};
+    // The silence allowed to a new call until its first envelope, counted
+    // from the call's start.
+    std::chrono::milliseconds startTimeout{7000};
     // Reconnect attempt n waits n times this; after the last attempt the
     // loop keeps trying at the last attempt's wait.
     std::chrono::milliseconds reconnectStep{2000};
@@ -45,10 +47,13 @@ struct LiveStreamTimings {
 // call that fails or ends, and the hand-over of pushed changes.
 //
 // A start succeeds at the first envelope the server sends on the new call
-// and fails when the call ends first, or stays silent for the heartbeat
-// timeout (the call is then cancelled). A failed start begins the reconnect
-// loop: waits of 1..n reconnect steps, then the give-up (logged, the status
-// stays offline), then quiet attempts at the last wait until a call answers.
+// and fails when the call ends first, or stays silent for the start timeout
+// (the call is then cancelled). A failed start begins the reconnect loop:
+// waits of 1..n reconnect steps, then the give-up (logged, the status stays
+// offline), then quiet attempts at the last wait until a call answers. The
+// loop's attempts wait for the connection (within the start timeout) and
+// do not sit out gRPC's own growing pause between connection attempts, so
+// a server that is back is reached by the next attempt.
 class GatewayLiveStream : public QObject {
     Q_OBJECT
 
