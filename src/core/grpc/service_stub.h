@@ -52,7 +52,6 @@ public:
     std::string methodPath(const char* method) const { return "/" + m_serviceName + "/" + method; }
     // The stub a new call starts on; the call keeps it until it ends.
     std::shared_ptr<grpc::GenericStub> stubForCall() const { return m_channel->stubForCall(); }
-    GatewayChannel& channel() const { return *m_channel; }
     const std::string& serviceName() const { return m_serviceName; }
 
 private:
