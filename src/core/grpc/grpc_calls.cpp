@@ -25,6 +25,13 @@ grpc::Status invalidAnswerStatus(const google::protobuf::Message& expected) {
                         "Ungültige Antwort: keine gültige Nachricht vom Typ " + expected.GetTypeName());
 }
 
+Failure statusFailure(const grpc::Status& status) {
+    return Failure{QStringLiteral("gRPC %1: %2")
+                       .arg(int(status.error_code()))
+                       .arg(QString::fromStdString(status.error_message())),
+                   int(status.error_code())};
+}
+
 void releaseOnUiThread(std::shared_ptr<grpc::GenericStub> stub) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!stub || !app)

@@ -21,6 +21,7 @@
 #include "core/grpc/call_options.h"
 #include "core/grpc/service_stub.h"
 #include "core/utils/callback.h"
+#include "core/utils/result.h"
 
 namespace orv {
 
@@ -31,6 +32,9 @@ struct StatusError {
 
     static StatusError from(const grpc::Status& s) { return {int(s.error_code()), s.error_message()}; }
 };
+
+// A failed call as a failure value: "gRPC <code>: <message>", and the code.
+Failure statusFailure(const grpc::Status& status);
 
 // Keeps track of the calls in flight of one owner, so the owner can cancel
 // one of them, or all, when it goes. Nobody waits for gRPC here: a call

@@ -4,17 +4,6 @@
 
 namespace orv {
 
-namespace {
-
-Failure statusFailure(const grpc::Status& status) {
-    return Failure{QStringLiteral("gRPC %1: %2")
-                       .arg(int(status.error_code()))
-                       .arg(QString::fromStdString(status.error_message())),
-                   int(status.error_code())};
-}
-
-} // namespace
-
 void GatewayStream::cancel() {
     m_cancelled = true;
     if (m_stream)

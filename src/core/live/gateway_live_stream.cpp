@@ -26,13 +26,7 @@ ErrorLogOptions systemError(const char* operation, const QString& error) {
 }
 
 QString statusText(const grpc::Status& status) {
-    return QStringLiteral("gRPC %1: %2")
-        .arg(int(status.error_code()))
-        .arg(QString::fromStdString(status.error_message()));
-}
-
-Failure statusFailure(const grpc::Status& status) {
-    return Failure{statusText(status), int(status.error_code())};
+    return statusFailure(status).message;
 }
 
 // "H:MM:SS.ffffff", as the timeout warning reads.
