@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
     test::FixedTokenSource tokens(QStringLiteral("token"));
     GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
     GrpcDataClient data(tokens, endpoint);
-    GrpcLiveClient live(tokens, endpoint);
-    GrpcGatewayService gateway(data, live);
+    GrpcGatewayService gateway(data);
 
     communicator::ProtoQuery query;
     query.set_action(communicator::PROF_QUERY_DASHBOARD_CONFIG);
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
     QObject context;
     auto gatewayOnce = [&] {
         QEventLoop loop;
-        gateway.query(query, 1, &context, [&](Result<communicator::ProtoQuery>) { loop.quit(); });
+        gateway.query(query, 1, &context, [&](GatewayOutcome<communicator::ProtoQuery>) { loop.quit(); });
         loop.exec();
     };
 

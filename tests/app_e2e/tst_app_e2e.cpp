@@ -60,6 +60,26 @@ class TestAppEndToEnd : public QObject {
 private slots:
     void initTestCase() { ClientLogSender::instance()->setFlushInterval(20ms); }
 
+    // A token the server never signed, but not expired, passes the start-up
+    // check; the session build signs the user out, and the user sees the
+    // sign-in page with nothing left in the store.
+    void aForgedTokenInTheStoreEndsOnTheSignInPage() {
+        AppLife app;
+        app.show();
+        QJsonObject claims = maskClaims({{3, moduleReadBits({"personendaten"})}});
+        claims.insert("unique_name", "anna");
+        app.life.seedAccessToken(claims, QByteArray("x").repeated(64));
+        const int resets = app.life.root.counter();
+        app.life.root.reset();                              // started anew on the stored token
+        QTRY_VERIFY(app.life.root.counter() >= resets + 2); // and signed out
+        LoginPage* login = nullptr;
+        QTRY_VERIFY((login = pageOnScreen<LoginPage>(app)) != nullptr && login->signInButton()->isEnabled());
+        QVERIFY(std::holds_alternative<AuthUnauthenticated>(app.scope().read(authNotifierProvider).state()));
+        const AuthTokenKeys keys = AuthTokenKeys::forTrack(AppEnvironment::stable);
+        QVERIFY(!app.life.auth.openStore()->read(keys.accessToken).has_value());
+        QVERIFY(!app.life.auth.openStore()->read(keys.refreshToken).has_value());
+    }
+
     void signInSwitchTenantsAndSignOut() {
         AppLife app;
         const QStringList all = {"personendaten", "raumverwaltung", "dokumentverwaltung", "ovtime"};

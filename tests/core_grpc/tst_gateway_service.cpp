@@ -5,8 +5,10 @@
 #include "core/grpc/grpc_channel_factory.h"
 #include "core/grpc/grpc_client_log_client.h"
 #include "core/grpc/grpc_gateway_service.h"
+#include "core/grpc/repo_result.h"
 #include "core/grpc/update_gate.h"
 #include "core/logging/app_logger.h"
+#include "core/time/app_clock.h"
 #include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
 #include "tenant.pb.h"
@@ -41,13 +43,28 @@ int tenantIdOf(const ProtoQuery& q) {
     return wire::unpackInto(q.data(), t) ? -1 : t.id();
 }
 
+ProtoQuery errorAnswer(communicator::ProtoErrorCode code, const std::string& message) {
+    ProtoQuery q;
+    q.mutable_error()->set_code(code);
+    q.mutable_error()->set_message(message);
+    return q;
+}
+
+constexpr auto kShortPause = std::chrono::milliseconds(30);
+
 struct Fixture {
+    Fixture() { gateway.setTransportRetryDelay(kShortPause); }
+
     TestGateway server;
     Tokens tokens;
     GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
     GrpcDataClient data{tokens, endpoint};
-    GrpcLiveClient live{tokens, endpoint};
-    GrpcGatewayService gateway{data, live};
+    GrpcGatewayService gateway{data};
+
+    // Until every answer of the gateway's calls has been delivered or dropped.
+    bool settle() {
+        return TestGateway::settle([&] { return gateway.callsInFlight(); });
+    }
 };
 
 template <class T> struct Outcome {
@@ -55,9 +72,12 @@ template <class T> struct Outcome {
     int calls = 0;
 };
 
-Outcome<Result<ProtoQuery>> runQuery(Fixture& f, ProtoQuery q, int tenant, QObject* context) {
-    Outcome<Result<ProtoQuery>> out;
-    f.gateway.query(std::move(q), tenant, context, [&](Result<ProtoQuery> r) {
+using QueryOutcome = GatewayOutcome<ProtoQuery>;
+using CommandOutcome = GatewayOutcome<ProtoCommand>;
+
+Outcome<QueryOutcome> runQuery(Fixture& f, ProtoQuery q, int tenant, QObject* context) {
+    Outcome<QueryOutcome> out;
+    f.gateway.query(std::move(q), tenant, context, [&](QueryOutcome r) {
         out.value = std::move(r);
         ++out.calls;
     });
@@ -67,14 +87,14 @@ Outcome<Result<ProtoQuery>> runQuery(Fixture& f, ProtoQuery q, int tenant, QObje
 
 struct StreamOutcome {
     QList<ProtoQuery> items;
-    std::optional<Status> end;
+    std::optional<GatewayOutcome<Unit>> end;
 };
 
 StreamOutcome runStream(Fixture& f, int action, QObject* context, int tenant = 5) {
     StreamOutcome out;
     f.gateway.queryStream(
         queryFor(action), tenant, context, [&](ProtoQuery q) { out.items.append(std::move(q)); },
-        [&](Status s) { out.end = std::move(s); });
+        [&](GatewayOutcome<Unit> s) { out.end = std::move(s); });
     TestGateway::waitFor([&] { return out.end.has_value(); });
     return out;
 }
@@ -85,8 +105,6 @@ class TestGatewayService : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { GrpcRetryHandler::retryDelay = std::chrono::milliseconds(30); }
-
     void everyCallCarriesItsHeadersAndTenant() {
         Fixture f;
         QObject context;
@@ -96,21 +114,16 @@ private slots:
         QCOMPARE(tenantIdOf(answer.value->value()), 3);
 
         runStream(f, 121, &context, 42);
-        Outcome<Result<ProtoCommand>> cmd;
+        Outcome<CommandOutcome> cmd;
         ProtoCommand c;
         c.set_action(communicator::WT_COMMAND_HOUR_DATA);
-        f.gateway.command(c, 42, &context, [&](Result<ProtoCommand> r) {
+        f.gateway.command(c, 42, &context, [&](CommandOutcome r) {
             cmd.value = std::move(r);
             ++cmd.calls;
         });
         QVERIFY(TestGateway::waitFor([&] { return cmd.calls == 1; }));
-        // The live stream was down: the command started it.
-        QVERIFY(f.server.waitForLiveCalls(1));
 
-        auto requests = f.server.requests();
-        std::erase_if(requests, [](const RecordedRequest& r) {
-            return r.method.find("LiveData") != std::string::npos;
-        });
+        const auto requests = f.server.requests();
         QCOMPARE(int(requests.size()), 3);
         QCOMPARE(requests[0].method, std::string("/communicator.CommunicatorCore/Query"));
         QCOMPARE(requests[1].method, std::string("/communicator.CommunicatorDocuments/QueryStream"));
@@ -172,19 +185,19 @@ private slots:
         f.server.replyOnce(801, Reply::failure(grpc::StatusCode::UNAVAILABLE, "still down"));
         auto failed = runQuery(f, queryFor(801), 1, &context);
         QVERIFY(!failed.value->isOk());
+        QVERIFY(failed.value->isFailure());
         QCOMPARE(failed.value->failure().code, int(grpc::StatusCode::UNAVAILABLE));
         QCOMPARE(f.server.requestCount(), 2);
 
         // A command is never repeated.
         f.server.clearRecords();
         f.server.replyOnce(650, Reply::failure(grpc::StatusCode::UNAVAILABLE, "down"));
-        std::optional<Result<ProtoCommand>> cmd;
+        std::optional<CommandOutcome> cmd;
         ProtoCommand c;
         c.set_action(communicator::KEY_COMMAND_SCHLUESSEL);
-        f.gateway.command(c, 1, &context, [&](Result<ProtoCommand> r) { cmd = std::move(r); });
+        f.gateway.command(c, 1, &context, [&](CommandOutcome r) { cmd = std::move(r); });
         QVERIFY(TestGateway::waitFor([&] { return cmd.has_value(); }));
-        QVERIFY(!cmd->isOk());
-        QTest::qWait(100);
+        QVERIFY(cmd->isFailure()); // the outcome comes after any repeat, so there was none
         QCOMPARE(int(f.server.requestsTo("/communicator.CommunicatorCore/Command").size()), 1);
     }
 
@@ -220,6 +233,61 @@ private slots:
         QCOMPARE(f.server.requestCount(), 1);
     }
 
+    // The repeat after a refresh and the one after a transport pause are
+    // still the caller's calls: a caller that is gone by the time the
+    // repeat answers hears nothing.
+    void aCallerGoneDuringTheRepeatHearsNothing_data() {
+        QTest::addColumn<int>("firstFailure");
+        QTest::newRow("repeat after a token refresh") << int(grpc::StatusCode::UNAUTHENTICATED);
+        QTest::newRow("repeat after a transport pause") << int(grpc::StatusCode::UNAVAILABLE);
+    }
+    void aCallerGoneDuringTheRepeatHearsNothing() {
+        QFETCH(int, firstFailure);
+        Fixture f;
+        f.server.replyOnce(801, Reply::failure(grpc::StatusCode(firstFailure), "first"));
+        f.server.replyOnce(801, Reply::answer(tenantAnswer(1)).held());
+        int delivered = 0;
+        auto caller = std::make_unique<QObject>();
+        f.gateway.query(queryFor(801), 1, caller.get(), [&](QueryOutcome) { ++delivered; });
+        QVERIFY(f.server.waitForHeld(1)); // the repeat is under way
+        caller.reset();
+        QCOMPARE(f.server.releaseHeld(), 1);
+        QVERIFY(f.settle());
+        QCOMPARE(delivered, 0);
+        QCOMPARE(f.server.requestCount(), 2);
+    }
+
+    // A refresh that answers after the caller or the gateway (and with it
+    // the scope's token source) has gone neither repeats the call nor reads
+    // the token source.
+    void aRefreshAnsweredTooLateReadsNoToken_data() {
+        QTest::addColumn<bool>("gatewayGoes");
+        QTest::newRow("the caller goes") << false;
+        QTest::newRow("the gateway goes") << true;
+    }
+    void aRefreshAnsweredTooLateReadsNoToken() {
+        QFETCH(bool, gatewayGoes);
+        TestGateway server;
+        Tokens tokens;
+        tokens.holdRefreshes = true;
+        GrpcDataClient data(tokens, {"127.0.0.1", server.port(), true, true, "dev"});
+        auto gateway = std::make_unique<GrpcGatewayService>(data);
+        auto caller = std::make_unique<QObject>();
+        server.replyOnce(801, Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "expired"));
+        int delivered = 0;
+        gateway->query(queryFor(801), 1, caller.get(), [&](QueryOutcome) { ++delivered; });
+        QVERIFY(TestGateway::waitFor([&] { return tokens.heldRefreshes() == 1; }));
+        if (gatewayGoes)
+            gateway.reset();
+        else
+            caller.reset();
+        tokens.releaseRefreshes();
+        QCoreApplication::processEvents();
+        QCOMPARE(tokens.reads, 0);
+        QCOMPARE(delivered, 0);
+        QCOMPARE(server.requestCount(), 1);
+    }
+
     void theUpdateGateRisesOnlyOnItsMarker() {
         QCOMPARE(GrpcRetryHandler::isUpdateRequiredError({2, "Received http2 header with status: 426"}),
                  true);
@@ -236,26 +304,29 @@ private slots:
         f.server.reply(801, Reply::failure(grpc::StatusCode::UNKNOWN, "x-update-required"));
         auto first = runQuery(f, queryFor(801), 1, &context);
         auto second = runQuery(f, queryFor(801), 1, &context);
-        QVERIFY(!first.value->isOk() && !second.value->isOk());
+        QVERIFY(first.value->isFailure() && second.value->isFailure());
         QVERIFY(UpdateGate::instance().updateRequired());
         QCOMPARE(gate.count(), 1);
     }
 
-    void aStreamHandsOnTheErrorEnvelopeLast() {
+    void aStreamStopsAtItsFirstErrorEnvelope() {
         Fixture f;
         QObject context;
-        ProtoQuery bad;
-        bad.mutable_error()->set_code(communicator::DATA_CONFLICT);
-        bad.mutable_error()->set_message("conflict");
-        f.server.reply(305, Reply::stream({tenantAnswer(1), bad, tenantAnswer(3)}));
+        f.server.reply(305,
+                       Reply::stream({tenantAnswer(1), errorAnswer(communicator::DATA_CONFLICT, "conflict"),
+                                      tenantAnswer(3)})
+                           .thenStayOpen());
         StreamOutcome out = runStream(f, 305, &context);
-        QVERIFY(out.end->isOk());
-        QCOMPARE(out.items.size(), 2);
+        QVERIFY(out.end->isServerError());
+        QCOMPARE(out.end->serverError().code(), communicator::DATA_CONFLICT);
+        QCOMPARE(out.items.size(), 1);
         QCOMPARE(tenantIdOf(out.items[0]), 1);
-        QCOMPARE(out.items[1].error().code(), communicator::DATA_CONFLICT);
+        // The client ended the call: the server did not have to.
+        QVERIFY(f.server.waitForCancelled(f.server.requests().at(0).callId));
 
         f.server.reply(306, Reply::stream({tenantAnswer(1), tenantAnswer(2), tenantAnswer(3)}));
         StreamOutcome all = runStream(f, 306, &context);
+        QVERIFY(all.end->isOk());
         QCOMPARE(all.items.size(), 3);
         QCOMPARE(tenantIdOf(all.items[2]), 3);
     }
@@ -267,10 +338,9 @@ private slots:
                            Reply::stream({tenantAnswer(1)}).thenFail(grpc::StatusCode::UNAVAILABLE, "drop"));
         f.server.replyOnce(121, Reply::stream({tenantAnswer(1), tenantAnswer(2)}));
         StreamOutcome delivered = runStream(f, 121, &context);
-        QVERIFY(!delivered.end->isOk());
+        QVERIFY(delivered.end->isFailure());
         QCOMPARE(delivered.items.size(), 1);
-        QTest::qWait(100);
-        QCOMPARE(f.server.requestCount(), 1);
+        QCOMPARE(f.server.requestCount(), 1); // the end comes after any repeat, so there was none
 
         f.server.clearReplies();
         f.server.clearRecords();
@@ -282,26 +352,134 @@ private slots:
         QCOMPARE(f.server.requestCount(), 2);
     }
 
-    void collectingFailsOnAnErrorEnvelope() {
+    void collectingGivesTheWholeList() {
         Fixture f;
         QObject context;
+        std::function<Result<int>(const ProtoQuery&)> map = [](const ProtoQuery& q) {
+            return Result<int>::ok(tenantIdOf(q));
+        };
         f.server.reply(802, Reply::stream({tenantAnswer(1), tenantAnswer(2)}));
-        std::optional<Result<RepoResult<QList<int>>>> ok;
-        f.gateway.collectQueryStream<int>(queryFor(802), 1, tenantIdOf, &context,
-                                          [&](Result<RepoResult<QList<int>>> r) { ok = std::move(r); });
+        std::optional<GatewayOutcome<QList<int>>> ok;
+        f.gateway.collectQueryStream<int>(queryFor(802), 1, map, &context,
+                                          [&](GatewayOutcome<QList<int>> r) { ok = std::move(r); });
         QVERIFY(TestGateway::waitFor([&] { return ok.has_value(); }));
-        QVERIFY(ok->isOk() && ok->value().isSuccess());
-        QCOMPARE(*ok->value().data(), QList<int>({1, 2}));
+        QVERIFY(ok->isOk());
+        QCOMPARE(ok->value(), QList<int>({1, 2}));
+    }
 
-        f.server.reply(804, Reply::errorEnvelope(communicator::DATA_NOT_FOUND, "none"));
-        std::optional<Result<RepoResult<QList<int>>>> failed;
-        f.gateway.collectQueryStream<int>(queryFor(804), 1, tenantIdOf, &context,
-                                          [&](Result<RepoResult<QList<int>>> r) { failed = std::move(r); });
-        QVERIFY(TestGateway::waitFor([&] { return failed.has_value(); }));
-        QVERIFY(failed->isOk());
-        QVERIFY(failed->value().isFailure());
-        QCOMPARE(failed->value().error()->code(), communicator::DATA_NOT_FOUND);
-        QVERIFY(!failed->value().data().has_value());
+    // The first error envelope, or the first envelope the map cannot read,
+    // ends the collecting there: the callback hears once, the server sees
+    // the call cancelled, and nothing after that envelope is mapped.
+    void collectingStopsAtTheFirstBadEnvelope_data() {
+        QTest::addColumn<bool>("errorEnvelope");
+        QTest::newRow("an error envelope after two good ones") << true;
+        QTest::newRow("an envelope the map cannot read") << false;
+    }
+    void collectingStopsAtTheFirstBadEnvelope() {
+        QFETCH(bool, errorEnvelope);
+        Fixture f;
+        QObject context;
+        int mapped = 0;
+        std::function<Result<int>(const ProtoQuery&)> map = [&](const ProtoQuery& q) {
+            ++mapped;
+            const int id = tenantIdOf(q);
+            return id == 3 ? Result<int>::fail("tenant 3 does not read") : Result<int>::ok(id);
+        };
+        // After the bad envelope: bytes that would fail the call if they were
+        // ever read, and one more good envelope; then the server keeps the
+        // call open.
+        const std::string bad = errorEnvelope
+                                    ? errorAnswer(communicator::DATA_NOT_FOUND, "none").SerializeAsString()
+                                    : tenantAnswer(3).SerializeAsString();
+        f.server.reply(804,
+                       Reply::raw({tenantAnswer(1).SerializeAsString(), tenantAnswer(2).SerializeAsString(),
+                                   bad, std::string("\x0a\xff", 2), tenantAnswer(4).SerializeAsString()})
+                           .thenStayOpen());
+        int calls = 0;
+        std::optional<GatewayOutcome<QList<int>>> outcome;
+        f.gateway.collectQueryStream<int>(queryFor(804), 1, map, &context, [&](GatewayOutcome<QList<int>> r) {
+            outcome = std::move(r);
+            ++calls;
+        });
+        QVERIFY(TestGateway::waitFor([&] { return outcome.has_value(); }));
+        QVERIFY(f.server.waitForCancelled(f.server.requests().at(0).callId));
+        QVERIFY(f.settle());
+        QCOMPARE(calls, 1);
+        if (errorEnvelope) {
+            QVERIFY(outcome->isServerError());
+            QCOMPARE(outcome->serverError().code(), communicator::DATA_NOT_FOUND);
+            QCOMPARE(mapped, 2);
+        } else {
+            QVERIFY(outcome->isFailure());
+            QCOMPARE(outcome->failure().message, QString("tenant 3 does not read"));
+            QCOMPARE(mapped, 3);
+        }
+    }
+
+    // Calls are told apart by ids that are never reused: a cancel of a
+    // stream that ended long ago reaches no later call, whatever memory
+    // that call now occupies.
+    void aCancelAfterAStreamEndedTouchesNoOtherCall() {
+        Fixture f;
+        QObject context;
+        f.server.reply(121, Reply::stream({tenantAnswer(1)}));
+        std::optional<GatewayOutcome<Unit>> firstEnd;
+        auto first = f.gateway.queryStream(
+            queryFor(121), 1, &context, [](ProtoQuery) {}, [&](GatewayOutcome<Unit> e) { firstEnd = e; });
+        QVERIFY(TestGateway::waitFor([&] { return firstEnd.has_value(); }));
+        QVERIFY(f.settle());
+
+        f.server.reply(122, Reply::stream({tenantAnswer(2)}).held());
+        QList<int> items;
+        std::optional<GatewayOutcome<Unit>> secondEnd;
+        f.gateway.queryStream(
+            queryFor(122), 1, &context, [&](ProtoQuery q) { items.append(tenantIdOf(q)); },
+            [&](GatewayOutcome<Unit> e) { secondEnd = e; });
+        QVERIFY(f.server.waitForHeld(1));
+        first->cancel();
+        QCOMPARE(f.server.releaseHeld(), 1);
+        QVERIFY(TestGateway::waitFor([&] { return secondEnd.has_value(); }));
+        QVERIFY(secondEnd->isOk());
+        QCOMPARE(items, QList<int>({2}));
+        QVERIFY(f.server.cancelledCalls().empty());
+    }
+
+    // A connection older than its lifetime serves no new call; a call in
+    // flight on it still gets its answer there.
+    void anAgedChannelIsReplacedForNewCallsOnly() {
+        ManualClock clock(AppInstant::fromMicrosecondsSinceEpoch(1'772'356'502'000'000LL));
+        ScopedAppClock scoped(clock);
+        Fixture f;
+        QObject context;
+        auto first = runQuery(f, queryFor(801), 1, &context);
+        QVERIFY(first.value->isOk());
+        f.server.reply(802, Reply::answer(tenantAnswer(2)).held());
+        int heldCalls = 0;
+        std::optional<QueryOutcome> inFlight;
+        f.gateway.query(queryFor(802), 1, &context, [&](QueryOutcome r) {
+            inFlight = std::move(r);
+            ++heldCalls;
+        });
+        QVERIFY(f.server.waitForHeld(1));
+
+        clock.advance(std::chrono::minutes(49));
+        runQuery(f, queryFor(803), 1, &context);
+        clock.advance(std::chrono::minutes(2));
+        runQuery(f, queryFor(804), 1, &context);
+        runQuery(f, queryFor(805), 1, &context);
+
+        QCOMPARE(f.server.releaseHeld(), 1);
+        QVERIFY(TestGateway::waitFor([&] { return heldCalls == 1; }));
+        QVERIFY(inFlight->isOk());
+        QCOMPARE(tenantIdOf(inFlight->value()), 2);
+
+        std::map<int, std::string> peerOf;
+        for (const RecordedRequest& r : f.server.requests())
+            peerOf[r.action()] = r.peer;
+        QCOMPARE(peerOf[802], peerOf[801]);
+        QCOMPARE(peerOf[803], peerOf[801]); // 49 minutes old: still serving
+        QVERIFY(peerOf[804] != peerOf[801]);
+        QCOMPARE(peerOf[805], peerOf[804]);
     }
 
     void answersThatDoNotDecodeFailTheCall() {
@@ -309,13 +487,13 @@ private slots:
         QObject context;
         f.server.reply(801, Reply::raw({std::string("\x0a\xff\xff", 3)}));
         auto unary = runQuery(f, queryFor(801), 1, &context);
-        QVERIFY(!unary.value->isOk());
+        QVERIFY(unary.value->isFailure());
         QVERIFY(unary.value->errorMessage().contains("communicator.ProtoQuery"));
 
         f.server.reply(805, Reply::raw({tenantAnswer(1).SerializeAsString(), std::string("\x0a\xff", 2)}));
         StreamOutcome stream = runStream(f, 805, &context);
         QCOMPARE(stream.items.size(), 1);
-        QVERIFY(!stream.end->isOk());
+        QVERIFY(stream.end->isFailure());
     }
 
     void noAnswerReachesAGoneCaller() {
@@ -324,34 +502,40 @@ private slots:
         f.server.reply(121, Reply::stream({tenantAnswer(1)}).held());
         int delivered = 0;
         auto* context = new QObject;
-        f.gateway.query(queryFor(801), 1, context, [&](Result<ProtoQuery>) { ++delivered; });
+        f.gateway.query(queryFor(801), 1, context, [&](QueryOutcome) { ++delivered; });
         f.gateway.queryStream(
-            queryFor(121), 1, context, [&](ProtoQuery) { ++delivered; }, [&](Status) { ++delivered; });
+            queryFor(121), 1, context, [&](ProtoQuery) { ++delivered; },
+            [&](GatewayOutcome<Unit>) { ++delivered; });
         QVERIFY(f.server.waitForHeld(2));
         delete context;
         f.server.releaseHeld();
-        QTest::qWait(150);
+        QVERIFY(f.settle());
         QCOMPARE(delivered, 0);
     }
 
+    // The gateway goes without waiting for its calls: they are cancelled,
+    // end later on gRPC's threads with what they hold, and tell nobody.
     void disposingTheGatewayWithCallsInFlightIsQuiet() {
         TestGateway server;
         Tokens tokens;
-        GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-        GrpcDataClient data(tokens, endpoint);
-        GrpcLiveClient live(tokens, endpoint);
+        GrpcDataClient data(tokens, {"127.0.0.1", server.port(), true, true, "dev"});
         QObject context;
         int delivered = 0;
         server.reply(801, Reply::answer(tenantAnswer(1)).held());
+        std::shared_ptr<const CallTracker> calls;
         {
-            GrpcGatewayService gateway(data, live);
-            gateway.query(queryFor(801), 1, &context, [&](Result<ProtoQuery>) { ++delivered; });
+            GrpcGatewayService gateway(data);
+            calls = gateway.calls();
+            gateway.query(queryFor(801), 1, &context, [&](QueryOutcome) { ++delivered; });
             gateway.queryStream(
-                queryFor(801), 1, &context, [&](ProtoQuery) { ++delivered; }, [&](Status) { ++delivered; });
+                queryFor(801), 1, &context, [&](ProtoQuery) { ++delivered; },
+                [&](GatewayOutcome<Unit>) { ++delivered; });
             QVERIFY(server.waitForHeld(2));
             QCOMPARE(gateway.callsInFlight(), 2);
         }
-        QTest::qWait(100);
+        QVERIFY(TestGateway::settle([&] { return calls->inFlight(); }));
+        QVERIFY(TestGateway::waitFor([&] { return server.openCalls() == 0; }));
+        QCOMPARE(int(server.cancelledCalls().size()), 2);
         QCOMPARE(delivered, 0);
     }
 
@@ -399,8 +583,8 @@ private slots:
         });
         f.server.reply(300, Reply::errorEnvelope(communicator::ProtoErrorCode(code), "kaputt"));
         auto answer = runQuery(f, queryFor(300), 1, &context);
-        QVERIFY(answer.value->isOk()); // an error envelope is an answer, not a failed call
-        QCOMPARE(answer.value->value().error().code(), communicator::ProtoErrorCode(code));
+        QVERIFY(answer.value->isServerError()); // the server's answer, not a failed call
+        QCOMPARE(answer.value->serverError().code(), communicator::ProtoErrorCode(code));
 
         ProtoCommand c;
         c.set_action(communicator::EVT_COMMAND_APPOINTMENT);
@@ -411,7 +595,7 @@ private slots:
         (*failedAnswer.mutable_error()->mutable_details())["field"] = "start";
         f.server.reply(250, Reply::answer(failedAnswer));
         bool commanded = false;
-        f.gateway.command(c, 1, &context, [&](Result<ProtoCommand>) { commanded = true; });
+        f.gateway.command(c, 1, &context, [&](CommandOutcome) { commanded = true; });
         QVERIFY(TestGateway::waitFor([&] { return commanded && entries.size() == 2; }));
         AppLogger::detachDebugSink(&context);
 
@@ -468,6 +652,23 @@ private slots:
         none.set_message("fine");
         QVERIFY(RepoResult<int>::failure(none).isSuccess());
         QVERIFY(RepoResult<int>::success(1).isSuccess());
+
+        // Built from the gateway's outcome: a local failure shows only the
+        // operation's own sentence.
+        const auto fromValue = RepoResult<int>::fromOutcome(GatewayOutcome<int>::ok(7), "Satz");
+        QCOMPARE(*fromValue.data(), 7);
+        communicator::ProtoError conflict;
+        conflict.set_code(communicator::DATA_CONFLICT);
+        conflict.set_message("belegt");
+        const auto fromServer =
+            RepoResult<int>::fromOutcome(GatewayOutcome<int>::serverError(conflict), "Satz");
+        QCOMPARE(fromServer.error()->code(), communicator::DATA_CONFLICT);
+        QCOMPARE(*fromServer.message(), QString("belegt"));
+        const auto fromFailure =
+            RepoResult<int>::fromOutcome(GatewayOutcome<int>::failure("gRPC 14: down", 14), "Satz");
+        QCOMPARE(fromFailure.error()->code(), communicator::SYSTEM_INTERNAL_ERROR);
+        QCOMPARE(*fromFailure.message(), QString("Satz"));
+        QVERIFY(!fromFailure.data().has_value());
     }
 };
 

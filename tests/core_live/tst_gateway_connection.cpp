@@ -1,10 +1,12 @@
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include "core/auth/auth_notifier.h"
 #include "core/auth/auth_repository.h"
 #include "core/grpc/grpc_providers.h"
 #include "core/live/gateway_connection.h"
+#include "core/live/live_providers.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "support/auth_fixture.h"
 #include "support/test_gateway.h"
@@ -52,16 +54,15 @@ private slots:
             auth.checkAuthStatus();
             QTRY_VERIFY(std::holds_alternative<AuthUnauthenticated>(auth.state()));
             GatewayConnection& connection = signedOut.scope().read(gatewayConnectionProvider);
-            connection.connect();
+            connection.open();
             QVERIFY(!connection.state().has_value());
-            QTest::qWait(50);
             QCOMPARE(signedOut.gateway.liveCallsOpened(), 0);
         }
         Life life;
         life.signIn();
         life.gateway.setAnswerHeartbeats(true);
         GatewayConnection& connection = life.scope().read(gatewayConnectionProvider);
-        connection.connect();
+        connection.open();
         QVERIFY(connection.state()->isLoading());
         QTRY_VERIFY(connection.state()->hasValue());
         const auto opens = life.gateway.requestsTo("/communicator.CommunicatorLive/LiveData");
@@ -77,9 +78,10 @@ private slots:
         life.gateway.replyOnce(801, Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "expired"));
         communicator::ProtoQuery q;
         q.set_action(communicator::PROF_QUERY_STREAM_TENANTS);
-        std::optional<Result<communicator::ProtoQuery>> answer;
+        std::optional<GatewayOutcome<communicator::ProtoQuery>> answer;
         QObject context;
-        gateway.query(q, 3, &context, [&](Result<communicator::ProtoQuery> r) { answer = std::move(r); });
+        gateway.query(q, 3, &context,
+                      [&](GatewayOutcome<communicator::ProtoQuery> r) { answer = std::move(r); });
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 15000);
         QVERIFY(answer->isOk());
         QCOMPARE(life.auth.server.requestsTo(AuthRepository::refreshPath).size(), 1);
@@ -89,34 +91,56 @@ private slots:
         QCOMPARE(calls[0].header("correlation-id"), calls[1].header("correlation-id"));
     }
 
-    void resettingTheScopeWithCallsInFlightDeliversNothing() {
+    // Signing out never waits for the network: the server holds the answers
+    // of the live call, a stream and a query, the scope goes at once, the
+    // event loop goes on, and the calls end later on their own, telling
+    // nobody of the old life.
+    void signingOutWithAnswersHeldDoesNotWaitForThem() {
         Life life;
         life.signIn();
-        life.gateway.setAnswerHeartbeats(true);
         life.gateway.reply(801, Reply::answer(communicator::ProtoQuery()).held());
-        life.scope().read(gatewayConnectionProvider).connect();
-        QVERIFY(life.gateway.waitForLiveCalls(1));
+        life.gateway.reply(121, Reply::stream({communicator::ProtoQuery()}).held());
+        life.scope().read(gatewayConnectionProvider).open();
+        QVERIFY(life.gateway.waitForLiveCalls(1)); // accepted, and never answered
 
         int delivered = 0;
         QObject* holder = &life.scope().read(gatewayConnectionProvider); // a holder of the old life
+        GrpcGatewayService& gateway = life.scope().read(grpcGatewayProvider);
         communicator::ProtoQuery q;
         q.set_action(communicator::PROF_QUERY_STREAM_TENANTS);
-        life.scope().read(grpcGatewayProvider).query(q, 1, holder, [&](auto) { ++delivered; });
-        QVERIFY(life.gateway.waitForHeld(1));
+        gateway.query(q, 1, holder, [&](auto) { ++delivered; });
+        q.set_action(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT);
+        gateway.queryStream(
+            q, 1, holder, [&](auto) { ++delivered; }, [&](auto) { ++delivered; });
+        QVERIFY(life.gateway.waitForHeld(2));
+        const std::shared_ptr<const CallTracker> dataCalls = gateway.calls();
+        const std::shared_ptr<const CallTracker> liveCalls =
+            life.scope().read(gatewayLiveStreamProvider).calls();
+        QCOMPARE(dataCalls->inFlight() + liveCalls->inFlight(), 3);
 
         QSignalSpy replaced(&life.root, &ResettableProviderScope::scopeReplaced);
-        life.scope().read(resetScopeProvider)();
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(1);
+        life.scope().read(authNotifierProvider).logout();
         QTRY_COMPARE(replaced.count(), 1);
-        // The old life said goodbye on its live call and let go of it.
-        QVERIFY(life.gateway.waitFor([&] {
-            const auto w = life.gateway.liveWrites();
-            return !w.empty() &&
-                   w.back().command.meta().system_action() == communicator::SYSTEM_ACTION_INACTIVE;
-        }));
-        life.gateway.releaseHeld();
-        QTest::qWait(200);
-        QCOMPARE(delivered, 0);
         QVERIFY(!life.scope().contains(grpcGatewayProvider));
+        QTRY_VERIFY(
+            std::holds_alternative<AuthUnauthenticated>(life.scope().read(authNotifierProvider).state()));
+
+        // The old life's calls end by themselves: the held ones cancelled,
+        // the live call after its goodbye.
+        QTRY_VERIFY(dataCalls->inFlight() == 0 && liveCalls->inFlight() == 0);
+        QTRY_COMPARE(life.gateway.openCalls(), 0);
+        const auto writes = life.gateway.liveWrites();
+        QVERIFY(!writes.empty());
+        QCOMPARE(writes.back().command.meta().system_action(), communicator::SYSTEM_ACTION_INACTIVE);
+        QCOMPARE(int(life.gateway.cancelledCalls().size()), 2);
+        const int ticksWhenDone = ticks;
+        QTRY_VERIFY(ticks > ticksWhenDone);
+        QCOMPARE(delivered, 0);
+        QCOMPARE(life.gateway.releaseHeld(), 0);
     }
 };
 

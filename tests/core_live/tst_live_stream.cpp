@@ -1,20 +1,24 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
-#include "core/auth/token_source.h"
 #include "core/grpc/grpc_gateway_service.h"
+#include "core/live/gateway_live_stream.h"
 #include "core/live/global_event_dispatcher.h"
+#include "support/log_recorder.h"
 #include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
 
 using namespace orv;
 using namespace orv::test;
+using namespace std::chrono_literals;
 using communicator::ProtoCommand;
 
 namespace {
 
 using Tokens = ScriptedTokenSource;
+using S = GatewayConnectionStatus;
 
 struct RecordingDispatcher : ModuleEventDispatcher {
     QList<int> actions;
@@ -29,37 +33,70 @@ struct RecordingDispatcher : ModuleEventDispatcher {
 // Fast timings with the proportions of the real ones.
 LiveStreamTimings fast() {
     LiveStreamTimings t;
-    t.heartbeatInterval = std::chrono::milliseconds(60);
-    t.watchdogInterval = std::chrono::milliseconds(20);
-    t.heartbeatTimeout = std::chrono::milliseconds(140);
-    t.reconnectStep = std::chrono::milliseconds(40);
+    t.heartbeatInterval = 60ms;
+    t.watchdogInterval = 20ms;
+    t.heartbeatTimeout = 140ms;
+    t.startTimeout = 140ms;
+    t.reconnectStep = 40ms;
     return t;
 }
 
+// Fast heartbeats and reconnects, but a watchdog and a start limit that
+// never run out while a test looks: for tests about anything else, so that
+// a loaded machine cannot make them see a timeout.
+LiveStreamTimings patient() {
+    LiveStreamTimings t = fast();
+    t.heartbeatTimeout = 1h;
+    t.startTimeout = 1h;
+    return t;
+}
+
+const QString kStart = QStringLiteral("[GrpcGatewayService] Starte LiveStream");
+const QString kGiveUp = QStringLiteral("[GrpcGatewayService] Reconnect aufgegeben nach %1 Versuchen.");
+const QString kSilentStart =
+    QStringLiteral("[GrpcGatewayService] Keine Antwort auf den LiveStream-Start nach ");
+
 struct Fixture {
-    explicit Fixture(int port = -1, LiveStreamTimings timings = fast()) {
-        endpoint = GatewayEndpoint{"127.0.0.1", port < 0 ? server.port() : port, true, true, "dev"};
+    explicit Fixture(LiveStreamTimings timings = fast(), std::optional<int> port = std::nullopt) {
+        endpoint = GatewayEndpoint{"127.0.0.1", port.value_or(server.port()), true, true, "dev"};
         data = std::make_unique<GrpcDataClient>(tokens, endpoint);
         live = std::make_unique<GrpcLiveClient>(tokens, endpoint);
-        gateway = std::make_unique<GrpcGatewayService>(*data, *live);
-        gateway->setLiveStreamTimings(timings);
-        gateway->setMessageHandler(
+        gateway = std::make_unique<GrpcGatewayService>(*data);
+        stream = std::make_unique<GatewayLiveStream>(*live);
+        stream->attachTo(*gateway);
+        stream->setTimings(timings);
+        stream->setMessageHandler(
             [this](communicator::ProtoAction a, const ProtoCommand& c) { dispatcher.handleMessage(a, c); });
         dispatcher.registerDispatcher(GlobalEventDispatcher::Module::documents,
                                       [this] { return &documents; });
         dispatcher.registerDispatcher(GlobalEventDispatcher::Module::events, [this] { return &events; });
         dispatcher.registerDispatcher(GlobalEventDispatcher::Module::worktime, [this] { return &worktime; });
-        QObject::connect(gateway.get(), &GrpcGatewayService::statusChanged,
+        QObject::connect(stream.get(), &GatewayLiveStream::statusChanged,
                          [this](GatewayConnectionStatus s) { statuses.append(s); });
     }
 
     std::optional<Status> connect(bool cold = true) {
         std::optional<Status> out;
-        gateway->startLiveStream(cold, &context, [&](Status s) { out = s; });
+        stream->startLiveStream(cold, &context, [&](Status s) { out = s; });
         TestGateway::waitFor([&] { return out.has_value(); });
         return out;
     }
 
+    void command() {
+        ProtoCommand c;
+        c.set_action(communicator::WT_COMMAND_HOUR_DATA);
+        bool answered = false;
+        gateway->command(c, 1, &context, [&](GatewayOutcome<ProtoCommand>) { answered = true; });
+        QVERIFY(TestGateway::waitFor([&] { return answered; }));
+    }
+
+    int logged(LogLevel level, const QString& message) const { return log.count(level, message); }
+    int loggedStarting(const QString& prefix) const {
+        return int(std::count_if(log.entries.begin(), log.entries.end(),
+                                 [&](const DebugLogEntry& e) { return e.message.startsWith(prefix); }));
+    }
+
+    LogRecorder log;
     TestGateway server;
     Tokens tokens;
     GatewayEndpoint endpoint;
@@ -68,6 +105,7 @@ struct Fixture {
     GlobalEventDispatcher dispatcher;
     RecordingDispatcher documents, events, worktime;
     std::unique_ptr<GrpcGatewayService> gateway;
+    std::unique_ptr<GatewayLiveStream> stream;
     QList<GatewayConnectionStatus> statuses;
     QObject context;
 };
@@ -85,7 +123,25 @@ ProtoCommand serverHeartbeat() {
     return c;
 }
 
-using S = GatewayConnectionStatus;
+int clientHeartbeats(const TestGateway& server) {
+    int n = 0;
+    for (const LiveWrite& w : server.liveWrites())
+        n += w.command.meta().system_action() == communicator::SYSTEM_ACTION_HEARTBEAT;
+    return n;
+}
+
+std::vector<int> liveCallIds(const TestGateway& server) {
+    std::vector<int> ids;
+    for (const RecordedRequest& r : server.requestsTo("/communicator.CommunicatorLive/LiveData"))
+        ids.push_back(r.callId);
+    return ids;
+}
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
 
 } // namespace
 
@@ -94,10 +150,10 @@ class TestLiveStream : public QObject {
 
 private slots:
     void connectsAndSendsExactHeartbeats() {
-        Fixture f;
+        Fixture f(patient());
         f.server.setAnswerHeartbeats(true);
         QVERIFY(f.connect()->isOk());
-        QVERIFY(f.gateway->isLiveActive());
+        QVERIFY(f.stream->isLiveActive());
         QVERIFY(TestGateway::waitFor([&] { return f.statuses.count(S::connected) >= 2; }));
         QCOMPARE(f.statuses.first(), S::connecting);
 
@@ -124,13 +180,13 @@ private slots:
 
     void systemMessageTimestampFormat() {
         const AppInstant at = AppInstant::fromMicrosecondsSinceEpoch(1772356502417000LL);
-        QCOMPARE(GrpcGatewayService::systemMessage(communicator::SYSTEM_ACTION_HEARTBEAT, at)
+        QCOMPARE(GatewayLiveStream::systemMessage(communicator::SYSTEM_ACTION_HEARTBEAT, at)
                      .meta()
                      .fields()
                      .at("timestamp"),
                  std::string("2026-03-01T09:15:02.417Z"));
         const AppInstant micro = AppInstant::fromMicrosecondsSinceEpoch(1772356502417021LL);
-        QCOMPARE(GrpcGatewayService::systemMessage(communicator::SYSTEM_ACTION_INACTIVE, micro)
+        QCOMPARE(GatewayLiveStream::systemMessage(communicator::SYSTEM_ACTION_INACTIVE, micro)
                      .meta()
                      .fields()
                      .at("timestamp"),
@@ -138,16 +194,23 @@ private slots:
     }
 
     void aServerWithoutHeartbeatsLeavesTheWatchdogIdle() {
-        Fixture f;
+        LiveStreamTimings t = fast();
+        t.startTimeout = 1h;
+        Fixture f(t);
         f.server.replyLive(Reply::answer(push(0))); // something, but never a heartbeat
         QVERIFY(f.connect()->isOk());
-        QTest::qWait(400);
+        // The client's own heartbeats measure out several timeouts.
+        QVERIFY(TestGateway::waitFor([&] { return clientHeartbeats(f.server) >= 6; }));
         QCOMPARE(f.server.liveCallsOpened(), 1);
+        QVERIFY(f.stream->isLiveActive());
         QVERIFY(!f.statuses.contains(S::connected));
     }
 
     void silenceBeyondTheLimitRestartsTheCall() {
-        Fixture f;
+        LiveStreamTimings t = fast();
+        t.heartbeatTimeout = 600ms; // ten heartbeats: no gap on a busy machine is that long
+        t.startTimeout = 1h;
+        Fixture f(t);
         f.server.setAnswerHeartbeats(true);
         QVERIFY(f.connect()->isOk());
         QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }));
@@ -155,50 +218,119 @@ private slots:
         QVERIFY(TestGateway::waitFor([&] { return f.server.liveCallsOpened() == 2; }, 3000));
         const auto opens = f.server.requestsTo("/communicator.CommunicatorLive/LiveData");
         QCOMPARE(opens.at(1).header("is-app-new-started"), std::optional<std::string>("0"));
-        // The restart waits for the new call's own first answer; with the
-        // server silent it does not churn a new call at every tick.
-        QTest::qWait(100);
-        QVERIFY(f.server.liveCallsOpened() <= 3);
+        QVERIFY(f.server.waitForCancelled(opens.at(0).callId)); // the silent call was let go
+        QVERIFY(f.loggedStarting(QStringLiteral("[GrpcGatewayService] Heartbeat Timeout: ")) >= 1);
+        QVERIFY(f.stream->isLiveStarting()); // the new call waits for its first answer
         f.server.setAnswerHeartbeats(true);
         f.statuses.clear();
         QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }, 3000));
     }
 
+    // A restarted call that is accepted but never answered is cancelled
+    // after the limit, and the reconnect loop goes on with its waits and
+    // its give-up; the status changes once per attempt and the silence is
+    // reported once.
+    void aSilentStartIsCancelledAndTheLoopGoesOn() {
+        LiveStreamTimings t = fast();
+        t.reconnectAttempts = 3;
+        Fixture f(t);
+        const std::optional<Status> started = f.connect();
+        QVERIFY(started && !started->isOk());
+        QVERIFY(TestGateway::waitFor([&] { return f.logged(LogLevel::error, kGiveUp.arg(3)) == 1; }));
+        QVERIFY(f.stream->hasGivenUp());
+        // Past the give-up it keeps trying, quietly.
+        QVERIFY(TestGateway::waitFor([&] { return f.server.liveCallsOpened() >= 6; }));
+
+        // Each call was the client's to end, the newest may still wait.
+        const std::vector<int> ids = liveCallIds(f.server);
+        for (size_t i = 0; i + 1 < ids.size(); ++i)
+            QVERIFY2(f.server.waitForCancelled(ids[i]), qPrintable(QString::number(ids[i])));
+        QCOMPARE(f.loggedStarting(kSilentStart), 1);
+        QCOMPARE(f.logged(LogLevel::error, QStringLiteral("[GrpcGatewayService] Reconnect fehlgeschlagen")),
+                 3);
+        QCOMPARE(f.logged(LogLevel::error, kGiveUp.arg(3)), 1);
+        QList<S> perAttempt;
+        for (int i = 0; i < 1 + 3; ++i)
+            perAttempt << S::connecting << S::offline;
+        QCOMPARE(f.statuses, perAttempt);
+    }
+
+    // After the give-up the loop keeps trying at its last wait, quietly;
+    // a server that comes back is reached by the first attempt after its
+    // return (with gRPC's own pause between connection attempts long grown
+    // by then), and the status goes back to connected.
+    void aServerBackAfterTheGiveUpIsReachedAtTheNextAttempt() {
+        const int port = freePort();
+        LiveStreamTimings t = fast();
+        t.reconnectAttempts = 3;
+        t.startTimeout = 400ms; // room for the first answer once the server is back
+        Fixture f(t, port);
+        QVERIFY(!f.connect()->isOk());
+        QVERIFY(TestGateway::waitFor([&] { return f.logged(LogLevel::error, kGiveUp.arg(3)) == 1; }));
+        // A long outage: several quiet attempts fail.
+        const int atGiveUp = f.logged(LogLevel::info, kStart);
+        QVERIFY(TestGateway::waitFor([&] { return f.logged(LogLevel::info, kStart) >= atGiveUp + 4; }));
+        QCOMPARE(f.statuses.last(), S::offline);
+        QCOMPARE(f.statuses.count(S::connecting), 1 + 3);
+
+        TestGateway back(port);
+        back.setAnswerHeartbeats(true);
+        const int startsBefore = f.logged(LogLevel::info, kStart);
+        QVERIFY(TestGateway::waitFor([&] { return f.statuses.last() == S::connected; }));
+        QVERIFY(f.logged(LogLevel::info, kStart) - startsBefore <= 1);
+        QCOMPARE(back.liveCallsOpened(), 1);
+        QVERIFY(!f.stream->isReconnecting());
+        QCOMPARE(f.logged(LogLevel::info, QStringLiteral("[GrpcGatewayService] Reconnect erfolgreich.")), 1);
+    }
+
     void aServerEndingTheCallGetsAReconnect() {
-        Fixture f;
+        Fixture f(patient());
         f.server.setAnswerHeartbeats(true);
         QVERIFY(f.connect()->isOk());
         QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }));
-        f.statuses.clear();
+        const int before = f.statuses.size();
         f.server.endLive();
         QVERIFY(TestGateway::waitFor([&] { return f.server.liveCallsOpened() == 2; }));
-        QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }));
-        const int offline = f.statuses.indexOf(S::offline);
-        const int connecting = f.statuses.indexOf(S::connecting);
-        QVERIFY(offline >= 0 && connecting > offline && f.statuses.indexOf(S::connected) > connecting);
-        QVERIFY(!f.gateway->isReconnecting());
+        // Heartbeats answered before the end may still say connected; from
+        // the end on the order is offline, connecting, connected.
+        QVERIFY(TestGateway::waitFor([&] {
+            const QList<S> after = f.statuses.mid(before);
+            const int offline = after.indexOf(S::offline);
+            return offline >= 0 && after.indexOf(S::connected, offline) > offline;
+        }));
+        const QList<S> after = f.statuses.mid(before);
+        const int offline = after.indexOf(S::offline);
+        QCOMPARE(after.at(offline + 1), S::connecting);
+        QCOMPARE(after.at(offline + 2), S::connected);
+        QVERIFY(!f.stream->isReconnecting());
     }
 
-    void aServerThatIsDownIsTriedFiveTimesByOneLoop() {
-        Fixture f;
+    void aServerThatRefusesIsTriedByOneLoop() {
+        Fixture f(patient());
         f.server.replyLive(Reply::failure(grpc::StatusCode::UNAVAILABLE, "down"));
         QVERIFY(!f.connect()->isOk());
-        QVERIFY(f.gateway->isReconnecting());
+        QVERIFY(f.stream->isReconnecting());
         // A command meanwhile asks for a start too; still one loop.
-        ProtoCommand c;
-        c.set_action(communicator::WT_COMMAND_HOUR_DATA);
-        f.gateway->command(c, 1, &f.context, [](Result<ProtoCommand>) {});
-        QVERIFY(TestGateway::waitFor([&] { return !f.gateway->isReconnecting(); }, 5000));
+        f.command();
+        QVERIFY(TestGateway::waitFor([&] { return f.logged(LogLevel::error, kGiveUp.arg(5)) == 1; }, 5000));
         // The first start, five attempts, and at most the command's own start.
         const int opened = f.server.liveCallsOpened();
         QVERIFY2(opened == 6 || opened == 7, qPrintable(QString::number(opened)));
-        QTest::qWait(300);
-        QCOMPARE(f.server.liveCallsOpened(), opened); // then left alone
         QVERIFY(f.statuses.endsWith(S::offline));
+        const QList<S> atGiveUp = f.statuses;
+        QVERIFY(f.server.waitForLiveCalls(0));
+        QVERIFY(TestGateway::waitFor([&] { return f.server.liveCallsOpened() >= opened + 2; }));
+        QCOMPARE(f.statuses, atGiveUp); // quiet attempts leave the status alone
+
+        f.server.clearReplies();
+        f.server.setAnswerHeartbeats(true);
+        QVERIFY(TestGateway::waitFor([&] { return f.statuses.last() == S::connected; }));
+        QVERIFY(!f.stream->isReconnecting());
+        QCOMPARE(f.logged(LogLevel::error, kGiveUp.arg(5)), 1);
     }
 
     void anExpiredTokenIsRefreshedOnceThenReconnected() {
-        Fixture f;
+        Fixture f(patient());
         f.server.setAnswerHeartbeats(true);
         f.server.replyLiveOnce(Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "expired"));
         QVERIFY(!f.connect()->isOk());
@@ -207,23 +339,40 @@ private slots:
         const auto opens = f.server.requestsTo("/communicator.CommunicatorLive/LiveData");
         QCOMPARE(opens.back().header("authorization"), std::optional<std::string>("Bearer tok-2"));
 
-        Fixture refused;
+        Fixture refused(patient());
         refused.tokens.refreshSucceeds = false;
         refused.server.replyLive(Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "expired"));
         QVERIFY(!refused.connect()->isOk());
-        QTest::qWait(400);
+        QVERIFY(TestGateway::waitFor([&] {
+            return refused.logged(LogLevel::error,
+                                  QStringLiteral("[GrpcGatewayService] Token-Refresh fehlgeschlagen.")) == 1;
+        }));
         QCOMPARE(refused.server.liveCallsOpened(), 1); // no reconnect without a token
-        QVERIFY(!refused.gateway->isReconnecting());
+        QVERIFY(!refused.stream->isReconnecting());
+    }
+
+    // A command while the stream is down starts it and goes out at once; a
+    // second command while that start runs starts nothing more.
+    void aCommandRestartsAStreamThatIsDown() {
+        Fixture f(patient());
+        f.command();
+        QVERIFY(f.server.waitForLiveCalls(1));
+        QVERIFY(f.stream->isLiveStarting()); // the server has not answered yet
+        f.command();
+        QCOMPARE(f.server.liveCallsOpened(), 1);
+        QCOMPARE(int(f.server.requestsTo("/communicator.CommunicatorWorkTime/Command").size()), 2);
+        QCOMPARE(
+            f.server.requestsTo("/communicator.CommunicatorLive/LiveData").at(0).header("is-app-new-started"),
+            std::optional<std::string>("0"));
     }
 
     void pushesReachTheirModules() {
-        Fixture f;
+        Fixture f(patient());
         f.server.setAnswerHeartbeats(true);
         QVERIFY(f.connect()->isOk());
         for (int action : {151, 152, 253, 0, 250, 252, 450, 451})
             f.server.pushLive(push(action));
         f.server.pushLive(serverHeartbeat());
-        f.worktime.failNext = false;
         QVERIFY(TestGateway::waitFor([&] { return f.worktime.actions.size() == 2; }));
         QCOMPARE(f.documents.actions, QList<int>({151, 152}));
         QCOMPARE(f.events.actions, QList<int>({250, 252}));
@@ -231,7 +380,7 @@ private slots:
     }
 
     void aBadPushIsSkippedAndTheNextStillArrives() {
-        Fixture f;
+        Fixture f(patient());
         f.server.replyLive(Reply::raw({std::string("\x12\xff\xff", 3), push(151).SerializeAsString()}));
         f.documents.failNext = true;
         QVERIFY(f.connect()->isOk());
@@ -240,35 +389,84 @@ private slots:
         // 151 failed in its module, 152 came through; the call stayed open.
         QCOMPARE(f.documents.actions, QList<int>({152}));
         QCOMPARE(f.server.liveCallsOpened(), 1);
-        QVERIFY(f.gateway->isLiveActive());
+        QVERIFY(f.stream->isLiveActive());
+    }
+
+    // Every start's callback runs later than the call returns, exactly once.
+    void aStartAnswersLaterAndOnce_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("the live client cannot be made") << "no client" << false;
+        QTest::newRow("no token for the call") << "no token" << false;
+        QTest::newRow("disposed while the start waits for its answer") << "disposed while waiting" << false;
+        QTest::newRow("disposed before") << "disposed before" << false;
+        QTest::newRow("another start runs") << "starting" << true;
+        QTest::newRow("the stream runs") << "active" << true;
+    }
+    void aStartAnswersLaterAndOnce() {
+        QFETCH(QString, situation);
+        QFETCH(bool, succeeds);
+        Fixture f(patient());
+        if (situation == "no client") {
+            // Plain text towards another machine is refused when the channel is made.
+            f.stream.reset();
+            f.live = std::make_unique<GrpcLiveClient>(
+                f.tokens, GatewayEndpoint{"gateway.example.org", 5003, true, true, "dev"});
+            f.stream = std::make_unique<GatewayLiveStream>(*f.live);
+        }
+        if (situation == "no token")
+            f.tokens.tokenAvailable = false;
+        if (situation == "disposed before")
+            f.stream->dispose();
+        if (situation == "starting") {
+            f.stream->startLiveStream(true, &f.context, [](Status) {});
+            QVERIFY(f.server.waitForLiveCalls(1)); // open, and the server stays silent
+        }
+        if (situation == "active") {
+            f.server.setAnswerHeartbeats(true);
+            QVERIFY(f.connect()->isOk());
+        }
+
+        QList<Status> outcomes;
+        f.stream->startLiveStream(false, &f.context, [&](Status s) { outcomes.append(s); });
+        QCOMPARE(outcomes.size(), 0);
+        if (situation == "disposed while waiting") {
+            QVERIFY(f.server.waitForLiveCalls(1)); // open, and the server stays silent
+            f.stream->dispose();
+            QCOMPARE(outcomes.size(), 0);
+        }
+        QVERIFY(TestGateway::waitFor([&] { return outcomes.size() == 1; }));
+        if (situation == "disposed while waiting")
+            QVERIFY(TestGateway::settle([&] { return f.stream->calls()->inFlight(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.at(0).isOk(), succeeds);
     }
 
     void disposalSendsOneInactiveNoticeAndNothingAfter() {
-        Fixture f;
+        Fixture f(patient());
         f.server.setAnswerHeartbeats(true);
         QVERIFY(f.connect()->isOk());
         QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }));
         f.statuses.clear();
-        f.gateway->dispose();
-        QVERIFY(TestGateway::waitFor([&] {
-            const auto w = f.server.liveWrites();
-            return !w.empty() &&
-                   w.back().command.meta().system_action() == communicator::SYSTEM_ACTION_INACTIVE;
-        }));
-        const size_t written = f.server.liveWrites().size();
+        f.stream->dispose();
+        // The notice is the call's last message; the call then ends.
+        QVERIFY(f.server.waitForLiveCalls(0));
+        QVERIFY(TestGateway::settle([&] { return f.stream->calls()->inFlight(); }));
+        const auto writes = f.server.liveWrites();
+        QVERIFY(!writes.empty());
+        QCOMPARE(writes.back().command.meta().system_action(), communicator::SYSTEM_ACTION_INACTIVE);
         int inactive = 0;
-        for (const LiveWrite& w : f.server.liveWrites())
+        for (const LiveWrite& w : writes)
             inactive += w.command.meta().system_action() == communicator::SYSTEM_ACTION_INACTIVE;
         QCOMPARE(inactive, 1);
-        f.server.endLive();
-        QTest::qWait(300);
-        QCOMPARE(f.server.liveWrites().size(), written);
         QCOMPARE(f.server.liveCallsOpened(), 1);
         QVERIFY(f.statuses.isEmpty());
+        QVERIFY(f.server.cancelledCalls().empty()); // ended, not cut off
     }
 
     void realTimingsHeartbeatEveryThreeSeconds() {
-        Fixture f(-1, LiveStreamTimings{});
+        Fixture f(LiveStreamTimings{});
         f.server.setAnswerHeartbeats(true);
         QVERIFY(f.connect()->isOk());
         // The second heartbeat goes out three seconds after the first.

@@ -24,10 +24,16 @@ struct Fixture {
     FixedTokenSource tokens;
     GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
     GrpcDataClient data{tokens, endpoint};
-    GrpcLiveClient live{tokens, endpoint};
-    GrpcGatewayService gateway{data, live};
+    GrpcGatewayService gateway{data};
     CoreRepository repository{gateway};
     QObject context;
+
+    Fixture() { gateway.setTransportRetryDelay(std::chrono::milliseconds(20)); }
+
+    // Until every answer of the gateway's calls has been delivered or dropped.
+    bool settle() {
+        return TestGateway::settle([&] { return gateway.callsInFlight(); });
+    }
 };
 
 // The debug log while a test runs.
@@ -164,8 +170,6 @@ class TestCoreRepository : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { GrpcRetryHandler::retryDelay = std::chrono::milliseconds(20); }
-
     void textsAreAskedByKindInLanguageOneAndKeepPresence() {
         Fixture f;
         core::ProtoTxt full = txt(1, 0); // a sort order of 0 that was sent
@@ -538,7 +542,7 @@ private slots:
             await<Result<QList<FieldConfSearchModel>>>([&](auto done) { holder.get(&f.context, done); });
         QCOMPARE(fresh.value().at(0).fieldId, 2);
         f.server.releaseHeld();
-        QTest::qWait(100);
+        QVERIFY(f.settle());
         QCOMPARE(holder.state().value().at(0).fieldId, 2);
     }
 
@@ -568,7 +572,7 @@ private slots:
         QTRY_COMPARE(heard.size(), 2);
         QVERIFY(!heard[1]);
         f.server.releaseHeld();
-        QTest::qWait(50);
+        QVERIFY(f.settle());
         QCOMPARE(heard.size(), 2);
         QCOMPARE(goneCalls, 0);
     }

@@ -124,22 +124,53 @@ private slots:
         QCOMPARE(life.session().state().value(), (SessionModel{21, QString(), {4}, 4}));
     }
 
-    void aTokenThatDoesNotVerifyEndsWithoutPermissions_data() {
-        QTest::addColumn<QByteArray>("key");
-        QTest::addColumn<qint64>("notBeforeIn");
-        QTest::newRow("signed with another key") << QByteArray("x").repeated(64) << qint64(0);
-        QTest::newRow("not valid before a minute from now") << QByteArray() << qint64(60);
+    // A token the server never signed, but not expired, passes the start-up
+    // check; the session build then signs the user out, as no retry could
+    // mend it: the store is emptied and the sign-in page is next.
+    void aTokenThatIsNotGenuineSignsTheUserOut_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("signed with another key") << "forged";
+        QTest::newRow("signature damaged") << "damaged";
     }
-    void aTokenThatDoesNotVerifyEndsWithoutPermissions() {
-        QFETCH(QByteArray, key);
-        QFETCH(qint64, notBeforeIn);
+    void aTokenThatIsNotGenuineSignsTheUserOut() {
+        QFETCH(QString, damage);
         SessionLife life;
         LogRecorder log;
         QJsonObject claims = maskClaims({{3, {0, 1}}});
         claims.insert("unique_name", "carol");
-        if (notBeforeIn)
-            claims.insert("nbf", double(life.auth.nowSeconds() + notBeforeIn));
-        const QString token = life.seedAccessToken(claims, key);
+        QString token =
+            life.seedAccessToken(claims, damage == "forged" ? QByteArray("x").repeated(64) : QByteArray());
+        if (damage == "damaged") {
+            token[token.size() - 3] =
+                token[token.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+            life.storeTokens(token, QStringLiteral("refresh-unknown-to-the-server"));
+        }
+        QSignalSpy replaced(&life.root, &ResettableProviderScope::scopeReplaced);
+        QVERIFY(std::holds_alternative<AuthAuthenticated>(life.authNotifier().state()));
+        life.session();
+        QTRY_COMPARE(replaced.count(), 1);
+        QTRY_VERIFY(std::holds_alternative<AuthUnauthenticated>(life.authNotifier().state()));
+        const AuthTokenKeys keys = AuthTokenKeys::forTrack(AppEnvironment::stable);
+        QVERIFY(!life.auth.openStore()->read(keys.accessToken).has_value());
+        QVERIFY(!life.auth.openStore()->read(keys.refreshToken).has_value());
+        QCOMPARE(describe(life.session().state()), QStringLiteral("error: Nicht eingeloggt"));
+        QCOMPARE(log.at(LogLevel::error).size(), 1);
+        QCOMPARE(log.at(LogLevel::error).at(0).message, QStringLiteral("Zugangstoken ungültig, Abmeldung"));
+        QCOMPARE(log.count(LogLevel::warning, kAttemptFailed), 0);
+        QCOMPARE(life.auth.server.requestsTo(kActionPath).size(), 0);
+        QVERIFY(!log.everything().contains(token.section('.', 2)));
+        QVERIFY(!log.everything().contains(token.left(20)));
+    }
+
+    // A genuine token that is not valid yet may be a matter of clocks: it is
+    // tried like any failed attempt and ends without permissions.
+    void aTokenNotValidYetEndsWithoutPermissions() {
+        SessionLife life;
+        LogRecorder log;
+        QJsonObject claims = maskClaims({{3, {0, 1}}});
+        claims.insert("unique_name", "carol");
+        claims.insert("nbf", double(life.auth.nowSeconds() + 60));
+        const QString token = life.seedAccessToken(claims);
 
         QVERIFY(life.settled());
         QCOMPARE(describe(life.session().state()), QStringLiteral("error: Keine Berechtigungen gefunden"));

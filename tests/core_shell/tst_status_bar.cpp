@@ -5,6 +5,7 @@
 #include "core/auth/token_source_provider.h"
 #include "core/config/build_info.h"
 #include "core/grpc/grpc_providers.h"
+#include "core/live/live_providers.h"
 #include "core/shell/statusbar/app_status_bar.h"
 #include "core/status/gateway_status_notifier.h"
 #include "core/status/status_bar_texts.h"
@@ -38,7 +39,7 @@ struct Life {
                      }};
     QObject context;
 
-    GrpcGatewayService& gateway() { return world.scope().read(grpcGatewayProvider); }
+    GatewayLiveStream& liveStream() { return world.scope().read(gatewayLiveStreamProvider); }
 
     void startLiveStream() {
         LiveStreamTimings t;
@@ -46,8 +47,8 @@ struct Life {
         t.watchdogInterval = 200ms;
         t.heartbeatTimeout = 10s;
         t.reconnectStep = 60s; // no reconnect attempt while the test runs
-        gateway().setLiveStreamTimings(t);
-        gateway().startLiveStream(true, &context, [](const orv::Status&) {});
+        liveStream().setTimings(t);
+        liveStream().startLiveStream(true, &context, [](const orv::Status&) {});
     }
 };
 

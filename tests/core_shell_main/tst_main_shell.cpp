@@ -301,7 +301,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(failures(), 1);
         // A new attempt that fails is a new failure.
-        app.scope().read(gatewayConnectionProvider).connect();
+        app.scope().read(gatewayConnectionProvider).open();
         QTRY_COMPARE(failures(), 2);
     }
 

@@ -5,6 +5,7 @@
 #include "core.pb.h"
 #include "core/auth/auth_repository.h"
 #include "core/grpc/grpc_gateway_service.h"
+#include "core/live/gateway_live_stream.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/enabled_modules.h"
 #include "core/permissions/field_permissions_manager.h"
@@ -59,36 +60,37 @@ struct Client {
 struct GatewayClient {
     GatewayClient(TokenSource& tokens, int port)
         : endpoint{"127.0.0.1", port, true, true, "dev"}, data(tokens, endpoint), live(tokens, endpoint),
-          gateway(data, live) {
+          gateway(data), liveStream(live) {
+        liveStream.attachTo(gateway);
         if (!gateway.initialize())
             qFatal("gateway service did not initialise");
     }
 
-    Result<RepoResult<QList<TenantRow>>> tenants() {
+    GatewayOutcome<QList<TenantRow>> tenants() {
         return collect<TenantRow>(communicator::PROF_QUERY_STREAM_TENANTS, [](const ProtoQuery& q) {
             tenant::ProtoTenant t;
-            if (wire::unpackInto(q.data(), t))
-                return TenantRow{-1, {}};
-            return TenantRow{t.id(), QString::fromStdString(t.tenant_name())};
+            if (auto error = wire::unpackInto(q.data(), t))
+                return Result<TenantRow>::fail(QString::fromStdString(*error));
+            return Result<TenantRow>::ok(TenantRow{t.id(), QString::fromStdString(t.tenant_name())});
         });
     }
 
     template <class T>
-    Result<RepoResult<QList<T>>> collect(communicator::ProtoAction action,
-                                         std::function<T(const ProtoQuery&)> map) {
+    GatewayOutcome<QList<T>> collect(communicator::ProtoAction action,
+                                     std::function<Result<T>(const ProtoQuery&)> map) {
         ProtoQuery query;
         query.set_action(action);
-        return awaitCall<Result<RepoResult<QList<T>>>>(
-                   [&](QObject* c, Callback<Result<RepoResult<QList<T>>>> d) {
-                       gateway.collectQueryStream<T>(query, 1, map, c, d);
-                   })
-            .value.value_or(Result<RepoResult<QList<T>>>::fail("no answer"));
+        return awaitCall<GatewayOutcome<QList<T>>>([&](QObject* c, Callback<GatewayOutcome<QList<T>>> d) {
+                   gateway.collectQueryStream<T>(query, 1, map, c, d);
+               })
+            .value.value_or(GatewayOutcome<QList<T>>::failure("no answer"));
     }
 
     GatewayEndpoint endpoint;
     GrpcDataClient data;
     GrpcLiveClient live;
     GrpcGatewayService gateway;
+    GatewayLiveStream liveStream;
 };
 
 // Signs the sample user in as the sign-in screen does; the access token.
@@ -177,10 +179,8 @@ private slots:
         // The gateway lists the tenants to the signed-in client.
         GatewayClient gateway(*client.auth, server.gatewayPort());
         const auto tenants = gateway.tenants();
-        QVERIFY2(tenants, qPrintable(tenants ? QString() : tenants.errorMessage()));
-        QVERIFY(tenants.value().isSuccess());
-        QCOMPARE(tenants.value().data().value_or(QList<TenantRow>()),
-                 (QList<TenantRow>{{1, "Pfarrei St. Anna"}, {2, "Pfarrei St. Josef"}}));
+        QVERIFY2(tenants.isOk(), qPrintable(tenants.errorMessage()));
+        QCOMPARE(tenants.value(), (QList<TenantRow>{{1, "Pfarrei St. Anna"}, {2, "Pfarrei St. Josef"}}));
     }
 
     void theCoreListsAndTheLiveStreamAnswer() {
@@ -193,26 +193,27 @@ private slots:
         for (auto action :
              {communicator::PROF_QUERY_STREAM_TXTS_BY_ART, communicator::PROF_QUERY_STREAM_VIEW_FIELDS,
               communicator::PROF_QUERY_STREAM_FIELDS, communicator::PROF_QUERY_STREAM_FIELDCONFSEARCH}) {
-            const auto list = gateway.collect<int>(action, [](const ProtoQuery&) { return 0; });
-            QVERIFY2(list && list.value().isSuccess(), communicator::ProtoAction_Name(action).c_str());
+            const auto list =
+                gateway.collect<int>(action, [](const ProtoQuery&) { return Result<int>::ok(0); });
+            QVERIFY2(list.isOk(), communicator::ProtoAction_Name(action).c_str());
         }
 
-        const auto dashboard = awaitCall<Result<ProtoQuery>>([&](QObject* c, Callback<Result<ProtoQuery>> d) {
+        using Answer = GatewayOutcome<ProtoQuery>;
+        const auto dashboard = awaitCall<Answer>([&](QObject* c, Callback<Answer> d) {
             ProtoQuery q;
             q.set_action(communicator::PROF_QUERY_DASHBOARD_CONFIG);
             gateway.gateway.query(q, 1, c, d);
         });
-        QVERIFY(dashboard.value && *dashboard.value);
-        QCOMPARE(dashboard.value->value().error().code(), communicator::ERROR_NONE);
+        QVERIFY(dashboard.value && dashboard.value->isOk());
         QVERIFY(wire::canUnpackInto(dashboard.value->value().data(), core::ProtoDashboardConfig()));
 
         // The live stream opens and its heartbeats are answered.
         LiveStreamTimings timings;
         timings.heartbeatInterval = std::chrono::milliseconds(50);
-        gateway.gateway.setLiveStreamTimings(timings);
-        QSignalSpy heartbeats(&gateway.gateway, &GrpcGatewayService::heartbeatReceived);
+        gateway.liveStream.setTimings(timings);
+        QSignalSpy heartbeats(&gateway.liveStream, &GatewayLiveStream::heartbeatReceived);
         const auto started = awaitCall<Status>(
-            [&](QObject* c, Callback<Status> d) { gateway.gateway.startLiveStream(true, c, d); });
+            [&](QObject* c, Callback<Status> d) { gateway.liveStream.startLiveStream(true, c, d); });
         QVERIFY(started.value && *started.value);
         QTRY_VERIFY(heartbeats.size() >= 3);
     }
@@ -255,13 +256,13 @@ private slots:
             FixedTokenSource source(QString::fromLatin1(token));
             GatewayClient gateway(source, server.gatewayPort());
             const auto tenants = gateway.tenants();
-            QVERIFY2(!tenants || !tenants.value().isSuccess(), name);
+            QVERIFY2(!tenants.isOk(), name);
         }
         FixedTokenSource good(QString::fromLatin1(mintAccessToken(now + 600, kKey, claims)));
         GatewayClient gateway(good, server.gatewayPort());
         const auto tenants = gateway.tenants();
-        QVERIFY(tenants && tenants.value().isSuccess());
-        QCOMPARE(tenants.value().data().value_or(QList<TenantRow>()).size(), 2);
+        QVERIFY(tenants.isOk());
+        QCOMPARE(tenants.value().size(), 2);
     }
 
     void aBusyPortIsReportedNotShared_data() {

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QtGlobal>
@@ -147,6 +148,11 @@ Reply& Reply::held() {
     return *this;
 }
 
+Reply& Reply::thenStayOpen() {
+    stayOpen = true;
+    return *this;
+}
+
 // ---- RecordedRequest ----
 
 int RecordedRequest::action() const {
@@ -217,6 +223,7 @@ private:
 TestGateway::Call::Call(TestGateway& gateway, grpc::GenericCallbackServerContext* context)
     : m_gateway(gateway), m_kind(kindOf(context->method())) {
     m_request.method = context->method();
+    m_request.peer = context->peer();
     for (const auto& [key, value] : context->client_metadata())
         m_request.metadata.emplace(std::string(key.data(), key.size()),
                                    std::string(value.data(), value.size()));
@@ -348,6 +355,8 @@ void TestGateway::Call::answerLocked() {
             if (unary)
                 break;
         }
+        if (r.stayOpen && !unary)
+            return;
         return finishLocked(r.status);
     }
     switch (m_kind) {
@@ -369,6 +378,8 @@ void TestGateway::Call::answerLocked() {
         } else if (unary) {
             pushLocked(m_request.bytes); // unscripted: the request comes back
         }
+        if (r.stayOpen && !unary)
+            return;
         return finishLocked(r.status);
     case CallKind::Command:
         if (r.protoError) {
@@ -486,6 +497,8 @@ void TestGateway::Call::OnWriteDone(bool ok) {
 
 void TestGateway::Call::OnCancel() {
     std::lock_guard lock(m_gateway.m_mutex);
+    if (!m_gateway.m_shuttingDown)
+        m_gateway.m_cancelled.push_back(m_id);
     std::erase(m_gateway.m_held, m_id);
     abortLocked(grpc::Status(grpc::StatusCode::CANCELLED, "test gateway: call cancelled"));
 }
@@ -690,6 +703,25 @@ std::vector<LiveWrite> TestGateway::liveWrites() const {
     return m_liveWrites;
 }
 
+std::vector<int> TestGateway::cancelledCalls() const {
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+bool TestGateway::waitForCancelled(int callId, int timeoutMs) const {
+    return waitFor(
+        [&] {
+            const std::vector<int> cancelled = cancelledCalls();
+            return std::find(cancelled.begin(), cancelled.end(), callId) != cancelled.end();
+        },
+        timeoutMs);
+}
+
+int TestGateway::openCalls() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_calls.size());
+}
+
 std::vector<RecordedRequest> TestGateway::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
@@ -722,11 +754,13 @@ void TestGateway::clearRecords() {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
     m_liveWrites.clear();
+    m_cancelled.clear();
 }
 
 std::vector<RecordedRequest> TestGateway::takeRecords() {
     std::lock_guard lock(m_mutex);
     m_liveWrites.clear();
+    m_cancelled.clear();
     return std::exchange(m_requests, {});
 }
 
@@ -738,6 +772,13 @@ bool TestGateway::waitFor(const std::function<bool()>& condition, int timeoutMs)
         QTest::qWait(2);
     }
     return true;
+}
+
+bool TestGateway::settle(const std::function<int()>& callsInFlight, int timeoutMs) {
+    const bool ended = waitFor([&] { return callsInFlight() == 0; }, timeoutMs);
+    // A call posts its answer before it counts as ended.
+    QCoreApplication::processEvents();
+    return ended;
 }
 
 bool TestGateway::waitForRequests(int count, int timeoutMs) const {

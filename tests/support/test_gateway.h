@@ -29,7 +29,9 @@
 //   half-closes its side gets the call ended with OK.
 // Any reply may wait (after()) or be held until the test releases it
 // (held()); a client that cancels or runs past its deadline frees a held
-// call. Unknown methods are recorded and answered with UNIMPLEMENTED.
+// call, and every call the client cancelled is recorded (cancelledCalls()).
+// A stream may stay open after its items (thenStayOpen()) until the client
+// cancels it. Unknown methods are recorded and answered with UNIMPLEMENTED.
 // Destroying the gateway ends every open call with UNAVAILABLE.
 //
 // Scripts are looked up by the envelope's action number (also a number the
@@ -80,6 +82,9 @@ struct Reply {
     std::chrono::milliseconds delay{0};
     // Keep the call open until the test calls releaseHeld().
     bool hold = false;
+    // A stream sends its items and then neither ends nor fails: it stays
+    // open until the client cancels it or the gateway goes.
+    bool stayOpen = false;
 
     static Reply answer(communicator::ProtoQuery envelope);
     static Reply answer(communicator::ProtoCommand envelope);
@@ -92,6 +97,7 @@ struct Reply {
     Reply& thenFail(grpc::StatusCode code, std::string message);
     Reply& after(std::chrono::milliseconds wait);
     Reply& held();
+    Reply& thenStayOpen();
 
     bool scriptsAnswer() const {
         return !queries.empty() || !commands.empty() || protoError || ack || !rawAnswers.empty();
@@ -104,6 +110,8 @@ struct RecordedRequest {
     int callId = 0;
     std::string method;
     Metadata metadata;
+    // The client's address and port: calls on one connection share it.
+    std::string peer;
     std::optional<Clock::time_point> deadline; // absent when the call has none
     Clock::time_point receivedAt;
     std::string bytes; // the request message exactly as received
@@ -171,6 +179,13 @@ public:
     int endLive(const grpc::Status& status = grpc::Status::OK); // ends every open live call
     std::vector<LiveWrite> liveWrites() const;
 
+    // The ids of the calls that the client cancelled (or that ran past
+    // their deadline) while they were open, in the order it happened.
+    std::vector<int> cancelledCalls() const;
+    bool waitForCancelled(int callId, int timeoutMs = 10000) const;
+    // Calls still open, of any kind.
+    int openCalls() const;
+
     // Records.
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& method) const;
@@ -182,6 +197,10 @@ public:
 
     // Polls until the condition holds, processing Qt events meanwhile.
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+    // Polls until the client's count of calls in flight is 0, then runs the
+    // Qt event queue once: every answer of those calls has by then been
+    // delivered or dropped.
+    static bool settle(const std::function<int()>& callsInFlight, int timeoutMs = 10000);
     bool waitForRequests(int count, int timeoutMs = 10000) const;
     bool waitForLiveCalls(int open, int timeoutMs = 10000) const;
     bool waitForLiveWrites(int count, int timeoutMs = 10000) const;
@@ -215,6 +234,7 @@ private:
     int m_liveOpened = 0;
     std::vector<RecordedRequest> m_requests;
     std::vector<LiveWrite> m_liveWrites;
+    std::vector<int> m_cancelled;
 
     // Delayed answers run on one timer thread.
     std::mutex m_timerMutex;

@@ -25,6 +25,8 @@ void CallOptions::applyTo(grpc::ClientContext& context) const {
         context.AddMetadata(k, v);
     if (timeout)
         context.set_deadline(std::chrono::system_clock::now() + *timeout);
+    if (waitForReady)
+        context.set_wait_for_ready(true);
 }
 
 QString newCorrelationId() {

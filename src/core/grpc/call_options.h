@@ -24,6 +24,9 @@ class TokenSource;
 struct CallOptions {
     std::vector<std::pair<std::string, std::string>> metadata;
     std::optional<std::chrono::milliseconds> timeout;
+    // Wait for the connection instead of failing at once while it is down
+    // (the live stream's reconnects, which bound the wait themselves).
+    bool waitForReady = false;
 
     std::optional<std::string> value(const std::string& key) const;
     // Sets a key, replacing any earlier value.

@@ -25,40 +25,58 @@ grpc::Status invalidAnswerStatus(const google::protobuf::Message& expected) {
                         "Ungültige Antwort: keine gültige Nachricht vom Typ " + expected.GetTypeName());
 }
 
-bool CallTracker::add(grpc::ClientContext* context) {
-    std::lock_guard lock(m_mutex);
-    if (m_closed)
-        return false;
-    m_active.insert(context);
-    ++m_calls;
-    return true;
+Failure statusFailure(const grpc::Status& status) {
+    return Failure{QStringLiteral("gRPC %1: %2")
+                       .arg(int(status.error_code()))
+                       .arg(QString::fromStdString(status.error_message())),
+                   int(status.error_code())};
 }
 
-void CallTracker::detach(grpc::ClientContext* context) {
+void releaseOnUiThread(std::shared_ptr<grpc::GenericStub> stub) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!stub || !app)
+        return; // without an application the process is ending anyway
+    QMetaObject::invokeMethod(
+        app, [stub = std::move(stub)] {}, Qt::QueuedConnection);
+}
+
+CallTracker::CallId CallTracker::add(grpc::ClientContext* context) {
     std::lock_guard lock(m_mutex);
-    m_active.erase(context);
+    if (m_closed)
+        return 0;
+    const CallId id = ++m_lastId;
+    m_active.emplace(id, context);
+    ++m_calls;
+    return id;
+}
+
+void CallTracker::detach(CallId id) {
+    std::lock_guard lock(m_mutex);
+    m_active.erase(id);
 }
 
 void CallTracker::finished() {
     std::lock_guard lock(m_mutex);
-    if (--m_calls == 0)
-        m_idle.notify_all();
+    --m_calls;
 }
 
-void CallTracker::cancel(grpc::ClientContext* context) {
+void CallTracker::cancel(CallId id) {
     std::lock_guard lock(m_mutex);
-    if (m_active.count(context))
+    if (const auto it = m_active.find(id); it != m_active.end())
+        it->second->TryCancel();
+}
+
+void CallTracker::closeAndCancel() {
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    // Cancelled calls end on gRPC's threads, each holding what it needs.
+    for (const auto& [id, context] : m_active)
         context->TryCancel();
 }
 
-void CallTracker::closeAndWait(std::chrono::milliseconds limit) {
-    std::unique_lock lock(m_mutex);
+void CallTracker::close() {
+    std::lock_guard lock(m_mutex);
     m_closed = true;
-    for (grpc::ClientContext* c : m_active)
-        c->TryCancel();
-    // Cancelled calls end within milliseconds; the bound only guards
-    // against a stuck library at sign-out or exit.
-    m_idle.wait_for(lock, limit, [this] { return m_calls == 0; });
 }
 
 int CallTracker::inFlight() const {
@@ -71,7 +89,7 @@ void StreamHandle::cancel() {
         return;
     if (m_cancelled)
         *m_cancelled = true;
-    m_tracker->cancel(m_context);
+    m_tracker->cancel(m_id);
 }
 
 } // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,11 @@ struct GatewayEndpoint {
     bool plainText = false; // only honoured on the dev track towards loopback
     bool devTrack = false;
     std::string track; // "x-track" value
+    // A connection older than this serves no new call: the next call opens
+    // a new one, calls in flight finish on the old.
+    std::chrono::milliseconds connectionLifetime = std::chrono::minutes(50);
 
-    // The gateway of this build\'s track (AppConfig must be initialised).
+    // The gateway of this build's track (AppConfig must be initialised).
     static GatewayEndpoint fromConfig();
 };
 

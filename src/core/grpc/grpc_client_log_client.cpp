@@ -11,7 +11,8 @@ GrpcClientLogClient::GrpcClientLogClient(TokenSource& tokens, GatewayEndpoint en
       m_service(std::move(endpoint), "clientlog.CommunicatorClientLog") {}
 
 GrpcClientLogClient::~GrpcClientLogClient() {
-    m_tracker->closeAndWait(std::chrono::seconds(5));
+    // An upload in flight ends on gRPC's threads; its answer goes nowhere.
+    m_tracker->closeAndCancel();
 }
 
 Status GrpcClientLogClient::init() {

@@ -15,17 +15,14 @@ Result<ServiceStub*> stubOrError(const std::unique_ptr<ServiceStub>& stub, const
 } // namespace
 
 GrpcDataClient::GrpcDataClient(TokenSource& tokens, GatewayEndpoint endpoint)
-    : m_tokens(tokens), m_endpoint(std::move(endpoint)) {}
+    : m_tokens(tokens), m_channel(std::make_shared<GatewayChannel>(std::move(endpoint))) {}
 
 Status GrpcDataClient::init() {
-    if (m_channel && m_core && m_members && m_documents && m_events && m_workTime)
+    if (m_channel->isOpen() && m_core && m_members && m_documents && m_events && m_workTime)
         return Status::ok({});
-    auto channel = GrpcChannelFactory::create(m_endpoint);
-    if (!channel)
-        return Status::fail(channel.failure());
-    m_channel = channel.value();
-    auto generic = std::make_shared<grpc::GenericStub>(m_channel);
-    auto make = [&](const char* service) { return std::make_unique<ServiceStub>(generic, service); };
+    if (Status opened = m_channel->open(); !opened)
+        return opened;
+    auto make = [&](const char* service) { return std::make_unique<ServiceStub>(m_channel, service); };
     m_core = make("communicator.CommunicatorCore");
     m_members = make("communicator.CommunicatorMembers");
     m_documents = make("communicator.CommunicatorDocuments");
@@ -35,7 +32,7 @@ Status GrpcDataClient::init() {
 }
 
 Status GrpcDataClient::ensureInitialized() {
-    if (m_channel)
+    if (m_channel->isOpen())
         return Status::ok({});
     AppLogger::warning(QStringLiteral("[GrpcDataClient] Channel ist geschlossen → init neu starten"));
     return init();

@@ -22,7 +22,7 @@ public:
     Status init();
     // Runs init when the channel is missing.
     Status ensureInitialized();
-    bool isInitialized() const { return m_channel != nullptr; }
+    bool isInitialized() const { return m_channel->isOpen(); }
 
     Result<ServiceStub*> coreClient() const;
     Result<ServiceStub*> membersClient() const;
@@ -39,8 +39,8 @@ public:
 
 private:
     TokenSource& m_tokens;
-    GatewayEndpoint m_endpoint;
-    std::shared_ptr<grpc::Channel> m_channel;
+    // Shared by the five stubs; renewed for new calls as it ages.
+    std::shared_ptr<GatewayChannel> m_channel;
     std::unique_ptr<ServiceStub> m_core;
     std::unique_ptr<ServiceStub> m_members;
     std::unique_ptr<ServiceStub> m_documents;

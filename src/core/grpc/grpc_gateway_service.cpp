@@ -4,49 +4,36 @@
 
 namespace orv {
 
-namespace {
-
-Failure statusFailure(const grpc::Status& status) {
-    return Failure{QStringLiteral("gRPC %1: %2")
-                       .arg(int(status.error_code()))
-                       .arg(QString::fromStdString(status.error_message())),
-                   int(status.error_code())};
-}
-
-} // namespace
-
 void GatewayStream::cancel() {
     m_cancelled = true;
     if (m_stream)
         m_stream->cancel();
 }
 
-GrpcGatewayService::GrpcGatewayService(GrpcDataClient& dataClient, GrpcLiveClient& liveClient,
-                                       QObject* parent)
-    : QObject(parent), m_dataClient(dataClient), m_liveClient(liveClient) {
-    connect(&m_heartbeatTimer, &QTimer::timeout, this, &GrpcGatewayService::sendHeartbeat);
-    connect(&m_watchdogTimer, &QTimer::timeout, this, &GrpcGatewayService::watchdogTick);
-    m_reconnectTimer.setSingleShot(true);
-}
+GrpcGatewayService::GrpcGatewayService(GrpcDataClient& dataClient, QObject* parent)
+    : QObject(parent), m_dataClient(dataClient), m_retry(dataClient.tokens(), this) {}
 
 GrpcGatewayService::~GrpcGatewayService() {
-    dispose();
-    // gRPC must have let go of every call before the clients go away.
-    m_tracker->closeAndWait(std::chrono::seconds(5));
+    // The calls end on gRPC's threads, each holding its channel; their
+    // answers find this service gone and go nowhere.
+    m_tracker->closeAndCancel();
 }
 
 Status GrpcGatewayService::initialize() {
-    if (m_initialized || m_disposed)
+    if (m_initialized)
         return Status::ok({});
     AppLogger::info(
         QStringLiteral("[GrpcGatewayService] Initialisieren"),
         {.source = QStringLiteral("GrpcGatewayServcie/initialize"), .sourceType = LogSourceType::system});
-    if (Status live = m_liveClient.ensureInitialized(); !live)
-        return live;
     if (Status data = m_dataClient.ensureInitialized(); !data)
         return data;
     m_initialized = true;
     return Status::ok({});
+}
+
+void GrpcGatewayService::setLiveStreamRestart(QObject* liveStream, std::function<void()> restartIfDown) {
+    m_liveStream = liveStream;
+    m_restartLiveStream = std::move(restartIfDown);
 }
 
 void GrpcGatewayService::stampTenant(communicator::ProtoQuery& query, int tenantId) {
@@ -59,13 +46,13 @@ void GrpcGatewayService::stampTenant(communicator::ProtoCommand& command, int te
 
 template <class Envelope>
 void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool retryTransientTransport,
-                                   QObject* context, Callback<Result<Envelope>> done,
+                                   QObject* context, Callback<GatewayOutcome<Envelope>> done,
                                    void (*logError)(const Envelope&)) {
-    using R = Result<Envelope>;
+    using O = GatewayOutcome<Envelope>;
     QPointer<QObject> guard(context);
     auto stub = m_dataClient.clientForAction(envelope.action());
     if (!stub) {
-        deliver<R>(guard, std::move(done), R::fail(stub.failure()));
+        deliver<O>(guard, std::move(done), O::failure(stub.failure()));
         return;
     }
     ServiceStub* service = stub.value();
@@ -77,7 +64,7 @@ void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool r
             if (!guard)
                 return;
             if (!options) {
-                done(R::fail(options.failure()));
+                done(O::failure(options.failure()));
                 return;
             }
             QPointer<QObject> self(this);
@@ -88,25 +75,28 @@ void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool r
                     startUnaryCall<Envelope, Envelope>(tracker, self, o, *service, method, envelope,
                                                        std::move(onAnswer));
                 };
-            GrpcRetryHandler::execute<Envelope>(
-                m_dataClient.tokens(), std::move(attempt), options.value(), retryTransientTransport, guard,
+            m_retry.execute<Envelope>(
+                std::move(attempt), options.value(), retryTransientTransport, guard,
                 [done = std::move(done), logError](grpc::Status status, Envelope answer) {
                     if (!status.ok()) {
-                        done(R::fail(statusFailure(status)));
+                        done(O::failure(statusFailure(status)));
                         return;
                     }
-                    if (answer.error().code() != communicator::ERROR_NONE)
+                    if (answer.error().code() != communicator::ERROR_NONE) {
                         logError(answer);
-                    done(R::ok(std::move(answer)));
+                        done(O::serverError(answer.error()));
+                        return;
+                    }
+                    done(O::ok(std::move(answer)));
                 });
         });
 }
 
 void GrpcGatewayService::query(communicator::ProtoQuery query, int tenantId, QObject* context,
-                               Callback<Result<communicator::ProtoQuery>> done) {
+                               Callback<GatewayOutcome<communicator::ProtoQuery>> done) {
+    using O = GatewayOutcome<communicator::ProtoQuery>;
     if (Status ready = initialize(); !ready) {
-        deliver<Result<communicator::ProtoQuery>>(context, std::move(done),
-                                                  Result<communicator::ProtoQuery>::fail(ready.failure()));
+        deliver<O>(context, std::move(done), O::failure(ready.failure()));
         return;
     }
     stampTenant(query, tenantId);
@@ -117,34 +107,43 @@ void GrpcGatewayService::query(communicator::ProtoQuery query, int tenantId, QOb
 std::shared_ptr<GatewayStream>
 GrpcGatewayService::queryStream(communicator::ProtoQuery query, int tenantId, QObject* context,
                                 std::function<void(communicator::ProtoQuery)> onItem,
-                                Callback<Status> onDone) {
+                                Callback<GatewayOutcome<Unit>> onDone) {
+    return startStream(
+        std::move(query), tenantId, context,
+        [onItem = std::move(onItem)](communicator::ProtoQuery envelope) {
+            onItem(std::move(envelope));
+            return true;
+        },
+        std::move(onDone));
+}
+
+std::shared_ptr<GatewayStream>
+GrpcGatewayService::startStream(communicator::ProtoQuery query, int tenantId, QObject* context,
+                                std::function<bool(communicator::ProtoQuery)> onItem,
+                                Callback<GatewayOutcome<Unit>> onDone) {
+    using O = GatewayOutcome<Unit>;
     auto handle = std::make_shared<GatewayStream>();
     QPointer<QObject> guard(context);
     if (Status ready = initialize(); !ready) {
-        deliver<Status>(guard, std::move(onDone), ready);
+        deliver<O>(guard, std::move(onDone), O::failure(ready.failure()));
         return handle;
     }
     stampTenant(query, tenantId);
     auto stub = m_dataClient.clientForAction(query.action());
     if (!stub) {
-        deliver<Status>(guard, std::move(onDone), Status::fail(stub.failure()));
+        deliver<O>(guard, std::move(onDone), O::failure(stub.failure()));
         return handle;
     }
     ServiceStub* service = stub.value();
 
-    struct Held {
-        std::optional<communicator::ProtoQuery> errorEnvelope;
-    };
-    auto held = std::make_shared<Held>();
-
     m_dataClient.buildDataOptions(
         tenantId, this,
-        [this, guard, handle, held, service, query = std::move(query), onItem = std::move(onItem),
+        [this, guard, handle, service, query = std::move(query), onItem = std::move(onItem),
          onDone = std::move(onDone)](Result<CallOptions> options) mutable {
             if (!guard || handle->m_cancelled)
                 return;
             if (!options) {
-                onDone(Status::fail(options.failure()));
+                onDone(O::failure(options.failure()));
                 return;
             }
             QPointer<QObject> self(this);
@@ -153,50 +152,50 @@ GrpcGatewayService::queryStream(communicator::ProtoQuery query, int tenantId, QO
                 [tracker, self, service, query](const CallOptions& o,
                                                 std::function<void(communicator::ProtoQuery)> item,
                                                 std::function<void(grpc::Status)> end) {
+                    // The call itself stops at an error envelope, before
+                    // anything after it is read.
                     return StreamCall<communicator::ProtoQuery, communicator::ProtoQuery>::start(
-                        tracker, self, o, *service, "QueryStream", query, std::move(item), std::move(end));
+                        tracker, self, o, *service, "QueryStream", query, std::move(item), std::move(end),
+                        [](const communicator::ProtoQuery& envelope) {
+                            return envelope.error().code() != communicator::ERROR_NONE;
+                        });
                 };
-            handle->m_stream = GrpcRetryHandler::executeStream(
-                m_dataClient.tokens(), std::move(attempt), options.value(), guard,
-                [held, onItem](communicator::ProtoQuery envelope) {
+            auto serverError = std::make_shared<std::optional<communicator::ProtoError>>();
+            handle->m_stream = m_retry.executeStream(
+                std::move(attempt), options.value(), guard,
+                [serverError, onItem = std::move(onItem)](communicator::ProtoQuery envelope) {
+                    if (*serverError)
+                        return true;
                     if (envelope.error().code() != communicator::ERROR_NONE) {
                         logQueryError(envelope);
-                        if (!held->errorEnvelope)
-                            held->errorEnvelope = std::move(envelope);
-                        return;
+                        *serverError = envelope.error();
+                        return true; // the call ends by itself, reported below
                     }
-                    if (!held->errorEnvelope)
-                        onItem(std::move(envelope));
+                    return onItem(std::move(envelope));
                 },
-                [held, onItem, onDone = std::move(onDone)](grpc::Status status) {
-                    if (!status.ok()) {
-                        onDone(Status::fail(statusFailure(status)));
-                        return;
-                    }
-                    if (held->errorEnvelope)
-                        onItem(std::move(*held->errorEnvelope));
-                    onDone(Status::ok({}));
+                [serverError, onDone = std::move(onDone)](grpc::Status status) {
+                    // A failure of the call outweighs an error envelope.
+                    if (!status.ok())
+                        onDone(O::failure(statusFailure(status)));
+                    else if (*serverError)
+                        onDone(O::serverError(**serverError));
+                    else
+                        onDone(O::ok({}));
                 });
         });
     return handle;
 }
 
 void GrpcGatewayService::command(communicator::ProtoCommand command, int tenantId, QObject* context,
-                                 Callback<Result<communicator::ProtoCommand>> done) {
+                                 Callback<GatewayOutcome<communicator::ProtoCommand>> done) {
+    using O = GatewayOutcome<communicator::ProtoCommand>;
     if (Status ready = initialize(); !ready) {
-        deliver<Result<communicator::ProtoCommand>>(
-            context, std::move(done), Result<communicator::ProtoCommand>::fail(ready.failure()));
+        deliver<O>(context, std::move(done), O::failure(ready.failure()));
         return;
     }
     stampTenant(command, tenantId);
-    if (!m_liveActive && !m_liveStarting && !m_disposed) {
-        AppLogger::info(
-            QStringLiteral("[GrpcGatewayService] command() → LiveStream tot, starte neu..."),
-            {.source = QStringLiteral("GrpcGatewayServcie/command"), .sourceType = LogSourceType::system});
-        startLiveStream(false, this, [](Status) {});
-    }
-    // A command is never repeated after a dropped transport: it may have
-    // been carried out.
+    if (m_liveStream && m_restartLiveStream)
+        m_restartLiveStream();
     unaryCall<communicator::ProtoCommand>(std::move(command), "Command", false, context, std::move(done),
                                           &logCommandError);
 }

@@ -1,44 +1,25 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include "communicator.pb.h"
+#include "core/grpc/gateway_outcome.h"
 #include "core/grpc/grpc_calls.h"
 #include "core/grpc/grpc_data_client.h"
-#include "core/grpc/grpc_live_client.h"
 #include "core/grpc/grpc_retry_handler.h"
-#include "core/grpc/live_call.h"
-#include "core/grpc/repo_result.h"
 #include "core/logging/log_types.h"
-#include "core/time/app_instant.h"
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
 
 namespace orv {
 
 class TokenSource;
-
-// The live stream's state as the status bar shows it. Every heartbeat
-// emits connected again.
-enum class GatewayConnectionStatus { connecting, connected, offline };
-
-// The live stream's timings; tests shorten them.
-struct LiveStreamTimings {
-    std::chrono::milliseconds heartbeatInterval{3000};
-    std::chrono::milliseconds watchdogInterval{1000};
-    std::chrono::milliseconds heartbeatTimeout{7000};
-    // Reconnect attempt n waits n times this.
-    std::chrono::milliseconds reconnectStep{2000};
-    int reconnectAttempts = 5;
-    // How long disposal waits for the inactive notice to be written.
-    std::chrono::milliseconds inactiveNoticeWait{200};
-};
 
 // A running streamed query; cancel() ends the call and silences it.
 class GatewayStream {
@@ -53,158 +34,118 @@ private:
 };
 
 // The only way modules talk to the gateway server: queries, streamed
-// queries and commands, each for a tenant. A failure of the call itself
-// (transport, token, set-up) arrives as a failed Result; an answer that
-// carries the server's error arrives as the answer, logged, for the
-// repository to judge.
+// queries and commands, each for a tenant. Every call ends with one
+// GatewayOutcome: the answer, the server's error (logged here), or a local
+// failure (transport, token, set-up). The live stream lives beside it
+// (GatewayLiveStream) and hooks in so that a command can restart it.
 class GrpcGatewayService : public QObject {
     Q_OBJECT
 
 public:
-    GrpcGatewayService(GrpcDataClient& dataClient, GrpcLiveClient& liveClient, QObject* parent = nullptr);
+    explicit GrpcGatewayService(GrpcDataClient& dataClient, QObject* parent = nullptr);
+    // Cancels the calls in flight without waiting for them.
     ~GrpcGatewayService() override;
 
-    // Creates the live and data clients' channels. A failure is not
-    // remembered: the next call tries again.
+    // Creates the data client's channel. A failure is not remembered: the
+    // next call tries again.
     Status initialize();
 
+    // The answer when it carries no error.
     void query(communicator::ProtoQuery query, int tenantId, QObject* context,
-               Callback<Result<communicator::ProtoQuery>> done);
+               Callback<GatewayOutcome<communicator::ProtoQuery>> done);
 
-    // Envelopes arrive in order. An error envelope is held back and handed
-    // on last, after the server ended the stream; envelopes after it are
-    // dropped. onDone follows the last item, with the call's outcome.
+    // Envelopes arrive in order. The first envelope that carries an error
+    // ends the stream: the call is cancelled there (the server is told),
+    // nothing after it is read, and onDone gets the server's error. onDone
+    // follows the last item.
     std::shared_ptr<GatewayStream> queryStream(communicator::ProtoQuery query, int tenantId, QObject* context,
                                                std::function<void(communicator::ProtoQuery)> onItem,
-                                               Callback<Status> onDone);
+                                               Callback<GatewayOutcome<Unit>> onDone);
 
-    // Reads a streamed query to its end. An envelope with an error makes the
-    // whole result that error: a failure is never an empty success.
+    // Reads a streamed query to its end and hands on the mapped list. The
+    // first error envelope, or an envelope that map cannot read (a local
+    // failure), ends the call there and becomes the outcome: a failure is
+    // never a shorter list.
     template <class T>
-    void collectQueryStream(communicator::ProtoQuery query, int tenantId,
-                            std::function<T(const communicator::ProtoQuery&)> map, QObject* context,
-                            Callback<Result<RepoResult<QList<T>>>> done);
+    std::shared_ptr<GatewayStream>
+    collectQueryStream(communicator::ProtoQuery query, int tenantId,
+                       std::function<Result<T>(const communicator::ProtoQuery&)> map, QObject* context,
+                       Callback<GatewayOutcome<QList<T>>> done);
 
+    // The answer when it carries no error. Never repeated after a dropped
+    // transport: it may have been carried out.
     void command(communicator::ProtoCommand command, int tenantId, QObject* context,
-                 Callback<Result<communicator::ProtoCommand>> done);
+                 Callback<GatewayOutcome<communicator::ProtoCommand>> done);
 
-    // The live stream. A start succeeds at the first envelope the server
-    // sends, fails when the call ends before one; a start while the stream
-    // is active or starting is skipped (completes at once).
-    void startLiveStream(bool isAppColdStart, QObject* context, Callback<Status> done);
-    // Writes on the live call; dropped (and logged) while it is not open.
-    void send(const communicator::ProtoCommand& command);
-    // Sends the inactive notice, ends the live call and silences the
-    // service for good. Runs at destruction too.
-    void dispose();
+    // How a command restarts the live stream when it is down; set by the
+    // live stream, and used only while liveStream lives.
+    void setLiveStreamRestart(QObject* liveStream, std::function<void()> restartIfDown);
+    void setTransportRetryDelay(std::chrono::milliseconds delay) { m_retry.setTransportRetryDelay(delay); }
 
-    // Receives every pushed envelope that is not a heartbeat.
-    using MessageHandler = std::function<void(communicator::ProtoAction, const communicator::ProtoCommand&)>;
-    void setMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
-    void setLiveStreamTimings(const LiveStreamTimings& timings) { m_timings = timings; }
-
-    bool isLiveActive() const { return m_liveActive; }
-    bool isLiveStarting() const { return m_liveStarting; }
-    bool isReconnecting() const { return m_reconnecting; }
-    bool isDisposed() const { return m_disposed; }
-    // Calls in flight (tests, diagnostics).
+    // Calls in flight (tests, diagnostics). The tracker outlives the
+    // service for as long as calls still end on gRPC's threads.
     int callsInFlight() const { return m_tracker->inFlight(); }
+    std::shared_ptr<const CallTracker> calls() const { return m_tracker; }
 
-    // A system message of the client: only meta, with the action and the
-    // sending instant as "timestamp".
-    static communicator::ProtoCommand systemMessage(communicator::ProtoSystemAction action, AppInstant now);
-
-signals:
-    void statusChanged(orv::GatewayConnectionStatus status);
-    void heartbeatReceived();
-
-protected:
-    GrpcDataClient& m_dataClient;
-    GrpcLiveClient& m_liveClient;
-    std::shared_ptr<CallTracker> m_tracker = std::make_shared<CallTracker>();
-    bool m_disposed = false;
-    bool m_initialized = false;
-    bool m_liveActive = false;
-    bool m_liveStarting = false;
-
-private:
-    void openLiveCall(const CallOptions& options);
-    void onLiveEnvelope(quint64 generation, communicator::ProtoCommand envelope);
-    void onLiveFirstAnswer();
-    void onLiveDone(quint64 generation, const grpc::Status& status);
-    void finishStart(const Status& outcome);
-    void afterLiveFailure(const grpc::Status& status, bool loopHandles);
-    void startHeartbeat();
-    void stopHeartbeat(bool sendInactiveNotice);
-    void sendHeartbeat();
-    void watchdogTick();
-    void beginReconnectLoop();
-    void nextReconnectAttempt();
-    void emitStatus(GatewayConnectionStatus status);
-
-    LiveStreamTimings m_timings;
-    MessageHandler m_messageHandler;
-    std::shared_ptr<LiveCall::Handle> m_liveCall;
-    quint64 m_liveGeneration = 0;
-    bool m_startFromReconnect = false;
-    std::vector<std::pair<QPointer<QObject>, Callback<Status>>> m_startWaiters;
-    std::optional<AppInstant> m_lastHeartbeat;
-    AppInstant m_callStartedAt;
-    QTimer m_heartbeatTimer;
-    QTimer m_watchdogTimer;
-    QTimer m_reconnectTimer;
-    bool m_reconnecting = false;
-    int m_reconnectAttempt = 0;
-
-    // One query or command through the retry handler; answers that carry
-    // an error are logged with logError and handed on.
-    template <class Envelope>
-    void unaryCall(Envelope envelope, const char* method, bool retryTransientTransport, QObject* context,
-                   Callback<Result<Envelope>> done, void (*logError)(const Envelope&));
-
-    static void stampTenant(communicator::ProtoQuery& query, int tenantId);
-    static void stampTenant(communicator::ProtoCommand& command, int tenantId);
-
-public:
     // The level an error envelope is logged at; ERROR_NONE is not logged.
     static LogLevel levelForErrorCode(communicator::ProtoErrorCode code);
 
 private:
+    // The stream of queryStream; onItem answers false to stop it.
+    std::shared_ptr<GatewayStream> startStream(communicator::ProtoQuery query, int tenantId, QObject* context,
+                                               std::function<bool(communicator::ProtoQuery)> onItem,
+                                               Callback<GatewayOutcome<Unit>> onDone);
+
+    // One query or command through the retry handler; answers that carry
+    // an error are logged with logError.
+    template <class Envelope>
+    void unaryCall(Envelope envelope, const char* method, bool retryTransientTransport, QObject* context,
+                   Callback<GatewayOutcome<Envelope>> done, void (*logError)(const Envelope&));
+
+    static void stampTenant(communicator::ProtoQuery& query, int tenantId);
+    static void stampTenant(communicator::ProtoCommand& command, int tenantId);
     static void logQueryError(const communicator::ProtoQuery& answer);
     static void logCommandError(const communicator::ProtoCommand& answer);
+
+    GrpcDataClient& m_dataClient;
+    std::shared_ptr<CallTracker> m_tracker = std::make_shared<CallTracker>();
+    GrpcRetryHandler m_retry;
+    QPointer<QObject> m_liveStream;
+    std::function<void()> m_restartLiveStream;
+    bool m_initialized = false;
 };
 
 template <class T>
-void GrpcGatewayService::collectQueryStream(communicator::ProtoQuery query, int tenantId,
-                                            std::function<T(const communicator::ProtoQuery&)> map,
-                                            QObject* context, Callback<Result<RepoResult<QList<T>>>> done) {
+std::shared_ptr<GatewayStream>
+GrpcGatewayService::collectQueryStream(communicator::ProtoQuery query, int tenantId,
+                                       std::function<Result<T>(const communicator::ProtoQuery&)> map,
+                                       QObject* context, Callback<GatewayOutcome<QList<T>>> done) {
+    using O = GatewayOutcome<QList<T>>;
     struct Collected {
         QList<T> items;
-        std::optional<communicator::ProtoError> error;
+        bool failed = false;
     };
     auto collected = std::make_shared<Collected>();
-    queryStream(
+    return startStream(
         std::move(query), tenantId, context,
-        [collected, map = std::move(map)](communicator::ProtoQuery envelope) {
-            if (collected->error)
-                return;
-            if (envelope.error().code() != communicator::ERROR_NONE) {
-                collected->error = envelope.error();
-                collected->items.clear();
-                return;
+        [collected, map = std::move(map), done](communicator::ProtoQuery envelope) {
+            Result<T> item = map(envelope);
+            if (item) {
+                collected->items.append(std::move(item).value());
+                return true;
             }
-            collected->items.append(map(envelope));
+            // Stopping the stream silences it: the outcome goes out here.
+            collected->failed = true;
+            done(O::failure(item.failure()));
+            return false;
         },
-        [collected, done = std::move(done)](Status status) {
-            using R = Result<RepoResult<QList<T>>>;
-            if (!status) {
-                done(R::fail(status.failure()));
+        [collected, done](GatewayOutcome<Unit> end) {
+            if (collected->failed)
                 return;
-            }
-            if (collected->error)
-                done(R::ok(RepoResult<QList<T>>::failure(*collected->error)));
+            if (end.isOk())
+                done(O::ok(std::move(collected->items)));
             else
-                done(R::ok(RepoResult<QList<T>>::success(std::move(collected->items))));
+                done(end.template withoutValue<QList<T>>());
         });
 }
 

@@ -1,7 +1,6 @@
 #include "core/grpc/grpc_providers.h"
 
 #include "core/auth/token_source_provider.h"
-#include "core/live/global_event_dispatcher.h"
 #include "core/scope/app_scope.h"
 
 namespace orv {
@@ -16,12 +15,6 @@ const Provider<GrpcDataClient> grpcDataClientProvider{
                                                 scope.read(gatewayEndpointProvider));
     }};
 
-const Provider<GrpcLiveClient> grpcLiveClientProvider{
-    QStringLiteral("grpcLiveClientProvider"), [](AppScope& scope) {
-        return std::make_unique<GrpcLiveClient>(scope.read(tokenSourceProvider),
-                                                scope.read(gatewayEndpointProvider));
-    }};
-
 const Provider<GrpcClientLogClient> grpcClientLogClientProvider{
     QStringLiteral("grpcClientLogClientProvider"), [](AppScope& scope) {
         return std::make_unique<GrpcClientLogClient>(scope.read(tokenSourceProvider),
@@ -29,17 +22,7 @@ const Provider<GrpcClientLogClient> grpcClientLogClientProvider{
     }};
 
 const Provider<GrpcGatewayService> grpcGatewayProvider{
-    QStringLiteral("grpcGatewayProvider"), [](AppScope& scope) {
-        auto gateway = std::make_unique<GrpcGatewayService>(scope.read(grpcDataClientProvider),
-                                                            scope.read(grpcLiveClientProvider));
-        GlobalEventDispatcher& dispatcher = scope.read(globalEventDispatcherProvider);
-        QPointer<GlobalEventDispatcher> guard(&dispatcher);
-        gateway->setMessageHandler(
-            [guard](communicator::ProtoAction action, const communicator::ProtoCommand& c) {
-                if (guard)
-                    guard->handleMessage(action, c);
-            });
-        return gateway;
-    }};
+    QStringLiteral("grpcGatewayProvider"),
+    [](AppScope& scope) { return std::make_unique<GrpcGatewayService>(scope.read(grpcDataClientProvider)); }};
 
 } // namespace orv

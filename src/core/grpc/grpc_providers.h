@@ -4,7 +4,6 @@
 #include "core/grpc/grpc_client_log_client.h"
 #include "core/grpc/grpc_data_client.h"
 #include "core/grpc/grpc_gateway_service.h"
-#include "core/grpc/grpc_live_client.h"
 #include "core/scope/provider.h"
 
 namespace orv {
@@ -14,12 +13,10 @@ namespace orv {
 extern const Provider<GatewayEndpoint> gatewayEndpointProvider;
 
 extern const Provider<GrpcDataClient> grpcDataClientProvider;
-extern const Provider<GrpcLiveClient> grpcLiveClientProvider;
 extern const Provider<GrpcClientLogClient> grpcClientLogClientProvider;
 
-// The gateway service of the scope; its statusChanged and heartbeatReceived
-// signals are what the status bar watches. Pushed changes go to the scope's
-// GlobalEventDispatcher.
+// The gateway service of the scope: queries, streamed queries and commands.
+// The live stream beside it is gatewayLiveStreamProvider's.
 extern const Provider<GrpcGatewayService> grpcGatewayProvider;
 
 } // namespace orv

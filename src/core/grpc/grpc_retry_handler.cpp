@@ -5,8 +5,6 @@
 
 namespace orv {
 
-std::chrono::milliseconds GrpcRetryHandler::retryDelay{300};
-
 namespace {
 QString lowerMessage(const StatusError& e) {
     return QString::fromStdString(e.message).toLower();
@@ -43,14 +41,15 @@ CallOptions GrpcRetryHandler::withFreshBearer(TokenSource& tokens, CallOptions o
 }
 
 std::shared_ptr<GrpcRetryHandler::Stream>
-GrpcRetryHandler::executeStream(TokenSource& tokens, StreamAttempt attempt, CallOptions options,
-                                QObject* context, std::function<void(communicator::ProtoQuery)> onItem,
-                                std::function<void(grpc::Status)> onDone) {
+GrpcRetryHandler::executeStream(StreamAttempt attempt, CallOptions options, QObject* context,
+                                std::function<bool(communicator::ProtoQuery)> onItem,
+                                std::function<void(grpc::Status)> onDone) const {
     auto stream = std::make_shared<Stream>();
-    stream->m_tokens = &tokens;
+    stream->m_tokens = m_tokens;
+    stream->m_retryDelay = m_retryDelay;
     stream->m_attempt = std::move(attempt);
     stream->m_options = std::move(options);
-    stream->m_context = context;
+    stream->m_guard = Guard{context, m_owner};
     stream->m_onItem = std::move(onItem);
     stream->m_onDone = std::move(onDone);
     stream->start(stream->m_options, true);
@@ -68,16 +67,17 @@ void GrpcRetryHandler::Stream::start(const CallOptions& options, bool mayRetry) 
     m_current = m_attempt(
         options,
         [self](communicator::ProtoQuery item) {
-            if (self->m_cancelled || !self->m_context)
+            if (self->isSilenced())
                 return;
             self->m_delivered = true;
-            self->m_onItem(std::move(item));
+            if (!self->m_onItem(std::move(item)))
+                self->cancel();
         },
         [self, mayRetry](grpc::Status status) { self->onDone(status, mayRetry); });
 }
 
 void GrpcRetryHandler::Stream::onDone(const grpc::Status& status, bool mayRetry) {
-    if (m_cancelled || !m_context)
+    if (isSilenced())
         return;
     if (status.ok() || !mayRetry || m_delivered) {
         if (!status.ok()) {
@@ -91,8 +91,8 @@ void GrpcRetryHandler::Stream::onDone(const grpc::Status& status, bool mayRetry)
     const StatusError error = StatusError::from(status);
     auto self = shared_from_this();
     if (error.code == grpc::StatusCode::UNAUTHENTICATED) {
-        m_tokens->tryRefresh(m_context, [self, status](bool refreshed) {
-            if (self->m_cancelled || !self->m_context)
+        m_tokens->tryRefresh(m_guard.caller, [self, status](bool refreshed) {
+            if (self->isSilenced())
                 return;
             if (!refreshed) {
                 self->m_onDone(status);
@@ -106,8 +106,8 @@ void GrpcRetryHandler::Stream::onDone(const grpc::Status& status, bool mayRetry)
     if (isUpdateRequiredError(error))
         UpdateGate::instance().requireUpdate();
     if (isTransientTransportError(error)) {
-        QTimer::singleShot(retryDelay, m_context, [self] {
-            if (!self->m_cancelled && self->m_context)
+        QTimer::singleShot(m_retryDelay, m_guard.caller, [self] {
+            if (!self->isSilenced())
                 self->start(self->m_options, false);
         });
         return;

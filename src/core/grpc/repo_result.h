@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "communicator.pb.h"
+#include "core/grpc/gateway_outcome.h"
 
 namespace orv {
 
@@ -28,6 +29,15 @@ public:
         error.set_code(communicator::SYSTEM_INTERNAL_ERROR);
         error.set_message(message.toStdString());
         return failure(std::move(error));
+    }
+    // A gateway outcome as the caller of a repository sees it: a local
+    // failure becomes failureText, the operation's fixed sentence.
+    static RepoResult fromOutcome(GatewayOutcome<T> outcome, const QString& failureText) {
+        if (outcome.isOk())
+            return success(std::move(outcome).value());
+        if (outcome.isServerError())
+            return failure(outcome.serverError());
+        return failureMessage(failureText);
     }
 
     const std::optional<T>& data() const { return m_data; }

@@ -1,15 +1,45 @@
 #include "core/grpc/service_stub.h"
 
+#include "core/time/app_clock.h"
+
 namespace orv {
 
-Status OwnChannelService::init() {
-    if (m_channel && m_stub)
+Status GatewayChannel::open() {
+    if (m_stub)
         return Status::ok({});
     auto channel = GrpcChannelFactory::create(m_endpoint);
     if (!channel)
         return Status::fail(channel.failure());
     m_channel = channel.value();
-    m_stub = std::make_unique<ServiceStub>(std::make_shared<grpc::GenericStub>(m_channel), m_serviceName);
+    m_stub = std::make_shared<grpc::GenericStub>(m_channel);
+    m_openedAt = AppClock::current().now();
+    return Status::ok({});
+}
+
+std::shared_ptr<grpc::GenericStub> GatewayChannel::stubForCall() {
+    if (m_stub && AppClock::current().now() - m_openedAt >= m_endpoint.connectionLifetime) {
+        // The endpoint was good when the channel was first made; should a
+        // new one fail anyway, the old one serves on.
+        if (auto fresh = GrpcChannelFactory::create(m_endpoint)) {
+            m_channel = fresh.value();
+            m_stub = std::make_shared<grpc::GenericStub>(m_channel);
+            m_openedAt = AppClock::current().now();
+        }
+    }
+    return m_stub;
+}
+
+void GatewayChannel::reconnectNow() {
+    if (m_channel)
+        grpc::experimental::ChannelResetConnectionBackoff(m_channel.get());
+}
+
+Status OwnChannelService::init() {
+    if (m_stub)
+        return Status::ok({});
+    if (Status opened = m_channel->open(); !opened)
+        return opened;
+    m_stub = std::make_unique<ServiceStub>(m_channel, m_serviceName);
     return Status::ok({});
 }
 

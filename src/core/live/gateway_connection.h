@@ -10,23 +10,26 @@
 namespace orv {
 
 class AuthNotifier;
+class GatewayLiveStream;
 class GrpcGatewayService;
 
 // Opens the gateway for the signed-in user: initialises the clients and
 // starts the live stream as the first start after sign-in. Before the first
-// connect() the state is idle (no value, not loading).
+// open() the state is idle (no value, not loading).
 class GatewayConnection : public Notifier<std::optional<AsyncValue<Unit>>> {
     Q_OBJECT
 
 public:
-    GatewayConnection(AuthNotifier& auth, GrpcGatewayService& gateway, QObject* parent = nullptr);
+    GatewayConnection(AuthNotifier& auth, GrpcGatewayService& gateway, GatewayLiveStream& liveStream,
+                      QObject* parent = nullptr);
 
     // Does nothing unless the user is signed in.
-    void connect();
+    void open();
 
 private:
     AuthNotifier& m_auth;
     GrpcGatewayService& m_gateway;
+    GatewayLiveStream& m_liveStream;
 };
 
 extern const Provider<GatewayConnection> gatewayConnectionProvider;

@@ -63,29 +63,29 @@ Result<QJsonObject> AccessTokenVerifier::verify(const QString& token) const {
     if (m_key.isEmpty())
         return R::fail(QStringLiteral("Kein Schlüssel zur Token-Prüfung"));
     if (token.size() > kMaxTokenLength)
-        return R::fail(QStringLiteral("Token zu lang"));
+        return R::fail(QStringLiteral("Token zu lang"), notGenuine);
     const QByteArray ascii = token.toLatin1();
     const QList<QByteArray> parts = ascii.split('.');
     if (parts.size() != 3)
-        return R::fail(QStringLiteral("Token hat nicht drei Teile"));
+        return R::fail(QStringLiteral("Token hat nicht drei Teile"), notGenuine);
 
     const std::optional<QJsonObject> header = jsonObject(parts[0]);
     if (!header)
-        return R::fail(QStringLiteral("Token-Kopf nicht lesbar"));
+        return R::fail(QStringLiteral("Token-Kopf nicht lesbar"), notGenuine);
     if (header->value(QLatin1String("typ")) != QLatin1String("JWT"))
-        return R::fail(QStringLiteral("Token-Typ ist nicht JWT"));
+        return R::fail(QStringLiteral("Token-Typ ist nicht JWT"), notGenuine);
     const std::optional<QCryptographicHash::Algorithm> algorithm =
         hmacAlgorithm(header->value(QLatin1String("alg")));
     if (!algorithm)
-        return R::fail(QStringLiteral("Signaturverfahren nicht unterstützt"));
+        return R::fail(QStringLiteral("Signaturverfahren nicht unterstützt"), notGenuine);
 
     Result<QByteArray> signature = base64Url(parts[2]);
     if (!signature)
-        return R::fail(QStringLiteral("Signatur nicht lesbar"));
+        return R::fail(QStringLiteral("Signatur nicht lesbar"), notGenuine);
     const QByteArray expected =
         QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_key, *algorithm);
     if (!sameBytes(signature.value(), expected))
-        return R::fail(QStringLiteral("Signatur ungültig"));
+        return R::fail(QStringLiteral("Signatur ungültig"), notGenuine);
 
     std::optional<QJsonObject> payload = jsonObject(parts[1]);
     if (!payload)

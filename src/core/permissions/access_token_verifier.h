@@ -23,6 +23,11 @@ public:
     explicit AccessTokenVerifier(QByteArray key, const AppClock* clock = nullptr)
         : m_key(std::move(key)), m_clock(clock) {}
 
+    // Failure::code of a token that is not one the key signed: damaged,
+    // forged, or not a token at all. Other failures (no key, not valid
+    // yet, a payload that does not read) carry 0.
+    static constexpr int notGenuine = 1;
+
     // The payload of a token that verifies.
     Result<QJsonObject> verify(const QString& token) const;
 

@@ -71,6 +71,11 @@ QMap<int, QString> PermissionService::extractClaims(const QString& accessToken, 
     return claims;
 }
 
+Status PermissionService::verifyToken(const QString& accessToken) const {
+    Result<QJsonObject> payload = m_verifier.verify(accessToken);
+    return payload ? Status::ok({}) : Status::fail(payload.failure());
+}
+
 QList<int> PermissionService::getPermittedTenantIds(const QString& accessToken) const {
     return extractClaims(accessToken, QLatin1String(actionClaimPrefix)).keys();
 }

@@ -36,6 +36,10 @@ public:
                       FieldPermissionsManager& fields, PermissionRepository* repository = nullptr,
                       QObject* parent = nullptr);
 
+    // Whether the token verifies; a token that is not genuine fails with
+    // AccessTokenVerifier::notGenuine. Logs nothing.
+    Status verifyToken(const QString& accessToken) const;
+
     // Tenants with an action claim, ascending; none when the token does not
     // verify.
     QList<int> getPermittedTenantIds(const QString& accessToken) const;

@@ -107,31 +107,27 @@ void CoreRepository::queryDashboardConfig(int tenantId, QObject* context,
         listOperation(QStringLiteral("queryDashboardConfig"),
                       QStringLiteral("Dashboard-Konfiguration konnte nicht geladen werden."), tenantId);
     op.logStart();
-    m_gateway.query(queryOf(communicator::PROF_QUERY_DASHBOARD_CONFIG, core::ProtoDashboardConfig()),
-                    tenantId, context,
-                    [op = std::move(op), done = std::move(done)](Result<communicator::ProtoQuery> answer) {
-                        if (!answer) {
-                            done(op.fail<QList<DashboardCardConfigModel>>(answer.errorMessage()));
-                            return;
-                        }
-                        const communicator::ProtoQuery& envelope = answer.value();
-                        if (envelope.error().code() != communicator::ERROR_NONE) {
-                            done(R::failure(envelope.error()));
-                            return;
-                        }
-                        // No payload: the tenant has no stored layout yet.
-                        if (!envelope.has_data() || !wire::hasValue(envelope.data())) {
-                            done(R::success({}));
-                            return;
-                        }
-                        Result<core::ProtoDashboardConfig> config =
-                            unpackPayload<core::ProtoDashboardConfig>(envelope.data());
-                        if (!config) {
-                            done(op.fail<QList<DashboardCardConfigModel>>(config.errorMessage()));
-                            return;
-                        }
-                        done(R::success(DashboardConfigMapper::mapDashboardCardConfigs(config.value())));
-                    });
+    m_gateway.query(
+        queryOf(communicator::PROF_QUERY_DASHBOARD_CONFIG, core::ProtoDashboardConfig()), tenantId, context,
+        [op = std::move(op), done = std::move(done)](GatewayOutcome<communicator::ProtoQuery> answer) {
+            if (!answer.isOk()) {
+                done(op.judge(answer.withoutValue<QList<DashboardCardConfigModel>>()));
+                return;
+            }
+            const communicator::ProtoQuery& envelope = answer.value();
+            // No payload: the tenant has no stored layout yet.
+            if (!envelope.has_data() || !wire::hasValue(envelope.data())) {
+                done(R::success({}));
+                return;
+            }
+            Result<core::ProtoDashboardConfig> config =
+                unpackPayload<core::ProtoDashboardConfig>(envelope.data());
+            if (!config) {
+                done(op.fail<QList<DashboardCardConfigModel>>(config.errorMessage()));
+                return;
+            }
+            done(R::success(DashboardConfigMapper::mapDashboardCardConfigs(config.value())));
+        });
 }
 
 void CoreRepository::commandFieldConfSearch(int tenantId, const FieldConfSearchModel& model,
@@ -149,7 +145,7 @@ void CoreRepository::commandFieldConfSearch(int tenantId, const FieldConfSearchM
         commandOf(communicator::PROF_COMMAND_FIELDCONFSEARCH, operation,
                   CoreMappers::mapFieldConfSearchToProto(model)),
         tenantId, context,
-        [op = std::move(op), done = std::move(done)](Result<communicator::ProtoCommand> answer) {
+        [op = std::move(op), done = std::move(done)](GatewayOutcome<communicator::ProtoCommand> answer) {
             done(judgeCommandAnswer<core::ProtoFieldConfSearch, FieldConfSearchModel>(
                 op, answer, QStringLiteral("Keine gültigen FieldConfSearch-Daten vom Server erhalten."),
                 &CoreMappers::mapFieldConfSearch));
@@ -170,7 +166,7 @@ void CoreRepository::commandDashboardConfig(int tenantId, const QList<DashboardC
         commandOf(communicator::PROF_COMMAND_DASHBOARD_CONFIG, communicator::CRUD_UPDATE,
                   DashboardConfigMapper::mapProtoDashboardConfig(cards)),
         tenantId, context,
-        [op = std::move(op), done = std::move(done)](Result<communicator::ProtoCommand> answer) {
+        [op = std::move(op), done = std::move(done)](GatewayOutcome<communicator::ProtoCommand> answer) {
             done(judgeCommandAnswer<core::ProtoDashboardConfig, QList<DashboardCardConfigModel>>(
                 op, answer,
                 QStringLiteral("Keine gültigen Dashboard-Konfigurationsdaten vom Server erhalten."),

@@ -38,6 +38,14 @@ struct RepoOperation {
             {.source = errorSource.isEmpty() ? source : errorSource, .error = error, .data = data});
         return RepoResult<T>::failureMessage(failureText);
     }
+
+    // The result of a gateway outcome: the value, the server's error as it
+    // came, or (logged) the fixed text for a local failure.
+    template <class T> RepoResult<T> judge(GatewayOutcome<T> outcome) const {
+        if (outcome.isFailure())
+            return fail<T>(outcome.failure().message);
+        return RepoResult<T>::fromOutcome(std::move(outcome), failureText);
+    }
 };
 
 // Unpacks an envelope's payload into a message of type Proto, or says why not.
@@ -54,13 +62,11 @@ template <class Proto> Result<Proto> unpackPayload(const google::protobuf::Any& 
 // unpacked and mapped.
 template <class Proto, class Model>
 RepoResult<Model>
-judgeCommandAnswer(const RepoOperation& op, const Result<communicator::ProtoCommand>& answer,
+judgeCommandAnswer(const RepoOperation& op, const GatewayOutcome<communicator::ProtoCommand>& answer,
                    const QString& noDataText, const std::function<Model(const Proto&)>& map) {
-    if (!answer)
-        return op.fail<Model>(answer.errorMessage());
+    if (!answer.isOk())
+        return op.judge(answer.template withoutValue<Model>());
     const communicator::ProtoCommand& envelope = answer.value();
-    if (envelope.error().code() != communicator::ERROR_NONE)
-        return RepoResult<Model>::failure(envelope.error());
     if (!envelope.has_data() || !wire::hasValue(envelope.data()))
         return RepoResult<Model>::failureMessage(noDataText);
     Result<Proto> payload = unpackPayload<Proto>(envelope.data());
@@ -72,7 +78,8 @@ judgeCommandAnswer(const RepoOperation& op, const Result<communicator::ProtoComm
 // Runs a streamed list query: logs its start, unpacks and maps every
 // envelope, and ends with the whole list, the server's error, or (for a
 // failed call or a payload that does not decode) the operation's failure
-// text. A failure never comes back as a shorter list.
+// text. The call stops at the first error envelope or undecodable payload;
+// a failure never comes back as a shorter list.
 template <class Proto, class Model>
 void queryStreamList(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoQuery query,
                      int tenantId, std::function<Model(const Proto&)> map, QObject* context,
@@ -85,29 +92,10 @@ void queryStreamList(GrpcGatewayService& gateway, RepoOperation op, communicator
             return Result<Model>::fail(payload.failure());
         return Result<Model>::ok(map(payload.value()));
     };
-    gateway.collectQueryStream<Result<Model>>(
+    gateway.collectQueryStream<Model>(
         std::move(query), tenantId, std::move(decode), context,
-        [op = std::move(op), done = std::move(done)](Result<RepoResult<QList<Result<Model>>>> outcome) {
-            using R = RepoResult<QList<Model>>;
-            if (!outcome) {
-                done(op.fail<QList<Model>>(outcome.errorMessage()));
-                return;
-            }
-            const RepoResult<QList<Result<Model>>>& streamed = outcome.value();
-            if (streamed.isFailure()) {
-                done(R::failure(*streamed.error()));
-                return;
-            }
-            QList<Model> items;
-            items.reserve(streamed.data()->size());
-            for (const Result<Model>& item : *streamed.data()) {
-                if (!item) {
-                    done(op.fail<QList<Model>>(item.errorMessage()));
-                    return;
-                }
-                items.append(item.value());
-            }
-            done(R::success(std::move(items)));
+        [op = std::move(op), done = std::move(done)](GatewayOutcome<QList<Model>> outcome) {
+            done(op.judge(std::move(outcome)));
         });
 }
 

@@ -100,6 +100,11 @@ void SessionManager::startAttempt() {
 }
 
 void SessionManager::createSession(const QString& accessToken) {
+    if (Status genuine = m_deps.permissions.verifyToken(accessToken);
+        !genuine && genuine.failure().code == AccessTokenVerifier::notGenuine) {
+        signOutWithInvalidToken(genuine.errorMessage());
+        return;
+    }
     const QList<int> tenantIds = m_deps.permissions.getPermittedTenantIds(accessToken);
     if (tenantIds.isEmpty()) {
         attemptFailed(QString::fromUtf8(noPermissionsText));
@@ -146,6 +151,18 @@ void SessionManager::attemptFailed(const QString& message) {
         return;
     }
     m_retryTimer.start();
+}
+
+void SessionManager::signOutWithInvalidToken(const QString& reason) {
+    AppLogger::error(QStringLiteral("Zugangstoken ungültig, Abmeldung"),
+                     {.source = kSource, .error = reason});
+    // The state stays loading until the new scope shows the sign-in page.
+    m_pollTimer.stop();
+    m_retryTimer.stop();
+    if (m_deps.signOut)
+        m_deps.signOut();
+    else
+        setState(AsyncValue<SessionModel>::error(QString::fromUtf8(notSignedInText)));
 }
 
 bool SessionManager::isAnotherUsersLife(int userId, const QString& userName) {
@@ -196,6 +213,7 @@ const Provider<SessionManager> sessionManagerProvider{
             .startLogUpload =
                 [&scope] { return startClientLogUpload(scope.read(grpcClientLogClientProvider)); },
             .resetScope = [&scope] { scope.read(resetScopeProvider)(); },
+            .signOut = [&scope] { scope.read(authNotifierProvider).logout(); },
             .life = &scope,
             .timings = scope.read(sessionTimingsProvider),
         });

@@ -47,6 +47,9 @@ struct SessionDependencies {
     std::function<Status()> startLogUpload = {};
     // Replaces the whole scope after the current frame.
     std::function<void()> resetScope = {};
+    // Signs the user out as the sign-in state does: the stored tokens go,
+    // and the scope is replaced after the current frame.
+    std::function<void()> signOut = {};
     // The scope the manager lives in: a session of another user than the
     // last one built in it has the scope replaced first. Null: never.
     QObject* life = nullptr;
@@ -60,6 +63,8 @@ struct SessionDependencies {
 //
 // A failed attempt is tried again after a pause, up to maxAttempts times;
 // the last failure becomes the state. Not being signed in fails at once.
+// A token that is not genuine (damaged or forged) signs the user out: no
+// retry can mend it, and only the sign-in page can.
 class SessionManager : public Notifier<AsyncValue<SessionModel>> {
 public:
     static constexpr const char* activeTenantKey = "active_tenant_id";
@@ -87,6 +92,7 @@ private:
     void startAttempt();
     void createSession(const QString& accessToken);
     void attemptFailed(const QString& message);
+    void signOutWithInvalidToken(const QString& reason);
     // Whether the scope has held another user's session; remembers this one.
     bool isAnotherUsersLife(int userId, const QString& userName);
 

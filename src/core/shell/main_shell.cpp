@@ -179,7 +179,7 @@ MainShell::MainShell(AppScope& scope, NavigationShell* navigation, QWidget* bran
     afterFrame([this] {
         if (!m_connectStarted && m_connection) {
             m_connectStarted = true;
-            m_connection->connect();
+            m_connection->open();
         }
         focusKeyboardNode(false);
     });

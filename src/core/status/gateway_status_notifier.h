@@ -3,21 +3,23 @@
 #include <QObject>
 #include <QPointer>
 
-#include "core/grpc/grpc_gateway_service.h"
+#include "core/live/gateway_connection_status.h"
 #include "core/scope/async_value.h"
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
 
 namespace orv {
 
+class GatewayLiveStream;
+
 // The live stream's connection state for the scope's screens: loading
-// until the gateway reports its first state, then the latest one. Made
+// until the live stream reports its first state, then the latest one. Made
 // with the scope, so a screen built later still sees the current state.
 class GatewayStatusNotifier : public Notifier<AsyncValue<GatewayConnectionStatus>> {
     Q_OBJECT
 
 public:
-    explicit GatewayStatusNotifier(GrpcGatewayService& gateway, QObject* parent = nullptr);
+    explicit GatewayStatusNotifier(GatewayLiveStream& liveStream, QObject* parent = nullptr);
 
 signals:
     // Every heartbeat of the server (the status stays connected).

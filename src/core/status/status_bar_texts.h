@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/grpc/grpc_gateway_service.h"
+#include "core/live/gateway_connection_status.h"
 #include "core/navigation/shell_session.h"
 #include "core/scope/async_value.h"
 

@@ -1,4 +1,4 @@
-#include "core/grpc/grpc_live_client.h"
+#include "core/live/grpc_live_client.h"
 
 #include <grpcpp/channel.h>
 

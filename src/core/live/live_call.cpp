@@ -1,13 +1,10 @@
-#include "core/grpc/live_call.h"
-
-#include <condition_variable>
+#include "core/live/live_call.h"
 
 namespace orv {
 
 // State shared between the UI thread and gRPC's threads.
 struct LiveCall::Shared {
     std::mutex mutex;
-    std::condition_variable written;
     LiveCall* call = nullptr; // null once gRPC is done with the reactor
     std::deque<grpc::ByteBuffer> queue;
     bool writing = false;
@@ -42,8 +39,10 @@ std::shared_ptr<LiveCall::Handle> LiveCall::open(const std::shared_ptr<CallTrack
                      }};
 
     auto* call = new LiveCall(tracker, std::move(owner), std::move(guarded), shared);
+    call->m_stub = service.stubForCall();
     options.applyTo(call->m_context);
-    if (!tracker->add(&call->m_context)) {
+    call->m_id = tracker->add(&call->m_context);
+    if (call->m_id == 0) {
         shared->ended = true;
         postToUi(call->m_owner, [done = call->m_handlers.onDone] {
             done(grpc::Status(grpc::StatusCode::CANCELLED, "closed"));
@@ -52,8 +51,8 @@ std::shared_ptr<LiveCall::Handle> LiveCall::open(const std::shared_ptr<CallTrack
         return handle;
     }
     shared->call = call;
-    service.generic().PrepareBidiStreamingCall(&call->m_context, service.methodPath("LiveData"),
-                                               grpc::StubOptions(), call);
+    call->m_stub->PrepareBidiStreamingCall(&call->m_context, service.methodPath("LiveData"),
+                                           grpc::StubOptions(), call);
     call->AddHold();
     call->StartRead(&call->m_read);
     call->StartCall();
@@ -87,6 +86,22 @@ void LiveCall::writeNextLocked() {
     }
 }
 
+void LiveCall::cancelAfterLocked(std::chrono::milliseconds grace) {
+    // The alarm may fire after the reactor is gone: it finds the call
+    // through the shared state, and only while the state lives.
+    std::weak_ptr<Shared> weak = m_shared;
+    m_closeAlarm = std::make_unique<grpc::Alarm>();
+    m_closeAlarm->Set(std::chrono::system_clock::now() + grace, [weak](bool fired) {
+        if (!fired)
+            return;
+        if (std::shared_ptr<Shared> shared = weak.lock()) {
+            std::lock_guard lock(shared->mutex);
+            if (shared->call)
+                shared->call->m_context.TryCancel();
+        }
+    });
+}
+
 void LiveCall::OnWriteDone(bool ok) {
     std::lock_guard lock(m_shared->mutex);
     m_shared->writing = false;
@@ -94,7 +109,6 @@ void LiveCall::OnWriteDone(bool ok) {
         releaseHoldLocked(); // the call is broken, or the last write is out
     else
         writeNextLocked();
-    m_shared->written.notify_all();
 }
 
 void LiveCall::OnReadDone(bool ok) {
@@ -125,15 +139,9 @@ void LiveCall::OnDone(const grpc::Status& status) {
         m_shared->call = nullptr;
         m_shared->ended = true;
         m_shared->queue.clear();
-        m_shared->written.notify_all();
     }
     postToUi(m_owner, [f = m_handlers.onDone, status] { f(status); });
-    // Released last: whoever waits for the tracker may then tear down the
-    // channel, so nothing of the call may be left.
-    auto tracker = m_tracker;
-    tracker->detach(&m_context);
-    delete this;
-    tracker->finished();
+    retireCall(this, m_tracker, m_id, std::move(m_stub));
 }
 
 bool LiveCall::Handle::send(const communicator::ProtoCommand& command) {
@@ -145,26 +153,32 @@ bool LiveCall::Handle::send(const communicator::ProtoCommand& command) {
     return true;
 }
 
-bool LiveCall::Handle::sendLastAndWait(const communicator::ProtoCommand& command,
-                                       std::chrono::milliseconds limit) {
-    std::unique_lock lock(m_shared->mutex);
-    if (!m_shared->call || m_shared->ended || m_shared->lastQueued || m_shared->holdReleased)
-        return false;
-    m_shared->queue.push_back(toByteBuffer(command));
+void LiveCall::Handle::finish(const communicator::ProtoCommand& last, std::chrono::milliseconds grace) {
+    *m_silenced = true;
+    std::lock_guard lock(m_shared->mutex);
+    LiveCall* call = m_shared->call;
+    if (!call)
+        return;
+    // From here the call ends on its own terms: the owner's cancel-all at
+    // its end does not cut the notice off.
+    m_tracker->detach(call->m_id);
+    call->cancelAfterLocked(grace);
+    if (m_shared->ended || m_shared->lastQueued || m_shared->holdReleased)
+        return;
+    m_shared->queue.push_back(toByteBuffer(last));
     m_shared->lastQueued = true;
-    m_shared->call->writeNextLocked();
-    return m_shared->written.wait_for(lock, limit,
-                                      [this] { return m_shared->ended || m_shared->holdReleased; });
+    call->writeNextLocked();
 }
 
 void LiveCall::Handle::cancel() {
     *m_silenced = true;
     std::lock_guard lock(m_shared->mutex);
-    if (!m_shared->call)
+    LiveCall* call = m_shared->call;
+    if (!call)
         return;
-    m_tracker->cancel(&m_shared->call->m_context);
+    call->m_context.TryCancel();
     if (!m_shared->writing)
-        m_shared->call->releaseHoldLocked();
+        call->releaseHoldLocked();
     else
         m_shared->halfClosed = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <grpcpp/alarm.h>
 #include <grpcpp/client_context.h>
 #include <grpcpp/support/byte_buffer.h>
 #include <grpcpp/support/client_callback.h>
@@ -22,8 +24,9 @@ namespace orv {
 // The bidirectional live call: envelopes written by the client go out one
 // at a time in order, envelopes of the server come back on the UI thread.
 // An envelope that does not decode is reported and skipped; the call goes
-// on. The reactor deletes itself when gRPC is done with it; the UI side
-// holds a LiveCallHandle.
+// on. The reactor deletes itself when gRPC is done with it and holds what
+// gRPC still uses (its stub and channel) until then; the UI side holds a
+// LiveCall::Handle.
 class LiveCall : public grpc::ClientBidiReactor<grpc::ByteBuffer, grpc::ByteBuffer> {
 public:
     struct Handlers {
@@ -49,24 +52,30 @@ private:
              std::shared_ptr<Shared> shared);
     void writeNextLocked();
     void releaseHoldLocked();
+    void cancelAfterLocked(std::chrono::milliseconds grace);
 
     std::shared_ptr<CallTracker> m_tracker;
     QPointer<QObject> m_owner;
     Handlers m_handlers;
     std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<grpc::GenericStub> m_stub; // keeps the channel until the call ends
     grpc::ClientContext m_context;
     grpc::ByteBuffer m_read;
     grpc::ByteBuffer m_writing;
+    CallTracker::CallId m_id = 0;
+    std::unique_ptr<grpc::Alarm> m_closeAlarm;
 };
 
-// The UI thread's hold on a live call. Safe after the call ended.
+// The UI thread's hold on a live call. Safe after the call ended; nothing
+// here waits for the network.
 class LiveCall::Handle {
 public:
     // Queues an envelope; false when the call has ended or is closing.
     bool send(const communicator::ProtoCommand& command);
-    // Queues a last envelope and half-closes; waits up to limit until it
-    // has been written (the inactive notice at sign-out).
-    bool sendLastAndWait(const communicator::ProtoCommand& command, std::chrono::milliseconds limit);
+    // Queues a last envelope and half-closes, then lets the call end on
+    // its own: the server ends it, or it is cancelled after grace. No
+    // handler runs afterwards (the inactive notice at sign-out).
+    void finish(const communicator::ProtoCommand& last, std::chrono::milliseconds grace);
     // Ends the call; no handler runs afterwards.
     void cancel();
     bool isOpen() const;

@@ -26,6 +26,10 @@ public:
     void buildLiveOptions(const QString& isAppNewStarted, QObject* context,
                           Callback<Result<CallOptions>> done);
 
+    // The next call tries to connect at once, even when gRPC would still
+    // pause after earlier failed attempts.
+    void reconnectNow() { m_service.channel().reconnectNow(); }
+
     TokenSource& tokens() const { return m_tokens; }
 
 private:
