@@ -19,10 +19,11 @@ using Tokens = ScriptedTokenSource;
 struct RecordingDispatcher : ModuleEventDispatcher {
     QList<int> actions;
     bool failNext = false;
-    void handle(communicator::ProtoAction action, const ProtoCommand&) override {
+    Status handle(communicator::ProtoAction action, const ProtoCommand&) override {
         if (std::exchange(failNext, false))
-            throw std::runtime_error("module failed");
+            return Status::fail("module failed");
         actions.append(action);
+        return Status::ok({});
     }
 };
 

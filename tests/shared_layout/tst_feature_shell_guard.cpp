@@ -44,7 +44,7 @@ QString catalogueMask(int bit) {
 // reads with bit 12.
 QJsonArray catalogue() {
     QJsonArray entries;
-    QStringList keys = kModulePermissionKeys;
+    QStringList keys = ModuleKeys::all;
     keys << kReports;
     for (int m = 0; m < keys.size(); ++m)
         entries.append(QJsonObject{{"profileactionSys", keys.at(m)},
