@@ -43,10 +43,11 @@ void GlobalEventDispatcher::handleMessage(communicator::ProtoAction action,
         // Until the module is there its pushes have nowhere to go; saying so
         // once is enough.
         if (m_unresolvedReported.insert(*module).second)
-            AppLogger::warning(
+            AppLogger::info(
                 QStringLiteral("Push-Nachricht ohne Empfänger verworfen"),
                 {.source = QStringLiteral("GlobalEventDispatcher/handleMessage"),
-                 .data = {{"action", QString::fromStdString(communicator::ProtoAction_Name(action))}}});
+                 .data = {{"action", QString::fromStdString(communicator::ProtoAction_Name(action))}},
+                 .sourceType = LogSourceType::system});
         return;
     }
     Status outcome = Status::ok({});
