@@ -4,6 +4,7 @@
 
 #include "app/frame/widgets/router_view.h"
 #include "app/router/app_router_provider.h"
+#include "app/router/router_navigation_shell.h"
 #include "core/auth/auth_notifier.h"
 #include "core/auth/login_form_state.h"
 #include "core/auth/ui/forgot_password_page.h"
@@ -21,31 +22,6 @@
 namespace orv {
 
 namespace {
-
-// The main shell's view of the router: the router belongs to one sign-in
-// state and may go before the shell does.
-class RouterNavigationShell : public NavigationShell {
-public:
-    explicit RouterNavigationShell(AppRouter& router) : m_router(&router) {
-        connect(&router, &AppRouter::locationChanged, this, &NavigationShell::locationChanged);
-    }
-
-    int currentIndex() const override { return m_router ? m_router->currentBranch() : -1; }
-    QString currentLocation() const override {
-        return m_router && m_router->current() ? m_router->current()->location : QString();
-    }
-    void goBranch(int index, bool initialLocation) override {
-        if (m_router)
-            m_router->goBranch(index, initialLocation);
-    }
-    void go(const QString& location) override {
-        if (m_router)
-            m_router->go(location);
-    }
-
-private:
-    QPointer<AppRouter> m_router;
-};
 
 // The sign-in and update pages carry the window's title bar, without search.
 QWidget* withTitleBar(AuthTemplate* page, AppScope& scope) {
