@@ -318,6 +318,8 @@ private slots:
         Watch<Counter> again;
         if (watchedAgainAtOnce)
             again = scope.watch(counterProvider);
+        // Looking does not keep it.
+        QCOMPARE(scope.existing(counterProvider) != nullptr, true);
         // Not inside the release: from the event loop.
         QVERIFY(!wasDestroyed("counter"));
         QCoreApplication::processEvents();
@@ -380,6 +382,9 @@ private slots:
             g_answers.answer(&list, *first);
             QTRY_VERIFY(!list.state().isLoading());
         }
+        // Looking at it starts nothing.
+        QCOMPARE(scope.existing(remoteListFamily, 5), &list);
+        QCOMPARE(list.runs(), 1);
         Watch<RemoteList> handle;
         RemoteList& again =
             throughAHandle ? *(handle = scope.watch(remoteListFamily, 5)) : scope.read(remoteListFamily, 5);

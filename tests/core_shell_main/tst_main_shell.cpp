@@ -431,6 +431,43 @@ private slots:
         worktime.answer(std::nullopt);
         QTRY_VERIFY(!shell->isPromptOpen());
     }
+
+    void aFailedStartUpRunsAgainWhenItsTabIsShownAgain() {
+        // The members' start-up fails the first time and works after.
+        int runs = 0;
+        AppLife app([&runs](AppScope& scope) {
+            scope.read(moduleBootstrapsProvider)
+                .set(BootstrapModule::members,
+                     [&runs](AppScope&, int, QObject* context, Callback<Status> done) {
+                         ++runs;
+                         deliver<Status>(context, std::move(done),
+                                         runs == 1 ? Status::fail("Gruppen fehlen") : Status::ok({}));
+                     });
+        });
+        addAnna(app);
+        MainShell* shell = signedIn(app);
+        QVERIFY(shell);
+        QCOMPARE(runs, 1);
+        // Looked at, not read: a read would run it again.
+        ModuleBootstrapNotifier* members = app.scope().existing(membersBootstrapProvider, 3);
+        QVERIFY(members);
+        QTRY_VERIFY(members->state().hasError());
+
+        // Another tab shown: nothing; the members' tab shown: it runs again.
+        shell->navigation()->destinations().at(2)->click();
+        QTest::qWait(10);
+        QCOMPARE(runs, 1);
+        shell->navigation()->destinations().at(1)->click();
+        QCOMPARE(app.location(), QString("/members"));
+        QCOMPARE(runs, 2);
+        QTRY_VERIFY(members->state().hasValue());
+
+        // Shown again after that: it stays as it is.
+        shell->navigation()->destinations().at(0)->click();
+        shell->navigation()->destinations().at(1)->click();
+        QTest::qWait(10);
+        QCOMPARE(runs, 2);
+    }
 };
 
 QTEST_MAIN(TestMainShell)

@@ -108,6 +108,15 @@ public:
         return m_index.count(slotKey(&family, std::any(key), keyLess<Key>)) != 0;
     }
 
+    // The object when it exists, else null; never makes it, runs a failed
+    // one again or keeps it (for looking without taking part).
+    template <class T> T* existing(const Provider<T>& provider) const {
+        return existingAt<T>(slotKey(&provider));
+    }
+    template <class T, class Key> T* existing(const Family<T, Key>& family, const Key& key) const {
+        return existingAt<T>(slotKey(&family, std::any(key), keyLess<Key>));
+    }
+
     // Replaces a provider's recipe in this scope (tests, and the reset
     // callback of the resettable scope). Must be set before the first read.
     template <class T> void overrideWith(const Provider<T>& provider, typename Provider<T>::Factory factory) {
@@ -177,6 +186,10 @@ private:
     typename Family<T, Key>::Factory factoryOf(const Family<T, Key>& family) const;
 
     void* objectOf(quint64 serial) const;
+    template <class T> T* existingAt(const SlotKey& key) const {
+        const auto found = m_index.find(key);
+        return found == m_index.end() ? nullptr : static_cast<T*>(objectOf(found->second));
+    }
     void beginCreate(const SlotKey& key, const QString& name);
     void endCreate(const SlotKey& key);
     quint64 store(SlotKey key, const QString& name, std::shared_ptr<void> object);

@@ -18,8 +18,9 @@ namespace orv {
 // while it holds an error, it runs its work anew. It stays the same object,
 // so whoever keeps a reference to it sees the new run.
 //
-// Keep the reference you read: reading the holder again in reaction to its
-// own change would start a new run at every failure.
+// Keep the reference you read, or look with AppScope::existing(): reading
+// the holder again in reaction to its own change (or polling it) would
+// start a new run at every failure.
 template <class T> class AsyncNotifier : public Notifier<AsyncValue<T>>, public RebuildsWhenFailed {
 public:
     // Runs the work; done receives its outcome on the UI thread while
