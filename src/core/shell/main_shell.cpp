@@ -86,7 +86,7 @@ private:
 } // namespace
 
 MainShell::MainShell(AppScope& scope, NavigationShell* navigation, QWidget* branchArea, QWidget* parent)
-    : QWidget(parent), m_scope(&scope), m_nav(navigation), m_session(&scope.read(sessionManagerProvider)),
+    : QWidget(parent), m_nav(navigation), m_session(&scope.read(sessionManagerProvider)),
       m_permissions(&scope.read(actionPermissionsManagerProvider)),
       m_connection(&scope.read(gatewayConnectionProvider)), m_errors(&scope.read(errorBusProvider)),
       m_errorLog(&scope.read(errorLogProvider)), m_messages(&scope.read(appMessageBusProvider)),

@@ -92,7 +92,6 @@ private:
     // takeBack: also out of the search field (after its panel closed).
     void focusKeyboardNode(bool takeBack);
 
-    QPointer<AppScope> m_scope;
     NavigationShell* m_nav;
     QPointer<SessionManager> m_session;
     QPointer<ActionPermissionsManager> m_permissions;
