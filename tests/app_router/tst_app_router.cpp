@@ -182,14 +182,15 @@ private slots:
         QVERIFY(!router.goNamed(""));
     }
 
-    void aRouteNameGivenTwiceFailsAtStart_data() {
+    void aRouteNameGivenTwiceOrNoneFailsAtStart_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<AppTabId>("second");
         QTest::newRow("by two modules") << "member_detail" << AppTabId::keyManagement;
         QTest::newRow("twice by one module") << "member_detail" << AppTabId::members;
         QTest::newRow("a name of the frame") << "login" << AppTabId::events;
+        QTest::newRow("no name at all") << "" << AppTabId::events;
     }
-    void aRouteNameGivenTwiceFailsAtStart() {
+    void aRouteNameGivenTwiceOrNoneFailsAtStart() {
         QFETCH(QString, name);
         QFETCH(AppTabId, second);
         ModuleRegistry modules = twoModules();
@@ -198,7 +199,8 @@ private slots:
             AppRouter router(appRoutes(modules), signedIn(), [] { return false; });
             QFAIL("a table with a name given twice was accepted");
         } catch (const RouteTableError& e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains(name), e.what());
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(name.isEmpty() ? text.contains("/other/:id") : text.contains(name), e.what());
         }
     }
 

@@ -46,7 +46,12 @@ QList<RouteDef> appRoutes(const ModuleRegistry& modules) {
         {QStringLiteral("/login-confirmation"), QStringLiteral("login_confirmation")},
         {QStringLiteral("/help/licenses"), QStringLiteral("help_licenses")},
     };
-    routes += modules.routes();
+    // A module's page is found by its route's name.
+    for (const RouteDef& route : modules.routes()) {
+        if (route.name.isEmpty())
+            throw RouteTableError("module route without a name: " + route.path.toStdString());
+        routes.append(route);
+    }
     const RouteTable given(routes);
     for (int branch = 0; branch < kBranchCount; ++branch) {
         const QString start = branchStart(branch);

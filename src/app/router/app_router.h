@@ -29,7 +29,9 @@ QString branchStart(int branch);
 // The program's route table: the frame's own routes (update, sign-in pages,
 // licences), then every route the modules registered; a branch whose first
 // location no route matches gets an unnamed placeholder route there, so
-// its tab leads somewhere until its module gives its routes.
+// its tab leads somewhere until its module gives its routes. Throws
+// RouteTableError for a route name given twice or a module route without
+// a name.
 QList<RouteDef> appRoutes(const ModuleRegistry& modules);
 
 // Keeps the current location, applies the guards to every navigation and
