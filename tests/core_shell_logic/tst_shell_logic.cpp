@@ -14,6 +14,7 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
 #include "support/module_permissions.h"
+#include "support/session_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -22,14 +23,6 @@ namespace {
 
 int branchOf(AppTabId tab) {
     return tabById(tab).branchIndex;
-}
-
-// Read bits of the module keys (module m reads with bit 2m).
-QList<int> readBits(const QStringList& keys) {
-    QList<int> bits;
-    for (const QString& key : keys)
-        bits.append(2 * int(ModuleKeys::all.indexOf(key)));
-    return bits;
 }
 
 // The members' start-up as a remote load the test answers.
@@ -67,8 +60,8 @@ struct Navigation {
     Navigation()
         : navigator(
               scope, nav, [this](int t) { return visibleTabs(enabledModules(permissions(), t)); }, hooks()) {
-        grantModuleBits(permissions(), {{3, readBits({ModuleKeys::members, ModuleKeys::documents})},
-                                        {12, readBits({ModuleKeys::documents})}});
+        grantModuleBits(permissions(), {{3, moduleReadBits({ModuleKeys::members, ModuleKeys::documents})},
+                                        {12, moduleReadBits({ModuleKeys::documents})}});
     }
     ActionPermissionsManager& permissions() { return scope.read(actionPermissionsManagerProvider); }
     TenantNavStore& places() { return scope.read(tenantNavStoreProvider); }
@@ -119,8 +112,9 @@ private slots:
         members.install(scope);
         ActionPermissionsManager& permissions = scope.read(actionPermissionsManagerProvider);
         QVERIFY(grantModuleBits(
-            permissions, {{3, readBits(permitted ? QStringList{ModuleKeys::members, ModuleKeys::documents}
-                                                 : QStringList{ModuleKeys::documents})}}));
+            permissions,
+            {{3, moduleReadBits(permitted ? QStringList{ModuleKeys::members, ModuleKeys::documents}
+                                          : QStringList{ModuleKeys::documents})}}));
         ModuleStartup startup(scope, permissions);
 
         startup.start(3);
