@@ -8,6 +8,7 @@
 #include "core/errors/error_bus.h"
 #include "core/logging/client_log_sender.h"
 #include "core/navigation/tenant_nav_store.h"
+#include "core/permissions/module_keys.h"
 #include "core/shell/app_message/app_message_card.h"
 #include "core/shell/app_message/app_message_overlay.h"
 #include "core/shell/main_navigation.h"
@@ -82,16 +83,17 @@ private slots:
 
     void signInSwitchTenantsAndSignOut() {
         AppLife app;
-        const QStringList all = {"personendaten", "raumverwaltung", "dokumentverwaltung", "ovtime"};
-        app.addUser("anna", 21, {{3, all}, {12, {"personendaten", "schluesselverwaltung"}}},
+        const QStringList all = {ModuleKeys::members, ModuleKeys::events, ModuleKeys::documents,
+                                 ModuleKeys::worktime};
+        app.addUser("anna", 21, {{3, all}, {12, {ModuleKeys::members, ModuleKeys::keyManagement}}},
                     {{3, "St. Peter"}, {12, "Bern"}});
-        app.addUser("beat", 22, {{5, {"raumverwaltung"}}}, {{5, "Basel"}});
+        app.addUser("beat", 22, {{5, {ModuleKeys::events}}}, {{5, "Basel"}});
 
-        // Every page the frame shows, by route, across both lives.
+        // Every page the frame shows, by path, across both lives.
         QStringList shown;
         auto follow = [&shown](MyApp* frame) {
             QObject::connect(&frame->routerView(), &RouterView::pageShown, frame,
-                             [&shown](const RouteMatch& m) { shown << m.route.name; });
+                             [&shown](const RouteMatch& m) { shown << m.path; });
         };
         follow(app.frame.app());
         connect(&app.frame, &AppFrameHost::frameBuilt, this, follow);
@@ -103,8 +105,8 @@ private slots:
         QVERIFY(shell);
         // The code check kept the confirmation page: no sign-in page between
         // it and the dashboard.
-        QCOMPARE(shown.mid(shown.lastIndexOf("login_confirmation")),
-                 QStringList({"login_confirmation", "dashboard"}));
+        QCOMPARE(shown.mid(shown.lastIndexOf("/login-confirmation")),
+                 QStringList({"/login-confirmation", "/dashboard"}));
         QCOMPARE(app.location(), QString("/dashboard"));
         QCOMPARE(tabLabels(*shell),
                  QStringList({"Dashboard", "Mitglieder", "Events", "Dokumente", "Arbeitszeit"}));
@@ -115,7 +117,7 @@ private slots:
 
         // 2. Tenant A on a document, B elsewhere, back to A: A's tab and
         // address come back; each tenant's modules started once.
-        app.router().go("/documents/9/pdf");
+        app.router().go("/documents?id=9&ext=pdf");
         QTRY_COMPARE(shell->navigation()->selectedIndex(), std::optional<int>(3));
         SessionManager& session = app.scope().read(sessionManagerProvider);
         session.setActiveTenant(12);
@@ -127,13 +129,13 @@ private slots:
         QCOMPARE(app.location(), QString("/key-management"));
         session.setActiveTenant(3);
         QTRY_VERIFY(!shell->isRestoring());
-        QCOMPARE(app.location(), QString("/documents/9/pdf"));
+        QCOMPARE(app.location(), QString("/documents?id=9&ext=pdf"));
         QCOMPARE(shell->navigation()->selectedIndex(), std::optional<int>(3));
         session.setActiveTenant(12);
         QTRY_COMPARE(app.location(), QString("/key-management"));
         QTRY_VERIFY(!shell->isRestoring());
         session.setActiveTenant(3);
-        QTRY_COMPARE(app.location(), QString("/documents/9/pdf"));
+        QTRY_COMPARE(app.location(), QString("/documents?id=9&ext=pdf"));
         QTRY_VERIFY(!shell->isRestoring());
         for (BootstrapModule m : {BootstrapModule::members, BootstrapModule::events,
                                   BootstrapModule::documents, BootstrapModule::worktime})

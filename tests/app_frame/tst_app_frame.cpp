@@ -11,6 +11,7 @@
 #include "core/config/app_config.h"
 #include "core/config/build_info.h"
 #include "core/l10n/app_locale.h"
+#include "core/navigation/module_registry.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/shell/titlebar/window_buttons.h"
@@ -38,6 +39,10 @@ struct SignedInLife {
     AuthFixture auth{cert};
     ResettableProviderScope root{[this](AppScope& scope) {
         scope.overrideWith(authRepositoryProvider, [this](AppScope&) { return auth.repository(); });
+        // Two modules' pages with parameters; their pages are the test's.
+        ModuleRegistry& modules = scope.read(moduleRegistryProvider);
+        modules.module(AppTabId::members).add("/members/:id", "member_detail", {});
+        modules.module(AppTabId::documents).add("/documents/:id/:ext", "documents_detail", {});
     }};
     UiContext ui{root};
 
@@ -181,15 +186,59 @@ private slots:
 
         router.go("/members/42?tenantId=3");
         QCOMPARE(pageText(app.routerView()), QString("member_detail:42:3"));
-        QWidget* membersPage = app.routerView().branchPage(int(AppBranch::members));
+        const int members = tabById(AppTabId::members).branchIndex;
+        QWidget* membersPage = app.routerView().branchPage(members);
 
         router.go("/documents/9/pdf");
         QCOMPARE(pageText(app.routerView()), QString("documents_detail:9:"));
-        router.goBranch(int(AppBranch::members));
+        router.goBranch(members);
         // Back in members: the very page that was left, at its location.
-        QCOMPARE(app.routerView().branchPage(int(AppBranch::members)), membersPage);
+        QCOMPARE(app.routerView().branchPage(members), membersPage);
         QCOMPARE(app.routerView().currentPage(), membersPage);
         QCOMPARE(router.current()->location, QString("/members/42?tenantId=3"));
+    }
+
+    void aPushedPageLiesOverThePageItCameFrom() {
+        SignedInLife life;
+        QList<QVariant> extras;
+        MyApp app(life.root.scope(), [&extras](RouterView& view, AppScope&) {
+            view.setFallbackBuilder([&extras](const RouteMatch& m, QWidget* parent) {
+                extras << m.extra;
+                return labelPage(m, parent);
+            });
+        });
+        RouterView& view = app.routerView();
+        AppRouter& router = life.root.scope().read(appRouterProvider).router();
+        router.go("/members/42?tenantId=3");
+        QPointer<QWidget> person = view.currentPage();
+
+        QObject caller;
+        QList<QVariant> answers;
+        QVERIFY(router.pushNamed(
+            "documents_detail", {{"id", "9"}, {"ext", "pdf"}}, {}, &caller,
+            [&answers](QVariant v) { answers << v; }, QString("Vorschau")));
+        QCOMPARE(pageText(view), QString("documents_detail:9:"));
+        QCOMPARE(extras.last(), QVariant(QString("Vorschau")));
+        QPointer<QWidget> pushed = view.currentPage();
+        QCOMPARE(view.pushedPages(), QList<QWidget*>({pushed.data()}));
+        QVERIFY(person && pushed != person);
+
+        // A page outside the branches pushed over it all.
+        QVERIFY(router.push("/help/licenses", &caller, [&answers](QVariant v) { answers << v; }));
+        QCOMPARE(pageText(view), QString("help_licenses::"));
+        QCOMPARE(view.pushedPages().size(), 2);
+
+        QVERIFY(router.pop());
+        QCOMPARE(view.currentPage(), pushed.data());
+        QVERIFY(router.pop(QString("gelesen")));
+        // The person page as it was left; the pushed ones go.
+        QCOMPARE(view.currentPage(), person.data());
+        QCOMPARE(pageText(view), QString("member_detail:42:3"));
+        QVERIFY(view.pushedPages().isEmpty());
+        QTRY_VERIFY(!pushed);
+        QTRY_COMPARE(answers, QList<QVariant>({QVariant(), QString("gelesen")}));
+        QCOMPARE(extras.size(), 4); // dashboard, person, document, licences: nothing built twice
+        QVERIFY(!router.pop());
     }
 
     void menuTextsFollowTheLanguage() {

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "core/scope/app_scope.h"
+#include "core/scope/async_notifier.h"
 #include "core/scope/async_value.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "core/scope/state_holder.h"
@@ -99,7 +100,45 @@ const Provider<int> cycleA{QStringLiteral("cycleA"),
 const Provider<int> cycleB{QStringLiteral("cycleB"),
                            [](AppScope& s) { return std::make_unique<int>(s.read(cycleA)); }};
 
+// A list loaded from a remote service that the test answers: each run
+// asks once, and the answers come when the test gives them.
+struct Answers {
+    std::vector<std::pair<QPointer<QObject>, Callback<Result<int>>>> pending;
+    int asked = 0;
+    // The oldest request of a holder.
+    void answer(QObject* holder, Result<int> r) {
+        auto it = std::find_if(pending.begin(), pending.end(),
+                               [holder](const auto& p) { return p.first == holder; });
+        QVERIFY(it != pending.end());
+        auto [context, done] = std::move(*it);
+        pending.erase(it);
+        deliver<Result<int>>(context, done, r);
+    }
+};
+Answers g_answers;
+
+struct RemoteList : AsyncNotifier<int> {
+    explicit RemoteList(int key)
+        : AsyncNotifier([](QObject* context, Callback<Result<int>> done) {
+              ++g_answers.asked;
+              g_answers.pending.push_back({context, std::move(done)});
+          }),
+          key(key) {}
+    ~RemoteList() override { g_destroyed.push_back(QStringLiteral("list ") + QString::number(key)); }
+    int key;
+};
+
+const Family<RemoteList, int> remoteListFamily{
+    QStringLiteral("remoteListFamily"),
+    [](AppScope&, const int& key) { return std::make_unique<RemoteList>(key); }};
+
+bool wasDestroyed(const QString& name) {
+    return std::find(g_destroyed.begin(), g_destroyed.end(), name) != g_destroyed.end();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<orv::Result<int>>)
 
 class TestScope : public QObject {
     Q_OBJECT
@@ -108,6 +147,7 @@ private slots:
     void init() {
         g_destroyed.clear();
         g_made = 0;
+        g_answers = {};
     }
 
     void createsLazilyOnceAndDestroysInReverseOrder() {
@@ -242,6 +282,143 @@ private slots:
         QVERIFY(v.hasError());
         QCOMPARE(v.errorMessage(), QStringLiteral("x"));
         QVERIFY(!v.valueOrNull().has_value());
+    }
+
+    void aWatchedObjectLivesWhileAHandleDoes_data() {
+        QTest::addColumn<int>("handles");
+        QTest::addColumn<int>("released");
+        QTest::addColumn<bool>("readPlainly");
+        QTest::addColumn<bool>("watchedAgainAtOnce");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the only handle goes") << 1 << 1 << false << false << false;
+        QTest::newRow("one of two handles goes") << 2 << 1 << false << false << true;
+        QTest::newRow("both handles go") << 2 << 2 << false << false << false;
+        QTest::newRow("read plainly as well") << 1 << 1 << true << false << true;
+        QTest::newRow("watched again in the same event") << 1 << 1 << false << true << true;
+        QTest::newRow("no handle goes") << 1 << 0 << false << false << true;
+    }
+    void aWatchedObjectLivesWhileAHandleDoes() {
+        QFETCH(int, handles);
+        QFETCH(int, released);
+        QFETCH(bool, readPlainly);
+        QFETCH(bool, watchedAgainAtOnce);
+        QFETCH(bool, kept);
+        AppScope scope;
+        std::vector<Watch<Counter>> watches;
+        for (int i = 0; i < handles; ++i)
+            watches.push_back(scope.watch(counterProvider));
+        // Built once, the same for every handle.
+        QCOMPARE(g_made, 1);
+        for (const Watch<Counter>& w : watches)
+            QCOMPARE(w.get(), watches.front().get());
+        watches.front()->bump();
+        if (readPlainly)
+            scope.read(counterProvider);
+        watches.resize(handles - released);
+        Watch<Counter> again;
+        if (watchedAgainAtOnce)
+            again = scope.watch(counterProvider);
+        // Looking does not keep it.
+        QCOMPARE(scope.existing(counterProvider) != nullptr, true);
+        // Not inside the release: from the event loop.
+        QVERIFY(!wasDestroyed("counter"));
+        QCoreApplication::processEvents();
+        QCOMPARE(scope.contains(counterProvider), kept);
+        QCOMPARE(wasDestroyed("counter"), !kept);
+
+        // The next one is the kept object, or a fresh one.
+        Watch<Counter> next = scope.watch(counterProvider);
+        QCOMPARE(g_made, kept ? 1 : 2);
+        QCOMPARE(next->state(), kept ? 1 : 0);
+    }
+
+    void familyMembersGoEachWithTheirLastHandle() {
+        AppScope scope;
+        Watch<Counter> three = scope.watch(counterFamily, 3);
+        Watch<Counter> seven = scope.watch(counterFamily, 7);
+        Watch<Counter> moved = std::move(three);
+        QVERIFY(!three);
+        QCOMPARE(moved->name, QStringLiteral("3"));
+        seven.reset();
+        QTRY_VERIFY(!scope.contains(counterFamily, 7));
+        QVERIFY(scope.contains(counterFamily, 3));
+        QCOMPARE(g_destroyed, std::vector<QString>{QStringLiteral("7")});
+    }
+
+    void aHandleNeverPointsAtADestroyedObject() {
+        auto scope = std::make_unique<AppScope>();
+        Watch<Counter> watched = scope->watch(counterProvider);
+        scope->invalidate(counterProvider);
+        QVERIFY(!watched);
+        QVERIFY(!watched.get());
+        // A fresh object is not the old handle's.
+        Watch<Counter> fresh = scope->watch(counterProvider);
+        QVERIFY(fresh);
+        QVERIFY(!watched);
+        // Handles that outlive their scope go quietly (ASan watches).
+        scope.reset();
+        QVERIFY(!fresh);
+        watched.reset();
+        fresh.reset();
+    }
+
+    void aFailedMemberRunsAgainWhenReadAgain_data() {
+        QTest::addColumn<std::optional<Result<int>>>("first");
+        QTest::addColumn<bool>("throughAHandle");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("failed, read again") << std::optional(Result<int>::fail("weg")) << false << 2;
+        QTest::newRow("failed, watched again") << std::optional(Result<int>::fail("weg")) << true << 2;
+        QTest::newRow("loaded, read again") << std::optional(Result<int>::ok(4)) << false << 1;
+        QTest::newRow("still loading, read again") << std::optional<Result<int>>() << false << 1;
+    }
+    void aFailedMemberRunsAgainWhenReadAgain() {
+        QFETCH(std::optional<Result<int>>, first);
+        QFETCH(bool, throughAHandle);
+        QFETCH(int, runs);
+        AppScope scope;
+        RemoteList& list = scope.read(remoteListFamily, 5);
+        scope.read(remoteListFamily, 6); // a neighbour that must stay as it is
+        if (first) {
+            g_answers.answer(&list, *first);
+            QTRY_VERIFY(!list.state().isLoading());
+        }
+        // Looking at it starts nothing.
+        QCOMPARE(scope.existing(remoteListFamily, 5), &list);
+        QCOMPARE(list.runs(), 1);
+        Watch<RemoteList> handle;
+        RemoteList& again =
+            throughAHandle ? *(handle = scope.watch(remoteListFamily, 5)) : scope.read(remoteListFamily, 5);
+        // The same holder: whoever kept a reference sees the new run.
+        QCOMPARE(&again, &list);
+        QCOMPARE(list.runs(), runs);
+        QCOMPARE(g_answers.asked, runs + 1);
+        QVERIFY(g_destroyed.empty());
+        if (runs == 2) {
+            QVERIFY(list.state().isLoading());
+            QVERIFY(!list.state().previousValue());
+            g_answers.answer(&list, Result<int>::ok(9));
+            QTRY_VERIFY(list.state().hasValue());
+            QCOMPARE(list.state().value(), 9);
+        }
+    }
+
+    void aRefreshKeepsThePreviousValueAndIgnoresALateAnswer() {
+        AppScope scope;
+        RemoteList& list = scope.read(remoteListFamily, 1);
+        g_answers.answer(&list, Result<int>::ok(1));
+        QTRY_VERIFY(list.state().hasValue());
+        list.refresh();
+        QVERIFY(list.state().isLoading());
+        QCOMPARE(list.state().previousValue(), std::optional<int>(1));
+        list.refresh(); // still the value before both
+        QCOMPARE(list.state().previousValue(), std::optional<int>(1));
+        g_answers.answer(&list, Result<int>::ok(2)); // the first refresh's, now stale
+        g_answers.answer(&list, Result<int>::ok(3));
+        QTRY_VERIFY(list.state().hasValue());
+        QCOMPARE(list.state().value(), 3);
+        QTest::qWait(10);
+        QCOMPARE(list.state().value(), 3);
+        QVERIFY(!list.state().previousValue());
     }
 };
 

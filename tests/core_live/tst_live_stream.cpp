@@ -23,10 +23,11 @@ using S = GatewayConnectionStatus;
 struct RecordingDispatcher : ModuleEventDispatcher {
     QList<int> actions;
     bool failNext = false;
-    void handle(communicator::ProtoAction action, const ProtoCommand&) override {
+    Status handle(communicator::ProtoAction action, const ProtoCommand&) override {
         if (std::exchange(failNext, false))
-            throw std::runtime_error("module failed");
+            return Status::fail("module failed");
         actions.append(action);
+        return Status::ok({});
     }
 };
 

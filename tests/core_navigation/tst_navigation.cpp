@@ -7,6 +7,7 @@
 #include "core/navigation/tenant_nav_store.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/enabled_modules.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "support/module_permissions.h"
 
@@ -42,18 +43,13 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("branch");
-        QTest::newRow("dashboard") << AppTabId::dashboard << "/dashboard"
-                                   << "dashboard" << 0;
-        QTest::newRow("members") << AppTabId::members << "/members"
-                                 << "personendaten" << 1;
-        QTest::newRow("events") << AppTabId::events << "/events"
-                                << "raumverwaltung" << 2;
-        QTest::newRow("documents") << AppTabId::documents << "/documents"
-                                   << "dokumentverwaltung" << 3;
-        QTest::newRow("worktime") << AppTabId::worktime << "/worktime"
-                                  << "ovtime" << 4;
-        QTest::newRow("keys") << AppTabId::keyManagement << "/key-management"
-                              << "schluesselverwaltung" << 5;
+        QTest::newRow("dashboard") << AppTabId::dashboard << "/dashboard" << ModuleKeys::dashboard << 0;
+        QTest::newRow("members") << AppTabId::members << "/members" << ModuleKeys::members << 1;
+        QTest::newRow("events") << AppTabId::events << "/events" << ModuleKeys::events << 2;
+        QTest::newRow("documents") << AppTabId::documents << "/documents" << ModuleKeys::documents << 3;
+        QTest::newRow("worktime") << AppTabId::worktime << "/worktime" << ModuleKeys::worktime << 4;
+        QTest::newRow("keys") << AppTabId::keyManagement << "/key-management" << ModuleKeys::keyManagement
+                              << 5;
     }
     void tableLookups() {
         QFETCH(AppTabId, id);
@@ -145,14 +141,14 @@ private slots:
     void drawerWidthIsClamped() {
         QFETCH(double, width);
         QFETCH(double, expected);
-        ShellController c(QStringLiteral("personendaten"));
+        ShellController c(ModuleKeys::members);
         c.setDrawerWidth(width);
         QCOMPARE(c.state().drawerWidth, expected);
         QCOMPARE(c.state().isCollapsed, false);
     }
 
     void drawerCollapseKeepsWidthAndActivationCounts() {
-        ShellController c(QStringLiteral("raumverwaltung"));
+        ShellController c(ModuleKeys::events);
         QCOMPARE(c.state(), ShellState{});
         QCOMPARE(c.state().drawerWidth, 260.0);
         QSignalSpy spy(&c, &StateHolder::changed);
@@ -176,15 +172,15 @@ private slots:
 
     void controllersAreSharedByKey() {
         AppScope scope;
-        ShellController& a = scope.read(shellControllerProvider, QStringLiteral("personendaten"));
-        ShellController& b = scope.read(shellControllerProvider, QStringLiteral("personendaten"));
-        ShellController& events = scope.read(shellControllerProvider, QStringLiteral("raumverwaltung"));
+        ShellController& a = scope.read(shellControllerProvider, ModuleKeys::members);
+        ShellController& b = scope.read(shellControllerProvider, ModuleKeys::members);
+        ShellController& events = scope.read(shellControllerProvider, ModuleKeys::events);
         QCOMPARE(&a, &b);
         QVERIFY(&a != &events);
         a.setDrawerWidth(500);
         QCOMPARE(b.state().drawerWidth, 500.0);
         QCOMPARE(events.state().drawerWidth, 260.0);
-        QCOMPARE(a.permissionKey(), QStringLiteral("personendaten"));
+        QCOMPARE(a.permissionKey(), ModuleKeys::members);
     }
 
     void resolveForTenant_data() {

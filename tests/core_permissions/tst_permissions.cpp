@@ -86,9 +86,9 @@ QList<ProfileActionDto> catalogue(const QJsonArray& actions) {
 // The module catalogue of the fixtures: each module reads with bit 2m and
 // writes with bit 2m + 1.
 const QJsonArray kModuleCatalogue{
-    action("dashboard", {0}, {1}),      action("personendaten", {2}, {3}),
-    action("raumverwaltung", {4}, {5}), action("dokumentverwaltung", {6}, {7}),
-    action("ovtime", {8}, {9}),         action("schluesselverwaltung", {10}, {11}),
+    action(ModuleKeys::dashboard, {0}, {1}), action(ModuleKeys::members, {2}, {3}),
+    action(ModuleKeys::events, {4}, {5}),    action(ModuleKeys::documents, {6}, {7}),
+    action(ModuleKeys::worktime, {8}, {9}),  action(ModuleKeys::keyManagement, {10}, {11}),
 };
 
 } // namespace
@@ -319,7 +319,7 @@ private slots:
         QVERIFY(!loaded);
         QVERIFY(loaded.errorMessage().contains("2"));
         // No half-loaded grants: the good tenant has nothing either.
-        QCOMPARE(f.actions.checkPermission("dashboard", 1), 0);
+        QCOMPARE(f.actions.checkPermission(ModuleKeys::dashboard, 1), 0);
         QVERIFY(!f.actions.hasTenant(1));
         QVERIFY(changed.count() >= 1);
 
@@ -338,14 +338,14 @@ private slots:
         QTest::addColumn<int>("tenant");
         QTest::addColumn<int>("level");
         // Tenant 3 holds bits 2 (personendaten read), 5 (raumverwaltung write), 13.
-        QTest::newRow("read") << "personendaten" << 3 << 1;
+        QTest::newRow("read") << ModuleKeys::members << 3 << 1;
         QTest::newRow("blanks and capitals") << " Personendaten " << 3 << 1;
-        QTest::newRow("write without read") << "raumverwaltung" << 3 << 2;
-        QTest::newRow("nothing shared") << "ovtime" << 3 << 0;
+        QTest::newRow("write without read") << ModuleKeys::events << 3 << 2;
+        QTest::newRow("nothing shared") << ModuleKeys::worktime << 3 << 0;
         QTest::newRow("unknown action") << "geheim" << 3 << 0;
         QTest::newRow("catalogue name with blanks and capitals") << "extra" << 3 << 2;
         QTest::newRow("first of a duplicate wins") << "doppelt" << 3 << 1;
-        QTest::newRow("tenant without a mask") << "personendaten" << 4 << 0;
+        QTest::newRow("tenant without a mask") << ModuleKeys::members << 4 << 0;
         QTest::newRow("empty name") << "" << 3 << 0;
         QTest::newRow("blank name") << "  " << 3 << 0;
     }
@@ -443,9 +443,10 @@ private slots:
                                  {"ApplicationActionPermission_7", maskClaim(bitBytes({11}))}};
         QVERIFY(service.loadPermissions(token(claims), catalogue(kModuleCatalogue), {}));
 
-        QCOMPARE(tenant3.state(), (QStringList{"dashboard", "personendaten", "ovtime"}));
+        QCOMPARE(tenant3.state(),
+                 (QStringList{ModuleKeys::dashboard, ModuleKeys::members, ModuleKeys::worktime}));
         QCOMPARE(changed3.count(), 1);
-        QCOMPARE(scope.read(enabledModulesProvider, 7).state(), QStringList{"schluesselverwaltung"});
+        QCOMPARE(scope.read(enabledModulesProvider, 7).state(), QStringList{ModuleKeys::keyManagement});
         QVERIFY(tenant4.state().isEmpty()); // not granted
         QCOMPARE(changed4.count(), 0);
         QCOMPARE(enabledModules(actions, std::nullopt), QStringList());

@@ -518,7 +518,10 @@ private slots:
         Result<QList<FieldModel>> refused = fieldsOf(13);
         QVERIFY(!refused);
         QCOMPARE(refused.errorMessage(), QStringLiteral("Felder konnten nicht geladen werden"));
-        QVERIFY(scope.read(fieldsProvider, 13).state().hasError());
+        // The failure does not stick: reading the holder again asks anew.
+        const int asked = f.server.requestCount();
+        QVERIFY(scope.read(fieldsProvider, 13).state().isLoading());
+        QTRY_COMPARE(f.server.requestCount(), asked + 1);
     }
 
     void aRefreshedListLoadsAgainAndWaitersGetTheNewList() {

@@ -11,6 +11,7 @@
 #include "core/navigation/shell_controller.h"
 #include "core/navigation/tenant_nav_store.h"
 #include "core/permissions/action_permissions_manager.h"
+#include "core/permissions/module_keys.h"
 #include "core/permissions/permission_repository.h"
 #include "core/shell/app_message/app_message_overlay.h"
 #include "core/shell/main_navigation.h"
@@ -27,8 +28,8 @@ Q_DECLARE_METATYPE(std::optional<orv::ShellLiveTimer>)
 
 namespace {
 
-const QStringList kAllModules = {"personendaten", "raumverwaltung", "dokumentverwaltung", "ovtime",
-                                 "schluesselverwaltung"};
+const QStringList kAllModules = {ModuleKeys::members, ModuleKeys::events, ModuleKeys::documents,
+                                 ModuleKeys::worktime, ModuleKeys::keyManagement};
 
 QList<AppMessage> messages(AppLife& app) {
     return app.scope().read(appMessageBusProvider).state();
@@ -36,7 +37,7 @@ QList<AppMessage> messages(AppLife& app) {
 
 // Anna: tenant 3 with every module, tenant 12 with members and keys only.
 void addAnna(AppLife& app, const QStringList& modulesIn3 = kAllModules) {
-    app.addUser("anna", 21, {{3, modulesIn3}, {12, {"personendaten", "schluesselverwaltung"}}},
+    app.addUser("anna", 21, {{3, modulesIn3}, {12, {ModuleKeys::members, ModuleKeys::keyManagement}}},
                 {{3, "St. Peter"}, {12, "Bern"}});
 }
 
@@ -132,7 +133,7 @@ private slots:
         QTest::addColumn<QStringList>("modules");
         QTest::addColumn<QStringList>("tabs");
         QTest::newRow("no module: the dashboard alone") << QStringList() << QStringList({"Dashboard"});
-        QTest::newRow("members and keys") << QStringList({"schluesselverwaltung", "personendaten"})
+        QTest::newRow("members and keys") << QStringList({ModuleKeys::keyManagement, ModuleKeys::members})
                                           << QStringList({"Dashboard", "Mitglieder", "Schlüssel"});
         QTest::newRow("all") << kAllModules
                              << QStringList({"Dashboard", "Mitglieder", "Events", "Dokumente", "Arbeitszeit",
@@ -171,8 +172,8 @@ private slots:
         addAnna(app);
         MainShell* shell = signedIn(app);
         QVERIFY(shell);
-        ShellController& dashboard = app.scope().read(shellControllerProvider, QString("dashboard"));
-        ShellController& documents = app.scope().read(shellControllerProvider, QString("dokumentverwaltung"));
+        ShellController& dashboard = app.scope().read(shellControllerProvider, ModuleKeys::dashboard);
+        ShellController& documents = app.scope().read(shellControllerProvider, ModuleKeys::documents);
 
         shell->navigation()->destinations().at(0)->click();
         QCOMPARE(dashboard.state().isCollapsed, true);
@@ -200,7 +201,7 @@ private slots:
         addAnna(app);
         MainShell* shell = signedIn(app);
         QVERIFY(shell);
-        app.router().go("/members/42?tenantId=3");
+        app.router().go("/members?id=42&tenantId=3");
         QTRY_COMPARE(shell->navigation()->selectedIndex(), std::optional<int>(1));
 
         // Tenant 12 opens members at its own start, never at 3's person.
@@ -208,10 +209,10 @@ private slots:
         QCOMPARE(app.location(), QString("/dashboard"));
         shell->navigation()->destinations().at(1)->click();
         QCOMPARE(app.location(), QString("/members"));
-        app.router().go("/members/7?tenantId=12");
+        app.router().go("/members?id=7&tenantId=12");
         QTRY_COMPARE(
             app.scope().read(tenantNavStoreProvider).getSnap(12).tabLocations.value(AppTabId::members),
-            QString("/members/7?tenantId=12"));
+            QString("/members?id=7&tenantId=12"));
 
         // The full search selects no tab and is not remembered as a place.
         app.router().go("/fullsearch?tenantId=12");
@@ -220,17 +221,17 @@ private slots:
         QCOMPARE(app.scope().read(tenantNavStoreProvider).getSnap(12).activeTab, AppTabId::members);
 
         switchTenant(app, *shell, 3);
-        QCOMPARE(app.location(), QString("/members/42?tenantId=3"));
+        QCOMPARE(app.location(), QString("/members?id=42&tenantId=3"));
         QCOMPARE(shell->navigation()->selectedIndex(), std::optional<int>(1));
         // Back in 3, the dashboard opens at its start again.
         shell->navigation()->destinations().at(0)->click();
         QCOMPARE(app.location(), QString("/dashboard"));
 
         switchTenant(app, *shell, 12);
-        QCOMPARE(app.location(), QString("/members/7?tenantId=12"));
+        QCOMPARE(app.location(), QString("/members?id=7&tenantId=12"));
         const TenantNavSnapshot three = app.scope().read(tenantNavStoreProvider).getSnap(3);
         QCOMPARE(three.activeTab, AppTabId::dashboard);
-        QCOMPARE(three.tabLocations.value(AppTabId::members), QString("/members/42?tenantId=3"));
+        QCOMPARE(three.tabLocations.value(AppTabId::members), QString("/members?id=42&tenantId=3"));
     }
 
     void aTabThatLostItsPermissionGivesWayToTheFirst() {
@@ -241,7 +242,7 @@ private slots:
         app.router().go("/key-management");
         QTRY_COMPARE(shell->navigation()->selectedIndex(), std::optional<int>(5));
         ActionPermissionsManager& permissions = app.scope().read(actionPermissionsManagerProvider);
-        const QMap<int, QList<int>> bits{{3, moduleReadBits({"personendaten"})}};
+        const QMap<int, QList<int>> bits{{3, moduleReadBits({ModuleKeys::members})}};
         QMap<int, QString> masks;
         for (auto it = bits.begin(); it != bits.end(); ++it)
             masks.insert(it.key(), maskClaim(it.value()));
@@ -429,6 +430,43 @@ private slots:
         QTRY_COMPARE(worktime.dialogs.size(), 3);
         worktime.answer(std::nullopt);
         QTRY_VERIFY(!shell->isPromptOpen());
+    }
+
+    void aFailedStartUpRunsAgainWhenItsTabIsShownAgain() {
+        // The members' start-up fails the first time and works after.
+        int runs = 0;
+        AppLife app([&runs](AppScope& scope) {
+            scope.read(moduleBootstrapsProvider)
+                .set(BootstrapModule::members,
+                     [&runs](AppScope&, int, QObject* context, Callback<Status> done) {
+                         ++runs;
+                         deliver<Status>(context, std::move(done),
+                                         runs == 1 ? Status::fail("Gruppen fehlen") : Status::ok({}));
+                     });
+        });
+        addAnna(app);
+        MainShell* shell = signedIn(app);
+        QVERIFY(shell);
+        QCOMPARE(runs, 1);
+        // Looked at, not read: a read would run it again.
+        ModuleBootstrapNotifier* members = app.scope().existing(membersBootstrapProvider, 3);
+        QVERIFY(members);
+        QTRY_VERIFY(members->state().hasError());
+
+        // Another tab shown: nothing; the members' tab shown: it runs again.
+        shell->navigation()->destinations().at(2)->click();
+        QTest::qWait(10);
+        QCOMPARE(runs, 1);
+        shell->navigation()->destinations().at(1)->click();
+        QCOMPARE(app.location(), QString("/members"));
+        QCOMPARE(runs, 2);
+        QTRY_VERIFY(members->state().hasValue());
+
+        // Shown again after that: it stays as it is.
+        shell->navigation()->destinations().at(0)->click();
+        shell->navigation()->destinations().at(1)->click();
+        QTest::qWait(10);
+        QCOMPARE(runs, 2);
     }
 };
 

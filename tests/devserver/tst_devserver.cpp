@@ -168,7 +168,7 @@ private slots:
         QVERIFY2(actionCatalogue, qPrintable(actionCatalogue ? QString() : actionCatalogue.errorMessage()));
         QVERIFY(fieldCatalogue);
         QVERIFY(permissions.loadPermissions(token, actionCatalogue.value(), fieldCatalogue.value()));
-        QCOMPARE(enabledModules(actions, 1), kModulePermissionKeys);
+        QCOMPARE(enabledModules(actions, 1), ModuleKeys::all);
         QCOMPARE(enabledModules(actions, 2),
                  (QStringList{"dashboard", "personendaten", "dokumentverwaltung"}));
         QCOMPARE(actions.checkPermission("schluesselverwaltung", 1), 2);

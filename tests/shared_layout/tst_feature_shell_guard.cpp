@@ -2,12 +2,15 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "core/diagnostic/debug_log_model.h"
 #include "core/diagnostic/debug_log_notifier.h"
 #include "core/l10n/app_locale.h"
 #include "core/logging/app_logger.h"
+#include "core/navigation/device_type.h"
 #include "core/navigation/shell_controller.h"
 #include "core/permissions/enabled_modules.h"
 #include "core/permissions/permission_mask.h"
@@ -21,6 +24,8 @@
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "shared/layout/widgets/feature_shell_guard.h"
+#include "shared/layout/widgets/module_page_frame.h"
+#include "shared/layout/widgets/narrow_fallback_page.h"
 #include "shared/layout/widgets/perfect_splitter.h"
 #include "support/session_fixture.h"
 
@@ -28,11 +33,13 @@ using namespace orv;
 using namespace orv::test;
 
 Q_DECLARE_METATYPE(FeatureShellGuard::Showing)
+Q_DECLARE_METATYPE(orv::DeviceType)
+Q_DECLARE_METATYPE(orv::ModuleShellRule)
 
 namespace {
 
-const QString kMembers = QStringLiteral("personendaten");
-const QString kEvents = QStringLiteral("raumverwaltung");
+const QString& kMembers = ModuleKeys::members;
+const QString& kEvents = ModuleKeys::events;
 // Granted by the catalogue, but no tab has it.
 const QString kReports = QStringLiteral("berichte");
 
@@ -44,7 +51,7 @@ QString catalogueMask(int bit) {
 // reads with bit 12.
 QJsonArray catalogue() {
     QJsonArray entries;
-    QStringList keys = kModulePermissionKeys;
+    QStringList keys = ModuleKeys::all;
     keys << kReports;
     for (int m = 0; m < keys.size(); ++m)
         entries.append(QJsonObject{{"profileactionSys", keys.at(m)},
@@ -282,6 +289,140 @@ private slots:
         QVERIFY(layout->consolePanel()->model()->rowCount() > 0);
         const QColor consoleColor = toQColor(BuildContextX::colors(layout).surfaceContainerHigh);
         QCOMPARE(image.pixelColor(console.left() + 2, console.bottom() - 2).rgb(), consoleColor.rgb());
+    }
+
+    void theDeviceChoosesTheArrangement_data() {
+        QTest::addColumn<DeviceType>("device");
+        QTest::addColumn<bool>("narrowBuilder");
+        QTest::addColumn<FeatureShellGuard::Showing>("showing");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("desktop") << DeviceType::desktop << true << FeatureShellGuard::Showing::frame
+                                 << "orv::BaseFeatureShellLayout";
+        QTest::newRow("mobile with its own arrangement")
+            << DeviceType::mobile << true << FeatureShellGuard::Showing::frame << "QWidget";
+        QTest::newRow("mobile without") << DeviceType::mobile << false << FeatureShellGuard::Showing::fallback
+                                        << "orv::NarrowFallbackPage";
+        QTest::newRow("tablet without") << DeviceType::tablet << false << FeatureShellGuard::Showing::fallback
+                                        << "orv::NarrowFallbackPage";
+    }
+    void theDeviceChoosesTheArrangement() {
+        QFETCH(DeviceType, device);
+        QFETCH(bool, narrowBuilder);
+        QFETCH(FeatureShellGuard::Showing, showing);
+        QFETCH(QString, frame);
+        SignedIn s;
+        s.scope().overrideWith(deviceTypeProvider,
+                               [device](AppScope&) { return std::make_unique<DeviceType>(device); });
+        QPointer<QLabel> mainView = new QLabel(QStringLiteral("Hauptansicht"));
+        FeatureShellGuard guard(
+            s.scope(),
+            {.permissionKey = kMembers,
+             .child = mainView,
+             .title = QStringLiteral("Mitglieder"),
+             .desktopBuilder =
+                 [&s](QWidget* parent, const AppTabItem& tab, QWidget* child) {
+                     return BaseFeatureShellLayout::forTab(s.scope(), tab, child, parent);
+                 },
+             .mobileBuilder = narrowBuilder ? FeatureShellGuard::FrameBuilder(
+                                                  [](QWidget* parent, const AppTabItem&, QWidget* child) {
+                                                      auto* own = new QWidget(parent);
+                                                      (new QVBoxLayout(own))->addWidget(child);
+                                                      return own;
+                                                  })
+                                            : FeatureShellGuard::FrameBuilder()});
+        guard.resize(device == DeviceType::desktop ? 1200 : 420, 800);
+        guard.show();
+        QVERIFY(s.life.settled());
+        QCOMPARE(guard.showing(), showing);
+        QCOMPARE(QString(guard.frame()->metaObject()->className()), frame);
+        QVERIFY(guard.frame()->isAncestorOf(mainView));
+        QTRY_VERIFY(mainView->isVisible());
+    }
+
+    void theNarrowFallbackPageCarriesTitleButtonsAndDrawer() {
+        SignedIn s;
+        s.scope().overrideWith(deviceTypeProvider,
+                               [](AppScope&) { return std::make_unique<DeviceType>(DeviceType::mobile); });
+        QPointer<QLabel> mainView = new QLabel(QStringLiteral("Hauptansicht"));
+        FeatureShellGuard guard(s.scope(), {.permissionKey = kMembers,
+                                            .child = mainView,
+                                            .title = QStringLiteral("Mitglieder"),
+                                            .desktopBuilder = {}});
+        guard.resize(420, 800);
+        guard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guard));
+        QVERIFY(s.life.settled());
+        auto* page = qobject_cast<NarrowFallbackPage*>(guard.frame());
+        QVERIFY(page);
+        QCOMPARE(page->titleLabel()->text(), QStringLiteral("Mitglieder"));
+        QVERIFY(page->titleLabel()->isVisible());
+        QStringList placeholders;
+        for (QLabel* label : page->findChildren<QLabel*>("viewPlaceholder"))
+            placeholders << label->text();
+        placeholders.sort();
+        QCOMPARE(placeholders, QStringList({"MembersDrawer", "MobileAccountButton", "MobileSearchButton"}));
+        // The main view below the bar; the drawer out of sight until asked for.
+        QVERIFY(mainView->isVisible());
+        QVERIFY(mainView->mapTo(&guard, QPoint(0, 0)).y() >= NarrowFallbackPage::kTopBarHeight);
+        QVERIFY(!page->drawerPanel()->isVisible());
+        keepScreenshot(guard.grab().toImage(), QStringLiteral("narrow_fallback_closed.png"));
+
+        QTest::mouseClick(page->drawerButton(), Qt::LeftButton);
+        QVERIFY(page->isDrawerOpen());
+        QTRY_COMPARE(page->drawerPanel()->geometry().left(), 0);
+        QVERIFY(page->drawerPanel()->isVisible());
+        keepScreenshot(guard.grab().toImage(), QStringLiteral("narrow_fallback_open.png"));
+
+        // A click beside the drawer closes it.
+        QTest::mouseClick(page->findChild<QWidget*>("drawerScrim"), Qt::LeftButton, {}, QPoint(400, 400));
+        QVERIFY(!page->isDrawerOpen());
+        QTRY_VERIFY(!page->drawerPanel()->isVisible());
+    }
+
+    void aModulePageShowsItsShellWhereItsRouteWantsIt_data() {
+        QTest::addColumn<ModuleShellRule>("rule");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shell");
+        QTest::newRow("wide") << ModuleShellRule::wideOrOwnPath << "/members/4" << 900 << true;
+        QTest::newRow("narrow") << ModuleShellRule::wideOrOwnPath << "/members/4" << 899 << false;
+        QTest::newRow("narrow, on the module's own path")
+            << ModuleShellRule::wideOrOwnPath << "/members" << 600 << true;
+        QTest::newRow("narrow, always in the shell")
+            << ModuleShellRule::always << "/members/4" << 600 << true;
+    }
+    void aModulePageShowsItsShellWhereItsRouteWantsIt() {
+        QFETCH(ModuleShellRule, rule);
+        QFETCH(QString, path);
+        QFETCH(int, width);
+        QFETCH(bool, shell);
+        SignedIn s;
+        QWidget window;
+        window.resize(1200, 800);
+        QPointer<QLabel> page = new QLabel(QStringLiteral("Person"));
+        auto* frame = new ModulePageFrame(
+            s.scope(), {.tab = tabById(AppTabId::members), .rule = rule, .path = path, .page = page},
+            &window);
+        (new QVBoxLayout(&window))->addWidget(frame);
+        window.show();
+        QVERIFY(s.life.settled());
+        QVERIFY(frame->guard());
+        QVERIFY(frame->guard()->frame()->isAncestorOf(page));
+
+        // Across the threshold and back, the same page throughout.
+        window.resize(width, 800);
+        QTRY_COMPARE(frame->guard() != nullptr, shell);
+        QCOMPARE(frame->page(), page.data());
+        if (shell) {
+            QVERIFY(frame->guard()->frame()->isAncestorOf(page));
+        } else {
+            QCOMPARE(page->parentWidget(), frame);
+            QVERIFY(page->isVisible());
+        }
+        window.resize(1200, 800);
+        QTRY_VERIFY(frame->guard());
+        QVERIFY(frame->guard()->frame()->isAncestorOf(page));
+        QVERIFY(page->isVisible());
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/diagnostic/debug_log_notifier.h"
 #include "core/navigation/shell_controller.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/debug_console/debug_console_panel.h"
 #include "core/theme/ui/app_fonts.h"
@@ -20,7 +21,7 @@ using namespace orv::test;
 
 namespace {
 
-const QString kKey = QStringLiteral("personendaten");
+const QString& kKey = ModuleKeys::members;
 
 struct WorkspaceParts {
     bool drawer = true;

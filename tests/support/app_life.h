@@ -1,9 +1,9 @@
 #pragma once
 
 // The whole program in one test process: the real frame with the
-// program's pages in a frameless window, on a SessionLife (test sign-in
-// server over TLS, test gateway answering heartbeats and listing each
-// user's tenants). Every module start-up is counted. Header-only: only
+// program's pages and modules in a frameless window, on a SessionLife (test
+// sign-in server over TLS, test gateway answering heartbeats and listing
+// each user's tenants). Every module start-up is counted. Header-only: only
 // tests that link the application include it.
 
 #include <mutex>
@@ -16,6 +16,7 @@
 #include "app/frame/widgets/app_frame_host.h"
 #include "app/frame/widgets/app_pages.h"
 #include "app/frame/widgets/router_view.h"
+#include "app/main/app_modules.h"
 #include "app/router/app_router_provider.h"
 #include "app/widgets/app_window.h"
 #include "core/shell/main_navigation.h"
@@ -136,6 +137,7 @@ struct AppLife {
 
 private:
     void configure(AppScope& scope) {
+        registerAppModules(scope);
         ModuleBootstraps& bootstraps = scope.read(moduleBootstrapsProvider);
         for (BootstrapModule m : {BootstrapModule::members, BootstrapModule::events,
                                   BootstrapModule::documents, BootstrapModule::worktime}) {

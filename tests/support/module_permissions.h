@@ -19,7 +19,7 @@ inline bool grantModuleBits(ActionPermissionsManager& permissions,
                             const QMap<int, QList<int>>& bitsByTenant) {
     QList<ProfileActionDto> catalogue;
     int bit = 0;
-    for (const QString& key : kModulePermissionKeys) {
+    for (const QString& key : ModuleKeys::all) {
         catalogue.append({key, PermissionMask::fromBits({bit}), PermissionMask::fromBits({bit + 1})});
         bit += 2;
     }

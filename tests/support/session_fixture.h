@@ -54,8 +54,8 @@ inline QJsonArray moduleCatalogue() {
         return QString::fromLatin1(PermissionMask::fromBits({bit}).bytes().toBase64());
     };
     QJsonArray catalogue;
-    for (int m = 0; m < kModulePermissionKeys.size(); ++m)
-        catalogue.append(QJsonObject{{"profileactionSys", kModulePermissionKeys.at(m)},
+    for (int m = 0; m < ModuleKeys::all.size(); ++m)
+        catalogue.append(QJsonObject{{"profileactionSys", ModuleKeys::all.at(m)},
                                      {"profileactionPermissionMaskRead", mask(2 * m)},
                                      {"profileactionPermissionMaskWrite", mask(2 * m + 1)}});
     return catalogue;
@@ -65,7 +65,7 @@ inline QJsonArray moduleCatalogue() {
 inline QList<int> moduleReadBits(const QStringList& keys) {
     QList<int> bits;
     for (const QString& key : keys)
-        bits.append(2 * int(kModulePermissionKeys.indexOf(key)));
+        bits.append(2 * int(ModuleKeys::all.indexOf(key)));
     return bits;
 }
 

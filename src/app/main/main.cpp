@@ -1,7 +1,11 @@
+#include <optional>
+#include <stdexcept>
+
 #include <QApplication>
 #include <QMessageBox>
 
 #include "app/frame/widgets/program_window.h"
+#include "app/main/app_modules.h"
 
 #include "core/config/app_config.h"
 #include "core/config/app_info.h"
@@ -31,11 +35,21 @@ int main(int argc, char* argv[]) {
                     {.source = QStringLiteral("main")});
 
     // 5-7. The window with its options, the user interface inside the
-    // resettable dependency scope (a reset at sign-out rebuilds it on the
-    // fresh scope); shown, and focused a moment later while the first
-    // screen is built.
-    ProgramWindow program;
-    program.show();
+    // resettable dependency scope with the modules plugged in (a reset at
+    // sign-out rebuilds it on the fresh scope); shown, and focused a moment
+    // later while the first screen is built.
+    std::optional<ProgramWindow> program;
+    try {
+        program.emplace(registerAppModules);
+    } catch (const std::logic_error& e) {
+        // A fault in how the program is put together (two routes of one
+        // name): nothing can run.
+        AppLogger::error(QStringLiteral("Programm kann nicht starten"),
+                         {.source = QStringLiteral("main"), .error = QString::fromUtf8(e.what())});
+        QMessageBox::critical(nullptr, QStringLiteral("Orvanta Plus"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+    program->show();
 
     return app.exec();
 }

@@ -2,15 +2,19 @@
 
 #include "core/auth/auth_notifier.h"
 #include "core/grpc/update_gate.h"
+#include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
 
 namespace orv {
 
-const Provider<AppRouterHolder> appRouterProvider{
-    QStringLiteral("appRouterProvider"),
-    [](AppScope& scope) { return std::make_unique<AppRouterHolder>(scope.read(authNotifierProvider)); }};
+const Provider<AppRouterHolder> appRouterProvider{QStringLiteral("appRouterProvider"), [](AppScope& scope) {
+                                                      return std::make_unique<AppRouterHolder>(
+                                                          scope.read(authNotifierProvider),
+                                                          appRoutes(scope.read(moduleRegistryProvider)));
+                                                  }};
 
-AppRouterHolder::AppRouterHolder(AuthNotifier& auth, QObject* parent) : QObject(parent), m_auth(auth) {
+AppRouterHolder::AppRouterHolder(AuthNotifier& auth, QList<RouteDef> routes, QObject* parent)
+    : QObject(parent), m_auth(auth), m_routes(std::move(routes)) {
     rebuild();
     connect(&m_auth, &StateHolder::changed, this, &AppRouterHolder::rebuild);
     connect(&UpdateGate::instance(), &UpdateGate::updateRequiredChanged, this,
@@ -25,7 +29,7 @@ void AppRouterHolder::rebuild() {
     // code check.
     if (m_router && std::holds_alternative<AuthLoading>(m_auth.state()))
         return;
-    auto next = std::make_unique<AppRouter>(appRoutes(), m_auth.state(),
+    auto next = std::make_unique<AppRouter>(m_routes, m_auth.state(),
                                             [] { return UpdateGate::instance().updateRequired(); });
     std::swap(m_router, next);
     emit routerChanged(m_router.get());

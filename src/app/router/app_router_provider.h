@@ -20,7 +20,8 @@ class AppRouterHolder : public QObject {
     Q_OBJECT
 
 public:
-    explicit AppRouterHolder(AuthNotifier& auth, QObject* parent = nullptr);
+    // Throws RouteTableError when a route name is given twice.
+    AppRouterHolder(AuthNotifier& auth, QList<RouteDef> routes, QObject* parent = nullptr);
     ~AppRouterHolder() override;
 
     AppRouter& router() const { return *m_router; }
@@ -32,6 +33,7 @@ private:
     void rebuild();
 
     AuthNotifier& m_auth;
+    QList<RouteDef> m_routes;
     std::unique_ptr<AppRouter> m_router;
 };
 

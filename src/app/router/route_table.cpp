@@ -1,5 +1,6 @@
 #include "app/router/route_table.h"
 
+#include <QSet>
 #include <QUrl>
 
 namespace orv {
@@ -19,6 +20,17 @@ QString encode(const QString& value) {
 }
 
 } // namespace
+
+RouteTable::RouteTable(QList<RouteDef> routes) : m_routes(std::move(routes)) {
+    QSet<QString> names;
+    for (const RouteDef& route : m_routes) {
+        if (route.name.isEmpty())
+            continue;
+        if (names.contains(route.name))
+            throw RouteTableError("route name registered twice: " + route.name.toStdString());
+        names.insert(route.name);
+    }
+}
 
 std::optional<RouteMatch> RouteTable::match(const QString& location) const {
     const int q = location.indexOf(QLatin1Char('?'));
@@ -62,7 +74,7 @@ std::optional<RouteMatch> RouteTable::match(const QString& location) const {
 std::optional<QString> RouteTable::locationFor(const QString& name, const QMap<QString, QString>& params,
                                                const QMap<QString, QString>& query) const {
     for (const RouteDef& route : m_routes) {
-        if (route.name != name)
+        if (name.isEmpty() || route.name != name)
             continue;
         QStringList out;
         for (const QString& segment : segments(route.path)) {

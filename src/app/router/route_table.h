@@ -1,32 +1,21 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 
 #include <QList>
 #include <QMap>
 #include <QString>
 
+#include "core/navigation/route.h"
+
 namespace orv {
 
-// One route: a path pattern ("/members/:id"), its name and, for the routes
-// of the signed-in part, the navigation branch it belongs to.
-struct RouteDef {
-    QString path;
-    QString name;
-    int branch = -1;
-};
-
-// Where a location led: the route, its decoded path parameters and query.
-struct RouteMatch {
-    QString location; // as normalised: path and query, still encoded
-    QString path;     // the decoded-free path part
-    RouteDef route;
-    QMap<QString, QString> params;
-    QMap<QString, QString> query;
-
-    bool operator==(const RouteMatch& o) const {
-        return location == o.location && route.name == o.route.name && params == o.params && query == o.query;
-    }
+// A route table that cannot work: a name given to two routes. A programming
+// error, raised when the table is made at start.
+class RouteTableError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
 };
 
 // Matches locations against patterns. Matching happens on the encoded
@@ -34,7 +23,8 @@ struct RouteMatch {
 // in a value stays part of the value and can never change the route.
 class RouteTable {
 public:
-    explicit RouteTable(QList<RouteDef> routes) : m_routes(std::move(routes)) {}
+    // Throws RouteTableError naming the first name given twice.
+    explicit RouteTable(QList<RouteDef> routes);
 
     std::optional<RouteMatch> match(const QString& location) const;
     // The location of a named route with its parameters (encoded) and query.

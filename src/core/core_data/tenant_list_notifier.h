@@ -9,24 +9,23 @@
 #include <QString>
 
 #include "core/grpc/repo_result.h"
-#include "core/scope/async_value.h"
-#include "core/scope/state_holder.h"
+#include "core/scope/async_notifier.h"
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
 
 namespace orv {
 
-// One list of one tenant, loaded once when the holder is made and kept
-// for the life of the scope. The tenant is part of the holder's key, so a
-// reader of another tenant gets another holder and never this list.
-template <class T> class TenantListNotifier : public Notifier<AsyncValue<QList<T>>> {
+// One list of one tenant, loaded when the holder is made and kept for the
+// life of the scope. A failed load does not stick: the next read from the
+// scope (or a refresh) loads again. The tenant is part of the holder's key,
+// so a reader of another tenant gets another holder and never this list.
+template <class T> class TenantListNotifier : public AsyncNotifier<QList<T>> {
 public:
     // Runs the repository operation for this holder's tenant.
     using Loader = std::function<void(QObject* context, Callback<RepoResult<QList<T>>> done)>;
 
     TenantListNotifier(int tenantId, Loader loader, QString fallbackFailure)
-        : m_tenantId(tenantId), m_loader(std::move(loader)), m_fallbackFailure(std::move(fallbackFailure)) {
-        load();
+        : AsyncNotifier<QList<T>>(work(std::move(loader), std::move(fallbackFailure))), m_tenantId(tenantId) {
     }
 
     // Whoever still waits hears that the list will not come.
@@ -51,36 +50,32 @@ public:
         deliver<Result<QList<T>>>(context, std::move(done), current());
     }
 
-    // Forgets the list and loads it again (after the user changed it).
-    // A load still under way is ignored when it ends.
-    void refresh() {
-        this->setState(AsyncValue<QList<T>>::loading());
-        load();
-    }
-
 private:
     struct Waiter {
         QPointer<QObject> context;
         Callback<Result<QList<T>>> done;
     };
 
-    void load() {
-        const int generation = ++m_generation;
-        m_loader(this, [this, generation](RepoResult<QList<T>> result) {
-            if (generation != m_generation)
-                return;
-            if (result.isSuccess() && result.data()) {
-                this->setState(AsyncValue<QList<T>>::data(*result.data()));
-            } else {
-                const QString message = result.message().value_or(QString());
-                this->setState(AsyncValue<QList<T>>::error(message.isEmpty() ? m_fallbackFailure : message));
-            }
-            std::vector<Waiter> waiting = std::exchange(m_waiting, {});
-            for (Waiter& w : waiting) {
-                if (w.context)
-                    deliver<Result<QList<T>>>(w.context, std::move(w.done), current());
-            }
-        });
+    static typename AsyncNotifier<QList<T>>::Work work(Loader loader, QString fallbackFailure) {
+        return
+            [loader = std::move(loader), fallbackFailure](QObject* context, Callback<Result<QList<T>>> done) {
+                loader(context, [done = std::move(done), fallbackFailure](RepoResult<QList<T>> result) {
+                    if (result.isSuccess() && result.data()) {
+                        done(Result<QList<T>>::ok(*result.data()));
+                        return;
+                    }
+                    const QString message = result.message().value_or(QString());
+                    done(Result<QList<T>>::fail(message.isEmpty() ? fallbackFailure : message));
+                });
+            };
+    }
+
+    void settled() override {
+        std::vector<Waiter> waiting = std::exchange(m_waiting, {});
+        for (Waiter& w : waiting) {
+            if (w.context)
+                deliver<Result<QList<T>>>(w.context, std::move(w.done), current());
+        }
     }
 
     Result<QList<T>> current() const {
@@ -91,9 +86,6 @@ private:
     }
 
     int m_tenantId;
-    Loader m_loader;
-    QString m_fallbackFailure;
-    int m_generation = 0;
     std::vector<Waiter> m_waiting;
 };
 

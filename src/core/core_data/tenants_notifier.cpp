@@ -37,6 +37,11 @@ void TenantsNotifier::reload() {
         fetch();
 }
 
+void TenantsNotifier::rebuildIfFailed() {
+    if (state().hasError())
+        reload();
+}
+
 void TenantsNotifier::fetch() {
     const std::optional<int> tenant = m_session.activeTenantId();
     if (!tenant)

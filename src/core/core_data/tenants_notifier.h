@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/models/tenant_model.h"
+#include "core/scope/app_scope.h"
 #include "core/scope/async_value.h"
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
@@ -18,8 +19,9 @@ class SessionManager;
 
 // The tenants of the signed-in user with their names, fetched once per user
 // in the user's active tenant: a switch of the active tenant fetches
-// nothing, another user fetches anew. Empty while there is no session.
-class TenantsNotifier : public Notifier<AsyncValue<QList<TenantModel>>> {
+// nothing, another user fetches anew. Empty while there is no session. A
+// failed fetch does not stick: read again from the scope, it fetches anew.
+class TenantsNotifier : public Notifier<AsyncValue<QList<TenantModel>>>, public RebuildsWhenFailed {
     Q_OBJECT
 
 public:
@@ -27,6 +29,7 @@ public:
 
     // Fetches again for the current user (after a failure).
     void reload();
+    void rebuildIfFailed() override;
 
 private:
     struct User {

@@ -38,18 +38,36 @@ void GlobalEventDispatcher::handleMessage(communicator::ProtoAction action,
     if (!module)
         return;
     auto it = m_resolvers.find(*module);
-    if (it == m_resolvers.end())
+    ModuleEventDispatcher* dispatcher = it == m_resolvers.end() || !it->second ? nullptr : it->second();
+    if (!dispatcher) {
+        // Until the module is there its pushes have nowhere to go; saying so
+        // once is enough.
+        if (m_unresolvedReported.insert(*module).second)
+            AppLogger::info(
+                QStringLiteral("Push-Nachricht ohne Empfänger verworfen"),
+                {.source = QStringLiteral("GlobalEventDispatcher/handleMessage"),
+                 .data = {{"action", QString::fromStdString(communicator::ProtoAction_Name(action))}},
+                 .sourceType = LogSourceType::system});
         return;
-    try {
-        if (ModuleEventDispatcher* dispatcher = it->second())
-            dispatcher->handle(action, command);
-    } catch (const std::exception& e) {
-        AppLogger::error(
-            QStringLiteral("Push-Nachricht konnte nicht verarbeitet werden"),
-            {.source = QStringLiteral("GlobalEventDispatcher/handleMessage"),
-             .error = QString::fromUtf8(e.what()),
-             .data = {{"action", QString::fromStdString(communicator::ProtoAction_Name(action))}}});
     }
+    Status outcome = Status::ok({});
+    // A module that throws all the same must not take the live stream down.
+    try {
+        outcome = dispatcher->handle(action, command);
+    } catch (const std::exception& e) {
+        outcome = Status::fail(QString::fromUtf8(e.what()));
+    } catch (...) {
+        outcome = Status::fail(QStringLiteral("unbekannter Fehler"));
+    }
+    if (!outcome)
+        reportFailure(action, outcome.errorMessage());
+}
+
+void GlobalEventDispatcher::reportFailure(communicator::ProtoAction action, const QString& message) {
+    AppLogger::error(QStringLiteral("Push-Nachricht konnte nicht verarbeitet werden"),
+                     {.source = QStringLiteral("GlobalEventDispatcher/handleMessage"),
+                      .error = message,
+                      .data = {{"action", QString::fromStdString(communicator::ProtoAction_Name(action))}}});
 }
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "core/navigation/app_tab.h"
 
 #include "core/l10n/app_localizations.h"
+#include "core/permissions/module_keys.h"
 
 namespace orv {
 
@@ -30,24 +31,21 @@ QList<AppTabItem> buildTable() {
     using K = ModuleViewKind;
     QList<AppTabItem> t;
     t.append({AppTabId::dashboard, QStringLiteral("/dashboard"), Glyph::language, Glyph::publicGlobe,
-              QStringLiteral("dashboard"), 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+              ModuleKeys::dashboard, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     t.append({AppTabId::members, QStringLiteral("/members"), Glyph::peopleOutline, Glyph::people,
-              QStringLiteral("personendaten"), 1,
-              view(K::membersDrawer, QStringLiteral("member_drawer_view")), view(K::membersDrawerCommandBar),
-              view(K::membersMainCommandBar), view(K::membersResultView)});
+              ModuleKeys::members, 1, view(K::membersDrawer, QStringLiteral("member_drawer_view")),
+              view(K::membersDrawerCommandBar), view(K::membersMainCommandBar), view(K::membersResultView)});
     t.append({AppTabId::events, QStringLiteral("/events"), Glyph::calendarToday, Glyph::event,
-              QStringLiteral("raumverwaltung"), 2, view(K::eventsDrawer, QStringLiteral("event_drawer_view")),
+              ModuleKeys::events, 2, view(K::eventsDrawer, QStringLiteral("event_drawer_view")),
               view(K::eventsDrawerCommandBar), view(K::eventsMainCommandBar), std::nullopt});
     t.append({AppTabId::documents, QStringLiteral("/documents"), Glyph::article, Glyph::description,
-              QStringLiteral("dokumentverwaltung"), 3,
-              view(K::documentDrawer, QStringLiteral("document_drawer_view")),
+              ModuleKeys::documents, 3, view(K::documentDrawer, QStringLiteral("document_drawer_view")),
               view(K::documentDrawerCommandBar), view(K::documentsMainCommandBar),
               view(K::documentResultView)});
     t.append({AppTabId::worktime, QStringLiteral("/worktime"), Glyph::avTimer, Glyph::timer,
-              QStringLiteral("ovtime"), 4, view(K::workTimeDrawer), std::nullopt, std::nullopt,
-              std::nullopt});
+              ModuleKeys::worktime, 4, view(K::workTimeDrawer), std::nullopt, std::nullopt, std::nullopt});
     t.append({AppTabId::keyManagement, QStringLiteral("/key-management"), Glyph::vpnKey, Glyph::key,
-              QStringLiteral("schluesselverwaltung"), 5,
+              ModuleKeys::keyManagement, 5,
               view(K::keyManagementDrawer, QStringLiteral("key_management_drawer")),
               view(K::keyManagementDrawerCommandBar), view(K::keyManagementMainCommandBar),
               ModuleView{K::keyManagementResultView, {}, false}});

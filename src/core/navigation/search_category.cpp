@@ -1,13 +1,15 @@
 #include "core/navigation/search_category.h"
 
+#include "core/permissions/module_keys.h"
+
 namespace orv {
 
 std::optional<SearchCategory> searchCategoryForTab(const QString& permissionKey) {
-    if (permissionKey == QLatin1String("personendaten"))
+    if (permissionKey == ModuleKeys::members)
         return SearchCategory::persons;
-    if (permissionKey == QLatin1String("dokumentverwaltung"))
+    if (permissionKey == ModuleKeys::documents)
         return SearchCategory::documents;
-    if (permissionKey == QLatin1String("raumverwaltung"))
+    if (permissionKey == ModuleKeys::events)
         return SearchCategory::events;
     return std::nullopt;
 }

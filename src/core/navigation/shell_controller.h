@@ -62,8 +62,8 @@ private:
     QString m_permissionKey;
 };
 
-// Called with the module's permission key ("personendaten", ...; the main
-// shell also uses "dashboard").
+// Called with the module's permission key (ModuleKeys; the main shell also
+// uses the dashboard's).
 extern const Family<ShellController, QString> shellControllerProvider;
 
 } // namespace orv

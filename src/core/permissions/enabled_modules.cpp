@@ -9,7 +9,7 @@ QStringList enabledModules(const ActionPermissionsManager& permissions, std::opt
     QStringList enabled;
     if (!tenantId)
         return enabled;
-    for (const QString& key : kModulePermissionKeys) {
+    for (const QString& key : ModuleKeys::all) {
         if (permissions.checkPermission(key, *tenantId) > 0)
             enabled.append(key);
     }

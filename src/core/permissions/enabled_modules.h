@@ -4,18 +4,13 @@
 
 #include <QStringList>
 
+#include "core/permissions/module_keys.h"
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
 
 namespace orv {
 
 class ActionPermissionsManager;
-
-// The module permission keys in the order the client shows its modules.
-inline const QStringList kModulePermissionKeys{
-    QStringLiteral("dashboard"),      QStringLiteral("personendaten"),
-    QStringLiteral("raumverwaltung"), QStringLiteral("dokumentverwaltung"),
-    QStringLiteral("ovtime"),         QStringLiteral("schluesselverwaltung")};
 
 // The module keys whose level in the tenant is above none, in module
 // order; empty without a tenant.

@@ -9,15 +9,23 @@
 namespace orv {
 
 // The state of something loaded asynchronously: loading, a value, or an
-// error. A reload may keep the previous value visible while loading.
+// error. A reload (reloading()) is loading that still carries the value it
+// replaces, so a screen may keep showing it until the new one arrives.
 template <class T> class AsyncValue {
 public:
-    struct Loading {};
+    struct Loading {
+        std::optional<T> previous;
+    };
     struct Error {
         QString message;
     };
 
     static AsyncValue loading() { return AsyncValue(Loading{}); }
+    // Loading again; keeps the value of current (or the one it kept).
+    static AsyncValue reloading(const AsyncValue& current) {
+        return AsyncValue(
+            Loading{current.hasValue() ? std::optional<T>(current.value()) : current.previousValue()});
+    }
     static AsyncValue data(T value) { return AsyncValue(std::move(value)); }
     static AsyncValue error(QString message) { return AsyncValue(Error{std::move(message)}); }
 
@@ -35,9 +43,15 @@ public:
             return value();
         return std::nullopt;
     }
+    // While reloading: the value being replaced; none in every other state.
+    std::optional<T> previousValue() const {
+        if (const Loading* l = std::get_if<Loading>(&m_v))
+            return l->previous;
+        return std::nullopt;
+    }
 
 private:
-    explicit AsyncValue(Loading l) : m_v(l) {}
+    explicit AsyncValue(Loading l) : m_v(std::move(l)) {}
     explicit AsyncValue(T value) : m_v(std::move(value)) {}
     explicit AsyncValue(Error e) : m_v(std::move(e)) {}
 

@@ -1,7 +1,5 @@
 #include "core/shell/main_shell.h"
 
-#include <set>
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -13,37 +11,29 @@
 #include "core/errors/error_bus.h"
 #include "core/live/gateway_connection.h"
 #include "core/messages/app_message_bus.h"
-#include "core/navigation/shell_controller.h"
-#include "core/navigation/tenant_nav_store.h"
+#include "core/navigation/forgotten_clock_out_prompt.h"
+#include "core/navigation/shell_navigator.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/enabled_modules.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/shell/app_message/app_message_overlay.h"
 #include "core/shell/main_navigation.h"
 #include "core/shell/statusbar/app_status_bar.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
-#include "core/startup/module_bootstrap.h"
+#include "core/startup/module_startup.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "core/time/live_timer_day_policy.h"
 #include "core/widgets/no_connection_screen.h"
 
 namespace orv {
 
 namespace {
 
-const QString kWorktimeKey = QStringLiteral("ovtime");
-const QString kSearchPathPrefix = QStringLiteral("/fullsearch");
-
 QRgb backgroundOf(const QWidget* widget) {
     return BuildContextX::theme(widget).brightness == Brightness::dark ? MainShell::kDarkBackground
                                                                        : MainShell::kLightBackground;
-}
-
-QString pathOf(const QString& location) {
-    const int q = location.indexOf(QLatin1Char('?'));
-    return q < 0 ? location : location.left(q);
 }
 
 // A page filled with the shell's background colour.
@@ -96,14 +86,25 @@ private:
 } // namespace
 
 MainShell::MainShell(AppScope& scope, NavigationShell* navigation, QWidget* branchArea, QWidget* parent)
-    : QWidget(parent), m_scope(&scope), m_nav(navigation), m_session(&scope.read(sessionManagerProvider)),
+    : QWidget(parent), m_nav(navigation), m_session(&scope.read(sessionManagerProvider)),
       m_permissions(&scope.read(actionPermissionsManagerProvider)),
-      m_places(&scope.read(tenantNavStoreProvider)), m_connection(&scope.read(gatewayConnectionProvider)),
-      m_errors(&scope.read(errorBusProvider)), m_errorLog(&scope.read(errorLogProvider)),
-      m_messages(&scope.read(appMessageBusProvider)),
+      m_connection(&scope.read(gatewayConnectionProvider)), m_errors(&scope.read(errorBusProvider)),
+      m_errorLog(&scope.read(errorLogProvider)), m_messages(&scope.read(appMessageBusProvider)),
       m_debugConsole(&scope.read(debugConsoleVisibleProvider)), m_hooks(scope.read(shellHooksProvider)) {
     setObjectName(QStringLiteral("mainShell"));
     m_nav->setParent(this);
+    m_navigator = new ShellNavigator(
+        scope, *m_nav, [this](int tenantId) { return visibleTabsOf(tenantId); }, m_hooks, this);
+    m_startup = std::make_unique<ModuleStartup>(scope, *m_permissions);
+    ForgottenClockOutPrompt::OpenDialog openDialog;
+    if (m_hooks.liveTimer.showDialog) {
+        openDialog = [this](AppInstant start, QObject* context,
+                            Callback<std::optional<ForgottenClockOutResult>> done) {
+            m_hooks.liveTimer.showDialog(this, start, context, std::move(done));
+        };
+    }
+    m_prompt = new ForgottenClockOutPrompt(m_hooks.liveTimer, std::move(openDialog), this);
+    connect(m_navigator, &ShellNavigator::restored, this, &MainShell::rebuild);
 
     // 1. The error bus first, so nothing raised while the shell builds is lost.
     connect(m_errors, &StateHolder::changed, this, &MainShell::onErrorEvent);
@@ -234,6 +235,14 @@ void MainShell::dropFailureScreen() {
     m_failure = nullptr;
 }
 
+bool MainShell::isRestoring() const {
+    return m_navigator->isRestoring();
+}
+
+bool MainShell::isPromptOpen() const {
+    return m_prompt->isOpen();
+}
+
 void MainShell::onSessionChanged() {
     if (!m_session)
         return;
@@ -245,9 +254,9 @@ void MainShell::onSessionChanged() {
         if (previous && *previous != *next) {
             if (m_hooks.liveTimer.stopWatcher)
                 m_hooks.liveTimer.stopWatcher(*previous);
-            m_lastPromptKey.reset();
-            recordPlaceNow(*previous);
-            restorePlace(*next);
+            m_prompt->forget();
+            m_navigator->recordNow(*previous);
+            m_navigator->restore(*next);
         }
     }
     // After the restore was asked for: the place on screen is still the
@@ -267,144 +276,33 @@ void MainShell::rebuild() {
     const std::optional<int> tenant = m_session->activeTenantId();
     if (!tenant)
         return;
-    const QList<AppTabItem> visible = visibleTabsOf(*tenant);
     const int branch = m_nav->currentIndex();
-    const QString location = m_nav->currentLocation();
-    recordPlaceLater(*tenant, visible, branch, location);
-    m_navigation->setTabs(visible, selectedItem(visible, branch, location));
-}
-
-std::optional<int> MainShell::selectedItem(const QList<AppTabItem>& visible, int branch,
-                                           const QString& location) {
-    if (pathOf(location).startsWith(kSearchPathPrefix))
-        return std::nullopt;
-    for (qsizetype i = 0; i < visible.size(); ++i) {
-        if (visible[i].branchIndex == branch)
-            return int(i);
+    if (branch != m_shownBranch) {
+        m_shownBranch = branch;
+        m_startup->tabShown(branch, *tenant);
     }
-    if (m_restoring)
-        return std::nullopt;
-    // The branch on screen has no tab here (a permission went): the first
-    // visible tab takes over.
-    const int first = visible.first().branchIndex;
-    afterFrame([this, first] { m_nav->goBranch(first, true); });
-    return 0;
-}
-
-void MainShell::recordPlaceLater(int tenantId, const QList<AppTabItem>& visible, int branch,
-                                 const QString& location) {
-    const bool shown = std::any_of(visible.begin(), visible.end(),
-                                   [branch](const AppTabItem& t) { return t.branchIndex == branch; });
-    const std::optional<AppTabItem> tab = tabByBranchIndex(branch);
-    if (!shown || !tab)
-        return;
-    afterFrame([this, tenantId, id = tab->id, location] {
-        // A restore in progress still shows the tenant left: nothing of it
-        // may land in the new tenant's memory.
-        if (m_restoring || !m_places)
-            return;
-        m_places->setActiveTab(tenantId, id);
-        m_places->setLocation(tenantId, id, location);
-    });
-}
-
-void MainShell::recordPlaceNow(int tenantId) {
-    const std::optional<AppTabItem> tab = tabByBranchIndex(m_nav->currentIndex());
-    if (!tab || !m_places)
-        return;
-    m_places->setActiveTab(tenantId, tab->id);
-    m_places->setLocation(tenantId, tab->id, m_nav->currentLocation());
-}
-
-void MainShell::restorePlace(int tenantId) {
-    m_restoring = true;
-    afterFrame([this, tenantId] {
-        if (m_places) {
-            std::set<AppTabId> ids;
-            for (const AppTabItem& t : visibleTabsOf(tenantId))
-                ids.insert(t.id);
-            const TenantNavSnapshot snap = m_places->resolveForTenant(ids, tenantId);
-            const AppTabItem& tab = tabById(snap.activeTab);
-            goToLocation(tab, snap.tabLocations.value(tab.id, tab.path));
-        }
-        afterFrame([this] {
-            m_restoring = false;
-            rebuild();
-        });
-    });
-}
-
-void MainShell::goToLocation(const AppTabItem& tab, const QString& location) {
-    if (!location.isEmpty() && location != tab.path) {
-        m_nav->go(location);
-        // A location the router no longer knows leaves the tab at its start.
-        if (m_nav->currentIndex() == tab.branchIndex)
-            return;
-    }
-    m_nav->goBranch(tab.branchIndex, true);
+    m_navigator->recordLater(*tenant);
+    const QList<AppTabItem> visible = visibleTabsOf(*tenant);
+    m_navigation->setTabs(visible, m_navigator->selectedItem(visible));
 }
 
 void MainShell::openTab(int visibleIndex) {
     if (!m_session)
         return;
-    const std::optional<int> tenant = m_session->activeTenantId();
-    if (!tenant)
-        return;
-    const QList<AppTabItem> visible = visibleTabsOf(*tenant);
-    if (visibleIndex < 0 || visibleIndex >= visible.size())
-        return;
-    recordPlaceNow(*tenant);
-    const AppTabItem tab = visible[visibleIndex];
-    if (!m_scope)
-        return;
-    if (m_nav->currentIndex() == tab.branchIndex) {
-        m_scope->read(shellControllerProvider, tab.permissionKey).toggleDrawer();
-        return;
-    }
-    goToTab(*tenant, tab.id, [this, key = tab.permissionKey] {
-        if (m_scope)
-            m_scope->read(shellControllerProvider, key).markActivated();
-    });
-}
-
-void MainShell::goToTab(int tenantId, AppTabId id, std::function<void()> done) {
-    const AppTabItem& tab = tabById(id);
-    if (m_places) {
-        goToLocation(tab, m_places->getSnap(tenantId).tabLocations.value(id));
-        m_places->setActiveTab(tenantId, id);
-    }
-    const std::optional<SearchCategory> category = searchCategoryForTab(tab.permissionKey);
-    if (m_hooks.setSearchCategory) {
-        m_hooks.setSearchCategory(tenantId, category, this, [done = std::move(done)](Unit) { done(); });
-        return;
-    }
-    afterFrame(std::move(done));
+    if (const std::optional<int> tenant = m_session->activeTenantId())
+        m_navigator->openTab(*tenant, visibleIndex);
 }
 
 void MainShell::startModules(int tenantId) {
-    if (!m_scope || !m_permissions)
-        return;
-    AppScope& scope = *m_scope;
-    auto permitted = [this, tenantId](const QString& key) {
-        return m_permissions->checkPermission(key, tenantId) > 0;
-    };
-    // Each start-up runs at its first read and is kept for the scope's life.
-    if (permitted(QStringLiteral("personendaten")))
-        scope.read(membersBootstrapProvider, tenantId);
-    if (permitted(QStringLiteral("raumverwaltung")))
-        scope.read(eventsBootstrapProvider, tenantId);
-    if (permitted(QStringLiteral("dokumentverwaltung")))
-        scope.read(documentBootstrapProvider, tenantId);
-    if (permitted(kWorktimeKey)) {
-        scope.read(worktimeBootstrapProvider, tenantId);
+    m_startup->start(tenantId);
+    if (m_startup->permits(ModuleKeys::worktime, tenantId)) {
         // The start-up starts the tenant's watcher only the first time; a
         // switch away stopped it, so a return starts it again.
         if (m_hooks.liveTimer.startWatcher)
             m_hooks.liveTimer.startWatcher(tenantId);
-        watchLiveTimer(tenantId);
+        m_prompt->watch(tenantId);
     } else {
-        stopWatchingLiveTimer();
-        m_lastPromptKey.reset();
+        m_prompt->stop();
     }
 }
 
@@ -437,64 +335,6 @@ void MainShell::onErrorEvent() {
         m_messages->show(event.message, kErrorDuration, AppMessageType::error);
     // The same text raised again is then a new event.
     m_errors->clear();
-}
-
-void MainShell::watchLiveTimer(int tenantId) {
-    stopWatchingLiveTimer();
-    if (!m_hooks.liveTimer.watch)
-        return;
-    QPointer<MainShell> self(this);
-    m_liveTimerWatch =
-        m_hooks.liveTimer.watch(tenantId, [self, tenantId](const std::optional<ShellLiveTimer>& timer) {
-            if (self)
-                self->onLiveTimer(tenantId, timer);
-        });
-}
-
-void MainShell::stopWatchingLiveTimer() {
-    m_liveTimerWatch.reset();
-}
-
-void MainShell::onLiveTimer(int tenantId, const std::optional<ShellLiveTimer>& timer) {
-    if (!timer) {
-        m_lastPromptKey.reset();
-        return;
-    }
-    // A paused timer of an earlier day is settled by the working-time
-    // module itself.
-    if (!timer->isRunning || !LiveTimerDayPolicy::isFromPreviousLocalDay(timer->startTimeUtc))
-        return;
-    const QString key = QString::number(timer->id) + QLatin1Char(':') +
-                        timer->startTimeUtc.toUtc().toString(Qt::ISODateWithMs);
-    if (m_promptOpen || key == m_lastPromptKey)
-        return;
-    m_lastPromptKey = key;
-    afterFrame([this, tenantId, start = timer->startTimeUtc] { raisePrompt(tenantId, start); });
-}
-
-void MainShell::raisePrompt(int tenantId, AppInstant start) {
-    const ShellHooks::LiveTimerSlot& slot = m_hooks.liveTimer;
-    if (m_promptOpen || !slot.showDialog)
-        return;
-    m_promptOpen = true;
-    slot.showDialog(this, start, this, [this, tenantId](std::optional<ForgottenClockOutResult> result) {
-        const ShellHooks::LiveTimerSlot& slot = m_hooks.liveTimer;
-        auto closed = [this](bool) { promptClosed(); };
-        if (!result) {
-            promptClosed();
-        } else if (result->decision == ForgottenClockOutDecision::discard && slot.discardPreviousDayTimer) {
-            slot.discardPreviousDayTimer(tenantId, this, closed);
-        } else if (result->decision == ForgottenClockOutDecision::clockOut && result->endUtc &&
-                   slot.finishForgottenClockOut) {
-            slot.finishForgottenClockOut(tenantId, *result->endUtc, this, closed);
-        } else {
-            promptClosed();
-        }
-    });
-}
-
-void MainShell::promptClosed() {
-    m_promptOpen = false;
 }
 
 void MainShell::focusKeyboardNode(bool takeBack) {

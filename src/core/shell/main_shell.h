@@ -11,7 +11,8 @@
 #include <QWidget>
 
 #include "core/navigation/app_tab.h"
-#include "core/shell/shell_hooks.h"
+#include "core/navigation/navigation_shell.h"
+#include "core/navigation/shell_hooks.h"
 #include "core/widgets/no_connection_screen.h"
 
 class QStackedLayout;
@@ -27,38 +28,22 @@ class DebugConsoleVisibleNotifier;
 class DesktopTitleBar;
 class ErrorBus;
 class ErrorLogNotifier;
+class ForgottenClockOutPrompt;
 class GatewayConnection;
 class MainNavigation;
+class ModuleStartup;
 class SessionManager;
-class TenantNavStore;
-
-// The router's branch shell as the main shell sees it: which branch is on
-// screen at which location, and the ways to move.
-class NavigationShell : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    // The branch on screen (0 to 6), -1 when none.
-    virtual int currentIndex() const = 0;
-    // The current location: path and query.
-    virtual QString currentLocation() const = 0;
-    // Shows a branch at its initial location, or at the one it was left at.
-    virtual void goBranch(int index, bool initialLocation) = 0;
-    virtual void go(const QString& location) = 0;
-
-signals:
-    void locationChanged();
-};
+class ShellNavigator;
 
 // The content of the window while a user is signed in: the title bar, the
 // navigation column, the branch area and the status bar, with the message
-// cards over them. It starts the modules of the active tenant, remembers
-// per tenant the tab and location the user left and brings them back on
-// return, opens the gateway connection, and shows the texts of the error
-// bus. While the session is loading it shows a progress ring, when the
-// session failed the no-connection screen.
+// cards over them. It shows what its core parts decide: the modules of the
+// active tenant start (ModuleStartup), the tab and location of each tenant
+// are remembered and brought back (ShellNavigator), the forgotten clock-out
+// prompt is raised (ForgottenClockOutPrompt). It opens the gateway
+// connection and shows the texts of the error bus. While the session is
+// loading it shows a progress ring, when the session failed the
+// no-connection screen.
 //
 // Work that needs the finished frame (recording and restoring the place,
 // moving to a visible tab, focusing, the prompt, the connection message)
@@ -88,8 +73,8 @@ public:
     NoConnectionScreen* noConnectionScreen() const { return m_failure; }
     // What takes the keyboard focus when the shell is shown.
     QWidget* keyboardFocusNode() const { return m_layout; }
-    bool isRestoring() const { return m_restoring; }
-    bool isPromptOpen() const { return m_promptOpen; }
+    bool isRestoring() const;
+    bool isPromptOpen() const;
 
     // A click on visible tab i of the navigation column.
     void openTab(int visibleIndex);
@@ -101,35 +86,24 @@ private:
     void dropFailureScreen();
     void rebuild();
     QList<AppTabItem> visibleTabsOf(int tenantId) const;
-    std::optional<int> selectedItem(const QList<AppTabItem>& visible, int branch, const QString& location);
-    void recordPlaceLater(int tenantId, const QList<AppTabItem>& visible, int branch,
-                          const QString& location);
-    void recordPlaceNow(int tenantId);
-    void restorePlace(int tenantId);
-    void goToTab(int tenantId, AppTabId id, std::function<void()> done);
-    void goToLocation(const AppTabItem& tab, const QString& location);
     void startModules(int tenantId);
     void onConnectionChanged();
     void onErrorEvent();
-    void watchLiveTimer(int tenantId);
-    void stopWatchingLiveTimer();
-    void onLiveTimer(int tenantId, const std::optional<ShellLiveTimer>& timer);
-    void raisePrompt(int tenantId, AppInstant start);
-    void promptClosed();
     // takeBack: also out of the search field (after its panel closed).
     void focusKeyboardNode(bool takeBack);
 
-    QPointer<AppScope> m_scope;
     NavigationShell* m_nav;
     QPointer<SessionManager> m_session;
     QPointer<ActionPermissionsManager> m_permissions;
-    QPointer<TenantNavStore> m_places;
     QPointer<GatewayConnection> m_connection;
     QPointer<ErrorBus> m_errors;
     QPointer<ErrorLogNotifier> m_errorLog;
     QPointer<AppMessageBus> m_messages;
     QPointer<DebugConsoleVisibleNotifier> m_debugConsole;
     ShellHooks m_hooks;
+    ShellNavigator* m_navigator = nullptr;
+    std::unique_ptr<ModuleStartup> m_startup;
+    ForgottenClockOutPrompt* m_prompt = nullptr;
 
     QStackedLayout* m_content = nullptr;
     QWidget* m_loading = nullptr;
@@ -142,13 +116,11 @@ private:
 
     // The active tenant of the last session value that had one.
     std::optional<int> m_tenant;
-    bool m_restoring = false;
+    // The branch on screen at the last layout: a change shows its tab.
+    int m_shownBranch = -1;
     bool m_connectStarted = false;
     // The connection's current failure has been reported.
     bool m_connectionFailureShown = false;
-    bool m_promptOpen = false;
-    std::optional<QString> m_lastPromptKey;
-    std::unique_ptr<QObject> m_liveTimerWatch;
 };
 
 } // namespace orv

@@ -49,6 +49,15 @@ QWidget* ShellViews::createAccountMenu(const AccountMenuArgs& args, QWidget* par
     return box;
 }
 
+QWidget* ShellViews::createTopBarButton(TopBarButton button, QWidget* parent) const {
+    const auto it = m_buttons.find(button);
+    if (it != m_buttons.end() && it->second)
+        return it->second(parent);
+    return createViewPlaceholder(button == TopBarButton::mobileSearch ? QStringLiteral("MobileSearchButton")
+                                                                      : QStringLiteral("MobileAccountButton"),
+                                 parent);
+}
+
 const Provider<ShellViews> shellViewsProvider{QStringLiteral("shellViewsProvider"),
                                               [](AppScope&) { return std::make_unique<ShellViews>(); }};
 

@@ -28,7 +28,8 @@ struct AccountMenuArgs {
 
 // Makes the widgets that the shell shows but other parts of the program
 // own: each module's workspace views named in the tab table, the title
-// bar's search control and the account menu. The modules and features set
+// bar's search control and the account menu, and the search and account
+// buttons of the narrow layouts' top bar. The modules and features set
 // their factories when the scope is made (ResettableProviderScope's
 // configure step); a view without one is a placeholder naming it.
 //
@@ -39,19 +40,26 @@ public:
     using ModuleViewFactory = std::function<QWidget*(const ModuleView& view, QWidget* parent)>;
     using SearchPanelFactory = std::function<QWidget*(const SearchPanelArgs& args, QWidget* parent)>;
     using AccountMenuFactory = std::function<QWidget*(const AccountMenuArgs& args, QWidget* parent)>;
+    using ButtonFactory = std::function<QWidget*(QWidget* parent)>;
+    enum class TopBarButton { mobileSearch, mobileAccount };
 
     void setModuleView(ModuleViewKind kind, ModuleViewFactory factory) { m_views[kind] = std::move(factory); }
     void setSearchPanel(SearchPanelFactory factory) { m_search = std::move(factory); }
     void setAccountMenu(AccountMenuFactory factory) { m_accountMenu = std::move(factory); }
+    void setTopBarButton(TopBarButton button, ButtonFactory factory) {
+        m_buttons[button] = std::move(factory);
+    }
 
     QWidget* createModuleView(const ModuleView& view, QWidget* parent) const;
     QWidget* createSearchPanel(const SearchPanelArgs& args, QWidget* parent) const;
     QWidget* createAccountMenu(const AccountMenuArgs& args, QWidget* parent) const;
+    QWidget* createTopBarButton(TopBarButton button, QWidget* parent) const;
 
 private:
     std::map<ModuleViewKind, ModuleViewFactory> m_views;
     SearchPanelFactory m_search;
     AccountMenuFactory m_accountMenu;
+    std::map<TopBarButton, ButtonFactory> m_buttons;
 };
 
 // A stand-in for a view that is not built yet: its name, centred.

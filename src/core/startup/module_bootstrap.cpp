@@ -23,16 +23,21 @@ const Family<ModuleBootstrapNotifier, int> documentBootstrapProvider{
 const Family<ModuleBootstrapNotifier, int> worktimeBootstrapProvider{
     QStringLiteral("worktimeBootstrapProvider"), factoryFor(BootstrapModule::worktime)};
 
-ModuleBootstrapNotifier::ModuleBootstrapNotifier(AppScope& scope, BootstrapModule module, int tenantId)
-    : Notifier(AsyncValue<Unit>::loading()), m_module(module), m_tenantId(tenantId) {
+namespace {
+
+AsyncNotifier<Unit>::Work startUp(AppScope& scope, BootstrapModule module, int tenantId) {
     const BootstrapRoutine* routine = scope.read(moduleBootstrapsProvider).routine(module);
-    if (!routine) {
-        setState(AsyncValue<Unit>::data({}));
-        return;
-    }
-    (*routine)(scope, tenantId, this, [this](Status outcome) {
-        setState(outcome ? AsyncValue<Unit>::data({}) : AsyncValue<Unit>::error(outcome.errorMessage()));
-    });
+    if (!routine)
+        return [](QObject*, Callback<Result<Unit>> done) { done(Result<Unit>::ok({})); };
+    // The scope outlives its holders.
+    return [&scope, routine = *routine, tenantId](QObject* context, Callback<Result<Unit>> done) {
+        routine(scope, tenantId, context, std::move(done));
+    };
 }
+
+} // namespace
+
+ModuleBootstrapNotifier::ModuleBootstrapNotifier(AppScope& scope, BootstrapModule module, int tenantId)
+    : AsyncNotifier(startUp(scope, module, tenantId)), m_module(module), m_tenantId(tenantId) {}
 
 } // namespace orv

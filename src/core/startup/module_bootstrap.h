@@ -6,9 +6,8 @@
 #include <QObject>
 
 #include "core/scope/app_scope.h"
-#include "core/scope/async_value.h"
+#include "core/scope/async_notifier.h"
 #include "core/scope/provider.h"
-#include "core/scope/state_holder.h"
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
 
@@ -22,8 +21,8 @@ enum class BootstrapModule { members, events, documents, worktime };
 using BootstrapRoutine =
     std::function<void(AppScope& scope, int tenantId, QObject* context, Callback<Status> done)>;
 
-// The routines of the modules, registered where the program is put
-// together; a module without one starts up at once.
+// The routines of the modules, set by each module's registration step; a
+// module without one starts up at once.
 class ModuleBootstraps {
 public:
     void set(BootstrapModule module, BootstrapRoutine routine) { m_routines[module] = std::move(routine); }
@@ -40,8 +39,9 @@ extern const Provider<ModuleBootstraps> moduleBootstrapsProvider;
 
 // One module's start-up in one tenant: runs when first read and then holds
 // its outcome for the life of the scope (or until invalidated), so switching
-// back to a tenant does not start its modules again.
-class ModuleBootstrapNotifier : public Notifier<AsyncValue<Unit>> {
+// back to a tenant does not start its modules again. A start-up that failed
+// runs again at the next read (the tenant or the module's tab shown again).
+class ModuleBootstrapNotifier : public AsyncNotifier<Unit> {
     Q_OBJECT
 
 public:

@@ -4,46 +4,24 @@
 
 #include "app/frame/widgets/router_view.h"
 #include "app/router/app_router_provider.h"
+#include "app/router/router_navigation_shell.h"
 #include "core/auth/auth_notifier.h"
 #include "core/auth/login_form_state.h"
 #include "core/auth/ui/forgot_password_page.h"
 #include "core/auth/ui/login_confirmation_page.h"
 #include "core/auth/ui/login_page.h"
+#include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/main_shell.h"
 #include "core/shell/shell_views.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/updater/ui/update_required_page.h"
 #include "core/updater/updater_channel.h"
+#include "shared/layout/widgets/module_page_frame.h"
 
 namespace orv {
 
 namespace {
-
-// The main shell's view of the router: the router belongs to one sign-in
-// state and may go before the shell does.
-class RouterNavigationShell : public NavigationShell {
-public:
-    explicit RouterNavigationShell(AppRouter& router) : m_router(&router) {
-        connect(&router, &AppRouter::locationChanged, this, &NavigationShell::locationChanged);
-    }
-
-    int currentIndex() const override { return m_router ? m_router->currentBranch() : -1; }
-    QString currentLocation() const override {
-        return m_router && m_router->current() ? m_router->current()->location : QString();
-    }
-    void goBranch(int index, bool initialLocation) override {
-        if (m_router)
-            m_router->goBranch(index, initialLocation);
-    }
-    void go(const QString& location) override {
-        if (m_router)
-            m_router->go(location);
-    }
-
-private:
-    QPointer<AppRouter> m_router;
-};
 
 // The sign-in and update pages carry the window's title bar, without search.
 QWidget* withTitleBar(AuthTemplate* page, AppScope& scope) {
@@ -83,9 +61,28 @@ void registerAppPages(RouterView& view, AppScope& scope) {
     view.setPageBuilder(QStringLiteral("help_licenses"), [](const RouteMatch&, QWidget* parent) {
         return createViewPlaceholder(QStringLiteral("LicensesPage"), parent);
     });
-    // The module pages come with their modules; until then each names its route.
+    // The pages the modules registered, each in its module's shell as the
+    // module's routes want it. The shell carries the debug console, so every
+    // module page has it without code of its own.
+    for (const ModuleRoutes& module : scope.read(moduleRegistryProvider).modules()) {
+        const AppTabItem& tab = tabById(module.tab());
+        for (const ModuleRoutes::Route& route : module.routes()) {
+            view.setPageBuilder(
+                route.name, [&scope, tab, rule = module.shellRule(), page = route.page,
+                             onActivated = module.onActivated()](const RouteMatch& match, QWidget* parent) {
+                    return new ModulePageFrame(scope,
+                                               {.tab = tab,
+                                                .rule = rule,
+                                                .path = match.path,
+                                                .page = page ? page(match, nullptr) : nullptr,
+                                                .onActivated = onActivated},
+                                               parent);
+                });
+        }
+    }
+    // A branch whose module gave no routes yet shows where it is.
     view.setFallbackBuilder([](const RouteMatch& match, QWidget* parent) {
-        return createViewPlaceholder(match.route.name, parent);
+        return createViewPlaceholder(match.route.name.isEmpty() ? match.path : match.route.name, parent);
     });
 
     view.setBranchShellBuilder([&scope](QStackedWidget* branches, AppRouter& router, QWidget* parent) {

@@ -15,8 +15,9 @@ QWidget& withWindowOptions(QWidget& window) {
 
 } // namespace
 
-ProgramWindow::ProgramWindow()
-    : m_ui(m_scopes), m_frame(withWindowOptions(m_window), m_scopes, registerAppPages) {}
+ProgramWindow::ProgramWindow(ResettableProviderScope::Configure modules)
+    : m_scopes(std::move(modules)), m_ui(m_scopes),
+      m_frame(withWindowOptions(m_window), m_scopes, registerAppPages) {}
 
 void ProgramWindow::show() {
     showAndFocusAppWindow(m_window);

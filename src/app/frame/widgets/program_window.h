@@ -13,7 +13,8 @@ namespace orv {
 // resettable dependency scope, and the frame with the program's pages.
 class ProgramWindow {
 public:
-    ProgramWindow();
+    // modules: the configure step of each scope, which plugs the modules in.
+    explicit ProgramWindow(ResettableProviderScope::Configure modules = {});
 
     // Shows the window and focuses it a moment later; returns at once.
     void show();

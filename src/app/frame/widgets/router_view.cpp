@@ -25,6 +25,7 @@ void RouterView::attach(AppRouter* router) {
     m_router = router;
     // A new router belongs to a new sign-in state: nothing of the branches
     // of the previous one is kept.
+    dropPushed(0);
     dropBranches();
     connect(router, &AppRouter::locationChanged, this, &RouterView::show);
     if (router->current())
@@ -32,7 +33,7 @@ void RouterView::attach(AppRouter* router) {
 }
 
 QWidget* RouterView::build(const RouteMatch& match, QWidget* parent) {
-    auto it = m_builders.find(match.route.name);
+    auto it = match.route.name.isEmpty() ? m_builders.end() : m_builders.find(match.route.name);
     if (it != m_builders.end())
         return it->second(match, parent);
     if (m_fallback)
@@ -53,19 +54,85 @@ void RouterView::dropBranches() {
     m_branchPageLocations.fill(QString());
 }
 
+void RouterView::dropPushed(int keep) {
+    while (int(m_pushed.size()) > keep) {
+        QPointer<QWidget> page = m_pushed.back();
+        m_pushed.pop_back();
+        if (!page)
+            continue;
+        if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
+            stack->removeWidget(page);
+        page->hide();
+        // Later: the pop may come from the page itself.
+        page->deleteLater();
+    }
+}
+
+void RouterView::ensureBranchShell() {
+    if (m_branchShell)
+        return;
+    m_branchStack = new QStackedWidget;
+    for (int i = 0; i < kBranchCount; ++i)
+        m_branchStack->addWidget(new QWidget);
+    m_branchShell =
+        m_branchShellBuilder ? m_branchShellBuilder(m_branchStack, *m_router, this) : m_branchStack.data();
+    addWidget(m_branchShell);
+}
+
 void RouterView::show(const RouteMatch& match) {
+    const int depth = m_router ? m_router->depth() : 0;
+    dropPushed(depth);
+    if (depth > int(m_pushed.size())) {
+        showPushed(match);
+    } else if (depth > 0) {
+        // Back to a page pushed earlier, as it was left.
+        QWidget* page = m_pushed.back();
+        if (m_branchStack && page->parentWidget() == m_branchStack) {
+            setCurrentWidget(m_branchShell);
+            m_branchStack->setCurrentWidget(page);
+        } else {
+            setCurrentWidget(page);
+        }
+    } else {
+        showBase(match);
+    }
+    emit pageShown(match);
+}
+
+void RouterView::showPushed(const RouteMatch& match) {
+    if (match.route.branch >= 0) {
+        ensureBranchShell();
+        QWidget* page = build(match, m_branchStack);
+        m_branchStack->addWidget(page);
+        setCurrentWidget(m_branchShell);
+        m_branchStack->setCurrentWidget(page);
+        m_pushed.push_back(page);
+        return;
+    }
+    QWidget* page = build(match, this);
+    addWidget(page);
+    setCurrentWidget(page);
+    m_pushed.push_back(page);
+}
+
+void RouterView::showBase(const RouteMatch& match) {
     const int branch = match.route.branch;
     if (branch < 0) {
         dropBranches();
+        // Back from a pushed page: the page underneath as it was left.
+        if (m_page && m_pageLocation == match.location && !match.extra.isValid()) {
+            setCurrentWidget(m_page);
+            return;
+        }
         QWidget* old = m_page;
         m_page = build(match, this);
+        m_pageLocation = match.location;
         addWidget(m_page);
         setCurrentWidget(m_page);
         if (old) {
             removeWidget(old);
             old->deleteLater();
         }
-        emit pageShown(match);
         return;
     }
 
@@ -74,19 +141,13 @@ void RouterView::show(const RouteMatch& match) {
         m_page->deleteLater();
         m_page = nullptr;
     }
-    if (!m_branchShell) {
-        m_branchStack = new QStackedWidget;
-        for (int i = 0; i < appBranchCount; ++i)
-            m_branchStack->addWidget(new QWidget);
-        m_branchShell = m_branchShellBuilder ? m_branchShellBuilder(m_branchStack, *m_router, this)
-                                             : m_branchStack.data();
-        addWidget(m_branchShell);
-    }
+    ensureBranchShell();
     setCurrentWidget(m_branchShell);
 
-    // A branch shows a new page only when its location changed; switching
-    // back to a branch finds its page as it was left.
-    if (m_branchPageLocations[branch] != match.location || !m_branchPages[branch]) {
+    // A branch shows a new page only when its location changed (or the
+    // navigation carries a value for the page); switching back to a branch
+    // finds its page as it was left.
+    if (m_branchPageLocations[branch] != match.location || !m_branchPages[branch] || match.extra.isValid()) {
         QWidget* slot = m_branchStack->widget(branch);
         QWidget* page = build(match, m_branchStack);
         m_branchStack->insertWidget(branch, page);
@@ -96,17 +157,25 @@ void RouterView::show(const RouteMatch& match) {
         m_branchPageLocations[branch] = match.location;
     }
     m_branchStack->setCurrentIndex(branch);
-    emit pageShown(match);
 }
 
 QWidget* RouterView::branchPage(int branch) const {
-    return branch >= 0 && branch < appBranchCount ? m_branchPages[branch].data() : nullptr;
+    return branch >= 0 && branch < kBranchCount ? m_branchPages[branch].data() : nullptr;
 }
 
 QWidget* RouterView::currentPage() const {
+    if (!m_pushed.empty() && m_pushed.back())
+        return m_pushed.back();
     if (m_page)
         return m_page;
     return m_branchStack ? m_branchStack->currentWidget() : nullptr;
+}
+
+QList<QWidget*> RouterView::pushedPages() const {
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& page : m_pushed)
+        out.append(page.data());
+    return out;
 }
 
 } // namespace orv

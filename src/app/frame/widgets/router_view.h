@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -16,7 +17,9 @@ class AppRouterHolder;
 // Shows the page of the router's current location. Pages outside the
 // branches are built anew at each visit; each branch keeps its page while
 // another branch is shown, and the branches sit in the branch shell (the
-// main shell) that the frame supplies.
+// main shell) that the frame supplies. A pushed page lies over the page it
+// was pushed on (in the branch area for a branch's route), which stays as
+// it is underneath until the pushed one is popped.
 class RouterView : public QStackedWidget {
     Q_OBJECT
 
@@ -40,9 +43,12 @@ public:
     void setFallbackBuilder(PageBuilder builder) { m_fallback = std::move(builder); }
     void setBranchShellBuilder(BranchShellBuilder builder) { m_branchShellBuilder = std::move(builder); }
 
-    // The widget now shown for a branch (tests, the main shell).
+    // The widget now shown for a branch (tests, the main shell); pushed
+    // pages are not a branch's.
     QWidget* branchPage(int branch) const;
     QWidget* currentPage() const;
+    // The pushed pages, the one on top last.
+    QList<QWidget*> pushedPages() const;
 
 signals:
     void pageShown(const orv::RouteMatch& match);
@@ -50,8 +56,12 @@ signals:
 private:
     void attach(AppRouter* router);
     void show(const RouteMatch& match);
+    void showBase(const RouteMatch& match);
+    void showPushed(const RouteMatch& match);
     QWidget* build(const RouteMatch& match, QWidget* parent);
+    void ensureBranchShell();
     void dropBranches();
+    void dropPushed(int keep);
 
     AppRouterHolder& m_routers;
     QPointer<AppRouter> m_router;
@@ -59,11 +69,13 @@ private:
     PageBuilder m_fallback;
     BranchShellBuilder m_branchShellBuilder;
 
-    QPointer<QWidget> m_page;        // the page outside the branches
+    QPointer<QWidget> m_page; // the page outside the branches
+    QString m_pageLocation;
     QPointer<QWidget> m_branchShell; // the main shell, while in the branches
     QPointer<QStackedWidget> m_branchStack;
-    std::array<QPointer<QWidget>, appBranchCount> m_branchPages{};
-    std::array<QString, appBranchCount> m_branchPageLocations{};
+    std::array<QPointer<QWidget>, kBranchCount> m_branchPages{};
+    std::array<QString, kBranchCount> m_branchPageLocations{};
+    std::vector<QPointer<QWidget>> m_pushed;
 };
 
 } // namespace orv

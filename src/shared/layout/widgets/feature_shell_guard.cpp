@@ -3,18 +3,22 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/navigation/device_type.h"
 #include "core/navigation/shell_controller.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/shell/shell_views.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "shared/layout/widgets/narrow_fallback_page.h"
 
 namespace orv {
 
 FeatureShellGuard::FeatureShellGuard(AppScope& scope, Args args, QWidget* parent)
     : QWidget(parent), m_scope(&scope), m_permissionKey(std::move(args.permissionKey)),
-      m_desktopBuilder(std::move(args.desktopBuilder)), m_onActivated(std::move(args.onActivated)),
+      m_title(std::move(args.title)), m_desktopBuilder(std::move(args.desktopBuilder)),
+      m_mobileBuilder(std::move(args.mobileBuilder)), m_onActivated(std::move(args.onActivated)),
       m_child(args.child), m_tenant(&scope.read(activeTenantIdProvider)),
       m_permissions(&scope.read(actionPermissionsManagerProvider)),
       m_shell(&scope.read(shellControllerProvider, m_permissionKey)) {
@@ -50,7 +54,8 @@ void FeatureShellGuard::rebuild() {
         next = Showing::noTab;
     // Another tenant in which the module is allowed as well keeps the frame
     // and everything the user arranged in it.
-    if (next == m_showing && (next != Showing::frame || m_frame))
+    const bool framed = (m_showing == Showing::frame || m_showing == Showing::fallback) && m_frame;
+    if (next == Showing::frame ? framed : next == m_showing)
         return;
 
     clear();
@@ -66,20 +71,50 @@ void FeatureShellGuard::rebuild() {
         });
         m_column->addWidget(m_noTab);
         m_noTab->show();
-    } else if (next == Showing::frame && m_desktopBuilder) {
-        m_frame = m_desktopBuilder(this, *tab, m_child);
-        if (m_frame) {
-            m_column->addWidget(m_frame);
-            m_frame->show();
-            // It was hidden while it waited in the guard.
-            if (m_child && m_frame->isAncestorOf(m_child))
-                m_child->show();
-        } else {
-            m_showing = Showing::nothing;
-        }
-    } else {
-        m_showing = Showing::nothing;
+        return;
     }
+    if (next == Showing::frame)
+        m_frame = buildFrame(*tab);
+    if (!m_frame) {
+        m_showing = Showing::nothing;
+        return;
+    }
+    m_column->addWidget(m_frame);
+    m_frame->show();
+    // It was hidden while it waited in the guard.
+    if (m_child && m_frame->isAncestorOf(m_child))
+        m_child->show();
+}
+
+QWidget* FeatureShellGuard::buildFrame(const AppTabItem& tab) {
+    const bool desktop = !m_scope || isDesktopLayout(m_scope->read(deviceTypeProvider));
+    if (desktop)
+        return m_desktopBuilder ? m_desktopBuilder(this, tab, m_child) : nullptr;
+    if (m_mobileBuilder)
+        return m_mobileBuilder(this, tab, m_child);
+    m_showing = Showing::fallback;
+    return buildFallback(tab);
+}
+
+QWidget* FeatureShellGuard::buildFallback(const AppTabItem& tab) {
+    const ShellViews& views = m_scope->read(shellViewsProvider);
+    auto* page = new NarrowFallbackPage(
+        {.title = m_title,
+         .body = m_child,
+         .drawer = tab.drawer ? views.createModuleView(*tab.drawer, nullptr) : nullptr,
+         .searchButton = views.createTopBarButton(ShellViews::TopBarButton::mobileSearch, nullptr),
+         .accountButton = views.createTopBarButton(ShellViews::TopBarButton::mobileAccount, nullptr)},
+        this);
+    return page;
+}
+
+QWidget* FeatureShellGuard::takeChild() {
+    clear();
+    QWidget* child = m_child;
+    m_child = nullptr;
+    if (child)
+        child->setParent(nullptr);
+    return child;
 }
 
 void FeatureShellGuard::clear() {

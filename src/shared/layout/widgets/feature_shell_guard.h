@@ -21,11 +21,14 @@ class ShellController;
 
 // Shows a module only where the user may see it: nothing without an active
 // tenant or without a permission above none for the module's key in it,
-// "Kein Tab gefunden" when no tab has the key, else the module's frame as
-// its builder makes it around the module's main view. Each time the main
-// shell switches to the module (the activation tick of its shell
-// controller grows), the module's start-up work runs once, after the
-// current event, for the tenant active then.
+// "Kein Tab gefunden" when no tab has the key, else the module's frame
+// around the module's main view: on the desktop (deviceTypeProvider) the
+// one its desktop builder makes, elsewhere the one of its narrow builder
+// or, without one, the narrow fallback page (title bar, the main view, the
+// tab's drawer sliding in). Each time the main shell switches to the module
+// (the activation tick of its shell controller grows), the module's
+// start-up work runs once, after the current event, for the tenant active
+// then.
 //
 // The main view stays the guard's: it survives a tenant in which the
 // module is not allowed and comes back, with its state, when it is again.
@@ -40,15 +43,18 @@ public:
     using ActivationWork = std::function<void(AppScope& scope, int tenantId)>;
 
     struct Args {
-        // "personendaten", "raumverwaltung", "dokumentverwaltung", "ovtime"
-        // or "schluesselverwaltung".
+        // One of the module keys (ModuleKeys).
         QString permissionKey;
         QWidget* child = nullptr;
+        // The module's title, shown by the narrow fallback page.
+        QString title = {};
         FrameBuilder desktopBuilder;
+        FrameBuilder mobileBuilder = {};
         ActivationWork onActivated = {};
     };
 
-    enum class Showing { nothing, noTab, frame };
+    // frame: what a builder made; fallback: the narrow fallback page.
+    enum class Showing { nothing, noTab, frame, fallback };
 
     FeatureShellGuard(AppScope& scope, Args args, QWidget* parent = nullptr);
 
@@ -58,18 +64,25 @@ public:
     // The "no tab" text while it is shown.
     QLabel* noTabLabel() const { return m_noTab; }
     QWidget* child() const { return m_child; }
+    // Gives the main view up (the guard then shows nothing of it); the
+    // caller owns it.
+    QWidget* takeChild();
 
 private:
     std::optional<int> activeTenant() const;
     bool isAllowed(int tenantId) const;
     void rebuild();
+    QWidget* buildFrame(const AppTabItem& tab);
+    QWidget* buildFallback(const AppTabItem& tab);
     void clear();
     void followShellState();
     void runActivation();
 
     QPointer<AppScope> m_scope;
     QString m_permissionKey;
+    QString m_title;
     FrameBuilder m_desktopBuilder;
+    FrameBuilder m_mobileBuilder;
     ActivationWork m_onActivated;
     QPointer<QWidget> m_child;
     QPointer<ActiveTenantIdNotifier> m_tenant;

@@ -1,4 +1,4 @@
-#include "core/utils/device_type.h"
+#include "core/navigation/device_type.h"
 
 namespace orv {
 

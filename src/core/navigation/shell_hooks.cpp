@@ -1,4 +1,4 @@
-#include "core/shell/shell_hooks.h"
+#include "core/navigation/shell_hooks.h"
 
 namespace orv {
 

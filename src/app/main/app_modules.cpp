@@ -1,0 +1,20 @@
+#include "app/main/app_modules.h"
+
+#include "modules/document/document_registration.h"
+#include "modules/event/event_registration.h"
+#include "modules/key_management/key_management_registration.h"
+#include "modules/member/member_registration.h"
+#include "modules/worktime/worktime_registration.h"
+
+namespace orv {
+
+// The one place that names the modules.
+void registerAppModules(AppScope& scope) {
+    registerMembersModule(scope);
+    registerEventsModule(scope);
+    registerDocumentsModule(scope);
+    registerWorktimeModule(scope);
+    registerKeyManagementModule(scope);
+}
+
+} // namespace orv

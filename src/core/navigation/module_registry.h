@@ -1,0 +1,99 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "core/navigation/app_tab.h"
+#include "core/navigation/route.h"
+#include "core/scope/provider.h"
+
+class QWidget;
+
+namespace orv {
+
+class AppScope;
+
+// Where the pages of a module's routes show its shell (the module's frame:
+// drawer, command bars, result list around the page).
+enum class ModuleShellRule {
+    // Every page inside the shell.
+    always,
+    // Inside the shell while the window is at least kModuleShellMinWidth
+    // wide or the location is the module's own path; else the bare page.
+    wideOrOwnPath,
+};
+
+inline constexpr int kModuleShellMinWidth = 900;
+
+// Whether a page at path shows inside the shell of a module whose own
+// path is modulePath, in a window windowWidth wide.
+bool showsModuleShell(ModuleShellRule rule, int windowWidth, const QString& path, const QString& modulePath);
+
+// What one module gives the router: its routes with their page builders,
+// where its shell shows, and the work to run when its tab is activated.
+// The routes belong to the navigation branch of the module's tab.
+class ModuleRoutes {
+public:
+    // Builds the module's own page of a route (without the shell, which
+    // the frame puts around it).
+    using PageBuilder = std::function<QWidget*(const RouteMatch& match, QWidget* parent)>;
+    // The module's start-up work for a tenant when the user switches to its
+    // tab; it starts what it needs and returns.
+    using ActivationWork = std::function<void(AppScope& scope, int tenantId)>;
+
+    struct Route {
+        QString path;
+        QString name;
+        PageBuilder page;
+    };
+
+    explicit ModuleRoutes(AppTabId tab) : m_tab(tab) {}
+
+    AppTabId tab() const { return m_tab; }
+
+    // path: a pattern under the module's own path ("/members/:id").
+    void add(QString path, QString name, PageBuilder page);
+    void setShellRule(ModuleShellRule rule) { m_shellRule = rule; }
+    void setOnActivated(ActivationWork work) { m_onActivated = std::move(work); }
+
+    const QList<Route>& routes() const { return m_routes; }
+    ModuleShellRule shellRule() const { return m_shellRule; }
+    const ActivationWork& onActivated() const { return m_onActivated; }
+
+private:
+    AppTabId m_tab;
+    QList<Route> m_routes;
+    ModuleShellRule m_shellRule = ModuleShellRule::always;
+    ActivationWork m_onActivated;
+};
+
+// What the modules' registration steps give the router and the frame,
+// filled where the scope is made (ResettableProviderScope's configure
+// step). The router checks the names (a name given twice fails at start).
+class ModuleRegistry {
+public:
+    // The entry of the module of a tab, made on first use.
+    ModuleRoutes& module(AppTabId tab);
+    const ModuleRoutes* find(AppTabId tab) const;
+
+    // In the order the modules registered.
+    const std::deque<ModuleRoutes>& modules() const { return m_modules; }
+
+    // Every route of every module, each with its module's branch.
+    QList<RouteDef> routes() const;
+    // The module and route of a route name; none for a name no module gave.
+    std::optional<std::pair<const ModuleRoutes*, const ModuleRoutes::Route*>>
+    routeNamed(const QString& name) const;
+
+private:
+    // A deque: an entry stays where it is while later modules register.
+    std::deque<ModuleRoutes> m_modules;
+};
+
+extern const Provider<ModuleRegistry> moduleRegistryProvider;
+
+} // namespace orv

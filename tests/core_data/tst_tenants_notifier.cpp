@@ -1,0 +1,59 @@
+#include <QtTest>
+
+#include "core/core_data/tenants_notifier.h"
+#include "support/session_fixture.h"
+#include "tenant.pb.h"
+#include "wire/any_codec.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+communicator::ProtoQuery tenantItem(int id, const std::string& name) {
+    tenant::ProtoTenant t;
+    t.set_id(id);
+    t.set_tenant_name(name);
+    communicator::ProtoQuery item;
+    item.set_action(communicator::PROF_QUERY_STREAM_TENANTS);
+    *item.mutable_data() = wire::pack(t);
+    return item;
+}
+
+} // namespace
+
+class TestTenantsNotifier : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aFailedListIsFetchedAgainWhenReadAgain() {
+        SessionLife life;
+        life.addUser("anna", 21, maskClaims({{3, {0}}}));
+        life.gateway.replyOnce(communicator::PROF_QUERY_STREAM_TENANTS,
+                               Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "verboten"));
+        life.gateway.reply(communicator::PROF_QUERY_STREAM_TENANTS,
+                           Reply::stream({tenantItem(3, "St. Peter")}));
+        life.seedTokensFor("anna");
+        life.root.reset();
+        QVERIFY(life.settled());
+        TenantsNotifier& tenants = life.scope().read(tenantsProvider);
+        QTRY_VERIFY(tenants.state().hasError());
+
+        // Read again (a menu opened anew): fetched again, the same holder.
+        QCOMPARE(&life.scope().read(tenantsProvider), &tenants);
+        QVERIFY(tenants.state().isLoading());
+        QTRY_VERIFY(tenants.state().hasValue());
+        QCOMPARE(tenants.state().value().size(), 1);
+        QCOMPARE(tenants.state().value().first().name, QString("St. Peter"));
+
+        // A list that came is kept: reading it again asks nothing.
+        const int asked = life.gateway.requestCount();
+        life.scope().read(tenantsProvider);
+        QTest::qWait(20);
+        QCOMPARE(life.gateway.requestCount(), asked);
+        QVERIFY(tenants.state().hasValue());
+    }
+};
+
+QTEST_MAIN(TestTenantsNotifier)
+#include "tst_tenants_notifier.moc"
