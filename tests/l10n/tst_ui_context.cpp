@@ -196,6 +196,21 @@ private slots:
         QCOMPARE(BuildContextX::iconButtonSize(&label), 18);
         QCOMPARE(BuildContextX::textStyle(&label, UITextRole::label, UIRegion::sidebar).fontSize, 8.0);
     }
+
+    // Widgets choose their arrangement by the scope's device type, so a
+    // scope that says narrow gets the narrow one, also after sign-out.
+    void theLayoutFollowsTheScopesDeviceType() {
+        ResettableProviderScope scopes([](AppScope& scope) {
+            scope.overrideWith(deviceTypeProvider,
+                               [](AppScope&) { return std::make_unique<DeviceType>(DeviceType::mobile); });
+        });
+        UiContext ui(scopes, UiContext::Options{false, Brightness::light});
+        QLabel label;
+        QVERIFY(!BuildContextX::isDesktopLayout(&label));
+        QCOMPARE(BuildContextX::iconButtonSize(&label), 20);
+        scopes.reset();
+        QVERIFY(!BuildContextX::isDesktopLayout(&label));
+    }
 };
 
 QTEST_MAIN(TestUiContext)

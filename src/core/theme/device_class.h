@@ -18,12 +18,6 @@ constexpr bool isDesktopPlatform() {
 #endif
 }
 
-// Screens choose between the desktop and the small-screen arrangement by
-// this; it equals isDesktopPlatform().
-constexpr bool isDesktopLayout() {
-    return isDesktopPlatform();
-}
-
 // Desktop for a desktop layout; otherwise tablet when the screen's shorter
 // side is at least 600 logical pixels, else mobile.
 constexpr DeviceClass layoutDeviceClass(bool desktopLayout, QSizeF screen) {

@@ -9,7 +9,8 @@
 namespace orv {
 
 bool BuildContextX::isDesktopLayout(const QWidget*) {
-    return orv::isDesktopLayout();
+    const UiContext* ctx = UiContext::current();
+    return !ctx || orv::isDesktopLayout(ctx->deviceType());
 }
 
 DeviceClass BuildContextX::deviceClass(const QWidget* widget) {

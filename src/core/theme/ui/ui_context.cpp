@@ -66,6 +66,10 @@ UiContext* UiContext::current() {
     return currentContext().data();
 }
 
+DeviceType UiContext::deviceType() const {
+    return m_scopes.scope().read(deviceTypeProvider);
+}
+
 void UiContext::follow(AppScope& scope) {
     // The holders live in the scope and die with it, taking these
     // connections along.

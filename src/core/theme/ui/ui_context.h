@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "core/l10n/app_localizations.h"
+#include "core/navigation/device_type.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 
@@ -45,6 +46,8 @@ public:
     const AppThemeData& theme() const { return *m_theme; }
     ThemeMode themeMode() const { return m_mode; }
     Brightness brightness() const { return m_theme->brightness; }
+    // The device type of the current scope (deviceTypeProvider).
+    DeviceType deviceType() const;
 
     // The context the widgets use: the most recent live one, or none.
     static UiContext* current();
