@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr int kSelectionBoxWidth = 40;
 // Room for the sort arrow next to a header's text.
 constexpr int kSortArrowRoom = 14;
+// Distinct texts remembered while measuring a content column.
+constexpr qsizetype kMeasuredTextsKept = 1024;
 
 } // namespace
 
@@ -133,18 +136,20 @@ void SuperDataGrid::updateContentWidths() {
         const GridColumn& column = columns[c];
         if (column.sizing != GridColumnSizing::content)
             continue;
-        // Measure each distinct text once: long lists repeat their values.
+        // Measure each distinct text once: long lists repeat their values
+        // (state names, places). Texts that cannot be wider are skipped.
         int widest = 0;
-        QString previous;
+        QSet<QString> measured;
         for (int r = 0; r < m_model->sourceRowCount(); ++r) {
             const GridCell* cell = m_model->sourceRowData(r).cell(column.name);
             if (!cell)
                 continue;
             const QString text = dataGridCellText(column, *cell);
-            if (text.size() * cellMetrics.maxWidth() <= widest || text == previous)
+            if (text.size() * cellMetrics.maxWidth() <= widest || measured.contains(text))
                 continue;
             widest = std::max(widest, cellMetrics.horizontalAdvance(text));
-            previous = text;
+            if (measured.size() < kMeasuredTextsKept)
+                measured.insert(text);
         }
         if (column.look == GridCellLook::badge)
             widest += DataGridDelegate::badgeExtra(column.badge.dot);
