@@ -1,11 +1,10 @@
-#include <QCalendarWidget>
-#include <QTableView>
 #include <QtTest>
 
 #include "command_bar_widgets_fixture.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/controls/command_bar/widgets/command_bar_date_picker.h"
 #include "shared/controls/command_bar/widgets/command_bar_popup.h"
 
@@ -478,8 +477,8 @@ void TestCommandBarItems::datePickerChoosesADay() {
     CommandBarDatePicker* picker = date->datePicker();
     QVERIFY(picker);
     QVERIFY(!picker->isMonthMode());
-    QCOMPARE(picker->calendar()->selectedDate(), QDate(2025, 5, 14));
-    QCOMPARE(picker->calendar()->monthShown(), 5);
+    QCOMPARE(picker->calendar()->model().selected(), QDate(2025, 5, 14));
+    QCOMPARE(picker->calendar()->model().shownMonth(), 5);
     // Directly below the button.
     const QRect panel = date->datePickerOverlay()->panelGeometry();
     QCOMPARE(panel.topLeft(), date->button()->mapToGlobal(QPoint(0, date->button()->height())));
@@ -487,8 +486,7 @@ void TestCommandBarItems::datePickerChoosesADay() {
 
     // Choosing the next day hands midnight in the application zone to the
     // action, writes the label and closes the picker.
-    auto* days = picker->calendar()->findChild<QTableView*>();
-    QVERIFY(days);
+    auto* days = picker->calendar();
     days->setFocus();
     QTest::keyClick(days, Qt::Key_Right);
     QTest::keyClick(days, Qt::Key_Return);
@@ -509,17 +507,15 @@ void TestCommandBarItems::datePickerInMonthModeChoosesAMonth() {
     QTest::mouseClick(w.bar->item(DocKey::date)->button(), Qt::LeftButton);
     CommandBarDatePicker* picker = w.bar->item(DocKey::date)->datePicker();
     QVERIFY(picker && picker->isMonthMode());
-    QCOMPARE(picker->calendar(), nullptr);
-    QCOMPARE(picker->shownYear(), 2024);
-    QCOMPARE(picker->monthButtons().size(), 12);
+    QCOMPARE(picker->calendar()->model().mode(), MonthCalendarMode::months);
+    QCOMPARE(picker->calendar()->model().shownYear(), 2024);
     // The chosen month is marked.
-    QCOMPARE(picker->monthButtons()[10]->kind(), CommandBarButtonKind::filled);
-    QCOMPARE(picker->monthButtons()[9]->kind(), CommandBarButtonKind::text);
+    QCOMPARE(picker->calendar()->model().selected(), QDate(2024, 11, 1));
 
     const QImage image = w.bar->item(DocKey::date)->datePickerOverlay()->grab().toImage();
     saveScreenshot(image, QStringLiteral("month-picker"));
 
-    QTest::mouseClick(picker->monthButtons()[5], Qt::LeftButton);
+    QTest::mouseClick(picker->calendar(), Qt::LeftButton, {}, picker->calendar()->monthRect(6).center());
     QCOMPARE(log, QStringList{QStringLiteral("date:2024-06-01T00:00:00+02:00")});
     QCOMPARE(w.bar->item(DocKey::date)->button()->text(), QStringLiteral("Juni 2024"));
     QTRY_COMPARE(w.bar->item(DocKey::date)->datePickerOverlay(), nullptr);
@@ -532,7 +528,7 @@ void TestCommandBarItems::datePickerOpensOnTodayAndClosesOnSecondPress() {
     SuperCommandbarItem* date = w.bar->item(DocKey::date);
     QTest::mouseClick(date->button(), Qt::LeftButton);
     QVERIFY(date->datePicker());
-    QCOMPARE(date->datePicker()->calendar()->selectedDate(), AppTime::now().date());
+    QCOMPARE(date->datePicker()->calendar()->model().selected(), AppTime::now().date());
 
     const QImage image = date->datePickerOverlay()->grab().toImage();
     saveScreenshot(image, QStringLiteral("date-picker"));

@@ -1,10 +1,9 @@
-#include <QCalendarWidget>
-#include <QTableView>
 #include <QtTest>
 
 #include "command_bar_widgets_fixture.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/controls/command_bar/widgets/command_bar_date_picker.h"
 
 using namespace orv;
@@ -219,10 +218,10 @@ void TestSuperCommandbar::datePickerInTheOverflowMenu() {
     const QRect window(w.window.mapToGlobal(QPoint(0, 0)), w.window.size());
     QVERIFY(window.adjusted(8, 8, -8, -8).contains(panel));
     QCOMPARE(panel.size(), QSize(320, 320));
-    QCOMPARE(entry->datePicker()->calendar()->selectedDate(), QDate(2025, 5, 14));
+    QCOMPARE(entry->datePicker()->calendar()->model().selected(), QDate(2025, 5, 14));
 
     // Choosing a day closes the picker and the menu.
-    auto* days = entry->datePicker()->calendar()->findChild<QTableView*>();
+    auto* days = entry->datePicker()->calendar();
     days->setFocus();
     QTest::keyClick(days, Qt::Key_Left);
     QTest::keyClick(days, Qt::Key_Return);
