@@ -11,6 +11,17 @@ set(ORV_PCH_WIDGETS <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout
     <QtWidgets/QPushButton> <QtGui/QPainter> <QtGui/QColor>)
 set(ORV_PCH_GRPC <grpcpp/grpcpp.h> <google/protobuf/message.h>
     <google/protobuf/any.pb.h>)
+set(ORV_PCH_TEST <QtTest/QtTest> <QtTest/QSignalSpy>)
+
+# The project's libraries are shared while tests are built: some 70 test
+# programs then link a few small objects each instead of copying every
+# library into each of them. Default visibility keeps the symbol of a
+# global (an inline Provider, a function's static) one object per process.
+if(ORV_SHARED_LIBS)
+  set(ORV_LIBRARY_TYPE SHARED)
+else()
+  set(ORV_LIBRARY_TYPE STATIC)
+endif()
 
 # Widget code lives in folders named ui, presentation or widgets (and the
 # whole of core/shell); everything else is logic that links no QtWidgets.
@@ -27,15 +38,35 @@ endfunction()
 # orv_library_sources. WIDGETS marks the library of widget code.
 function(orv_library name)
   cmake_parse_arguments(A "WIDGETS;NO_PCH" "" "LIBS" ${ARGN})
-  add_library(${name})
+  add_library(${name} ${ORV_LIBRARY_TYPE})
+  # No <name>_EXPORTS define (every symbol is exported anyway): the
+  # libraries share precompiled headers, which need the same defines.
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   set_property(TARGET ${name} PROPERTY ORV_WIDGETS ${A_WIDGETS})
+  # Files compiled in batches: the headers and the template code they
+  # share are compiled once per batch instead of once per file.
+  # One batch per directory: names a file keeps to itself (anonymous
+  # namespaces, statics) only have to differ within its directory.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ORV_UNITY_BUILD} UNITY_BUILD_MODE GROUP)
   if(A_WIDGETS)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
-    target_precompile_headers(${name} PRIVATE ${ORV_PCH_QT} ${ORV_PCH_WIDGETS})
+    _orv_library_pch(${name} widgets ${ORV_PCH_QT} ${ORV_PCH_WIDGETS})
   elseif(NOT A_NO_PCH)
-    target_precompile_headers(${name} PRIVATE ${ORV_PCH_QT})
+    _orv_library_pch(${name} logic ${ORV_PCH_QT})
+  endif()
+endfunction()
+
+# The first library of a kind (logic or widgets) builds the precompiled
+# header; the later ones, compiled with the same definitions, reuse it.
+function(_orv_library_pch name kind)
+  get_property(owner GLOBAL PROPERTY ORV_PCH_OWNER_${kind})
+  if(owner)
+    target_precompile_headers(${name} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY ORV_PCH_OWNER_${kind} ${name})
   endif()
 endfunction()
 
@@ -53,15 +84,46 @@ function(orv_library_sources target)
     endif()
   endforeach()
   target_sources(${target} PRIVATE ${ARGN})
+  foreach(f IN LISTS ARGN)
+    get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR}/${f} DIRECTORY)
+    file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${dir})
+    set_source_files_properties(${f} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
 endfunction()
 
-# orv_add_test(<name> SOURCES <...> LIBS <...>)
-# One Qt Test executable registered with CTest, run on the offscreen platform.
+# orv_use_test_pch(<target> [GRPC])
+# Lets a test program (or a bench, or the devserver) reuse a precompiled
+# header of the tests: GRPC for code that includes gRPC or protobuf
+# headers, the smaller one without them otherwise.
+function(orv_use_test_pch target)
+  cmake_parse_arguments(A "GRPC" "" "" ${ARGN})
+  if(A_GRPC)
+    target_precompile_headers(${target} REUSE_FROM orv_test_pch_grpc)
+  else()
+    target_precompile_headers(${target} REUSE_FROM orv_test_pch)
+  endif()
+  # Sources that include their own .moc leave this file empty unless the
+  # target lists a header (which may hold a Q_OBJECT class); loading the
+  # precompiled header would then be its whole cost.
+  get_target_property(sources ${target} SOURCES)
+  if(NOT sources MATCHES "\\.h(;|$)")
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# orv_add_test(<name> SOURCES <...> LIBS <...> [GRPC])
+# One Qt Test executable registered with CTest, run on the offscreen
+# platform. GRPC as for orv_use_test_pch.
 function(orv_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GRPC" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE orv_test_base Qt6::Test ${A_LIBS})
-  target_precompile_headers(${name} REUSE_FROM orv_test_pch)
+  target_link_libraries(${name} PRIVATE orv_test_base ${A_LIBS})
+  if(A_GRPC)
+    orv_use_test_pch(${name} GRPC)
+  else()
+    orv_use_test_pch(${name})
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"

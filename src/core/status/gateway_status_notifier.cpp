@@ -1,5 +1,6 @@
 #include "core/status/gateway_status_notifier.h"
 
+#include "core/grpc/grpc_gateway_service.h"
 #include "core/grpc/grpc_providers.h"
 #include "core/scope/app_scope.h"
 

@@ -3,12 +3,15 @@
 #include <QObject>
 #include <QPointer>
 
-#include "core/grpc/grpc_gateway_service.h"
 #include "core/scope/async_value.h"
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
 
 namespace orv {
+
+// The status bar's widgets include this header; the gateway's brings gRPC.
+class GrpcGatewayService;
+enum class GatewayConnectionStatus;
 
 // The live stream's connection state for the scope's screens: loading
 // until the gateway reports its first state, then the latest one. Made

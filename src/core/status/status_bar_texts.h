@@ -2,11 +2,14 @@
 
 #include <QString>
 
-#include "core/grpc/grpc_gateway_service.h"
 #include "core/navigation/shell_session.h"
 #include "core/scope/async_value.h"
 
 namespace orv {
+
+// Declared by the gateway service, whose header brings gRPC and protobuf
+// headers; the status bar's widgets include this one.
+enum class GatewayConnectionStatus;
 
 enum class ConnectionDot { orange, green, lightGreen, red };
 
