@@ -11,6 +11,17 @@ set(ORV_PCH_WIDGETS <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout
     <QtWidgets/QPushButton> <QtGui/QPainter> <QtGui/QColor>)
 set(ORV_PCH_GRPC <grpcpp/grpcpp.h> <google/protobuf/message.h>
     <google/protobuf/any.pb.h>)
+set(ORV_PCH_TEST <QtTest/QtTest> <QtTest/QSignalSpy>)
+
+# The project's libraries are shared while tests are built: some 70 test
+# programs then link a few small objects each instead of copying every
+# library into each of them. Default visibility keeps the symbol of a
+# global (an inline Provider, a function's static) one object per process.
+if(ORV_SHARED_LIBS)
+  set(ORV_LIBRARY_TYPE SHARED)
+else()
+  set(ORV_LIBRARY_TYPE STATIC)
+endif()
 
 # Widget code lives in folders named ui, presentation or widgets (and the
 # whole of core/shell); everything else is logic that links no QtWidgets.
@@ -26,66 +37,97 @@ function(_orv_is_ui_path out path)
   endif()
 endfunction()
 
-# orv_split_library(<name> <dir> [EXCLUDE <subdirs>...] LIBS <...> UI_LIBS <...>)
-# Builds <name> from the logic sources under <dir> and <name>_ui from its
-# widget sources; either is an empty interface library when it has none.
-function(orv_split_library name dir)
-  cmake_parse_arguments(A "" "" "EXCLUDE;LIBS;UI_LIBS" ${ARGN})
-  file(GLOB_RECURSE all CONFIGURE_DEPENDS
-       ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
-  set(logic)
-  set(ui)
-  foreach(f IN LISTS all)
-    set(skip FALSE)
-    foreach(ex IN LISTS A_EXCLUDE)
-      if(f MATCHES "^${dir}/${ex}/")
-        set(skip TRUE)
-      endif()
-    endforeach()
-    if(skip)
-      continue()
-    endif()
-    _orv_is_ui_path(is_ui "${f}")
-    if(is_ui)
-      list(APPEND ui ${f})
-    else()
-      list(APPEND logic ${f})
-    endif()
-  endforeach()
-  _orv_make_lib(${name} "${logic}" "${A_LIBS}" FALSE)
-  _orv_make_lib(${name}_ui "${ui}" "${name};${A_UI_LIBS};Qt6::Widgets" TRUE)
-endfunction()
-
-function(_orv_make_lib name sources libs widgets)
-  set(has_cpp FALSE)
-  foreach(f IN LISTS sources)
-    if(f MATCHES "\\.cpp$")
-      set(has_cpp TRUE)
-    endif()
-  endforeach()
-  if(has_cpp)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${libs})
-    if(widgets)
-      target_precompile_headers(${name} PRIVATE ${ORV_PCH_QT} ${ORV_PCH_WIDGETS})
-    else()
-      target_precompile_headers(${name} PRIVATE ${ORV_PCH_QT})
-    endif()
-  else()
-    add_library(${name} INTERFACE ${sources})
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${libs})
+# orv_library(<name> [WIDGETS] [NO_PCH] LIBS <...>)
+# A library of the project; its folders add their files with
+# orv_library_sources. WIDGETS marks the library of widget code.
+function(orv_library name)
+  cmake_parse_arguments(A "WIDGETS;NO_PCH" "" "LIBS" ${ARGN})
+  add_library(${name} ${ORV_LIBRARY_TYPE})
+  # No <name>_EXPORTS define (every symbol is exported anyway): the
+  # libraries share precompiled headers, which need the same defines.
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  set_property(TARGET ${name} PROPERTY ORV_WIDGETS ${A_WIDGETS})
+  # Files compiled in batches: the headers and the template code they
+  # share are compiled once per batch instead of once per file.
+  # One batch per directory: names a file keeps to itself (anonymous
+  # namespaces, statics) only have to differ within its directory.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ORV_UNITY_BUILD} UNITY_BUILD_MODE GROUP)
+  if(A_WIDGETS)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    _orv_library_pch(${name} widgets ${ORV_PCH_QT} ${ORV_PCH_WIDGETS})
+  elseif(NOT A_NO_PCH)
+    _orv_library_pch(${name} logic ${ORV_PCH_QT})
   endif()
 endfunction()
 
-# orv_add_test(<name> SOURCES <...> LIBS <...>)
-# One Qt Test executable registered with CTest, run on the offscreen platform.
+# The first library of a kind (logic or widgets) builds the precompiled
+# header; the later ones, compiled with the same definitions, reuse it.
+function(_orv_library_pch name kind)
+  get_property(owner GLOBAL PROPERTY ORV_PCH_OWNER_${kind})
+  if(owner)
+    target_precompile_headers(${name} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY ORV_PCH_OWNER_${kind} ${name})
+  endif()
+endfunction()
+
+# orv_library_sources(<library> <files>...)
+# Adds a folder's files to a library. Widget files (see _orv_is_ui_path) go
+# to a WIDGETS library, all others to a logic one.
+function(orv_library_sources target)
+  get_target_property(widgets ${target} ORV_WIDGETS)
+  foreach(f IN LISTS ARGN)
+    _orv_is_ui_path(is_ui "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+    if(is_ui AND NOT widgets)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${f} is widget code: list it for ${target}_ui")
+    elseif(widgets AND NOT is_ui)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${f} is logic: list it for the library without _ui")
+    endif()
+  endforeach()
+  target_sources(${target} PRIVATE ${ARGN})
+  foreach(f IN LISTS ARGN)
+    get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR}/${f} DIRECTORY)
+    file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${dir})
+    set_source_files_properties(${f} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+endfunction()
+
+# orv_use_test_pch(<target> [GRPC])
+# Lets a test program (or a bench, or the devserver) reuse a precompiled
+# header of the tests: GRPC for code that includes gRPC or protobuf
+# headers, the smaller one without them otherwise.
+function(orv_use_test_pch target)
+  cmake_parse_arguments(A "GRPC" "" "" ${ARGN})
+  if(A_GRPC)
+    target_precompile_headers(${target} REUSE_FROM orv_test_pch_grpc)
+  else()
+    target_precompile_headers(${target} REUSE_FROM orv_test_pch)
+  endif()
+  # Sources that include their own .moc leave this file empty unless the
+  # target lists a header (which may hold a Q_OBJECT class); loading the
+  # precompiled header would then be its whole cost.
+  get_target_property(sources ${target} SOURCES)
+  if(NOT sources MATCHES "\\.h(;|$)")
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# orv_add_test(<name> SOURCES <...> LIBS <...> [GRPC])
+# One Qt Test executable registered with CTest, run on the offscreen
+# platform. GRPC as for orv_use_test_pch.
 function(orv_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GRPC" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE orv_test_base Qt6::Test ${A_LIBS})
-  target_precompile_headers(${name} REUSE_FROM orv_test_pch)
+  target_link_libraries(${name} PRIVATE orv_test_base ${A_LIBS})
+  if(A_GRPC)
+    orv_use_test_pch(${name} GRPC)
+  else()
+    orv_use_test_pch(${name})
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"

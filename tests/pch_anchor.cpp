@@ -1,1 +1,1 @@
-// Holds the precompiled header that every test reuses.
+// Holds the precompiled headers that the tests reuse.

@@ -63,6 +63,14 @@ QStringList messages(const clientlog::ClientLogBatch& batch) {
     return out;
 }
 
+// For tests that start every upload themselves: the periodic flush would
+// start one of its own whenever the machine is slow enough for its period
+// to pass, and no answer would come for it.
+void initWithoutTimer(ClientLogSender& sender, ClientLogUploader* uploader, const QString& appVersion) {
+    sender.setFlushInterval(std::chrono::hours(24));
+    sender.init(uploader, appVersion);
+}
+
 QStringList numbered(int from, int to, const QString& prefix = QStringLiteral("m")) {
     QStringList out;
     for (int i = from; i < to; ++i)
@@ -195,6 +203,7 @@ private slots:
         sender.init(&uploader, QStringLiteral("1"));
         QVERIFY(sender.flushTimer()->isActive());
         QCOMPARE(sender.flushTimer()->interval(), 2000);
+        sender.setFlushInterval(std::chrono::hours(24)); // from here on only the hundredth entry starts one
         enqueueNumbered(sender, 99);
         QCoreApplication::processEvents();
         QVERIFY(uploader.batches.isEmpty());
@@ -207,7 +216,7 @@ private slots:
     void failedUploadsKeepTheirEntries() {
         ClientLogSender sender;
         ScriptedUploader uploader;
-        sender.init(&uploader, QStringLiteral("1"));
+        initWithoutTimer(sender, &uploader, QStringLiteral("1"));
         enqueueNumbered(sender, 150);
         sender.flush();
         QCOMPARE(uploader.pending.size(), size_t(1));
@@ -234,7 +243,7 @@ private slots:
     void aFullQueueDroppingSentEntriesLosesNoOthers() {
         ClientLogSender sender;
         ScriptedUploader uploader;
-        sender.init(&uploader, QStringLiteral("1"));
+        initWithoutTimer(sender, &uploader, QStringLiteral("1"));
         enqueueNumbered(sender, 2000);
         sender.flush();                                   // carries m0..m99
         enqueueNumbered(sender, 30, QStringLiteral("n")); // pushes m0..m29 out meanwhile
@@ -248,7 +257,7 @@ private slots:
     void anUploaderGoneMidUploadReleasesTheQueue() {
         ClientLogSender sender;
         auto first = std::make_unique<ScriptedUploader>();
-        sender.init(first.get(), QStringLiteral("1"));
+        initWithoutTimer(sender, first.get(), QStringLiteral("1"));
         enqueueNumbered(sender, 10);
         sender.flush();
         QVERIFY(sender.isSending());

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/logging/app_logger.h"
-#include "core/utils/view_field_config_parser.h"
+#include "core/mappers/view_field_config_parser.h"
 
 using namespace orv;
 

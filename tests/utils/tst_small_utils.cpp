@@ -3,9 +3,9 @@
 #include <QtTest>
 
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/field_label_localizer.h"
 #include "core/services/system/open_in_file_manager_helper.h"
 #include "core/utils/color_super_utils.h"
-#include "core/utils/field_label_localizer.h"
 #include "core/utils/string_super_utils.h"
 #include "support/log_recorder.h"
 

@@ -5,7 +5,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-#include "core/config/ssl_trust.h"
+#include "core/auth/ssl_trust.h"
 
 namespace orv {
 

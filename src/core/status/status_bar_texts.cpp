@@ -1,5 +1,7 @@
 #include "core/status/status_bar_texts.h"
 
+#include "core/grpc/grpc_gateway_service.h"
+
 namespace orv {
 
 ConnectionIndicator connectionIndicator(const AsyncValue<GatewayConnectionStatus>& status, bool flash) {

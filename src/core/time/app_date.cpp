@@ -9,7 +9,6 @@ namespace orv {
 
 namespace {
 
-constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
 constexpr qint64 kMaxProtoDays = 100000;
 
 // The instant at which the application zone's wall clock shows date and time.
@@ -84,7 +83,7 @@ int AppDate::getWeekInYearIso(const QDateTime& dateTime) {
 }
 
 qint64 AppDate::toProtoDays(const QDateTime& dateTime) {
-    return calendarDate(dateTime).toJulianDay() - kEpochJulianDay;
+    return calendarDate(dateTime).toJulianDay() - AppTime::epochJulianDay;
 }
 
 std::optional<qint64> AppDate::toProtoDays(const std::optional<QDateTime>& dateTime) {
@@ -96,7 +95,7 @@ std::optional<qint64> AppDate::toProtoDays(const std::optional<QDateTime>& dateT
 std::optional<QDateTime> AppDate::fromProtoDays(qint64 days) {
     if (days < -kMaxProtoDays || days > kMaxProtoDays)
         return std::nullopt;
-    return atWallClock(QDate::fromJulianDay(kEpochJulianDay + days), QTime(0, 0));
+    return atWallClock(QDate::fromJulianDay(AppTime::epochJulianDay + days), QTime(0, 0));
 }
 
 std::optional<QDateTime> AppDate::fromProtoDays(std::optional<qint64> days) {

@@ -21,7 +21,6 @@ constexpr qint64 kMicrosPerMinute = 60 * kMicrosPerSecond;
 constexpr qint64 kMicrosPerHour = 60 * kMicrosPerMinute;
 constexpr qint64 kMicrosPerDay = 24 * kMicrosPerHour;
 constexpr qint64 kMillisPerDay = 24 * 3600 * 1000LL;
-constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
 constexpr qint64 kMaxMicros = AppInstant::maxEpochMilliseconds * kMicrosPerMilli;
 
 constexpr qint64 floorDiv(qint64 a, qint64 b) {
@@ -91,7 +90,7 @@ qint64 wallToUtcMicros(qint64 wallUs) {
     wallUs = qBound(-kMaxMicros - kMicrosPerDay, wallUs, kMaxMicros + kMicrosPerDay);
     const qint64 dayIndex = floorDiv(wallUs, kMicrosPerDay);
     const qint64 usOfDay = wallUs - dayIndex * kMicrosPerDay;
-    const QDate date = QDate::fromJulianDay(kEpochJulianDay + dayIndex);
+    const QDate date = QDate::fromJulianDay(AppTime::epochJulianDay + dayIndex);
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(usOfDay / kMicrosPerMilli));
     const QTimeZone& zone = AppTime::zone();
     const QDateTime local(date, time, zone);
@@ -170,7 +169,7 @@ QDateTime AppTime::dateTime(int year, int month, int day, int hour, int minute, 
 QDateTime AppTime::fromWallClock(const QDateTime& dateTime) {
     const QDate d = dateTime.date();
     const QTime t = dateTime.time();
-    const qint64 wall = satAdd(satMul(d.toJulianDay() - kEpochJulianDay, kMicrosPerDay),
+    const qint64 wall = satAdd(satMul(d.toJulianDay() - AppTime::epochJulianDay, kMicrosPerDay),
                                qint64(t.msecsSinceStartOfDay()) * kMicrosPerMilli);
     return clampedInstant(wallToUtcMicros(wall)).toDateTime();
 }

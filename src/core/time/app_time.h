@@ -32,6 +32,8 @@ namespace orv {
 class AppTime {
 public:
     static constexpr const char* zoneId = "Europe/Zurich";
+    // The Julian day number of 1970-01-01.
+    static constexpr qint64 epochJulianDay = 2440588;
 
     // Failure codes of parse() and fromMillisecondsSinceEpoch().
     enum ErrorCode { FormatError = 1, RangeError = 2 };

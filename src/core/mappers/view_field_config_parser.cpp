@@ -1,4 +1,4 @@
-#include "core/utils/view_field_config_parser.h"
+#include "core/mappers/view_field_config_parser.h"
 
 #include <optional>
 

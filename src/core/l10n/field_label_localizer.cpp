@@ -1,4 +1,4 @@
-#include "core/utils/field_label_localizer.h"
+#include "core/l10n/field_label_localizer.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "core/config/ssl_trust.h"
+#include "core/auth/ssl_trust.h"
 
 #include <QSslCertificate>
 
