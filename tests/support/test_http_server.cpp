@@ -258,6 +258,9 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
             send(socket, HttpReply::text(500, "cannot store the body"));
             return;
         }
+        // Named at once (not an unnamed file until the end), so that a body
+        // on its way can be seen in the folder.
+        file->fileName();
         // A client that asks first (curl does for large uploads) waits
         // for this before it sends the body.
         if (request.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0)
