@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -235,6 +236,47 @@ private slots:
         const auto tenants = devserverTenants(gateway);
         QVERIFY(tenants.isOk());
         QCOMPARE(tenants.value().size(), 2);
+    }
+
+    // The program itself: its options, and one line and status 2 for a
+    // start that cannot work.
+    void theProgramSaysWhatIsWrong_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("holdRestPort");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("help") << QStringList{"--help"} << false << 0 << "--large";
+        QTest::newRow("bad option") << QStringList{"--bogus"} << false << 2 << "bogus";
+        QTest::newRow("stray argument") << QStringList{"extra"} << false << 2 << "extra";
+        QTest::newRow("port in use") << QStringList{} << true << 2 << "5002";
+    }
+
+    void theProgramSaysWhatIsWrong() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, holdRestPort);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        // The REST port is held here or by a devserver already running:
+        // either way it is in use. The sign-in port comes first, so one
+        // that is busy as well is named instead.
+        QTcpServer holder;
+        if (holdRestPort)
+            holder.listen(QHostAddress::LocalHost, 5002);
+        QTcpServer signInProbe;
+        if (holdRestPort && !signInProbe.listen(QHostAddress::LocalHost, 5001))
+            says = "5001";
+        signInProbe.close();
+
+        QProcess program;
+        program.start(QStringLiteral(ORV_DEVSERVER_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QString out = QString::fromLocal8Bit(status == 0 ? program.readAllStandardOutput()
+                                                               : program.readAllStandardError());
+        QVERIFY2(out.contains(says), qPrintable(out));
+        if (status != 0)
+            QCOMPARE(out.trimmed().count(QLatin1Char('\n')), 0);
     }
 
     void aBusyPortIsReportedNotShared_data() {

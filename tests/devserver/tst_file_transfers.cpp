@@ -211,8 +211,9 @@ private slots:
         QCOMPARE(f.filesOnDisk().size(), 1);
     }
 
-    // A test server can cut a reply short; the client then has no file.
-    void aReplyCutShortReadsAsAFailure() {
+    // A test server can cut a reply short: the header announces the whole
+    // body, the connection ends after the part.
+    void aReplyCanBeCutShort() {
         TransferFixture f;
         QVERIFY(f.files.putBytes(kTenant, 4, randomBytes(500000, 5)));
         const auto download = f.ticket(communicator::DOC_QUERY_DOWNLOAD_TICKET, 4, ProtoDocument());
@@ -220,9 +221,21 @@ private slots:
         HttpReply cut = HttpReply::file(*f.files.fileOf(kTenant, 4));
         cut.dropAfterBodyBytes = 1000;
         f.rest.enqueue(QString::fromLatin1(FileTransfers::downloadPath), cut);
-        const HttpAnswer got = f.request("GET", download.value());
-        QVERIFY(got.error != QNetworkReply::NoError);
-        QVERIFY(got.body.size() <= 1000);
+
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, f.rest.port());
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write("GET " + QByteArray::fromStdString(download.value()) +
+                     " HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        QByteArray received;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        received += socket.readAll();
+        const qsizetype headerEnd = received.indexOf("\r\n\r\n");
+        QVERIFY(headerEnd > 0);
+        QVERIFY(received.left(headerEnd).contains("Content-Length: 500000"));
+        QCOMPARE(received.size() - headerEnd - 4, 1000);
+
         // The next download is whole.
         QCOMPARE(f.request("GET", download.value()).body.size(), 500000);
     }

@@ -33,6 +33,7 @@ struct TestHttpServer::Connection {
     std::unique_ptr<QFile> replyFile;
     qint64 replyRemaining = 0;
     bool answered = false; // what the client still sends is ignored
+    QByteArray chunk;      // one buffer for every chunk of a streamed body
 };
 
 QByteArray httpReasonPhrase(int status) {
@@ -286,14 +287,15 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
 }
 
 void TestHttpServer::readStreamedBody(QTcpSocket* socket, Connection& connection) {
+    connection.chunk.resize(kChunk);
     while (connection.bodyRemaining > 0 && socket->bytesAvailable() > 0) {
-        const QByteArray chunk = socket->read(std::min(connection.bodyRemaining, kChunk));
-        if (connection.bodyFile->write(chunk) != chunk.size()) {
+        const qint64 read = socket->read(connection.chunk.data(), std::min(connection.bodyRemaining, kChunk));
+        if (read <= 0 || connection.bodyFile->write(connection.chunk.constData(), read) != read) {
             connection.streamed.reset();
             send(socket, HttpReply::text(500, "cannot store the body"));
             return;
         }
-        connection.bodyRemaining -= chunk.size();
+        connection.bodyRemaining -= read;
     }
     if (connection.bodyRemaining > 0)
         return;
@@ -376,12 +378,14 @@ void TestHttpServer::onBytesWritten(QTcpSocket* socket) {
     if (found == m_connections.end() || !found->second->replyFile)
         return;
     Connection& connection = *found->second;
+    connection.chunk.resize(kChunk);
     while (connection.replyRemaining > 0 && socket->bytesToWrite() < kHighWater) {
-        const QByteArray chunk = connection.replyFile->read(std::min(connection.replyRemaining, kChunk));
-        if (chunk.isEmpty())
+        const qint64 read =
+            connection.replyFile->read(connection.chunk.data(), std::min(connection.replyRemaining, kChunk));
+        if (read <= 0)
             break; // the file shrank: the client sees a short body
-        socket->write(chunk);
-        connection.replyRemaining -= chunk.size();
+        socket->write(connection.chunk.constData(), read);
+        connection.replyRemaining -= read;
     }
     if (connection.replyRemaining > 0 && !connection.replyFile->atEnd())
         return;
