@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include "devserver/sample_data.h"
 #include "support/auth_fixture.h"
 #include "support/fixed_token_source.h"
+#include "support/gateway_client.h"
 #include "support/test_jwt.h"
 #include "tenant.pb.h"
 #include "wire/any_codec.h"
@@ -54,44 +56,14 @@ struct Client {
     std::unique_ptr<AuthRepository> auth;
 };
 
-// The gateway service of a client, with the given tokens. The address
-// rather than "localhost": the name would go through gRPC's resolver,
-// whose library leaks a few bytes that LeakSanitizer reports.
-struct GatewayClient {
-    GatewayClient(TokenSource& tokens, int port)
-        : endpoint{"127.0.0.1", port, true, true, "dev"}, data(tokens, endpoint), live(tokens, endpoint),
-          gateway(data), liveStream(live) {
-        liveStream.attachTo(gateway);
-        if (!gateway.initialize())
-            qFatal("gateway service did not initialise");
-    }
-
-    GatewayOutcome<QList<TenantRow>> tenants() {
-        return collect<TenantRow>(communicator::PROF_QUERY_STREAM_TENANTS, [](const ProtoQuery& q) {
-            tenant::ProtoTenant t;
-            if (auto error = wire::unpackInto(q.data(), t))
-                return Result<TenantRow>::fail(QString::fromStdString(*error));
-            return Result<TenantRow>::ok(TenantRow{t.id(), QString::fromStdString(t.tenant_name())});
-        });
-    }
-
-    template <class T>
-    GatewayOutcome<QList<T>> collect(communicator::ProtoAction action,
-                                     std::function<Result<T>(const ProtoQuery&)> map) {
-        ProtoQuery query;
-        query.set_action(action);
-        return awaitCall<GatewayOutcome<QList<T>>>([&](QObject* c, Callback<GatewayOutcome<QList<T>>> d) {
-                   gateway.collectQueryStream<T>(query, 1, map, c, d);
-               })
-            .value.value_or(GatewayOutcome<QList<T>>::failure("no answer"));
-    }
-
-    GatewayEndpoint endpoint;
-    GrpcDataClient data;
-    GrpcLiveClient live;
-    GrpcGatewayService gateway;
-    GatewayLiveStream liveStream;
-};
+GatewayOutcome<QList<TenantRow>> devserverTenants(GatewayClient& client) {
+    return client.collect<TenantRow>(communicator::PROF_QUERY_STREAM_TENANTS, [](const ProtoQuery& q) {
+        tenant::ProtoTenant t;
+        if (auto error = wire::unpackInto(q.data(), t))
+            return Result<TenantRow>::fail(QString::fromStdString(*error));
+        return Result<TenantRow>::ok(TenantRow{t.id(), QString::fromStdString(t.tenant_name())});
+    });
+}
 
 // Signs the sample user in as the sign-in screen does; the access token.
 QString signIn(AuthRepository& auth) {
@@ -170,15 +142,16 @@ private slots:
         QVERIFY(permissions.loadPermissions(token, actionCatalogue.value(), fieldCatalogue.value()));
         QCOMPARE(enabledModules(actions, 1), ModuleKeys::all);
         QCOMPARE(enabledModules(actions, 2),
-                 (QStringList{"dashboard", "personendaten", "dokumentverwaltung"}));
+                 (QStringList{"dashboard", "personendaten", "dokumentverwaltung", "ovtime"}));
         QCOMPARE(actions.checkPermission("schluesselverwaltung", 1), 2);
         QCOMPARE(actions.checkPermission("personendaten", 2), 1);
         QCOMPARE(actions.checkPermission("dashboard", 2), 2);
-        QCOMPARE(actions.checkPermission("ovtime", 2), 0);
+        QCOMPARE(actions.checkPermission("ovtime", 2), 2);
+        QCOMPARE(actions.checkPermission("raumverwaltung", 2), 0);
 
         // The gateway lists the tenants to the signed-in client.
         GatewayClient gateway(*client.auth, server.gatewayPort());
-        const auto tenants = gateway.tenants();
+        const auto tenants = devserverTenants(gateway);
         QVERIFY2(tenants.isOk(), qPrintable(tenants.errorMessage()));
         QCOMPARE(tenants.value(), (QList<TenantRow>{{1, "Pfarrei St. Anna"}, {2, "Pfarrei St. Josef"}}));
     }
@@ -255,14 +228,55 @@ private slots:
         for (const auto& [name, token] : tokens) {
             FixedTokenSource source(QString::fromLatin1(token));
             GatewayClient gateway(source, server.gatewayPort());
-            const auto tenants = gateway.tenants();
+            const auto tenants = devserverTenants(gateway);
             QVERIFY2(!tenants.isOk(), name);
         }
         FixedTokenSource good(QString::fromLatin1(mintAccessToken(now + 600, kKey, claims)));
         GatewayClient gateway(good, server.gatewayPort());
-        const auto tenants = gateway.tenants();
+        const auto tenants = devserverTenants(gateway);
         QVERIFY(tenants.isOk());
         QCOMPARE(tenants.value().size(), 2);
+    }
+
+    // The program itself: its options, and one line and status 2 for a
+    // start that cannot work.
+    void theProgramSaysWhatIsWrong_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("holdRestPort");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("help") << QStringList{"--help"} << false << 0 << "--large";
+        QTest::newRow("bad option") << QStringList{"--bogus"} << false << 2 << "bogus";
+        QTest::newRow("stray argument") << QStringList{"extra"} << false << 2 << "extra";
+        QTest::newRow("port in use") << QStringList{} << true << 2 << "5002";
+    }
+
+    void theProgramSaysWhatIsWrong() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, holdRestPort);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        // The REST port is held here or by a devserver already running:
+        // either way it is in use. The sign-in port comes first, so one
+        // that is busy as well is named instead.
+        QTcpServer holder;
+        if (holdRestPort)
+            holder.listen(QHostAddress::LocalHost, 5002);
+        QTcpServer signInProbe;
+        if (holdRestPort && !signInProbe.listen(QHostAddress::LocalHost, 5001))
+            says = "5001";
+        signInProbe.close();
+
+        QProcess program;
+        program.start(QStringLiteral(ORV_DEVSERVER_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QString out = QString::fromLocal8Bit(status == 0 ? program.readAllStandardOutput()
+                                                               : program.readAllStandardError());
+        QVERIFY2(out.contains(says), qPrintable(out));
+        if (status != 0)
+            QCOMPARE(out.trimmed().count(QLatin1Char('\n')), 0);
     }
 
     void aBusyPortIsReportedNotShared_data() {

@@ -56,13 +56,17 @@ QString gatewayLine(const RecordedRequest& request) {
 } // namespace
 
 DevServer::DevServer(DevServerOptions options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_certificate(test::TestCertificate::generate()),
+    : QObject(parent), m_options(std::move(options)),
+      m_fileDirectory(QDir::temp().filePath(QStringLiteral("orvanta-devserver-XXXXXX"))),
+      m_files(m_store, m_fileDirectory.path()), m_certificate(test::TestCertificate::generate()),
       m_signIn(&m_certificate) {
     if (!m_options.tokenKey.isEmpty())
         m_signIn.setSigningKey(m_options.tokenKey);
     m_signIn.addAccount(SampleData::user());
     m_signIn.setActionPermissions(SampleData::actionCatalogue());
     m_signIn.setFieldPermissions(SampleData::fieldCatalogue());
+    m_files.install(m_rest);
+    installSamples(m_store, m_files, SampleOptions{.large = m_options.large});
     connect(&m_drainTimer, &QTimer::timeout, this, &DevServer::drainRecords);
 }
 
@@ -92,18 +96,22 @@ Status DevServer::start() {
         return Status::fail(QStringLiteral("gateway: port %1 is in use").arg(m_options.gatewayPort));
     // Only a server that listens replaces the certificate a client trusts:
     // one that failed leaves the file of the one already running alone.
+    if (!m_fileDirectory.isValid())
+        return Status::fail(
+            QStringLiteral("REST server: no folder for files: %1").arg(m_fileDirectory.errorString()));
     if (Status written = writeCertificate(); !written)
         return written;
 
     m_gateway = std::make_unique<test::TestGateway>(m_options.gatewayPort);
     m_gateway->setAnswerHeartbeats(true);
+    m_store.serve(*m_gateway);
     m_gateway->setResponder(
-        [key = m_signIn.signingKey()](const RecordedRequest& request) -> std::optional<Reply> {
+        [this, key = m_signIn.signingKey()](const RecordedRequest& request) -> std::optional<Reply> {
             if (request.logBatch)
                 return std::nullopt; // the gateway's own acknowledgement
             if (!isSignedIn(request, key))
                 return Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "no valid access token");
-            return SampleData::gatewayAnswer(request);
+            return m_store.answer(request);
         });
     m_drainTimer.start(500);
     return Status::ok({});

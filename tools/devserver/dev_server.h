@@ -7,9 +7,13 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "core/utils/result.h"
+#include "devserver/file_transfers.h"
+#include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
 #include "support/test_certificate.h"
 #include "support/test_gateway.h"
 #include "support/test_http_server.h"
@@ -28,13 +32,18 @@ struct DevServerOptions {
     // Where the certificate of the sign-in server is written (PEM), for a
     // client that trusts the CA in this file; empty: not written.
     QString caFile;
+    // Seed data of a large parish instead of a small one.
+    bool large = false;
 };
 
 // The servers a dev-track client talks to, on loopback, with the sample
 // data: the sign-in server over HTTPS with a certificate made at start, the
-// REST server over plain HTTP and the gateway over plain gRPC (live stream
-// with heartbeats). Data calls need a valid access token of the sign-in
-// server. Lives on the thread that made it, which must run an event loop.
+// REST server over plain HTTP (document bytes by ticket) and the gateway
+// over plain gRPC (live stream with heartbeats). The gateway answers from
+// the record store, which keeps what clients change and pushes each change
+// to every open live stream. Data calls need a valid access token of the
+// sign-in server. Lives on the thread that made it, which must run an event
+// loop.
 class DevServer : public QObject {
     Q_OBJECT
 
@@ -55,6 +64,8 @@ public:
     test::TestHttpServer& rest() { return m_rest; }
     // Null before start().
     test::TestGateway* gateway() { return m_gateway.get(); }
+    RecordStore& store() { return m_store; }
+    FileTransfers& files() { return m_files; }
 
     // Receives one line per request once started (method and path, never
     // a body or a header value); the records are dropped after, so a long
@@ -66,6 +77,10 @@ private:
     void drainRecords();
 
     DevServerOptions m_options;
+    // The store outlives the gateway, whose calls answer from it.
+    RecordStore m_store;
+    QTemporaryDir m_fileDirectory;
+    FileTransfers m_files;
     test::TestCertificate m_certificate;
     test::TestSignInServer m_signIn;
     test::TestHttpServer m_rest;

@@ -5,7 +5,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 
@@ -33,8 +35,13 @@ void printLine(const QString& line) {
     std::fflush(stdout);
 }
 
+// What a wrong start ends with: bad options, a busy port.
+constexpr int kExitUsage = 2;
+
 // Serves until SIGINT or SIGTERM; the servers are gone when it returns.
-int serve() {
+int serve(bool large) {
+    QElapsedTimer startup;
+    startup.start();
     const QUrl signInHost(QStringLiteral("https://") + QString::fromUtf8(build::devSignInHost));
     DevServerOptions options;
     options.signInPort = quint16(signInHost.port(443));
@@ -42,12 +49,13 @@ int serve() {
     options.gatewayPort = kGatewayPort;
     options.tokenKey = QByteArray(build::tokenVerificationKey);
     options.caFile = QString::fromUtf8(build::devExtraCaFile);
+    options.large = large;
 
     DevServer server(options);
     server.setRequestLog(printLine);
     if (Status started = server.start(); !started) {
         std::fprintf(stderr, "orvanta-devserver: %s\n", qPrintable(started.errorMessage()));
-        return 1;
+        return kExitUsage;
     }
 
     printLine(QStringLiteral("orvanta-devserver on loopback:"));
@@ -64,6 +72,12 @@ int serve() {
                        QLatin1String(SampleData::confirmationCode)));
     for (const SampleTenant& tenant : SampleData::tenants())
         printLine(QStringLiteral("  tenant %1 \"%2\"").arg(tenant.id).arg(tenant.name));
+    const auto counts =
+        server.store().withRecords([](const Records& records) { return records.countsByKind(); });
+    printLine(QStringLiteral("  sample data (%1):").arg(large ? "large" : "small"));
+    for (const auto& [kind, count] : counts)
+        printLine(QStringLiteral("    %1 %2").arg(count, 8).arg(QString::fromStdString(kind)));
+    printLine(QStringLiteral("  ready in %1 ms").arg(startup.elapsed()));
     printLine(QStringLiteral("Ctrl+C stops."));
 
     // A signal handler may only set a flag; the event loop looks at it.
@@ -83,7 +97,29 @@ int serve() {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvanta-devserver"));
-    const int code = serve();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The servers a dev-track client talks to, on loopback, with sample data."));
+    parser.addHelpOption();
+    const QCommandLineOption large(
+        QStringLiteral("large"),
+        QStringLiteral("Seed the sample data of a large parish instead of a small one."));
+    parser.addOption(large);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "orvanta-devserver: %s (see --help)\n", qPrintable(parser.errorText()));
+        return kExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "orvanta-devserver: unexpected argument '%s' (see --help)\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return kExitUsage;
+    }
+    const int code = serve(parser.isSet(large));
     if (code == 0)
         printLine(QStringLiteral("orvanta-devserver stopped."));
     return code;

@@ -3,18 +3,11 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include "core.pb.h"
 #include "support/gzip.h"
-#include "tenant.pb.h"
-#include "wire/any_codec.h"
 
 namespace orv::devserver {
 
 namespace {
-
-using communicator::ProtoQuery;
-using test::RecordedRequest;
-using test::Reply;
 
 // The module actions in catalogue order; module i reads with bit 2i and
 // writes with bit 2i + 1.
@@ -46,30 +39,6 @@ QList<int> grantedBits(const SampleTenant& tenant) {
     return bits;
 }
 
-ProtoQuery envelope(communicator::ProtoAction action, const google::protobuf::Message& data) {
-    ProtoQuery query;
-    query.set_action(action);
-    *query.mutable_data() = wire::pack(data);
-    return query;
-}
-
-Reply tenantList() {
-    std::vector<ProtoQuery> items;
-    for (const SampleTenant& t : SampleData::tenants()) {
-        tenant::ProtoTenant record;
-        record.set_id(t.id);
-        record.set_tenant_name(t.name.toStdString());
-        items.push_back(envelope(communicator::PROF_QUERY_STREAM_TENANTS, record));
-    }
-    return Reply::stream(std::move(items));
-}
-
-bool isStream(const RecordedRequest& request) {
-    const std::string suffix = "/QueryStream";
-    return request.method.size() >= suffix.size() &&
-           request.method.compare(request.method.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 } // namespace
 
 QList<SampleTenant> SampleData::tenants() {
@@ -84,7 +53,7 @@ QList<SampleTenant> SampleData::tenants() {
           {"schluesselverwaltung", 2}}},
         {2,
          QStringLiteral("Pfarrei St. Josef"),
-         {{"dashboard", 2}, {"personendaten", 1}, {"dokumentverwaltung", 1}}},
+         {{"dashboard", 2}, {"personendaten", 1}, {"dokumentverwaltung", 1}, {"ovtime", 2}}},
     };
 }
 
@@ -115,28 +84,6 @@ QJsonArray SampleData::actionCatalogue() {
 
 QJsonArray SampleData::fieldCatalogue() {
     return {};
-}
-
-Reply SampleData::gatewayAnswer(const RecordedRequest& request) {
-    switch (request.action()) {
-    case communicator::PROF_QUERY_STREAM_TENANTS:
-        return tenantList();
-    case communicator::PROF_QUERY_DASHBOARD_CONFIG:
-        return Reply::answer(
-            envelope(communicator::PROF_QUERY_DASHBOARD_CONFIG, core::ProtoDashboardConfig()));
-    default:
-        break;
-    }
-    // Everything without sample records yet, the core lists among them: a
-    // streamed query ends without items, a query gets an envelope without
-    // data, and a command is accepted as sent (the gateway hands it back).
-    if (request.query && !isStream(request)) {
-        ProtoQuery empty;
-        if (communicator::ProtoAction_IsValid(request.action()))
-            empty.set_action(communicator::ProtoAction(request.action()));
-        return Reply::answer(empty);
-    }
-    return Reply{};
 }
 
 } // namespace orv::devserver

@@ -5,7 +5,6 @@
 #include <QPair>
 #include <QString>
 
-#include "support/test_gateway.h"
 #include "support/test_signin_server.h"
 
 namespace orv::devserver {
@@ -18,8 +17,9 @@ struct SampleTenant {
     QList<QPair<QString, int>> modules;
 };
 
-// The records the devserver serves. Each module adds its sample records
-// and the gateway answers for them here.
+// The sample user, its tenants and the permission catalogues of the
+// sign-in server. The records the gateway serves are seeded per module in
+// sample/.
 class SampleData {
 public:
     // The one sample user, also named in the README.
@@ -36,10 +36,6 @@ public:
     // bit and writes with the next.
     static QJsonArray actionCatalogue();
     static QJsonArray fieldCatalogue();
-
-    // The answer to a data call (query, streamed query or command) of a
-    // signed-in client. Runs on a gRPC thread: reads constants only.
-    static test::Reply gatewayAnswer(const test::RecordedRequest& request);
 };
 
 } // namespace orv::devserver

@@ -1,0 +1,173 @@
+// A 200 MB upload and download through transfer tickets of the devserver,
+// with curl as the client in a process of its own: how much the server's
+// resident memory grows while the bytes pass. Prints "ratio:" of the peak
+// growth to the file size; the bodies go through files in chunks, so the
+// ratio stays far below 0.15.
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "devserver/dev_server.h"
+#include "devserver/sample_data.h"
+#include "document.pb.h"
+#include "support/fixed_token_source.h"
+#include "support/gateway_client.h"
+#include "support/test_jwt.h"
+#include "wire/any_codec.h"
+
+using namespace orv;
+using namespace orv::devserver;
+
+namespace {
+
+constexpr qint64 kFileSize = 200LL * 1024 * 1024;
+constexpr int kTenant = 1;
+
+// Resident memory in bytes ("VmRSS"), or its peak since the last reset
+// ("VmHWM"); Linux only, which is where the benchmark runs.
+qint64 memoryLine(const char* name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Starts measuring the peak anew from the current resident size.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+bool writeSource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(42);
+    for (qint64 written = 0; written < kFileSize; written += chunk.size()) {
+        random.fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+        if (file.write(chunk) != chunk.size())
+            return false;
+    }
+    return true;
+}
+
+QByteArray sha256(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+// Runs curl while the event loop keeps serving; its exit code.
+int curl(const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(QStringLiteral("curl"),
+                  QStringList{"-sS", "-f", "-H", "X-Track: dev", "-H", "X-Release-Id: 102"} + arguments);
+    loop.exec();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+std::string endpoint(test::GatewayClient& client, communicator::ProtoAction action, int documentId) {
+    document::ProtoDocument document;
+    document.set_id(documentId);
+    document.set_name("bench");
+    document.set_ending("bin");
+    communicator::ProtoQuery query;
+    query.set_action(action);
+    query.set_get_id(documentId);
+    *query.mutable_data() = wire::pack(document);
+    const auto answer = client.query(query, kTenant);
+    document::ProtoTransferTicket ticket;
+    if (!answer.isOk() || wire::unpackInto(answer.value().data(), ticket))
+        return {};
+    return ticket.endpoint();
+}
+
+int run() {
+    if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
+        std::fprintf(stderr, "curl is needed as the client\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.bin"));
+    const QString target = dir.filePath(QStringLiteral("target.bin"));
+    const QString answer = dir.filePath(QStringLiteral("answer.json"));
+    if (!dir.isValid() || !writeSource(source)) {
+        std::fprintf(stderr, "cannot write the source file\n");
+        return 1;
+    }
+
+    const QByteArray key = QByteArray("bench-key-0123456789abcdef-").repeated(3).left(64);
+    DevServerOptions options;
+    options.tokenKey = key;
+    DevServer server(options);
+    if (Status started = server.start(); !started) {
+        std::fprintf(stderr, "%s\n", qPrintable(started.errorMessage()));
+        return 1;
+    }
+    test::FixedTokenSource tokens(QString::fromLatin1(test::mintAccessToken(
+        QDateTime::currentSecsSinceEpoch() + 3600, key, SampleData::user().extraClaims)));
+    test::GatewayClient client(tokens, server.gatewayPort());
+
+    const std::string upload = endpoint(client, communicator::DOC_QUERY_UPLOAD_TICKET, 0);
+    const qint64 before = memoryLine("VmRSS:");
+    resetPeak();
+    if (upload.empty() ||
+        curl({"-T", source, "-o", answer, server.restUrl() + QString::fromStdString(upload)}) != 0) {
+        std::fprintf(stderr, "upload failed\n");
+        return 1;
+    }
+    const qint64 uploadPeak = memoryLine("VmHWM:");
+    QFile answerFile(answer);
+    answerFile.open(QIODevice::ReadOnly);
+    const int documentId =
+        QJsonDocument::fromJson(answerFile.readAll()).object().value("fileId").toString().toInt();
+
+    const std::string download = endpoint(client, communicator::DOC_QUERY_DOWNLOAD_TICKET, documentId);
+    const qint64 beforeDownload = memoryLine("VmRSS:");
+    resetPeak();
+    if (download.empty() || curl({"-o", target, server.restUrl() + QString::fromStdString(download)}) != 0) {
+        std::fprintf(stderr, "download failed\n");
+        return 1;
+    }
+    const qint64 downloadPeak = memoryLine("VmHWM:");
+    if (QFileInfo(target).size() != kFileSize || sha256(source) != sha256(target)) {
+        std::fprintf(stderr, "the downloaded file differs from the uploaded one\n");
+        return 1;
+    }
+
+    const double mb = 1024.0 * 1024.0;
+    const qint64 growth = std::max(uploadPeak - before, downloadPeak - beforeDownload);
+    std::printf("file: %.0f MB, server resident before: %.1f MB\n", kFileSize / mb, before / mb);
+    std::printf("upload: peak growth %.1f MB\n", (uploadPeak - before) / mb);
+    std::printf("download: peak growth %.1f MB\n", (downloadPeak - beforeDownload) / mb);
+    std::printf("ratio: %.4f (target <= 0.15)\n", double(growth) / double(kFileSize));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    return run();
+}

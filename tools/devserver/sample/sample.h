@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string_view>
+#include <vector>
+
+namespace orv::devserver {
+
+class FileTransfers;
+class RecordStore;
+
+struct SampleOptions {
+    // The sizes of a large parish instead of a small one.
+    bool large = false;
+};
+
+// What one module brings to the devserver: its handlers on the store and
+// its seed records. Each lives in tools/devserver/sample/<module>.cpp.
+struct SampleModule {
+    const char* name;
+    void (*install)(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+};
+
+// Every module's sample part, in the order they are installed. A module
+// adds its one line here when it comes.
+const std::vector<SampleModule>& sampleModules();
+
+// Installs every module's part.
+void installSamples(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+
+// A module's own random source with a fixed seed: the same records at every
+// start, whatever other modules draw.
+std::mt19937 sampleRandom(std::string_view module);
+
+// The core lists: tenants, selection lists, fields, view fields, search
+// fields and the dashboard layout.
+void installCoreSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+
+} // namespace orv::devserver
