@@ -5,6 +5,7 @@
 #include "core/logging/client_log_sender.h"
 #include "core/permissions/module_keys.h"
 #include "core/shell/debug_console/debug_console_panel.h"
+#include "core/shell/shell_views.h"
 #include "core/shell/statusbar/app_status_bar.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/feature_shell_guard.h"
@@ -153,7 +154,8 @@ private slots:
         auto* placeholder = qobject_cast<QLabel*>(app.view().currentPage());
         QVERIFY(placeholder);
         QCOMPARE(placeholder->objectName(), QString("viewPlaceholder"));
-        QCOMPARE(placeholder->text(), QString("/documents"));
+        QCOMPARE(placeholder->property(kViewPlaceholderName).toString(), QString("/documents"));
+        QCOMPARE(placeholder->text(), QString("Noch nicht verfügbar"));
         QVERIFY(!app.window.findChild<QLabel*>("testDrawer"));
 
         // No name of it is left anywhere.

@@ -139,8 +139,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QWidget* members = container->branch(1);
         QWidget* events = container->branch(2);
-        // A view not built yet stands in by its name.
-        QCOMPARE(qobject_cast<QLabel*>(members)->text(), QStringLiteral("MembersDrawer"));
+        // A view not built yet stands in, saying so in words, not by its name.
+        QCOMPARE(members->property(kViewPlaceholderName).toString(), QStringLiteral("MembersDrawer"));
+        QCOMPARE(qobject_cast<QLabel*>(members)->text(), QStringLiteral("Noch nicht verfügbar"));
         container->setCurrentIndex(2);
         container->setCurrentIndex(1);
         const QSize before = events->size();

@@ -15,6 +15,7 @@
 #include "core/permissions/enabled_modules.h"
 #include "core/permissions/permission_mask.h"
 #include "core/shell/debug_console/debug_console_panel.h"
+#include "core/shell/shell_views.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -247,7 +248,7 @@ private slots:
         // main pane, each where a user finds it.
         auto viewAt = [&](const QString& name) -> QRect {
             for (QLabel* label : guard.findChildren<QLabel*>()) {
-                if (label->text() == name && label->isVisible())
+                if (label->property(kViewPlaceholderName).toString() == name && label->isVisible())
                     return QRect(label->mapTo(&guard, QPoint(0, 0)), label->size());
             }
             return {};
@@ -358,7 +359,7 @@ private slots:
         QVERIFY(page->titleLabel()->isVisible());
         QStringList placeholders;
         for (QLabel* label : page->findChildren<QLabel*>("viewPlaceholder"))
-            placeholders << label->text();
+            placeholders << label->property(kViewPlaceholderName).toString();
         placeholders.sort();
         QCOMPARE(placeholders, QStringList({"MembersDrawer", "MobileAccountButton", "MobileSearchButton"}));
         // The main view below the bar; the drawer out of sight until asked for.

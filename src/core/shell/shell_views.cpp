@@ -11,11 +11,16 @@
 namespace orv {
 
 QWidget* createViewPlaceholder(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(name, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("viewPlaceholder"));
+    // The user reads that the part is not there yet; which part it stands
+    // for is for tests and the debugger, never for the screen.
+    label->setProperty(kViewPlaceholderName, name);
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumHeight(24);
     bindUi(label, [label] {
+        label->setText(BuildContextX::l10n(label).pick(u"Noch nicht verfügbar", u"Not available yet",
+                                                       u"Pas encore disponible", u"Non ancora disponibile"));
         TextStyle s = BuildContextX::textStyle(label, UITextRole::label, UIRegion::content);
         applyTextStyle(label, s.withColor(BuildContextX::colors(label).onSurfaceVariant));
     });

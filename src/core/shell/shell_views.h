@@ -62,8 +62,11 @@ private:
     std::map<TopBarButton, ButtonFactory> m_buttons;
 };
 
-// A stand-in for a view that is not built yet: its name, centred.
+// A stand-in for a view that is not built yet: "not available yet" in the
+// user's language, centred, with the name of the view it stands for.
 QWidget* createViewPlaceholder(const QString& name, QWidget* parent);
+// The property of a placeholder that holds the name it was made with.
+inline constexpr char kViewPlaceholderName[] = "viewPlaceholderName";
 
 extern const Provider<ShellViews> shellViewsProvider;
 
