@@ -1,5 +1,8 @@
 #include "core/grpc/grpc_calls.h"
 
+#include <mutex>
+#include <vector>
+
 namespace orv {
 
 grpc::ByteBuffer toByteBuffer(const google::protobuf::Message& message) {
@@ -33,11 +36,20 @@ Failure statusFailure(const grpc::Status& status) {
 }
 
 void releaseOnUiThread(std::shared_ptr<grpc::GenericStub> stub) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!stub || !app)
-        return; // without an application the process is ending anyway
-    QMetaObject::invokeMethod(
-        app, [stub = std::move(stub)] {}, Qt::QueuedConnection);
+    if (!stub)
+        return;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            app, [stub = std::move(stub)] {}, Qt::QueuedConnection);
+        return;
+    }
+    // No UI thread any more: the process is ending. Letting go here could
+    // destroy the channel on this very thread, so the stub is kept for the
+    // rest of the process (reachable, so no leak report).
+    static std::mutex mutex;
+    static auto* kept = new std::vector<std::shared_ptr<grpc::GenericStub>>;
+    std::lock_guard lock(mutex);
+    kept->push_back(std::move(stub));
 }
 
 CallTracker::CallId CallTracker::add(grpc::ClientContext* context) {
