@@ -46,6 +46,11 @@ function(orv_library name)
   # No <name>_EXPORTS define (every symbol is exported anyway): the
   # libraries share precompiled headers, which need the same defines.
   set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+  if(ORV_SHARED_LIBS)
+    # Each library links only what it lists: a call from a logic library
+    # into a widget one (a cycle) fails here, not in some test's link.
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   set_property(TARGET ${name} PROPERTY ORV_WIDGETS ${A_WIDGETS})
