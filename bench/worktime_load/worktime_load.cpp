@@ -1,0 +1,122 @@
+// Loading a tenant's hour entries: a streamed query of 2,000 and of 20,000
+// entries through the repository into the Hours holder, and one change of
+// an entry in a list of 20,000. The load should grow with the number of
+// entries, not faster: ratio is the 20,000 load over the 2,000 one.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/time/app_time.h"
+#include "modules/worktime/mappers/worktime_mapper.h"
+#include "modules/worktime/providers/state/hours.h"
+#include "modules/worktime/repository/worktime_repository.h"
+#include "support/fixed_token_source.h"
+#include "support/test_gateway.h"
+#include "wire/any_codec.h"
+#include "worktime.pb.h"
+
+using namespace orv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::vector<communicator::ProtoQuery> entries(int count) {
+    std::vector<communicator::ProtoQuery> out;
+    out.reserve(count);
+    const QDateTime first = AppTime::dateTime(2016, 1, 4);
+    for (int i = 0; i < count; ++i) {
+        worktime::ProtoHourData h;
+        h.set_id(i + 1);
+        *h.mutable_date() = AppTime::toProtoTimestamp(first.addDays(i / 8));
+        h.set_project_structure_id(1);
+        h.set_project_segment_id(1);
+        h.set_project_article_id(1 + i % 3);
+        h.set_work_hours(1.0);
+        h.set_comment("Seelsorge");
+        *h.mutable_start_time() = AppTime::toProtoDuration(AppDuration(std::chrono::hours(8 + i % 8)));
+        *h.mutable_end_time() = AppTime::toProtoDuration(AppDuration(std::chrono::hours(9 + i % 8)));
+        h.set_project_name("Pfarrei St. Anna");
+        h.set_project_article_name("Seelsorge");
+        communicator::ProtoQuery& q = out.emplace_back();
+        q.set_action(communicator::WT_QUERY_STREAM_HOUR_DATA);
+        *q.mutable_data() = wire::pack(h);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    test::TestGateway server;
+    test::FixedTokenSource tokens;
+    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
+    GrpcDataClient data(tokens, endpoint);
+    GrpcGatewayService gateway(data);
+    WorktimeRepository repository(gateway);
+    QObject context;
+
+    auto loadMs = [&](int count, int rounds) {
+        server.reply(communicator::WT_QUERY_STREAM_HOUR_DATA, test::Reply::stream(entries(count)));
+        std::vector<double> times;
+        for (int i = 0; i < rounds + 1; ++i) {
+            Hours hours(1);
+            QEventLoop loop;
+            const auto t0 = Clock::now();
+            repository.queryHours(1, &context, [&](RepoResult<QList<HourModel>> r) {
+                if (r.data())
+                    hours.set(*r.data());
+                loop.quit();
+            });
+            loop.exec();
+            const auto t1 = Clock::now();
+            if (hours.state().size() != count) {
+                std::fprintf(stderr, "loaded %lld of %d\n", qlonglong(hours.state().size()), count);
+                std::exit(1);
+            }
+            if (i > 0) // the first round warms up
+                times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        return median(times);
+    };
+
+    const double small = loadMs(2000, 9);
+    const double large = loadMs(20000, 5);
+
+    Hours hours(1);
+    QList<HourModel> list;
+    for (const communicator::ProtoQuery& q : entries(20000)) {
+        worktime::ProtoHourData h;
+        q.data().UnpackTo(&h);
+        list.append(WorktimeMapper::hoursToModel(h));
+    }
+    hours.set(list);
+    std::vector<double> updates;
+    for (int i = 0; i < 21; ++i) {
+        HourModel changed = list[(i * 997) % list.size()];
+        changed.workHours += 0.25;
+        // A reader holds the list, as a screen would: the change copies it.
+        const QList<HourModel> held = hours.state();
+        const auto t0 = Clock::now();
+        hours.update(changed);
+        const auto t1 = Clock::now();
+        updates.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+
+    std::printf("load_2000_ms: %.2f\n", small);
+    std::printf("load_20000_ms: %.2f\n", large);
+    std::printf("update_of_20000_ms: %.3f\n", median(updates));
+    std::printf("ratio: %.2f\n", large / small);
+    return 0;
+}
