@@ -13,6 +13,7 @@
 #include "core/config/app_info.h"
 #include "core/core_data/tenants_notifier.h"
 #include "core/navigation/module_registry.h"
+#include "support/screenshot.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -102,6 +103,11 @@ private slots:
         QVERIFY(menu);
         QTRY_VERIFY(!menu->findChild<QWidget*>(QStringLiteral("tenantsLoading")));
 
+        keepScreenshot(world.popup()->grab().toImage(),
+                       QStringLiteral("account-menu-%1.png")
+                           .arg(QString(QTest::currentDataTag())
+                                    .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                    .remove(QLatin1Char(':'))));
         QCOMPARE(menu->header()->nameLabel()->text(), QString("anna"));
         QCOMPARE(menu->header()->signOutButton()->text(), QString("Abmelden"));
         QCOMPARE(rowIds(*menu), rows);

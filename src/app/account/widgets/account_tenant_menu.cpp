@@ -403,9 +403,9 @@ void AccountTenantMenu::rebuild() {
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable(true);
     scroller->setWidget(list);
+    list->installEventFilter(this);
     scroller->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
-    scroller->setFixedHeight(qMin(list->sizeHint().height(), kMaxTenantListHeight));
     m_scroller = scroller;
     part->addWidget(scroller);
     if (!state.others.isEmpty())
@@ -414,9 +414,36 @@ void AccountTenantMenu::rebuild() {
     part->addWidget(m_picker);
 }
 
+void AccountTenantMenu::fitTenantList() {
+    auto* scroller = qobject_cast<QScrollArea*>(m_scroller);
+    if (!scroller)
+        return;
+    QWidget* list = scroller->widget();
+    const int content = qMax(list->sizeHint().height(), list->minimumSizeHint().height());
+    const int wanted = qMin(content, kMaxTenantListHeight);
+    // A list that fits shows no scroll bar at all.
+    scroller->setVerticalScrollBarPolicy(content > kMaxTenantListHeight ? Qt::ScrollBarAsNeeded
+                                                                        : Qt::ScrollBarAlwaysOff);
+    if (scroller->height() == wanted)
+        return;
+    scroller->setFixedHeight(wanted);
+    if (auto* popup = qobject_cast<AnchoredMenu*>(window()); popup && popup->isVisible())
+        popup->adjustSize();
+}
+
+bool AccountTenantMenu::eventFilter(QObject* watched, QEvent* event) {
+    // The rows settle their height once shown and styled: the list follows.
+    if (event->type() == QEvent::LayoutRequest && m_scroller &&
+        watched == static_cast<QScrollArea*>(m_scroller)->widget())
+        QMetaObject::invokeMethod(this, &AccountTenantMenu::fitTenantList, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
 void AccountTenantMenu::fitPopup() {
-    // The new part shows at once, and the popup takes its new height.
+    // The new part shows at once, and the popup takes its new height. The
+    // rows know their height once shown and styled.
     m_part->show();
+    fitTenantList();
     if (auto* popup = qobject_cast<AnchoredMenu*>(window()); popup && popup->isVisible())
         popup->adjustSize();
 }

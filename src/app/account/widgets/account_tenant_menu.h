@@ -112,8 +112,12 @@ public:
     QToolButton* retryButton() const { return m_retry; }
     QWidget* tenantScroller() const { return m_scroller; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
+    void fitTenantList();
     void fitPopup();
     void signOut();
 
