@@ -19,6 +19,8 @@ set(ORV_REVIEW_ACCOUNT_USER_NAME "" CACHE STRING "User name of the store-review 
 set(ORV_CLIENT_TYPE_NAME "windows" CACHE STRING "Device type word sent at sign-in")
 
 set(ORV_BUILD_NUMBER "1" CACHE STRING "Build number of this build")
+string(TIMESTAMP _orv_year "%Y")
+set(ORV_LEGAL_LINE "© ${_orv_year} Orvanta" CACHE STRING "Copyright notice of the licences page")
 
 # A build without keys gets fresh random ones: it works against the
 # devserver and tests, and can never carry a real key by accident.

@@ -30,7 +30,7 @@ private slots:
         SessionLife life;
         life.addUser("anna", 21, maskClaims({{3, {0}}}));
         life.gateway.replyOnce(communicator::PROF_QUERY_STREAM_TENANTS,
-                               Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "verboten"));
+                               Reply::failure(grpc::StatusCode::INTERNAL, "weg"));
         life.gateway.reply(communicator::PROF_QUERY_STREAM_TENANTS,
                            Reply::stream({tenantItem(3, "St. Peter")}));
         life.seedTokensFor("anna");

@@ -9,7 +9,6 @@
 #include "core/scope/app_scope.h"
 #include "support/fixed_token_source.h"
 #include "support/test_gateway.h"
-#include "tenant.pb.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -108,7 +107,7 @@ communicator::ProtoError errorOf(communicator::ProtoErrorCode code, const std::s
     return e;
 }
 
-enum class ListOp { txt, viewFields, fields, fieldConfSearch, tenants };
+enum class ListOp { txt, viewFields, fields, fieldConfSearch };
 
 // A list query by kind, its answer reduced to its size or its error.
 struct ListOutcome {
@@ -135,9 +134,6 @@ ListOutcome runList(Fixture& f, ListOp op, int tenant) {
     case ListOp::fieldConfSearch:
         return reduce(await<RepoResult<QList<FieldConfSearchModel>>>(
             [&](auto done) { f.repository.queryStreamFieldConfSearch(tenant, &f.context, done); }));
-    case ListOp::tenants:
-        return reduce(await<RepoResult<QList<TenantModel>>>(
-            [&](auto done) { f.repository.queryStreamTenants(tenant, &f.context, done); }));
     }
     return {};
 }
@@ -152,12 +148,6 @@ ProtoQuery listItem(ListOp op) {
         return envelopeOf(field(1, "name"));
     case ListOp::fieldConfSearch:
         return envelopeOf(core::ProtoFieldConfSearch());
-    case ListOp::tenants: {
-        tenant::ProtoTenant t;
-        t.set_id(12);
-        t.set_tenant_name("St. Peter");
-        return envelopeOf(t);
-    }
     }
     return {};
 }
@@ -265,10 +255,6 @@ private slots:
             [&](auto done) { f.repository.queryStreamFieldConfSearch(1, &f.context, done); });
         QVERIFY(search.data()->at(0) == (FieldConfSearchModel{8, 4, 11}));
         QVERIFY(!CoreMappers::mapFieldConfSearchToProto(search.data()->at(0)).has_pfarrei_id());
-        f.server.reply(801, Reply::stream({listItem(ListOp::tenants), envelopeOf(tenant::ProtoTenant())}));
-        auto tenants = await<RepoResult<QList<TenantModel>>>(
-            [&](auto done) { f.repository.queryStreamTenants(3, &f.context, done); });
-        QCOMPARE(*tenants.data(), (QList<TenantModel>{{12, "St. Peter"}, {0, ""}}));
     }
 
     void streamedListsFailOnErrorsAndNeverShrink_data() {
@@ -290,9 +276,6 @@ private slots:
             << ListOp::fieldConfSearch << 805 << "Starte queryStreamFieldConfSearch"
             << "queryStreamFieldConfSearch Exception"
             << "FieldConfSearch konnten nicht geladen werden.";
-        QTest::newRow("tenants") << ListOp::tenants << 801 << "Starte queryStreamTenants"
-                                 << "queryStreamTenants Exception"
-                                 << "Mandanten konnten nicht geladen werden.";
     }
 
     void streamedListsFailOnErrorsAndNeverShrink() {

@@ -11,6 +11,7 @@
 #include "core/permissions/enabled_modules.h"
 #include "core/permissions/field_permissions_manager.h"
 #include "core/permissions/permission_service.h"
+#include "core/repository/account_repository.h"
 #include "core/system/secure_storage_desktop.h"
 #include "devserver/dev_server.h"
 #include "devserver/sample_data.h"
@@ -18,7 +19,6 @@
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_jwt.h"
-#include "tenant.pb.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -29,12 +29,6 @@ using communicator::ProtoQuery;
 namespace {
 
 const QByteArray kKey = QByteArray("devserver-test-key-0123456789-").repeated(3).left(64);
-
-struct TenantRow {
-    int id = 0;
-    QString name;
-    friend bool operator==(const TenantRow&, const TenantRow&) = default;
-};
 
 // The sign-in side of a dev-track client whose build's token key is kKey
 // and whose extra CA is the file the devserver writes, wired from its
@@ -56,13 +50,15 @@ struct Client {
     std::unique_ptr<AuthRepository> auth;
 };
 
-GatewayOutcome<QList<TenantRow>> devserverTenants(GatewayClient& client) {
-    return client.collect<TenantRow>(communicator::PROF_QUERY_STREAM_TENANTS, [](const ProtoQuery& q) {
-        tenant::ProtoTenant t;
-        if (auto error = wire::unpackInto(q.data(), t))
-            return Result<TenantRow>::fail(QString::fromStdString(*error));
-        return Result<TenantRow>::ok(TenantRow{t.id(), QString::fromStdString(t.tenant_name())});
-    });
+// The tenant list as the program fetches it: the devserver's error
+// envelope after the tenants is left out.
+RepoResult<QList<TenantModel>> devserverTenants(GatewayClient& client) {
+    AccountRepository repository(client.gateway);
+    return awaitCall<RepoResult<QList<TenantModel>>>(
+               [&](QObject* c, Callback<RepoResult<QList<TenantModel>>> d) {
+                   repository.fetchTenantsAsync(1, c, d);
+               })
+        .value.value_or(RepoResult<QList<TenantModel>>::failureMessage("no answer"));
 }
 
 // Signs the sample user in as the sign-in screen does; the access token.
@@ -152,8 +148,8 @@ private slots:
         // The gateway lists the tenants to the signed-in client.
         GatewayClient gateway(*client.auth, server.gatewayPort());
         const auto tenants = devserverTenants(gateway);
-        QVERIFY2(tenants.isOk(), qPrintable(tenants.errorMessage()));
-        QCOMPARE(tenants.value(), (QList<TenantRow>{{1, "Pfarrei St. Anna"}, {2, "Pfarrei St. Josef"}}));
+        QVERIFY2(tenants.isSuccess(), qPrintable(tenants.message().value_or(QString())));
+        QCOMPARE(*tenants.data(), (QList<TenantModel>{{1, "Pfarrei St. Anna"}, {2, "Pfarrei St. Josef"}}));
     }
 
     void theCoreListsAndTheLiveStreamAnswer() {
@@ -229,13 +225,13 @@ private slots:
             FixedTokenSource source(QString::fromLatin1(token));
             GatewayClient gateway(source, server.gatewayPort());
             const auto tenants = devserverTenants(gateway);
-            QVERIFY2(!tenants.isOk(), name);
+            QVERIFY2(!tenants.isSuccess(), name);
         }
         FixedTokenSource good(QString::fromLatin1(mintAccessToken(now + 600, kKey, claims)));
         GatewayClient gateway(good, server.gatewayPort());
         const auto tenants = devserverTenants(gateway);
-        QVERIFY(tenants.isOk());
-        QCOMPARE(tenants.value().size(), 2);
+        QVERIFY(tenants.isSuccess());
+        QCOMPARE(tenants.data()->size(), 2);
     }
 
     // The program itself: its options, and one line and status 2 for a

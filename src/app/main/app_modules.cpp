@@ -1,5 +1,8 @@
 #include "app/main/app_modules.h"
 
+#include "app/account/widgets/account_registration.h"
+#include "app/help/widgets/help_registration.h"
+
 #include "modules/document/document_registration.h"
 #include "modules/event/event_registration.h"
 #include "modules/key_management/key_management_registration.h"
@@ -8,8 +11,11 @@
 
 namespace orv {
 
-// The one place that names the modules.
+// The one place that names the modules, and the features of the frame
+// (the account menu, the help pages).
 void registerAppModules(AppScope& scope) {
+    registerAccountFeature(scope);
+    registerHelpFeature(scope);
     registerMembersModule(scope);
     registerEventsModule(scope);
     registerDocumentsModule(scope);

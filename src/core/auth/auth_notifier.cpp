@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_repository.h"
 #include "core/auth/confirmation_code_cooldown.h"
+#include "core/logging/app_logger.h"
 #include "core/scope/app_scope.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "core/utils/pending_callback.h"
@@ -147,8 +148,18 @@ bool AuthNotifier::cancelLoginConfirmation() {
     return true;
 }
 
-void AuthNotifier::logout() {
-    m_repository.logout();
+void AuthNotifier::logout(QObject* context, Callback<Status> done) {
+    Status removed = m_repository.logout();
+    if (!removed) {
+        AppLogger::error(QStringLiteral("Abmelden fehlgeschlagen"),
+                         {.source = QStringLiteral("AuthNotifier/logout"), .error = removed.errorMessage()});
+        if (done)
+            deliver<Status>(context, std::move(done), std::move(removed));
+        return;
+    }
+    // Posted before the reset, so it arrives while the caller still lives.
+    if (done)
+        deliver<Status>(context, std::move(done), Status::ok({}));
     // The reset runs from the event loop, after this frame: the scope that
     // owns this notifier is never destroyed on its own stack.
     if (m_resetScope)

@@ -68,8 +68,10 @@ public:
     bool cancelLoginConfirmation() override;
 
     // Deletes the stored tokens and has the whole scope replaced after the
-    // current frame; the state stays as it is until then.
-    void logout();
+    // current frame; the state stays as it is until then. done hears of it
+    // before the scope goes. When the tokens cannot be deleted, done gets
+    // the failure and the user stays signed in, with the scope kept.
+    void logout(QObject* context = nullptr, Callback<Status> done = {});
 
     // Now plus the 60-second code window.
     AppInstant newConfirmationCodeExpiry() const;

@@ -264,15 +264,18 @@ bool AuthRepository::storeIfNewest(quint64 ticket, const AuthDto& answer, bool w
     return true;
 }
 
-void AuthRepository::clearTokens() {
+Status AuthRepository::clearTokens() {
     // A token answer still on its way must not bring them back.
     m_storedTicket = nextTicket();
-    m_store->remove(m_keys.refreshToken);
-    m_store->remove(m_keys.accessToken);
+    const Status removed = m_store->remove(QStringList{m_keys.refreshToken, m_keys.accessToken});
+    if (!removed)
+        return Status::fail(QStringLiteral("Die Anmeldedaten konnten nicht gelöscht werden (") +
+                            removed.errorMessage() + QLatin1Char(')'));
+    return removed;
 }
 
-void AuthRepository::logout() {
-    clearTokens();
+Status AuthRepository::logout() {
+    return clearTokens();
 }
 
 bool AuthRepository::isExpiredSoon(const QString& token) const {

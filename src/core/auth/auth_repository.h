@@ -79,9 +79,10 @@ public:
     std::optional<QString> getAccessToken() override;
     std::optional<QString> getRefreshToken();
     void saveTokens(const QString& refreshToken, const QString& accessToken);
-    void clearTokens();
+    // Deletes both tokens; on a failure both stay stored.
+    Status clearTokens();
     // Signs out: deletes both tokens; the installation id stays.
-    void logout();
+    Status logout();
 
     bool isExpiredSoon(const QString& token) const;
     bool isExpired(const QString& token) const;

@@ -1,12 +1,13 @@
 #include "core/core_data/tenants_notifier.h"
 
-#include "core/repository/core_repository.h"
+#include "core/repository/account_repository.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 
 namespace orv {
 
-TenantsNotifier::TenantsNotifier(const SessionManager& session, CoreRepository& repository, QObject* parent)
+TenantsNotifier::TenantsNotifier(const SessionManager& session, AccountRepository& repository,
+                                 QObject* parent)
     : Notifier(AsyncValue<QList<TenantModel>>::data({}), parent), m_session(session),
       m_repository(repository) {
     connect(&m_session, &StateHolder::changed, this, &TenantsNotifier::follow);
@@ -17,23 +18,22 @@ void TenantsNotifier::follow() {
     const AsyncValue<SessionModel>& session = m_session.state();
     if (!session.hasValue()) {
         // A session being rebuilt keeps the list of its user.
-        if (session.hasError() || !m_user) {
-            m_user.reset();
+        if (session.hasError() || !m_userId) {
+            m_userId.reset();
             m_fetch.reset();
             if (!state().hasValue() || !state().value().isEmpty())
                 setState(AsyncValue<QList<TenantModel>>::data({}));
         }
         return;
     }
-    const User user{session.value().userId, session.value().userName};
-    if (m_user == user)
+    if (m_userId == session.value().userId)
         return;
-    m_user = user;
+    m_userId = session.value().userId;
     fetch();
 }
 
 void TenantsNotifier::reload() {
-    if (m_user)
+    if (m_userId)
         fetch();
 }
 
@@ -48,7 +48,7 @@ void TenantsNotifier::fetch() {
         return;
     m_fetch = std::make_unique<QObject>();
     setState(AsyncValue<QList<TenantModel>>::loading());
-    m_repository.queryStreamTenants(*tenant, m_fetch.get(), [this](RepoResult<QList<TenantModel>> result) {
+    m_repository.fetchTenantsAsync(*tenant, m_fetch.get(), [this](RepoResult<QList<TenantModel>> result) {
         if (result.isSuccess() && result.data())
             setState(AsyncValue<QList<TenantModel>>::data(*result.data()));
         else
@@ -59,7 +59,7 @@ void TenantsNotifier::fetch() {
 const Provider<TenantsNotifier> tenantsProvider{QStringLiteral("tenantsProvider"), [](AppScope& scope) {
                                                     return std::make_unique<TenantsNotifier>(
                                                         scope.read(sessionManagerProvider),
-                                                        scope.read(coreRepositoryProvider));
+                                                        scope.read(accountRepositoryProvider));
                                                 }};
 
 } // namespace orv

@@ -14,36 +14,31 @@
 
 namespace orv {
 
-class CoreRepository;
+class AccountRepository;
 class SessionManager;
 
 // The tenants of the signed-in user with their names, fetched once per user
 // in the user's active tenant: a switch of the active tenant fetches
-// nothing, another user fetches anew. Empty while there is no session. A
+// nothing, another user id fetches anew. Empty while there is no session. A
 // failed fetch does not stick: read again from the scope, it fetches anew.
 class TenantsNotifier : public Notifier<AsyncValue<QList<TenantModel>>>, public RebuildsWhenFailed {
     Q_OBJECT
 
 public:
-    TenantsNotifier(const SessionManager& session, CoreRepository& repository, QObject* parent = nullptr);
+    TenantsNotifier(const SessionManager& session, AccountRepository& repository, QObject* parent = nullptr);
 
     // Fetches again for the current user (after a failure).
     void reload();
     void rebuildIfFailed() override;
 
 private:
-    struct User {
-        int id = 0;
-        QString name;
-        friend bool operator==(const User&, const User&) = default;
-    };
-
     void follow();
     void fetch();
 
     const SessionManager& m_session;
-    CoreRepository& m_repository;
-    std::optional<User> m_user;
+    AccountRepository& m_repository;
+    // The user whose list this is.
+    std::optional<int> m_userId;
     // The context of the running fetch: replaced by the next one, so an
     // answer meant for an earlier user never arrives.
     std::unique_ptr<QObject> m_fetch;

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <QList>
@@ -89,9 +90,21 @@ public:
     std::optional<std::pair<const ModuleRoutes*, const ModuleRoutes::Route*>>
     routeNamed(const QString& name) const;
 
+    // The page of one of the frame's own routes (outside every module's
+    // branch, "help_licenses"), given by the part of the program that
+    // owns it; without one the frame shows a placeholder.
+    void setFramePage(const QString& routeName, ModuleRoutes::PageBuilder page) {
+        m_framePages[routeName] = std::move(page);
+    }
+    const ModuleRoutes::PageBuilder* framePage(const QString& routeName) const {
+        const auto it = m_framePages.find(routeName);
+        return it != m_framePages.end() && it->second ? &it->second : nullptr;
+    }
+
 private:
     // A deque: an entry stays where it is while later modules register.
     std::deque<ModuleRoutes> m_modules;
+    std::map<QString, ModuleRoutes::PageBuilder> m_framePages;
 };
 
 extern const Provider<ModuleRegistry> moduleRegistryProvider;

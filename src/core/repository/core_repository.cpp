@@ -7,7 +7,6 @@
 #include "core/mappers/dashboard_config_mapper.h"
 #include "core/repository/repo_operation.h"
 #include "core/scope/app_scope.h"
-#include "tenant.pb.h"
 
 namespace orv {
 
@@ -85,19 +84,6 @@ void CoreRepository::queryStreamFieldConfSearch(int tenantId, QObject* context,
                       QStringLiteral("FieldConfSearch konnten nicht geladen werden."), tenantId),
         queryOf(communicator::PROF_QUERY_STREAM_FIELDCONFSEARCH, core::ProtoFieldConfSearch()), tenantId,
         &CoreMappers::mapFieldConfSearch, context, std::move(done));
-}
-
-void CoreRepository::queryStreamTenants(int tenantId, QObject* context,
-                                        Callback<RepoResult<QList<TenantModel>>> done) {
-    queryStreamList<tenant::ProtoTenant, TenantModel>(
-        m_gateway,
-        listOperation(QStringLiteral("queryStreamTenants"),
-                      QStringLiteral("Mandanten konnten nicht geladen werden."), tenantId),
-        queryOf(communicator::PROF_QUERY_STREAM_TENANTS, tenant::ProtoTenant()), tenantId,
-        [](const tenant::ProtoTenant& t) {
-            return TenantModel{t.id(), QString::fromStdString(t.tenant_name())};
-        },
-        context, std::move(done));
 }
 
 void CoreRepository::queryDashboardConfig(int tenantId, QObject* context,

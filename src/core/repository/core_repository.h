@@ -9,7 +9,6 @@
 #include "core/models/dashboard_card_config_model.h"
 #include "core/models/field_conf_search_model.h"
 #include "core/models/field_model.h"
-#include "core/models/tenant_model.h"
 #include "core/models/txt_model.h"
 #include "core/models/view_field_model.h"
 #include "core/scope/provider.h"
@@ -35,9 +34,6 @@ public:
     void queryStreamFields(int tenantId, QObject* context, Callback<RepoResult<QList<FieldModel>>> done);
     void queryStreamFieldConfSearch(int tenantId, QObject* context,
                                     Callback<RepoResult<QList<FieldConfSearchModel>>> done);
-    // The tenants the signed-in user may work in, in the server's order;
-    // asked in the user's active tenant.
-    void queryStreamTenants(int tenantId, QObject* context, Callback<RepoResult<QList<TenantModel>>> done);
     // The stored layout; an empty list when the tenant has none.
     void queryDashboardConfig(int tenantId, QObject* context,
                               Callback<RepoResult<QList<DashboardCardConfigModel>>> done);

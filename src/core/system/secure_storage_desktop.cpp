@@ -214,10 +214,19 @@ void SecureStorageDesktop::write(const QString& key, const QString& value) {
     flush();
 }
 
-void SecureStorageDesktop::remove(const QString& key) {
+Status SecureStorageDesktop::remove(const QStringList& keys) {
     ensureLoaded();
-    m_entries.removeIf([&](const QPair<QString, QString>& e) { return e.first == key; });
-    flush();
+    const QList<QPair<QString, QString>> before = m_entries;
+    m_entries.removeIf([&](const QPair<QString, QString>& e) { return keys.contains(e.first); });
+    QString error;
+    if (!writeFile(&error)) {
+        // The file still holds them: so does the store, or a later write
+        // would drop them after the caller was told they stayed.
+        m_entries = before;
+        qWarning().noquote() << "[SecureStorageDesktop][ERROR] remove() failed: " + error;
+        return Status::fail(error);
+    }
+    return Status::ok({});
 }
 
 } // namespace orv

@@ -23,7 +23,8 @@ public:
 
     std::optional<QString> read(const QString& key) override;
     void write(const QString& key, const QString& value) override;
-    void remove(const QString& key) override;
+    using SecureStorage::remove;
+    Status remove(const QStringList& keys) override;
 
     bool isLoaded() const { return m_loaded; }
 

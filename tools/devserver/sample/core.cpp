@@ -20,8 +20,17 @@ constexpr const char* kDashboardKind = "dashboard_config";
 // A tenant's one dashboard layout.
 constexpr qint64 kDashboardId = 1;
 
+// The user's tenants, then an error envelope as the gateway sends one for a
+// tenant it cannot describe: the client leaves it out and lists the rest.
+// It comes last because the client reads nothing after an error envelope.
 StoreAnswer tenants(Records& records, const StoreCall& call) {
-    return RecordStore::listOf(kTenantKind)(records, StoreCall{kUserWide, call.action, call.query, nullptr});
+    StoreAnswer answer =
+        RecordStore::listOf(kTenantKind)(records, StoreCall{kUserWide, call.action, call.query, nullptr});
+    ProtoQuery& broken = answer.reply.queries.emplace_back();
+    broken.set_action(call.query->action());
+    broken.mutable_error()->set_code(communicator::DATA_NOT_FOUND);
+    broken.mutable_error()->set_message("Mandant ohne Stammdaten");
+    return answer;
 }
 
 // Selection lists by kind: the query names the kind in txtArt.

@@ -58,7 +58,10 @@ void registerAppPages(RouterView& view, AppScope& scope) {
                                                           LoginConfirmationPage::configuredOptions(), parent),
                                 scope);
         });
-    view.setPageBuilder(QStringLiteral("help_licenses"), [](const RouteMatch&, QWidget* parent) {
+    view.setPageBuilder(QStringLiteral("help_licenses"), [&scope](const RouteMatch& match, QWidget* parent) {
+        if (const ModuleRoutes::PageBuilder* page =
+                scope.read(moduleRegistryProvider).framePage(QStringLiteral("help_licenses")))
+            return (*page)(match, parent);
         return createViewPlaceholder(QStringLiteral("LicensesPage"), parent);
     });
     // The pages the modules registered, each in its module's shell as the
