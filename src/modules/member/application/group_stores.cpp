@@ -3,8 +3,10 @@
 namespace orv {
 
 const Provider<GroupHeaderNotifier> groupHeaderNotifierProvider{
-    QStringLiteral("groupHeaderNotifierProvider"), [](AppScope&) { return std::make_unique<GroupHeaderNotifier>(); }};
+    QStringLiteral("groupHeaderNotifierProvider"),
+    [](AppScope&) { return std::make_unique<GroupHeaderNotifier>(); }};
 const Provider<GroupFolderNotifier> groupFolderNotifierProvider{
-    QStringLiteral("groupFolderNotifierProvider"), [](AppScope&) { return std::make_unique<GroupFolderNotifier>(); }};
+    QStringLiteral("groupFolderNotifierProvider"),
+    [](AppScope&) { return std::make_unique<GroupFolderNotifier>(); }};
 
 } // namespace orv

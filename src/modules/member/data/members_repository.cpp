@@ -36,9 +36,9 @@ RepoOperation operation(const QString& name, const QString& failureText, LogData
 // A unary list query whose answer may come without payload (nothing to
 // list). mapAll turns the unpacked answer into the list or says why not.
 template <class Proto, class Model>
-void queryOptionalList(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoQuery query, int tenantId,
-                       std::function<Result<QList<Model>>(const Proto&)> mapAll, QObject* context,
-                       Callback<RepoResult<QList<Model>>> done) {
+void queryOptionalList(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoQuery query,
+                       int tenantId, std::function<Result<QList<Model>>(const Proto&)> mapAll,
+                       QObject* context, Callback<RepoResult<QList<Model>>> done) {
     using R = RepoResult<QList<Model>>;
     gateway.query(std::move(query), tenantId, context,
                   [op = std::move(op), mapAll = std::move(mapAll),
@@ -67,26 +67,27 @@ void queryOptionalList(GrpcGatewayService& gateway, RepoOperation op, communicat
 
 void MembersRepository::queryFamily(int tenantId, int personId, QObject* context,
                                     Callback<RepoResult<FamilyModel>> done) {
-    RepoOperation op = operation(QStringLiteral("queryFamily"),
-                                 QStringLiteral("Familiendaten konnten nicht geladen werden."),
-                                 {{QStringLiteral("personId"), personId}, {QStringLiteral("tenantId"), tenantId}});
-    m_gateway.query(queryOf(communicator::MEM_QUERY_FAMILY_BY_KEY, member::ProtoHhBwFamily(), personId), tenantId,
-                    context,
-                    [op = std::move(op), done = std::move(done)](GatewayOutcome<communicator::ProtoQuery> answer) {
-                        if (!answer.isOk()) {
-                            done(op.judge(answer.withoutValue<FamilyModel>()));
-                            return;
-                        }
-                        // The payload is required: an answer without it fails
-                        // like one of another type.
-                        Result<member::ProtoHhBwFamily> family =
-                            unpackPayload<member::ProtoHhBwFamily>(answer.value().data());
-                        if (!family) {
-                            done(op.fail<FamilyModel>(family.errorMessage()));
-                            return;
-                        }
-                        done(RepoResult<FamilyModel>::success(MembersMapper::mapFamily(family.value())));
-                    });
+    RepoOperation op = operation(
+        QStringLiteral("queryFamily"), QStringLiteral("Familiendaten konnten nicht geladen werden."),
+        {{QStringLiteral("personId"), personId}, {QStringLiteral("tenantId"), tenantId}});
+    m_gateway.query(
+        queryOf(communicator::MEM_QUERY_FAMILY_BY_KEY, member::ProtoHhBwFamily(), personId), tenantId,
+        context,
+        [op = std::move(op), done = std::move(done)](GatewayOutcome<communicator::ProtoQuery> answer) {
+            if (!answer.isOk()) {
+                done(op.judge(answer.withoutValue<FamilyModel>()));
+                return;
+            }
+            // The payload is required: an answer without it fails
+            // like one of another type.
+            Result<member::ProtoHhBwFamily> family =
+                unpackPayload<member::ProtoHhBwFamily>(answer.value().data());
+            if (!family) {
+                done(op.fail<FamilyModel>(family.errorMessage()));
+                return;
+            }
+            done(RepoResult<FamilyModel>::success(MembersMapper::mapFamily(family.value())));
+        });
 }
 
 void MembersRepository::queryStreamMembersByGroup(int tenantId, int groupHeaderId, QObject* context,
@@ -146,9 +147,9 @@ void MembersRepository::queryUpcomingBirthdays(int tenantId, QObject* context,
         context, std::move(done));
 }
 
-void MembersRepository::queryMemberMovementsDashboard(int tenantId, const QDateTime& fromDate,
-                                                      const QDateTime& toDate, QObject* context,
-                                                      Callback<RepoResult<QList<MemberMovementGroupModel>>> done) {
+void MembersRepository::queryMemberMovementsDashboard(
+    int tenantId, const QDateTime& fromDate, const QDateTime& toDate, QObject* context,
+    Callback<RepoResult<QList<MemberMovementGroupModel>>> done) {
     // The tenant travels in the envelope's meta only.
     member::ProtoMemberMovementsDashboardRequest request;
     request.set_from_date(AppTime::toProtoMillis(fromDate));

@@ -11,25 +11,51 @@ namespace {
 // The base letter of a folded character, or 0 when it stays.
 char16_t foldedBase(char16_t c) {
     switch (c) {
-    case u'à': case u'á': case u'â': case u'ã': case u'ä': case u'å':
+    case u'à':
+    case u'á':
+    case u'â':
+    case u'ã':
+    case u'ä':
+    case u'å':
         return u'a';
-    case u'ç': case u'ć': case u'č':
+    case u'ç':
+    case u'ć':
+    case u'č':
         return u'c';
-    case u'è': case u'é': case u'ê': case u'ë':
+    case u'è':
+    case u'é':
+    case u'ê':
+    case u'ë':
         return u'e';
-    case u'ì': case u'í': case u'î': case u'ï':
+    case u'ì':
+    case u'í':
+    case u'î':
+    case u'ï':
         return u'i';
-    case u'ñ': case u'ń':
+    case u'ñ':
+    case u'ń':
         return u'n';
-    case u'ò': case u'ó': case u'ô': case u'õ': case u'ö': case u'ø':
+    case u'ò':
+    case u'ó':
+    case u'ô':
+    case u'õ':
+    case u'ö':
+    case u'ø':
         return u'o';
-    case u'ś': case u'š':
+    case u'ś':
+    case u'š':
         return u's';
-    case u'ù': case u'ú': case u'û': case u'ü':
+    case u'ù':
+    case u'ú':
+    case u'û':
+    case u'ü':
         return u'u';
-    case u'ý': case u'ÿ':
+    case u'ý':
+    case u'ÿ':
         return u'y';
-    case u'ź': case u'ż': case u'ž':
+    case u'ź':
+    case u'ż':
+    case u'ž':
         return u'z';
     default:
         return 0;

@@ -32,7 +32,10 @@ FamilyModel MembersMapper::mapFamily(const member::ProtoHhBwFamily& family) {
 }
 
 HouseholdMemberModel MembersMapper::mapHouseholdMember(const member::ProtoHhBw& entry) {
-    return {.id = entry.id(), .keyIdHh = entry.key_id_hh(), .keyIdBw = entry.key_id_bw(), .stateId = entry.state_id()};
+    return {.id = entry.id(),
+            .keyIdHh = entry.key_id_hh(),
+            .keyIdBw = entry.key_id_bw(),
+            .stateId = entry.state_id()};
 }
 
 DataModel MembersMapper::mapData(const member::ProtoData& data) {
@@ -64,13 +67,14 @@ GroupHeaderModel MembersMapper::mapGroupHeader(const member::ProtoGroupHeader& h
 }
 
 UpcomingBirthdayModel MembersMapper::mapUpcomingBirthday(const member::ProtoUpcomingBirthday& birthday) {
-    return {.bwId = birthday.bw_id(),
-            .fullName = text(birthday.full_name()),
-            .birthDate =
-                AppTime::fromProtoMillis(optionalMillis(birthday.has_birth_date_ts(), birthday.birth_date_ts())),
-            .nextBirthday = AppTime::fromProtoMillis(
-                optionalMillis(birthday.has_next_birthday_ts(), birthday.next_birthday_ts())),
-            .turningAge = birthday.has_turning_age() ? std::optional<int>(birthday.turning_age()) : std::nullopt};
+    return {
+        .bwId = birthday.bw_id(),
+        .fullName = text(birthday.full_name()),
+        .birthDate =
+            AppTime::fromProtoMillis(optionalMillis(birthday.has_birth_date_ts(), birthday.birth_date_ts())),
+        .nextBirthday = AppTime::fromProtoMillis(
+            optionalMillis(birthday.has_next_birthday_ts(), birthday.next_birthday_ts())),
+        .turningAge = birthday.has_turning_age() ? std::optional<int>(birthday.turning_age()) : std::nullopt};
 }
 
 Result<MemberMovementGroupModel>
@@ -99,8 +103,8 @@ PersonSummaryModel MembersMapper::fromProtoToSummary(const member::ProtoMemberSu
     return {.id = summary.bw_id(),
             .firstName = text(summary.first_name()),
             .lastName = text(summary.last_name()),
-            .birthDate =
-                AppTime::fromProtoMillis(optionalMillis(summary.has_birth_date_ts(), summary.birth_date_ts()))};
+            .birthDate = AppTime::fromProtoMillis(
+                optionalMillis(summary.has_birth_date_ts(), summary.birth_date_ts()))};
 }
 
 } // namespace orv

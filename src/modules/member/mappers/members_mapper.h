@@ -25,7 +25,8 @@ public:
     // is a failure, not a made-up date.
     static Result<MemberMovementGroupModel>
     mapMemberMovementGroup(const member::ProtoMemberMovementDashboardGroup& group);
-    static Result<MemberMovementModel> mapMemberMovementItem(const member::ProtoMemberMovementDashboardItem& item);
+    static Result<MemberMovementModel>
+    mapMemberMovementItem(const member::ProtoMemberMovementDashboardItem& item);
     // A person of a group list, a search hit or a history entry.
     static PersonSummaryModel fromProtoToSummary(const member::ProtoMemberSummary& summary);
 };

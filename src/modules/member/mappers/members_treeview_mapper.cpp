@@ -36,8 +36,8 @@ ParentOf parentOf(std::optional<int> folderId, bool household) {
 MembersTreeviewMapper::Node MembersTreeviewMapper::mapRootFolderToTreeNode(bool household,
                                                                            const AppLocalizations& l10n) {
     return Node({.id = household ? householdRootId : personRootId,
-                 .title = household ? l10n.pick(u"Haushaltsgruppen", u"Household groups", u"Groupes de ménages",
-                                                u"Gruppi familiari")
+                 .title = household ? l10n.pick(u"Haushaltsgruppen", u"Household groups",
+                                                u"Groupes de ménages", u"Gruppi familiari")
                                     : l10n.pick(u"Personengruppen", u"Person groups", u"Groupes de personnes",
                                                 u"Gruppi di persone"),
                  .icon = household ? kFamilyIcon : kPersonIcon,
@@ -69,7 +69,8 @@ MembersTreeviewMapper::Node MembersTreeviewMapper::mapGroupHeaderToTreeNode(cons
                  .type = MembersTreeNodeTypes::groupHeader});
 }
 
-QString MembersTreeviewMapper::localizedGroupHeaderName(const GroupHeaderModel& header, const QString& localeName) {
+QString MembersTreeviewMapper::localizedGroupHeaderName(const GroupHeaderModel& header,
+                                                        const QString& localeName) {
     const QString language = localeName.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0);
     std::optional<QString> picked = header.name;
     if (language == u"en")
@@ -86,9 +87,9 @@ QString MembersTreeviewMapper::localizedGroupHeaderName(const GroupHeaderModel& 
     return header.name;
 }
 
-QList<MembersTreeviewMapper::Node> MembersTreeviewMapper::buildNodeList(const QList<GroupHeaderModel>& headers,
-                                                                        const QList<GroupFolderModel>& folders,
-                                                                        const AppLocalizations& l10n) {
+QList<MembersTreeviewMapper::Node>
+MembersTreeviewMapper::buildNodeList(const QList<GroupHeaderModel>& headers,
+                                     const QList<GroupFolderModel>& folders, const AppLocalizations& l10n) {
     QList<Node> nodes;
     nodes.reserve(2 + folders.size() + headers.size());
     nodes.append(mapRootFolderToTreeNode(true, l10n));

@@ -30,8 +30,8 @@ public:
 
     // The two roots, every folder and every group that is not rule-based,
     // sorted for the tree (see MemberSorting).
-    static QList<Node> buildNodeList(const QList<GroupHeaderModel>& headers, const QList<GroupFolderModel>& folders,
-                                     const AppLocalizations& l10n);
+    static QList<Node> buildNodeList(const QList<GroupHeaderModel>& headers,
+                                     const QList<GroupFolderModel>& folders, const AppLocalizations& l10n);
 };
 
 } // namespace orv

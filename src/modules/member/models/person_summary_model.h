@@ -12,7 +12,7 @@ struct PersonSummaryModel {
     int id = 0; // the person key
     QString firstName;
     QString lastName;
-    std::optional<QDateTime> birthDate; // absent when the server knows none
+    std::optional<QDateTime> birthDate{}; // absent when the server knows none
 
     friend bool operator==(const PersonSummaryModel&, const PersonSummaryModel&) = default;
 };

@@ -11,9 +11,9 @@ namespace orv {
 struct UpcomingBirthdayModel {
     int bwId = 0;
     QString fullName;
-    std::optional<QDateTime> birthDate;
-    std::optional<QDateTime> nextBirthday;
-    std::optional<int> turningAge;
+    std::optional<QDateTime> birthDate{};
+    std::optional<QDateTime> nextBirthday{};
+    std::optional<int> turningAge{};
 
     friend bool operator==(const UpcomingBirthdayModel&, const UpcomingBirthdayModel&) = default;
 };

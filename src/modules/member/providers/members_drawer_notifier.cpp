@@ -20,13 +20,15 @@ using State = AsyncValue<MembersDrawerState>;
 constexpr int kPersonRootIndex = 1;
 
 QString headersFailedText(const AppLocalizations& l10n) {
-    return l10n.pick(u"Die Gruppen-Header konnten nicht geladen werden.", u"The group headers could not be loaded.",
+    return l10n.pick(u"Die Gruppen-Header konnten nicht geladen werden.",
+                     u"The group headers could not be loaded.",
                      u"Les en-têtes de groupe n’ont pas pu être chargés.",
                      u"Non è stato possibile caricare le intestazioni dei gruppi.");
 }
 
 QString foldersFailedText(const AppLocalizations& l10n) {
-    return l10n.pick(u"Die Gruppenordner konnten nicht geladen werden.", u"The group folders could not be loaded.",
+    return l10n.pick(u"Die Gruppenordner konnten nicht geladen werden.",
+                     u"The group folders could not be loaded.",
                      u"Les dossiers de groupe n’ont pas pu être chargés.",
                      u"Non è stato possibile caricare le cartelle dei gruppi.");
 }
@@ -36,11 +38,11 @@ template <class T> QList<T> listOf(const RepoResult<QList<T>>& result) {
     return result.isSuccess() && result.data() ? *result.data() : QList<T>();
 }
 
-MembersDrawerState selectionOf(const MembersDrawerState& state, const SuperTreeNode<MembersTreeNodeTypes>& node,
-                               const QString& title) {
-    return state.withSelection(node.id(),
-                               MembersDrawerNotifier::collectGroupHeaderIds(*state.treeController, node.key()),
-                               title, node.type());
+MembersDrawerState selectionOf(const MembersDrawerState& state,
+                               const SuperTreeNode<MembersTreeNodeTypes>& node, const QString& title) {
+    return state.withSelection(
+        node.id(), MembersDrawerNotifier::collectGroupHeaderIds(*state.treeController, node.key()), title,
+        node.type());
 }
 
 } // namespace
@@ -70,8 +72,10 @@ void MembersDrawerNotifier::languageChanged() {
     reload();
 }
 
-void MembersDrawerNotifier::setSelectedNode(const SuperTreeNode<MembersTreeNodeTypes>& node, const QString& title) {
-    std::optional<MembersDrawerState> current = state().hasValue() ? state().valueOrNull() : state().previousValue();
+void MembersDrawerNotifier::setSelectedNode(const SuperTreeNode<MembersTreeNodeTypes>& node,
+                                            const QString& title) {
+    std::optional<MembersDrawerState> current =
+        state().hasValue() ? state().valueOrNull() : state().previousValue();
     if (!current)
         return;
     // The tree view has already selected the node in the controller.
@@ -92,15 +96,16 @@ void MembersDrawerNotifier::load() {
         return;
     }
     // The repository lives as long as the scope, which outlives this holder.
-    repository->queryStreamGroupHeaders(m_tenantId, m_load.get(),
-                                        [this, repository](RepoResult<QList<GroupHeaderModel>> headers) {
-                                            if (headers.isFailure())
-                                                m_scope.read(errorBusProvider).show(headersFailedText(*m_l10n));
-                                            foldersLoaded(*repository, std::move(headers));
-                                        });
+    repository->queryStreamGroupHeaders(
+        m_tenantId, m_load.get(), [this, repository](RepoResult<QList<GroupHeaderModel>> headers) {
+            if (headers.isFailure())
+                m_scope.read(errorBusProvider).show(headersFailedText(*m_l10n));
+            foldersLoaded(*repository, std::move(headers));
+        });
 }
 
-void MembersDrawerNotifier::foldersLoaded(MembersRepository& repository, RepoResult<QList<GroupHeaderModel>> headers) {
+void MembersDrawerNotifier::foldersLoaded(MembersRepository& repository,
+                                          RepoResult<QList<GroupHeaderModel>> headers) {
     repository.queryStreamGroupFolders(
         m_tenantId, m_load.get(),
         [this, headers = listOf(headers)](RepoResult<QList<GroupFolderModel>> folders) {
@@ -138,7 +143,8 @@ void MembersDrawerNotifier::publishTree(const QList<GroupHeaderModel>& headers,
     setState(State::data(std::move(next)));
 }
 
-QList<qint64> MembersDrawerNotifier::collectGroupHeaderIds(const MembersTreeController& controller, const Key& key) {
+QList<qint64> MembersDrawerNotifier::collectGroupHeaderIds(const MembersTreeController& controller,
+                                                           const Key& key) {
     QList<qint64> ids;
     // Depth-first without recursion: a node before its children, children
     // in tree order (pushed in reverse so the first comes off first).
@@ -159,7 +165,8 @@ QList<qint64> MembersDrawerNotifier::collectGroupHeaderIds(const MembersTreeCont
 }
 
 const Family<MembersDrawerNotifier, int> membersDrawerProvider{
-    QStringLiteral("membersDrawerProvider"),
-    [](AppScope& scope, const int& tenantId) { return std::make_unique<MembersDrawerNotifier>(scope, tenantId); }};
+    QStringLiteral("membersDrawerProvider"), [](AppScope& scope, const int& tenantId) {
+        return std::make_unique<MembersDrawerNotifier>(scope, tenantId);
+    }};
 
 } // namespace orv
