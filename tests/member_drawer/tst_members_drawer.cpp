@@ -217,6 +217,7 @@ private slots:
         MembersDrawerNotifier& other = f.drawer(9);
         other.setSelectedNode(sub, "Kreise");
         QVERIFY(other.state().isLoading());
+        QVERIFY(TestGateway::waitFor([&] { return other.state().hasValue(); }));
 
         f.server.setResponder({});
         f.server.reply(305, Reply::stream({envelopeOf(header(30, "Neu"))}).held());
