@@ -1,9 +1,13 @@
 #include "modules/member/member_registration.h"
 
+#include "core/scope/app_scope.h"
+#include "core/startup/module_bootstrap.h"
+#include "modules/member/providers/member_app.h"
+
 namespace orv {
 
-// Nothing yet: until the module registers its parts, its tab shows
-// placeholders and its branch a placeholder page.
-void registerMembersModule(AppScope&) {}
+void registerMembersModule(AppScope& scope) {
+    scope.read(moduleBootstrapsProvider).set(BootstrapModule::members, &MemberApp::bootstrap);
+}
 
 } // namespace orv

@@ -38,4 +38,8 @@ std::mt19937 sampleRandom(std::string_view module);
 void installCoreSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 void installWorktimeSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 
+// The members register: groups and folders, persons in households with
+// their field values, birthdays and a year of movements.
+void installMemberSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+
 } // namespace orv::devserver

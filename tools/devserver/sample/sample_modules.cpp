@@ -6,6 +6,7 @@ const std::vector<SampleModule>& sampleModules() {
     static const std::vector<SampleModule> modules{
         {"core", &installCoreSample},
         {"worktime", &installWorktimeSample},
+        {"member", &installMemberSample},
     };
     return modules;
 }

@@ -1,0 +1,110 @@
+#include <QtTest>
+
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/time/app_date.h"
+#include "core/time/app_time.h"
+#include "devserver/file_transfers.h"
+#include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
+#include "modules/member/data/members_repository.h"
+#include "support/fixed_token_source.h"
+#include "support/test_gateway.h"
+
+using namespace orv;
+using namespace orv::devserver;
+using namespace orv::test;
+
+namespace {
+
+// The devserver's members register behind a test gateway.
+struct Fixture {
+    Fixture() {
+        installMemberSample(store, files, {});
+        store.serve(server);
+    }
+    QTemporaryDir dir;
+    RecordStore store;
+    FileTransfers files{store, dir.path()};
+    TestGateway server; // after the store: its calls answer from it
+    FixedTokenSource tokens;
+    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
+    GrpcDataClient data{tokens, endpoint};
+    GrpcGatewayService gateway{data};
+    MembersRepository repository{gateway};
+    QObject context;
+};
+
+template <class T, class Call> T await(Call call) {
+    std::optional<T> out;
+    call([&](T r) { out = std::move(r); });
+    if (!TestGateway::waitFor([&] { return out.has_value(); }))
+        qFatal("no answer");
+    return std::move(*out);
+}
+
+} // namespace
+
+class TestMemberSample : public QObject {
+    Q_OBJECT
+
+private slots:
+    // What the sample tenants show in the members module, read as the client reads it.
+    void theSampleRegisterAnswersEveryOperation() {
+        Fixture f;
+        for (int tenant : {1, 2}) {
+            auto headers = await<RepoResult<QList<GroupHeaderModel>>>(
+                [&](auto done) { f.repository.queryStreamGroupHeaders(tenant, &f.context, done); });
+            QVERIFY(headers.isSuccess());
+            const QList<GroupHeaderModel>& groups = *headers.data();
+            QVERIFY(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.isRuleBased; }));
+            QVERIFY(std::any_of(groups.begin(), groups.end(),
+                                [](const auto& g) { return g.nameFr.has_value(); }));
+            auto folders = await<RepoResult<QList<GroupFolderModel>>>(
+                [&](auto done) { f.repository.queryStreamGroupFolders(tenant, &f.context, done); });
+            QVERIFY(std::any_of(folders.data()->begin(), folders.data()->end(),
+                                [](const auto& g) { return g.parentId.has_value(); }));
+
+            // Every person of a group has a household that lists them.
+            int listed = 0;
+            for (const GroupHeaderModel& g : groups) {
+                auto members = await<RepoResult<QList<PersonSummaryModel>>>([&](auto done) {
+                    f.repository.queryStreamMembersByGroup(tenant, g.id, &f.context, done);
+                });
+                QVERIFY(members.isSuccess());
+                listed += int(members.data()->size());
+                if (members.data()->isEmpty())
+                    continue;
+                const PersonSummaryModel& person = members.data()->first();
+                QVERIFY(person.birthDate && !person.lastName.isEmpty());
+                auto family = await<RepoResult<FamilyModel>>(
+                    [&](auto done) { f.repository.queryFamily(tenant, person.id, &f.context, done); });
+                QVERIFY(std::any_of(family.data()->members.begin(), family.data()->members.end(),
+                                    [&](const auto& m) { return m.keyIdBw == person.id; }));
+                QVERIFY(family.data()->datas.size() > 3);
+            }
+            QVERIFY(listed > 20);
+
+            auto birthdays = await<RepoResult<QList<UpcomingBirthdayModel>>>(
+                [&](auto done) { f.repository.queryUpcomingBirthdays(tenant, &f.context, done); });
+            QCOMPARE(birthdays.data()->size(), 10);
+            for (qsizetype i = 1; i < birthdays.data()->size(); ++i)
+                QVERIFY(*birthdays.data()->at(i - 1).nextBirthday <= *birthdays.data()->at(i).nextBirthday);
+            QVERIFY(*birthdays.data()->first().nextBirthday >= AppDate::dateOnly(AppTime::now()));
+
+            auto movements = await<RepoResult<QList<MemberMovementGroupModel>>>([&](auto done) {
+                f.repository.queryMemberMovementsDashboard(tenant, AppTime::now().addYears(-1),
+                                                           AppTime::now(), &f.context, done);
+            });
+            QVERIFY(!movements.data()->isEmpty());
+            for (const MemberMovementGroupModel& g : *movements.data())
+                QCOMPARE(g.count, g.items.size());
+        }
+        // A person the register does not know.
+        auto unknown = await<RepoResult<FamilyModel>>(
+            [&](auto done) { f.repository.queryFamily(1, 999'999, &f.context, done); });
+        QCOMPARE(int(unknown.error()->code()), int(communicator::DATA_NOT_FOUND));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMemberSample)
+#include "tst_member_sample.moc"
