@@ -45,9 +45,10 @@ struct AppointmentModel {
     // only when passed (an unset one inside clears it); recurrencePattern,
     // roomId and txtIdAppointmentTyp only when passed, so a pattern cannot
     // be cleared here. Identity and series data are always kept.
+    // The first five have no defaults on purpose: leaving one out warns.
     struct CopyWith {
         QString name;
-        bool fullDay = false;
+        bool fullDay;
         QDateTime start;
         QDateTime end;
         std::optional<QString> colorHex;
