@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include "core/time/app_time.h"
+#include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
 #include "event.pb.h"
 #include "modules/event/data/events_repository.h"
 #include "support/fixed_token_source.h"
@@ -312,6 +314,56 @@ private slots:
         QCOMPARE(own[0].source, QStringLiteral("EventsRepository/commandRoomOverlay()"));
         QCOMPARE(dataValue(own[0], QStringLiteral("tenantId")), QVariant(kTenant));
         QCOMPARE(dataValue(own[0], QStringLiteral("operation")), QVariant(QStringLiteral("CRUD_UPDATE")));
+    }
+
+    // The devserver's sample parish, read as the client reads it.
+    void theSampleParishHasItsEvents() {
+        Fixture f;
+        QTemporaryDir files;
+        FileTransfers transfers(f.store, files.path());
+        installEventSample(f.store, transfers, SampleOptions{});
+        const auto addresses = f.await<RepoResult<QList<AddressModel>>>(
+            [&](QObject* c, auto done) { f.repository.queryStreamAddresses(kTenant, c, done); });
+        QCOMPARE(addresses.data()->size(), 3);
+        const auto rooms = f.rooms();
+        QCOMPARE(rooms.data()->size(), 12);
+        for (const RoomModel& r : *rooms.data())
+            QVERIFY(!r.requestColor.isEmpty() && !r.reservationColor.isEmpty());
+        const auto overlays = f.await<RepoResult<QList<RoomOverlayModel>>>(
+            [&](QObject* c, auto done) { f.repository.queryStreamRoomOverlays(kTenant, c, done); });
+        QCOMPARE(overlays.data()->size(), 2);
+        const auto appointments = f.appointments();
+        QVERIFY(appointments.isSuccess());
+        int readOnly = 0, series = 0, fullDay = 0;
+        for (const AppointmentModel& a : *appointments.data()) {
+            readOnly += a.readOnly;
+            fullDay += a.fullDay;
+            if (a.recurrencePattern) {
+                ++series;
+                QCOMPARE(a.exceptionDates().size(), 1);
+                QVERIFY(!a.readOnly);
+            }
+        }
+        QCOMPARE(readOnly, 1);
+        QCOMPARE(series, 1);
+        QCOMPARE(fullDay, 1);
+        // The detail query finds a stored appointment by the id in its
+        // payload; the sample serves no detail pages, so it has no link.
+        QCOMPARE(f.detailLink(appointments.data()->first().id).message(),
+                 std::optional(QStringLiteral("Missing appointment detail link")));
+        QCOMPARE(int(f.detailLink(9999).error()->code()), int(communicator::DATA_NOT_FOUND));
+    }
+
+    void aLargeParishHasTheSizesOfOne() {
+        RecordStore store;
+        QTemporaryDir files;
+        FileTransfers transfers(store, files.path());
+        installEventSample(store, transfers, SampleOptions{.large = true});
+        store.withRecords([](Records& records) {
+            QCOMPARE(records.all(kTenant, "address").size(), size_t(50));
+            QCOMPARE(records.all(kTenant, "room").size(), size_t(200));
+            QCOMPARE(records.all(kTenant, "appointment").size(), size_t(10000));
+        });
     }
 
     void theDetailLinkAndItsFailures_data() {
