@@ -4,6 +4,8 @@
 #include <QList>
 #include <QSet>
 
+#include <utility>
+
 #include "core/scope/state_holder.h"
 
 namespace orv {
@@ -14,36 +16,41 @@ namespace orv {
 // replacements off a search through the list: a tenant has up to 100,000
 // appointments, and pushes arrive one at a time.
 //
+// A change edits the held list only while no reader shares it, which no
+// reader can tell from a new list; a shared one is copied first.
+//
 // Ids are not unique by contract: add() never tests, so an id may stand
 // twice, and replace and remove then touch every entry with it.
-template <class Model> class IdListNotifier : public Notifier<QList<Model>> {
+template <class Model> class IdListNotifier : public StateHolder {
 public:
     IdListNotifier() = default;
+
+    const QList<Model>& state() const { return m_list; }
 
     // Replaces the whole list (start-up, reloads).
     void setList(QList<Model> list) {
         reindex(list);
-        this->setState(std::move(list));
+        setState(std::move(list));
     }
 
     bool existsById(int id) const { return m_first.contains(id); }
 
     // Appends, also when the id is already there.
     void add(const Model& record) {
-        QList<Model> next = this->state();
+        QList<Model> next = std::exchange(m_list, {});
         const qsizetype at = next.size();
         next.append(record);
         if (m_first.contains(record.id))
             m_repeated.insert(record.id);
         else
             m_first.insert(record.id, at);
-        this->setState(std::move(next));
+        setState(std::move(next));
     }
 
     // Replaces every entry with the record's id; without one the same
     // entries are published again.
     void update(const Model& record) {
-        QList<Model> next = this->state();
+        QList<Model> next = std::exchange(m_list, {});
         if (const auto first = m_first.constFind(record.id); first != m_first.cend()) {
             if (!m_repeated.contains(record.id)) {
                 next[*first] = record;
@@ -54,17 +61,17 @@ public:
                 }
             }
         }
-        this->setState(std::move(next));
+        setState(std::move(next));
     }
 
     // Removes every entry with the id.
     void deleteById(int id) {
-        QList<Model> next = this->state();
+        QList<Model> next = std::exchange(m_list, {});
         if (m_first.contains(id)) {
             next.removeIf([id](const Model& m) { return m.id == id; });
             reindex(next);
         }
-        this->setState(std::move(next));
+        setState(std::move(next));
     }
 
 protected:
@@ -77,6 +84,11 @@ protected:
     }
 
 private:
+    void setState(QList<Model> next) {
+        m_list = std::move(next);
+        emit changed();
+    }
+
     void reindex(const QList<Model>& list) {
         m_first.clear();
         m_repeated.clear();
@@ -90,6 +102,7 @@ private:
         }
     }
 
+    QList<Model> m_list;
     QHash<int, qsizetype> m_first; // where each id stands first
     QSet<int> m_repeated;          // ids that stand more than once
 };
