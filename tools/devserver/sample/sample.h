@@ -41,5 +41,6 @@ void installWorktimeSample(RecordStore& store, FileTransfers& files, const Sampl
 // The members register: groups and folders, persons in households with
 // their field values, birthdays and a year of movements.
 void installMemberSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+void installEventSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 
 } // namespace orv::devserver

@@ -7,6 +7,7 @@ const std::vector<SampleModule>& sampleModules() {
         {"core", &installCoreSample},
         {"worktime", &installWorktimeSample},
         {"member", &installMemberSample},
+        {"event", &installEventSample},
     };
     return modules;
 }

@@ -1,0 +1,173 @@
+#include "modules/event/data/events_repository.h"
+
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/grpc/grpc_providers.h"
+#include "core/repository/repo_operation.h"
+#include "core/scope/app_scope.h"
+#include "event.pb.h"
+#include "modules/event/mappers/events_mapper.h"
+#include "wire/any_codec.h"
+
+namespace orv {
+
+namespace {
+
+// What distinguishes one streamed list query from the others.
+struct StreamSpec {
+    communicator::ProtoAction action;
+    const char* name; // "Appointments": the log message and the source tag
+    QString failureText;
+};
+
+template <class Proto, class Model>
+void streamList(GrpcGatewayService& gateway, const StreamSpec& spec, int tenantId, Model (*map)(const Proto&),
+                QObject* context, Callback<RepoResult<QList<Model>>> done) {
+    const QString name = QString::fromLatin1(spec.name);
+    RepoOperation op{.source = QStringLiteral("EventsRepository/queryStream%1()").arg(name),
+                     .startMessage = {},
+                     .errorMessage = QStringLiteral("Failed stream %1").arg(name),
+                     .failureText = spec.failureText,
+                     .data = {{QStringLiteral("tenantId"), tenantId}}};
+    communicator::ProtoQuery query;
+    query.set_action(spec.action);
+    *query.mutable_data() = wire::pack(Proto());
+    queryStreamList<Proto, Model>(gateway, std::move(op), std::move(query), tenantId, map, context,
+                                  std::move(done));
+}
+
+template <class Proto, class Model>
+void command(GrpcGatewayService& gateway, communicator::ProtoAction action, const char* name, int tenantId,
+             const Proto& payload, communicator::ProtoOperation operation, const QString& noDataText,
+             const QString& failureText, Model (*map)(const Proto&), QObject* context,
+             Callback<RepoResult<Model>> done) {
+    RepoOperation op{.source = QStringLiteral("EventsRepository/command%1()").arg(QLatin1String(name)),
+                     .startMessage = {},
+                     .errorMessage = QStringLiteral("Failed command %1").arg(QLatin1String(name)),
+                     .failureText = failureText,
+                     .data = {{QStringLiteral("tenantId"), tenantId},
+                              {QStringLiteral("operation"),
+                               QString::fromStdString(communicator::ProtoOperation_Name(operation))}}};
+    communicator::ProtoCommand envelope;
+    envelope.set_action(action);
+    envelope.set_operation(operation);
+    *envelope.mutable_data() = wire::pack(payload);
+    gateway.command(std::move(envelope), tenantId, context,
+                    [op = std::move(op), noDataText, map,
+                     done = std::move(done)](GatewayOutcome<communicator::ProtoCommand> answer) {
+                        done(judgeCommandAnswer<Proto, Model>(op, answer, noDataText, map));
+                    });
+}
+
+} // namespace
+
+void EventsRepository::queryStreamAddresses(int tenantId, QObject* context,
+                                            Callback<RepoResult<QList<AddressModel>>> done) {
+    streamList<event::ProtoAddress, AddressModel>(
+        m_gateway,
+        {communicator::EVT_QUERY_STREAM_ADDRESSES, "Addresses",
+         QStringLiteral("Die Adressen konnten nicht geladen werden.")},
+        tenantId, &EventsMapper::mapAddress, context, std::move(done));
+}
+
+void EventsRepository::queryStreamRooms(int tenantId, QObject* context,
+                                        Callback<RepoResult<QList<RoomModel>>> done) {
+    streamList<event::ProtoRoom, RoomModel>(m_gateway,
+                                            {communicator::EVT_QUERY_STREAM_ROOMS, "Rooms",
+                                             QStringLiteral("Die Räume konnten nicht geladen werden.")},
+                                            tenantId, &EventsMapper::mapRoom, context, std::move(done));
+}
+
+void EventsRepository::queryStreamRoomOverlays(int tenantId, QObject* context,
+                                               Callback<RepoResult<QList<RoomOverlayModel>>> done) {
+    streamList<event::ProtoRoomOverlay, RoomOverlayModel>(
+        m_gateway,
+        {communicator::EVT_QUERY_STREAM_ROOM_OVERLAYS, "RoomOverlays",
+         QStringLiteral("Die Raumüberlagerungen konnten nicht geladen werden.")},
+        tenantId, &EventsMapper::mapRoomOverlay, context, std::move(done));
+}
+
+void EventsRepository::queryStreamAppointments(int tenantId, QObject* context,
+                                               Callback<RepoResult<QList<AppointmentModel>>> done) {
+    streamList<event::ProtoAppointment, AppointmentModel>(
+        m_gateway,
+        {communicator::EVT_QUERY_STREAM_APPOINTMENTS, "Appointments",
+         QStringLiteral("Die Termine konnten nicht geladen werden.")},
+        tenantId, &EventsMapper::mapProtoToAppointment, context, std::move(done));
+}
+
+void EventsRepository::queryAppointmentDetailLink(int tenantId, int appointmentId, QObject* context,
+                                                  Callback<RepoResult<QString>> done) {
+    using R = RepoResult<QString>;
+    event::ProtoAppointment request;
+    request.set_id(appointmentId);
+    communicator::ProtoQuery query;
+    query.set_action(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK);
+    *query.mutable_data() = wire::pack(request);
+    m_gateway.query(std::move(query), tenantId, context,
+                    [done = std::move(done)](GatewayOutcome<communicator::ProtoQuery> answer) {
+                        if (answer.isServerError()) {
+                            done(R::failure(answer.serverError()));
+                            return;
+                        }
+                        if (answer.isFailure()) {
+                            done(R::failureMessage(answer.failure().message));
+                            return;
+                        }
+                        event::ProtoAppointment appointment;
+                        if (const auto error = wire::unpackInto(answer.value().data(), appointment)) {
+                            done(R::failureMessage(QString::fromStdString(*error)));
+                            return;
+                        }
+                        if (appointment.detail_link().empty()) {
+                            done(R::failureMessage(QStringLiteral("Missing appointment detail link")));
+                            return;
+                        }
+                        done(R::success(QString::fromStdString(appointment.detail_link())));
+                    });
+}
+
+void EventsRepository::commandAppointment(int tenantId, const AppointmentModel& appointment,
+                                          communicator::ProtoOperation operation, QObject* context,
+                                          Callback<RepoResult<AppointmentModel>> done) {
+    command<event::ProtoAppointment, AppointmentModel>(
+        m_gateway, communicator::EVT_COMMAND_APPOINTMENT, "Appointment", tenantId,
+        EventsMapper::mapAppointmentToProto(appointment), operation,
+        QStringLiteral("Keine gültigen Termindaten vom Server erhalten."),
+        QStringLiteral("Der Termin konnte nicht verarbeitet werden."), &EventsMapper::mapProtoToAppointment,
+        context, std::move(done));
+}
+
+void EventsRepository::commandRoomOverlay(int tenantId, const RoomOverlayModel& overlay,
+                                          communicator::ProtoOperation operation, QObject* context,
+                                          Callback<RepoResult<RoomOverlayModel>> done) {
+    command<event::ProtoRoomOverlay, RoomOverlayModel>(
+        m_gateway, communicator::EVT_COMMAND_ROOM_OVERLAY, "RoomOverlay", tenantId,
+        EventsMapper::mapRoomOverlayToProto(overlay), operation,
+        QStringLiteral("Keine gültigen Raum-Overlay-Daten vom Server erhalten."),
+        QStringLiteral("Das Raum-Overlay konnte nicht verarbeitet werden."), &EventsMapper::mapRoomOverlay,
+        context, std::move(done));
+}
+
+const Provider<EventsRepository> eventsRepositoryProvider{
+    QStringLiteral("eventsRepositoryProvider"),
+    [](AppScope& scope) { return std::make_unique<EventsRepository>(scope.read(grpcGatewayProvider)); }};
+
+const Family<AppointmentDetailLinkNotifier, AppointmentDetailLinkKey> appointmentDetailLinkProvider{
+    QStringLiteral("appointmentDetailLinkProvider"),
+    [](AppScope& scope, const AppointmentDetailLinkKey& key) {
+        EventsRepository& repository = scope.read(eventsRepositoryProvider);
+        return std::make_unique<AppointmentDetailLinkNotifier>(
+            [&repository, key](QObject* context, Callback<Result<QString>> done) {
+                repository.queryAppointmentDetailLink(
+                    key.tenantId, key.appointmentId, context, [done](RepoResult<QString> result) {
+                        if (result.isSuccess() && result.data()) {
+                            done(Result<QString>::ok(*result.data()));
+                            return;
+                        }
+                        done(Result<QString>::fail(result.message().value_or(
+                            QStringLiteral("Unable to load appointment detail link"))));
+                    });
+            });
+    }};
+
+} // namespace orv

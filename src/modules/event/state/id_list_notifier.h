@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <utility>
+
+#include "core/scope/state_holder.h"
+
+namespace orv {
+
+// A holder of one list of records with an int id. Every change publishes a
+// new list value (the QList is shared until it changes, so a reader's copy
+// never changes under it). An index by id keeps the tests and single
+// replacements off a search through the list: a tenant has up to 100,000
+// appointments, and pushes arrive one at a time.
+//
+// A change edits the held list only while no reader shares it, which no
+// reader can tell from a new list; a shared one is copied first.
+//
+// Ids are not unique by contract: add() never tests, so an id may stand
+// twice, and replace and remove then touch every entry with it.
+template <class Model> class IdListNotifier : public StateHolder {
+public:
+    IdListNotifier() = default;
+
+    const QList<Model>& state() const { return m_list; }
+
+    // Replaces the whole list (start-up, reloads).
+    void setList(QList<Model> list) {
+        reindex(list);
+        setState(std::move(list));
+    }
+
+    bool existsById(int id) const { return m_first.contains(id); }
+
+    // Appends, also when the id is already there.
+    void add(const Model& record) {
+        QList<Model> next = std::exchange(m_list, {});
+        const qsizetype at = next.size();
+        next.append(record);
+        if (m_first.contains(record.id))
+            m_repeated.insert(record.id);
+        else
+            m_first.insert(record.id, at);
+        setState(std::move(next));
+    }
+
+    // Replaces every entry with the record's id; without one the same
+    // entries are published again.
+    void update(const Model& record) {
+        QList<Model> next = std::exchange(m_list, {});
+        if (const auto first = m_first.constFind(record.id); first != m_first.cend()) {
+            if (!m_repeated.contains(record.id)) {
+                next[*first] = record;
+            } else {
+                for (qsizetype i = *first; i < next.size(); ++i) {
+                    if (next[i].id == record.id)
+                        next[i] = record;
+                }
+            }
+        }
+        setState(std::move(next));
+    }
+
+    // Removes every entry with the id.
+    void deleteById(int id) {
+        QList<Model> next = std::exchange(m_list, {});
+        if (m_first.contains(id)) {
+            next.removeIf([id](const Model& m) { return m.id == id; });
+            reindex(next);
+        }
+        setState(std::move(next));
+    }
+
+protected:
+    // Replaces by id when the id is there, else appends.
+    void upsert(const Model& record) {
+        if (existsById(record.id))
+            update(record);
+        else
+            add(record);
+    }
+
+private:
+    void setState(QList<Model> next) {
+        m_list = std::move(next);
+        emit changed();
+    }
+
+    void reindex(const QList<Model>& list) {
+        m_first.clear();
+        m_repeated.clear();
+        m_first.reserve(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const int id = list[i].id;
+            if (m_first.contains(id))
+                m_repeated.insert(id);
+            else
+                m_first.insert(id, i);
+        }
+    }
+
+    QList<Model> m_list;
+    QHash<int, qsizetype> m_first; // where each id stands first
+    QSet<int> m_repeated;          // ids that stand more than once
+};
+
+} // namespace orv
