@@ -36,5 +36,6 @@ std::mt19937 sampleRandom(std::string_view module);
 // The core lists: tenants, selection lists, fields, view fields, search
 // fields and the dashboard layout.
 void installCoreSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 
 } // namespace orv::devserver

@@ -5,6 +5,7 @@ namespace orv::devserver {
 const std::vector<SampleModule>& sampleModules() {
     static const std::vector<SampleModule> modules{
         {"core", &installCoreSample},
+        {"document", &installDocumentSample},
     };
     return modules;
 }

@@ -81,8 +81,8 @@ public:
         int folderId = 0;
         QString fileName;
         QString ext;
-        std::optional<QString> type;
-        std::optional<int> existingDocumentId;
+        std::optional<QString> type = {};
+        std::optional<int> existingDocumentId = {};
     };
     // Uploads bytes the caller holds; the stored document comes back as
     // the server now has it.
