@@ -268,6 +268,7 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
             socket->write("HTTP/1.1 100 Continue\r\n\r\n");
         connection.bodyFile = std::move(file);
         connection.bodyRemaining = length;
+        request.bodySize = length;
         connection.streamed = std::move(request);
         const QByteArray early = buffer.mid(headerEnd + 4, length);
         buffer.clear();
@@ -282,6 +283,7 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
     if (buffer.size() < headerEnd + 4 + length)
         return; // body not complete yet
     request.body = buffer.mid(headerEnd + 4, length);
+    request.bodySize = request.body.size();
     buffer.remove(0, headerEnd + 4 + length);
     handle(socket, std::move(request));
 }

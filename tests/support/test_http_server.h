@@ -30,6 +30,8 @@ struct HttpRequest {
     // A streamed route's body, written to this file as it arrived (body
     // stays empty). Removed once the handler returns, unless it moved it.
     QString bodyFile;
+    // The body's length, also of a streamed one.
+    qint64 bodySize = 0;
 
     QJsonObject json() const;
     QByteArray header(const QByteArray& lowerName) const { return headers.value(lowerName); }

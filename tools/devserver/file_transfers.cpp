@@ -123,6 +123,8 @@ HttpReply FileTransfers::receiveUpload(const HttpRequest& request) {
             return 0; // deleted since the ticket was issued
         }
         document.set_changed_date(now);
+        if (m_uploadStamp)
+            m_uploadStamp(ticket.tenantId, document);
         if (!adoptFile(ticket.tenantId, document.id(), request.bodyFile))
             return -1;
         records.put(ticket.tenantId, documentKind, document.id(), wire::pack(document));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,10 @@
 #include "core/utils/result.h"
 #include "devserver/record_store.h"
 #include "support/test_http_server.h"
+
+namespace document {
+class ProtoDocument;
+}
 
 namespace orv::devserver {
 
@@ -39,6 +44,11 @@ public:
 
     // The bytes of a document (seeding); replaces earlier ones.
     Status putBytes(int tenantId, qint64 documentId, const QByteArray& bytes);
+    // Marks the record a finished upload stores (who changed it); runs under
+    // the store's lock and must not call back into the store.
+    using UploadStamp = std::function<void(int tenantId, document::ProtoDocument& record)>;
+    void setUploadStamp(UploadStamp stamp) { m_uploadStamp = std::move(stamp); }
+
     // The file that holds a document's bytes; nothing when it has none.
     std::optional<QString> fileOf(int tenantId, qint64 documentId) const;
 
@@ -58,6 +68,7 @@ private:
 
     RecordStore& m_store;
     const QString m_directory;
+    UploadStamp m_uploadStamp;
     mutable std::mutex m_mutex; // tickets and files; taken after the store's lock
     std::map<std::string, Ticket> m_tickets;
     std::map<std::pair<int, qint64>, QString> m_files;

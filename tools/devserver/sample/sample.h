@@ -42,5 +42,6 @@ void installWorktimeSample(RecordStore& store, FileTransfers& files, const Sampl
 // their field values, birthdays and a year of movements.
 void installMemberSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 void installEventSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 
 } // namespace orv::devserver

@@ -8,6 +8,7 @@ const std::vector<SampleModule>& sampleModules() {
         {"worktime", &installWorktimeSample},
         {"member", &installMemberSample},
         {"event", &installEventSample},
+        {"document", &installDocumentSample},
     };
     return modules;
 }

@@ -1,0 +1,171 @@
+// One 256 MB document uploaded from a file and downloaded into a file by
+// the documents repository, through transfer tickets of the devserver's
+// back end on loopback (gateway and REST server in this process). Prints
+// the times, the size and the peak resident growth of the process while
+// the bytes pass, and last "ratio:" of that growth to the file size
+// (target: at most 0.1).
+
+#include <chrono>
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "core/repository/routed_http_client.h"
+#include "devserver/file_transfers.h"
+#include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
+#include "modules/document/data/document_repository.h"
+#include "support/auth_fixture.h"
+#include "support/fixed_token_source.h"
+#include "support/gateway_client.h"
+#include "support/test_http_server.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr qint64 kFileSize = 256LL * 1024 * 1024;
+constexpr int kTenant = 1;
+constexpr int kTimeoutMs = 10 * 60 * 1000;
+
+// Resident memory ("VmRSS") or its peak since the last reset ("VmHWM");
+// Linux only, where the benchmark runs.
+qint64 memoryLine(const char* name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+bool writeSource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(42);
+    for (qint64 written = 0; written < kFileSize; written += chunk.size()) {
+        random.fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+        if (file.write(chunk) != chunk.size())
+            return false;
+    }
+    return true;
+}
+
+QByteArray sha256(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+int run() {
+    QTemporaryDir dir;
+    QTemporaryDir storage;
+    const QString source = dir.filePath(QStringLiteral("source.bin"));
+    const QString target = dir.filePath(QStringLiteral("target.bin"));
+    if (!dir.isValid() || !storage.isValid() || !writeSource(source)) {
+        std::fprintf(stderr, "cannot write the source file\n");
+        return 1;
+    }
+
+    devserver::RecordStore store;
+    devserver::FileTransfers files(store, storage.path());
+    test::TestHttpServer rest;
+    test::TestGateway gateway;
+    files.install(rest);
+    devserver::installDocumentSample(store, files, {});
+    store.serve(gateway);
+    if (!rest.listen()) {
+        std::fprintf(stderr, "REST server did not start\n");
+        return 1;
+    }
+    test::FixedTokenSource tokens;
+    test::GatewayClient client(tokens, gateway.port());
+    QNetworkAccessManager network;
+    RoutedHttpClient http(network, QStringLiteral("dev"), QStringLiteral("bench"));
+    DocumentTransferConfig config;
+    config.restBase = rest.baseUrl();
+    config.track = QStringLiteral("dev");
+    DocumentRepository repository(client.gateway, http, config);
+
+    const qint64 before = memoryLine("VmRSS:");
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    using Uploaded = RepoResult<DocumentModel>;
+    const auto uploaded = test::awaitCall<Uploaded>(
+        [&](QObject* c, Callback<Uploaded> d) {
+            repository.uploadFileFromPath(
+                kTenant, source,
+                {.folderId = 1, .fileName = QStringLiteral("bench"), .ext = QStringLiteral("bin")}, c, d);
+        },
+        kTimeoutMs);
+    const qint64 uploadMs = clock.elapsed();
+    const qint64 uploadPeak = memoryLine("VmHWM:");
+    if (!uploaded.value || uploaded.value->isFailure()) {
+        std::fprintf(stderr, "upload failed: %s\n",
+                     uploaded.value ? qPrintable(*uploaded.value->message()) : "no answer");
+        return 1;
+    }
+
+    const qint64 beforeDownload = memoryLine("VmRSS:");
+    resetPeak();
+    clock.restart();
+    using Fetched = RepoResult<QString>;
+    const auto fetched = test::awaitCall<Fetched>(
+        [&](QObject* c, Callback<Fetched> d) {
+            repository.downloadFileTo(kTenant, uploaded.value->data()->id, target, c, d);
+        },
+        kTimeoutMs);
+    const qint64 downloadMs = clock.elapsed();
+    const qint64 downloadPeak = memoryLine("VmHWM:");
+    if (!fetched.value || fetched.value->isFailure()) {
+        std::fprintf(stderr, "download failed: %s\n",
+                     fetched.value ? qPrintable(*fetched.value->message()) : "no answer");
+        return 1;
+    }
+    if (QFileInfo(target).size() != kFileSize || sha256(source) != sha256(target)) {
+        std::fprintf(stderr, "the downloaded file differs from the uploaded one\n");
+        return 1;
+    }
+
+    const double mb = 1024.0 * 1024.0;
+    const qint64 growth = std::max(uploadPeak - before, downloadPeak - beforeDownload);
+    std::printf("file_mb: %.0f\n", kFileSize / mb);
+    std::printf("upload_ms: %lld\n", uploadMs);
+    std::printf("download_ms: %lld\n", downloadMs);
+    std::printf("upload_peak_growth_mb: %.1f\n", (uploadPeak - before) / mb);
+    std::printf("download_peak_growth_mb: %.1f\n", (downloadPeak - beforeDownload) / mb);
+    std::printf("ratio: %.4f\n", double(growth) / double(kFileSize));
+    return 0;
+}
+
+} // namespace
+
+// Under AddressSanitizer freed chunks would sit in its quarantine (256 MB by
+// default) and count as growth; the figure is about this program's buffers.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=0";
+}
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    return run();
+}

@@ -1,0 +1,493 @@
+#include "modules/document/data/document_repository.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QUrlQuery>
+
+#include "core/config/app_info.h"
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/grpc/grpc_providers.h"
+#include "core/repository/repo_operation.h"
+#include "core/repository/routed_http_client.h"
+#include "core/scope/app_scope.h"
+#include "core/utils/pending_callback.h"
+#include "modules/document/mappers/document_mapper.h"
+
+namespace orv {
+
+namespace {
+
+using communicator::ProtoCommand;
+using communicator::ProtoQuery;
+using document::ProtoDocument;
+using document::ProtoDocumentFolder;
+
+// The answer to an upload is a small JSON object; anything longer is wrong.
+constexpr qint64 kMaxUploadAnswer = 1024 * 1024;
+
+RepoOperation operation(const QString& name, const QString& failureText, LogData data) {
+    return RepoOperation{.source = QStringLiteral("DocumentRepository/") + name,
+                         .startMessage = {},
+                         .errorMessage = name + QStringLiteral(" failed"),
+                         .failureText = failureText,
+                         .data = std::move(data)};
+}
+
+LogData tenantAnd(int tenantId, const QString& key, const QVariant& value) {
+    return {{QStringLiteral("tenantId"), tenantId}, {key, value}};
+}
+
+ProtoQuery queryOf(communicator::ProtoAction action, const google::protobuf::Message& payload,
+                   std::optional<int> getId = std::nullopt) {
+    ProtoQuery query;
+    query.set_action(action);
+    if (getId)
+        query.set_get_id(*getId);
+    *query.mutable_data() = wire::pack(payload);
+    return query;
+}
+
+// A one-record answer: the server's error as it came, a local failure
+// logged, else the payload mapped.
+template <class Proto, class Model>
+RepoResult<Model> judgeQueryAnswer(const RepoOperation& op, const GatewayOutcome<ProtoQuery>& answer,
+                                   Model (*map)(const Proto&)) {
+    if (!answer.isOk())
+        return op.judge(answer.template withoutValue<Model>());
+    Result<Proto> payload = unpackPayload<Proto>(answer.value().data());
+    if (!payload)
+        return op.fail<Model>(payload.errorMessage());
+    return RepoResult<Model>::success(map(payload.value()));
+}
+
+bool hasPayload(const ProtoQuery& answer) {
+    return answer.has_data() && wire::hasValue(answer.data());
+}
+
+template <class T> using Pending = std::shared_ptr<PendingCallback<RepoResult<T>>>;
+
+template <class T>
+Pending<T> pendingOf(const RepoOperation& op, QObject* context, Callback<RepoResult<T>> done) {
+    return PendingCallback<RepoResult<T>>::make(context, std::move(done),
+                                                RepoResult<T>::failureMessage(op.failureText));
+}
+
+} // namespace
+
+DocumentRepository::DocumentRepository(GrpcGatewayService& gateway, RoutedHttpClient& http,
+                                       DocumentTransferConfig transfer, QObject* parent)
+    : QObject(parent), m_gateway(gateway), m_transfer(http, std::move(transfer)) {}
+
+void DocumentRepository::queryDocumentById(int tenantId, int documentId, QObject* context,
+                                           Callback<RepoResult<DocumentModel>> done) {
+    RepoOperation op = operation(QStringLiteral("queryDocumentById"),
+                                 QStringLiteral("Das Dokument konnte nicht geladen werden."),
+                                 tenantAnd(tenantId, QStringLiteral("documentId"), documentId));
+    m_gateway.query(queryOf(communicator::DOC_QUERY_DOCUMENT_BY_ID, ProtoDocument(), documentId), tenantId,
+                    context, [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
+                        done(judgeQueryAnswer(op, answer, &DocumentMapper::mapDocument));
+                    });
+}
+
+void DocumentRepository::queryDocumentsByIds(int tenantId, const QList<int>& documentIds, QObject* context,
+                                             Callback<RepoResult<QList<DocumentModel>>> done) {
+    using R = RepoResult<QList<DocumentModel>>;
+    QVariantList logged;
+    document::ProtoDocumentsByIdsRequest request;
+    // Positive ids only, each once, in the order given.
+    QSet<int> seen;
+    for (int id : documentIds) {
+        logged.append(id);
+        if (id <= 0 || seen.contains(id))
+            continue;
+        seen.insert(id);
+        request.add_document_ids(id);
+    }
+    if (request.document_ids_size() == 0) {
+        deliver<R>(context, std::move(done), R::success({}));
+        return;
+    }
+    RepoOperation op = operation(QStringLiteral("queryDocumentsByIds"),
+                                 QStringLiteral("Dokumente konnten nicht geladen werden."),
+                                 tenantAnd(tenantId, QStringLiteral("documentIds"), logged));
+    m_gateway.query(queryOf(communicator::DOC_QUERY_DOCUMENTS_BY_IDS, request), tenantId, context,
+                    [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
+                        if (answer.isOk() && !hasPayload(answer.value())) {
+                            done(R::success({}));
+                            return;
+                        }
+                        done(judgeQueryAnswer(
+                            op, answer, +[](const document::ProtoDocumentsByIdsResponse& response) {
+                                QList<DocumentModel> documents;
+                                documents.reserve(response.documents_size());
+                                for (const ProtoDocument& d : response.documents())
+                                    documents.append(DocumentMapper::mapDocument(d));
+                                return documents;
+                            }));
+                    });
+}
+
+void DocumentRepository::queryRootFolderByDocumentId(int tenantId, int documentId, QObject* context,
+                                                     Callback<RepoResult<DocumentFolder>> done) {
+    RepoOperation op = operation(QStringLiteral("queryRootFolderByDocumentId"),
+                                 QStringLiteral("Root-Ordner konnte nicht geladen werden."),
+                                 tenantAnd(tenantId, QStringLiteral("documentId"), documentId));
+    m_gateway.query(
+        queryOf(communicator::DOC_QUERY_ROOT_FOLDER_BY_DOCUMENT_ID, ProtoDocumentFolder(), documentId),
+        tenantId, context, [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
+            // No folder in a successful answer: nothing broke, so
+            // nothing is logged.
+            if (answer.isOk() && !hasPayload(answer.value())) {
+                done(RepoResult<DocumentFolder>::failureMessage(op.failureText));
+                return;
+            }
+            done(judgeQueryAnswer(op, answer, &DocumentMapper::mapDocumentFolder));
+        });
+}
+
+void DocumentRepository::queryStreamDocumentFoldersByTenantAsync(
+    int tenantId, QObject* context, Callback<RepoResult<QList<DocumentFolder>>> done) {
+    queryStreamList<ProtoDocumentFolder, DocumentFolder>(
+        m_gateway,
+        operation(QStringLiteral("queryStreamDocumentFoldersByTenantAsync"),
+                  QStringLiteral("Dokumentordner konnten nicht geladen werden."), {}),
+        queryOf(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT, ProtoDocumentFolder()), tenantId,
+        &DocumentMapper::mapDocumentFolder, context, std::move(done));
+}
+
+void DocumentRepository::queryStreamDocumentsByDocumentFolderId(
+    int tenantId, int folderId, document::ProtoDocumentFilterType filter, QObject* context,
+    Callback<RepoResult<QList<DocumentModel>>> done) {
+    document::ProtoDocumentsByFolderRequest request;
+    request.set_folder_id(folderId);
+    request.set_filter_type(filter);
+    queryStreamList<ProtoDocument, DocumentModel>(
+        m_gateway,
+        operation(QStringLiteral("queryStreamDocumentsByDocumentFolderId"),
+                  QStringLiteral("Dokumente konnten nicht geladen werden."),
+                  tenantAnd(tenantId, QStringLiteral("documentFolderId"), folderId)),
+        queryOf(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, request), tenantId,
+        &DocumentMapper::mapDocument, context, std::move(done));
+}
+
+void DocumentRepository::queryDocumentsByFolder(int tenantId, int folderId, QObject* context,
+                                                Callback<RepoResult<QList<DocumentModel>>> done) {
+    queryStreamDocumentsByDocumentFolderId(tenantId, folderId, document::DOCUMENT, context, std::move(done));
+}
+
+void DocumentRepository::queryTemplatesByRootFolder(int tenantId, int rootFolderId, QObject* context,
+                                                    Callback<RepoResult<QList<DocumentModel>>> done) {
+    queryStreamDocumentsByDocumentFolderId(tenantId, rootFolderId, document::TEMPLATE, context,
+                                           std::move(done));
+}
+
+void DocumentRepository::commandDocumentAsync(int tenantId, const DocumentModel& document,
+                                              communicator::ProtoOperation operationKind, QObject* context,
+                                              Callback<RepoResult<DocumentModel>> done) {
+    RepoOperation op = operation(
+        QStringLiteral("commandDocumentAsync"), QStringLiteral("Dokument konnte nicht verarbeitet werden."),
+        {{QStringLiteral("tenantId"), tenantId},
+         {QStringLiteral("documentModel"), document.toString()},
+         {QStringLiteral("operation"),
+          QString::fromStdString(communicator::ProtoOperation_Name(operationKind))}});
+    ProtoCommand command;
+    command.set_action(communicator::DOC_COMMAND_DOCUMENT);
+    command.set_operation(operationKind);
+    *command.mutable_data() = wire::pack(DocumentMapper::mapDocumentToProto(document));
+    m_gateway.command(std::move(command), tenantId, context,
+                      [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
+                          done(judgeCommandAnswer<ProtoDocument, DocumentModel>(
+                              op, answer, op.failureText, &DocumentMapper::mapDocument));
+                      });
+}
+
+void DocumentRepository::updateDocument(int tenantId, const DocumentModel& document, QObject* context,
+                                        Callback<RepoResult<DocumentModel>> done) {
+    commandDocumentAsync(tenantId, document, communicator::CRUD_UPDATE, context, std::move(done));
+}
+
+void DocumentRepository::deleteDocument(int tenantId, const DocumentModel& document, QObject* context,
+                                        Callback<RepoResult<DocumentModel>> done) {
+    commandDocumentAsync(tenantId, document, communicator::CRUD_DELETE, context, std::move(done));
+}
+
+void DocumentRepository::copyDocument(int tenantId, const DocumentModel& document, QObject* context,
+                                      Callback<RepoResult<DocumentModel>> done) {
+    commandDocumentAsync(tenantId, document, communicator::CRUD_COPY, context, std::move(done));
+}
+
+void DocumentRepository::commandDocumentFolderAsync(int tenantId, const DocumentFolder& folder,
+                                                    communicator::ProtoOperation operationKind,
+                                                    QObject* context,
+                                                    Callback<RepoResult<DocumentFolder>> done) {
+    RepoOperation op =
+        operation(QStringLiteral("commandDocumentFolderAsync"),
+                  QStringLiteral("Ordner konnte nicht gespeichert werden."),
+                  {{QStringLiteral("tenantId"), tenantId},
+                   {QStringLiteral("documentFolder"), folder.toString()},
+                   {QStringLiteral("operation"),
+                    QString::fromStdString(communicator::ProtoOperation_Name(operationKind))}});
+    ProtoCommand command;
+    command.set_action(communicator::DOC_COMMAND_DOCUMENT_FOLDER);
+    command.set_operation(operationKind);
+    *command.mutable_data() = wire::pack(DocumentMapper::mapProtoDocumentFolder(folder));
+    m_gateway.command(std::move(command), tenantId, context,
+                      [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
+                          done(judgeCommandAnswer<ProtoDocumentFolder, DocumentFolder>(
+                              op, answer, op.failureText, &DocumentMapper::mapDocumentFolder));
+                      });
+}
+
+void DocumentRepository::addFolder(int tenantId, const DocumentFolder& folder, QObject* context,
+                                   Callback<RepoResult<DocumentFolder>> done) {
+    commandDocumentFolderAsync(tenantId, folder, communicator::CRUD_ADD, context, std::move(done));
+}
+
+void DocumentRepository::updateFolder(int tenantId, const DocumentFolder& folder, QObject* context,
+                                      Callback<RepoResult<DocumentFolder>> done) {
+    commandDocumentFolderAsync(tenantId, folder, communicator::CRUD_UPDATE, context, std::move(done));
+}
+
+void DocumentRepository::deleteFolder(int tenantId, const DocumentFolder& folder, QObject* context,
+                                      Callback<RepoResult<DocumentFolder>> done) {
+    commandDocumentFolderAsync(tenantId, folder, communicator::CRUD_DELETE, context, std::move(done));
+}
+
+// ---- Transfers by ticket
+
+DocumentTransfer::Headers DocumentRepository::routingHeaders() const {
+    return {{QByteArrayLiteral("X-Track"), m_transfer.config().track.toUtf8()},
+            {QByteArrayLiteral("X-Release-Id"), QByteArray(AppInfo::releaseId)}};
+}
+
+QString DocumentRepository::withRoutingQuery(const QString& url) const {
+    QUrl parsed(url);
+    QList<QPair<QString, QString>> items = QUrlQuery(parsed).queryItems(QUrl::FullyDecoded);
+    const QList<QPair<QString, QString>> routing{
+        {QStringLiteral("track"), m_transfer.config().track},
+        {QStringLiteral("releaseId"), QString::fromLatin1(AppInfo::releaseId)}};
+    for (const auto& [name, value] : routing) {
+        bool placed = false;
+        for (qsizetype i = 0; i < items.size();) {
+            if (items[i].first != name) {
+                ++i;
+            } else if (!placed) {
+                items[i].second = value;
+                placed = true;
+                ++i;
+            } else {
+                items.removeAt(i); // one value per name
+            }
+        }
+        if (!placed)
+            items.append({name, value});
+    }
+    QUrlQuery query;
+    query.setQueryItems(items);
+    parsed.setQuery(query);
+    return parsed.toString(QUrl::FullyEncoded);
+}
+
+void DocumentRepository::requestTicket(int tenantId, communicator::ProtoAction action, int documentId,
+                                       const ProtoDocument& payload, const RepoOperation& op,
+                                       const QString& invalidText, Callback<RepoResult<QUrl>> done) {
+    using R = RepoResult<QUrl>;
+    // The REST base is the build's; a wrong one is a fault of its own, not
+    // of the server.
+    if (!DocumentTransfer::isAllowedBase(m_transfer.config().restBase)) {
+        done(op.fail<QUrl>(QStringLiteral("REST-Adresse nicht erlaubt (nur https oder lokal): ") +
+                           m_transfer.config().restBase));
+        return;
+    }
+    m_gateway.query(
+        queryOf(action, payload, documentId), tenantId, this,
+        [this, op, invalidText, done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
+            if (!answer.isOk()) {
+                done(op.judge(answer.withoutValue<QUrl>()));
+                return;
+            }
+            Result<document::ProtoTransferTicket> ticket =
+                unpackPayload<document::ProtoTransferTicket>(answer.value().data());
+            if (!ticket) {
+                done(op.fail<QUrl>(ticket.errorMessage()));
+                return;
+            }
+            const QString endpoint = QString::fromStdString(ticket.value().endpoint());
+            if (endpoint.isEmpty()) {
+                done(R::failureMessage(invalidText));
+                return;
+            }
+            const std::optional<QUrl> url = m_transfer.urlFor(endpoint);
+            if (!url) {
+                // Bytes go only to the REST server itself.
+                AppLogger::warning(
+                    QStringLiteral("Ticket-Endpoint abgelehnt"),
+                    {.source = op.source, .data = op.data + LogData{{QStringLiteral("endpoint"), endpoint}}});
+                done(R::failureMessage(invalidText));
+                return;
+            }
+            done(R::success(*url));
+        });
+}
+
+void DocumentRepository::uploadFile(int tenantId, const QByteArray& bytes, const UploadRequest& upload,
+                                    QObject* context, Callback<RepoResult<DocumentModel>> done) {
+    this->upload(tenantId, TransferBody{bytes, {}}, upload, context, std::move(done));
+}
+
+void DocumentRepository::uploadFileFromPath(int tenantId, const QString& sourcePath,
+                                            const UploadRequest& upload, QObject* context,
+                                            Callback<RepoResult<DocumentModel>> done) {
+    this->upload(tenantId, TransferBody{{}, sourcePath}, upload, context, std::move(done));
+}
+
+void DocumentRepository::upload(int tenantId, const TransferBody& body, const UploadRequest& upload,
+                                QObject* context, Callback<RepoResult<DocumentModel>> done) {
+    using R = RepoResult<DocumentModel>;
+    auto op = std::make_shared<const RepoOperation>(
+        operation(QStringLiteral("uploadFile"), QStringLiteral("Unerwarteter Fehler beim Upload."),
+                  {{QStringLiteral("tenantId"), tenantId},
+                   {QStringLiteral("fileName"), upload.fileName},
+                   {QStringLiteral("ending"), upload.ext},
+                   {QStringLiteral("folderId"), upload.folderId}}));
+    Pending<DocumentModel> pending = pendingOf(*op, context, std::move(done));
+    // 0 asks for a new document, an existing id for a new version of it.
+    const int documentId = upload.existingDocumentId.value_or(0);
+    ProtoDocument payload;
+    payload.set_id(documentId);
+    payload.set_name(upload.fileName.toStdString());
+    payload.set_folder_id(upload.folderId);
+    payload.set_ending(upload.ext.toStdString());
+    payload.set_type(upload.type.value_or(QString()).toStdString());
+
+    // Step 3: the document as the server now has it.
+    auto fetchStored = [this, op, pending, tenantId](int fileId) {
+        ProtoDocument only;
+        only.set_id(fileId);
+        m_gateway.query(queryOf(communicator::DOC_QUERY_DOCUMENT_BY_ID, only, fileId), tenantId, this,
+                        [op, pending](GatewayOutcome<ProtoQuery> answer) {
+                            pending->finish(judgeQueryAnswer(*op, answer, &DocumentMapper::mapDocument));
+                        });
+    };
+    // Step 2: the server's answer to the bytes names the stored file.
+    auto judgePut = [op, pending, fetchStored](const TransferAnswer& answer) {
+        if (answer.failed())
+            return pending->finish(op->fail<DocumentModel>(answer.failure));
+        if (answer.status != 200)
+            return pending->finish(
+                R::failureMessage(QStringLiteral("Upload fehlgeschlagen (HTTP %1).").arg(answer.status)));
+        QJsonParseError parseError;
+        const QJsonDocument json = QJsonDocument::fromJson(answer.body, &parseError);
+        if (!json.isObject())
+            return pending->finish(op->fail<DocumentModel>(QStringLiteral("Antwort ist kein JSON-Objekt: ") +
+                                                           parseError.errorString()));
+        const QJsonValue fileId = json.object().value(QStringLiteral("fileId"));
+        if (fileId.isUndefined() || fileId.isNull() || (fileId.isString() && fileId.toString().isEmpty()))
+            return pending->finish(
+                R::failureMessage(QStringLiteral("Upload erfolgreich, aber keine fileId im Response.")));
+        if (!fileId.isString())
+            return pending->finish(op->fail<DocumentModel>(QStringLiteral("fileId ist kein Text")));
+        bool ok = false;
+        const int id = fileId.toString().toInt(&ok);
+        if (!ok)
+            return pending->finish(
+                R::failureMessage(QStringLiteral("Ungültige fileId erhalten: ") + fileId.toString()));
+        fetchStored(id);
+    };
+    // Step 1: the ticket, then the bytes to its endpoint.
+    requestTicket(tenantId, communicator::DOC_QUERY_UPLOAD_TICKET, documentId, payload, *op,
+                  QStringLiteral("Upload-Ticket ungültig (endpoint fehlt)."),
+                  [this, pending, body, judgePut](RepoResult<QUrl> url) {
+                      if (url.isFailure())
+                          return pending->finish(R::failure(*url.error()));
+                      m_transfer.put(*url.data(), routingHeaders(), body, kMaxUploadAnswer, this, judgePut);
+                  });
+}
+
+void DocumentRepository::download(int tenantId, int documentId, const std::optional<QString>& targetPath,
+                                  QObject* context, Callback<RepoResult<TransferAnswer>> done) {
+    using R = RepoResult<TransferAnswer>;
+    auto op = std::make_shared<const RepoOperation>(
+        operation(QStringLiteral("downloadFile"), QStringLiteral("Unerwarteter Fehler beim Download."),
+                  tenantAnd(tenantId, QStringLiteral("documentId"), documentId)));
+    Pending<TransferAnswer> pending = pendingOf(*op, context, std::move(done));
+    requestTicket(tenantId, communicator::DOC_QUERY_DOWNLOAD_TICKET, documentId, ProtoDocument(), *op,
+                  QStringLiteral("Download-Ticket ungültig (endpoint fehlt)."),
+                  [this, op, pending, targetPath](RepoResult<QUrl> url) {
+                      if (url.isFailure())
+                          return pending->finish(R::failure(*url.error()));
+                      m_transfer.get(*url.data(), routingHeaders(), targetPath, this,
+                                     [op, pending](const TransferAnswer& answer) {
+                                         if (answer.failed())
+                                             return pending->finish(op->fail<TransferAnswer>(answer.failure));
+                                         if (answer.status != 200)
+                                             return pending->finish(R::failureMessage(
+                                                 QStringLiteral("Download fehlgeschlagen: %1 %2")
+                                                     .arg(answer.status)
+                                                     .arg(QString::fromUtf8(answer.reason))));
+                                         pending->finish(R::success(answer));
+                                     });
+                  });
+}
+
+void DocumentRepository::downloadFile(int tenantId, int documentId, QObject* context,
+                                      Callback<RepoResult<QByteArray>> done) {
+    download(tenantId, documentId, std::nullopt, context,
+             [done = std::move(done)](RepoResult<TransferAnswer> result) {
+                 if (result.isFailure())
+                     return done(RepoResult<QByteArray>::failure(*result.error()));
+                 done(RepoResult<QByteArray>::success(result.data()->body));
+             });
+}
+
+void DocumentRepository::downloadFileTo(int tenantId, int documentId, const QString& targetPath,
+                                        QObject* context, Callback<RepoResult<QString>> done) {
+    download(tenantId, documentId, targetPath, context,
+             [done = std::move(done), targetPath](RepoResult<TransferAnswer> result) {
+                 if (result.isFailure())
+                     return done(RepoResult<QString>::failure(*result.error()));
+                 done(RepoResult<QString>::success(targetPath));
+             });
+}
+
+void DocumentRepository::getPreviewUrl(int tenantId, int documentId, QObject* context,
+                                       Callback<RepoResult<QString>> done) {
+    linkFor(tenantId, documentId, true, context, std::move(done));
+}
+
+void DocumentRepository::getDownloadUrl(int tenantId, int documentId, QObject* context,
+                                        Callback<RepoResult<QString>> done) {
+    linkFor(tenantId, documentId, false, context, std::move(done));
+}
+
+void DocumentRepository::linkFor(int tenantId, int documentId, bool preview, QObject* context,
+                                 Callback<RepoResult<QString>> done) {
+    using R = RepoResult<QString>;
+    const RepoOperation op = preview
+                                 ? operation(QStringLiteral("getPreviewUrl"),
+                                             QStringLiteral("Preview konnte nicht geladen werden."),
+                                             tenantAnd(tenantId, QStringLiteral("documentId"), documentId))
+                                 : operation(QStringLiteral("getDownloadUrl"),
+                                             QStringLiteral("Download-Link konnte nicht erstellt werden."),
+                                             tenantAnd(tenantId, QStringLiteral("documentId"), documentId));
+    Pending<QString> pending = pendingOf(op, context, std::move(done));
+    requestTicket(
+        tenantId, preview ? communicator::DOC_QUERY_PREVIEW_TICKET : communicator::DOC_QUERY_DOWNLOAD_TICKET,
+        documentId, ProtoDocument(), op,
+        preview ? QStringLiteral("Preview-Ticket ungültig.") : QStringLiteral("Download-URL ungültig."),
+        [this, pending](RepoResult<QUrl> url) {
+            if (url.isFailure())
+                return pending->finish(R::failure(*url.error()));
+            pending->finish(R::success(withRoutingQuery(url.data()->toString(QUrl::FullyEncoded))));
+        });
+}
+
+const Provider<DocumentRepository> documentRepositoryProvider{
+    QStringLiteral("documentRepositoryProvider"), [](AppScope& scope) {
+        return std::make_unique<DocumentRepository>(
+            scope.read(grpcGatewayProvider), scope.read(httpClientProvider),
+            DocumentTransferConfig::fromConfig(AppConfig::instance(), AppEnv::track()));
+    }};
+
+} // namespace orv

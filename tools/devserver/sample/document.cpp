@@ -1,0 +1,279 @@
+#include <QString>
+
+#include "devserver/file_transfers.h"
+#include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
+#include "devserver/sample_data.h"
+#include "document.pb.h"
+#include "wire/any_codec.h"
+
+namespace orv::devserver {
+
+namespace {
+
+using communicator::ProtoQuery;
+using document::ProtoDocument;
+using document::ProtoDocumentFolder;
+
+constexpr const char* kFolderKind = "folder";
+constexpr const char* kDocumentKind = FileTransfers::documentKind;
+constexpr const char* kTemplateType = "template";
+
+struct SampleUser {
+    int id;
+    const char* name;
+};
+// The sample user and colleagues who created most of the records.
+const SampleUser kUsers[] = {{int(SampleData::userId), SampleData::userName},
+                             {1002, "Anna Keller"},
+                             {1003, "Beat Meier"},
+                             {1004, "Claudia Roth"}};
+
+// A file kind: its extension and a small body of that kind.
+struct FileKind {
+    const char* ending;
+    QByteArray (*body)(const QString& title);
+};
+
+QByteArray pdfBody(const QString& title) {
+    // A one-page PDF whose cross-reference offsets are computed, so viewers
+    // open it without repairing it.
+    const QByteArray text = title.toLatin1().replace('(', ' ').replace(')', ' ').replace('\\', ' ');
+    const QByteArray stream = "BT /F1 18 Tf 72 760 Td (" + text + ") Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 "
+        "R >> >> >>",
+        "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray textBody(const QString& title) {
+    return (title + QStringLiteral("\n\nNotizen der Pfarrei, zum Ausprobieren.\n")).toUtf8();
+}
+
+QByteArray csvBody(const QString& title) {
+    return (QStringLiteral("Titel;Datum;Betrag\n") + title + QStringLiteral(";2024-03-05;120.50\n")).toUtf8();
+}
+
+QByteArray htmlBody(const QString& title) {
+    return (QStringLiteral("<!DOCTYPE html><html><body><h1>") + title.toHtmlEscaped() +
+            QStringLiteral("</h1><p>Aushang</p></body></html>\n"))
+        .toUtf8();
+}
+
+const FileKind kKinds[] = {{"pdf", &pdfBody}, {"txt", &textBody}, {"csv", &csvBody}, {"html", &htmlBody}};
+
+const char* const kTopFolders[] = {"Verwaltung", "Seelsorge", "Liegenschaften", "Finanzen", "Kommunikation"};
+const char* const kSubFolders[] = {"Protokolle", "Korrespondenz", "Verträge", "Berichte", "Archiv"};
+const char* const kLeafFolders[] = {"2023", "2024", "2025"};
+const char* const kDocumentNames[] = {"Protokoll", "Einladung", "Budget", "Aushang", "Bericht",
+                                      "Offerte",   "Vertrag",   "Liste",  "Notiz",   "Jahresplan"};
+const char* const kTemplateNames[] = {"Briefvorlage", "Protokollvorlage", "Aushangvorlage"};
+
+// Every document of a folder in the caller's tenant, filtered by kind.
+StoreAnswer documentsByFolder(Records& records, const StoreCall& call) {
+    document::ProtoDocumentsByFolderRequest request;
+    if (const auto failure = wire::unpackInto(call.query->data(), request))
+        return StoreAnswer::error(communicator::VALIDATION_FAILED, *failure);
+    std::vector<ProtoQuery> items;
+    for (const auto& [id, record] : records.all(call.tenantId, kDocumentKind)) {
+        ProtoDocument document;
+        if (!record.UnpackTo(&document) || document.folder_id() != request.folder_id())
+            continue;
+        const bool isTemplate = document.type() == kTemplateType;
+        if ((request.filter_type() == document::DOCUMENT && isTemplate) ||
+            (request.filter_type() == document::TEMPLATE && !isTemplate))
+            continue;
+        ProtoQuery& item = items.emplace_back();
+        item.set_action(call.query->action());
+        *item.mutable_data() = record;
+    }
+    return {test::Reply::stream(std::move(items)), {}};
+}
+
+StoreAnswer documentsByIds(Records& records, const StoreCall& call) {
+    document::ProtoDocumentsByIdsRequest request;
+    if (const auto failure = wire::unpackInto(call.query->data(), request))
+        return StoreAnswer::error(communicator::VALIDATION_FAILED, *failure);
+    document::ProtoDocumentsByIdsResponse response;
+    for (int id : request.document_ids()) {
+        if (const auto document = records.get<ProtoDocument>(call.tenantId, kDocumentKind, id))
+            *response.add_documents() = *document;
+    }
+    ProtoQuery answer;
+    answer.set_action(call.query->action());
+    *answer.mutable_data() = wire::pack(response);
+    return {test::Reply::answer(std::move(answer)), {}};
+}
+
+// The top of the folder tree that holds the document.
+StoreAnswer rootFolderByDocument(Records& records, const StoreCall& call) {
+    const auto document = records.get<ProtoDocument>(call.tenantId, kDocumentKind, call.query->get_id());
+    if (!document)
+        return StoreAnswer::error(communicator::DATA_NOT_FOUND,
+                                  "document " + std::to_string(call.query->get_id()) + " does not exist");
+    std::optional<ProtoDocumentFolder> folder =
+        records.get<ProtoDocumentFolder>(call.tenantId, kFolderKind, document->folder_id());
+    // Parents are created before their children, so the walk ends.
+    while (folder && folder->parent_id() != 0) {
+        auto parent = records.get<ProtoDocumentFolder>(call.tenantId, kFolderKind, folder->parent_id());
+        if (!parent)
+            break;
+        folder = std::move(parent);
+    }
+    if (!folder)
+        return StoreAnswer::error(communicator::DATA_NOT_FOUND, "the document's folder does not exist");
+    ProtoQuery answer;
+    answer.set_action(call.query->action());
+    *answer.mutable_data() = wire::pack(*folder);
+    return {test::Reply::answer(std::move(answer)), {}};
+}
+
+// Seeds one tenant: a tree three levels deep (more top folders when
+// large), documents of several kinds in every folder and templates in a
+// root folder of their own.
+class TenantSeeder {
+public:
+    TenantSeeder(Records& records, const SampleTenant& tenant, std::mt19937& random, bool large)
+        : m_records(records), m_tenant(tenant), m_random(random), m_large(large) {}
+
+    using Bodies = std::vector<std::pair<qint64, QByteArray>>;
+    // The documents' bytes, for the files part outside the store's lock.
+    Bodies takeBodies() { return std::move(m_bodies); }
+
+    void seed() {
+        const int tops = m_large ? 60 : 3;
+        const int subsPerTop = m_large ? 5 : 2;
+        const int leavesPerSub = m_large ? 3 : 2;
+        const int documentsPerFolder = m_large ? 3 : 4;
+        for (int t = 0; t < tops; ++t) {
+            QString topName = QString::fromLatin1(kTopFolders[t % std::size(kTopFolders)]);
+            if (t >= int(std::size(kTopFolders)))
+                topName += QStringLiteral(" %1").arg(t / int(std::size(kTopFolders)) + 1);
+            const int top = folder(topName, 0);
+            addDocuments(top, documentsPerFolder);
+            for (int s = 0; s < subsPerTop; ++s) {
+                const int sub = folder(QString::fromLatin1(kSubFolders[s % std::size(kSubFolders)]), top);
+                addDocuments(sub, documentsPerFolder);
+                for (int l = 0; l < leavesPerSub; ++l) {
+                    const int leaf =
+                        folder(QString::fromLatin1(kLeafFolders[l % std::size(kLeafFolders)]), sub);
+                    // A large parish keeps its bulk in one busy folder per year.
+                    addDocuments(leaf, m_large && t == 0 && s == 0 ? 2000 : documentsPerFolder);
+                }
+            }
+        }
+        const int templates = folder(QStringLiteral("Vorlagen"), 0);
+        for (const char* name : kTemplateNames)
+            addDocument(templates, QString::fromLatin1(name), kKinds[0], kTemplateType);
+        addDocuments(templates, 1);
+    }
+
+private:
+    int folder(const QString& name, int parentId) {
+        ProtoDocumentFolder record;
+        record.set_name(name.toStdString());
+        if (parentId != 0)
+            record.set_parent_id(parentId);
+        record.set_tenant_id(m_tenant.id);
+        record.set_tenant_name(m_tenant.name.toStdString());
+        record.set_created_dateonly(19000 + int(m_random() % 1500));
+        record.set_created_user_id(user().id);
+        record.set_deleted(false);
+        record.set_release_web_intern(m_random() % 3 == 0);
+        record.set_release_web_public(m_random() % 5 == 0);
+        // The sample user administers its folders.
+        record.set_right(2);
+        record.set_timestamp(std::string("\x00\x00\x00\x00\x00\x00\x07\xd1", 8));
+        return int(m_records.insert(m_tenant.id, kFolderKind, record));
+    }
+
+    void addDocuments(int folderId, int count) {
+        for (int i = 0; i < count; ++i) {
+            QString name = QString::fromLatin1(kDocumentNames[m_random() % std::size(kDocumentNames)]);
+            if (i >= int(std::size(kDocumentNames)) / 2)
+                name += QStringLiteral(" %1").arg(i + 1);
+            addDocument(folderId, name, kKinds[m_random() % std::size(kKinds)], nullptr);
+        }
+    }
+
+    void addDocument(int folderId, const QString& name, const FileKind& kind, const char* type) {
+        const SampleUser& creator = user();
+        const SampleUser& editor = user();
+        // Seed dates lie in 2023 and 2024.
+        const qint64 created = 1672531200000LL + qint64(m_random() % 31536000) * 1000;
+        ProtoDocument record;
+        record.set_name(name.toStdString());
+        record.set_ending(kind.ending);
+        record.set_folder_id(folderId);
+        record.set_document_tenant_id(m_tenant.id);
+        record.set_created_date(created);
+        record.set_created_user_id(creator.id);
+        record.set_created_user_name(creator.name);
+        record.set_changed_date(created + qint64(m_random() % 31536000) * 1000);
+        record.set_changed_user_id(editor.id);
+        record.set_changed_user_name(editor.name);
+        record.set_pdf(m_random() % 4 == 0);
+        if (type)
+            record.set_type(type);
+        const qint64 id = m_records.insert(m_tenant.id, kDocumentKind, record);
+        m_bodies.push_back({id, kind.body(name)});
+    }
+
+    const SampleUser& user() { return kUsers[m_random() % std::size(kUsers)]; }
+
+    Records& m_records;
+    const SampleTenant& m_tenant;
+    std::mt19937& m_random;
+    bool m_large;
+    Bodies m_bodies;
+};
+
+} // namespace
+
+void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options) {
+    store.onQuery(communicator::DOC_QUERY_ROOT_FOLDER_BY_DOCUMENT_ID, &rootFolderByDocument);
+    store.onQuery(communicator::DOC_QUERY_DOCUMENT_BY_ID,
+                  RecordStore::recordById(kDocumentKind, ProtoDocument::default_instance()));
+    store.onQuery(communicator::DOC_QUERY_DOCUMENTS_BY_IDS, &documentsByIds);
+    store.onQueryStream(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT, RecordStore::listOf(kFolderKind));
+    store.onQueryStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, &documentsByFolder);
+
+    // Every upload comes from the one sample user.
+    files.setUploadStamp([](int tenantId, ProtoDocument& record) {
+        record.set_document_tenant_id(tenantId);
+        record.set_changed_user_id(int(SampleData::userId));
+        record.set_changed_user_name(SampleData::userName);
+        if (!record.has_created_user_id()) {
+            record.set_created_user_id(int(SampleData::userId));
+            record.set_created_user_name(SampleData::userName);
+        }
+    });
+
+    std::mt19937 random = sampleRandom("document");
+    for (const SampleTenant& tenant : SampleData::tenants()) {
+        const TenantSeeder::Bodies bodies = store.withRecords([&](Records& records) {
+            TenantSeeder seeder(records, tenant, random, options.large);
+            seeder.seed();
+            return seeder.takeBodies();
+        });
+        for (const auto& [id, bytes] : bodies)
+            files.putBytes(tenant.id, id, bytes);
+    }
+}
+
+} // namespace orv::devserver
