@@ -84,7 +84,7 @@ int serve(bool large) {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     QTimer stopWatch;
-    QObject::connect(&stopWatch, &QTimer::timeout, qApp, [] {
+    QObject::connect(&stopWatch, &QTimer::timeout, QCoreApplication::instance(), [] {
         if (g_stopRequested)
             QCoreApplication::quit();
     });
