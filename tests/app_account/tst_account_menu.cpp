@@ -329,6 +329,7 @@ private slots:
         QVERIFY(textOf("gRPC").contains("Apache License"));
         QVERIFY(textOf("gRPC").contains("gRPC authors"));
         QVERIFY(textOf("Protocol Buffers").contains("Redistribution and use"));
+        keepScreenshot(page->grab().toImage(), QStringLiteral("licenses-page.png"));
     }
 };
 
