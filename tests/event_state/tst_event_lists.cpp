@@ -179,6 +179,64 @@ private slots:
         f.appointments.deleteById(7);
         QVERIFY(!f.shown().contains(7));
     }
+
+    // Single changes are applied to the filtered entries rather than
+    // filtering the whole list again; after any sequence of changes the
+    // calendar must show exactly what filtering the list shows, with the
+    // records as they are now.
+    void singleChangesLeaveWhatFilteringTheListShows() {
+        Fixture f;
+        QVERIFY(f.ready());
+        f.main.loadAppointmentsFromSelectedRooms({10, 20});
+        const QList<int> roomsInUse{10, 11, 20, 30};
+        const auto expected = [&] {
+            QList<QPair<int, QString>> out;
+            for (const AppointmentModel& a : f.appointments.state()) {
+                if (a.roomId == 10 || a.roomId == 20)
+                    out.append({a.id, a.name});
+            }
+            return out;
+        };
+        const auto shown = [&] {
+            QList<QPair<int, QString>> out;
+            for (const AppointmentModel& a : f.main.state().value().appointments)
+                out.append({a.id, a.name});
+            return out;
+        };
+        quint32 seed = 7;
+        const auto next = [&seed](int bound) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % quint32(bound));
+        };
+        for (int step = 0; step < 400; ++step) {
+            const int id = 1 + next(12);
+            const int roomId = roomsInUse[next(roomsInUse.size())];
+            const QString name = QStringLiteral("Fassung %1").arg(step);
+            switch (next(10)) {
+            case 0:
+                f.appointments.add(appointment(id, roomId, name)); // may repeat an id
+                break;
+            case 1:
+                f.appointments.deleteById(id);
+                break;
+            case 2:
+                if (step % 50 == 0) // now and then a whole new list
+                    f.appointments.setList({appointment(1, 10), appointment(2, 20), appointment(3, 11)});
+                break;
+            default:
+                f.appointments.upsert(appointment(id, roomId, name));
+            }
+            QCOMPARE(shown(), expected());
+        }
+
+        // A change while the holder starts again is not lost either.
+        f.main.refresh();
+        f.appointments.upsert(appointment(1, 20, QStringLiteral("während des Ladens")));
+        QVERIFY(f.ready());
+        f.main.loadAppointmentsFromSelectedRooms({10, 20});
+        f.appointments.upsert(appointment(2, 20, QStringLiteral("danach")));
+        QCOMPARE(shown(), expected());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEventLists)

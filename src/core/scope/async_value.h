@@ -36,6 +36,8 @@ public:
     bool hasError() const { return std::holds_alternative<Error>(m_v); }
 
     const T& value() const { return std::get<T>(m_v); }
+    // Moves the value out, so that a holder can change it without a copy.
+    T takeValue() && { return std::get<T>(std::move(m_v)); }
     const QString& errorMessage() const { return std::get<Error>(m_v).message; }
 
     std::optional<T> valueOrNull() const {

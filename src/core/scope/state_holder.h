@@ -31,6 +31,10 @@ protected:
         m_state = std::move(next);
         emit changed();
     }
+    // Takes the state out to change it and publish it with setState: a
+    // value no reader shares is then changed in place, not copied. Nothing
+    // is published in between.
+    State takeState() { return std::exchange(m_state, State{}); }
 
 private:
     State m_state;

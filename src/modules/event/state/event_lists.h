@@ -16,6 +16,31 @@ namespace orv {
 class AppointmentNotifier : public IdListNotifier<AppointmentModel> {
 public:
     using IdListNotifier::upsert;
+
+    // The room of each entry, in list order: the calendar filter scans this
+    // instead of the records, which at 100,000 entries no longer fit in
+    // the processor's caches.
+    const QList<int>& roomIds() const { return m_roomIds; }
+
+    // What the last published change did, so that a follower can apply a
+    // single entry's change instead of going through the whole list.
+    struct Change {
+        enum Kind { none, whole, replaced, appended };
+        Kind kind = whole;
+        qsizetype index = -1;   // the replaced or appended entry
+        int previousRoomId = 0; // replaced: its room before
+    };
+    const Change& lastChange() const { return m_change; }
+
+protected:
+    void changeBegins() override { m_change = {Change::none}; }
+    void listReplaced(const QList<AppointmentModel>& list) override;
+    void entryReplaced(qsizetype index, const AppointmentModel& record) override;
+    void entryAppended(const AppointmentModel& record) override;
+
+private:
+    QList<int> m_roomIds;
+    Change m_change;
 };
 
 class RoomNotifier : public IdListNotifier<RoomModel> {};

@@ -1,5 +1,7 @@
 #include "modules/event/state/events_main_notifier.h"
 
+#include <algorithm>
+
 #include "core/scope/app_scope.h"
 #include "modules/event/state/event_lists.h"
 
@@ -16,7 +18,9 @@ EventsMainNotifier::EventsMainNotifier(AppointmentNotifier& appointments, RoomNo
     QObject::connect(&m_appointments, &StateHolder::changed, this, &EventsMainNotifier::refilter);
 }
 
-QList<AppointmentModel> EventsMainNotifier::filtered(bool showAll) const {
+QList<AppointmentModel> EventsMainNotifier::filtered(bool showAll) {
+    m_positions.clear();
+    m_positionsValid = true;
     const QList<AppointmentModel>& all = m_appointments.state();
     // The whole list is shared, not copied.
     if (showAll)
@@ -24,19 +28,71 @@ QList<AppointmentModel> EventsMainNotifier::filtered(bool showAll) const {
     QList<AppointmentModel> out;
     if (m_roomSet.isEmpty())
         return out;
-    for (const AppointmentModel& a : all) {
-        if (m_roomSet.contains(a.roomId))
-            out.append(a);
+    const QList<int>& rooms = m_appointments.roomIds();
+    for (qsizetype i = 0; i < rooms.size(); ++i) {
+        if (m_roomSet.contains(rooms[i])) {
+            out.append(all[i]);
+            m_positions.append(i);
+        }
     }
     return out;
 }
 
+bool EventsMainNotifier::applyLastChange(QList<AppointmentModel>& shown) {
+    using Change = AppointmentNotifier::Change;
+    if (!m_positionsValid)
+        return false;
+    const Change& change = m_appointments.lastChange();
+    const QList<AppointmentModel>& all = m_appointments.state();
+    switch (change.kind) {
+    case Change::none:
+        return true;
+    case Change::whole:
+        return false;
+    case Change::appended:
+        if (m_roomSet.contains(all[change.index].roomId)) {
+            shown.append(all[change.index]);
+            m_positions.append(change.index);
+        }
+        return true;
+    case Change::replaced: {
+        const bool was = m_roomSet.contains(change.previousRoomId);
+        const bool is = m_roomSet.contains(all[change.index].roomId);
+        const qsizetype at =
+            std::lower_bound(m_positions.cbegin(), m_positions.cend(), change.index) - m_positions.cbegin();
+        if (was && is) {
+            shown[at] = all[change.index];
+        } else if (was) {
+            shown.removeAt(at);
+            m_positions.removeAt(at);
+        } else if (is) {
+            shown.insert(at, all[change.index]);
+            m_positions.insert(at, change.index);
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
+void EventsMainNotifier::settled() {
+    // A (re)started holder shows nothing and filters for no room.
+    m_roomSet.clear();
+    m_positions.clear();
+    m_positionsValid = true;
+}
+
 void EventsMainNotifier::refilter() {
-    if (!state().hasValue())
+    if (!state().hasValue()) {
+        m_positionsValid = false;
         return;
-    EventsMainState next = state().value();
+    }
+    // Taken out rather than copied: a filtered list no reader shares is
+    // then changed in place, a push costs one entry and not the filter.
+    EventsMainState next = takeState().takeValue();
     next.view = EventsMainView::calendar;
-    next.appointments = filtered(next.showAllTenantAppointments);
+    if (next.showAllTenantAppointments || !applyLastChange(next.appointments))
+        next.appointments = filtered(next.showAllTenantAppointments);
     setState(AsyncValue<EventsMainState>::data(std::move(next)));
 }
 

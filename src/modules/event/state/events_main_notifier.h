@@ -44,15 +44,26 @@ public:
     void loadAppointmentsFromSelectedAddress(int addressId);
     void loadAppointmentsFromSelectedRoom(int roomId);
 
+protected:
+    void settled() override;
+
 private:
     void refilter();
     void publish(QList<int> roomIds, bool showAll);
-    QList<AppointmentModel> filtered(bool showAll) const;
+    QList<AppointmentModel> filtered(bool showAll);
+    // Applies the list's last change to the filtered entries; false when
+    // only going through the whole list will do.
+    bool applyLastChange(QList<AppointmentModel>& shown);
 
     AppointmentNotifier& m_appointments;
     RoomNotifier& m_rooms;
     // selectedRoomIds as a set, for the filter's lookups.
     QSet<int> m_roomSet;
+    // Where each filtered entry stands in the tenant's list, ascending
+    // (with a room filter only).
+    QList<qsizetype> m_positions;
+    // False once a change of the list went by unapplied.
+    bool m_positionsValid = true;
 };
 
 // By tenant id, for the scope's life.

@@ -29,7 +29,9 @@ public:
 
     // Replaces the whole list (start-up, reloads).
     void setList(QList<Model> list) {
+        changeBegins();
         reindex(list);
+        listReplaced(list);
         setState(std::move(list));
     }
 
@@ -37,6 +39,7 @@ public:
 
     // Appends, also when the id is already there.
     void add(const Model& record) {
+        changeBegins();
         QList<Model> next = std::exchange(m_list, {});
         const qsizetype at = next.size();
         next.append(record);
@@ -44,20 +47,25 @@ public:
             m_repeated.insert(record.id);
         else
             m_first.insert(record.id, at);
+        entryAppended(record);
         setState(std::move(next));
     }
 
     // Replaces every entry with the record's id; without one the same
     // entries are published again.
     void update(const Model& record) {
+        changeBegins();
         QList<Model> next = std::exchange(m_list, {});
         if (const auto first = m_first.constFind(record.id); first != m_first.cend()) {
             if (!m_repeated.contains(record.id)) {
                 next[*first] = record;
+                entryReplaced(*first, record);
             } else {
                 for (qsizetype i = *first; i < next.size(); ++i) {
-                    if (next[i].id == record.id)
+                    if (next[i].id == record.id) {
                         next[i] = record;
+                        entryReplaced(i, record);
+                    }
                 }
             }
         }
@@ -66,15 +74,24 @@ public:
 
     // Removes every entry with the id.
     void deleteById(int id) {
+        changeBegins();
         QList<Model> next = std::exchange(m_list, {});
         if (m_first.contains(id)) {
             next.removeIf([id](const Model& m) { return m.id == id; });
             reindex(next);
+            listReplaced(next);
         }
         setState(std::move(next));
     }
 
 protected:
+    // Told of each change before it is published, for a subclass that keeps
+    // a column of its own beside the list.
+    virtual void changeBegins() {}
+    virtual void listReplaced(const QList<Model>&) {}
+    virtual void entryReplaced(qsizetype, const Model&) {}
+    virtual void entryAppended(const Model&) {}
+
     // Replaces by id when the id is there, else appends.
     void upsert(const Model& record) {
         if (existsById(record.id))
