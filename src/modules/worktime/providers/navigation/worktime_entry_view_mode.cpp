@@ -4,7 +4,7 @@
 
 namespace orv {
 
-QString toString(WorktimeEntryViewModeType type) {
+QString textOf(WorktimeEntryViewModeType type) {
     return QStringLiteral("WorktimeEntryViewModeType.") +
            (type == WorktimeEntryViewModeType::day ? QStringLiteral("day") : QStringLiteral("week"));
 }

@@ -10,7 +10,7 @@ namespace orv {
 enum class WorktimeEntryViewModeType { day, week };
 
 // "WorktimeEntryViewModeType.day", "WorktimeEntryViewModeType.week".
-QString toString(WorktimeEntryViewModeType type);
+QString textOf(WorktimeEntryViewModeType type);
 
 // Whether the entries tab lists one day or one week; the screens set it.
 class WorktimeEntryViewMode : public Notifier<WorktimeEntryViewModeType> {
