@@ -1,3 +1,5 @@
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -15,6 +17,7 @@
 #include "core/system/secure_storage_desktop.h"
 #include "devserver/dev_server.h"
 #include "devserver/sample_data.h"
+#include "event.pb.h"
 #include "support/auth_fixture.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
@@ -175,6 +178,50 @@ private slots:
         });
         QVERIFY(dashboard.value && dashboard.value->isOk());
         QVERIFY(wire::canUnpackInto(dashboard.value->value().data(), core::ProtoDashboardConfig()));
+
+        // An appointment's detail link leads to its page, over TLS with the
+        // devserver's own certificate.
+        const auto appointments = gateway.collect<::event::ProtoAppointment>(
+            communicator::EVT_QUERY_STREAM_APPOINTMENTS, [](const ProtoQuery& q) {
+                ::event::ProtoAppointment a;
+                return wire::unpackInto(q.data(), a)
+                           ? Result<::event::ProtoAppointment>::fail("not an appointment")
+                           : Result<::event::ProtoAppointment>::ok(a);
+            });
+        QVERIFY(appointments.isOk() && !appointments.value().isEmpty());
+        const ::event::ProtoAppointment& first = appointments.value().first();
+        const auto detail = awaitCall<Answer>([&](QObject* c, Callback<Answer> d) {
+            ::event::ProtoAppointment wanted;
+            wanted.set_id(first.id());
+            ProtoQuery q;
+            q.set_action(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK);
+            *q.mutable_data() = wire::pack(wanted);
+            gateway.gateway.query(q, 1, c, d);
+        });
+        QVERIFY(detail.value && detail.value->isOk());
+        ::event::ProtoAppointment linked;
+        QVERIFY(!wire::unpackInto(detail.value->value().data(), linked));
+        const QUrl link(QString::fromStdString(linked.detail_link()));
+        QCOMPARE(link.scheme(), QString("https"));
+
+        QNetworkAccessManager web;
+        const auto fetch = [&](const QUrl& url) {
+            QNetworkRequest request(url);
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.setCaCertificates(QSslCertificate::fromPath(caFile()));
+            request.setSslConfiguration(tls);
+            std::unique_ptr<QNetworkReply> reply(web.get(request));
+            if (!QTest::qWaitFor([&] { return reply->isFinished(); }))
+                return std::pair(0, QByteArray());
+            return std::pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                             reply->readAll());
+        };
+        const auto [status, page] = fetch(link);
+        QCOMPARE(status, 200);
+        QVERIFY(QString::fromUtf8(page).contains(QString::fromStdString(first.name()).toHtmlEscaped()));
+        QUrl unknown = link;
+        unknown.setQuery(QStringLiteral("tenant=1&id=999999"));
+        QCOMPARE(fetch(unknown).first, 404);
 
         // The live stream opens and its heartbeats are answered.
         LiveStreamTimings timings;

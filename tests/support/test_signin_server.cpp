@@ -103,6 +103,17 @@ std::optional<TestSignInServer::Fault> TestSignInServer::takeFault(const QString
     return fault;
 }
 
+void TestSignInServer::servePage(const QString& path, std::function<QByteArray(const QString& query)> page) {
+    m_http.route("GET", path, [page = std::move(page)](const HttpRequest& request) {
+        QByteArray html = page(request.query);
+        if (html.isEmpty())
+            return HttpReply::text(404, "Not Found");
+        HttpReply reply = HttpReply::text(200, std::move(html));
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    });
+}
+
 void TestSignInServer::serve(const QByteArray& method, const QString& path, Answer answer) {
     m_http.route(method, path, [this, path, answer = std::move(answer)](const HttpRequest& request) {
         const std::optional<Fault> fault = takeFault(path);

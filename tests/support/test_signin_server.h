@@ -118,6 +118,11 @@ public:
     void holdNext(const QString& path);
     void releaseHeld() { m_http.releaseHeld(); }
 
+    // An HTML page beside the sign-in endpoints, over the same TLS (pages
+    // the devserver links to). page gets the request's query; an empty
+    // answer is "404 Not Found".
+    void servePage(const QString& path, std::function<QByteArray(const QString& query)> page);
+
 private:
     struct Fault {
         enum Kind { refuse, fail, drop, delay, hold };

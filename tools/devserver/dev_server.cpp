@@ -66,7 +66,14 @@ DevServer::DevServer(DevServerOptions options, QObject* parent)
     m_signIn.setActionPermissions(SampleData::actionCatalogue());
     m_signIn.setFieldPermissions(SampleData::fieldCatalogue());
     m_files.install(m_rest);
-    installSamples(m_store, m_files, SampleOptions{.large = m_options.large});
+    installSamples(
+        m_store, m_files,
+        SampleOptions{.large = m_options.large,
+                      .servePage =
+                          [this](const QString& path, std::function<QByteArray(const QString&)> page) {
+                              m_signIn.servePage(path, std::move(page));
+                          },
+                      .pageBaseUrl = [this] { return m_signIn.baseUrl(); }});
     connect(&m_drainTimer, &QTimer::timeout, this, &DevServer::drainRecords);
 }
 

@@ -1,5 +1,6 @@
 #include <QDate>
 #include <QDateTime>
+#include <QUrlQuery>
 
 #include "core/time/app_time.h"
 #include "devserver/record_store.h"
@@ -23,8 +24,14 @@ constexpr const char* kAppointmentKind = "appointment";
 constexpr int kRequestTxt = 1;
 constexpr int kReservationTxt = 2;
 
+// The detail page of an appointment, under this path with the query
+// "tenant=<id>&id=<id>".
+constexpr auto kDetailPath = "/termine";
+
 // The detail query names its appointment in the payload, not in getId.
-StoreAnswer appointmentDetail(Records& records, const StoreCall& call) {
+// The link points at the devserver's own page of it, when it serves pages.
+StoreAnswer appointmentDetail(const std::function<QString()>& pageBaseUrl, Records& records,
+                              const StoreCall& call) {
     event::ProtoAppointment wanted;
     if (const auto failure = wire::unpackInto(call.query->data(), wanted))
         return StoreAnswer::error(communicator::VALIDATION_FAILED, *failure);
@@ -33,10 +40,44 @@ StoreAnswer appointmentDetail(Records& records, const StoreCall& call) {
     if (!stored)
         return StoreAnswer::error(communicator::DATA_NOT_FOUND,
                                   "appointment " + std::to_string(wanted.id()) + " does not exist");
+    event::ProtoAppointment linked = *stored;
+    if (pageBaseUrl)
+        linked.set_detail_link(QStringLiteral("%1%2?tenant=%3&id=%4")
+                                   .arg(pageBaseUrl(), QLatin1String(kDetailPath))
+                                   .arg(call.tenantId)
+                                   .arg(stored->id())
+                                   .toStdString());
     ProtoQuery answer;
     answer.set_action(call.query->action());
-    *answer.mutable_data() = wire::pack(*stored);
+    *answer.mutable_data() = wire::pack(linked);
     return {test::Reply::answer(std::move(answer)), {}};
+}
+
+// A small page of the appointment: its name, time and description.
+QByteArray detailPage(RecordStore& store, const QString& query) {
+    const QUrlQuery q(query);
+    bool tenantOk = false;
+    bool idOk = false;
+    const int tenantId = q.queryItemValue(QStringLiteral("tenant")).toInt(&tenantOk);
+    const qint64 id = q.queryItemValue(QStringLiteral("id")).toLongLong(&idOk);
+    if (!tenantOk || !idOk)
+        return {};
+    const std::optional<event::ProtoAppointment> a = store.withRecords([&](Records& records) {
+        return records.get<event::ProtoAppointment>(tenantId, kAppointmentKind, id);
+    });
+    if (!a)
+        return {};
+    const auto at = [](qint64 millis) {
+        const std::optional<QDateTime> t = AppTime::fromProtoMillis(millis);
+        return t ? t->toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
+    };
+    const QString name = QString::fromStdString(a->name()).toHtmlEscaped();
+    return QStringLiteral(
+               "<!DOCTYPE html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>%1</title></head>"
+               "<body><h1>%1</h1><p>%2 – %3</p><p>%4</p></body></html>")
+        .arg(name, at(a->start_time()), at(a->end_time()),
+             QString::fromStdString(a->description()).toHtmlEscaped())
+        .toUtf8();
 }
 
 qint64 millisAt(const QDate& day, int hour, int minute = 0) {
@@ -181,7 +222,13 @@ void installEventSample(RecordStore& store, FileTransfers&, const SampleOptions&
     store.onQueryStream(communicator::EVT_QUERY_STREAM_ROOMS, RecordStore::listOf(kRoomKind));
     store.onQueryStream(communicator::EVT_QUERY_STREAM_ROOM_OVERLAYS, RecordStore::listOf(kOverlayKind));
     store.onQueryStream(communicator::EVT_QUERY_STREAM_APPOINTMENTS, RecordStore::listOf(kAppointmentKind));
-    store.onQuery(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK, &appointmentDetail);
+    store.onQuery(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK,
+                  [base = options.pageBaseUrl](Records& records, const StoreCall& call) {
+                      return appointmentDetail(base, records, call);
+                  });
+    if (options.servePage)
+        options.servePage(QLatin1String(kDetailPath),
+                          [&store](const QString& query) { return detailPage(store, query); });
     store.onCommand(
         communicator::EVT_COMMAND_APPOINTMENT,
         RecordStore::recordCommand(kAppointmentKind, event::ProtoAppointment::default_instance()));

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string_view>
 #include <vector>
+
+#include <QByteArray>
+#include <QString>
 
 namespace orv::devserver {
 
@@ -13,6 +17,12 @@ class RecordStore;
 struct SampleOptions {
     // The sizes of a large parish instead of a small one.
     bool large = false;
+    // Web pages the records link to, served over HTTPS beside the sign-in
+    // server: a path and its page (given the query; empty is "not found").
+    // The base address is known once the server listens. Either may be
+    // unset (tests without pages).
+    std::function<void(const QString& path, std::function<QByteArray(const QString& query)> page)> servePage;
+    std::function<QString()> pageBaseUrl;
 };
 
 // What one module brings to the devserver: its handlers on the store and
