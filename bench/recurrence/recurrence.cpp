@@ -1,0 +1,84 @@
+// 2,000 series without COUNT (daily, weekly on three days, monthly on the
+// second Tuesday) expanded for a one-week window, once for series that
+// began this year and once for series that began twenty years earlier.
+// The cost must not grow with a series' age: the ratio stays at most 2.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "core/time/app_time.h"
+#include "modules/event/services/recurrence_engine.h"
+
+using namespace orv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kSeries = 2000;
+constexpr int kRounds = 15;
+
+struct Series {
+    QString rule;
+    QDateTime start;
+};
+
+std::vector<Series> seriesBegun(int year) {
+    static const char* rules[] = {"FREQ=DAILY", "FREQ=WEEKLY;BYDAY=MO,WE,FR", "FREQ=MONTHLY;BYDAY=2TU"};
+    std::vector<Series> out;
+    out.reserve(kSeries);
+    for (int i = 0; i < kSeries; ++i)
+        out.push_back(
+            {QString::fromLatin1(rules[i % 3]), AppTime::dateTime(year, 1, 1 + i % 28, 8 + i % 12)});
+    return out;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds to expand every series once; the occurrence count keeps the
+// work from being optimised away.
+double expandAll(RecurrenceEngine& engine, const std::vector<Series>& series, const QDateTime& lower,
+                 const QDateTime& upper, qint64& occurrences) {
+    const auto begin = Clock::now();
+    for (const Series& s : series)
+        occurrences += engine.occurrences(s.rule, s.start, lower, upper).size();
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (!AppTime::initialize())
+        return 1;
+    const QDateTime lower = AppTime::dateTime(2025, 11, 10);
+    const QDateTime upper = AppTime::dateTime(2025, 11, 16, 23, 59, 59);
+    const std::vector<Series> fresh = seriesBegun(2025);
+    const std::vector<Series> old = seriesBegun(2005);
+    RecurrenceEngine engine;
+    std::vector<double> freshTimes;
+    std::vector<double> oldTimes;
+    qint64 freshCount = 0;
+    qint64 oldCount = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        freshTimes.push_back(expandAll(engine, fresh, lower, upper, freshCount));
+        oldTimes.push_back(expandAll(engine, old, lower, upper, oldCount));
+    }
+    if (freshCount != oldCount) {
+        std::fprintf(stderr, "the two sets answered different numbers of occurrences\n");
+        return 1;
+    }
+    const double freshMedian = median(freshTimes);
+    const double oldMedian = median(oldTimes);
+    std::printf("occurrences_per_round: %lld\n", static_cast<long long>(freshCount / kRounds));
+    std::printf("series_this_year_ms: %.3f\n", freshMedian);
+    std::printf("series_twenty_years_old_ms: %.3f\n", oldMedian);
+    std::printf("ratio: %.3f\n", oldMedian / freshMedian);
+    return 0;
+}
