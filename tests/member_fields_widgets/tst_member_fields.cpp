@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "core/theme/theme_controller.h"
 #include "modules/member/widgets/field_builder.h"
 #include "modules/member/widgets/field_grid_builder.h"
+#include "support/screenshot.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -44,7 +46,7 @@ QList<ResolvedViewFieldModel> threeColumns() {
     return {cell(1, "vorname", "text", 0, 0),
             cell(2, "konfession", "combo", 0, 1),
             cell(3, "geburtsdatum", "date", 0, 2),
-            cell(4, "adresse", "separator", 1, 1),
+            cell(4, "abschnitt", "separator", 1, 1),
             cell(5, "strasse", "text", 2, 0, 2, 1),
             cell(6, "ort", "text", 2, 1, 1, 2),
             cell(7, "plz", "text", 3, 1)};
@@ -122,9 +124,15 @@ private slots:
             QCOMPARE(box->count(), 3);
             QCOMPARE(box->itemData(1, Qt::UserRole).toString(), "12");
             QCOMPARE(box->currentIndex() >= 0, !expected.isEmpty());
-            QVERIFY(!box->isEnabled());
+            // Neither keys, the wheel nor a click change it or open the list.
             QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
             QCOMPARE(box->currentText(), expected);
+            QVERIFY(!box->view()->isVisible());
         } else {
             QVERIFY(field.lineEdit()->isReadOnly());
         }
@@ -207,6 +215,24 @@ private slots:
         QCOMPARE(g.at(6).topLeft(), QPoint(columnWidth + 5, g.at(5).bottom() + 1));
         QCOMPARE(g.at(4).height(), g.at(5).height() + g.at(6).height());
         QCOMPARE(g.grid.grid()->height(), g.at(4).bottom() + 1);
+    }
+
+    void theGridShowsLabelsValuesAndSectionStrips() {
+        UiTestContext ctx;
+        ShownGrid g(threeColumns(), 1000, 320, {{1, "Anna"}, {2, "12"}, {3, "1985-03-07"}},
+                    {{"konfession", {txt(12, "reformiert")}}});
+        const QImage shot = g.grid.grab().toImage();
+        keepScreenshot(shot, "member_field_grid.png");
+        QCOMPARE(qobject_cast<FieldBuilder*>(g.grid.cellWidgets().at(0))->label(), "Vorname");
+        QCOMPARE(qobject_cast<FieldBuilder*>(g.grid.cellWidgets().at(2))->lineEdit()->text(), "07.03.1985");
+        auto* title = qobject_cast<QLabel*>(g.grid.cellWidgets().at(3));
+        QVERIFY(title);
+        QCOMPARE(title->text(), "ABSCHNITT");
+        // The title's strip is set off from the page around it.
+        const QRect strip = g.at(3);
+        const QPoint inside(strip.left() + 4, strip.center().y());
+        const QPoint page(g.at(1).left() - 3, g.at(1).center().y());
+        QVERIFY(shot.pixelColor(inside) != shot.pixelColor(page));
     }
 
     void rowsAreAsHighAsTheirTallestCellAndSpansBelowOneCountAsOne() {

@@ -3,10 +3,14 @@
 #include <QAbstractListModel>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
+#include <cmath>
 
 #include "core/l10n/field_label_localizer.h"
 #include "core/theme/ui/build_context.h"
@@ -25,6 +29,7 @@ constexpr double kFloatingLabelPx = 12;
 constexpr int kLeftLabelMin = 120;
 constexpr int kLeftLabelMax = 200;
 constexpr int kLeftLabelGap = 8;
+constexpr int kArrowSize = 14;
 
 // A selection list as drop-down entries: the caption on one line, the id
 // in decimal as the value. Reads the shared list without copying it, so a
@@ -67,6 +72,44 @@ private:
     QList<TxtModel> m_texts;
 };
 
+// A drop-down that shows its choice and never changes it: it opens no list
+// and ignores the wheel and the keys that would pick another entry, while
+// it still reads like any other field (a disabled one would grey out).
+class FixedChoiceComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override {}
+
+protected:
+    // The style sheet that flattens the box drops its arrow: a 14-px one is
+    // drawn at the end instead.
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::Text));
+        const QRectF box(width() - kArrowSize, (height() - kArrowSize) / 2.0, kArrowSize, kArrowSize);
+        QPainterPath arrow;
+        arrow.moveTo(box.left() + 3.5, box.top() + 5.5);
+        arrow.lineTo(box.right() - 3.5, box.top() + 5.5);
+        arrow.lineTo(box.center().x(), box.bottom() - 4.5);
+        arrow.closeSubpath();
+        p.drawPath(arrow);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override { event->ignore(); }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        // Tab and its kin still move the focus on.
+        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+            QComboBox::keyPressEvent(event);
+        else
+            event->ignore();
+    }
+};
+
 TextStyle valueStyle(const QWidget* w) {
     return BuildContextX::theme(w).textTheme.bodyMedium.withSize(kValueTextPx, 1.2);
 }
@@ -96,7 +139,9 @@ protected:
         QRectF labelRect;
         if (!m_label.isEmpty()) {
             const QFontMetrics fm(m_labelFont);
-            const int width = std::min(fm.horizontalAdvance(m_label), int(box.width()) - 2 * kContentInset);
+            const int width =
+                std::min(int(std::ceil(QFontMetricsF(m_labelFont).horizontalAdvance(m_label))) + 1,
+                         int(box.width()) - 2 * kContentInset);
             labelRect = QRectF(kContentInset - kLabelGap, 0, width + 2 * kLabelGap, fm.height());
             // The border breaks where the label stands.
             QPainterPath clip;
@@ -144,10 +189,11 @@ FieldBuilder::FieldBuilder(const ResolvedViewFieldModel& cell, const TxtMap& txt
         m_leftLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         applyTextStyle(m_leftLabel,
                        BuildContextX::theme(this).textTheme.labelMedium.withSize(11, 1).withWeight(500));
-        row->addWidget(m_leftLabel);
-        row->addWidget(new Outline(control, QString(), this), 1);
+        row->addWidget(m_leftLabel, 0, Qt::AlignTop);
+        row->addWidget(new Outline(control, QString(), this), 1, Qt::AlignTop);
     } else {
-        row->addWidget(new Outline(control, m_label, this), 1);
+        // A cell over several rows keeps its field at the top.
+        row->addWidget(new Outline(control, m_label, this), 1, Qt::AlignTop);
     }
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
@@ -165,7 +211,7 @@ QWidget* FieldBuilder::buildControl(const ResolvedViewFieldModel& cell, const Tx
                                     const QString& value) {
     const QFont font = toQFont(valueStyle(this));
     if (m_kind == Kind::combo) {
-        m_combo = new QComboBox(this);
+        m_combo = new FixedChoiceComboBox(this);
         auto* entries = new TxtEntriesModel(txtMap.value(cell.field.fieldSys), m_combo);
         m_combo->setModel(entries);
         m_combo->setCurrentIndex(entries->rowOf(value));
@@ -174,15 +220,12 @@ QWidget* FieldBuilder::buildControl(const ResolvedViewFieldModel& cell, const Tx
         m_combo->setMinimumContentsLength(1);
         m_combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         m_combo->setFrame(false);
+        // Flat inside the outline, like the text fields; the arrow stays.
+        m_combo->setStyleSheet(
+            QStringLiteral("QComboBox { border: none; padding: 0px; background: transparent; }"
+                           "QComboBox::drop-down { border: none; width: 14px; }"));
         m_combo->setFont(font);
         m_combo->setIconSize(QSize(14, 14));
-        // It shows its choice but cannot be changed; its text reads as an
-        // enabled one.
-        m_combo->setEnabled(false);
-        QPalette palette = m_combo->palette();
-        for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
-        m_combo->setPalette(palette);
         return m_combo;
     }
     m_edit = new QLineEdit(m_kind == Kind::date ? FieldValues::dateText(value) : value, this);
