@@ -41,8 +41,8 @@ int tenantOf(const test::RecordedRequest& request) {
     return 0;
 }
 
-const FieldDescriptor* idField(const google::protobuf::Message& record) {
-    const FieldDescriptor* field = record.GetDescriptor()->FindFieldByName("id");
+const FieldDescriptor* idFieldOf(const google::protobuf::Message& record, const std::string& name) {
+    const FieldDescriptor* field = record.GetDescriptor()->FindFieldByName(name);
     if (!field || field->is_repeated())
         return nullptr;
     if (field->cpp_type() != FieldDescriptor::CPPTYPE_INT32 &&
@@ -91,11 +91,12 @@ const RecordMap& Records::all(int tenantId, const std::string& kind) const {
     return bucket == m_buckets.end() ? kNoRecords : bucket->second.records;
 }
 
-qint64 Records::insert(int tenantId, const std::string& kind, google::protobuf::Message& record) {
-    qint64 id = recordId(record).value_or(0);
+qint64 Records::insert(int tenantId, const std::string& kind, google::protobuf::Message& record,
+                       const std::string& idField) {
+    qint64 id = recordId(record, idField).value_or(0);
     if (id == 0) {
         id = allocateId(tenantId, kind);
-        setRecordId(record, id);
+        setRecordId(record, id, idField);
     }
     put(tenantId, kind, id, wire::pack(record));
     return id;
@@ -108,8 +109,8 @@ std::map<std::string, std::size_t> Records::countsByKind() const {
     return counts;
 }
 
-std::optional<qint64> recordId(const google::protobuf::Message& record) {
-    const FieldDescriptor* field = idField(record);
+std::optional<qint64> recordId(const google::protobuf::Message& record, const std::string& idField) {
+    const FieldDescriptor* field = idFieldOf(record, idField);
     if (!field)
         return std::nullopt;
     const google::protobuf::Reflection* reflection = record.GetReflection();
@@ -117,8 +118,8 @@ std::optional<qint64> recordId(const google::protobuf::Message& record) {
                                                                : qint64(reflection->GetInt64(record, field));
 }
 
-bool setRecordId(google::protobuf::Message& record, qint64 id) {
-    const FieldDescriptor* field = idField(record);
+bool setRecordId(google::protobuf::Message& record, qint64 id, const std::string& idField) {
+    const FieldDescriptor* field = idFieldOf(record, idField);
     if (!field)
         return false;
     const google::protobuf::Reflection* reflection = record.GetReflection();
@@ -246,21 +247,22 @@ RecordStore::Handler RecordStore::recordById(std::string kind, const google::pro
     };
 }
 
-RecordStore::Handler RecordStore::recordCommand(std::string kind,
-                                                const google::protobuf::Message& prototype) {
-    return [kind = std::move(kind), &prototype](Records& records, const StoreCall& call) {
+RecordStore::Handler RecordStore::recordCommand(std::string kind, const google::protobuf::Message& prototype,
+                                                std::string idField) {
+    return [kind = std::move(kind), &prototype, idField = std::move(idField)](Records& records,
+                                                                              const StoreCall& call) {
         const std::unique_ptr<google::protobuf::Message> record(prototype.New());
         if (const std::optional<std::string> failure = wire::unpackInto(call.command->data(), *record))
             return StoreAnswer::error(communicator::VALIDATION_FAILED, *failure);
-        if (!recordId(*record))
+        if (!recordId(*record, idField))
             return StoreAnswer::error(communicator::SYSTEM_INTERNAL_ERROR,
                                       record->GetDescriptor()->name() + " has no id to keep it by");
-        const qint64 id = *recordId(*record);
+        const qint64 id = *recordId(*record, idField);
         const communicator::ProtoOperation operation = call.command->operation();
         switch (operation) {
         case communicator::CRUD_ADD:
         case communicator::CRUD_COPY:
-            setRecordId(*record, records.allocateId(call.tenantId, kind));
+            setRecordId(*record, records.allocateId(call.tenantId, kind), idField);
             break;
         case communicator::CRUD_UPDATE:
         case communicator::CRUD_DELETE:
@@ -276,7 +278,7 @@ RecordStore::Handler RecordStore::recordCommand(std::string kind,
         if (operation == communicator::CRUD_DELETE)
             records.remove(call.tenantId, kind, id);
         else
-            records.put(call.tenantId, kind, *recordId(*record), stored);
+            records.put(call.tenantId, kind, *recordId(*record, idField), stored);
 
         StoreAnswer answer{test::Reply::answer(commandAnswer(call, stored)), {}};
         if (isPushed(call.action))

@@ -33,9 +33,11 @@ public:
     bool remove(int tenantId, const std::string& kind, qint64 id);
     const RecordMap& all(int tenantId, const std::string& kind) const;
 
-    // Stores a message under its "id" field, allocating one when the field
-    // is absent or 0 and writing it into the message; the id.
-    qint64 insert(int tenantId, const std::string& kind, google::protobuf::Message& record);
+    // Stores a message under its id field ("id" unless named), allocating
+    // one when the field is absent or 0 and writing it into the message;
+    // the id.
+    qint64 insert(int tenantId, const std::string& kind, google::protobuf::Message& record,
+                  const std::string& idField = "id");
     // Unpacks a record; nothing when absent or of another type.
     template <class M> std::optional<M> get(int tenantId, const std::string& kind, qint64 id) const {
         const google::protobuf::Any* any = find(tenantId, kind, id);
@@ -56,9 +58,10 @@ private:
     std::map<std::pair<int, std::string>, Bucket> m_buckets;
 };
 
-// The "id" field of a record (int32 or int64); nothing when it has none.
-std::optional<qint64> recordId(const google::protobuf::Message& record);
-bool setRecordId(google::protobuf::Message& record, qint64 id);
+// The id field of a record (int32 or int64), "id" unless named; nothing
+// when it has none.
+std::optional<qint64> recordId(const google::protobuf::Message& record, const std::string& idField = "id");
+bool setRecordId(google::protobuf::Message& record, qint64 id, const std::string& idField = "id");
 
 // One data call as a handler sees it.
 struct StoreCall {
@@ -123,9 +126,11 @@ public:
     // The record whose id the query names in getId.
     static Handler recordById(std::string kind, const google::protobuf::Message& prototype);
     // Add (also copy), update or delete of one record; the payload must be
-    // of the prototype's type. The answer carries the stored record; the
-    // push goes out when the live stream routes the action.
-    static Handler recordCommand(std::string kind, const google::protobuf::Message& prototype);
+    // of the prototype's type and keeps its id in idField. The answer
+    // carries the stored record; the push goes out when the live stream
+    // routes the action.
+    static Handler recordCommand(std::string kind, const google::protobuf::Message& prototype,
+                                 std::string idField = "id");
 
     // The push that announces a stored change to the tenant's clients.
     static communicator::ProtoCommand pushOf(int action, communicator::ProtoOperation operation, int tenantId,

@@ -245,6 +245,10 @@ private:
 
 } // namespace
 
+QByteArray samplePdf(const QString& title) {
+    return pdfBody(title);
+}
+
 void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options) {
     store.onQuery(communicator::DOC_QUERY_ROOT_FOLDER_BY_DOCUMENT_ID, &rootFolderByDocument);
     store.onQuery(communicator::DOC_QUERY_DOCUMENT_BY_ID,

@@ -53,5 +53,11 @@ void installWorktimeSample(RecordStore& store, FileTransfers& files, const Sampl
 void installMemberSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 void installEventSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+// Key sets, their distributions and room assignments, the text options,
+// the receipt template, and the receipts and lists the server makes.
+void installKeyManagementSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+
+// A one-page PDF showing the title, made here (no file behind it).
+QByteArray samplePdf(const QString& title);
 
 } // namespace orv::devserver

@@ -9,6 +9,7 @@ const std::vector<SampleModule>& sampleModules() {
         {"member", &installMemberSample},
         {"event", &installEventSample},
         {"document", &installDocumentSample},
+        {"key_management", &installKeyManagementSample},
     };
     return modules;
 }
