@@ -261,6 +261,7 @@ void FilterMenuContent::refresh() {
         box->clear->setVisible(range.has_value());
     }
     m_reset->setEnabled(hasActiveSelection());
+    emit contentChanged();
 }
 
 GridSectionHeader::GridSectionHeader(Params params, QWidget* parent)
@@ -292,6 +293,7 @@ GridSectionHeader::GridSectionHeader(Params params, QWidget* parent)
     m_clearSearch = m_search->addTrailingAction(QIcon());
     m_clearSearch->setVisible(false);
     column->addWidget(m_search);
+    column->addStretch(1);
 
     connect(m_searchToggle, &QToolButton::clicked, this, [this] { setSearchOpen(!m_searchOpen); });
     connect(m_filterButton, &QToolButton::clicked, this, &GridSectionHeader::openFilterMenu);
@@ -393,15 +395,27 @@ void GridSectionHeader::openFilterMenu() {
     connect(content, &FilterMenuContent::doneRequested, popup, &QWidget::close);
     m_popup = popup;
     m_menu = content;
+    // A chosen chip grows and may wrap its row: the menu grows with it.
+    connect(content, &FilterMenuContent::contentChanged, popup, [this] {
+        const QSize panel = menuPanelSize();
+        m_popup->resize(m_popup->width(),
+                        m_popup->height() + panel.height() - m_popup->panelGeometry().height());
+    });
 
     // Just below the button, its left edges aligned, kept inside the window.
-    const int width = std::clamp(content->sizeHint().width(), kMenuMinWidth, kMenuMaxWidth);
-    const int height =
-        content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    const QSize panel = menuPanelSize();
     QPoint topLeft = m_filterButton->mapToGlobal(QPoint(0, m_filterButton->height()));
     const QRect frame(window()->mapToGlobal(QPoint(0, 0)), window()->size());
-    topLeft.setX(std::clamp(topLeft.x(), frame.left(), std::max(frame.left(), frame.right() + 1 - width)));
-    popup->showAt(QRect(topLeft, QSize(width, std::max(height, kMenuMinHeight))));
+    topLeft.setX(
+        std::clamp(topLeft.x(), frame.left(), std::max(frame.left(), frame.right() + 1 - panel.width())));
+    popup->showAt(QRect(topLeft, panel));
+}
+
+QSize GridSectionHeader::menuPanelSize() const {
+    const int width = std::clamp(m_menu->sizeHint().width(), kMenuMinWidth, kMenuMaxWidth);
+    const int height =
+        m_menu->hasHeightForWidth() ? m_menu->heightForWidth(width) : m_menu->sizeHint().height();
+    return QSize(width, std::max(height, kMenuMinHeight));
 }
 
 } // namespace orv

@@ -53,6 +53,8 @@ public:
 
 signals:
     void doneRequested();
+    // After a change that may change the menu's height.
+    void contentChanged();
 
 private:
     class RangeBox;
@@ -84,9 +86,9 @@ public:
         QString title;
         QString searchHint;
         // The search text lower-cased and trimmed.
-        std::function<void(const QString&)> onSearchChanged;
-        QList<GridFilterOption> filters;
-        QList<GridDateRangeFilterOption> dateFilters;
+        std::function<void(const QString&)> onSearchChanged{};
+        QList<GridFilterOption> filters{};
+        QList<GridDateRangeFilterOption> dateFilters{};
     };
 
     static constexpr int kMenuMinWidth = 300;
@@ -115,6 +117,7 @@ public:
     CommandBarPopup* filterPopup() const { return m_popup; }
 
 private:
+    QSize menuPanelSize() const;
     void setSearchOpen(bool open);
     void searchEdited();
     void restyle();
