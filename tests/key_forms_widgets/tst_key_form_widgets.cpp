@@ -102,6 +102,19 @@ void clickDay(SuperMonthCalendar& calendar, QDate day) {
     QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.dayRect(day).center());
 }
 
+// Opens the picker of the first date filter from a closed menu.
+void openPicker(Owner& owner) {
+    owner.header->filterButton()->click();
+    owner.menu()->rangeBox(0)->click();
+    QVERIFY(owner.dialog());
+}
+
+void pickThirdToFifthOfMarch(Owner& owner) {
+    clickDay(*owner.calendar(), QDate(2025, 3, 3));
+    clickDay(*owner.calendar(), QDate(2025, 3, 5));
+    owner.dialogButton(QStringLiteral("OK"))->click();
+}
+
 // Noon in Zurich on 20 March 2025.
 const QDateTime kNow(QDate(2025, 3, 20), QTime(11, 0), Qt::UTC);
 
@@ -333,15 +346,13 @@ void TestKeyFormWidgets::dateRangePickedCancelledAndReopened() {
     ManualClock clock(kNow);
     ScopedAppClock scoped(clock);
     Owner owner;
-    owner.header->filterButton()->click();
-    owner.menu()->rangeBox(0)->click();
-    QVERIFY(owner.dialog());
-    QVERIFY(!owner.menuShown());                   // steps aside for the picker
-    QVERIFY(owner.dialog()->findChild<QLabel*>()); // the filter's label as help text
-    clickDay(*owner.calendar(), QDate(2025, 3, 3));
-    clickDay(*owner.calendar(), QDate(2025, 3, 5));
+    openPicker(owner);
+    QVERIFY(!owner.menuShown()); // steps aside for the picker
+    const QList<QLabel*> texts = owner.dialog()->findChildren<QLabel*>();
+    QVERIFY(std::any_of(texts.cbegin(), texts.cend(),
+                        [](QLabel* l) { return l->text() == QStringLiteral("Ausgabedatum"); }));
     keepScreenshot(owner.window.grab().toImage(), QStringLiteral("key_grid_range_picker.png"));
-    owner.dialogButton(QStringLiteral("OK"))->click();
+    pickThirdToFifthOfMarch(owner);
     QTRY_COMPARE(owner.rangeReports, 1);
     QTRY_VERIFY(!owner.dialog());
     QVERIFY(owner.issued);
@@ -374,14 +385,10 @@ void TestKeyFormWidgets::answerAfterTheMenuClosedIsDropped() {
     ManualClock clock(kNow);
     ScopedAppClock scoped(clock);
     Owner owner;
-    owner.header->filterButton()->click();
-    owner.menu()->rangeBox(0)->click();
-    QVERIFY(owner.dialog());
+    openPicker(owner);
     owner.header->filterPopup()->close();
     QTRY_VERIFY(!owner.header->filterMenu());
-    clickDay(*owner.calendar(), QDate(2025, 3, 3));
-    clickDay(*owner.calendar(), QDate(2025, 3, 5));
-    owner.dialogButton(QStringLiteral("OK"))->click();
+    pickThirdToFifthOfMarch(owner);
     QTRY_VERIFY(!owner.dialog());
     QCOMPARE(owner.rangeReports, 0);
     QVERIFY(!owner.issued);
