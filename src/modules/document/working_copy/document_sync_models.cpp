@@ -2,7 +2,7 @@
 
 namespace orv {
 
-QString toString(DocumentSyncState state) {
+QString documentSyncStateName(DocumentSyncState state) {
     switch (state) {
     case DocumentSyncState::synced:
         return QStringLiteral("DocumentSyncState.synced");

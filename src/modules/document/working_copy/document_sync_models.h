@@ -20,7 +20,7 @@ enum class DocumentSyncState {
 };
 
 // "DocumentSyncState.synced" ...
-QString toString(DocumentSyncState state);
+QString documentSyncStateName(DocumentSyncState state);
 
 struct DocumentSyncInfo {
     bool hasLocalFile = false;
