@@ -184,13 +184,14 @@ ByteSource fileSource(const QString& sourcePath) {
             *error = QStringLiteral("%1: %2").arg(sourcePath, in.errorString());
             return false;
         }
-        QByteArray chunk;
-        while (!(chunk = in.read(chunkSize)).isEmpty()) {
-            hash.addData(chunk);
-            if (out.write(chunk) != chunk.size())
+        QByteArray buffer(chunkSize, Qt::Uninitialized);
+        qint64 read = 0;
+        while ((read = in.read(buffer.data(), chunkSize)) > 0) {
+            hash.addData(QByteArrayView(buffer.constData(), read));
+            if (out.write(buffer.constData(), read) != read)
                 return false;
         }
-        if (in.error() != QFileDevice::NoError) {
+        if (read < 0 || in.error() != QFileDevice::NoError) {
             *error = QStringLiteral("%1: %2").arg(sourcePath, in.errorString());
             return false;
         }
@@ -594,10 +595,13 @@ Result<QString> LocalDocumentManager::hashFile(const QString& path, FileHashMemo
     if (!file.open(QIODevice::ReadOnly))
         return Result<QString>::fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray chunk;
-    while (!(chunk = file.read(chunkSize)).isEmpty())
-        hash.addData(chunk);
-    if (file.error() != QFileDevice::NoError)
+    // One buffer for the whole file: a fresh allocation per chunk costs
+    // more than the digest on large files.
+    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    qint64 read = 0;
+    while ((read = file.read(buffer.data(), chunkSize)) > 0)
+        hash.addData(QByteArrayView(buffer.constData(), read));
+    if (read < 0 || file.error() != QFileDevice::NoError)
         return Result<QString>::fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
     const QString hex = QString::fromLatin1(hash.result().toHex());
     if (memo)
