@@ -237,6 +237,13 @@ AppDuration AppTime::fromProtoDuration(const google::protobuf::Duration& duratio
 }
 
 Result<QDateTime> AppTime::parse(const QString& input) {
+    Result<AppInstant> instant = parseInstant(input);
+    if (!instant)
+        return Result<QDateTime>::fail(instant.failure());
+    return Result<QDateTime>::ok(instant.value().toDateTime());
+}
+
+Result<AppInstant> AppTime::parseInstant(const QString& input) {
     static const QRegularExpression syntax(
         QStringLiteral("^([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})"                           // date
                        "(?:[T ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?" // time
@@ -244,7 +251,7 @@ Result<QDateTime> AppTime::parse(const QString& input) {
     const QString text = input.trimmed();
     const QRegularExpressionMatch m = syntax.match(text);
     auto formatError = [&] {
-        return Result<QDateTime>::fail(QStringLiteral("Invalid date format: %1").arg(text), FormatError);
+        return Result<AppInstant>::fail(QStringLiteral("Invalid date format: %1").arg(text), FormatError);
     };
     if (!m.hasMatch())
         return formatError();
@@ -268,7 +275,7 @@ Result<QDateTime> AppTime::parse(const QString& input) {
     if (m.capturedView(8).isEmpty()) {
         // No zone: wall clock in the application zone, never the machine's.
         if (wall > kMaxMicros + kMicrosPerDay || wall < -kMaxMicros - kMicrosPerDay)
-            return Result<QDateTime>::fail(QStringLiteral("Date out of range: %1").arg(text), RangeError);
+            return Result<AppInstant>::fail(QStringLiteral("Date out of range: %1").arg(text), RangeError);
         utc = wallToUtcMicros(wall);
     } else if (m.capturedView(9).isEmpty()) {
         utc = wall; // Z
@@ -281,8 +288,8 @@ Result<QDateTime> AppTime::parse(const QString& input) {
         utc = m.capturedView(9) == u"-" ? wall + offset : wall - offset;
     }
     if (!inRange(utc))
-        return Result<QDateTime>::fail(QStringLiteral("Date out of range: %1").arg(text), RangeError);
-    return Result<QDateTime>::ok(AppInstant::fromMicrosecondsSinceEpoch(utc).toDateTime());
+        return Result<AppInstant>::fail(QStringLiteral("Date out of range: %1").arg(text), RangeError);
+    return Result<AppInstant>::ok(AppInstant::fromMicrosecondsSinceEpoch(utc));
 }
 
 std::optional<QDateTime> AppTime::tryParse(const QString& text) {

@@ -104,6 +104,8 @@ public:
     // fields out of range (month 13, 30 February, 25 o'clock), fail with
     // FormatError; an instant beyond the supported range with RangeError.
     static Result<QDateTime> parse(const QString& text);
+    // parse() keeping the microseconds of the fraction.
+    static Result<AppInstant> parseInstant(const QString& text);
     // parse(), with every failure as absent.
     static std::optional<QDateTime> tryParse(const QString& text);
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include "core/time/app_instant.h"
+#include "core/utils/result.h"
+
+namespace orv {
+
+// What a working copy was synchronised with: the server version and the
+// content at that moment. Written whole as "metadata.json" beside the copy.
+struct LocalDocumentMetadata {
+    qint64 tenantId = 0;
+    qint64 documentId = 0;
+    std::optional<AppInstant> serverChangedAtUtc = {};
+    std::optional<AppInstant> localChangedAtUtc = {};
+    // SHA-256 of the content, 64 lower-case hexadecimal characters.
+    std::optional<QString> localSyncedHash = {};
+
+    // The file's text: compact JSON with the keys in a fixed order and null
+    // for absent values (QJsonObject would sort the keys).
+    QByteArray toJsonBytes() const;
+    // Ids must be integers, times strings or null, the hash a string or null.
+    static Result<LocalDocumentMetadata> fromJson(const QJsonObject& json);
+    // The file's bytes: JSON text that holds one object.
+    static Result<LocalDocumentMetadata> fromJsonBytes(const QByteArray& bytes);
+
+    // 2024-03-05T08:15:00.000Z, with three more digits when the
+    // microseconds are not zero.
+    static QString formatUtc(AppInstant instant);
+
+    friend bool operator==(const LocalDocumentMetadata&, const LocalDocumentMetadata&) = default;
+};
+
+} // namespace orv
