@@ -1,9 +1,8 @@
 #include "modules/document/state/folders_by_tenant.h"
 
-#include <QHash>
-
 #include "modules/document/data/document_repository.h"
 #include "modules/document/state/document_load.h"
+#include "modules/document/state/folder_child_index.h"
 
 namespace orv {
 
@@ -48,23 +47,17 @@ QList<DocumentFolder> FoldersByTenant::withoutDeletedFolders(const QList<Documen
         return folders;
 
     // Each parent's children, indexed once for the whole list.
-    QHash<int, QList<int>> childIds;
-    for (const DocumentFolder& folder : folders) {
-        if (folder.parentId && *folder.parentId != 0)
-            childIds[*folder.parentId].append(folder.folderId);
-    }
+    const FolderChildIndex children(folders, [](const DocumentFolder&) { return true; });
     // The walk takes in the ids it adds, so a whole subtree closes in one
     // pass.
     for (qsizetype i = 0; i < m_deletedOrder.size(); ++i) {
-        const auto children = childIds.constFind(m_deletedOrder[i]);
-        if (children == childIds.cend())
-            continue;
-        for (int child : *children) {
-            if (!m_deletedFolderIds.contains(child)) {
-                m_deletedFolderIds.insert(child);
-                m_deletedOrder.append(child);
+        children.forEachChild(m_deletedOrder[i], [&](qsizetype child) {
+            const int id = folders[child].folderId;
+            if (!m_deletedFolderIds.contains(id)) {
+                m_deletedFolderIds.insert(id);
+                m_deletedOrder.append(id);
             }
-        }
+        });
     }
 
     QList<DocumentFolder> kept;

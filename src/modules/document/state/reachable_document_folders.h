@@ -21,6 +21,10 @@ public:
     // In the order they were put in.
     const QList<DocumentFolder>& folders() const { return m_folders; }
 
+    void reserve(qsizetype size) {
+        m_folders.reserve(size);
+        m_index.reserve(size);
+    }
     // Puts the folder in unless its id is already there; whether it did.
     bool insert(const DocumentFolder& folder);
 
