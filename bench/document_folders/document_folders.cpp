@@ -1,0 +1,99 @@
+// The two walks over a tenant's whole folder list: the reachable folders
+// (the search's filter) and the folder list's filter of removed folders
+// (100 of them, with their subtrees), over 10,000 and 100,000 folders of
+// three tenants several levels deep. Both must stay linear in the list's
+// length.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "modules/document/state/folders_by_tenant.h"
+#include "modules/document/state/reachable_document_folders.h"
+
+using namespace orv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kTenants = 3;
+constexpr int kRoots = 30;
+constexpr int kRemoved = 100;
+constexpr int kRounds = 15;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double millisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Ids 1..count; a folder's tenant is 1 + id % 3, and every folder after the
+// first roots hangs under an earlier one of its tenant about a quarter of
+// its id, so the tree is some eight levels deep at 100,000.
+QList<DocumentFolder> folderList(int count) {
+    QList<DocumentFolder> folders;
+    folders.reserve(count);
+    for (int id = 1; id <= count; ++id) {
+        DocumentFolder folder;
+        folder.folderId = id;
+        folder.tenantId = 1 + id % kTenants;
+        folder.name = QStringLiteral("Ordner %1").arg(id);
+        folder.right = id % 97 == 0 ? -1 : 1; // a few unreachable subtrees
+        if (id > kRoots) {
+            int parent = id / 4;
+            parent += (id % kTenants) - (parent % kTenants);
+            if (parent < 1)
+                parent += kTenants;
+            folder.parentId = parent;
+        }
+        folders.append(folder);
+    }
+    return folders;
+}
+
+struct Timings {
+    double reachable = 0;
+    double filter = 0;
+};
+
+Timings measure(int count) {
+    const QList<DocumentFolder> folders = folderList(count);
+    std::vector<double> reachable, filter;
+    qsizetype kept = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        Clock::time_point started = Clock::now();
+        kept += reachableDocumentFolders(folders).size();
+        reachable.push_back(millisSince(started));
+
+        // A holder whose load never ends: only its filter runs here.
+        FoldersByTenant holder(1, [](QObject*, auto) {});
+        for (int i = 0; i < kRemoved; ++i)
+            holder.removeFolder(count / 2 + i * (count / 2 / kRemoved));
+        started = Clock::now();
+        kept += holder.withoutDeletedFolders(folders).size();
+        filter.push_back(millisSince(started));
+    }
+    if (kept == 0)
+        qFatal("nothing was kept");
+    return {median(reachable), median(filter)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const Timings small = measure(10000);
+    const Timings large = measure(100000);
+    std::printf("reachable_10000_ms: %.3f\n", small.reachable);
+    std::printf("reachable_100000_ms: %.3f\n", large.reachable);
+    std::printf("filter_10000_ms: %.3f\n", small.filter);
+    std::printf("filter_100000_ms: %.3f\n", large.filter);
+    std::printf("ratio: %.2f\n", large.filter / small.filter);
+    return 0;
+}

@@ -1,0 +1,53 @@
+#include "modules/document/state/document_providers.h"
+
+#include "modules/document/data/document_repository.h"
+#include "modules/document/state/document_load.h"
+
+namespace orv {
+
+namespace {
+
+// The work of a holder: the repository operation, run with the scope's
+// repository as it is at each run, and its result as the holder's outcome.
+template <class T, class Call>
+typename AsyncNotifier<T>::Work repositoryWork(AppScope& scope, QString fallback, Call call) {
+    return [&scope, fallback = std::move(fallback), call](QObject* context, Callback<Result<T>> done) {
+        call(scope.read(documentRepositoryProvider), context,
+             [fallback, done = std::move(done)](RepoResult<T> result) {
+                 done(loadedOrFailure(std::move(result), fallback));
+             });
+    };
+}
+
+} // namespace
+
+const Family<DocumentsByFolder, DocumentsByFolderKey> documentsByFolderProvider{
+    QStringLiteral("documentsByFolderProvider"), [](AppScope& scope, const DocumentsByFolderKey& key) {
+        return std::make_unique<DocumentsByFolder>(repositoryWork<QList<DocumentModel>>(
+            scope, QStringLiteral("Dokumente konnten nicht geladen werden."),
+            [key](DocumentRepository& repository, QObject* context, auto done) {
+                repository.queryDocumentsByFolder(key.tenantId, key.folderId, context, std::move(done));
+            }));
+    }};
+
+const Family<RootFoldersByDocument, DocumentKey> rootFoldersByDocumentProvider{
+    QStringLiteral("rootFoldersByDocumentProvider"), [](AppScope& scope, const DocumentKey& key) {
+        return std::make_unique<RootFoldersByDocument>(repositoryWork<DocumentFolder>(
+            scope, QStringLiteral("Root-Ordner konnte nicht geladen werden."),
+            [key](DocumentRepository& repository, QObject* context, auto done) {
+                repository.queryRootFolderByDocumentId(key.tenantId, key.documentId, context,
+                                                       std::move(done));
+            }));
+    }};
+
+const Family<TemplatesByRootFolder, RootFolderKey> templatesByRootFolderProvider{
+    QStringLiteral("templatesByRootFolderProvider"), [](AppScope& scope, const RootFolderKey& key) {
+        return std::make_unique<TemplatesByRootFolder>(repositoryWork<QList<DocumentModel>>(
+            scope, QStringLiteral("Vorlagen konnten nicht geladen werden."),
+            [key](DocumentRepository& repository, QObject* context, auto done) {
+                repository.queryTemplatesByRootFolder(key.tenantId, key.rootFolderId, context,
+                                                      std::move(done));
+            }));
+    }};
+
+} // namespace orv
