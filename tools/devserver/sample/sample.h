@@ -21,8 +21,8 @@ struct SampleOptions {
     // server: a path and its page (given the query; empty is "not found").
     // The base address is known once the server listens. Either may be
     // unset (tests without pages).
-    std::function<void(const QString& path, std::function<QByteArray(const QString& query)> page)> servePage;
-    std::function<QString()> pageBaseUrl;
+    std::function<void(const QString& path, std::function<QByteArray(const QString& query)> page)> servePage{};
+    std::function<QString()> pageBaseUrl{};
 };
 
 // What one module brings to the devserver: its handlers on the store and
