@@ -447,9 +447,10 @@ private slots:
         }
         }
         if (info.streamed && expect != Expect::emptySuccess && fault != "unavailable" && fault != "dropped") {
-            // The stream was ended by the client where it stopped reading.
+            // The stream was ended by the client where it stopped reading;
+            // the server learns of the cancel a moment after the client.
             QVERIFY(TestGateway::settle([&] { return f.gateway.callsInFlight(); }));
-            QCOMPARE(f.server.openCalls(), 0);
+            QVERIFY(TestGateway::waitFor([&] { return f.server.openCalls() == 0; }));
         }
     }
 
