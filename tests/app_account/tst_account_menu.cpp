@@ -277,6 +277,11 @@ private slots:
         QCOMPARE(rowOf(*menu, 7)->findChild<QToolButton*>("showAccountButton")->text(),
                  QString("Afficher le compte"));
         QVERIFY(chipLabelled(*menu, "Français")->isChosen());
+        // The change is shown on its way, not at a jump.
+        QVERIFY(chipLabelled(*menu, "Français")->chosenProgress() < 1);
+        QVERIFY(chipLabelled(*menu, "Langue du système")->chosenProgress() > 0);
+        QTRY_COMPARE(chipLabelled(*menu, "Français")->chosenProgress(), 1.0);
+        QTRY_COMPARE(chipLabelled(*menu, "Langue du système")->chosenProgress(), 0.0);
         QVERIFY(chipLabelled(*menu, "Langue du système"));
         QVERIFY(menu->findChild<QLabel*>() != nullptr);
 

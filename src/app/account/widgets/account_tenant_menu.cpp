@@ -217,6 +217,7 @@ LanguagePicker::LanguagePicker(AccountMenuNotifier& menu, QWidget* parent) : QWi
     for (const LanguageOption& option : kLanguages) {
         auto* chip = new ChoiceChip(QString(), UIRegion::contextMenu, chips);
         chip->setObjectName(QStringLiteral("languageChip"));
+        chip->setChangeDuration(150);
         chip->setProperty("language", option.language ? QVariant(int(*option.language)) : QVariant());
         connect(chip, &QAbstractButton::clicked, this, [this, language = option.language] {
             if (m_menu)

@@ -37,12 +37,35 @@ void ChoiceChip::setChosen(bool chosen) {
     if (chosen == m_chosen)
         return;
     m_chosen = chosen;
+    const qreal target = chosen ? 1.0 : 0.0;
+    if (m_changeDuration <= 0 || !isVisible()) {
+        if (m_animation)
+            m_animation->stop();
+        setProgress(target);
+        return;
+    }
+    if (!m_animation) {
+        m_animation = new QVariantAnimation(this);
+        m_animation->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(m_animation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { setProgress(v.toReal()); });
+    }
+    // From wherever a change still on its way has got to.
+    m_animation->stop();
+    m_animation->setDuration(m_changeDuration);
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+void ChoiceChip::setProgress(qreal progress) {
+    m_progress = progress;
     updateGeometry();
     update();
 }
 
 QSize ChoiceChip::sizeHint() const {
-    const int check = m_chosen ? kCheckSize + 4 : 0;
+    const int check = qRound((kCheckSize + 4) * m_progress);
     return QSize(kChipPadding + check + fontMetrics().horizontalAdvance(text()) + kChipPadding, kChipHeight);
 }
 
@@ -53,22 +76,35 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(box, kChipRadius, kChipRadius);
-    const Argb fg = m_chosen ? s.onSecondaryContainer : s.onSurfaceVariant;
-    if (m_chosen) {
-        p.fillPath(path, toQColor(s.secondaryContainer));
-    } else {
-        p.setPen(QPen(toQColor(s.outlineVariant), 1));
+    // Between the two looks while a change is on its way.
+    const QColor from = toQColor(s.onSurfaceVariant);
+    const QColor to = toQColor(s.onSecondaryContainer);
+    const auto mix = [this](int a, int b) { return qRound(a + (b - a) * m_progress); };
+    const QColor fgColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                         mix(from.blue(), to.blue()), mix(from.alpha(), to.alpha()));
+    const Argb fg = fgColor.rgba();
+    if (m_progress > 0) {
+        QColor fill = toQColor(s.secondaryContainer);
+        fill.setAlphaF(fill.alphaF() * m_progress);
+        p.fillPath(path, fill);
+    }
+    if (m_progress < 1) {
+        QColor outline = toQColor(s.outlineVariant);
+        outline.setAlphaF(outline.alphaF() * (1 - m_progress));
+        p.setPen(QPen(outline, 1));
         p.drawPath(path);
     }
     if (underMouse() || isDown())
         p.fillPath(path, toQColor(argbWithOpacity(fg, isDown() ? 0.12 : 0.08)));
     int x = kChipPadding;
-    if (m_chosen) {
+    if (m_progress > 0) {
+        p.setOpacity(m_progress);
         p.drawPixmap(x, (height() - kCheckSize) / 2,
-                     materialIconPixmap(MaterialIcons::check, kCheckSize, toQColor(fg), devicePixelRatioF()));
-        x += kCheckSize + 4;
+                     materialIconPixmap(MaterialIcons::check, kCheckSize, fgColor, devicePixelRatioF()));
+        p.setOpacity(1);
+        x += qRound((kCheckSize + 4) * m_progress);
     }
-    p.setPen(toQColor(fg));
+    p.setPen(fgColor);
     p.setFont(font());
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     if (hasFocus()) {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QSet>
 #include <QStringList>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include "core/theme/text_styles.h"
@@ -22,6 +23,11 @@ public:
 
     bool isChosen() const { return m_chosen; }
     void setChosen(bool chosen);
+    // How long a change of the choice takes on screen while the chip is
+    // shown; 0 (the default) shows it at once.
+    void setChangeDuration(int milliseconds) { m_changeDuration = milliseconds; }
+    // 0 not chosen … 1 chosen, in between while a change is on its way.
+    qreal chosenProgress() const { return m_progress; }
 
     QSize sizeHint() const override;
 
@@ -29,8 +35,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setProgress(qreal progress);
+
     UIRegion m_region;
     bool m_chosen = false;
+    int m_changeDuration = 0;
+    qreal m_progress = 0;
+    QVariantAnimation* m_animation = nullptr;
 };
 
 // A row of choice chips, one per option, wrapped over lines (8 between
