@@ -10,18 +10,16 @@
 #include <QElapsedTimer>
 
 #include "app_account/account_menu_world.h"
+#include "support/bench_support.h"
 
 using namespace orv;
 using namespace orv::test;
 
 namespace {
 
-constexpr int kRuns = 7;
+using orv::bench::median;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+constexpr int kRuns = 7;
 
 double measure(int tenants) {
     AccountMenuWorld world;

@@ -12,10 +12,13 @@
 
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
+#include "support/bench_support.h"
 
 using namespace orv;
 
 namespace {
+
+using orv::bench::median;
 
 constexpr int kRuns = 7;
 
@@ -82,11 +85,6 @@ std::vector<GridRow> makeRows(int count) {
              .background = i % 7 == 0 ? std::optional<Argb>(0xfff5f5f5u) : std::nullopt});
     }
     return rows;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct Figures {

@@ -19,6 +19,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/sample_data.h"
 #include "document.pb.h"
+#include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_jwt.h"
@@ -29,50 +30,13 @@ using namespace orv::devserver;
 
 namespace {
 
+using orv::bench::memoryLine;
+using orv::bench::resetPeak;
+using orv::bench::sha256OfFile;
+using orv::bench::writeRandomFile;
+
 constexpr qint64 kFileSize = 200LL * 1024 * 1024;
 constexpr int kTenant = 1;
-
-// Resident memory in bytes ("VmRSS"), or its peak since the last reset
-// ("VmHWM"); Linux only, which is where the benchmark runs.
-qint64 memoryLine(const char* name) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Starts measuring the peak anew from the current resident size.
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-bool writeSource(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
-    QRandomGenerator random(42);
-    for (qint64 written = 0; written < kFileSize; written += chunk.size()) {
-        random.fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
-        if (file.write(chunk) != chunk.size())
-            return false;
-    }
-    return true;
-}
-
-QByteArray sha256(const QString& path) {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return hash.result();
-}
 
 // Runs curl while the event loop keeps serving; its exit code.
 int curl(const QStringList& arguments) {
@@ -112,7 +76,7 @@ int run() {
     const QString source = dir.filePath(QStringLiteral("source.bin"));
     const QString target = dir.filePath(QStringLiteral("target.bin"));
     const QString answer = dir.filePath(QStringLiteral("answer.json"));
-    if (!dir.isValid() || !writeSource(source)) {
+    if (!dir.isValid() || !writeRandomFile(source, kFileSize)) {
         std::fprintf(stderr, "cannot write the source file\n");
         return 1;
     }
@@ -151,7 +115,7 @@ int run() {
         return 1;
     }
     const qint64 downloadPeak = memoryLine("VmHWM:");
-    if (QFileInfo(target).size() != kFileSize || sha256(source) != sha256(target)) {
+    if (QFileInfo(target).size() != kFileSize || sha256OfFile(source) != sha256OfFile(target)) {
         std::fprintf(stderr, "the downloaded file differs from the uploaded one\n");
         return 1;
     }

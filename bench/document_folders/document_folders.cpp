@@ -13,25 +13,20 @@
 
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/state/reachable_document_folders.h"
+#include "support/bench_support.h"
 
 using namespace orv;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using orv::bench::median;
+using orv::bench::millisSince;
+
 constexpr int kTenants = 3;
 constexpr int kRoots = 30;
 constexpr int kRemoved = 100;
 constexpr int kRounds = 15;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double millisSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Ids 1..count; a folder's tenant is 1 + id % 3, and every folder after the
 // first roots hangs under an earlier one of its tenant about a quarter of

@@ -19,6 +19,7 @@
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_event_dispatcher.h"
 #include "modules/event/state/events_main_notifier.h"
+#include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_gateway.h"
@@ -29,17 +30,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using orv::bench::median;
+using orv::bench::millisSince;
+
 constexpr int kTenant = 1;
 constexpr int kRooms = 200;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double millisSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 event::ProtoAppointment appointment(int id) {
     event::ProtoAppointment a;

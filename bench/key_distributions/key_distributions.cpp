@@ -14,6 +14,7 @@
 #include "key_management.pb.h"
 #include "modules/key_management/data/key_management_repository.h"
 #include "modules/key_management/helpers/key_distribution_counts.h"
+#include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_gateway.h"
@@ -25,17 +26,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using orv::bench::median;
+using orv::bench::millisSince;
+
 constexpr int kTenant = 1;
 constexpr int kKeySets = 2000;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double millisSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 key_management::ProtoSchluesselausgabe distribution(int id) {
     key_management::ProtoSchluesselausgabe d;

@@ -12,21 +12,19 @@
 #include <QElapsedTimer>
 
 #include "modules/member/widgets/field_grid_builder.h"
+#include "support/bench_support.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
 
 namespace {
 
+using orv::bench::median;
+
 constexpr int kRuns = 7;
 constexpr int kCells = 200;
 constexpr int kColumns = 4;
 constexpr int kComboEntries = 3000;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Made anew for every call, so equal lists share no data and are compared
 // element by element.

@@ -12,11 +12,14 @@
 
 #include "core/time/app_time.h"
 #include "modules/event/services/recurrence_engine.h"
+#include "support/bench_support.h"
 
 using namespace orv;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using orv::bench::median;
 
 constexpr int kSeries = 2000;
 constexpr int kRounds = 15;
@@ -34,11 +37,6 @@ std::vector<Series> seriesBegun(int year) {
         out.push_back(
             {QString::fromLatin1(rules[i % 3]), AppTime::dateTime(year, 1, 1 + i % 28, 8 + i % 12)});
     return out;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Milliseconds to expand every series once; the occurrence count keeps the

@@ -16,6 +16,7 @@
 #include "modules/worktime/mappers/worktime_mapper.h"
 #include "modules/worktime/providers/state/hours.h"
 #include "modules/worktime/repository/worktime_repository.h"
+#include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
@@ -26,10 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using orv::bench::median;
 
 std::vector<communicator::ProtoQuery> entries(int count) {
     std::vector<communicator::ProtoQuery> out;
