@@ -39,7 +39,10 @@ QWidget* ShellViews::createSearchPanel(const SearchPanelArgs& args, QWidget* par
         return m_search(args, parent);
     auto* field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("searchPlaceholder"));
-    field->setPlaceholderText(QStringLiteral("Suche"));
+    bindUi(field, [field] {
+        field->setPlaceholderText(
+            BuildContextX::l10n(field).pick(u"Suche", u"Search", u"Rechercher", u"Cerca"));
+    });
     field->setFixedHeight(36);
     return field;
 }
