@@ -9,8 +9,6 @@
 
 using namespace orv;
 using namespace orv::test;
-using std::chrono::hours;
-using std::chrono::minutes;
 
 namespace {
 
@@ -152,7 +150,11 @@ private slots:
     void newEntryWithoutProductiveEntryIsEmpty() {
         Fixture f;
         f.hours().set({entry(7, 3001, day(2024, 6, 3), 8)});
+        QList<bool> loading;
+        connect(&f.input(), &StateHolder::changed, this,
+                [&] { loading.append(f.input().state().isLoading()); });
         const WorktimeInputState& s = f.load(0, day(2024, 6, 12));
+        QCOMPARE(loading, QList<bool>({true, false}));
         QVERIFY(!s.selectedProject && !s.selectedProjectStructure && !s.selectedProjectSegment &&
                 !s.selectedProjectArticle);
         QCOMPARE(s.projectStructureList, std::optional(QList<ProjectStructureModel>()));

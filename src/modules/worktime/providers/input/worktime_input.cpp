@@ -174,7 +174,7 @@ WorktimeInputState WorktimeInput::loadedState(int hourDataId, const QDateTime& d
             s.totalHours = _roundTimeToInterval(s.totalHours, n);
         }
     }
-    s.selectedStartDate = source ? source->date.dateTime() : date;
+    s.selectedStartDate = source ? AppTime::inAppZone(source->date.dateTime()) : date;
     return s;
 }
 
