@@ -59,6 +59,26 @@ private slots:
                                      m_dir.filePath(QStringLiteral("b.PDF"))}));
     }
 
+    // The save dialog proposes the name in the one group and hands back
+    // the path as chosen.
+    void saveDialogProposesTheName() {
+        QObject context;
+        std::optional<std::optional<QString>> answer;
+        FileImportService::pickSaveFile(nullptr, {{"pdf"}, QStringLiteral("PDF")},
+                                        QStringLiteral("Quittung_7.pdf"), &context,
+                                        [&](std::optional<QString> file) { answer = file; });
+        QTRY_VERIFY(openDialog());
+        QFileDialog* dialog = openDialog();
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("PDF (*.pdf)")});
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Quittung_7.pdf"));
+        dialog->setDirectory(m_dir.path());
+        dialog->selectFile(QStringLiteral("Quittung_7.pdf"));
+        static_cast<QDialog*>(dialog)->accept();
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, std::optional<QString>(m_dir.filePath(QStringLiteral("Quittung_7.pdf"))));
+    }
+
     void cancelGivesNothing() {
         QObject context;
         std::optional<std::optional<QString>> answer;

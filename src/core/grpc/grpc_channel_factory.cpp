@@ -48,6 +48,9 @@ Result<std::shared_ptr<grpc::Channel>> GrpcChannelFactory::create(const GatewayE
     args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, 5 * 60 * 1000);
     // Each client object gets its own connection even to the same target.
     args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    // Server-made documents (receipts, lists) run to several MB; grpc++
+    // refuses answers above 4 MB unless told otherwise.
+    args.SetMaxReceiveMessageSize(kMaxReceiveMessageBytes);
 
     std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> interceptors;
     interceptors.push_back(std::make_unique<BuildHeaderInterceptorFactory>(endpoint.track));

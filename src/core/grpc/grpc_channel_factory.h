@@ -30,6 +30,9 @@ struct GatewayEndpoint {
 // Makes a new channel for each client object: three independent HTTP/2
 // connections to the same host.
 struct GrpcChannelFactory {
+    // The largest answer a channel takes (grpc++ would stop at 4 MB).
+    static constexpr int kMaxReceiveMessageBytes = 32 * 1024 * 1024;
+
     // Plain HTTP/2 is refused unless the endpoint is the dev track's local
     // machine: tokens never travel unencrypted over a network.
     static Result<std::shared_ptr<grpc::Channel>> create(const GatewayEndpoint& endpoint);

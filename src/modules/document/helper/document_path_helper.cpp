@@ -4,95 +4,29 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "core/system/safe_file_name.h"
+
 namespace orv {
 
 namespace {
 
-const QString fallbackName = QStringLiteral("document");
-
-// The nine characters no Windows file name may hold, plus control
-// characters: a server name must not reach the file system with them.
-QString replaceForbidden(QString text) {
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || QStringView(u"\\/:*?\"<>|").contains(c))
-            c = QLatin1Char('_');
-    }
-    return text;
-}
+const QString fallbackName = SafeFileName::fallbackName();
 
 // Runs of white space (Unicode spaces, tabs, line breaks) become one space.
 QString collapseSpace(const QString& text) {
     return text.simplified();
 }
 
+QString replaceForbidden(const QString& text) {
+    return SafeFileName::replaceForbidden(text);
+}
+
 bool isDotsOnly(const QString& text) {
-    for (QChar c : text) {
-        if (c != QLatin1Char('.') && !c.isSpace())
-            return false;
-    }
-    return true;
+    return SafeFileName::isDotsOnly(text);
 }
 
-QString stripTrailingDotsAndSpaces(QString text) {
-    while (!text.isEmpty() && (text.back() == QLatin1Char('.') || text.back().isSpace()))
-        text.chop(1);
-    return text;
-}
-
-// Device names Windows reserves whatever the extension and letter case.
-bool isReservedStem(const QString& stem) {
-    static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    return reserved.match(stem).hasMatch();
-}
-
-// The longest prefix of text whose UTF-8 takes at most maxBytes, never
-// splitting a surrogate pair.
-QString leftUtf8(const QString& text, int maxBytes) {
-    int bytes = 0;
-    int i = 0;
-    while (i < text.size()) {
-        const int width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const int size = int(text.mid(i, width).toUtf8().size());
-        if (bytes + size > maxBytes)
-            break;
-        bytes += size;
-        i += width;
-    }
-    return text.left(i);
-}
-
-int utf8Size(const QString& text) {
-    return int(text.toUtf8().size());
-}
-
-// The final checks on a whole name: trailing dots and blanks, leading dot,
-// empty names, reserved device names and the length cap.
-QString harden(QString name) {
-    name = stripTrailingDotsAndSpaces(name);
-    if (isDotsOnly(name))
-        return fallbackName;
-    if (name.startsWith(QLatin1Char('.')))
-        name[0] = QLatin1Char('_');
-
-    const qsizetype firstDot = name.indexOf(QLatin1Char('.'));
-    const QString stem = firstDot < 0 ? name : name.left(firstDot);
-    if (isReservedStem(stripTrailingDotsAndSpaces(stem)))
-        name.insert(firstDot < 0 ? name.size() : firstDot, QLatin1Char('_'));
-
-    if (utf8Size(name) <= DocumentPathHelper::maxFileNameBytes)
-        return name;
-    // Shorten the base and keep the extension (itself capped, so that a
-    // little of the base always remains).
-    const qsizetype lastDot = name.lastIndexOf(QLatin1Char('.'));
-    QString ext = lastDot > 0 ? name.mid(lastDot) : QString();
-    ext = leftUtf8(ext, DocumentPathHelper::maxFileNameBytes / 4);
-    QString base = lastDot > 0 ? name.left(lastDot) : name;
-    base = stripTrailingDotsAndSpaces(leftUtf8(base, DocumentPathHelper::maxFileNameBytes - utf8Size(ext)));
-    if (base.isEmpty())
-        base = fallbackName;
-    return base + ext;
+QString harden(const QString& name) {
+    return SafeFileName::harden(name);
 }
 
 } // namespace
@@ -148,8 +82,7 @@ QString DocumentPathHelper::buildFileName(const std::optional<QString>& name,
 }
 
 QString DocumentPathHelper::safeFileName(const QString& fileName) {
-    QString name = replaceForbidden(collapseSpace(fileName));
-    return harden(name.isEmpty() ? fallbackName : name);
+    return SafeFileName::from(fileName);
 }
 
 } // namespace orv

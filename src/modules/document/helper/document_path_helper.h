@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 
+#include "core/system/safe_file_name.h"
 #include "core/utils/result.h"
 
 namespace orv {
@@ -15,7 +16,7 @@ class DocumentPathHelper {
 public:
     static constexpr const char* rootFolderName = "LocalDocuments";
     // Names longer than this many bytes of UTF-8 are shortened.
-    static constexpr int maxFileNameBytes = 200;
+    static constexpr int maxFileNameBytes = SafeFileName::maxFileNameBytes;
 
     // "LocalDocuments" inside the given application-support folder, created
     // when missing.

@@ -85,6 +85,21 @@ void FileImportService::pickDirectory(QWidget* parent, DirectoryPickOptions opti
     });
 }
 
+void FileImportService::pickSaveFile(QWidget* parent, PickOptions options, const QString& proposedName,
+                                     QObject* context, Callback<std::optional<QString>> done) {
+    auto* dialog = new QFileDialog(parent, options.label);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(nameFilter(options));
+    dialog->selectFile(proposedName);
+    openPicker<QString>(dialog, context, std::move(done), [](const QFileDialog& d) -> std::optional<QString> {
+        const QStringList chosen = d.selectedFiles();
+        if (chosen.size() != 1)
+            return std::nullopt;
+        return chosen.first();
+    });
+}
+
 void FileImportService::pickSingleFile(QWidget* parent, PickOptions options, QObject* context,
                                        Callback<std::optional<QString>> done) {
     pickFiles(parent, std::move(options), context, [done](std::optional<QStringList> files) {

@@ -38,6 +38,12 @@ public:
     static void pickDirectory(QWidget* parent, DirectoryPickOptions options, QObject* context,
                               Callback<std::optional<QString>> done);
 
+    // Where to save a new file: the dialog proposes proposedName in the
+    // one type group of options (no extensions: any file). The path as
+    // chosen, nothing added.
+    static void pickSaveFile(QWidget* parent, PickOptions options, const QString& proposedName,
+                             QObject* context, Callback<std::optional<QString>> done);
+
     // The dialog's file-type filter: "Bilder (*.png *.jpg)".
     static QString nameFilter(const PickOptions& options);
 };
