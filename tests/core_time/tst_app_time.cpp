@@ -443,6 +443,35 @@ private slots:
         }
     }
 
+    // On the nights the clocks change the rounding moves the instant by
+    // the few minutes rounded away, never by the hour of the change.
+    void roundToNearestIntervalAcrossClockChanges_data() {
+        QTest::addColumn<QString>("instant");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("rounded");
+        QTest::newRow("spring 01:53 CET up into summer time")
+            << "2024-03-31T00:53:00Z" << 15 << "2024-03-31T01:00:00Z";
+        QTest::newRow("spring 01:52:59 CET down") << "2024-03-31T00:52:59Z" << 15 << "2024-03-31T00:45:00Z";
+        QTest::newRow("autumn 02:53 CEST up to 02:00 CET")
+            << "2024-10-27T00:53:00Z" << 15 << "2024-10-27T01:00:00Z";
+        QTest::newRow("autumn 02:07 CET down to 02:00 CET")
+            << "2024-10-27T01:07:00Z" << 15 << "2024-10-27T01:00:00Z";
+        QTest::newRow("autumn 02:07 CEST down, first pass")
+            << "2024-10-27T00:07:30Z" << 15 << "2024-10-27T00:00:00Z";
+        QTest::newRow("autumn 02:53 CET up to 03:00 CET")
+            << "2024-10-27T01:53:00Z" << 15 << "2024-10-27T02:00:00Z";
+        QTest::newRow("interval 7 keeps the minute of the hour")
+            << "2024-10-27T00:57:00Z" << 7 << "2024-10-27T00:56:00Z";
+    }
+    void roundToNearestIntervalAcrossClockChanges() {
+        QFETCH(QString, instant);
+        QFETCH(int, interval);
+        QFETCH(QString, rounded);
+        const QDateTime result = AppTime::roundToNearestInterval(utc(qPrintable(instant)), interval);
+        QCOMPARE(result.toUTC().toString(Qt::ISODate), rounded);
+        QCOMPARE(result.timeZone(), AppTime::zone());
+    }
+
     void durations() {
         QCOMPARE(AppTime::roundDurationNearest(22min + 59s, 15), AppDuration(15min));
         QCOMPARE(AppTime::roundDurationNearest(23min, 15), AppDuration(30min));

@@ -366,11 +366,15 @@ AppDuration AppTime::roundDurationNearest(AppDuration duration, int intervalMinu
 
 QDateTime AppTime::roundToNearestInterval(const QDateTime& value, int intervalMinutes) {
     requirePositiveInterval(intervalMinutes);
+    // The instant moves by the rounding's few minutes; rebuilding the wall
+    // clock instead would pick the wrong offset in the repeated hour of the
+    // autumn change and jump an hour across the spring gap.
     const QDateTime local = inAppZone(value);
-    const QDate d = local.date();
     const QTime t = local.time();
+    const qint64 wallSubMinuteMs = qint64(t.second()) * 1000 + t.msec();
     const qint64 minute = MinuteInterval::roundMinutes(t.minute(), intervalMinutes);
-    return dateTime(d.year(), d.month(), d.day(), t.hour(), int(minute));
+    const qint64 shiftMs = (minute - t.minute()) * 60 * 1000 - wallSubMinuteMs;
+    return QDateTime::fromMSecsSinceEpoch(value.toMSecsSinceEpoch() + shiftMs, zone());
 }
 
 } // namespace orv

@@ -135,8 +135,11 @@ public:
     // ArgumentError ("intervalMinutes") for an interval below 1.
     static AppDuration roundDurationNearest(AppDuration duration, int intervalMinutes);
     // The wall-clock minute rounded to the interval, seconds dropped; 60
-    // rolls into the next hour (and day). Throws ArgumentError
-    // ("intervalMinutes") for an interval below 1.
+    // rolls into the next hour (and day). The instant moves by the minutes
+    // rounded away, so on the nights the clocks change the result is never
+    // an interval or more away (02:53 summer time becomes 02:00 winter
+    // time, the hour after it). Throws ArgumentError ("intervalMinutes")
+    // for an interval below 1.
     static QDateTime roundToNearestInterval(const QDateTime& dateTime, int intervalMinutes);
 };
 

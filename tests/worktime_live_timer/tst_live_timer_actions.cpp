@@ -1,0 +1,614 @@
+#include <atomic>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/errors/error_bus.h"
+#include "core/l10n/app_locale.h"
+#include "core/permissions/permission_mask.h"
+#include "core/time/app_time.h"
+#include "devserver/file_transfers.h"
+#include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
+#include "modules/worktime/mappers/worktime_mapper.h"
+#include "modules/worktime/providers/actions/live_timer_actions.h"
+#include "modules/worktime/providers/infra/worktime_authorizations.h"
+#include "modules/worktime/providers/input_live/worktime_input_live.h"
+#include "support/log_recorder.h"
+#include "support/session_fixture.h"
+#include "wire/any_codec.h"
+#include "worktime.pb.h"
+
+using namespace orv;
+using namespace orv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kTenant = 4;
+constexpr int kUserId = 21;
+
+QDateTime utc(const QString& iso) {
+    QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
+    dt.setTimeZone(QTimeZone::utc());
+    return dt;
+}
+
+// A catalogue of the one start/stop action: read with bit 0, write with 1.
+QJsonArray startStopCatalogue() {
+    auto mask = [](int bit) {
+        return QString::fromLatin1(PermissionMask::fromBits({bit}).bytes().toBase64());
+    };
+    return QJsonArray{QJsonObject{{"profileactionSys", WorktimeActionKeys::startStop},
+                                  {"profileactionPermissionMaskRead", mask(0)},
+                                  {"profileactionPermissionMaskWrite", mask(1)}}};
+}
+
+HourModel booked(int id, const QString& isoDate, double hours, int article = 1) {
+    HourModel e;
+    e.id = id;
+    e.date = CalendarInstant(utc(isoDate));
+    e.projectStructureId = 1;
+    e.projectSegmentId = 1;
+    e.projectArticleId = article;
+    e.workHours = hours;
+    return e;
+}
+
+// A signed-in user (id 21) of tenant 4 with the start/stop permission the
+// test asks for; the gateway answers from the devserver's record store
+// unless a test scripts it. "Now" of the live-timer actions is a manual
+// clock.
+struct Fixture {
+    ManualClock clock{utc("2024-06-10T06:00:00Z")};
+    QTemporaryDir dir;
+    devserver::RecordStore store;
+    devserver::FileTransfers files{store, dir.path()};
+    std::atomic<bool> scripted{false};
+    SessionLife life{[this](AppScope& scope) {
+        scope.overrideWith(liveTimerActionsProvider, [this](AppScope& s, const int& tenant) {
+            return std::make_unique<LiveTimerActions>(s, tenant, &clock);
+        });
+    }};
+    QObject context;
+    Watch<LiveTimerActions> watched;
+
+    explicit Fixture(QList<int> startStopBits = {1}) {
+        life.auth.server.setActionPermissions(startStopCatalogue());
+        life.addUser("dora", kUserId, maskClaims({{kTenant, startStopBits}}));
+        devserver::installWorktimeSample(store, files, {});
+        store.serve(life.gateway);
+        life.gateway.setResponder([this](const RecordedRequest& request) -> std::optional<Reply> {
+            if (scripted)
+                return std::nullopt;
+            return store.answer(request);
+        });
+        life.seedTokensFor("dora");
+        if (!life.settled() || !life.session().state().hasValue())
+            qFatal("no session");
+        // The live input settles on "no timer" before each test sets it.
+        WorktimeInputLive& l = live();
+        if (!QTest::qWaitFor([&] { return !l.state().isLoading(); }, 10000))
+            qFatal("the live input did not load");
+        config({15, 7, 10.0, 50});
+        watched = scope().watch(liveTimerActionsProvider, kTenant);
+    }
+
+    AppScope& scope() { return life.scope(); }
+    LiveTimerActions& actions() { return *watched; }
+    WorktimeInputLive& live() { return scope().read(worktimeInputLiveProvider, kTenant); }
+    LiveTimer& liveTimer() { return scope().read(liveTimerProvider, kTenant); }
+    Hours& hours() { return scope().read(hoursProvider, kTenant); }
+    ErrorBus& errors() { return scope().read(errorBusProvider); }
+    void config(WorktimeConfigModel c) { scope().read(worktimeConfigProvider, kTenant).set(c); }
+
+    void select() {
+        if (!live().setSelectedProject(1, 1, 1, 2).isOk())
+            qFatal("no selection");
+    }
+    void setTimer(const LiveTimerModel& t) { live().applyLiveTimerUpdate(t); }
+
+    std::vector<RecordedRequest> commands(int action) const {
+        std::vector<RecordedRequest> out;
+        for (const RecordedRequest& r : life.gateway.requests())
+            if (r.command && r.action() == action)
+                out.push_back(r);
+        return out;
+    }
+    worktime::ProtoLiveTimer sentTimer(const RecordedRequest& r) const {
+        worktime::ProtoLiveTimer t;
+        if (wire::unpackInto(r.command->data(), t))
+            qFatal("not a live timer");
+        return t;
+    }
+
+    template <class T, class Call> T await(Call call) {
+        std::optional<T> out;
+        call(&context, [&](T value) { out = std::move(value); });
+        if (out)
+            qFatal("answered inside the call");
+        if (!QTest::qWaitFor([&] { return out.has_value(); }, 10000))
+            qFatal("no answer");
+        return std::move(*out);
+    }
+    bool start() {
+        return await<bool>([&](QObject* c, Callback<bool> d) { actions().start(c, d); });
+    }
+    LiveTimerClockOutResult clockOut(std::optional<QDateTime> end = std::nullopt) {
+        return await<LiveTimerClockOutResult>([&](QObject* c, Callback<LiveTimerClockOutResult> d) {
+            actions().finalizeCurrentTimer(end, c, d);
+        });
+    }
+};
+
+LiveTimerModel timerAt(const QString& startIso, bool running, std::optional<QString> breakStartIso = {},
+                       AppDuration breakDuration = AppDuration(0)) {
+    LiveTimerModel t;
+    t.id = 31;
+    t.userId = kUserId;
+    t.projectStructureId = 1;
+    t.projectSegementId = 1;
+    t.projectArticleId = 2;
+    t.startTimeUtc = utc(startIso);
+    if (breakStartIso)
+        t.breakStartTimeUtc = utc(*breakStartIso);
+    t.breakDuration = breakDuration;
+    t.note = "Sitzung";
+    t.isRunning = running;
+    return t;
+}
+
+using TextGetter = QString (AppLocalizations::*)() const;
+
+} // namespace
+
+Q_DECLARE_METATYPE(TextGetter)
+
+class TestLiveTimerActions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(AppTime::initialize()); }
+
+    void texts_data() {
+        QTest::addColumn<TextGetter>("getter");
+        QTest::addColumn<QStringList>("texts"); // de, en, fr, it
+        auto row = [](const char* name, TextGetter g, QStringList t) { QTest::newRow(name) << g << t; };
+        row("start failed", &AppLocalizations::worktimeTimerStartFailed,
+            {"Fehler beim Starten des Timers.", "Failed to start timer.", "Échec du démarrage du minuteur.",
+             "Avvio del timer non riuscito."});
+        row("pause failed", &AppLocalizations::worktimeTimerPauseFailed,
+            {"Fehler beim Pausieren.", "Failed to pause timer.", "Échec de la mise en pause du minuteur.",
+             "Pausa del timer non riuscita."});
+        row("pause cannot end", &AppLocalizations::worktimeTimerPauseCannotEnd,
+            {"Pause kann nicht beendet werden.", "Pause cannot be ended.",
+             "La pause ne peut pas être terminée.", "La pausa non può essere terminata."});
+        row("break invalid", &AppLocalizations::worktimeTimerBreakDurationInvalid,
+            {"Die gespeicherte Pausenzeit ist ungültig.", "The stored break duration is invalid.",
+             "La durée de pause enregistrée est invalide.", "La durata della pausa salvata non è valida."});
+        row("pause end failed", &AppLocalizations::worktimeTimerPauseEndFailed,
+            {"Fehler beim Beenden der Pause.", "Failed to end break.", "Échec de la fin de la pause.",
+             "Fine pausa non riuscita."});
+        row("discard failed", &AppLocalizations::worktimeTimerDiscardFailed,
+            {"Fehler beim Verwerfen des Timers.", "Failed to discard timer.",
+             "Échec de l'abandon du minuteur.", "Scarto del timer non riuscito."});
+        row("clock-out failed", &AppLocalizations::worktimeClockOutFailed,
+            {"Fehler beim Ausstempeln.", "Failed to clock out.", "Échec du pointage de sortie.",
+             "Uscita non riuscita."});
+        row("finalize failed", &AppLocalizations::worktimeLiveTimerFinalizeFailed,
+            {"Die Live-Erfassung konnte nicht abgeschlossen werden.",
+             "The live entry could not be finalized.", "La saisie en direct n'a pas pu être finalisée.",
+             "La registrazione live non può essere finalizzata."});
+        row("not started", &AppLocalizations::worktimeLiveTimerNotStarted,
+            {"Der Live-Timer wurde noch nicht gestartet.", "The live timer has not been started yet.",
+             "Le minuteur en direct n'a pas encore été démarré.",
+             "Il timer live non è ancora stato avviato."});
+        row("config", &AppLocalizations::worktimeConfigLoadFailed,
+            {"Die Arbeitszeit-Konfiguration konnte nicht geladen werden.",
+             "The worktime configuration could not be loaded.",
+             "La configuration du temps de travail n'a pas pu être chargée.",
+             "Non è stato possibile caricare la configurazione dell'orario di lavoro."});
+        row("end before start", &AppLocalizations::worktimeEndBeforeStart,
+            {"Die Endzeit liegt vor der Startzeit.", "End time is before start time.",
+             "L'heure de fin est antérieure à l'heure de début.",
+             "L'orario di fine è precedente all'orario di inizio."});
+        row("nothing bookable", &AppLocalizations::worktimeNoBookableAfterRounding,
+            {"Die bisherige Laufzeit ergibt nach der Rundung noch keine buchbare Arbeitszeit.",
+             "After rounding, elapsed time is still not bookable.",
+             "Après l'arrondi, la durée écoulée n'est toujours pas comptabilisable.",
+             "Dopo l'arrotondamento, il tempo trascorso non è ancora registrabile."});
+    }
+    void texts() {
+        QFETCH(TextGetter, getter);
+        QFETCH(QStringList, texts);
+        const QList<AppLanguage> languages{AppLanguage::de, AppLanguage::en, AppLanguage::fr,
+                                           AppLanguage::it};
+        for (int i = 0; i < languages.size(); ++i)
+            QCOMPARE((AppLocalizations::of(languages[i]).*getter)(), texts[i]);
+    }
+
+    // The entry a clock-out books. Times are UTC; Zurich is UTC+2 in
+    // summer and UTC+1 in winter.
+    void prepare_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end"); // empty: none given
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("breakStart");
+        QTest::addColumn<int>("breakSeconds");
+        QTest::addColumn<int>("interval"); // 0: no configuration
+        QTest::addColumn<int>("weekLimit");
+        QTest::addColumn<bool>("english");
+        // A failure: its text and whether it is retryable; else the entry.
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("retryable");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("startTime");
+        QTest::addColumn<QString>("endTime");
+        QTest::addColumn<int>("breakMinutes");
+        QTest::addColumn<double>("hours");
+        auto ok = [](const char* name, QString start, QString end, int breakSeconds, QString date,
+                     QString startTime, QString endTime, int breakMinutes, double hours, int interval = 15,
+                     int weekLimit = 50) {
+            QTest::newRow(name) << start << end << true << QString() << breakSeconds << interval << weekLimit
+                                << false << QString() << false << date << startTime << endTime << breakMinutes
+                                << hours;
+        };
+        auto fails = [](const char* name, QString start, QString end, int interval, QString failure,
+                        bool retryable, bool english = false, int weekLimit = 50) {
+            QTest::newRow(name) << start << end << true << QString() << 0 << interval << weekLimit << english
+                                << failure << retryable << QString() << QString() << QString() << 0 << 0.0;
+        };
+        const AppLocalizations& l = AppLocalizations::german();
+
+        ok("08:07:59 down, 16:52 down", "2024-06-10T06:07:59", "2024-06-10T14:52:00", 0,
+           "2024-06-10T00:00:00Z", "08:00:00", "16:45:00", 0, 8.75);
+        ok("08:08:00 up", "2024-06-10T06:08:00", "2024-06-10T14:52:00", 0, "2024-06-10T00:00:00Z", "08:15:00",
+           "16:45:00", 0, 8.5);
+        ok("break 7 min 50 s counts nothing", "2024-06-10T06:00:00", "2024-06-10T10:00:00", 7 * 60 + 50,
+           "2024-06-10T00:00:00Z", "08:00:00", "12:00:00", 0, 4.0);
+        ok("break 8 min counts 15", "2024-06-10T06:00:00", "2024-06-10T10:00:00", 8 * 60,
+           "2024-06-10T00:00:00Z", "08:00:00", "12:00:00", 15, 3.75);
+        ok("clocked out at 23:53 ends the start day", "2024-06-10T18:00:00", "2024-06-10T21:53:00", 0,
+           "2024-06-10T00:00:00Z", "20:00:00", "23:59:59", 0, 4.0);
+        ok("00:10 on 1 April is dated 1 April", "2024-03-31T22:10:00", "2024-04-01T00:10:00", 0,
+           "2024-04-01T00:00:00Z", "00:15:00", "02:15:00", 0, 2.0);
+        ok("465 minutes", "2024-06-10T06:00:00", "2024-06-10T13:45:00", 0, "2024-06-10T00:00:00Z", "08:00:00",
+           "15:45:00", 0, 7.75);
+        ok("into summer time: 11 hours", "2024-03-30T23:00:00", "2024-03-31T10:00:00", 0,
+           "2024-03-31T00:00:00Z", "00:00:00", "12:00:00", 0, 11.0);
+        ok("into winter time: 13 hours", "2024-10-26T22:00:00", "2024-10-27T11:00:00", 0,
+           "2024-10-27T00:00:00Z", "00:00:00", "12:00:00", 0, 13.0);
+        ok("02:53 summer time rounds to 02:00 winter time", "2024-10-26T22:00:00", "2024-10-27T00:53:00", 0,
+           "2024-10-27T00:00:00Z", "00:00:00", "02:00:00", 0, 3.0);
+        ok("week limit reached exactly", "2024-06-12T06:00:00", "2024-06-12T07:30:00", 0,
+           "2024-06-12T00:00:00Z", "08:00:00", "09:30:00", 0, 1.5, 15, 40);
+
+        fails("08:00 to 08:05: nothing bookable", "2024-06-10T06:00:00", "2024-06-10T06:05:00", 15,
+              l.worktimeNoBookableAfterRounding(), false);
+        fails("end before start", "2024-06-10T08:00:00", "2024-06-10T07:00:00", 15,
+              l.worktimeEndBeforeStart(), false);
+        const QString interval =
+            "Der konfigurierte Minutenintervall ist ungültig. Er muss die Zahl 60 ohne Rest teilen.";
+        fails("interval 7", "2024-06-10T06:00:00", "2024-06-10T10:00:00", 7, interval, false);
+        fails("interval 7 in English", "2024-06-10T06:00:00", "2024-06-10T10:00:00", 7, interval, false,
+              true);
+        fails("no configuration", "2024-06-10T06:00:00", "2024-06-10T10:00:00", 0,
+              l.worktimeConfigLoadFailed(), true);
+        fails("not started", "", "2024-06-10T10:00:00", 15, l.worktimeLiveTimerNotStarted(), false);
+        fails("week limit passed", "2024-06-12T06:00:00", "2024-06-12T07:45:00", 15,
+              "Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.", false, false, 40);
+
+        QTest::newRow("paused without end: up to the break start")
+            << "2024-06-10T06:00:00"
+            << "" << false << "2024-06-10T09:00:00" << 0 << 15 << 50 << false << QString() << false
+            << "2024-06-10T00:00:00Z"
+            << "08:00:00"
+            << "11:00:00" << 0 << 3.0;
+        QTest::newRow("running without end: up to now")
+            << "2024-06-10T06:00:00"
+            << "" << true << "" << 0 << 15 << 50 << false << QString() << false << "2024-06-10T00:00:00Z"
+            << "08:00:00"
+            << "14:00:00" << 0 << 6.0;
+    }
+    void prepare() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, running);
+        QFETCH(QString, breakStart);
+        QFETCH(int, breakSeconds);
+        QFETCH(int, interval);
+        QFETCH(int, weekLimit);
+        QFETCH(bool, english);
+        QFETCH(QString, failure);
+        QFETCH(bool, retryable);
+        Fixture f;
+        f.clock.setNow(utc("2024-06-10T12:00:00"));
+        if (english)
+            f.scope().read(appLocaleProvider).set(AppLanguage::en);
+        if (interval == 0)
+            f.scope().read(worktimeConfigProvider, kTenant).clear();
+        else
+            f.config({interval, 7, 10.0, weekLimit});
+        // 38.5 hours of every kind in the week of 10 to 16 June; the weeks
+        // around it do not count.
+        f.hours().set({booked(901, "2024-06-09T22:00:00", 8.0), booked(902, "2024-06-10T22:00:00", 8.5, 6),
+                       booked(903, "2024-06-11T22:00:00", 8.0, 4), booked(904, "2024-06-13T22:00:00", 8.0),
+                       booked(905, "2024-06-15T22:00:00", 6.0, 3), booked(906, "2024-06-08T22:00:00", 9.0),
+                       booked(907, "2024-06-16T22:00:00", 9.5)});
+        if (start.isEmpty())
+            f.live().reset();
+        else
+            f.setTimer(timerAt(start, running,
+                               breakStart.isEmpty() ? std::nullopt : std::optional(breakStart),
+                               std::chrono::seconds(breakSeconds)));
+        LogRecorder log;
+        const PreparedHourData prepared =
+            f.actions()._prepareHourData(end.isEmpty() ? std::nullopt : std::optional(utc(end)));
+        QCOMPARE(log.count(LogLevel::warning, "Keine OvTimeConfig gefunden."), interval == 0 ? 1 : 0);
+        if (!failure.isEmpty()) {
+            QVERIFY(!prepared.entry);
+            QCOMPARE(prepared.result, LiveTimerClockOutResult::failed(failure, retryable));
+            return;
+        }
+        QFETCH(QString, date);
+        QFETCH(QString, startTime);
+        QFETCH(QString, endTime);
+        QFETCH(int, breakMinutes);
+        QFETCH(double, hours);
+        QCOMPARE(prepared.result, LiveTimerClockOutResult::ok());
+        QVERIFY(prepared.entry);
+        const HourModel& e = *prepared.entry;
+        QCOMPARE(e.date.dateTime().toUTC().toString(Qt::ISODate), date);
+        auto clock = [](std::optional<AppDuration> d) {
+            return QTime::fromMSecsSinceStartOfDay(int(d.value().count() / 1000)).toString("HH:mm:ss");
+        };
+        QCOMPARE(clock(e.startTime), startTime);
+        QCOMPARE(clock(e.endTime), endTime);
+        QCOMPARE(e.breakTime, std::optional<AppDuration>(std::chrono::minutes(breakMinutes)));
+        QCOMPARE(e.workHours, hours);
+        QCOMPARE(e.id, 0);
+        QCOMPARE(e.comment, QStringLiteral("Sitzung"));
+        QCOMPARE(e.projectArticleId, 2);
+    }
+
+    void startSendsOneTimerAndTakesTheServersIdentity() {
+        Fixture f;
+        f.select();
+        f.scripted = true;
+        worktime::ProtoLiveTimer stored;
+        stored.set_id(77);
+        stored.set_user_id(99);
+        stored.set_project_article_id(5); // not taken: only the identity is the server's
+        communicator::ProtoCommand answer;
+        answer.set_action(communicator::WT_COMMAND_LIVE_TIMER);
+        *answer.mutable_data() = wire::pack(stored);
+        f.life.gateway.replyOnce(communicator::WT_COMMAND_LIVE_TIMER, Reply::answer(answer));
+
+        // A double click: the second call is refused while the first waits.
+        std::optional<bool> first, second;
+        f.actions().start(&f.context, [&](bool ok) { first = ok; });
+        f.actions().start(&f.context, [&](bool ok) { second = ok; });
+        QTRY_VERIFY(first.has_value() && second.has_value());
+        QVERIFY(*first);
+        QVERIFY(!*second);
+
+        const auto sent = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(sent[0].command->operation(), communicator::CRUD_ADD);
+        const worktime::ProtoLiveTimer t = f.sentTimer(sent[0]);
+        QCOMPARE(t.id(), 0);
+        QCOMPARE(t.user_id(), kUserId);
+        QCOMPARE(AppTime::fromProtoTimestamp(t.start_time_utc()), f.clock.now());
+        QVERIFY(t.is_running());
+        QCOMPARE(t.project_structure_id(), 1);
+        QCOMPARE(t.project_segement_id(), 1);
+        QCOMPARE(t.project_article_id(), 2);
+        QVERIFY(!t.has_break_start_time_utc());
+
+        const std::optional<LiveTimerModel> held = f.liveTimer().state();
+        QVERIFY(held);
+        QCOMPARE(held->id, 77);
+        QCOMPARE(held->userId, 99);
+        QCOMPARE(held->projectArticleId, 2);
+        QCOMPARE(held->startTimeUtc, f.clock.now().toUtc());
+        // The live input follows the holder.
+        QCOMPARE(f.live().state().value().liveTimerId, 77);
+        QVERIFY(f.live().state().value().isRunning);
+
+        // Once answered, the next command goes through.
+        f.scripted = false;
+        QVERIFY(f.start());
+        QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).size(), size_t(2));
+    }
+
+    void startIsRefusedWithoutPermissionOrSelection_data() {
+        QTest::addColumn<QList<int>>("bits");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("read only") << QList<int>{0} << true;
+        QTest::newRow("write, nothing selected") << QList<int>{1} << false;
+    }
+    void startIsRefusedWithoutPermissionOrSelection() {
+        QFETCH(QList<int>, bits);
+        QFETCH(bool, selected);
+        Fixture f(bits);
+        if (selected)
+            f.select();
+        QSignalSpy shown(&f.errors(), &StateHolder::changed);
+        QVERIFY(!f.start());
+        QVERIFY(f.commands(communicator::WT_COMMAND_LIVE_TIMER).empty());
+        QVERIFY(!f.liveTimer().state());
+        QCOMPARE(shown.count(), 0);
+    }
+
+    void startRefusedShowsTheServersMessage() {
+        Fixture f;
+        f.select();
+        f.scripted = true;
+        f.life.gateway.replyOnce(communicator::WT_COMMAND_LIVE_TIMER,
+                                 Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Projekt gesperrt"));
+        QVERIFY(!f.start());
+        QCOMPARE(f.errors().state()->message, QStringLiteral("Projekt gesperrt"));
+        QVERIFY(!f.liveTimer().state());
+    }
+
+    void pauseAndResumeAgainstTheStore() {
+        Fixture f;
+        f.select();
+        QVERIFY(f.start());
+        const int id = f.liveTimer().state()->id;
+        QVERIFY(id != 0);
+
+        f.clock.advance(2h);
+        const QDateTime pausedAt = f.clock.now().toUtc();
+        QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().pause(c, d); }));
+        auto sent = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
+        QCOMPARE(sent.back().command->operation(), communicator::CRUD_UPDATE);
+        worktime::ProtoLiveTimer t = f.sentTimer(sent.back());
+        QCOMPARE(t.id(), id);
+        QCOMPARE(t.user_id(), kUserId);
+        QCOMPARE(AppTime::fromProtoTimestamp(t.break_start_time_utc()), AppInstant::fromDateTime(pausedAt));
+        QVERIFY(!t.is_running());
+        QCOMPARE(AppTime::fromProtoDuration(t.break_duration()), AppDuration(0));
+        WorktimeInputLiveState s = f.live().state().value();
+        QCOMPARE(s.breakStartTimeUtc, std::optional<QDateTime>(pausedAt));
+        QVERIFY(!s.isRunning);
+
+        f.clock.advance(20min);
+        QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().resume(c, d); }));
+        sent = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
+        t = f.sentTimer(sent.back());
+        QCOMPARE(AppTime::fromProtoDuration(t.break_duration()), AppDuration(20min));
+        QVERIFY(!t.has_break_start_time_utc());
+        QVERIFY(t.is_running());
+        s = f.live().state().value();
+        QCOMPARE(s.breakDuration, AppDuration(20min));
+        QVERIFY(!s.breakStartTimeUtc);
+        QVERIFY(s.isRunning);
+        QCOMPARE(f.liveTimer().state()->breakDuration, AppDuration(20min));
+    }
+
+    void resumeRefusesWhatCannotEnd_data() {
+        QTest::addColumn<QString>("breakStart"); // empty: none
+        QTest::addColumn<QString>("text");
+        QTest::newRow("break start in the future")
+            << "2024-06-10T06:05:00" << AppLocalizations::german().worktimeTimerBreakDurationInvalid();
+        QTest::newRow("no break start") << "" << AppLocalizations::german().worktimeTimerPauseCannotEnd();
+    }
+    void resumeRefusesWhatCannotEnd() {
+        QFETCH(QString, breakStart);
+        QFETCH(QString, text);
+        Fixture f;
+        f.setTimer(timerAt("2024-06-10T05:00:00", false,
+                           breakStart.isEmpty() ? std::nullopt : std::optional(breakStart)));
+        QVERIFY(!f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().resume(c, d); }));
+        QCOMPARE(f.errors().state()->message, text);
+        QVERIFY(f.commands(communicator::WT_COMMAND_LIVE_TIMER).empty());
+    }
+
+    void clockOutBooksTheServersEntry() {
+        Fixture f;
+        f.select();
+        QVERIFY(f.start());
+        const int timerId = f.liveTimer().state()->id;
+        f.clock.advance(3h + 5min);
+
+        std::optional<LiveTimerClockOutResult> first, second;
+        f.actions().finalizeCurrentTimer(std::nullopt, &f.context, [&](auto r) { first = r; });
+        f.actions().finalizeCurrentTimer(std::nullopt, &f.context, [&](auto r) { second = r; });
+        QTRY_VERIFY(first && second);
+        QCOMPARE(*first, LiveTimerClockOutResult::ok());
+        QCOMPARE(*second, LiveTimerClockOutResult::failed(QString(), true));
+
+        const auto sent = f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER);
+        QCOMPARE(sent.size(), size_t(1));
+        worktime::ProtoFinalizeLiveTimerRequest request;
+        QVERIFY(!wire::unpackInto(sent[0].command->data(), request));
+        QCOMPARE(request.timer_id(), timerId);
+        QCOMPARE(request.hour_data().work_hours(), 3.0);
+
+        QVERIFY(!f.liveTimer().state());
+        QCOMPARE(f.hours().state().size(), 1);
+        QVERIFY(f.hours().state().first().id != 0);
+        QCOMPARE(f.hours().state().first().workHours, 3.0);
+    }
+
+    void clockOutFailures_data() {
+        QTest::addColumn<int>("kind"); // 0 no data, 1 refusal
+        QTest::addColumn<QString>("message");
+        QTest::newRow("answer without an entry") << 0 << "Keine Rückgabe vom Server.";
+        QTest::newRow("refused") << 1 << "Zeitraum abgeschlossen";
+    }
+    void clockOutFailures() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        Fixture f;
+        const LiveTimerModel running = timerAt("2024-06-10T06:00:00", true);
+        f.liveTimer().set(running);
+        f.clock.setNow(utc("2024-06-10T09:00:00"));
+        f.scripted = true;
+        if (kind == 0) {
+            communicator::ProtoCommand empty;
+            empty.set_action(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER);
+            f.life.gateway.replyOnce(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER, Reply::answer(empty));
+        } else {
+            f.life.gateway.replyOnce(
+                communicator::WT_COMMAND_FINALIZE_LIVE_TIMER,
+                Reply::errorEnvelope(communicator::VALIDATION_FAILED, message.toStdString()));
+        }
+        QCOMPARE(f.clockOut(), LiveTimerClockOutResult::failed(message, true));
+        QCOMPARE(f.errors().state()->message, message);
+        QCOMPARE(f.liveTimer().state(), std::optional<LiveTimerModel>(running));
+        QVERIFY(f.hours().state().isEmpty());
+    }
+
+    void failedPreparationSendsAndShowsNothing() {
+        Fixture f;
+        f.setTimer(timerAt("2024-06-10T06:00:00", true));
+        f.clock.setNow(utc("2024-06-10T06:05:00"));
+        QSignalSpy shown(&f.errors(), &StateHolder::changed);
+        QCOMPARE(f.clockOut(), LiveTimerClockOutResult::failed(
+                                   AppLocalizations::german().worktimeNoBookableAfterRounding(), false));
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        QCOMPARE(shown.count(), 0);
+        // The claim was given up: the next command is not refused.
+        QVERIFY(f.actions().tryLock().has_value());
+    }
+
+    void deleteEntryDiscardsTheTimer() {
+        Fixture f;
+        f.select();
+        QVERIFY(f.start());
+        const int id = f.liveTimer().state()->id;
+        QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().deleteEntry(c, d); }));
+        const auto sent = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
+        QCOMPARE(sent.back().command->operation(), communicator::CRUD_DELETE);
+        QCOMPARE(f.sentTimer(sent.back()).id(), id);
+        QVERIFY(!f.liveTimer().state());
+        QCOMPARE(f.live().state().value().liveTimerId, 0);
+    }
+
+    // A claim held for a longer run refuses the tenant's other commands but
+    // not the calls made under it.
+    void heldClaimRefusesOthers() {
+        Fixture f;
+        f.select();
+        QVERIFY(f.start());
+        f.clock.advance(2h);
+        std::optional<LiveTimerCommandLock> lock = f.actions().tryLock();
+        QVERIFY(lock);
+        QVERIFY(!f.start());
+        QCOMPARE(f.clockOut(), LiveTimerClockOutResult::failed(QString(), true));
+        QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(0));
+        const LiveTimerClockOutResult r =
+            f.await<LiveTimerClockOutResult>([&](QObject* c, Callback<LiveTimerClockOutResult> d) {
+                f.actions().finalizeCurrentTimer(*lock, std::nullopt, c, d);
+            });
+        QCOMPARE(r, LiveTimerClockOutResult::ok());
+        QVERIFY(lock->isHeld());
+        lock->release();
+        QVERIFY(f.actions().tryLock().has_value());
+    }
+};
+
+QTEST_MAIN(TestLiveTimerActions)
+#include "tst_live_timer_actions.moc"
