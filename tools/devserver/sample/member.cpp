@@ -22,10 +22,24 @@ constexpr const char* kFolderKind = "group_folder";
 constexpr const char* kSummaryKind = "member_summary";
 constexpr const char* kHouseholdKind = "household";
 
-// Field definitions of the sample register.
-enum Field { firstName = 101, lastName, birthDate, gender, status, street, place, phone, email };
-// Selection-list entries: gender 1 male, 2 female; status 10 active, 11 other denomination.
-constexpr int kMale = 1, kFemale = 2, kActive = 10, kOther = 11;
+// Field definitions of the sample register. The client reads the first
+// four by these ids in every register (name parts, birth date, gender).
+enum Field {
+    firstName = 1,
+    lastName = 2,
+    birthDate = 3,
+    status = 4,
+    gender = 5,
+    street = 6,
+    place = 7,
+    phone = 8,
+    email = 9,
+    householdTitle = 10,
+    personTitle = 11
+};
+// Selection-list entries: gender 1 male, 2 female; status 10 active, 11 other
+// denomination; places from 20 on, in the order of kPlaces.
+constexpr int kMale = 1, kFemale = 2, kActive = 10, kOther = 11, kFirstPlace = 20;
 
 // What the answers need beyond the stored records, per tenant; made once
 // at start and only read afterwards.
@@ -73,8 +87,10 @@ void seedFieldsAndLists(Records& records, int tenant) {
          {Def{firstName, "vorname", "Vorname", "string"}, Def{lastName, "name", "Name", "string"},
           Def{birthDate, "geburtsdatum", "Geburtsdatum", "date"},
           Def{gender, "bw_geschlecht", "Geschlecht", "combo"}, Def{status, "hhbw_status", "Status", "combo"},
-          Def{street, "strasse", "Strasse", "string"}, Def{place, "ort", "PLZ/Ort", "string"},
-          Def{phone, "telefon", "Telefon", "string"}, Def{email, "email", "E-Mail", "string"}}) {
+          Def{street, "strasse", "Strasse", "string"}, Def{place, "place", "PLZ/Ort", "combo"},
+          Def{phone, "telefon", "Telefon", "string"}, Def{email, "email", "E-Mail", "string"},
+          Def{householdTitle, "haushalt", "Haushalt", "separator"},
+          Def{personTitle, "person", "Person", "separator"}}) {
         core::ProtoField f;
         f.set_id(def.id);
         f.set_field_sys(def.sys);
@@ -101,6 +117,37 @@ void seedFieldsAndLists(Records& records, int tenant) {
         txt.set_txt_name(t.name);
         txt.set_txt_sys(t.sys);
         records.insert(tenant, "txt", txt);
+    }
+    for (int i = 0; i < int(std::size(kPlaces)); ++i) {
+        core::ProtoTxt txt;
+        txt.set_id(kFirstPlace + i);
+        txt.set_lang_id(1);
+        txt.set_txt_art("place");
+        txt.set_txt_name(kPlaces[i]);
+        records.insert(tenant, "txt", txt);
+    }
+    // The form: the household part over three columns, then the person
+    // part, each under its title.
+    struct Cell {
+        int field;
+        int row;
+        int column;
+        bool household;
+    };
+    for (const Cell& c :
+         {Cell{householdTitle, 0, 0, true}, Cell{street, 1, 0, true}, Cell{place, 1, 1, true},
+          Cell{phone, 1, 2, true}, Cell{personTitle, 0, 0, false}, Cell{firstName, 1, 0, false},
+          Cell{lastName, 1, 1, false}, Cell{birthDate, 1, 2, false}, Cell{gender, 2, 0, false},
+          Cell{status, 2, 1, false}, Cell{email, 2, 2, false}}) {
+        core::ProtoViewField v;
+        v.set_id(c.field);
+        v.set_field_id(c.field);
+        v.set_row(c.row);
+        v.set_column(c.column);
+        v.set_row_span(1);
+        v.set_column_span(1);
+        v.set_is_hh(c.household);
+        records.insert(tenant, "view_field", v);
     }
 }
 
@@ -167,7 +214,8 @@ void seedRegister(Records& records, int tenant, int households, std::mt19937& ra
         const std::string last = pick(random, kLastNames);
         *family.add_datas() = dataOf(
             hh, true, street, std::string(pick(random, kStreets)) + " " + std::to_string(1 + hh % 120));
-        *family.add_datas() = dataOf(hh, true, place, pick(random, kPlaces));
+        *family.add_datas() =
+            dataOf(hh, true, place, std::to_string(kFirstPlace + int(random() % std::size(kPlaces))));
         *family.add_datas() = dataOf(hh, true, phone, "+41 44 " + std::to_string(200'0000 + hh));
         const int size = 1 + int(random() % 3);
         for (int i = 0; i < size; ++i) {

@@ -1,0 +1,179 @@
+#include "modules/member/presentation/main/members_main.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "core/scope/app_scope.h"
+#include "core/session/session_manager.h"
+#include "core/theme/ui/app_fonts.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
+#include "modules/member/presentation/main/family_fields_widget.h"
+#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/main/tabs/person_data_tab.h"
+#include "modules/member/providers/members_main_notifier.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kFamilyMargin = 16;
+constexpr int kTabIconSize = 18;
+
+// One text in the four languages.
+struct Texts {
+    const char16_t* de;
+    const char16_t* en;
+    const char16_t* fr;
+    const char16_t* it;
+
+    QString in(const AppLocalizations& l10n) const { return l10n.pick(de, en, fr, it); }
+};
+
+struct PageTab {
+    const char* icon;
+    Texts label;
+    Texts notice; // empty: the persons tab
+};
+
+const PageTab kTabs[] = {
+    {"person_outline", {u"Personen", u"People", u"Personnes", u"Persone"}, {}},
+    {"groups_outlined",
+     {u"Gruppe", u"Group", u"Groupe", u"Gruppo"},
+     {u"Der Gruppenbereich ist noch nicht verfügbar.", u"The group section is not available yet.",
+      u"La section des groupes n’est pas encore disponible.",
+      u"La sezione dei gruppi non è ancora disponibile."}},
+    {"menu_book_outlined",
+     {u"Journal", u"Journal", u"Journal", u"Diario"},
+     {u"Der Journalbereich ist noch nicht verfügbar.", u"The journal section is not available yet.",
+      u"La section du journal n’est pas encore disponible.",
+      u"La sezione del diario non è ancora disponibile."}},
+    {"description_outlined",
+     {u"Dokumente", u"Documents", u"Documents", u"Documenti"},
+     {u"Der Dokumentenbereich ist noch nicht verfügbar.", u"The documents section is not available yet.",
+      u"La section des documents n’est pas encore disponible.",
+      u"La sezione dei documenti non è ancora disponibile."}},
+    {"history",
+     {u"Historie", u"History", u"Historique", u"Cronologia"},
+     {u"Der Historienbereich ist noch nicht verfügbar.", u"The history section is not available yet.",
+      u"La section de l’historique n’est pas encore disponible.",
+      u"La sezione della cronologia non è ancora disponibile."}},
+    {"sync_alt",
+     {u"Mutationen", u"Changes", u"Modifications", u"Modifiche"},
+     {u"Der Mutationsbereich ist noch nicht verfügbar.", u"The changes section is not available yet.",
+      u"La section des modifications n’est pas encore disponible.",
+      u"La sezione delle modifiche non è ancora disponibile."}},
+};
+
+} // namespace
+
+MembersMain::MembersMain(AppScope& scope, int personKey, int tenantId, QString displayName, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_key{personKey, tenantId}, m_displayName(std::move(displayName)) {
+    m_stack = new PageLoadStack(this);
+    m_page = buildPage();
+    m_stack->addWidget(m_page);
+
+    m_tenant = &scope.read(activeTenantIdProvider);
+    connect(m_tenant, &StateHolder::changed, this, &MembersMain::followTenant);
+    followTenant();
+}
+
+QWidget* MembersMain::buildPage() {
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_family = new FamilyFieldsWidget(page);
+    auto* familyBox = new QVBoxLayout;
+    familyBox->setContentsMargins(kFamilyMargin, kFamilyMargin, kFamilyMargin, kFamilyMargin);
+    familyBox->addWidget(m_family);
+    column->addLayout(familyBox);
+
+    m_tabs = new QTabWidget(page);
+    m_tabs->setDocumentMode(true);
+    m_tabs->tabBar()->setElideMode(Qt::ElideRight);
+    m_tabs->tabBar()->setExpanding(false);
+    m_personTab = new PersonDataTab(m_tabs);
+    for (const PageTab& t : kTabs) {
+        QWidget* content = m_personTab;
+        if (t.notice.de)
+            content = MemberPageTexts::noticeLabel(
+                m_tabs, [notice = t.notice](const AppLocalizations& l10n) { return notice.in(l10n); });
+        m_tabs->addTab(content, QString());
+    }
+    bindUi(m_tabs, [tabs = m_tabs] {
+        const AppLocalizations& l10n = BuildContextX::l10n(tabs);
+        applyTextStyle(tabs->tabBar(), BuildContextX::textStyle(tabs, UITextRole::body, UIRegion::tab));
+        const QColor iconColor = toQColor(BuildContextX::colors(tabs).onSurfaceVariant);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setTabText(i, kTabs[i].label.in(l10n));
+            tabs->setTabIcon(i, materialIcon(QString::fromLatin1(kTabs[i].icon), kTabIconSize, iconColor));
+        }
+    });
+    column->addWidget(m_tabs, 1);
+    return page;
+}
+
+MembersMain::Showing MembersMain::showing() const {
+    if (m_stack->currentWidget() == m_page)
+        return Showing::page;
+    return m_stack->currentWidget() == m_stack->failure() ? Showing::failure : Showing::waiting;
+}
+
+QLabel* MembersMain::failureLabel() const {
+    return m_stack->failure();
+}
+
+void MembersMain::setPersonKey(int personKey) {
+    if (personKey == m_key.bwKeyId)
+        return;
+    release();
+    m_key.bwKeyId = personKey;
+    m_tabs->setCurrentIndex(0);
+    followTenant();
+}
+
+void MembersMain::release() {
+    disconnect(m_watch);
+    m_notifier = nullptr;
+}
+
+void MembersMain::followTenant() {
+    const std::optional<int> active = m_tenant ? m_tenant->state() : std::nullopt;
+    if (active && *active != m_key.tenantId) {
+        // Another tenant's lists would be read for this page: wait.
+        release();
+        m_stack->showProgress();
+        return;
+    }
+    if (!m_notifier) {
+        m_notifier = &m_scope.read(membersMainProvider, m_key);
+        m_watch = connect(m_notifier, &StateHolder::changed, this, &MembersMain::showState);
+        m_personTab->bind(m_notifier);
+    }
+    showState();
+}
+
+void MembersMain::showState() {
+    if (!m_notifier)
+        return;
+    const AsyncValue<MembersMainState>& state = m_notifier->state();
+    if (!m_stack->settle(state))
+        return;
+    const MembersMainState& s = state.value();
+    m_family->setFields(s.family.datas, s.selectedHouseholdMember.keyIdHh, s.resolvedViewFields, s.txtMap);
+    m_personTab->showState(state);
+    m_stack->setCurrentWidget(m_page);
+}
+
+void MembersMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Read again: a holder whose load failed runs it anew on this read.
+    if (m_notifier && m_notifier->state().hasError())
+        m_scope.read(membersMainProvider, m_key);
+}
+
+} // namespace orv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "modules/member/providers/members_main_state.h"
+
+class QLabel;
+class QTabWidget;
+
+namespace orv {
+
+class ActiveTenantIdNotifier;
+class AppScope;
+class FamilyFieldsWidget;
+class MembersMainNotifier;
+class PageLoadStack;
+class PersonDataTab;
+
+// The page of one person: the household's fields, then six tabs, the
+// first with the household's persons and the selected person's fields,
+// the others with a notice. While another tenant than the page's is
+// active it shows only a progress indicator and asks for nothing; with no
+// active tenant known it loads at once. A failed load shows its text and
+// loads again when the page is shown again.
+class MembersMain : public QWidget {
+    Q_OBJECT
+
+public:
+    MembersMain(AppScope& scope, int personKey, int tenantId, QString displayName = {},
+                QWidget* parent = nullptr);
+
+    // The route opened another person: shows it, on the first tab.
+    void setPersonKey(int personKey);
+
+    MembersMainKey key() const { return m_key; }
+    const QString& displayName() const { return m_displayName; }
+
+    enum class Showing { waiting, failure, page };
+    Showing showing() const;
+    QTabWidget* tabs() const { return m_tabs; }
+    FamilyFieldsWidget* familyFields() const { return m_family; }
+    PersonDataTab* personTab() const { return m_personTab; }
+    QLabel* failureLabel() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void followTenant();
+    void showState();
+    void release();
+    QWidget* buildPage();
+
+    AppScope& m_scope;
+    MembersMainKey m_key;
+    QString m_displayName;
+    QPointer<ActiveTenantIdNotifier> m_tenant;
+    QPointer<MembersMainNotifier> m_notifier;
+    QMetaObject::Connection m_watch;
+
+    PageLoadStack* m_stack = nullptr;
+    QWidget* m_page = nullptr;
+    FamilyFieldsWidget* m_family = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    PersonDataTab* m_personTab = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,19 @@
+#include "modules/member/presentation/main/person_fields_widget.h"
+
+#include <QBoxLayout>
+
+#include "modules/member/widgets/field_grid_builder.h"
+
+namespace orv {
+
+PersonFieldsWidget::PersonFieldsWidget(const QList<ResolvedViewFieldModel>& personCells,
+                                       const QList<DataModel>& personValues, const TxtMap& txtMap,
+                                       QWidget* parent)
+    : QWidget(parent), m_grid(new FieldGridBuilder(this)) {
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_grid);
+    m_grid->setFields(personCells, FieldValues::valueMap(personValues), txtMap, minColumnWidth);
+}
+
+} // namespace orv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+#include "modules/member/providers/members_main_state.h"
+
+namespace orv {
+
+class FieldGridBuilder;
+
+// The person part of the form: the cells that are not household cells,
+// filled with one person's values, on a grid whose columns are at least
+// 220 px wide. Made anew for every person shown, so each starts at the top.
+class PersonFieldsWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double minColumnWidth = 220;
+
+    PersonFieldsWidget(const QList<ResolvedViewFieldModel>& personCells, const QList<DataModel>& personValues,
+                       const TxtMap& txtMap, QWidget* parent = nullptr);
+
+    FieldGridBuilder* grid() const { return m_grid; }
+
+private:
+    FieldGridBuilder* m_grid = nullptr;
+};
+
+} // namespace orv
