@@ -66,6 +66,22 @@ inline event::ProtoAppointment protoAppointment(int id, int roomId, const QDateT
     return a;
 }
 
+// Pushed changes reach a client's lists through the events module's
+// dispatcher on an open live stream.
+inline void openEventsLiveStream(AppScope& scope, GatewayClient& client, TestGateway& server) {
+    server.setAnswerHeartbeats(true);
+    registerEventsModule(scope);
+    GlobalEventDispatcher& router = scope.read(globalEventDispatcherProvider);
+    client.liveStream.setMessageHandler(
+        [&router](communicator::ProtoAction action, const communicator::ProtoCommand& c) {
+            router.handleMessage(action, c);
+        });
+    const auto started = awaitCall<Status>(
+        [&](QObject* c, Callback<Status> d) { client.liveStream.startLiveStream(true, c, d); });
+    if (!started.value || !*started.value || !server.waitForLiveCalls(1))
+        qFatal("live stream did not open");
+}
+
 // A client scope of one tenant against a record store on a loopback
 // gateway: the tenant's appointment-type texts, two rooms and one stored
 // appointment, in the store and in the client's cached lists. Actions
@@ -187,21 +203,7 @@ struct InputFixture {
         return open({.appointmentId = kStored, .tenantId = kTenant});
     }
 
-    // Pushed changes reach the lists through the events module's
-    // dispatcher on an open live stream.
-    void openLiveStream() {
-        server.setAnswerHeartbeats(true);
-        registerEventsModule(scope);
-        GlobalEventDispatcher& router = scope.read(globalEventDispatcherProvider);
-        client.liveStream.setMessageHandler(
-            [&router](communicator::ProtoAction action, const communicator::ProtoCommand& c) {
-                router.handleMessage(action, c);
-            });
-        const auto started = awaitCall<Status>(
-            [&](QObject* c, Callback<Status> d) { client.liveStream.startLiveStream(true, c, d); });
-        if (!started.value || !*started.value || !server.waitForLiveCalls(1))
-            qFatal("live stream did not open");
-    }
+    void openLiveStream() { openEventsLiveStream(scope, client, server); }
 };
 
 } // namespace orv::test

@@ -4,6 +4,8 @@
 
 #include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
+#include "devserver/file_transfers.h"
+#include "devserver/sample/sample.h"
 #include "input_fixture.h"
 #include "modules/event/state/appointment_editor_actions.h"
 
@@ -444,6 +446,77 @@ private slots:
                  QStringList{"Der Termin konnte nicht gespeichert werden."});
         QVERIFY(e.input->state().hasError());
         QVERIFY(f.operationsSent().empty());
+    }
+
+    // The devserver's sample tenant as two users see it: the one saves a
+    // new appointment in the editor, the other's calendar list follows.
+    void theSampleTenantSavesForEveryClient() {
+        static constexpr int kSampleTenant = 1;
+        devserver::RecordStore store;
+        QTemporaryDir files;
+        devserver::FileTransfers transfers(store, files.path());
+        devserver::installCoreSample(store, transfers, {});
+        devserver::installMemberSample(store, transfers, {});
+        devserver::installEventSample(store, transfers, {});
+        TestGateway server;
+        store.serve(server);
+        FixedTokenSource tokens;
+        struct Client {
+            GatewayClient gateway;
+            AppScope scope;
+            Client(TokenSource& tokens, int port) : gateway(tokens, port) {
+                scope.overrideWith(eventsRepositoryProvider, [this](AppScope&) {
+                    return std::make_unique<EventsRepository>(gateway.gateway);
+                });
+                scope.overrideWith(coreRepositoryProvider, [this](AppScope&) {
+                    return std::make_unique<CoreRepository>(gateway.gateway);
+                });
+                EventsRepository& repository = scope.read(eventsRepositoryProvider);
+                const auto rooms = awaitCall<RepoResult<QList<RoomModel>>>(
+                    [&](QObject* c, auto done) { repository.queryStreamRooms(kSampleTenant, c, done); });
+                const auto appointments =
+                    awaitCall<RepoResult<QList<AppointmentModel>>>([&](QObject* c, auto done) {
+                        repository.queryStreamAppointments(kSampleTenant, c, done);
+                    });
+                if (!rooms.value || !rooms.value->data() || !appointments.value ||
+                    !appointments.value->data())
+                    qFatal("the sample lists did not load");
+                scope.read(roomNotifierProvider, kSampleTenant).setList(*rooms.value->data());
+                scope.read(appointmentNotifierProvider, kSampleTenant).setList(*appointments.value->data());
+            }
+        };
+        Client author(tokens, server.port());
+        Client reader(tokens, server.port());
+        openEventsLiveStream(reader.scope, reader.gateway, server);
+        AppointmentNotifier& readersList = reader.scope.read(appointmentNotifierProvider, kSampleTenant);
+        const qsizetype before = readersList.state().size();
+
+        const AppointmentInputKey key{.appointmentId = 0,
+                                      .endDate = at(2031, 5, 1, 21),
+                                      .startDate = at(2031, 5, 1, 19),
+                                      .tenantId = kSampleTenant};
+        Watch<AppointmentInputNotifier> input = author.scope.watch(appointmentInputNotifierProvider, key);
+        QTRY_VERIFY(input->state().hasValue());
+        const QList<RoomModel>& entries = input->state().value().availableRooms;
+        QCOMPARE(entries.size(), 2 * author.scope.read(roomNotifierProvider, kSampleTenant).state().size());
+        QVERIFY(!entries.isEmpty());
+        // The sample's appointments carry the tenant's own type texts.
+        const AppointmentModel& sampleOne = readersList.state().first();
+        QVERIFY(sampleOne.txtIdAppointmentTyp == entries[0].txtIdAppointmentTyp ||
+                sampleOne.txtIdAppointmentTyp == entries[1].txtIdAppointmentTyp);
+
+        input->updateAppointmentTitle(QStringLiteral("Gemeindefest"));
+        input->updateSelectedRoom(entries[1].id, entries[1].txtIdAppointmentTyp);
+        ScriptedEditor host;
+        int saved = 0;
+        AppointmentEditorActions actions(author.scope, key, host, [&] { ++saved; }, {});
+        actions.save();
+        QTRY_COMPARE(saved, 1);
+        const int newId = input->state().value().appointmentId;
+        QTRY_COMPARE(readersList.state().size(), before + 1);
+        QVERIFY(readersList.existsById(newId));
+        QCOMPARE(readersList.findById(newId)->name, QStringLiteral("Gemeindefest"));
+        QCOMPARE(readersList.findById(newId)->txtIdAppointmentTyp, entries[1].txtIdAppointmentTyp);
     }
 };
 
