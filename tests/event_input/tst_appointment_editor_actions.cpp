@@ -256,7 +256,7 @@ private slots:
             e.input->updateAppointmentTitle(QStringLiteral("Elternabend 2"));
         f.server.releaseHeld();
         QTRY_VERIFY(ended);
-        QCOMPARE(e.actions->isBusy(), closed);
+        QVERIFY(!e.actions->isBusy());
         QVERIFY(f.operationsSent().empty());
         QCOMPARE(e.saved, 0);
         QVERIFY(e.host.questions.isEmpty());

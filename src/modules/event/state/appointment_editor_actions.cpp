@@ -43,6 +43,11 @@ void AppointmentEditorActions::end(std::function<void()> done) {
         postToUi(this, std::move(done));
 }
 
+void AppointmentEditorActions::finish(std::function<void()> done) {
+    setBusy(false);
+    end(std::move(done));
+}
+
 bool AppointmentEditorActions::unchangedSince(const AppointmentInputState& s) const {
     return m_input && m_input->state().hasValue() && m_input->state().value() == s;
 }
@@ -85,19 +90,17 @@ void AppointmentEditorActions::save(std::function<void()> done) {
         if (!free) {
             if (m_host.isShown())
                 setErrorLine(AppointmentTexts::availabilityNotChecked(l10n()));
-            setBusy(false);
-            end(std::move(done));
+            finish(std::move(done));
             return;
         }
         if (!m_host.isShown()) {
-            end(std::move(done));
+            finish(std::move(done));
             return;
         }
         // Typed meanwhile (a focused field still takes keys): the user
         // saves again when ready.
         if (!unchangedSince(s)) {
-            setBusy(false);
-            end(std::move(done));
+            finish(std::move(done));
             return;
         }
         if (free.value())
@@ -123,7 +126,7 @@ void AppointmentEditorActions::askRoomOccupied(const AppointmentInputState& s, s
             if (!self)
                 return;
             if (!self->m_host.isShown()) {
-                self->end(std::move(done));
+                self->finish(std::move(done));
                 return;
             }
             if (!createAnyway) {
@@ -131,8 +134,7 @@ void AppointmentEditorActions::askRoomOccupied(const AppointmentInputState& s, s
                 return;
             }
             if (!self->unchangedSince(s)) {
-                self->setBusy(false);
-                self->end(std::move(done));
+                self->finish(std::move(done));
                 return;
             }
             self->commit(std::move(done));
@@ -145,35 +147,32 @@ void AppointmentEditorActions::backToRoomSelection(std::function<void()> done) {
         if (!self)
             return;
         if (!self->m_host.isShown()) {
-            self->end(std::move(done));
+            self->finish(std::move(done));
             return;
         }
         self->setBusy(false);
         self->m_host.showRoomSelection([self, done = std::move(done)]() mutable {
             if (!self)
                 return;
-            self->setBusy(false);
-            self->end(std::move(done));
+            self->finish(std::move(done));
         });
     });
 }
 
 void AppointmentEditorActions::commit(std::function<void()> done) {
     if (!m_input) {
-        setBusy(false);
-        end(std::move(done));
+        finish(std::move(done));
         return;
     }
     m_input->saveAppointment(this, [this, done = std::move(done)](bool saved) mutable {
         if (!m_host.isShown()) {
-            end(std::move(done));
+            finish(std::move(done));
             return;
         }
         if (!saved) {
             m_scope.read(appMessageBusProvider)
                 .error(AppointmentTexts::saveFailed(l10n()), {.persistent = false});
-            setBusy(false);
-            end(std::move(done));
+            finish(std::move(done));
             return;
         }
         // The callback closes the editor, which may take this object with it.
@@ -182,7 +181,7 @@ void AppointmentEditorActions::commit(std::function<void()> done) {
             postToUi(this, done);
         if (m_afterSave)
             m_afterSave();
-        if (self && m_host.isShown())
+        if (self)
             setBusy(false);
     });
 }
@@ -203,9 +202,7 @@ void AppointmentEditorActions::remove(std::function<void()> done) {
             if (!self)
                 return;
             if (!confirmed || !self->m_host.isShown() || !self->m_input) {
-                if (self->m_host.isShown())
-                    self->setBusy(false);
-                self->end(std::move(done));
+                self->finish(std::move(done));
                 return;
             }
             self->m_input->deleteAppointment(self, [self, done = std::move(done)](bool deleted) mutable {
@@ -215,7 +212,7 @@ void AppointmentEditorActions::remove(std::function<void()> done) {
                     postToUi(self.data(), done);
                 if (deleted && self->m_host.isShown() && self->m_afterDelete)
                     self->m_afterDelete();
-                if (self && self->m_host.isShown())
+                if (self)
                     self->setBusy(false);
             });
         });

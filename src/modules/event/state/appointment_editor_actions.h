@@ -69,6 +69,8 @@ private:
     void commit(std::function<void()> done);
     bool unchangedSince(const AppointmentInputState& s) const;
     void end(std::function<void()> done);
+    // Ends an action that set the busy flag: every way out clears it.
+    void finish(std::function<void()> done);
     const AppLocalizations& l10n() const;
 
     AppScope& m_scope;

@@ -199,14 +199,12 @@ void AppointmentInputNotifier::updateSelectedRoom(int roomId, int txtAppointment
     if (!state().hasValue())
         return;
     const AppointmentInputState& v = state().value();
-    const QList<RoomModel>& rooms = m_scope.read(roomNotifierProvider, m_tenantId).state();
-    const auto room =
-        std::find_if(rooms.cbegin(), rooms.cend(), [&](const RoomModel& r) { return r.id == roomId; });
+    const RoomModel* room = m_scope.read(roomNotifierProvider, m_tenantId).findById(roomId);
     const auto entry =
         std::find_if(v.availableRooms.cbegin(), v.availableRooms.cend(), [&](const RoomModel& r) {
             return r.id == roomId && r.txtIdAppointmentTyp == txtAppointmentTyp;
         });
-    if (room == rooms.cend() || entry == v.availableRooms.cend()) {
+    if (!room || entry == v.availableRooms.cend()) {
         fail(QStringLiteral("Raum %1 mit Terminart %2 nicht gefunden").arg(roomId).arg(txtAppointmentTyp));
         return;
     }
