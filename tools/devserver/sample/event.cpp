@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QUrlQuery>
 
+#include "core.pb.h"
 #include "core/time/app_time.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
@@ -20,9 +21,7 @@ constexpr const char* kAddressKind = "address";
 constexpr const char* kRoomKind = "room";
 constexpr const char* kOverlayKind = "room_overlay";
 constexpr const char* kAppointmentKind = "appointment";
-// The appointment-type texts of a request and a reservation.
-constexpr int kRequestTxt = 1;
-constexpr int kReservationTxt = 2;
+constexpr const char* kTxtKind = "txt";
 
 // The detail page of an appointment, under this path with the query
 // "tenant=<id>&id=<id>".
@@ -86,6 +85,20 @@ qint64 millisAt(const QDate& day, int hour, int minute = 0) {
 
 struct Seeder {
     Records& records;
+    // The appointment-type texts of a request and a reservation; their ids
+    // follow the other modules' texts of the tenant.
+    int requestTxt = txt("Anfrage", "anfrage", 1);
+    int reservationTxt = txt("Reservation", "reservation", 2);
+
+    int txt(const std::string& name, const std::string& sys, int sort) {
+        core::ProtoTxt t;
+        t.set_lang_id(1);
+        t.set_txt_art("termin");
+        t.set_txt_name(name);
+        t.set_txt_sys(sys);
+        t.set_txt_sort(sort);
+        return int(records.insert(kTenant, kTxtKind, t));
+    }
 
     int address(const std::string& name, const std::string& street) {
         event::ProtoAddress a;
@@ -117,7 +130,7 @@ struct Seeder {
         a.set_name(name);
         a.set_start_time(start);
         a.set_end_time(end);
-        a.set_txt_id_appointment_typ(reservation ? kReservationTxt : kRequestTxt);
+        a.set_txt_id_appointment_typ(reservation ? reservationTxt : requestTxt);
         a.set_user_id(1001);
         return a;
     }

@@ -37,6 +37,12 @@ public:
 
     bool existsById(int id) const { return m_first.contains(id); }
 
+    // The first entry with the id, or null; valid until the next change.
+    const Model* findById(int id) const {
+        const auto at = m_first.constFind(id);
+        return at == m_first.cend() ? nullptr : &m_list[*at];
+    }
+
     // Appends, also when the id is already there.
     void add(const Model& record) {
         changeBegins();
