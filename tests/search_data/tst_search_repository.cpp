@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/l10n/app_localizations.h"
+#include "devserver/sample/sample.h"
 #include "document_data/document_fixture.h"
 #include "event.pb.h"
 #include "features/search/data/search_repository.h"
@@ -437,6 +438,57 @@ private slots:
         });
         QCOMPARE(events.data()->size(), std::size_t(1));
         QVERIFY(events.data()->contains(SearchCategory::events));
+    }
+
+    // The devserver's sample answers the searches as the client asks them:
+    // the document search lists the sample document and its link, never
+    // the document of another tenant filed in the same folder.
+    void sampleDataAnswersEverySearch() {
+        SearchFixture s;
+        devserver::RecordStore store;
+        QTemporaryDir files;
+        devserver::FileTransfers transfers(store, files.path());
+        devserver::installMemberSample(store, transfers, {});
+        devserver::installEventSample(store, transfers, {});
+        devserver::installDocumentSample(store, transfers, {});
+        store.serve(s.f.gateway);
+
+        const Hits documents = s.f.await<Hits>([&](QObject* c, Callback<Hits> d) {
+            s.search.fetchQuickSearch(kTenant, 10, searchText("gemeindebrief"), {}, SearchCategory::documents,
+                                      c, d);
+        });
+        QVERIFY(documents.isSuccess());
+        QStringList names;
+        for (const ResultEntry& e : *documents.data())
+            names.append(e->name());
+        QCOMPARE(names, (QStringList{"Gemeindebrief", QStringLiteral("Gemeindebrief (Verknüpfung)")}));
+
+        // Over all categories: every part answers; persons and appointments
+        // are found by a word of their own.
+        const Complete all = s.f.await<Complete>([&](QObject* c, Callback<Complete> d) {
+            s.search.fetchCompleteSearch(kTenant, searchText(""), {}, std::nullopt, c, d);
+        });
+        QVERIFY(all.isSuccess());
+        const QList<ResultEntry> persons = all.data()->at(SearchCategory::persons);
+        const QList<ResultEntry> events = all.data()->at(SearchCategory::events);
+        QCOMPARE(persons.size(), 50);
+        QVERIFY(!events.isEmpty());
+        QVERIFY(!all.data()->at(SearchCategory::documents).isEmpty());
+        const QString surname = persons.first()->name().section(u' ', -1);
+        const Hits byName = s.f.await<Hits>([&](QObject* c, Callback<Hits> d) {
+            s.search.fetchQuickSearch(kTenant, 100, searchText(""),
+                                      {filter(1, "name", surname.toStdString())}, SearchCategory::persons, c,
+                                      d);
+        });
+        QVERIFY(byName.isSuccess());
+        QVERIFY(!byName.data()->isEmpty());
+        for (const ResultEntry& e : *byName.data())
+            QVERIFY2(e->name().contains(surname, Qt::CaseInsensitive), qPrintable(e->name()));
+
+        const auto history = s.f.await<QList<ResultEntry>>([&](QObject* c, Callback<QList<ResultEntry>> d) {
+            s.search.fetchHistory(kTenant, 1001, std::nullopt, c, d);
+        });
+        QCOMPARE(history.size(), 9);
     }
 
     void historyOverAllCategories() {
