@@ -3,6 +3,7 @@
 #include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
+#include "devserver/sample/search_sample.h"
 #include "devserver/sample_data.h"
 #include "document.pb.h"
 #include "wire/any_codec.h"
@@ -120,6 +121,23 @@ StoreAnswer documentsByIds(Records& records, const StoreCall& call) {
     return {test::Reply::answer(std::move(answer)), {}};
 }
 
+// The caller's documents (not templates) as the search finds them, by name
+// and description. A search answers with candidates (ids only), a history
+// with whole records.
+std::vector<SearchCandidate> documentCandidates(Records& records, const StoreCall& call, bool idsOnly) {
+    std::vector<SearchCandidate> out;
+    for (const auto& [id, record] : records.all(call.tenantId, kDocumentKind)) {
+        ProtoDocument document;
+        if (!record.UnpackTo(&document) || document.type() == kTemplateType)
+            continue;
+        ProtoDocument candidate;
+        candidate.set_id(document.id());
+        out.push_back({QString::fromStdString(document.name() + " " + document.description()),
+                       idsOnly ? wire::pack(candidate) : record});
+    }
+    return out;
+}
+
 // The top of the folder tree that holds the document.
 StoreAnswer rootFolderByDocument(Records& records, const StoreCall& call) {
     const auto document = records.get<ProtoDocument>(call.tenantId, kDocumentKind, call.query->get_id());
@@ -181,6 +199,7 @@ public:
         for (const char* name : kTemplateNames)
             addDocument(templates, QString::fromLatin1(name), kKinds[0], kTemplateType);
         addDocuments(templates, 1);
+        seedSearchExamples();
     }
 
 private:
@@ -236,6 +255,39 @@ private:
 
     const SampleUser& user() { return kUsers[m_random() % std::size(kUsers)]; }
 
+    // What the document search must sort out, found by "Gemeindebrief": a
+    // document, a link to it (listed as itself), and a document of another
+    // tenant filed in this tenant's tree (never listed). Drawn without the
+    // random source, so the other records stay as they were.
+    void seedSearchExamples() {
+        ProtoDocumentFolder top;
+        top.set_name("Gemeindebrief");
+        top.set_tenant_id(m_tenant.id);
+        top.set_tenant_name(m_tenant.name.toStdString());
+        top.set_created_user_id(int(SampleData::userId));
+        top.set_deleted(false);
+        top.set_right(2);
+        const int folderId = int(m_records.insert(m_tenant.id, kFolderKind, top));
+        const auto store = [&](const std::string& name, int tenantId, std::optional<int> origId) {
+            ProtoDocument record;
+            record.set_name(name);
+            record.set_ending("pdf");
+            record.set_description("Ausgabe Frühling");
+            record.set_folder_id(folderId);
+            record.set_document_tenant_id(tenantId);
+            record.set_created_user_id(int(SampleData::userId));
+            record.set_created_user_name(SampleData::userName);
+            if (origId)
+                record.set_orig_id(*origId);
+            const qint64 id = m_records.insert(m_tenant.id, kDocumentKind, record);
+            m_bodies.push_back({id, pdfBody(QString::fromStdString(name))});
+            return int(id);
+        };
+        const int original = store("Gemeindebrief", m_tenant.id, std::nullopt);
+        store("Gemeindebrief (Verknüpfung)", m_tenant.id, original);
+        store("Gemeindebrief der Nachbarpfarrei", m_tenant.id + 1000, std::nullopt);
+    }
+
     Records& m_records;
     const SampleTenant& m_tenant;
     std::mt19937& m_random;
@@ -256,6 +308,14 @@ void installDocumentSample(RecordStore& store, FileTransfers& files, const Sampl
     store.onQuery(communicator::DOC_QUERY_DOCUMENTS_BY_IDS, &documentsByIds);
     store.onQueryStream(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT, RecordStore::listOf(kFolderKind));
     store.onQueryStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, &documentsByFolder);
+    store.onQueryStream(
+        communicator::DOC_QUERY_STREAM_SEARCH_RESULTS, [](Records& records, const StoreCall& call) {
+            return StoreAnswer{searchAnswer(documentCandidates(records, call, true), *call.query), {}};
+        });
+    store.onQueryStream(
+        communicator::DOC_QUERY_STREAM_SEARCH_HISTORY, [](Records& records, const StoreCall& call) {
+            return StoreAnswer{historyAnswer(documentCandidates(records, call, false), *call.query), {}};
+        });
 
     // Every upload comes from the one sample user.
     files.setUploadStamp([](int tenantId, ProtoDocument& record) {

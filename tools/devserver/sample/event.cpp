@@ -6,6 +6,7 @@
 #include "core/time/app_time.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
+#include "devserver/sample/search_sample.h"
 #include "event.pb.h"
 #include "wire/any_codec.h"
 
@@ -228,6 +229,27 @@ void seedLarge(Seeder& s, const QDate& today) {
     }
 }
 
+// The caller's appointments as the search finds them (by name and
+// description) and answers them: as summaries.
+std::vector<SearchCandidate> appointmentCandidates(Records& records, const StoreCall& call) {
+    std::vector<SearchCandidate> out;
+    for (const auto& [id, record] : records.all(call.tenantId, kAppointmentKind)) {
+        event::ProtoAppointment appointment;
+        if (!record.UnpackTo(&appointment))
+            continue;
+        event::ProtoAppointmentSummary summary;
+        summary.set_appointment_id(appointment.id());
+        summary.set_title(appointment.name());
+        summary.set_description(appointment.description());
+        summary.set_start_date_ts(appointment.start_time());
+        if (appointment.has_end_time())
+            summary.set_end_date_ts(appointment.end_time());
+        out.push_back({QString::fromStdString(appointment.name() + " " + appointment.description()),
+                       wire::pack(summary)});
+    }
+    return out;
+}
+
 } // namespace
 
 void installEventSample(RecordStore& store, FileTransfers&, const SampleOptions& options) {
@@ -242,6 +264,14 @@ void installEventSample(RecordStore& store, FileTransfers&, const SampleOptions&
     if (options.servePage)
         options.servePage(QLatin1String(kDetailPath),
                           [&store](const QString& query) { return detailPage(store, query); });
+    store.onQueryStream(
+        communicator::EVT_QUERY_STREAM_SEARCH_RESULTS, [](Records& records, const StoreCall& call) {
+            return StoreAnswer{searchAnswer(appointmentCandidates(records, call), *call.query), {}};
+        });
+    store.onQueryStream(
+        communicator::EVT_QUERY_STREAM_SEARCH_HISTORY, [](Records& records, const StoreCall& call) {
+            return StoreAnswer{historyAnswer(appointmentCandidates(records, call), *call.query), {}};
+        });
     store.onCommand(
         communicator::EVT_COMMAND_APPOINTMENT,
         RecordStore::recordCommand(kAppointmentKind, event::ProtoAppointment::default_instance()));

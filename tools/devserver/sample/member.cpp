@@ -7,6 +7,7 @@
 #include "core/time/app_time.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
+#include "devserver/sample/search_sample.h"
 #include "devserver/sample_data.h"
 #include "member.pb.h"
 #include "wire/any_codec.h"
@@ -350,6 +351,17 @@ StoreAnswer movements(const Registers& registers, const StoreCall& call) {
     return {test::Reply::answer(std::move(answer)), {}};
 }
 
+// The persons of the caller's register as the search finds them: by name.
+std::vector<SearchCandidate> personCandidates(Records& records, const StoreCall& call) {
+    std::vector<SearchCandidate> out;
+    for (const auto& [key, record] : records.all(call.tenantId, kSummaryKind)) {
+        member::ProtoMemberSummary person;
+        if (record.UnpackTo(&person))
+            out.push_back({QString::fromStdString(person.first_name() + " " + person.last_name()), record});
+    }
+    return out;
+}
+
 } // namespace
 
 void installMemberSample(RecordStore& store, FileTransfers&, const SampleOptions& options) {
@@ -377,6 +389,14 @@ void installMemberSample(RecordStore& store, FileTransfers&, const SampleOptions
                   [index](Records&, const StoreCall& call) { return upcomingBirthdays(*index, call); });
     store.onQuery(communicator::MEM_QUERY_MEMBER_MOVEMENTS_DASHBOARD,
                   [index](Records&, const StoreCall& call) { return movements(*index, call); });
+    store.onQueryStream(
+        communicator::MEM_QUERY_STREAM_SEARCH_RESULTS, [](Records& records, const StoreCall& call) {
+            return StoreAnswer{searchAnswer(personCandidates(records, call), *call.query), {}};
+        });
+    store.onQueryStream(
+        communicator::MEM_QUERY_STREAM_SEARCH_HISTORY, [](Records& records, const StoreCall& call) {
+            return StoreAnswer{historyAnswer(personCandidates(records, call), *call.query), {}};
+        });
 }
 
 } // namespace orv::devserver

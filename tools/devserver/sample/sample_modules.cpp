@@ -4,12 +4,9 @@ namespace orv::devserver {
 
 const std::vector<SampleModule>& sampleModules() {
     static const std::vector<SampleModule> modules{
-        {"core", &installCoreSample},
-        {"worktime", &installWorktimeSample},
-        {"member", &installMemberSample},
-        {"event", &installEventSample},
-        {"document", &installDocumentSample},
-        {"key_management", &installKeyManagementSample},
+        {"core", &installCoreSample},         {"worktime", &installWorktimeSample},
+        {"member", &installMemberSample},     {"event", &installEventSample},
+        {"document", &installDocumentSample}, {"key_management", &installKeyManagementSample},
     };
     return modules;
 }

@@ -1,0 +1,65 @@
+#include "devserver/sample/search_sample.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "core.pb.h"
+
+namespace orv::devserver {
+
+namespace {
+
+constexpr int kHistoryEntries = 3;
+
+QStringList wordsOf(const std::string& text) {
+    return QString::fromStdString(text).toLower().split(QRegularExpression(QStringLiteral("\\s+")),
+                                                        Qt::SkipEmptyParts);
+}
+
+test::Reply envelopes(const std::vector<const SearchCandidate*>& hits,
+                      const communicator::ProtoQuery& query) {
+    std::vector<communicator::ProtoQuery> items;
+    for (const SearchCandidate* hit : hits) {
+        communicator::ProtoQuery& item = items.emplace_back();
+        item.set_action(query.action());
+        *item.mutable_data() = hit->answer;
+    }
+    return test::Reply::stream(std::move(items));
+}
+
+} // namespace
+
+test::Reply searchAnswer(const std::vector<SearchCandidate>& candidates,
+                         const communicator::ProtoQuery& query) {
+    core::ProtoSearchText text;
+    query.data().UnpackTo(&text);
+    QStringList wanted = wordsOf(text.contains_text());
+    for (const communicator::ProtoFilter& filter : query.filters())
+        wanted += wordsOf(filter.value());
+    const QStringList excluded = wordsOf(text.not_contains_text());
+
+    std::vector<const SearchCandidate*> matching;
+    for (const SearchCandidate& candidate : candidates) {
+        const QString haystack = candidate.text.toLower();
+        const auto holds = [&](const QString& word) { return haystack.contains(word); };
+        if (std::all_of(wanted.begin(), wanted.end(), holds) &&
+            std::none_of(excluded.begin(), excluded.end(), holds))
+            matching.push_back(&candidate);
+    }
+    const std::size_t size = query.page_size() > 0 ? std::size_t(query.page_size()) : matching.size();
+    const std::size_t from = std::size_t(std::max(query.page_number(), 1) - 1) * size;
+    std::vector<const SearchCandidate*> page;
+    for (std::size_t i = from; i < matching.size() && i < from + size; ++i)
+        page.push_back(matching[i]);
+    return envelopes(page, query);
+}
+
+test::Reply historyAnswer(const std::vector<SearchCandidate>& candidates,
+                          const communicator::ProtoQuery& query) {
+    std::vector<const SearchCandidate*> recent;
+    for (std::size_t i = 0; i < candidates.size() && i < std::size_t(kHistoryEntries); ++i)
+        recent.push_back(&candidates[i]);
+    return envelopes(recent, query);
+}
+
+} // namespace orv::devserver
