@@ -36,8 +36,8 @@ struct Watched {
     LocalDocumentWatchManager::ChangeCallback recorder(QList<Seen>* into) {
         return [this, into](const DocumentModel& d, const QString& f, bool completed,
                             std::function<void()> finished) {
-            QCOMPARE(d.id, document.id);
-            QCOMPARE(f, QFileInfo(file).absoluteFilePath());
+            // The record and file given to watch come back together.
+            QCOMPARE(QFileInfo(f).absolutePath(), dir.filePath(u"doc_%1"_qs.arg(d.id)));
             into->append(Seen{WorkingCopyFixture::read(f), completed});
             if (holdCallbacks)
                 pending.append(std::move(finished));
@@ -236,25 +236,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.seen.size(), 2, kWait);
         QCOMPARE(w.seen.last().content, QByteArray("333"));
 
-        // Finalizing while the rerun runs: the final call follows it.
-        bool disposed = false;
+        // Finalizing (twice) while the rerun runs: one final call after it,
+        // and both answered once.
+        int disposed = 0;
         QObject context;
-        w.manager.disposeDocument(w.document.id, true, &context, [&](Unit) { disposed = true; });
+        w.manager.disposeDocument(w.document.id, true, &context, [&](Unit) { ++disposed; });
+        w.manager.disposeDocument(w.document.id, true, &context, [&](Unit) { ++disposed; });
         QCoreApplication::processEvents();
         QCOMPARE(w.seen.size(), 2);
-        QVERIFY(!disposed);
+        QCOMPARE(disposed, 0);
         w.releaseOne();
         QTRY_COMPARE_WITH_TIMEOUT(w.seen.size(), 3, kWait);
         QVERIFY(w.seen.last().editCompleted);
         w.releaseOne();
-        QTRY_VERIFY_WITH_TIMEOUT(disposed, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(disposed, 2, kWait);
         QCOMPARE(w.seen.size(), 3);
+        QVERIFY(!w.manager.isWatching(w.document.id));
     }
 
     void disposeAllEndsEveryWatch() {
         Watched w;
         QList<Seen> seen;
-        QList<DocumentModel> docs;
         for (int id : {11, 12, 13}) {
             DocumentModel d = w.document;
             d.id = id;
@@ -263,9 +265,12 @@ private slots:
             QVERIFY(w.manager.watch(d, file, w.recorder(&seen)));
         }
         WorkingCopyFixture::await<Unit>(
-            [&](QObject* c, Callback<Unit> done) { w.manager.disposeAll(false, c, done); });
+            [&](QObject* c, Callback<Unit> done) { w.manager.disposeAll(true, c, done); });
         for (int id : {11, 12, 13})
             QVERIFY(!w.manager.isWatching(id));
+        QCOMPARE(seen.size(), 3);
+        for (const Seen& s : seen)
+            QVERIFY(s.editCompleted);
     }
 
     // The real durations: 3 s of settling, then 2 s after the last write.

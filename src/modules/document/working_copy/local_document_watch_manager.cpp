@@ -70,8 +70,7 @@ bool LocalDocumentWatchManager::isArmed(int documentId) const {
 bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QString& file,
                                       ChangeCallback callback) {
     const int id = document.id;
-    stopWatching(id);
-    forget(id);
+    endWatch(id);
 
     const QString path = normalised(file);
     const QString folder = QFileInfo(path).absolutePath();
@@ -241,41 +240,50 @@ void LocalDocumentWatchManager::forget(int documentId) {
 void LocalDocumentWatchManager::disposeDocument(int documentId, bool finalize, QObject* context,
                                                 Callback<Unit> done) {
     QPointer<QObject> guard(context);
+    std::function<void()> answer = [guard, done] { deliver<Unit>(guard, done, Unit{}); };
     stopWatching(documentId);
     const auto run = m_runs.find(documentId);
-    auto complete = [this, documentId, guard, done](quint64 generation) {
-        const auto current = m_runs.constFind(documentId);
-        // A new watch since then keeps its state.
-        if (current != m_runs.constEnd() && current->generation == generation)
-            forget(documentId);
-        deliver<Unit>(guard, done, Unit{});
-    };
     if (run == m_runs.end()) {
-        deliver<Unit>(guard, done, Unit{});
+        answer();
         return;
     }
-    const quint64 generation = run->generation;
+    // A pending notification is dropped.
     run->rerun = false;
     if (!finalize) {
-        forget(documentId);
-        deliver<Unit>(guard, done, Unit{});
+        endWatch(documentId);
+        answer();
         return;
     }
-    auto final = [this, documentId, generation, complete] {
-        const auto current = m_runs.find(documentId);
-        if (current == m_runs.end() || current->generation != generation) {
-            complete(generation);
+    run->disposeWaiters.append(std::move(answer));
+    // A finalizing dispose under way answers this one as well.
+    if (std::exchange(run->disposing, true))
+        return;
+    const quint64 generation = run->generation;
+    auto final = [this, documentId, generation] {
+        const auto current = m_runs.constFind(documentId);
+        if (current == m_runs.constEnd() || current->generation != generation)
             return;
-        }
-        current->rerun = false;
-        notify(documentId, true, [complete, generation] { complete(generation); });
-        // notify hands the completion to afterRun when the callback started;
-        // it then runs once that callback finished.
+        notify(documentId, true, [this, documentId, generation] {
+            const auto ended = m_runs.constFind(documentId);
+            if (ended != m_runs.constEnd() && ended->generation == generation)
+                endWatch(documentId);
+        });
     };
+    // The final call never runs beside another one.
     if (run->running)
-        run->afterRun = final;
+        run->afterRun = std::move(final);
     else
         final();
+}
+
+void LocalDocumentWatchManager::endWatch(int documentId) {
+    QList<std::function<void()>> waiters;
+    if (const auto run = m_runs.find(documentId); run != m_runs.end())
+        waiters = std::move(run->disposeWaiters);
+    stopWatching(documentId);
+    forget(documentId);
+    for (const std::function<void()>& waiter : waiters)
+        waiter();
 }
 
 void LocalDocumentWatchManager::disposeAll(bool finalize, QObject* context, Callback<Unit> done) {

@@ -103,6 +103,9 @@ private:
         bool rerun = false;
         // Set by disposeDocument while a callback runs: what happens after it.
         std::function<void()> afterRun;
+        // A finalizing dispose is under way; these answer when the watch ends.
+        bool disposing = false;
+        QList<std::function<void()>> disposeWaiters;
     };
 
     static Signature signatureOf(const QString& path);
@@ -113,6 +116,8 @@ private:
     void watchFile(Subscription& subscription, const Signature& now);
     void stopWatching(int documentId);
     void forget(int documentId);
+    // Forgets the watch and answers every dispose waiting for its end.
+    void endWatch(int documentId);
     void disposeNext(QList<int> ids, bool finalize, QPointer<QObject> context, Callback<Unit> done);
 
     Timing m_timing;
