@@ -163,6 +163,13 @@ void TestHttpServer::enqueue(const QString& path, HttpReply reply) {
     m_queued[path].push_back(std::move(reply));
 }
 
+void TestHttpServer::setHoldReplies(const QString& path, bool hold) {
+    if (hold)
+        m_holdPaths.insert(path);
+    else
+        m_holdPaths.remove(path);
+}
+
 void TestHttpServer::releaseHeld() {
     const QList<Held> held = std::exchange(m_held, {});
     for (const Held& h : held) {
@@ -327,7 +334,7 @@ void TestHttpServer::handle(QTcpSocket* socket, HttpRequest request) {
         socket->abort();
         return;
     }
-    if (reply.hold) {
+    if (reply.hold || m_holdPaths.contains(request.path)) {
         reply.hold = false;
         m_held.append(Held{socket, reply});
         return;

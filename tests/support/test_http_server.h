@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include "support/test_certificate.h"
@@ -93,6 +94,11 @@ public:
     // A scripted reply, used once, before any handler of the path.
     void enqueue(const QString& path, HttpReply reply);
 
+    // Holds every later reply to a path (a handler's as well as a queued
+    // one) until releaseHeld(), so that a test can act while a transfer is
+    // under way.
+    void setHoldReplies(const QString& path, bool hold);
+
     // Sends the replies of held requests now.
     void releaseHeld();
     int heldCount() const;
@@ -132,6 +138,7 @@ private:
     QString m_bodyDirectory;
     QList<HttpRequest> m_requests;
     QList<Held> m_held;
+    QSet<QString> m_holdPaths;
 };
 
 } // namespace orv::test

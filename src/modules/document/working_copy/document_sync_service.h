@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "core/grpc/repo_result.h"
+#include "core/time/app_instant.h"
+#include "core/utils/callback.h"
+#include "modules/document/models/document_model.h"
+
+namespace orv {
+
+class DocumentRepository;
+class LocalDocumentManager;
+
+// What opening a document for editing found.
+struct DocumentSyncOpenResult {
+    DocumentModel document; // the server's record, fetched while opening
+    QString file;           // the working copy to open
+    bool hasConflict = false;
+};
+
+// What the server says before an edited copy is uploaded.
+struct DocumentSaveCheck {
+    DocumentModel serverDocument;
+    // Its change time equals the one the copy was synchronised with.
+    bool serverUnchanged = false;
+    bool lastEditorIsCurrentUser = false;
+};
+
+// The change time of a record: changed, else created.
+std::optional<AppInstant> documentChangeTime(const DocumentModel& document);
+
+// Brings working copies and server versions together: which copy to open,
+// whether a save may go up at once, and the upload itself. Holds nothing
+// but its references; transfers pass through scratch files in a folder
+// outside the store, so that the store only ever sees whole files.
+class DocumentSyncService {
+public:
+    DocumentSyncService(const LocalDocumentManager& manager, DocumentRepository& repository,
+                        QString scratchDirectory);
+
+    // The copy to open: the existing one when it is unchanged against the
+    // server or holds local edits, a fresh download when only the server
+    // changed or there is none, or the existing one with hasConflict when
+    // both changed. None when the server or the download fails, or the copy
+    // changed while the download ran (it stays as it is).
+    void open(const DocumentModel& document, QObject* context,
+              Callback<std::optional<DocumentSyncOpenResult>> done);
+
+    void checkBeforeSave(int currentUserId, const DocumentModel& document, QObject* context,
+                         Callback<RepoResult<DocumentSaveCheck>> done);
+
+    // Uploads the file as a new version of serverDocument under the
+    // server's name. What is sent is a snapshot taken with its hash and the
+    // file's time before the copy; the metadata then records exactly that,
+    // so an edit made during the upload still reads as a local change.
+    void upload(const DocumentModel& serverDocument, const QString& file,
+                const std::optional<QString>& uploadType, QObject* context,
+                Callback<RepoResult<DocumentModel>> done);
+
+    const LocalDocumentManager& manager() const { return m_manager; }
+
+private:
+    void download(const DocumentModel& server, QObject* context,
+                  Callback<std::optional<DocumentSyncOpenResult>> done);
+
+    const LocalDocumentManager& m_manager;
+    DocumentRepository& m_repository;
+    QString m_scratchDirectory;
+};
+
+} // namespace orv

@@ -1,0 +1,319 @@
+#include <QtTest>
+
+#include "support/editor_simulator.h"
+#include "sync_fixture.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+using Choice = DocumentConflictChoice;
+const QByteArray v1 = "server version 1";
+const QByteArray v2 = "server version 2, changed by a colleague";
+const QByteArray edit = "my local edit";
+
+// No answer from the prompt.
+constexpr int kNone = -1;
+
+} // namespace
+
+class DocumentSyncTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openMatrix_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<bool>("localEdit");
+        QTest::addColumn<bool>("serverEdit");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("downloadFails");
+        QTest::addColumn<QByteArray>("opened"); // content of the answered file; empty: nothing opens
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("couldNotOpen");
+        QTest::addColumn<int>("downloads");
+        QTest::addColumn<int>("uploads");
+        QTest::addColumn<QByteArray>("serverAfter");
+        QTest::addColumn<bool>("copyKept"); // the working copy's folder still holds a file
+
+        // clang-format off
+        QTest::newRow("no copy: downloaded")          << false << false << false << kNone << false << v1   << false << false << 1 << 0 << v1   << true;
+        QTest::newRow("no copy, download fails")      << false << false << false << kNone << true  << QByteArray() << false << true << 1 << 0 << v1 << false;
+        QTest::newRow("unchanged: the copy")          << true  << false << false << kNone << false << v1   << false << false << 0 << 0 << v1   << true;
+        QTest::newRow("local changes only")           << true  << true  << false << kNone << false << edit << false << false << 0 << 0 << v1   << true;
+        QTest::newRow("server changes only")          << true  << false << true  << kNone << false << v2   << false << false << 1 << 0 << v2   << true;
+        QTest::newRow("both, prompt closed")          << true  << true  << true  << kNone << false << QByteArray() << true << false << 0 << 0 << v2 << true;
+        QTest::newRow("both, cancel")                 << true  << true  << true  << int(Choice::cancel) << false << QByteArray() << true << false << 0 << 0 << v2 << true;
+        QTest::newRow("both, keepDraft")              << true  << true  << true  << int(Choice::keepDraft) << false << edit << true << false << 0 << 0 << v2 << true;
+        QTest::newRow("both, uploadLocal")            << true  << true  << true  << int(Choice::uploadLocal) << false << edit << true << false << 0 << 1 << edit << true;
+        QTest::newRow("both, useServer")              << true  << true  << true  << int(Choice::useServer) << false << v2 << true << false << 1 << 0 << v2 << true;
+        QTest::newRow("both, useServer, no download") << true << true  << true  << int(Choice::useServer) << true << QByteArray() << true << true << 1 << 0 << v2 << false;
+        // clang-format on
+    }
+    void openMatrix() {
+        QFETCH(bool, copy);
+        QFETCH(bool, localEdit);
+        QFETCH(bool, serverEdit);
+        QFETCH(int, answer);
+        QFETCH(bool, downloadFails);
+        QFETCH(QByteArray, opened);
+        QFETCH(bool, asked);
+        QFETCH(bool, couldNotOpen);
+        QFETCH(int, downloads);
+        QFETCH(int, uploads);
+        QFETCH(QByteArray, serverAfter);
+        QFETCH(bool, copyKept);
+
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Protokoll"_qs, u"docx"_qs, v1);
+        if (copy) {
+            const auto first = f.open(d);
+            QVERIFY(first);
+            if (localEdit)
+                EditorSimulator(first->file).writeInPlace(edit);
+        }
+        if (serverEdit)
+            f.serverEdit(d, v2);
+        f.net.rest.clearRequests();
+        f.messages.clear();
+        if (downloadFails)
+            f.net.rest.enqueue(devserver::FileTransfers::downloadPath, HttpReply::text(500, "broken"));
+
+        const auto result = f.open(d, answer == kNone ? std::nullopt : std::optional<Choice>(Choice(answer)));
+        QCOMPARE(bool(result), !opened.isEmpty());
+        if (result) {
+            QVERIFY(!result->hasConflict);
+            QCOMPARE(WorkingCopyFixture::read(result->file), opened);
+            QVERIFY(result->file.startsWith(f.store.folderOf(d) + u'/'));
+            // What opens is in sync or holds the kept edit; nothing is lost.
+            const DocumentSyncState state = f.stateOf(d);
+            QVERIFY2(state == DocumentSyncState::synced || answer == int(Choice::keepDraft) ||
+                         (localEdit && !serverEdit),
+                     qPrintable(documentSyncStateName(state)));
+        }
+        QCOMPARE(f.asked, asked ? 1 : 0);
+        QCOMPARE(f.messages.contains(u"could not open"_qs), couldNotOpen);
+        QCOMPARE(f.gets(), downloads);
+        QCOMPARE(f.puts(), uploads);
+        QCOMPARE(f.serverBytes(d), serverAfter);
+        QCOMPARE(!WorkingCopyFixture::filesIn(f.store.folderOf(d)).filter(u"Protokoll"_qs).isEmpty(),
+                 copyKept);
+        if (copyKept && !result && localEdit)
+            QCOMPARE(WorkingCopyFixture::read(f.store.manager.getIfExists(d).value().value()), edit);
+        QCOMPARE(f.store.snapshotOutsideStore(), f.store.before);
+    }
+
+    // A copy unchanged under an earlier name takes the current name; an
+    // edited one opens as it is.
+    void openRenamedDocument() {
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Alt"_qs, u"txt"_qs, v1);
+        const auto first = f.open(d);
+        QVERIFY(first);
+        f.renameOnServer(d, "Neu");
+        const auto renamed = f.open(d);
+        QVERIFY(renamed);
+        QCOMPARE(QFileInfo(renamed->file).fileName(), u"Neu.txt"_qs);
+        QCOMPARE(WorkingCopyFixture::read(renamed->file), v1);
+        QCOMPARE(f.gets(), 1);
+
+        EditorSimulator(renamed->file).writeInPlace(edit);
+        f.renameOnServer(d, "Neuer");
+        const auto edited = f.open(d);
+        QVERIFY(edited);
+        QCOMPARE(edited->file, renamed->file);
+        QCOMPARE(WorkingCopyFixture::read(edited->file), edit);
+        // Its upload goes under the server's name.
+        QVERIFY(f.save(d, edited->file).isSuccess());
+        QCOMPARE(f.serverBytes(d), edit);
+        const auto stored = f.backEnd.store.withRecords([&](devserver::Records& records) {
+            return records.get<document::ProtoDocument>(1, devserver::FileTransfers::documentKind, d.id);
+        });
+        QCOMPARE(QString::fromStdString(stored->name()), u"Neuer"_qs);
+    }
+
+    // Faults while opening: the copy that was there stays as it was.
+    void openFaults_data() {
+        QTest::addColumn<bool>("interrupt");
+        QTest::newRow("download interrupted") << true;
+        QTest::newRow("copy edited during the download") << false;
+    }
+    void openFaults() {
+        QFETCH(bool, interrupt);
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Plan"_qs, u"xlsx"_qs, v1);
+        const auto first = f.open(d);
+        QVERIFY(first);
+        const LocalDocumentMetadata before = *f.metadata(d);
+        f.serverEdit(d, v2);
+        EditorSimulator editor(first->file);
+        if (interrupt) {
+            HttpReply broken = HttpReply::text(200, v2 + v2 + v2);
+            broken.dropAfterBodyBytes = 5;
+            f.net.rest.enqueue(devserver::FileTransfers::downloadPath, broken);
+        } else {
+            f.net.rest.setHoldReplies(devserver::FileTransfers::downloadPath, true);
+            editor.writeWhenHeld(f.net.rest, devserver::FileTransfers::downloadPath, edit);
+            connect(&editor, &EditorSimulator::wrote, &f.net.rest, [&f] {
+                f.net.rest.setHoldReplies(devserver::FileTransfers::downloadPath, false);
+                f.net.rest.releaseHeld();
+            });
+        }
+        QVERIFY(!f.open(d));
+        QCOMPARE(f.messages, QStringList{u"could not open"_qs});
+        QCOMPARE(WorkingCopyFixture::read(first->file), interrupt ? v1 : edit);
+        QCOMPARE(*f.metadata(d), before);
+        QCOMPARE(WorkingCopyFixture::filesIn(f.store.folderOf(d)),
+                 (QStringList{u"Plan.xlsx"_qs, u"metadata.json"_qs}));
+        QVERIFY(f.scratchIsEmpty());
+    }
+
+    // A server name that tries to leave its folder.
+    void hostileServerName() {
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"../../../outside/evil"_qs, u"/../../x\\..\\y"_qs, v1);
+        const auto opened = f.open(d);
+        QVERIFY(opened);
+        QCOMPARE(QFileInfo(opened->file).absolutePath(), f.store.folderOf(d));
+        QCOMPARE(WorkingCopyFixture::read(opened->file), v1);
+        QCOMPARE(f.store.snapshotOutsideStore(), f.store.before);
+    }
+
+    // When a save goes up at once and when the user is asked first.
+    void saveCheck_data() {
+        QTest::addColumn<int>("seededBy"); // 0: a record without times
+        QTest::addColumn<bool>("dropRecordedTime");
+        QTest::addColumn<bool>("failQuery");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("mine, unchanged: uploads") << SyncFixture::kMe << false << false << false << QString();
+        QTest::newRow("another last editor")
+            << SyncFixture::kColleague << false << false << true << QString();
+        QTest::newRow("no server times") << 0 << false << false << true << QString();
+        QTest::newRow("no recorded server time") << SyncFixture::kMe << true << false << true << QString();
+        QTest::newRow("check query fails")
+            << SyncFixture::kMe << false << true << false << u"check failed"_qs;
+    }
+    void saveCheck() {
+        QFETCH(int, seededBy);
+        QFETCH(bool, dropRecordedTime);
+        QFETCH(bool, failQuery);
+        QFETCH(bool, asked);
+        QFETCH(QString, message);
+
+        SyncFixture f;
+        DocumentModel d =
+            f.seed(u"Brief"_qs, u"docx"_qs, v1, seededBy ? std::optional<int>(seededBy) : std::nullopt);
+        const auto opened = f.open(d);
+        QVERIFY(opened);
+        EditorSimulator(opened->file).writeInPlace(edit);
+        if (dropRecordedTime) {
+            LocalDocumentMetadata m = *f.metadata(d);
+            m.serverChangedAtUtc = std::nullopt;
+            QVERIFY(f.store.manager.saveMetadata(d, m));
+        }
+        if (failQuery) {
+            f.backEnd.store.withRecords([&](devserver::Records& records) {
+                records.remove(1, devserver::FileTransfers::documentKind, d.id);
+            });
+        }
+        const LocalDocumentMetadata before = *f.metadata(d);
+        // Asked: the user postpones.
+        const RepoResult<DocumentModel> saved = f.save(d, opened->file, Choice::keepDraft);
+        QCOMPARE(f.asked, asked ? 1 : 0);
+        QCOMPARE(f.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        const bool uploaded = !asked && !failQuery;
+        QCOMPARE(saved.isSuccess(), uploaded);
+        QCOMPARE(f.puts(), uploaded ? 1 : 0);
+        QCOMPARE(f.serverBytes(d), uploaded ? edit : v1);
+        if (uploaded) {
+            QCOMPARE(f.metadata(d)->localSyncedHash, WorkingCopyFixture::sha(edit));
+            QCOMPARE(f.stateOf(d), DocumentSyncState::synced);
+        } else {
+            QCOMPARE(*f.metadata(d), before);
+            QCOMPARE(WorkingCopyFixture::read(opened->file), edit);
+        }
+        if (asked)
+            QCOMPARE(saved.message().value(), DocumentSyncCoordinator::postponedText);
+        if (failQuery)
+            QCOMPARE(saved.message().value(), u"check failed"_qs);
+    }
+
+    // The server changed meanwhile (another editor): the user decides.
+    void saveAfterServerChange_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("keepDraft") << int(Choice::keepDraft);
+        QTest::newRow("cancel") << int(Choice::cancel);
+        QTest::newRow("closed") << kNone;
+        QTest::newRow("uploadLocal") << int(Choice::uploadLocal);
+        QTest::newRow("useServer") << int(Choice::useServer);
+    }
+    void saveAfterServerChange() {
+        QFETCH(int, answer);
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Budget"_qs, u"xlsx"_qs, v1);
+        const auto opened = f.open(d);
+        QVERIFY(opened);
+        EditorSimulator(opened->file).writeInPlace(edit);
+        f.serverEdit(d, v2);
+        const LocalDocumentMetadata before = *f.metadata(d);
+
+        const auto saved =
+            f.save(d, opened->file, answer == kNone ? std::nullopt : std::optional<Choice>(Choice(answer)));
+        QCOMPARE(f.asked, 1);
+        if (answer == int(Choice::uploadLocal)) {
+            QVERIFY(saved.isSuccess());
+            QCOMPARE(f.serverBytes(d), edit);
+            QCOMPARE(f.stateOf(d), DocumentSyncState::synced);
+            QVERIFY(f.messages.isEmpty());
+        } else if (answer == int(Choice::useServer)) {
+            QCOMPARE(saved.message().value(), DocumentSyncCoordinator::discardedResultText);
+            QCOMPARE(f.messages, QStringList{u"draft discarded"_qs});
+            QVERIFY(!QFileInfo::exists(opened->file));
+            QCOMPARE(f.serverBytes(d), v2);
+            QCOMPARE(f.puts(), 0);
+        } else {
+            QCOMPARE(saved.message().value(), DocumentSyncCoordinator::postponedText);
+            QCOMPARE(f.puts(), 0);
+            QCOMPARE(WorkingCopyFixture::read(opened->file), edit);
+            QCOMPARE(*f.metadata(d), before);
+            QCOMPARE(f.stateOf(d), DocumentSyncState::conflict);
+            QVERIFY(f.messages.isEmpty());
+        }
+    }
+
+    // A failing upload leaves the sync record alone; the copy stays changed.
+    void uploadFails_data() {
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("HTTP 500") << false;
+        QTest::newRow("stall time-out") << true;
+    }
+    void uploadFails() {
+        QFETCH(bool, stall);
+        SyncFixture f(std::chrono::milliseconds(400));
+        const DocumentModel d = f.seed(u"Liste"_qs, u"txt"_qs, v1);
+        const auto opened = f.open(d);
+        QVERIFY(opened);
+        EditorSimulator(opened->file).writeInPlace(edit);
+        const LocalDocumentMetadata before = *f.metadata(d);
+        if (stall) {
+            // The server takes the body and then says nothing.
+            HttpReply silent = HttpReply::text(200, "{}");
+            silent.hold = true;
+            f.net.rest.enqueue(devserver::FileTransfers::uploadPath, silent);
+        } else
+            f.net.rest.enqueue(devserver::FileTransfers::uploadPath, HttpReply::text(500, "broken"));
+        const auto saved = f.save(d, opened->file);
+        QVERIFY(saved.isFailure());
+        QCOMPARE(f.messages, QStringList{u"upload failed"_qs});
+        QCOMPARE(*f.metadata(d), before);
+        QCOMPARE(f.stateOf(d), DocumentSyncState::localNewer);
+        QCOMPARE(WorkingCopyFixture::read(opened->file), edit);
+        QVERIFY(f.scratchIsEmpty());
+        f.net.rest.releaseHeld();
+    }
+};
+
+QTEST_GUILESS_MAIN(DocumentSyncTest)
+#include "tst_document_sync.moc"
