@@ -6,6 +6,7 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
+#include "dashboard_fixture.h"
 #include "features/dashboard/services/upcoming_occurrences.h"
 #include "features/dashboard/state/dashboard_card_timings.h"
 #include "features/dashboard/state/members_birthday_notifier.h"
@@ -23,12 +24,6 @@ using communicator::ProtoQuery;
 namespace {
 
 constexpr int kTenant = 4;
-
-template <class M> ProtoQuery envelopeOf(const M& message) {
-    ProtoQuery q;
-    *q.mutable_data() = wire::pack(message);
-    return q;
-}
 
 qint64 ms(const QDateTime& t) {
     return t.toMSecsSinceEpoch();
@@ -52,36 +47,6 @@ Reply birthdaysAnswer(const QString& name) {
     e->set_birth_date_ts(ms(AppTime::dateTime(1950, 6, 1)));
     return Reply::answer(envelopeOf(list));
 }
-
-// A scope whose members repository talks to a test gateway, with a
-// shortened day watcher and a clock the test moves.
-struct Fixture {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
-    ManualClock clock;
-    ScopedAppClock useClock{clock};
-    AppScope scope;
-
-    explicit Fixture(const QDateTime& now) : clock(now) {
-        gateway.setTransportRetryDelay(std::chrono::milliseconds(10));
-        scope.overrideWith(membersRepositoryProvider,
-                           [this](AppScope&) { return std::make_unique<MembersRepository>(gateway); });
-        scope.overrideWith(dashboardCardTimingsProvider, [](AppScope&) {
-            return std::make_unique<DashboardCardTimings>(
-                DashboardCardTimings{std::chrono::milliseconds(20)});
-        });
-    }
-
-    int requestsFor(int action) const {
-        int n = 0;
-        for (const RecordedRequest& r : server.requests())
-            n += r.action() == action ? 1 : 0;
-        return n;
-    }
-};
 
 // Waits for n more ticks of the holder's day watcher.
 template <class Holder> bool waitTicks(const Holder& holder, int n) {
