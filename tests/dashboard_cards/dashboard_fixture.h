@@ -33,13 +33,14 @@ struct Fixture {
     ScopedAppClock useClock{clock};
     AppScope scope;
 
-    explicit Fixture(const QDateTime& now = AppTime::dateTime(2025, 5, 4, 10)) : clock(now) {
+    explicit Fixture(const QDateTime& now = AppTime::dateTime(2025, 5, 4, 10),
+                     std::chrono::milliseconds watch = std::chrono::milliseconds(20))
+        : clock(now) {
         gateway.setTransportRetryDelay(std::chrono::milliseconds(10));
         scope.overrideWith(membersRepositoryProvider,
                            [this](AppScope&) { return std::make_unique<MembersRepository>(gateway); });
-        scope.overrideWith(dashboardCardTimingsProvider, [](AppScope&) {
-            return std::make_unique<DashboardCardTimings>(
-                DashboardCardTimings{std::chrono::milliseconds(20)});
+        scope.overrideWith(dashboardCardTimingsProvider, [watch](AppScope&) {
+            return std::make_unique<DashboardCardTimings>(DashboardCardTimings{watch});
         });
     }
 

@@ -219,21 +219,23 @@ private slots:
         f.server.replyOnce(309, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
         f.server.reply(309, birthdaysAnswer(QStringLiteral("Anna")));
         auto& holder = f.scope.read(membersBirthdayNotifierProvider, kTenant);
-        QVERIFY(settled(holder));
-        QVERIFY(holder.state().hasError());
+        int errors = 0;
+        QObject::connect(&holder, &StateHolder::changed, &holder,
+                         [&] { errors += holder.state().hasError(); });
         QVERIFY(TestGateway::waitFor([&] { return holder.state().hasValue(); }));
+        QCOMPARE(errors, 1);
         QCOMPARE(holder.loads(), 2);
 
         f.server.replyOnce(309, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
         f.clock.setNow(AppTime::dateTime(2025, 5, 5, 0, 3));
-        QVERIFY(TestGateway::waitFor([&] { return holder.loads() == 3 && holder.state().hasError(); }));
+        QVERIFY(TestGateway::waitFor([&] { return errors == 2; }));
         QCOMPARE(holder.lastData()->date, AppTime::dateTime(2025, 5, 4));
         QVERIFY(TestGateway::waitFor([&] { return holder.state().hasValue(); }));
         QCOMPARE(holder.state().value().date, AppTime::dateTime(2025, 5, 5));
         QCOMPARE(holder.loads(), 4);
 
         // Shown again while failed: loads at once.
-        Fixture g(AppTime::dateTime(2025, 5, 4, 12));
+        Fixture g(AppTime::dateTime(2025, 5, 4, 12), std::chrono::hours(1));
         g.server.reply(310, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
         auto& movements = g.scope.read(membersMovementsNotifierProvider, kTenant);
         QVERIFY(settled(movements));
