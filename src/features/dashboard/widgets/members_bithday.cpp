@@ -1,0 +1,72 @@
+#include "features/dashboard/widgets/members_bithday.h"
+
+#include <QVBoxLayout>
+
+#include "core/scope/app_scope.h"
+#include "core/theme/ui/build_context.h"
+#include "features/dashboard/dashboard_date_text.h"
+#include "features/dashboard/state/members_birthday_notifier.h"
+#include "features/dashboard/widgets/card_texts.h"
+#include "shared/controls/data_grid/widgets/super_data_grid.h"
+
+namespace orv {
+
+MembersBithday::MembersBithday(AppScope& scope, int tenantId, QWidget* parent)
+    : QWidget(parent), m_holder(scope.read(membersBirthdayNotifierProvider, tenantId)),
+      m_layout(new QVBoxLayout(this)) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    setFixedHeight(kHeight);
+    connect(&m_holder, &StateHolder::changed, this, &MembersBithday::rebuild);
+    bindUi(this, [this] { rebuild(); });
+}
+
+void MembersBithday::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Shown again after a failure: try again.
+    m_holder.rebuildIfFailed();
+}
+
+void MembersBithday::rebuild() {
+    m_list = nullptr;
+    delete m_content;
+    const AppLocalizations& l10n = BuildContextX::l10n(this);
+    const auto& state = m_holder.state();
+    if (state.isLoading()) {
+        m_content = cardBusyBox(kHeight);
+    } else if (state.hasError()) {
+        m_content = cardMessageBox(l10n.pick(u"Geburtstage konnten nicht geladen werden.",
+                                             u"Birthdays could not be loaded.",
+                                             u"Les anniversaires n’ont pas pu être chargés.",
+                                             u"Non è stato possibile caricare i compleanni."),
+                                   kHeight);
+    } else if (state.value().birthdays.isEmpty()) {
+        m_content = cardMessageBox(l10n.pick(u"Keine anstehenden Geburtstage gefunden.",
+                                             u"No upcoming birthdays found.", u"Aucun anniversaire à venir.",
+                                             u"Nessun compleanno in arrivo."),
+                                   kHeight);
+    } else {
+        m_list = new SuperDataGrid;
+        styleCardGrid(m_list);
+        m_list->setOptions(cardGridOptions(32, 34));
+        m_list->setColumns({
+            {.name = QStringLiteral("name"), .header = l10n.pick(u"Name", u"Name", u"Nom", u"Nome")},
+            {.name = QStringLiteral("age"), .header = l10n.pick(u"Wird", u"Turns", u"Aura", u"Compie")},
+            {.name = QStringLiteral("birthday"), .header = l10n.pick(u"Am", u"On", u"Le", u"Il")},
+        });
+        const QString turns = l10n.pick(u"wird ", u"turns ", u"aura ", u"compie ");
+        std::vector<GridRow> rows;
+        for (const UpcomingBirthdayModel& b : state.value().birthdays) {
+            const QString age = b.turningAge ? turns + QString::number(*b.turningAge) : QStringLiteral("-");
+            const QString day =
+                b.nextBirthday ? dashboardDateText(*b.nextBirthday, l10n) : QStringLiteral("-");
+            rows.push_back({.cells = {{.column = QStringLiteral("name"), .value = b.fullName},
+                                      {.column = QStringLiteral("age"), .value = age},
+                                      {.column = QStringLiteral("birthday"), .value = day}}});
+        }
+        m_list->setRows(std::move(rows));
+        m_content = m_list;
+    }
+    m_layout->addWidget(m_content);
+}
+
+} // namespace orv
