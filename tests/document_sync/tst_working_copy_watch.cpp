@@ -273,17 +273,36 @@ private slots:
             QVERIFY(s.editCompleted);
     }
 
-    // The real durations: 3 s of settling, then 2 s after the last write.
+    // The real durations: 3 s of settling, then one upload 2 s after the
+    // last write, with the real server.
     void realTimings() {
-        Watched w(Timing{});
-        QSignalSpy changes(&w.manager, &LocalDocumentWatchManager::changeDetected);
-        QVERIFY(w.watch());
-        w.editor.writeInPlace("written at once");
-        QVERIFY(w.armed());
-        w.editor.writeInPlace("the real save");
-        QTRY_COMPARE_WITH_TIMEOUT(w.seen.size(), 1, kWait);
-        QCOMPARE(w.contents(), QByteArrayList{"the real save"});
-        QCOMPARE(changes.size(), 1);
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Bericht"_qs, u"docx"_qs, "as downloaded");
+        const auto opened = f.open(d);
+        QVERIFY(opened);
+        LocalDocumentWatchManager manager{Timing{}};
+        int saves = 0;
+        QObject context;
+        manager.watch(
+            d, opened->file,
+            [&](const DocumentModel& doc, const QString& file, bool, std::function<void()> finished) {
+                f.coordinator.saveWithConflictHandling(
+                    f.saveTexts, SyncFixture::kMe, doc, file, f.prompt(std::nullopt), f.messageSink(),
+                    std::nullopt, &context, [&, finished](RepoResult<DocumentModel> saved) {
+                        QVERIFY(saved.isSuccess());
+                        ++saves;
+                        finished();
+                    });
+            });
+        EditorSimulator editor(opened->file);
+        editor.writeInPlace("written at once"); // while settling: no upload
+        QTRY_VERIFY_WITH_TIMEOUT(manager.isArmed(d.id), kWait);
+        editor.writeInPlace("the real save");
+        editor.writeInPlace("the real save, twice within 2 s");
+        QTRY_COMPARE_WITH_TIMEOUT(saves, 1, kWait);
+        QCOMPARE(f.puts(), 1);
+        QCOMPARE(f.serverBytes(d), QByteArray("the real save, twice within 2 s"));
+        QCOMPARE(f.stateOf(d), DocumentSyncState::synced);
     }
 
     // An edit while the upload is on its way: no second upload meanwhile,
