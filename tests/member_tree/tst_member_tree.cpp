@@ -7,6 +7,8 @@
 
 using namespace orv;
 
+Q_DECLARE_METATYPE(orv::GroupHeaderModel)
+
 namespace {
 
 using Node = SuperTreeNode<MembersTreeNodeTypes>;
@@ -210,8 +212,6 @@ private slots:
         QCOMPARE(MembersTreeviewMapper::localizedGroupHeaderName(header, locale), title);
     }
 };
-
-Q_DECLARE_METATYPE(orv::GroupHeaderModel)
 
 QTEST_GUILESS_MAIN(TestMemberTree)
 #include "tst_member_tree.moc"

@@ -168,30 +168,32 @@ void DocumentSyncService::download(const DocumentModel& server, QObject* context
 void DocumentSyncService::checkBeforeSave(int currentUserId, const DocumentModel& document, QObject* context,
                                           Callback<RepoResult<DocumentSaveCheck>> done) {
     using R = RepoResult<DocumentSaveCheck>;
-    m_repository.queryDocumentById(
-        document.documentTenantId, document.id, context,
-        [this, currentUserId, done](RepoResult<DocumentModel> queried) {
-            if (queried.isFailure() || !queried.data()) {
-                done(R::failureMessage(checkFailedText));
-                return;
-            }
-            const DocumentModel& server = *queried.data();
-            const Result<std::optional<LocalDocumentMetadata>> metadata = m_manager.readMetadata(server);
-            if (!metadata) {
-                done(R::failureMessage(metadata.errorMessage()));
-                return;
-            }
-            const std::optional<AppInstant> changed = documentChangeTime(server);
-            const std::optional<AppInstant> recorded =
-                metadata.value() ? metadata.value()->serverChangedAtUtc : std::nullopt;
-            const std::optional<int> lastEditor =
-                server.changedUserId ? server.changedUserId : server.createdUserId;
-            DocumentSaveCheck check;
-            check.serverDocument = server;
-            check.serverUnchanged = changed && recorded && *changed == *recorded;
-            check.lastEditorIsCurrentUser = lastEditor && *lastEditor == currentUserId;
-            done(R::success(std::move(check)));
-        });
+    m_repository.queryDocumentById(document.documentTenantId, document.id, context,
+                                   [this, currentUserId, done](RepoResult<DocumentModel> queried) {
+                                       if (queried.isFailure() || !queried.data()) {
+                                           done(R::failureMessage(checkFailedText));
+                                           return;
+                                       }
+                                       const DocumentModel& server = *queried.data();
+                                       const Result<std::optional<LocalDocumentMetadata>> metadata =
+                                           m_manager.readMetadata(server);
+                                       if (!metadata) {
+                                           done(R::failureMessage(metadata.errorMessage()));
+                                           return;
+                                       }
+                                       const std::optional<AppInstant> changed = documentChangeTime(server);
+                                       std::optional<AppInstant> recorded;
+                                       if (metadata.value())
+                                           recorded = metadata.value()->serverChangedAtUtc;
+                                       const std::optional<int> lastEditor =
+                                           server.changedUserId ? server.changedUserId : server.createdUserId;
+                                       DocumentSaveCheck check;
+                                       check.serverDocument = server;
+                                       check.serverUnchanged = changed.has_value() && changed == recorded;
+                                       check.lastEditorIsCurrentUser =
+                                           lastEditor && *lastEditor == currentUserId;
+                                       done(R::success(std::move(check)));
+                                   });
 }
 
 void DocumentSyncService::upload(const DocumentModel& serverDocument, const QString& file,

@@ -668,8 +668,9 @@ void LocalDocumentManager::judgeScan(std::shared_ptr<Scan> scan, QHash<qint64, D
                 std::optional<QDateTime> changed = document.updatedAtUtc();
                 if (!changed)
                     changed = document.createdAtUtc();
-                const std::optional<AppInstant> serverTime =
-                    changed ? std::optional<AppInstant>(AppInstant::fromDateTime(*changed)) : std::nullopt;
+                std::optional<AppInstant> serverTime;
+                if (changed)
+                    serverTime.emplace(AppInstant::fromDateTime(*changed));
                 DocumentSyncItem item = scanned;
                 item.document = document;
                 item.folderPath = std::nullopt;
