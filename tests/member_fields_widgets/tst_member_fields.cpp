@@ -282,10 +282,26 @@ private slots:
         QVERIFY(same());
         QCOMPARE(g.at(1).x(), qRound((g.grid.scrollArea()->viewport()->width() - 10) / 3.0 + 5));
 
-        // A changed value rebuilds them.
-        g.grid.setFields(threeColumns(), FieldValueMap{{1, "Berta"}, {2, "12"}}, txts, 320);
-        QVERIFY(!same());
+        // Other values show in the same cells: text, and a combo's choice
+        // (an unknown id chooses nothing).
+        g.grid.setFields(threeColumns(), FieldValueMap{{1, "Berta"}, {2, "99"}, {3, "2001-12-24"}}, txts,
+                         320);
+        QVERIFY(same());
         QCOMPARE(qobject_cast<FieldBuilder*>(g.grid.cellWidgets().at(0))->lineEdit()->text(), "Berta");
+        QCOMPARE(qobject_cast<FieldBuilder*>(g.grid.cellWidgets().at(2))->lineEdit()->text(), "24.12.2001");
+        QCOMPARE(qobject_cast<FieldBuilder*>(g.grid.cellWidgets().at(1))->comboBox()->currentIndex(), -1);
+        g.grid.setFields(threeColumns(), values, txts, 320);
+        QVERIFY(same());
+        QCOMPARE(qobject_cast<FieldBuilder*>(g.grid.cellWidgets().at(1))->comboBox()->currentText(),
+                 "reformiert");
+
+        // Other cells rebuild them.
+        QList<ResolvedViewFieldModel> fewer = threeColumns();
+        fewer.removeLast();
+        g.grid.setFields(fewer, values, txts, 320);
+        QVERIFY(!same());
+        QCOMPARE(g.grid.cellWidgets().size(), fewer.size());
+        g.grid.setFields(threeColumns(), FieldValueMap{{1, "Berta"}, {2, "12"}}, txts, 320);
 
         // So does a switch of theme, and of language with its labels.
         first.clear();

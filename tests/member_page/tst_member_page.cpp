@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -280,24 +282,30 @@ private slots:
         QCOMPARE(f.familyQueries.load(), 2);
     }
 
-    void selectingAnotherMemberRebuildsOnlyThePersonGrid() {
+    void selectingAnotherMemberShowsItInThePersonGridOnly() {
         PageFixture f(false);
         auto page = f.open(500);
         QTRY_VERIFY(loaded(*page));
         FieldGridBuilder* household = page->familyFields()->grid();
         const QList<QWidget*> householdCells = household->cellWidgets();
-        QPointer<PersonFieldsWidget> first = page->personTab()->wrapper()->fields();
-        QVERIFY(first);
+        PersonFieldsWidget* person = page->personTab()->wrapper()->fields();
+        QVERIFY(person);
+        // Scrolled aside in the first person, the next one starts at the
+        // left (the narrow page leaves less than the grid's minimum width).
+        page->resize(450, page->height());
+        QScrollBar* aside = person->grid()->scrollArea()->horizontalScrollBar();
+        QTRY_VERIFY(aside->maximum() > 0);
+        aside->setValue(aside->maximum());
 
         PersonListEntryView* beat = page->personTab()->list()->entryViews()[1];
         QTest::mouseClick(beat, Qt::LeftButton, {}, beat->rect().center());
 
         QTRY_VERIFY(beat->entry().selected);
         QVERIFY(!page->personTab()->list()->entryViews()[0]->entry().selected);
-        QTRY_VERIFY(first.isNull());
-        PersonFieldsWidget* second = page->personTab()->wrapper()->fields();
-        QCOMPARE(second->objectName(), "person_501");
-        QCOMPARE(shownValues(second->grid()).first(), "Beat");
+        QTRY_COMPARE(person->objectName(), "person_501");
+        QCOMPARE(page->personTab()->wrapper()->fields(), person);
+        QCOMPARE(shownValues(person->grid()).first(), "Beat");
+        QCOMPARE(aside->value(), 0);
         QCOMPARE(page->familyFields()->grid(), household);
         QVERIFY(household->cellWidgets() == householdCells);
         QCOMPARE(f.familyQueries.load(), 1);

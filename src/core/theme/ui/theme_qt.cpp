@@ -140,6 +140,13 @@ QString buildStyleSheet(const AppThemeData& theme) {
         QStringLiteral("QLineEdit:disabled { color: %1; border-color: %2; }\n")
             .arg(cssColor(argbWithOpacity(s.onSurface, 0.38)), cssColor(argbWithOpacity(s.onSurface, 0.12)));
 
+    // Bare controls sit inside a frame of their own. Written after the
+    // input rules so they also win over the focus and error borders.
+    css +=
+        QStringLiteral("QLineEdit[bare=\"true\"], QLineEdit[bare=\"true\"]:focus, QComboBox[bare=\"true\"] {"
+                       " border: none; padding: 0px; background: transparent; }\n"
+                       "QComboBox[bare=\"true\"]::drop-down { border: none; width: 14px; }\n");
+
     // Buttons: unmarked push buttons look outlined.
     css += buttonRules(QStringLiteral("QPushButton"), theme.outlinedButton, s);
     css += buttonRules(QStringLiteral("QPushButton[buttonKind=\"filled\"]"), theme.filledButton, s);
@@ -178,6 +185,13 @@ void applyButtonStyle(QAbstractButton* button, const ButtonStyle& style, ButtonD
     button->setProperty("compact", density == ButtonDensity::compact);
     button->setFont(toQFont(style.labelStyle));
     repolish(button);
+}
+
+void setBareInput(QWidget* input) {
+    input->setProperty("bare", true);
+    // A control not shown yet takes the rule when it is first polished.
+    if (input->testAttribute(Qt::WA_WState_Polished))
+        repolish(input);
 }
 
 void setFieldError(QWidget* field, bool error) {

@@ -49,6 +49,13 @@ void applyButtonStyle(QAbstractButton* button, const ButtonStyle& style,
 // Shows or clears the error border of an input field.
 void setFieldError(QWidget* field, bool error);
 
+// A line edit or drop-down drawn without its own border, padding and
+// background, for a control that sits inside a frame of its own. Marks it
+// through the property "bare" read by the application style sheet: one
+// shared rule instead of a style sheet per widget, which costs a parse and
+// its own style for every control of a large form.
+void setBareInput(QWidget* input);
+
 // "#AARRGGBB" is not understood by style sheets; this gives rgba(...).
 QString cssColor(Argb c);
 

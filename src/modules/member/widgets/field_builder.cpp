@@ -31,6 +31,8 @@ constexpr int kLeftLabelMax = 200;
 constexpr int kLeftLabelGap = 8;
 constexpr int kArrowSize = 14;
 
+} // namespace
+
 // A selection list as drop-down entries: the caption on one line, the id
 // in decimal as the value. Reads the shared list without copying it, so a
 // list of thousands of texts costs nothing until it is shown.
@@ -71,6 +73,8 @@ public:
 private:
     QList<TxtModel> m_texts;
 };
+
+namespace {
 
 // A drop-down that shows its choice and never changes it: it opens no list
 // and ignores the wheel and the keys that would pick another entry, while
@@ -207,23 +211,30 @@ FieldBuilder::Kind FieldBuilder::kindOf(const FieldModel& field) {
     return Kind::text;
 }
 
+void FieldBuilder::setValue(const QString& value) {
+    if (m_combo) {
+        m_combo->setCurrentIndex(m_entries->rowOf(value));
+        return;
+    }
+    m_edit->setText(m_kind == Kind::date ? FieldValues::dateText(value) : value);
+    m_edit->setCursorPosition(0);
+}
+
 QWidget* FieldBuilder::buildControl(const ResolvedViewFieldModel& cell, const TxtMap& txtMap,
                                     const QString& value) {
     const QFont font = toQFont(valueStyle(this));
     if (m_kind == Kind::combo) {
         m_combo = new FixedChoiceComboBox(this);
-        auto* entries = new TxtEntriesModel(txtMap.value(cell.field.fieldSys), m_combo);
-        m_combo->setModel(entries);
-        m_combo->setCurrentIndex(entries->rowOf(value));
+        m_entries = new TxtEntriesModel(txtMap.value(cell.field.fieldSys), m_combo);
+        m_combo->setModel(m_entries);
+        m_combo->setCurrentIndex(m_entries->rowOf(value));
         // The size does not depend on thousands of entries.
         m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_combo->setMinimumContentsLength(1);
         m_combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         m_combo->setFrame(false);
         // Flat inside the outline, like the text fields; the arrow stays.
-        m_combo->setStyleSheet(
-            QStringLiteral("QComboBox { border: none; padding: 0px; background: transparent; }"
-                           "QComboBox::drop-down { border: none; width: 14px; }"));
+        setBareInput(m_combo);
         m_combo->setFont(font);
         m_combo->setIconSize(QSize(14, 14));
         return m_combo;
@@ -233,8 +244,7 @@ QWidget* FieldBuilder::buildControl(const ResolvedViewFieldModel& cell, const Tx
     m_edit->setFont(font);
     m_edit->setCursorPosition(0);
     // The outline around it is the field's border.
-    m_edit->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; padding: 0px; background: transparent; }"));
+    setBareInput(m_edit);
     m_edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return m_edit;
 }

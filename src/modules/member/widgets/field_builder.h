@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace orv {
 
+class TxtEntriesModel;
+
 // One read-only field of the person page, shown by its type: a drop-down
 // for "combo" (entries from the selection list of the field's fieldSys,
 // the one whose id reads as the value shown, none for an empty or unknown
@@ -28,6 +30,9 @@ public:
                  FieldLayoutType layout, QWidget* parent = nullptr);
 
     static Kind kindOf(const FieldModel& field);
+
+    // Shows another value in the same field (another person's, say).
+    void setValue(const QString& value);
 
     Kind kind() const { return m_kind; }
     FieldLayoutType layoutType() const { return m_layout; }
@@ -50,6 +55,7 @@ private:
     QString m_label;
     QLineEdit* m_edit = nullptr;
     QComboBox* m_combo = nullptr;
+    TxtEntriesModel* m_entries = nullptr;
     QLabel* m_leftLabel = nullptr;
 };
 

@@ -75,15 +75,25 @@ FieldGridBuilder::FieldGridBuilder(QWidget* parent) : QWidget(parent) {
 void FieldGridBuilder::setFields(const QList<ResolvedViewFieldModel>& cells, const FieldValueMap& values,
                                  const TxtMap& txtMap, double minColumnWidth) {
     m_txtMap = txtMap;
-    const bool sameContent = m_built && cells == m_cells && values == m_values;
     m_minColumnWidth = minColumnWidth;
-    if (sameContent) {
+    if (m_built && cells == m_cells) {
+        if (values != m_values) {
+            m_values = values;
+            showValues();
+        }
         relayout();
         return;
     }
     m_cells = cells;
     m_values = values;
     rebuildCells();
+}
+
+void FieldGridBuilder::showValues() {
+    for (qsizetype i = 0; i < m_cells.size(); ++i) {
+        if (auto* field = qobject_cast<FieldBuilder*>(m_cellWidgets.at(i).data()))
+            field->setValue(FieldValues::valueOf(m_values, m_cells.at(i).viewField.fieldId));
+    }
 }
 
 double FieldGridBuilder::gridWidth() const {

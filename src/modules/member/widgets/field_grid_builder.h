@@ -22,10 +22,12 @@ namespace orv {
 // scrolls both ways (both scroll bars always shown).
 //
 // The cell widgets are built once and kept: they are built again only when
-// the cells or the values differ from the previous ones, or the brightness,
-// the screen size or the language changed. A caller may pass the same
-// cells and values as often as it likes (another member chosen, a parent
-// rebuilt); changed selection lists alone do not rebuild either.
+// the cells differ from the previous ones, or the brightness, the screen
+// size or the language changed. Other values for the same cells (another
+// member chosen) are shown in the cells already there, which costs a small
+// part of building them. A caller may pass the same cells and values as
+// often as it likes (a parent rebuilt); changed selection lists alone do
+// not rebuild either.
 class FieldGridBuilder : public QWidget {
     Q_OBJECT
 
@@ -61,6 +63,7 @@ private:
     Surroundings currentSurroundings() const;
     void checkSurroundings();
     void rebuildCells();
+    void showValues();
     void relayout();
 
     QScrollArea* m_scroll = nullptr;

@@ -1,6 +1,8 @@
 #include "modules/member/presentation/main/person_fields_widget.h"
 
 #include <QBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "modules/member/widgets/field_grid_builder.h"
 
@@ -14,6 +16,16 @@ PersonFieldsWidget::PersonFieldsWidget(const QList<ResolvedViewFieldModel>& pers
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_grid);
     m_grid->setFields(personCells, FieldValues::valueMap(personValues), txtMap, minColumnWidth);
+}
+
+void PersonFieldsWidget::showPerson(const QList<ResolvedViewFieldModel>& personCells,
+                                    const QList<DataModel>& personValues, const TxtMap& txtMap,
+                                    bool anotherPerson) {
+    m_grid->setFields(personCells, FieldValues::valueMap(personValues), txtMap, minColumnWidth);
+    if (anotherPerson) {
+        m_grid->scrollArea()->horizontalScrollBar()->setValue(0);
+        m_grid->scrollArea()->verticalScrollBar()->setValue(0);
+    }
 }
 
 } // namespace orv

@@ -24,23 +24,22 @@ void PersonFieldsWrapper::showState(const AsyncValue<MembersMainState>& state) {
     const MembersMainState& s = state.value();
     const int person = s.selectedHouseholdMember.keyIdBw;
     const QString name = QStringLiteral("person_%1").arg(person);
-    if (!m_fields || m_shownName != name) {
-        QList<ResolvedViewFieldModel> cells;
-        for (const ResolvedViewFieldModel& c : s.resolvedViewFields) {
-            if (!c.viewField.isHh)
-                cells.append(c);
-        }
-        auto* fields = new PersonFieldsWidget(cells, PersonFieldGenerator::valuesOf(s.family.datas, person),
-                                              s.txtMap, this);
-        fields->setObjectName(name);
-        if (m_fields) {
-            m_stack->removeWidget(m_fields);
-            delete m_fields;
-        }
-        m_fields = fields;
-        m_shownName = name;
-        m_stack->addWidget(fields);
+    QList<ResolvedViewFieldModel> cells;
+    for (const ResolvedViewFieldModel& c : s.resolvedViewFields) {
+        if (!c.viewField.isHh)
+            cells.append(c);
     }
+    const QList<DataModel> values = PersonFieldGenerator::valuesOf(s.family.datas, person);
+    if (m_fields) {
+        // The cells stay; building them anew for every person chosen would
+        // cost nearly as much as opening the page.
+        m_fields->showPerson(cells, values, s.txtMap, m_shownName != name);
+    } else {
+        m_fields = new PersonFieldsWidget(cells, values, s.txtMap, this);
+        m_stack->addWidget(m_fields);
+    }
+    m_fields->setObjectName(name);
+    m_shownName = name;
     m_stack->setCurrentWidget(m_fields);
 }
 

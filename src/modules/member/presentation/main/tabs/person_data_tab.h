@@ -15,8 +15,8 @@ class PersonsListWidget;
 
 // The person fields beside the list: a progress indicator while the state
 // loads, the load-failure text when it failed, and with data a
-// PersonFieldsWidget of the selected person, made anew (named "person_"
-// and the person key) whenever another person is selected.
+// PersonFieldsWidget of the selected person (named "person_" and the
+// person key), which shows the next selected person in its cells.
 class PersonFieldsWrapper : public QWidget {
     Q_OBJECT
 
