@@ -230,6 +230,20 @@ private slots:
         QVERIFY(source.entriesForDays(QDate(2025, 10, 13), QDate(2025, 10, 13)).isEmpty());
     }
 
+    void endedSeriesStopsAtItsUntil() {
+        // Ends on the 15th; each night runs into the next day.
+        const QList<AppointmentModel> list{
+            series(60, at(2025, 10, 1, 22), at(2025, 10, 2, 1), QStringLiteral("FREQ=DAILY;UNTIL=20251015"))};
+        AppointmentListDataSource source(list);
+        QList<QDateTime> starts;
+        for (const CalendarEntry& e : source.entriesForDays(QDate(2025, 10, 14), QDate(2025, 10, 19)))
+            starts.append(e.start);
+        QCOMPARE(starts,
+                 (QList<QDateTime>{at(2025, 10, 13, 22), at(2025, 10, 14, 22), at(2025, 10, 15, 22)}));
+        QCOMPARE(source.entriesForDays(QDate(2025, 10, 16), QDate(2025, 10, 16)).size(), 1);
+        QVERIFY(source.entriesForDays(QDate(2025, 10, 17), QDate(2025, 10, 30)).isEmpty());
+    }
+
     void unreadableRuleShowsOnceAtItsStart() {
         const QList<AppointmentModel> list{
             series(50, at(2025, 10, 14, 9), at(2025, 10, 14, 10), QStringLiteral("FREQ=SOMETIMES")),

@@ -89,8 +89,8 @@ AppointmentModel AppointmentListDataSource::convertEntry(int index, const Calend
 
 CalendarEntryIndex::CalendarEntryIndex(const CalendarDataSource& source) : m_source(source) {
     for (int i = 0; i < source.count(); ++i) {
-        if (isSeries(source.recurrenceRule(i))) {
-            m_series.append(i);
+        if (const std::optional<QString> rule = source.recurrenceRule(i); isSeries(rule)) {
+            m_series.append({i, RecurrenceRule::parse(*rule)});
             continue;
         }
         const auto [first, last] = daysTouched(source.startTime(i), source.endTime(i));
@@ -118,7 +118,8 @@ CalendarEntry CalendarEntryIndex::entryOf(int index) const {
     return e;
 }
 
-void CalendarEntryIndex::addSeries(int index, QDate first, QDate last, QList<CalendarEntry>& out) {
+void CalendarEntryIndex::addSeries(const Series& series, QDate first, QDate last, QList<CalendarEntry>& out) {
+    const int index = series.index;
     const QDateTime seriesStart = m_source.startTime(index);
     const QDateTime rangeEnd = AppTime::dateTime(last.year(), last.month(), last.day() + 1);
     if (seriesStart >= rangeEnd)
@@ -127,20 +128,26 @@ void CalendarEntryIndex::addSeries(int index, QDate first, QDate last, QList<Cal
     // a change to or from summer time.
     const qint64 durationMs =
         std::max<qint64>(0, wallClockAsUtc(seriesStart).msecsTo(wallClockAsUtc(m_source.endTime(index))));
-    const QDateTime lower = AppTime::fromWallClock(
-        wallClockAsUtc(AppTime::dateTime(first.year(), first.month(), first.day())).addMSecs(-durationMs));
+    const QDateTime lowerWall =
+        wallClockAsUtc(AppTime::dateTime(first.year(), first.month(), first.day())).addMSecs(-durationMs);
+    // A series whose last start lies before any that could reach into the
+    // range needs no walk (most of a long history has ended).
+    if (series.rule && series.rule->until && *series.rule->until < lowerWall)
+        return;
+    const QDateTime lower = AppTime::fromWallClock(lowerWall);
     QSet<QDate> exceptionDays;
     for (const QDateTime& x : m_source.recurrenceExceptionDates(index))
         exceptionDays.insert(wallClockAsUtc(x).date());
 
-    const CalendarEntry series = entryOf(index);
+    const CalendarEntry master = entryOf(index);
     const QList<QDateTime> starts =
-        m_engine.occurrences(*series.rule, seriesStart, lower, rangeEnd.addMSecs(-1));
+        series.rule ? RecurrenceEngine::expand(*series.rule, seriesStart, lower, rangeEnd.addMSecs(-1))
+                    : m_engine.occurrences(*master.rule, seriesStart, lower, rangeEnd.addMSecs(-1));
     for (const QDateTime& start : starts) {
         const QDateTime wall = wallClockAsUtc(start);
         if (exceptionDays.contains(wall.date()))
             continue;
-        CalendarEntry occurrence = series;
+        CalendarEntry occurrence = master;
         occurrence.start = start;
         occurrence.end = AppTime::fromWallClock(wall.addMSecs(durationMs));
         occurrence.occurrence = true;
@@ -175,8 +182,8 @@ const QList<CalendarEntry>& CalendarEntryIndex::entriesForDays(QDate first, QDat
         if (to >= first && from <= last)
             out.append(entryOf(i));
     }
-    for (int i : m_series)
-        addSeries(i, first, last, out);
+    for (const Series& series : m_series)
+        addSeries(series, first, last, out);
     std::stable_sort(out.begin(), out.end(), [](const CalendarEntry& a, const CalendarEntry& b) {
         if (a.start != b.start)
             return a.start < b.start;

@@ -92,13 +92,18 @@ public:
 
 private:
     CalendarEntry entryOf(int index) const;
-    void addSeries(int index, QDate first, QDate last, QList<CalendarEntry>& out);
+    struct Series;
+    void addSeries(const Series& series, QDate first, QDate last, QList<CalendarEntry>& out);
 
     const CalendarDataSource& m_source;
     RecurrenceEngine m_engine;
     QHash<qint64, QList<int>> m_byDay; // Julian day -> single entries touching it
     QList<int> m_long;                 // singles too long for the day index
-    QList<int> m_series;
+    struct Series {
+        int index = 0;
+        std::optional<RecurrenceRule> rule; // none: unreadable, shown once at its start
+    };
+    QList<Series> m_series;
     QHash<QPair<qint64, qint64>, QList<CalendarEntry>> m_cache;
 };
 
