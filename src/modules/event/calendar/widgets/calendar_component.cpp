@@ -51,7 +51,6 @@ CalendarComponent::CalendarComponent(CalendarController* controller,
                                      CalendarComponentSettings settings, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_dataSource(std::move(dataSource)),
       m_settings(std::move(settings)), m_view(m_settings.initialView) {
-    setMouseTracking(false);
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(&m_holdTimer, &QTimer::timeout, this, [this] {
@@ -80,7 +79,8 @@ CalendarComponent::CalendarComponent(CalendarController* controller,
 }
 
 CalendarComponent::~CalendarComponent() {
-    m_controller->uninstall(this);
+    if (m_controller)
+        m_controller->uninstall(this);
 }
 
 CalendarViewKind CalendarComponent::view() const {
@@ -96,8 +96,8 @@ QList<QDateTime> CalendarComponent::visibleDates() const {
 }
 
 QDate CalendarComponent::displayDay() const {
-    return AppDate::calendarDate(
-        m_controller->displayDate().value_or(AppTime::now(AppClock::orCurrent(m_settings.clock))));
+    return AppDate::calendarDate((m_controller ? m_controller->displayDate() : std::nullopt)
+                                     .value_or(AppTime::now(AppClock::orCurrent(m_settings.clock))));
 }
 
 QDateTime CalendarComponent::dateAt(QDate day, int minute) const {
@@ -253,7 +253,7 @@ void CalendarComponent::paintTimeGrid(QPainter& painter) const {
                              QTime(minute / 60, 0).toString(s.timeFormat));
         }
     }
-    if (const auto selected = m_controller->selectedDate()) {
+    if (const auto selected = m_controller ? m_controller->selectedDate() : std::nullopt) {
         const QDate day = AppDate::calendarDate(*selected);
         const int d = int(g.days.indexOf(day));
         if (d >= 0) {
@@ -301,7 +301,7 @@ void CalendarComponent::paintMonth(QPainter& painter) const {
         painter.drawText(QRectF(cell.x() + 4, cell.y(), cell.width() - 8, m.settings.dayNumberHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, QString::number(day.day()));
     }
-    if (const auto selected = m_controller->selectedDate()) {
+    if (const auto selected = m_controller ? m_controller->selectedDate() : std::nullopt) {
         if (const int i = int(m.days.indexOf(AppDate::calendarDate(*selected))); i >= 0) {
             painter.setPen(QPen(kSelection, 2));
             painter.drawRect(m.cellRect(i).adjusted(1, 1, -1, -1));
@@ -410,7 +410,7 @@ void CalendarComponent::mouseReleaseEvent(QMouseEvent* event) {
         return;
     if (m_settings.onTap)
         m_settings.onTap(*details);
-    if (details->element == CalendarElement::calendarCell) {
+    if (details->element == CalendarElement::calendarCell && m_controller) {
         m_controller->setSelectedDate(details->date);
         if (m_settings.onSelectionChanged)
             m_settings.onSelectionChanged(details->date);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -76,7 +77,8 @@ private:
     void paintMonth(QPainter& painter) const;
     void paintSchedule(QPainter& painter) const;
 
-    CalendarController* m_controller;
+    // Other screens own it; it may go first.
+    QPointer<CalendarController> m_controller;
     std::shared_ptr<const CalendarDataSource> m_dataSource;
     CalendarComponentSettings m_settings;
     CalendarViewKind m_view;
