@@ -1,0 +1,118 @@
+// The week view of a calendar already built: repaint it, and move to the
+// next week and paint that, for a tenant of 5,000 and one of 50,000
+// appointments. Both hold the same 2,000 series and the same appointments
+// in the weeks shown; the larger one has 45,000 more in earlier years. The
+// history must not slow the week down: the ratio stays at most 2.
+
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+
+#include "core/time/app_clock.h"
+#include "core/time/app_time.h"
+#include "modules/event/calendar/widgets/calendar_component.h"
+#include "support/bench_support.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr int kSeries = 2000;
+constexpr int kActiveSeries = 60; // still running; the others ended years ago
+constexpr int kWeeks = 16;        // weeks moved through
+constexpr int kPerWeek = 80;      // single appointments in each week shown
+constexpr int kRepaints = 15;
+
+const QDate kFirstWeek(2026, 3, 2); // a Monday
+
+QList<AppointmentModel> tenant(int total) {
+    QList<AppointmentModel> out;
+    out.reserve(total);
+    auto add = [&](const QDateTime& start, int minutes) {
+        AppointmentModel a;
+        a.id = int(out.size()) + 1;
+        a.name = QStringLiteral("Termin %1").arg(a.id);
+        a.start = start;
+        a.end = start.addSecs(60 * minutes);
+        a.colorHex = QStringLiteral("#%1").arg(0x204080 + (a.id * 7919) % 0xBFBFBF, 6, 16, QLatin1Char('0'));
+        out.append(a);
+        return &out.last();
+    };
+    for (int i = 0; i < kSeries; ++i) {
+        const bool active = i < kActiveSeries;
+        AppointmentModel* a =
+            add(AppTime::dateTime(active ? 2025 : 2018 + i % 5, 1 + i % 12, 1 + i % 28, 7 + i % 11), 60);
+        a->recurrenceId = a->id;
+        a->recurrencePattern =
+            active
+                ? QStringLiteral("FREQ=WEEKLY;BYDAY=%1").arg(QStringList{"MO", "TU", "WE", "TH", "FR"}[i % 5])
+                : QStringLiteral("FREQ=WEEKLY;UNTIL=20231231");
+    }
+    for (int w = 0; w <= kWeeks; ++w)
+        for (int i = 0; i < kPerWeek; ++i) {
+            const QDate day = kFirstWeek.addDays(7 * w + i % 7);
+            add(AppTime::dateTime(day.year(), day.month(), day.day(), 6 + i % 14, 15 * (i % 4)),
+                45 + 15 * (i % 3));
+        }
+    // The history: earlier years, one appointment after another.
+    for (int i = 0; out.size() < total; ++i) {
+        const QDate day = QDate(2012, 1, 2).addDays(i / 12);
+        add(AppTime::dateTime(day.year(), day.month(), day.day(), 7 + i % 12), 50);
+    }
+    return out;
+}
+
+struct Figures {
+    double repaintMs = 0;
+    double nextWeekMs = 0;
+};
+
+Figures measure(int total) {
+    const QList<AppointmentModel> list = tenant(total);
+    ManualClock clock(AppTime::dateTime(kFirstWeek.year(), kFirstWeek.month(), kFirstWeek.day(), 12));
+    CalendarController controller;
+    controller.setView(CalendarViewKind::week);
+    CalendarComponentSettings settings;
+    settings.clock = &clock;
+    settings.timeSlots.slotHeight = 30;
+    CalendarComponent calendar(&controller, std::make_shared<AppointmentListDataSource>(list), settings);
+    calendar.resize(1200, 900);
+    calendar.show();
+    calendar.grab(); // built and painted once
+
+    std::vector<double> repaints;
+    for (int i = 0; i < kRepaints; ++i) {
+        const auto begin = bench::Clock::now();
+        calendar.grab();
+        repaints.push_back(bench::millisSince(begin));
+    }
+    std::vector<double> moves;
+    for (int w = 0; w < kWeeks; ++w) {
+        const auto begin = bench::Clock::now();
+        controller.forward();
+        calendar.grab();
+        moves.push_back(bench::millisSince(begin));
+    }
+    return {bench::median(repaints), bench::median(moves)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!AppTime::initialize())
+        return 1;
+    const Figures small = measure(5000);
+    const Figures large = measure(50000);
+    std::printf("week_repaint_5000_ms: %.3f\n", small.repaintMs);
+    std::printf("week_repaint_50000_ms: %.3f\n", large.repaintMs);
+    std::printf("next_week_5000_ms: %.3f\n", small.nextWeekMs);
+    std::printf("next_week_50000_ms: %.3f\n", large.nextWeekMs);
+    const double smallWeek = small.repaintMs + small.nextWeekMs;
+    const double largeWeek = large.repaintMs + large.nextWeekMs;
+    std::printf("ratio: %.3f\n", largeWeek / smallWeek);
+    return 0;
+}

@@ -1,0 +1,432 @@
+#include "modules/event/calendar/widgets/calendar_component.h"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QWheelEvent>
+
+#include "core/time/app_date.h"
+#include "core/time/app_time.h"
+
+namespace orv {
+namespace {
+
+const QColor kGridLine(0xDD, 0xDD, 0xDD);
+const QColor kNonWorkingDay(0xF0, 0xF0, 0xF0);
+const QColor kOutsideMonth(0xF5, 0xF5, 0xF5);
+const QColor kSelection(0x1E, 0x90, 0xFF);
+const QColor kHeaderText(0x44, 0x44, 0x44);
+const QColor kFadedText(0xAA, 0xAA, 0xAA);
+
+QColor qColor(Argb c) {
+    return QColor(argbRed(c), argbGreen(c), argbBlue(c), argbAlpha(c));
+}
+
+QString formatDay(QDate day, const QString& pattern) {
+    return QLocale().toString(day, calendarFormatPattern(pattern));
+}
+
+// The plain drawing of an appointment area: its colour, a darker edge and
+// the subject in black or white, whichever reads better.
+void drawDefaultArea(QPainter& painter, const CalendarAppointmentDetails& area, Argb color) {
+    const QColor fill = qColor(color);
+    painter.fillRect(area.bounds, fill);
+    painter.setPen(fill.darker(130));
+    painter.drawRect(area.bounds.adjusted(0, 0, -1, -1));
+    if (area.appointments.isEmpty())
+        return;
+    painter.setPen(fill.lightnessF() > 0.55 ? Qt::black : Qt::white);
+    painter.drawText(area.bounds.adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     area.appointments.first().name);
+}
+
+} // namespace
+
+CalendarComponent::CalendarComponent(CalendarController* controller,
+                                     std::shared_ptr<const CalendarDataSource> dataSource,
+                                     CalendarComponentSettings settings, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_dataSource(std::move(dataSource)),
+      m_settings(std::move(settings)), m_view(m_settings.initialView) {
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        m_longPressFired = true;
+        if (const auto details = hitTest(m_pressPosition); details && m_settings.onLongPress)
+            m_settings.onLongPress(*details);
+    });
+
+    // The controller's values win; what it lacks the calendar gives it.
+    const QDateTime now = AppTime::now(AppClock::orCurrent(m_settings.clock));
+    if (const auto view = m_controller->view())
+        m_view = *view;
+    m_controller->setDisplayDate(m_controller->displayDate().value_or(now));
+    if (!m_controller->view())
+        m_controller->setView(m_view);
+    if (!m_controller->selectedDate())
+        m_controller->setSelectedDate(m_settings.initialSelectedDate.value_or(*m_controller->displayDate()));
+    if (m_settings.onSelectionChanged)
+        m_settings.onSelectionChanged(m_controller->selectedDate());
+
+    connect(m_controller, &CalendarController::propertyChanged, this,
+            &CalendarComponent::onControllerChanged);
+    m_controller->install(this, {[this] { step(1); }, [this] { step(-1); },
+                                 [this](QPointF position) { return hitTest(position); }});
+    relayout();
+}
+
+CalendarComponent::~CalendarComponent() {
+    if (m_controller)
+        m_controller->uninstall(this);
+}
+
+CalendarViewKind CalendarComponent::view() const {
+    return m_view;
+}
+
+QList<QDateTime> CalendarComponent::visibleDates() const {
+    QList<QDateTime> dates;
+    dates.reserve(m_days.size());
+    for (QDate d : m_days)
+        dates.append(dateAt(d, 0));
+    return dates;
+}
+
+QDate CalendarComponent::displayDay() const {
+    return AppDate::calendarDate((m_controller ? m_controller->displayDate() : std::nullopt)
+                                     .value_or(AppTime::now(AppClock::orCurrent(m_settings.clock))));
+}
+
+QDateTime CalendarComponent::dateAt(QDate day, int minute) const {
+    return AppTime::dateTime(day.year(), day.month(), day.day(), minute / 60, minute % 60);
+}
+
+void CalendarComponent::onControllerChanged(CalendarController::Property property) {
+    if (property == CalendarController::Property::selectedDate) {
+        update();
+        return;
+    }
+    if (property == CalendarController::Property::view && m_controller->view())
+        m_view = *m_controller->view();
+    relayout();
+    if (isVisible())
+        reportVisibleDates();
+}
+
+void CalendarComponent::step(int direction) {
+    m_controller->setDisplayDate(dateAt(movedDisplayDate(m_view, displayDay(), direction), 0));
+}
+
+void CalendarComponent::relayout() {
+    const QList<QDate> days = visibleDays(m_view, displayDay(), m_settings.firstDayOfWeek);
+    if (days != m_days)
+        m_scroll = 0;
+    m_days = days;
+    const QList<CalendarEntry>& entries = m_dataSource->entriesForDays(m_days.first(), m_days.last());
+    switch (m_view) {
+    case CalendarViewKind::day:
+    case CalendarViewKind::week:
+    case CalendarViewKind::workWeek:
+        m_timeGrid = layoutTimeGrid(m_days, entries, m_settings.timeSlots, width());
+        break;
+    case CalendarViewKind::month:
+        m_month = layoutMonth(m_days, displayDay(), entries, m_settings.month, size());
+        break;
+    case CalendarViewKind::schedule:
+        m_schedule = layoutSchedule(m_days, entries, m_settings.schedule, width());
+        break;
+    }
+    update();
+}
+
+void CalendarComponent::reportVisibleDates() {
+    if (m_days == m_reportedDays)
+        return;
+    m_reportedDays = m_days;
+    if (m_settings.onViewChanged)
+        m_settings.onViewChanged(visibleDates());
+}
+
+CalendarTapDetails CalendarComponent::detailsOf(const HitResult& hit) const {
+    CalendarTapDetails details{dateAt(hit.day, hit.minute), hit.element, {}};
+    for (const CalendarEntry& e : hit.entries)
+        details.appointments.append(m_dataSource->convertEntry(e.sourceIndex, e));
+    return details;
+}
+
+std::optional<CalendarTapDetails> CalendarComponent::hitTest(QPointF position) const {
+    const QPointF p(position.x(), position.y() + m_scroll);
+    std::optional<HitResult> hit;
+    switch (m_view) {
+    case CalendarViewKind::day:
+    case CalendarViewKind::week:
+    case CalendarViewKind::workWeek:
+        hit = hitTimeGrid(m_timeGrid, p);
+        break;
+    case CalendarViewKind::month:
+        hit = hitMonth(m_month, position);
+        break;
+    case CalendarViewKind::schedule:
+        hit = hitSchedule(m_schedule, p);
+        break;
+    }
+    if (!hit)
+        return std::nullopt;
+    return detailsOf(*hit);
+}
+
+CalendarAppointmentDetails CalendarComponent::areaOf(const PlacedEntry& placed) const {
+    return {dateAt(placed.day, 0),
+            placed.rect,
+            {m_dataSource->convertEntry(placed.entry.sourceIndex, placed.entry)}};
+}
+
+QList<CalendarAppointmentDetails> CalendarComponent::appointmentAreas() const {
+    QList<CalendarAppointmentDetails> areas;
+    const QPointF offset(0, -m_scroll);
+    auto add = [&](const PlacedEntry& p) {
+        CalendarAppointmentDetails area = areaOf(p);
+        area.bounds.translate(offset);
+        areas.append(area);
+    };
+    switch (m_view) {
+    case CalendarViewKind::day:
+    case CalendarViewKind::week:
+    case CalendarViewKind::workWeek:
+        std::for_each(m_timeGrid.allDay.begin(), m_timeGrid.allDay.end(), add);
+        std::for_each(m_timeGrid.timed.begin(), m_timeGrid.timed.end(), add);
+        break;
+    case CalendarViewKind::month:
+        for (const PlacedEntry& p : m_month.bars)
+            areas.append(areaOf(p));
+        break;
+    case CalendarViewKind::schedule:
+        for (const ScheduleRow& row : m_schedule.rows)
+            if (row.entry)
+                add({*row.entry, row.date, row.rect});
+        break;
+    }
+    return areas;
+}
+
+void CalendarComponent::drawArea(QPainter& painter, const PlacedEntry& placed) const {
+    const CalendarAppointmentDetails area = areaOf(placed);
+    if (m_settings.appointmentBuilder) {
+        painter.save();
+        m_settings.appointmentBuilder(painter, area);
+        painter.restore();
+    } else {
+        drawDefaultArea(painter, area, placed.entry.color);
+    }
+}
+
+void CalendarComponent::paintTimeGrid(QPainter& painter) const {
+    const TimeGridLayout& g = m_timeGrid;
+    const TimeSlotSettings& s = g.settings;
+    const double right = g.xOfDay(int(g.days.size()));
+    for (int d = 0; d < g.days.size(); ++d) {
+        const double x = g.xOfDay(d);
+        if (s.nonWorkingDays.contains(g.days[d].dayOfWeek()))
+            painter.fillRect(QRectF(x, s.headerHeight, g.dayWidth, g.height - s.headerHeight),
+                             kNonWorkingDay);
+        painter.setPen(kHeaderText);
+        painter.drawText(QRectF(x, 2, g.dayWidth, s.headerHeight / 2 - 2), Qt::AlignCenter,
+                         formatDay(g.days[d], s.weekdayFormat));
+        painter.drawText(QRectF(x, s.headerHeight / 2, g.dayWidth, s.headerHeight / 2 - 2), Qt::AlignCenter,
+                         formatDay(g.days[d], s.dayFormat));
+        painter.setPen(kGridLine);
+        painter.drawLine(QPointF(x, 0), QPointF(x, g.height));
+    }
+    painter.setPen(kGridLine);
+    painter.drawLine(QPointF(0, s.headerHeight), QPointF(right, s.headerHeight));
+    const int slot = std::max(1, s.slotMinutes);
+    for (int minute = s.startHour * 60; minute <= s.endHour * 60; minute += slot) {
+        const double y = g.yOfMinute(minute);
+        painter.setPen(kGridLine);
+        painter.drawLine(QPointF(s.timeRulerWidth, y), QPointF(right, y));
+        if (minute % 60 == 0 && minute < s.endHour * 60) {
+            painter.setPen(kHeaderText);
+            painter.drawText(QRectF(0, y, s.timeRulerWidth - 6, 16), Qt::AlignRight | Qt::AlignTop,
+                             QTime(minute / 60, 0).toString(s.timeFormat));
+        }
+    }
+    if (const auto selected = m_controller ? m_controller->selectedDate() : std::nullopt) {
+        const QDate day = AppDate::calendarDate(*selected);
+        const int d = int(g.days.indexOf(day));
+        if (d >= 0) {
+            const QTime t = AppTime::inAppZone(*selected).time();
+            const int minute = (t.hour() * 60 + t.minute()) / slot * slot;
+            painter.setPen(QPen(kSelection, 2));
+            painter.drawRect(
+                QRectF(g.xOfDay(d) + 1, g.yOfMinute(minute) + 1, g.dayWidth - 2, s.slotHeight - 2));
+        }
+    }
+    for (const PlacedEntry& p : g.allDay)
+        drawArea(painter, p);
+    for (const PlacedEntry& p : g.timed)
+        drawArea(painter, p);
+}
+
+void CalendarComponent::paintMonth(QPainter& painter) const {
+    const MonthLayout& m = m_month;
+    for (int c = 0; c < 7 && c < m.days.size(); ++c) {
+        painter.setPen(kHeaderText);
+        painter.drawText(QRectF(c * m.cellWidth, 0, m.cellWidth, m.settings.headerHeight), Qt::AlignCenter,
+                         formatDay(m.days[c], m.settings.weekdayFormat));
+    }
+    const QList<QDateTime> visible = visibleDates();
+    for (int i = 0; i < m.days.size(); ++i) {
+        const QDate day = m.days[i];
+        const QRectF cell = m.cellRect(i);
+        const bool outside = day.month() != m.month.month() || day.year() != m.month.year();
+        if (m_settings.monthCellBuilder) {
+            CalendarMonthCellDetails details{dateAt(day, 0), cell, {}, visible};
+            for (const CalendarEntry& e : m.entriesPerDay[i])
+                details.appointments.append(m_dataSource->convertEntry(e.sourceIndex, e));
+            painter.save();
+            m_settings.monthCellBuilder(painter, details);
+            painter.restore();
+            continue;
+        }
+        if (outside)
+            painter.fillRect(cell, kOutsideMonth);
+        painter.setPen(kGridLine);
+        painter.drawRect(cell);
+        if (outside && !m.settings.showNeighbouringMonths)
+            continue;
+        painter.setPen(outside ? kFadedText : kHeaderText);
+        painter.drawText(QRectF(cell.x() + 4, cell.y(), cell.width() - 8, m.settings.dayNumberHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, QString::number(day.day()));
+    }
+    if (const auto selected = m_controller ? m_controller->selectedDate() : std::nullopt) {
+        if (const int i = int(m.days.indexOf(AppDate::calendarDate(*selected))); i >= 0) {
+            painter.setPen(QPen(kSelection, 2));
+            painter.drawRect(m.cellRect(i).adjusted(1, 1, -1, -1));
+        }
+    }
+    for (const PlacedEntry& p : m.bars)
+        drawArea(painter, p);
+}
+
+void CalendarComponent::paintSchedule(QPainter& painter) const {
+    const ScheduleSettings& s = m_schedule.settings;
+    for (const ScheduleRow& row : m_schedule.rows) {
+        switch (row.kind) {
+        case ScheduleRow::Kind::monthHeader: {
+            QFont font = painter.font();
+            font.setPointSize(20);
+            painter.save();
+            painter.setFont(font);
+            painter.setPen(kHeaderText);
+            painter.drawText(row.rect.adjusted(16, 0, -16, -12), Qt::AlignLeft | Qt::AlignBottom,
+                             formatDay(row.date, s.monthHeaderFormat));
+            painter.restore();
+            break;
+        }
+        case ScheduleRow::Kind::weekHeader:
+            painter.setPen(kFadedText);
+            painter.drawText(row.rect.adjusted(s.dayHeaderWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             QLocale().toString(row.date, QStringLiteral("d MMM")) + QStringLiteral(" – ") +
+                                 QLocale().toString(row.date.addDays(6), QStringLiteral("d MMM")));
+            break;
+        case ScheduleRow::Kind::item:
+            if (row.firstOfDay) {
+                painter.setPen(qColor(s.textColor));
+                painter.drawText(QRectF(0, row.rect.y(), s.dayHeaderWidth, row.rect.height()),
+                                 Qt::AlignCenter,
+                                 formatDay(row.date, s.dayHeaderFormat) + QLatin1Char('\n') +
+                                     QString::number(row.date.day()));
+            }
+            drawArea(painter, {*row.entry, row.date, row.rect.adjusted(0, 1, -4, -1)});
+            break;
+        }
+    }
+}
+
+void CalendarComponent::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (m_view == CalendarViewKind::month) {
+        paintMonth(painter);
+        return;
+    }
+    painter.translate(0, -m_scroll);
+    if (m_view == CalendarViewKind::schedule)
+        paintSchedule(painter);
+    else
+        paintTimeGrid(painter);
+}
+
+void CalendarComponent::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void CalendarComponent::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_reportedDays.clear();
+    reportVisibleDates();
+}
+
+void CalendarComponent::wheelEvent(QWheelEvent* event) {
+    double contentHeight = 0;
+    if (m_view == CalendarViewKind::schedule)
+        contentHeight = m_schedule.height;
+    else if (m_view != CalendarViewKind::month)
+        contentHeight = m_timeGrid.height;
+    const double limit = std::max(0.0, contentHeight - height());
+    m_scroll = std::clamp(m_scroll - event->angleDelta().y() / 2.0, 0.0, limit);
+    update();
+    event->accept();
+}
+
+void CalendarComponent::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    m_longPressFired = false;
+    m_pressPosition = event->position().toPoint();
+    m_holdTimer.start();
+}
+
+void CalendarComponent::mouseMoveEvent(QMouseEvent* event) {
+    if (m_pressed && (event->position().toPoint() - m_pressPosition).manhattanLength() >=
+                         QGuiApplication::styleHints()->startDragDistance())
+        m_holdTimer.stop();
+}
+
+void CalendarComponent::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return QWidget::mouseReleaseEvent(event);
+    m_pressed = false;
+    m_holdTimer.stop();
+    if (m_longPressFired)
+        return;
+    const auto details = hitTest(event->position());
+    if (!details)
+        return;
+    if (m_settings.onTap)
+        m_settings.onTap(*details);
+    if (details->element == CalendarElement::calendarCell && m_controller) {
+        m_controller->setSelectedDate(details->date);
+        if (m_settings.onSelectionChanged)
+            m_settings.onSelectionChanged(details->date);
+    }
+}
+
+void CalendarComponent::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    m_pressed = true;
+    m_longPressFired = false;
+    m_pressPosition = event->position().toPoint();
+    if (const auto details = hitTest(event->position()); details && m_settings.onDoubleTap)
+        m_settings.onDoubleTap(*details);
+    // The second release of a double click is no tap of its own.
+    m_longPressFired = true;
+}
+
+} // namespace orv

@@ -1,0 +1,291 @@
+#include <QtTest>
+
+#include <QApplication>
+
+#include "core/time/app_clock.h"
+#include "core/time/app_date.h"
+#include "core/time/app_time.h"
+#include "modules/event/calendar/widgets/calendar_component.h"
+#include "support/screenshot.h"
+
+using namespace orv;
+
+namespace {
+
+QDateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
+    return AppTime::dateTime(y, mo, d, h, mi);
+}
+
+AppointmentModel appointment(int id, const QDateTime& start, const QDateTime& end, const QString& color) {
+    AppointmentModel a;
+    a.id = id;
+    a.name = QString();
+    a.start = start;
+    a.end = end;
+    a.colorHex = color;
+    return a;
+}
+
+// The week of 13 to 19 October 2025: a red appointment on Wednesday 09:00
+// to 11:00, a weekly green series on Mondays 14:00 to 16:00 since
+// September, and a blue one over the whole Thursday in the schedule.
+QList<AppointmentModel> fixture() {
+    AppointmentModel weekly =
+        appointment(20, at(2025, 9, 1, 14), at(2025, 9, 1, 16), QStringLiteral("#00A000"));
+    weekly.recurrenceId = 20;
+    weekly.recurrencePattern = QStringLiteral("FREQ=WEEKLY;BYDAY=MO");
+    return {appointment(10, at(2025, 10, 15, 9), at(2025, 10, 15, 11), QStringLiteral("#D00000")), weekly,
+            appointment(30, at(2025, 10, 16, 12), at(2025, 10, 16, 13), QStringLiteral("#0000D0"))};
+}
+
+TimeSlotSettings grid() {
+    TimeSlotSettings s;
+    s.slotHeight = 20; // 24 hours in 480 pixels
+    s.timeRulerWidth = 60;
+    return s;
+}
+
+struct Recorded {
+    QList<CalendarTapDetails> taps;
+    QList<CalendarTapDetails> longPresses;
+    QList<CalendarTapDetails> doubleTaps;
+    QList<std::optional<QDateTime>> selections;
+    QList<QList<QDateTime>> views;
+};
+
+// A shown calendar of the fixture, 760 x 600: in the week view each day
+// column is 100 pixels wide from x = 60.
+struct Shown {
+    ManualClock clock{at(2025, 10, 15, 12)};
+    CalendarController controller;
+    Recorded recorded;
+    std::unique_ptr<CalendarComponent> calendar;
+
+    explicit Shown(std::optional<CalendarViewKind> view, const QList<AppointmentModel>& list = fixture()) {
+        if (view)
+            controller.setView(*view);
+        CalendarComponentSettings settings;
+        settings.clock = &clock;
+        settings.timeSlots = grid();
+        settings.onTap = [this](const CalendarTapDetails& d) { recorded.taps.append(d); };
+        settings.onLongPress = [this](const CalendarTapDetails& d) { recorded.longPresses.append(d); };
+        settings.onDoubleTap = [this](const CalendarTapDetails& d) { recorded.doubleTaps.append(d); };
+        settings.onSelectionChanged = [this](const std::optional<QDateTime>& d) {
+            recorded.selections.append(d);
+        };
+        settings.onViewChanged = [this](const QList<QDateTime>& d) { recorded.views.append(d); };
+        calendar = std::make_unique<CalendarComponent>(
+            &controller, std::make_shared<AppointmentListDataSource>(list), std::move(settings));
+        calendar->resize(760, 600);
+        calendar->show();
+    }
+
+    QPoint weekSlot(int dayOffset, int hour) const {
+        const TimeSlotSettings s = grid();
+        return QPoint(int(s.timeRulerWidth + dayOffset * 100 + 50),
+                      int(s.headerHeight + s.allDayLineHeight + hour * 20 + 10));
+    }
+};
+
+} // namespace
+
+class TestCalendarComponent : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(AppTime::initialize()); }
+
+    void freshControllerGetsTodayAndTheMonth() {
+        ManualClock clock(at(2025, 10, 15, 12));
+        CalendarController controller;
+        QSignalSpy spy(&controller, &CalendarController::propertyChanged);
+        CalendarComponentSettings settings;
+        settings.clock = &clock;
+        CalendarComponent calendar(&controller, std::make_shared<AppointmentListDataSource>(fixture()),
+                                   settings);
+        using P = CalendarController::Property;
+        QCOMPARE(spy.size(), 3);
+        QCOMPARE(spy[0][0].value<P>(), P::displayDate);
+        QCOMPARE(spy[1][0].value<P>(), P::view);
+        QCOMPARE(spy[2][0].value<P>(), P::selectedDate);
+        QCOMPARE(controller.view(), std::optional(CalendarViewKind::month));
+        QCOMPARE(controller.displayDate(), std::optional(at(2025, 10, 15, 12)));
+        QCOMPARE(controller.selectedDate(), std::optional(at(2025, 10, 15, 12)));
+        QCOMPARE(calendar.visibleDates().first(), at(2025, 9, 29));
+
+        // A controller that has its values keeps them; only the display date is given again.
+        CalendarController set;
+        set.setView(CalendarViewKind::day);
+        set.setDisplayDate(at(2025, 3, 3));
+        set.setSelectedDate(at(2025, 3, 4, 10));
+        QSignalSpy setSpy(&set, &CalendarController::propertyChanged);
+        CalendarComponent second(&set, std::make_shared<AppointmentListDataSource>(fixture()), settings);
+        QCOMPARE(setSpy.size(), 1);
+        QCOMPARE(set.view(), std::optional(CalendarViewKind::day));
+        QCOMPARE(set.displayDate(), std::optional(at(2025, 3, 3)));
+        QCOMPARE(set.selectedDate(), std::optional(at(2025, 3, 4, 10)));
+        QCOMPARE(second.visibleDates(), (QList<QDateTime>{at(2025, 3, 3)}));
+    }
+
+    void movesByOneVisiblePeriod_data() {
+        QTest::addColumn<CalendarViewKind>("view");
+        QTest::addColumn<QDateTime>("nextFirst");
+        QTest::addColumn<QDateTime>("backFirst");
+        QTest::newRow("day") << CalendarViewKind::day << at(2025, 10, 16) << at(2025, 10, 14);
+        QTest::newRow("week") << CalendarViewKind::week << at(2025, 10, 20) << at(2025, 10, 6);
+        QTest::newRow("work week") << CalendarViewKind::workWeek << at(2025, 10, 20) << at(2025, 10, 6);
+        QTest::newRow("month") << CalendarViewKind::month << at(2025, 10, 27) << at(2025, 9, 1);
+        QTest::newRow("schedule") << CalendarViewKind::schedule << at(2025, 9, 29) << at(2025, 9, 29);
+    }
+    void movesByOneVisiblePeriod() {
+        QFETCH(CalendarViewKind, view);
+        QFETCH(QDateTime, nextFirst);
+        QFETCH(QDateTime, backFirst);
+        Shown shown(view);
+        QTRY_COMPARE(shown.recorded.views.size(), 1);
+        shown.controller.forward();
+        QCOMPARE(shown.calendar->visibleDates().first(), nextFirst);
+        shown.controller.backward();
+        shown.controller.backward();
+        QCOMPARE(shown.calendar->visibleDates().first(), backFirst);
+        // Each move that changes the days reports them.
+        const bool moves = view != CalendarViewKind::schedule;
+        QCOMPARE(shown.recorded.views.size(), moves ? 4 : 1);
+        QCOMPARE(shown.recorded.views.last(), shown.calendar->visibleDates());
+    }
+
+    void viewChangeReportsTheNewVisibleDates() {
+        Shown shown(CalendarViewKind::week);
+        QTRY_COMPARE(shown.recorded.views.size(), 1);
+        QCOMPARE(shown.recorded.views[0].size(), 7);
+        QCOMPARE(shown.recorded.views[0].first(), at(2025, 10, 13));
+        shown.controller.setView(CalendarViewKind::month);
+        QCOMPARE(shown.recorded.views.size(), 2);
+        QCOMPARE(shown.recorded.views[1].size(), 42);
+        QCOMPARE(shown.recorded.views[1].first(), at(2025, 9, 29));
+        shown.controller.setView(CalendarViewKind::workWeek);
+        QCOMPARE(shown.recorded.views.last().size(), 5);
+        QCOMPARE(shown.recorded.views.last().last(), at(2025, 10, 17));
+    }
+
+    void clickOnAnEmptySlotSelectsIt() {
+        Shown shown(CalendarViewKind::week);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.calendar.get()));
+        const QPoint slot = shown.weekSlot(1, 10); // Tuesday 10:00
+        QCOMPARE(shown.controller.hitTest(slot)->date, at(2025, 10, 14, 10));
+        QTest::mouseClick(shown.calendar.get(), Qt::LeftButton, {}, slot);
+        QCOMPARE(shown.recorded.taps.size(), 1);
+        QCOMPARE(shown.recorded.taps[0].element, CalendarElement::calendarCell);
+        QCOMPARE(shown.recorded.taps[0].date, at(2025, 10, 14, 10));
+        QVERIFY(shown.recorded.taps[0].appointments.isEmpty());
+        QCOMPARE(shown.controller.selectedDate(), std::optional(at(2025, 10, 14, 10)));
+        QCOMPARE(shown.recorded.selections.last(), std::optional(at(2025, 10, 14, 10)));
+
+        // On an appointment the hit names it.
+        const auto busy = shown.controller.hitTest(shown.weekSlot(2, 9) + QPoint(0, 5));
+        QCOMPARE(busy->element, CalendarElement::appointment);
+        QCOMPARE(busy->appointments.first().id, 10);
+    }
+
+    void doubleClickOnAnOccurrenceReportsIt() {
+        Shown shown(CalendarViewKind::week);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.calendar.get()));
+        QTest::mouseDClick(shown.calendar.get(), Qt::LeftButton, {}, shown.weekSlot(0, 14)); // Monday 14:00
+        QCOMPARE(shown.recorded.doubleTaps.size(), 1);
+        const CalendarTapDetails& tap = shown.recorded.doubleTaps[0];
+        QCOMPARE(tap.element, CalendarElement::appointment);
+        QCOMPARE(tap.appointments.size(), 1);
+        QCOMPARE(tap.appointments[0].id, 20);
+        QCOMPARE(tap.appointments[0].start, at(2025, 10, 13, 14));
+        QCOMPARE(tap.appointments[0].end, at(2025, 10, 13, 16));
+        QCOMPARE(shown.controller.selectedDate(), std::optional(at(2025, 10, 15, 12))); // unchanged
+    }
+
+    void heldPressReportsALongPressAndNoTap() {
+        Shown shown(CalendarViewKind::day);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.calendar.get()));
+        const QPoint slot(300, int(grid().headerHeight + grid().allDayLineHeight + 8 * 20 + 10));
+        QTest::mousePress(shown.calendar.get(), Qt::LeftButton, {}, slot);
+        QTRY_COMPARE(shown.recorded.longPresses.size(), 1);
+        QTest::mouseRelease(shown.calendar.get(), Qt::LeftButton, {}, slot);
+        QCOMPARE(shown.recorded.longPresses[0].element, CalendarElement::calendarCell);
+        QCOMPARE(shown.recorded.longPresses[0].date, at(2025, 10, 15, 8));
+        QVERIFY(shown.recorded.taps.isEmpty());
+    }
+
+    void builderGetsEachAreaWithItsOccurrence() {
+        ManualClock clock(at(2025, 10, 15, 12));
+        CalendarController controller;
+        controller.setView(CalendarViewKind::week);
+        QList<CalendarAppointmentDetails> drawn;
+        CalendarComponentSettings settings;
+        settings.clock = &clock;
+        settings.timeSlots = grid();
+        settings.appointmentBuilder = [&](QPainter&, const CalendarAppointmentDetails& d) {
+            drawn.append(d);
+        };
+        CalendarComponent calendar(&controller, std::make_shared<AppointmentListDataSource>(fixture()),
+                                   settings);
+        calendar.resize(760, 600);
+        calendar.grab();
+        QCOMPARE(drawn.size(), 3);
+        bool sawMonday = false;
+        for (const CalendarAppointmentDetails& d : drawn) {
+            QCOMPARE(d.appointments.size(), 1);
+            if (d.appointments[0].id == 20) {
+                sawMonday = true;
+                QCOMPARE(d.date, at(2025, 10, 13));
+                QCOMPARE(d.appointments[0].start, at(2025, 10, 13, 14));
+                QCOMPARE(d.bounds.top(), grid().headerHeight + grid().allDayLineHeight + 14 * 20);
+            }
+        }
+        QVERIFY(sawMonday);
+    }
+
+    void paintsColoursAndWeekendShading() {
+        const QColor red(0xD0, 0, 0), green(0, 0xA0, 0), blue(0, 0, 0xD0);
+        {
+            Shown week(CalendarViewKind::week);
+            const QImage image = week.calendar->grab().toImage();
+            keepScreenshot(image, QStringLiteral("calendar_week.png"));
+            QCOMPARE(image.pixelColor(week.weekSlot(2, 10)), red);
+            QCOMPARE(image.pixelColor(week.weekSlot(0, 15)), green);
+            QCOMPARE(image.pixelColor(week.weekSlot(3, 12)), blue);
+            QCOMPARE(image.pixelColor(week.weekSlot(5, 10)), QColor(0xF0, 0xF0, 0xF0)); // Saturday
+            QCOMPARE(image.pixelColor(week.weekSlot(4, 10)), QColor(Qt::white));        // Friday
+        }
+        {
+            Shown month(CalendarViewKind::month);
+            const QImage image = month.calendar->grab().toImage();
+            keepScreenshot(image, QStringLiteral("calendar_month.png"));
+            QList<QColor> barColours;
+            for (const CalendarAppointmentDetails& a : month.calendar->appointmentAreas()) {
+                const QPoint inside = a.bounds.center().toPoint();
+                barColours.append(image.pixelColor(inside));
+                if (a.appointments[0].id == 10)
+                    QCOMPARE(a.date, at(2025, 10, 15));
+            }
+            QVERIFY(barColours.contains(red));
+            QVERIFY(barColours.contains(green));
+            QCOMPARE(barColours.count(green), 6); // every Monday of the 42 days from 29 September on
+        }
+        {
+            Shown schedule(CalendarViewKind::schedule);
+            const QImage image = schedule.calendar->grab().toImage();
+            keepScreenshot(image, QStringLiteral("calendar_schedule.png"));
+            const QList<CalendarAppointmentDetails> areas = schedule.calendar->appointmentAreas();
+            QVERIFY(!areas.isEmpty());
+            for (const CalendarAppointmentDetails& a : areas) {
+                if (a.bounds.bottom() > 600)
+                    continue;
+                const QColor expected = a.appointments[0].id == 10   ? red
+                                        : a.appointments[0].id == 20 ? green
+                                                                     : blue;
+                QCOMPARE(image.pixelColor(a.bounds.center().toPoint() + QPoint(0, 8)), expected);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestCalendarComponent)
+#include "tst_calendar_component.moc"
