@@ -16,6 +16,7 @@
 #include "core/permissions/module_keys.h"
 #include "modules/key_management/form_kit/key_form_validators.h"
 #include "modules/key_management/form_kit/widgets/key_management_form_fields.h"
+#include "modules/key_management/presentation/widgets/key_dialog_fields.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "modules/key_management/providers/infra/key_pdf_service.h"
 #include "shared/dialogs/widgets/app_dialog.h"
@@ -113,16 +114,6 @@ AddRoomAssignmentDialog::AddRoomAssignmentDialog(qint64 schluesselId, QList<KeyB
     column->setSpacing(12);
     const AppLocalizations& l = BuildContextX::l10n(this);
 
-    auto makeError = [this] {
-        auto* label = new QLabel(this);
-        label->setWordWrap(true);
-        label->hide();
-        TextStyle style = BuildContextX::textStyle(label, UITextRole::label, UIRegion::dialog);
-        style.color = BuildContextX::colors(this).error;
-        applyTextStyle(label, style);
-        return label;
-    };
-
     m_buildingBox = new QComboBox(this);
     KeyManagementFormFields::applyDecoration(m_buildingBox, KeyManagementFormFields::decoration(this));
     m_buildingBox->setPlaceholderText(pleaseSelect(l));
@@ -131,23 +122,20 @@ AddRoomAssignmentDialog::AddRoomAssignmentDialog(qint64 schluesselId, QList<KeyB
     m_buildingBox->setCurrentIndex(-1);
     connect(m_buildingBox, &QComboBox::activated, this,
             [this](int index) { selectBuilding(m_buildingBox->itemData(index).toLongLong()); });
-    m_buildingError = makeError();
-    auto* buildingField = new QWidget(this);
-    auto* buildingColumn = new QVBoxLayout(buildingField);
-    buildingColumn->setContentsMargins(0, 0, 0, 0);
-    buildingColumn->addWidget(m_buildingBox);
-    buildingColumn->addWidget(m_buildingError);
+    const KeyDialogField building = KeyDialogField::around(this, m_buildingBox);
+    m_buildingError = building.error;
     column->addWidget(KeyManagementFormFields::labeledField(
-        this, l.pick(u"Gebäude", u"Building", u"Bâtiment", u"Edificio") + QStringLiteral(" *"), buildingField,
+        this, l.pick(u"Gebäude", u"Building", u"Bâtiment", u"Edificio") + QStringLiteral(" *"), building.box,
         true));
 
-    auto* roomField = new QWidget(this);
-    m_roomSlot = new QVBoxLayout(roomField);
+    // The room box comes and goes with the building; its slot stays.
+    auto* roomSlot = new QWidget(this);
+    m_roomSlot = new QVBoxLayout(roomSlot);
     m_roomSlot->setContentsMargins(0, 0, 0, 0);
-    m_roomError = makeError();
-    m_roomSlot->addWidget(m_roomError);
+    const KeyDialogField room = KeyDialogField::around(this, roomSlot);
+    m_roomError = room.error;
     column->addWidget(KeyManagementFormFields::labeledField(
-        this, l.pick(u"Raum", u"Room", u"Local", u"Locale") + QStringLiteral(" *"), roomField, true));
+        this, l.pick(u"Raum", u"Room", u"Local", u"Locale") + QStringLiteral(" *"), room.box, true));
     rebuildRoomBox();
 
     m_remark = new QPlainTextEdit(this);
@@ -155,14 +143,10 @@ AddRoomAssignmentDialog::AddRoomAssignmentDialog(qint64 schluesselId, QList<KeyB
     const int line = m_remark->fontMetrics().lineSpacing();
     m_remark->setMinimumHeight(2 * line + 16);
     m_remark->setMaximumHeight(4 * line + 16);
-    m_remarkError = makeError();
-    auto* remarkField = new QWidget(this);
-    auto* remarkColumn = new QVBoxLayout(remarkField);
-    remarkColumn->setContentsMargins(0, 0, 0, 0);
-    remarkColumn->addWidget(m_remark);
-    remarkColumn->addWidget(m_remarkError);
+    const KeyDialogField remark = KeyDialogField::around(this, m_remark);
+    m_remarkError = remark.error;
     column->addWidget(KeyManagementFormFields::labeledField(
-        this, l.pick(u"Bemerkung", u"Remark", u"Remarque", u"Nota"), remarkField, true));
+        this, l.pick(u"Bemerkung", u"Remark", u"Remarque", u"Nota"), remark.box, true));
 }
 
 QList<KeyRoomOptionModel> AddRoomAssignmentDialog::roomsForSelectedBuilding() const {
@@ -211,14 +195,7 @@ void AddRoomAssignmentDialog::rebuildRoomBox() {
             [this](int index) { selectRoom(m_roomBox->itemData(index).toLongLong()); });
     m_roomSlot->insertWidget(0, m_roomBox);
     m_roomBox->show();
-    showError(m_roomError, m_roomBox, std::nullopt);
-}
-
-void AddRoomAssignmentDialog::showError(QLabel* label, QWidget* field,
-                                        const std::optional<QString>& message) {
-    label->setText(message.value_or(QString()));
-    label->setVisible(message.has_value());
-    setFieldError(field, message.has_value());
+    KeyDialogField::show(m_roomError, m_roomBox, std::nullopt);
 }
 
 std::optional<RoomKeyModel> AddRoomAssignmentDialog::submit() {
@@ -232,9 +209,9 @@ std::optional<RoomKeyModel> AddRoomAssignmentDialog::submit() {
         m_selectedRoomId ? std::nullopt : std::optional<QString>(missing);
     const std::optional<QString> remarkMessage =
         KeyFormValidators::optionalMultiline(language)(m_remark->toPlainText());
-    showError(m_buildingError, m_buildingBox, buildingMessage);
-    showError(m_roomError, m_roomBox, roomMessage);
-    showError(m_remarkError, m_remark, remarkMessage);
+    KeyDialogField::show(m_buildingError, m_buildingBox, buildingMessage);
+    KeyDialogField::show(m_roomError, m_roomBox, roomMessage);
+    KeyDialogField::show(m_remarkError, m_remark, remarkMessage);
     if (buildingMessage || roomMessage || remarkMessage)
         return std::nullopt;
     return RoomKeyModel{.raumschluesselId = 0,

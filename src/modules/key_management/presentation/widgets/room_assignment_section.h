@@ -78,7 +78,6 @@ public:
 
 private:
     void rebuildRoomBox();
-    void showError(QLabel* label, QWidget* field, const std::optional<QString>& message);
 
     qint64 m_schluesselId;
     QList<KeyBuildingOptionModel> m_buildings;
