@@ -62,23 +62,13 @@ KeyTileContextMenuDataSource::actionsForContext(const std::optional<KeyModel>&) 
 
 void KeyTileContextMenuDataSource::onActionSelected(const std::optional<KeyModel>&,
                                                     const KeyTileContextAction& value) {
-    const std::function<void()>* callback = nullptr;
-    switch (value) {
-    case KeyTileContextAction::newDistribution:
-        callback = &m_callbacks.newDistribution;
-        break;
-    case KeyTileContextAction::edit:
-        callback = &m_callbacks.edit;
-        break;
-    case KeyTileContextAction::toggleActive:
-        callback = &m_callbacks.toggleActive;
-        break;
-    case KeyTileContextAction::remove:
-        callback = &m_callbacks.remove;
-        break;
-    }
-    if (callback && *callback)
-        (*callback)();
+    using A = KeyTileContextAction;
+    const std::function<void()>& callback = value == A::newDistribution ? m_callbacks.newDistribution
+                                            : value == A::edit          ? m_callbacks.edit
+                                            : value == A::toggleActive  ? m_callbacks.toggleActive
+                                                                        : m_callbacks.remove;
+    if (callback)
+        callback();
 }
 
 } // namespace orv
