@@ -98,4 +98,24 @@ QString keyManagementErrorText(const AppLocalizations& l10n, const communicator:
     return keyManagementErrorText(l10n, QString::fromStdString(error.message()));
 }
 
+QString keyManagementChangeFailedText(const AppLocalizations& l10n, KeyChangeKind kind,
+                                      const communicator::ProtoError& error) {
+    QString prefix;
+    switch (kind) {
+    case KeyChangeKind::save:
+        prefix = l10n.pick(u"Fehler beim Speichern: ", u"Error while saving: ",
+                           u"Erreur lors de l'enregistrement : ", u"Errore durante il salvataggio: ");
+        break;
+    case KeyChangeKind::remove:
+        prefix = l10n.pick(u"Fehler beim Löschen: ", u"Error while deleting: ",
+                           u"Erreur lors de la suppression : ", u"Errore durante l'eliminazione: ");
+        break;
+    case KeyChangeKind::update:
+        prefix = l10n.pick(u"Fehler beim Aktualisieren: ", u"Error while updating: ",
+                           u"Erreur lors de la mise à jour : ", u"Errore durante l'aggiornamento: ");
+        break;
+    }
+    return prefix + keyManagementErrorText(l10n, error);
+}
+
 } // namespace orv

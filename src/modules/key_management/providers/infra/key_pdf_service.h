@@ -83,4 +83,10 @@ extern const Provider<KeyPdfService> keyExportFileServiceProvider;
 QString keyManagementErrorText(const AppLocalizations& l10n, const QString& failureMessage);
 QString keyManagementErrorText(const AppLocalizations& l10n, const communicator::ProtoError& error);
 
+// The notice of a failed change of the screens: "Fehler beim Speichern: ",
+// "… Löschen: " or "… Aktualisieren: " with the error's text.
+enum class KeyChangeKind { save, remove, update };
+QString keyManagementChangeFailedText(const AppLocalizations& l10n, KeyChangeKind kind,
+                                      const communicator::ProtoError& error);
+
 } // namespace orv
