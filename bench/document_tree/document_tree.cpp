@@ -16,6 +16,7 @@
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/tree/document_tree_ui.h"
 #include "support/bench_support.h"
+#include "support/document_folder_list.h"
 
 using namespace orv;
 using Clock = std::chrono::steady_clock;
@@ -25,34 +26,17 @@ namespace {
 using orv::bench::median;
 using orv::bench::millisSince;
 
-constexpr int kTenants = 3;
 constexpr int kRoots = 30;
 constexpr int kRounds = 15;
 constexpr int kActiveTenant = 1;
 
-// Ids 1..count; a folder's tenant is 1 + id % 3 and, after the first
-// roots, its parent an earlier folder of its tenant at about a quarter of
-// its id; every 101st names a parent that is not in the list.
+// Every 101st folder names a parent that is not in the list.
 QList<DocumentFolder> folderList(int count) {
-    QList<DocumentFolder> folders;
-    folders.reserve(count);
-    for (int id = 1; id <= count; ++id) {
-        DocumentFolder folder;
-        folder.folderId = id;
-        folder.tenantId = 1 + id % kTenants;
+    return orv::bench::threeTenantFolderList(count, kRoots, [count](DocumentFolder& folder) {
         folder.tenantName = QStringLiteral("Pfarrei %1").arg(folder.tenantId);
-        folder.name = QStringLiteral("Ordner %1").arg(id);
-        folder.right = 1;
-        if (id > kRoots) {
-            int parent = id / 4;
-            parent += (id % kTenants) - (parent % kTenants);
-            if (parent < 1)
-                parent += kTenants;
-            folder.parentId = id % 101 == 0 ? count + id : parent;
-        }
-        folders.append(folder);
-    }
-    return folders;
+        if (folder.parentId && folder.folderId % 101 == 0)
+            folder.parentId = count + folder.folderId;
+    });
 }
 
 // The deepest folder of the active tenant, selected in the previous tree.
