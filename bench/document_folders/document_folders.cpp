@@ -14,6 +14,7 @@
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/state/reachable_document_folders.h"
 #include "support/bench_support.h"
+#include "support/document_folder_list.h"
 
 using namespace orv;
 using Clock = std::chrono::steady_clock;
@@ -23,33 +24,16 @@ namespace {
 using orv::bench::median;
 using orv::bench::millisSince;
 
-constexpr int kTenants = 3;
 constexpr int kRoots = 30;
 constexpr int kRemoved = 100;
 constexpr int kRounds = 15;
 
-// Ids 1..count; a folder's tenant is 1 + id % 3, and every folder after the
-// first roots hangs under an earlier one of its tenant about a quarter of
-// its id, so the tree is some eight levels deep at 100,000.
+// A few unreachable subtrees.
 QList<DocumentFolder> folderList(int count) {
-    QList<DocumentFolder> folders;
-    folders.reserve(count);
-    for (int id = 1; id <= count; ++id) {
-        DocumentFolder folder;
-        folder.folderId = id;
-        folder.tenantId = 1 + id % kTenants;
-        folder.name = QStringLiteral("Ordner %1").arg(id);
-        folder.right = id % 97 == 0 ? -1 : 1; // a few unreachable subtrees
-        if (id > kRoots) {
-            int parent = id / 4;
-            parent += (id % kTenants) - (parent % kTenants);
-            if (parent < 1)
-                parent += kTenants;
-            folder.parentId = parent;
-        }
-        folders.append(folder);
-    }
-    return folders;
+    return orv::bench::threeTenantFolderList(count, kRoots, [](DocumentFolder& folder) {
+        if (folder.folderId % 97 == 0)
+            folder.right = -1;
+    });
 }
 
 struct Timings {

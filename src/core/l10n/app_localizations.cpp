@@ -107,6 +107,13 @@ QString AppLocalizations::dashboardConfigSaveFailed() const {
                 u"Non è stato possibile salvare la configurazione della dashboard.");
 }
 
+QString AppLocalizations::documentsFolderWriteDenied() const {
+    return pick(u"Keine Schreibberechtigung für diesen Ordner.",
+                u"You do not have write permission for this folder.",
+                u"Vous n’avez pas l’autorisation d’écrire dans ce dossier.",
+                u"Non hai l’autorizzazione di scrittura per questa cartella.");
+}
+
 QString AppLocalizations::eventsAddressesLoadFailed() const {
     return pick(u"Die Adressen konnten nicht geladen werden.", u"The addresses could not be loaded.",
                 u"Les adresses n’ont pas pu être chargées.",

@@ -47,6 +47,7 @@ public:
 
     QString dashboardConfigLoadFailed() const;
     QString dashboardConfigSaveFailed() const;
+    QString documentsFolderWriteDenied() const;
     QString eventsAddressesLoadFailed() const;
     QString eventsAppointmentsLoadFailed() const;
     QString eventsRoomOverlaysLoadFailed() const;

@@ -1,0 +1,135 @@
+// The documents drawer tree: a full build from 1,000 and 10,000 folders of
+// three tenants several levels deep, some without their parent, against a
+// previous tree whose selected folder is gone (so the selection climbs to
+// an ancestor), and one added folder on the 10,000 tree. The build must
+// stay about linear in the folder count (ratio at most 12), and a node
+// operation far below a build.
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "core/scope/app_scope.h"
+#include "modules/document/state/folders_by_tenant.h"
+#include "modules/document/tree/document_tree_ui.h"
+#include "support/bench_support.h"
+#include "support/document_folder_list.h"
+
+using namespace orv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+using orv::bench::median;
+using orv::bench::millisSince;
+
+constexpr int kRoots = 30;
+constexpr int kRounds = 15;
+constexpr int kActiveTenant = 1;
+
+// Every 101st folder names a parent that is not in the list.
+QList<DocumentFolder> folderList(int count) {
+    return orv::bench::threeTenantFolderList(count, kRoots, [count](DocumentFolder& folder) {
+        folder.tenantName = QStringLiteral("Pfarrei %1").arg(folder.tenantId);
+        if (folder.parentId && folder.folderId % 101 == 0)
+            folder.parentId = count + folder.folderId;
+    });
+}
+
+// The deepest folder of the active tenant, selected in the previous tree.
+int deepestActive(const QList<DocumentFolder>& folders) {
+    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+        if (folders[i].tenantId == kActiveTenant && folders[i].parentId && folders[i].folderId % 101 != 0)
+            return folders[i].folderId;
+    }
+    return 0;
+}
+
+// The previous tree, with the deepest active folder selected and its
+// ancestors open, and the list without that folder.
+struct Case {
+    DocumentTreeUiState previous;
+    QList<DocumentFolder> reloaded;
+};
+
+Case caseOf(int count) {
+    const QList<DocumentFolder> folders = folderList(count);
+    Case c{DocumentTreeUi::build(kActiveTenant, folders, nullptr), {}};
+    const int selected = deepestActive(folders);
+    const DocumentTreeUi::Key key{selected, DocumentTreeNodeType::folder};
+    c.previous.treeController->selectNode(key);
+    for (auto node = c.previous.treeController->getNode(key); node && node->parentKey();
+         node = c.previous.treeController->getNode(*node->parentKey()))
+        c.previous.treeController->toggleExpanded(*node->parentKey());
+    c.previous =
+        c.previous.copyWith({.selectedNodeId = selected, .selectedNodeType = DocumentTreeNodeType::folder});
+    for (const DocumentFolder& f : folders) {
+        if (f.folderId != selected)
+            c.reloaded.append(f);
+    }
+    return c;
+}
+
+double measureBuild(int count) {
+    const Case c = caseOf(count);
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        const Clock::time_point started = Clock::now();
+        const DocumentTreeUiState built = DocumentTreeUi::build(kActiveTenant, c.reloaded, &c.previous);
+        times.push_back(millisSince(started));
+        if (!built.selectedNodeId || *built.selectedNodeId == *c.previous.selectedNodeId)
+            qFatal("the selection did not move to an ancestor");
+    }
+    return median(times);
+}
+
+// addFolderNode on a tenant's tree of count folders, each round a new
+// folder under a deep one.
+double measureAdd(int count) {
+    const QList<DocumentFolder> folders = folderList(count);
+    AppScope scope;
+    scope.overrideWith(foldersByTenantProvider, [&folders](AppScope&, const int& tenantId) {
+        // Answered later than asked, as every load is.
+        return std::make_unique<FoldersByTenant>(tenantId, [&folders](QObject* context, auto done) {
+            QTimer::singleShot(
+                0, context, [&folders, done] { done(RepoResult<QList<DocumentFolder>>::success(folders)); });
+        });
+    });
+    DocumentTreeUi& tree = scope.read(documentTreeUiProvider, kActiveTenant);
+    while (tree.state().isLoading())
+        QCoreApplication::processEvents();
+    if (!tree.state().hasValue())
+        qFatal("the tree was not built");
+    const int parent = deepestActive(folders);
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        DocumentFolder added;
+        added.folderId = count * 3 + round;
+        added.tenantId = kActiveTenant;
+        added.parentId = parent;
+        added.name = QStringLiteral("Neu %1").arg(round);
+        const Clock::time_point started = Clock::now();
+        tree.addFolderNode(added);
+        times.push_back(millisSince(started));
+        if (!tree.tree()->treeController->getNode({added.folderId, DocumentTreeNodeType::folder}))
+            qFatal("the folder was not added");
+    }
+    return median(times);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const double small = measureBuild(1000);
+    const double large = measureBuild(10000);
+    const double add = measureAdd(10000);
+    std::printf("build_1000_ms: %.3f\n", small);
+    std::printf("build_10000_ms: %.3f\n", large);
+    std::printf("add_folder_node_10000_ms: %.4f\n", add);
+    std::printf("ratio: %.2f\n", large / small);
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+
+#include "core/scope/provider.h"
+#include "core/scope/state_holder.h"
+
+namespace orv {
+
+// Whether one action of the documents command bars can be used now: a rule
+// over the tenant's drawer tree and result selection, worked out again
+// after each change of either. Changing actions also need the right to
+// write in the selected folder; the server decides in the end.
+class ActionAvailability : public Notifier<bool> {
+public:
+    ActionAvailability(std::initializer_list<StateHolder*> sources, std::function<bool()> rule);
+
+private:
+    void follow();
+    std::function<bool()> m_rule;
+};
+
+// The folder rights as the server numbers them.
+enum class FolderRight { read = 0, write = 1, admin = 2 };
+
+// Document actions, by tenant id. Watch them: each goes after its last
+// watcher.
+extern const Family<ActionAvailability, int> canAddDocumentProvider;
+extern const Family<ActionAvailability, int> canOpenDocumentProvider;
+extern const Family<ActionAvailability, int> canRenameDocumentProvider;
+extern const Family<ActionAvailability, int> canDeleteDocumentProvider;
+extern const Family<ActionAvailability, int> canCopyDocumentProvider;
+// Folder actions, by tenant id.
+extern const Family<ActionAvailability, int> canAddFolderProvider;
+extern const Family<ActionAvailability, int> canRenameFolderProvider;
+extern const Family<ActionAvailability, int> canDeleteFolderProvider;
+
+} // namespace orv
