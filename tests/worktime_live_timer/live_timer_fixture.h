@@ -19,6 +19,7 @@
 #include "modules/worktime/providers/actions/live_timer_actions.h"
 #include "modules/worktime/providers/infra/worktime_authorizations.h"
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
+#include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
 #include "support/log_recorder.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
@@ -166,5 +167,39 @@ inline LiveTimerModel timerAt(const QString& startIso, bool running,
     t.isRunning = running;
     return t;
 }
+
+// Keeps what the coordinator armed so a test reads the delay and fires it.
+struct ArmedMidnight {
+    std::optional<std::chrono::milliseconds> delay;
+    std::function<void()> fire;
+    int armed = 0;
+
+    // Fires what is armed; false when nothing is.
+    bool trigger() {
+        std::function<void()> f = fire;
+        if (!f)
+            return false;
+        f();
+        return true;
+    }
+};
+
+class TestScheduler final : public MidnightScheduler {
+public:
+    explicit TestScheduler(std::shared_ptr<ArmedMidnight> armed) : m_armed(std::move(armed)) {}
+    ~TestScheduler() override { cancel(); }
+    void arm(std::chrono::milliseconds delay, std::function<void()> fire) override {
+        m_armed->delay = delay;
+        m_armed->fire = std::move(fire);
+        ++m_armed->armed;
+    }
+    void cancel() override {
+        m_armed->delay.reset();
+        m_armed->fire = nullptr;
+    }
+
+private:
+    std::shared_ptr<ArmedMidnight> m_armed;
+};
 
 } // namespace orv::test::livetimer

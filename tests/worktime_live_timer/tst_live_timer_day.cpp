@@ -15,40 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Keeps what the coordinator armed so a test reads the delay and fires it.
-struct ArmedMidnight {
-    std::optional<std::chrono::milliseconds> delay;
-    std::function<void()> fire;
-    int armed = 0;
-
-    // Fires what is armed; false when nothing is.
-    bool trigger() {
-        std::function<void()> f = fire;
-        if (!f)
-            return false;
-        f();
-        return true;
-    }
-};
-
-class TestScheduler final : public MidnightScheduler {
-public:
-    explicit TestScheduler(std::shared_ptr<ArmedMidnight> armed) : m_armed(std::move(armed)) {}
-    ~TestScheduler() override { cancel(); }
-    void arm(std::chrono::milliseconds delay, std::function<void()> fire) override {
-        m_armed->delay = delay;
-        m_armed->fire = std::move(fire);
-        ++m_armed->armed;
-    }
-    void cancel() override {
-        m_armed->delay.reset();
-        m_armed->fire = nullptr;
-    }
-
-private:
-    std::shared_ptr<ArmedMidnight> m_armed;
-};
-
 // The fixture with the tenant's coordinator on the fixture's clock: on a
 // test scheduler, or on a real timer when realTimer is set.
 struct DayFixture : Fixture {
