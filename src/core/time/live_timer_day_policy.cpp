@@ -5,6 +5,11 @@
 
 namespace orv {
 
+QDateTime LiveTimerDayPolicy::nextLocalMidnight(const QDateTime& dateTime) {
+    const QDate next = AppDate::calendarDate(dateTime).addDays(1);
+    return AppTime::dateTime(next.year(), next.month(), next.day());
+}
+
 bool LiveTimerDayPolicy::isFromPreviousLocalDay(AppInstant instant, const AppClock* clock) {
     const QDate today = AppDate::calendarDate(AppTime::now(AppClock::orCurrent(clock)));
     return AppDate::calendarDate(instant.toDateTime()) < today;

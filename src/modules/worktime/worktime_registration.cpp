@@ -1,9 +1,63 @@
 #include "modules/worktime/worktime_registration.h"
 
+#include "core/live/global_event_dispatcher.h"
+#include "core/navigation/shell_hooks.h"
+#include "core/scope/app_scope.h"
+#include "core/startup/module_bootstrap.h"
+#include "modules/worktime/providers/actions/live_timer_actions.h"
+#include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
+#include "modules/worktime/services/worktime_data_dispatcher.h"
+#include "modules/worktime/worktime_app.h"
+
 namespace orv {
 
-// Nothing yet: until the module registers its parts, its tab shows
-// placeholders and its branch a placeholder page.
-void registerWorktimeModule(AppScope&) {}
+namespace {
+
+std::optional<ShellLiveTimer> shellTimerOf(const std::optional<LiveTimerModel>& timer) {
+    if (!timer)
+        return std::nullopt;
+    return ShellLiveTimer{timer->id, AppInstant::fromDateTime(timer->startTimeUtc), timer->isRunning};
+}
+
+void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
+    slot.watch = [&scope](int tenantId, std::function<void(std::optional<ShellLiveTimer>)> onValue) {
+        LiveTimer& timer = scope.read(liveTimerProvider, tenantId);
+        auto subscription = std::make_unique<QObject>();
+        QObject::connect(&timer, &StateHolder::changed, subscription.get(),
+                         [&timer, onValue] { onValue(shellTimerOf(timer.state())); });
+        onValue(shellTimerOf(timer.state()));
+        return subscription;
+    };
+    // The first start is the bootstrap's, once the tenant's data is there;
+    // after that a return to the tenant starts it again.
+    slot.startWatcher = [&scope](int tenantId) {
+        const ModuleBootstrapNotifier* bootstrap = scope.existing(worktimeBootstrapProvider, tenantId);
+        if (bootstrap && bootstrap->state().hasValue())
+            scope.read(liveTimerLifecycleProvider, tenantId);
+    };
+    slot.stopWatcher = [&scope](int tenantId) { scope.invalidate(liveTimerLifecycleProvider, tenantId); };
+    slot.discardPreviousDayTimer = [&scope](int tenantId, QObject* context, Callback<bool> done) {
+        scope.read(liveTimerActionsProvider, tenantId).discardPreviousDayTimer(context, std::move(done));
+    };
+    slot.finishForgottenClockOut = [&scope](int tenantId, AppInstant end, QObject* context,
+                                            Callback<bool> done) {
+        scope.read(liveTimerActionsProvider, tenantId)
+            .finishForgottenClockOut(end.toDateTime().toUTC(), context, std::move(done));
+    };
+}
+
+} // namespace
+
+// The data side: start-up, pushed changes and the live timer's day
+// handling. The screens come later; until then the tab shows placeholders.
+void registerWorktimeModule(AppScope& scope) {
+    scope.read(moduleBootstrapsProvider).set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
+    scope.read(globalEventDispatcherProvider)
+        .registerDispatcher(GlobalEventDispatcher::Module::worktime, [&scope]() -> ModuleEventDispatcher* {
+            return &scope.read(worktimeDataDispatcherProvider);
+        });
+    fillLiveTimerSlot(scope, scope.read(shellHooksProvider).liveTimer);
+}
 
 } // namespace orv

@@ -5,9 +5,11 @@
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
 #include "core/logging/app_logger.h"
+#include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/time/app_time.h"
+#include "core/time/live_timer_day_policy.h"
 #include "core/time/minute_interval.h"
 #include "modules/worktime/providers/infra/worktime_authorizations.h"
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
@@ -38,6 +40,7 @@ struct Parts {
     Hours* hours;
     WorktimeInputLive* inputLive;
     ErrorBus* errorBus;
+    AppMessageBus* messages;
     const AppLocalizationsHolder* l10n;
     SessionManager* session;
     LiveTimerCommandGuard* guard;
@@ -56,6 +59,7 @@ Parts partsOf(AppScope& scope, int tenantId) {
                  &scope.read(hoursProvider, tenantId),
                  &scope.read(worktimeInputLiveProvider, tenantId),
                  &scope.read(errorBusProvider),
+                 &scope.read(appMessageBusProvider),
                  &scope.read(appLocalizationsProvider),
                  &scope.read(sessionManagerProvider),
                  &scope.read(liveTimerCommandGuardProvider, tenantId)};
@@ -412,6 +416,127 @@ void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
     });
 }
 
+void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* context, Callback<bool> done) {
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || !state->isRunning || !state->startTimeUtc)
+        return answerLater(context, std::move(done), false);
+    if (at <= *state->startTimeUtc)
+        return answerLater(context, std::move(done), true);
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    const PreparedHourData prepared = _prepareHourData(at);
+    // Only a day without bookable minutes restarts without an entry; any
+    // other failure keeps the timer running, so the day's time is not lost.
+    if (!prepared.entry && !prepared.nothingBookable) {
+        lock->release();
+        if (!prepared.result.retryable)
+            parts.errorBus->show(prepared.result.failureMessage);
+        return answerLater(context, std::move(done), false);
+    }
+    const LiveTimerModel base = _stateToModel(*state, 0);
+    withUserId(parts, [parts, base, at, prepared, lock = *lock,
+                       done = guarded(context, std::move(done))](std::optional<int> userId) {
+        auto finish = [lock, done](bool ok) {
+            lock.release();
+            done(ok);
+        };
+        if (!userId) {
+            parts.showFailure(std::nullopt, parts.texts().worktimeTimerNextDayStartFailed());
+            return finish(false);
+        }
+        LiveTimerModel restarted = base;
+        restarted.userId = *userId;
+        restarted.startTimeUtc = at.toUTC();
+        restarted.breakStartTimeUtc.reset();
+        restarted.breakDuration = AppDuration::zero();
+        restarted.isRunning = true;
+        parts.repository->rolloverLiveTimer(
+            parts.tenantId, prepared.entry, restarted, parts.guard,
+            [parts, booked = prepared.entry.has_value(), finish](RepoResult<LiveTimerRollover> result) {
+                if (!result.isSuccess()) {
+                    parts.showFailure(result.error(), parts.texts().worktimeTimerNextDayStartFailed());
+                    return finish(false);
+                }
+                if (!result.data())
+                    return finish(false);
+                parts.liveTimer->set(result.data()->timer);
+                if (result.data()->completedHour)
+                    parts.hours->add(*result.data()->completedHour);
+                if (booked)
+                    parts.messages->success(parts.texts().worktimePreviousDayAutoCompleted());
+                else
+                    parts.messages->warning(parts.texts().worktimeDayRolloverNoBookableTime(),
+                                            {.persistent = false});
+                finish(true);
+            });
+    });
+}
+
+void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool> done) {
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || state->isRunning || !state->startTimeUtc || !state->breakStartTimeUtc)
+        return answerLater(context, std::move(done), false);
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    const AppDuration work = LiveTimerDayPolicy::workDuration(
+        AppInstant::fromDateTime(*state->startTimeUtc), AppInstant::fromDateTime(*state->breakStartTimeUtc),
+        state->breakDuration);
+    // Messages show also when the caller's context is gone: the work was
+    // booked or dropped all the same.
+    if (!LiveTimerDayPolicy::hasNoWork(work) && !LiveTimerDayPolicy::isBelowMinimum(work)) {
+        return runFinalize(lock, *state->breakStartTimeUtc, parts.guard,
+                           [parts, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
+                               if (result.success)
+                                   parts.messages->success(parts.texts().worktimePausedPreviousDaySaved());
+                               done(result.success);
+                           });
+    }
+    const bool noWork = LiveTimerDayPolicy::hasNoWork(work);
+    runDelete(lock, parts.guard, [parts, noWork, done = guarded(context, std::move(done))](bool deleted) {
+        if (deleted)
+            parts.messages->warning(noWork ? parts.texts().worktimePausedPreviousDayNoWorkDiscarded()
+                                           : parts.texts().worktimePausedPreviousDayTooShortDiscarded(),
+                                    {.persistent = false});
+        done(deleted);
+    });
+}
+
+void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* context, Callback<bool> done) {
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || !state->isRunning || !state->startTimeUtc)
+        return answerLater(context, std::move(done), false);
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    if (end <= *state->startTimeUtc || end > nowUtc()) {
+        parts.errorBus->show(parts.texts().worktimeTimerInvalidEndTime());
+        return answerLater(context, std::move(done), false);
+    }
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+    runFinalize(std::move(lock), end, parts.guard,
+                [parts, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
+                    if (result.success)
+                        parts.messages->success(parts.texts().worktimeForgottenClockOutSaved());
+                    done(result.success);
+                });
+}
+
+void LiveTimerActions::discardPreviousDayTimer(QObject* context, Callback<bool> done) {
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+    runDelete(std::move(lock), parts.guard, [parts, done = guarded(context, std::move(done))](bool deleted) {
+        if (deleted)
+            parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
+        done(deleted);
+    });
+}
+
 PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> endTimeUtc) const {
     const AppLocalizations& texts = m_scope.read(appLocalizationsProvider).l10n();
     auto failure = [](QString message, bool retryable) {
@@ -445,8 +570,11 @@ PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> end
         return failure(texts.worktimeEndBeforeStart(), false);
     const AppDuration worked = (AppInstant::fromDateTime(stop) - AppInstant::fromDateTime(start)) - pause;
     const qint64 minutes = std::chrono::duration_cast<std::chrono::minutes>(worked).count();
-    if (minutes <= 0)
-        return failure(texts.worktimeNoBookableAfterRounding(), false);
+    if (minutes <= 0) {
+        PreparedHourData none = failure(texts.worktimeNoBookableAfterRounding(), false);
+        none.nothingBookable = true;
+        return none;
+    }
 
     // The entry belongs to the start's calendar day here, written as 00:00
     // UTC of that date as the server keeps entry dates.
@@ -483,6 +611,7 @@ const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{
         scope.read(hoursProvider, tenantId);
         scope.read(worktimeInputLiveProvider, tenantId);
         scope.read(errorBusProvider);
+        scope.read(appMessageBusProvider);
         scope.read(appLocalizationsProvider);
         scope.read(sessionManagerProvider);
         return std::make_unique<LiveTimerCommandGuard>(tenantId);

@@ -39,6 +39,8 @@ struct LiveTimerClockOutResult {
 struct PreparedHourData {
     std::optional<HourModel> entry;
     LiveTimerClockOutResult result;
+    // The failure was that nothing remained to book after rounding.
+    bool nothingBookable = false;
 };
 
 // One tenant's claim on its live timer. While a command on the timer
@@ -125,6 +127,19 @@ public:
     void finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc, QObject* context,
                               Callback<LiveTimerClockOutResult> done);
     void deleteEntry(QObject* context, Callback<bool> done);
+
+    // The day boundary. Each takes the tenant's command claim for all its
+    // commands and answers false when another command holds it.
+    // Books the running timer's day up to at (the day change) and restarts
+    // it from at in one command; false when nothing was sent or refused.
+    void rolloverRunningTimerAt(const QDateTime& at, QObject* context, Callback<bool> done);
+    // Books a timer left paused on an earlier day up to its pause, or drops
+    // it when it holds less than five minutes of work.
+    void resolvePausedPreviousDay(QObject* context, Callback<bool> done);
+    // The answers to the forgotten clock-out prompt: book the running timer
+    // up to end (after its start, not in the future), or delete it.
+    void finishForgottenClockOut(const QDateTime& end, QObject* context, Callback<bool> done);
+    void discardPreviousDayTimer(QObject* context, Callback<bool> done);
 
     // The same under a claim the caller holds and keeps.
     void finalizeCurrentTimer(const LiveTimerCommandLock& held, std::optional<QDateTime> endTimeUtc,

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/live/global_event_dispatcher.h"
+#include "core/scope/provider.h"
+
+namespace orv {
+
+class AppScope;
+
+// Applies the hour entries (450) and live timers (451) the server pushes
+// to the holders of the tenant the envelope names. Add and copy append
+// (an entry already listed by id is replaced), update replaces, delete
+// removes; anything else changes nothing. A push for a tenant outside the
+// session, or a live timer of another user, is logged and ignored; a
+// payload that does not unpack changes nothing and comes back as the
+// failure.
+class WorktimeDataDispatcher : public ModuleEventDispatcher {
+public:
+    explicit WorktimeDataDispatcher(AppScope& scope) : m_scope(scope) {}
+
+    Status handle(communicator::ProtoAction action, const communicator::ProtoCommand& command) override;
+
+private:
+    Status handleHourData(int tenantId, const communicator::ProtoCommand& command);
+    Status handleLiveTimer(int tenantId, const communicator::ProtoCommand& command);
+
+    AppScope& m_scope;
+};
+
+extern const Provider<WorktimeDataDispatcher> worktimeDataDispatcherProvider;
+
+} // namespace orv

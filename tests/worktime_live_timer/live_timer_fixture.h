@@ -1,0 +1,205 @@
+#pragma once
+
+// The signed-in tenant with a live timer that the live-timer tests share.
+
+#include <atomic>
+#include <functional>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/errors/error_bus.h"
+#include "core/l10n/app_locale.h"
+#include "core/permissions/permission_mask.h"
+#include "core/time/app_time.h"
+#include "devserver/file_transfers.h"
+#include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
+#include "modules/worktime/mappers/worktime_mapper.h"
+#include "modules/worktime/providers/actions/live_timer_actions.h"
+#include "modules/worktime/providers/infra/worktime_authorizations.h"
+#include "modules/worktime/providers/input_live/worktime_input_live.h"
+#include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
+#include "support/log_recorder.h"
+#include "support/session_fixture.h"
+#include "wire/any_codec.h"
+#include "worktime.pb.h"
+
+namespace orv::test::livetimer {
+
+using namespace std::chrono_literals;
+
+inline constexpr int kTenant = 4;
+inline constexpr int kUserId = 21;
+
+inline QDateTime utc(const QString& iso) {
+    QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
+    dt.setTimeZone(QTimeZone::utc());
+    return dt;
+}
+
+// A catalogue of the one start/stop action: read with bit 0, write with 1.
+inline QJsonArray startStopCatalogue() {
+    auto mask = [](int bit) {
+        return QString::fromLatin1(PermissionMask::fromBits({bit}).bytes().toBase64());
+    };
+    return QJsonArray{QJsonObject{{"profileactionSys", WorktimeActionKeys::startStop},
+                                  {"profileactionPermissionMaskRead", mask(0)},
+                                  {"profileactionPermissionMaskWrite", mask(1)}}};
+}
+
+inline HourModel booked(int id, const QString& isoDate, double hours, int article = 1) {
+    HourModel e;
+    e.id = id;
+    e.date = CalendarInstant(utc(isoDate));
+    e.projectStructureId = 1;
+    e.projectSegmentId = 1;
+    e.projectArticleId = article;
+    e.workHours = hours;
+    return e;
+}
+
+// A signed-in user (id 21) of tenant 4 with the start/stop permission the
+// test asks for; the gateway answers from the devserver's record store
+// unless a test scripts it. "Now" of the live-timer actions is a manual
+// clock.
+struct Fixture {
+    ManualClock clock{utc("2024-06-10T06:00:00Z")};
+    QTemporaryDir dir;
+    devserver::RecordStore store;
+    devserver::FileTransfers files{store, dir.path()};
+    std::atomic<bool> scripted{false};
+    // More overrides of a test, applied with the fixture's own.
+    std::function<void(Fixture&, AppScope&)> configure;
+    SessionLife life{[this](AppScope& scope) {
+        scope.overrideWith(liveTimerActionsProvider, [this](AppScope& s, const int& tenant) {
+            return std::make_unique<LiveTimerActions>(s, tenant, &clock);
+        });
+        if (configure)
+            configure(*this, scope);
+    }};
+    QObject context;
+    Watch<LiveTimerActions> watched;
+
+    explicit Fixture(QList<int> startStopBits = {1}, std::function<void(Fixture&, AppScope&)> more = {})
+        : configure(std::move(more)) {
+        life.auth.server.setActionPermissions(startStopCatalogue());
+        life.addUser("dora", kUserId, maskClaims({{kTenant, startStopBits}}));
+        devserver::installWorktimeSample(store, files, {});
+        store.serve(life.gateway);
+        life.gateway.setResponder([this](const RecordedRequest& request) -> std::optional<Reply> {
+            if (scripted)
+                return std::nullopt;
+            return store.answer(request);
+        });
+        life.seedTokensFor("dora");
+        if (!life.settled() || !life.session().state().hasValue())
+            qFatal("no session");
+        // The live input settles on "no timer" before each test sets it.
+        WorktimeInputLive& l = live();
+        if (!QTest::qWaitFor([&] { return !l.state().isLoading(); }, 10000))
+            qFatal("the live input did not load");
+        config({15, 7, 10.0, 50});
+        watched = scope().watch(liveTimerActionsProvider, kTenant);
+    }
+
+    AppScope& scope() { return life.scope(); }
+    LiveTimerActions& actions() { return *watched; }
+    WorktimeInputLive& live() { return scope().read(worktimeInputLiveProvider, kTenant); }
+    LiveTimer& liveTimer() { return scope().read(liveTimerProvider, kTenant); }
+    Hours& hours() { return scope().read(hoursProvider, kTenant); }
+    ErrorBus& errors() { return scope().read(errorBusProvider); }
+    void config(WorktimeConfigModel c) { scope().read(worktimeConfigProvider, kTenant).set(c); }
+
+    void select() {
+        if (!live().setSelectedProject(1, 1, 1, 2).isOk())
+            qFatal("no selection");
+    }
+    void setTimer(const LiveTimerModel& t) { live().applyLiveTimerUpdate(t); }
+
+    std::vector<RecordedRequest> commands(int action) const {
+        std::vector<RecordedRequest> out;
+        for (const RecordedRequest& r : life.gateway.requests())
+            if (r.command && r.action() == action)
+                out.push_back(r);
+        return out;
+    }
+    worktime::ProtoLiveTimer sentTimer(const RecordedRequest& r) const {
+        worktime::ProtoLiveTimer t;
+        if (wire::unpackInto(r.command->data(), t))
+            qFatal("not a live timer");
+        return t;
+    }
+
+    template <class T, class Call> T await(Call call) {
+        std::optional<T> out;
+        call(&context, [&](T value) { out = std::move(value); });
+        if (out)
+            qFatal("answered inside the call");
+        if (!QTest::qWaitFor([&] { return out.has_value(); }, 10000))
+            qFatal("no answer");
+        return std::move(*out);
+    }
+    bool start() {
+        return await<bool>([&](QObject* c, Callback<bool> d) { actions().start(c, d); });
+    }
+    LiveTimerClockOutResult clockOut(std::optional<QDateTime> end = std::nullopt) {
+        return await<LiveTimerClockOutResult>([&](QObject* c, Callback<LiveTimerClockOutResult> d) {
+            actions().finalizeCurrentTimer(end, c, d);
+        });
+    }
+};
+
+inline LiveTimerModel timerAt(const QString& startIso, bool running,
+                              std::optional<QString> breakStartIso = {},
+                              AppDuration breakDuration = AppDuration(0)) {
+    LiveTimerModel t;
+    t.id = 31;
+    t.userId = kUserId;
+    t.projectStructureId = 1;
+    t.projectSegementId = 1;
+    t.projectArticleId = 2;
+    t.startTimeUtc = utc(startIso);
+    if (breakStartIso)
+        t.breakStartTimeUtc = utc(*breakStartIso);
+    t.breakDuration = breakDuration;
+    t.note = "Sitzung";
+    t.isRunning = running;
+    return t;
+}
+
+// Keeps what the coordinator armed so a test reads the delay and fires it.
+struct ArmedMidnight {
+    std::optional<std::chrono::milliseconds> delay;
+    std::function<void()> fire;
+    int armed = 0;
+
+    // Fires what is armed; false when nothing is.
+    bool trigger() {
+        std::function<void()> f = fire;
+        if (!f)
+            return false;
+        f();
+        return true;
+    }
+};
+
+class TestScheduler final : public MidnightScheduler {
+public:
+    explicit TestScheduler(std::shared_ptr<ArmedMidnight> armed) : m_armed(std::move(armed)) {}
+    ~TestScheduler() override { cancel(); }
+    void arm(std::chrono::milliseconds delay, std::function<void()> fire) override {
+        m_armed->delay = delay;
+        m_armed->fire = std::move(fire);
+        ++m_armed->armed;
+    }
+    void cancel() override {
+        m_armed->delay.reset();
+        m_armed->fire = nullptr;
+    }
+
+private:
+    std::shared_ptr<ArmedMidnight> m_armed;
+};
+
+} // namespace orv::test::livetimer

@@ -1,0 +1,370 @@
+#include <memory>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/messages/app_message_bus.h"
+#include "core/time/live_timer_day_policy.h"
+#include "live_timer_fixture.h"
+#include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
+
+using namespace orv;
+using namespace orv::test;
+using namespace orv::test::livetimer;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The fixture with the tenant's coordinator on the fixture's clock: on a
+// test scheduler, or on a real timer when realTimer is set.
+struct DayFixture : Fixture {
+    std::shared_ptr<ArmedMidnight> armed = std::make_shared<ArmedMidnight>();
+
+    explicit DayFixture(bool realTimer = false)
+        : Fixture({1}, [this, realTimer](Fixture&, AppScope& scope) {
+              scope.overrideWith(
+                  liveTimerLifecycleProvider, [this, realTimer](AppScope& s, const int& tenant) {
+                      auto c = std::make_unique<LiveTimerLifecycleCoordinator>(
+                          s, tenant, &clock, realTimer ? nullptr : std::make_unique<TestScheduler>(armed));
+                      c->start();
+                      return c;
+                  });
+          }) {}
+
+    LiveTimerLifecycleCoordinator& coordinator() { return scope().read(liveTimerLifecycleProvider, kTenant); }
+    QList<AppMessage> messages() { return scope().read(appMessageBusProvider).state(); }
+    QString lastMessage() {
+        const QList<AppMessage> list = messages();
+        return list.isEmpty() ? QString() : list.last().text;
+    }
+    QString lastError() { return errors().state() ? errors().state()->message : QString(); }
+
+    bool call(void (LiveTimerActions::*op)(QObject*, Callback<bool>)) {
+        return await<bool>([&](QObject* c, Callback<bool> d) { (actions().*op)(c, d); });
+    }
+    bool rollover(const QDateTime& at) {
+        return await<bool>([&](QObject* c, Callback<bool> d) { actions().rolloverRunningTimerAt(at, c, d); });
+    }
+    bool finishAt(const QDateTime& end) {
+        return await<bool>(
+            [&](QObject* c, Callback<bool> d) { actions().finishForgottenClockOut(end, c, d); });
+    }
+    // A timer the server knows: started at start, paused after work, with
+    // the clock then at now.
+    void pausedOnServer(const QDateTime& start, AppDuration work, const QDateTime& now) {
+        clock.setNow(start);
+        select();
+        if (!this->start())
+            qFatal("not started");
+        clock.setNow(AppInstant::fromDateTime(start) + work);
+        if (!await<bool>([&](QObject* c, Callback<bool> d) { actions().pause(c, d); }))
+            qFatal("not paused");
+        clock.setNow(now);
+    }
+    worktime::ProtoRolloverLiveTimerRequest sentRollover() {
+        const auto sent = commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER);
+        worktime::ProtoRolloverLiveTimerRequest request;
+        if (sent.empty() || wire::unpackInto(sent.back().command->data(), request))
+            qFatal("no rollover sent");
+        return request;
+    }
+};
+
+AppDuration hms(int h, int m, int s = 0) {
+    return std::chrono::hours(h) + std::chrono::minutes(m) + std::chrono::seconds(s);
+}
+
+} // namespace
+
+class TestLiveTimerDay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(AppTime::initialize()); }
+
+    void nextMidnightAndArmedDelay_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("midnight");
+        QTest::addColumn<qint64>("delayMs");
+        const qint64 extra = 200;
+        QTest::newRow("31 December 15:00") << AppTime::dateTime(2024, 12, 31, 15)
+                                           << AppTime::dateTime(2025, 1, 1) << qint64(9 * 3600'000) + extra;
+        QTest::newRow("ordinary 18:00") << AppTime::dateTime(2024, 6, 10, 18)
+                                        << AppTime::dateTime(2024, 6, 11) << qint64(6 * 3600'000) + extra;
+        QTest::newRow("into summer time")
+            << AppTime::dateTime(2024, 3, 31, 0, 30) << AppTime::dateTime(2024, 4, 1)
+            << qint64(22 * 3600'000 + 30 * 60'000) + extra;
+        QTest::newRow("into winter time")
+            << AppTime::dateTime(2024, 10, 27, 0, 30) << AppTime::dateTime(2024, 10, 28)
+            << qint64(24 * 3600'000 + 30 * 60'000) + extra;
+    }
+    void nextMidnightAndArmedDelay() {
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, midnight);
+        QFETCH(qint64, delayMs);
+        QCOMPARE(LiveTimerDayPolicy::nextLocalMidnight(now), midnight);
+        QCOMPARE(LiveTimerDayPolicy::nextLocalMidnight(now.toUTC()), midnight);
+
+        DayFixture f;
+        f.clock.setNow(now);
+        f.coordinator();
+        QCOMPARE(f.armed->delay, std::optional(std::chrono::milliseconds(delayMs)));
+    }
+
+    void rollover_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("breakMinutes");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<int>("interval"); // 0: no configuration
+        QTest::addColumn<int>("weekLimit");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<double>("hours"); // below 0: no entry
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error");
+        const AppLocalizations& l = AppLocalizations::german();
+        QTest::newRow("08:00 with 30 min break")
+            << "2024-06-10T06:00:00" << 30 << "2024-06-10T22:00:00" << 15 << 50 << true << 15.5
+            << l.worktimePreviousDayAutoCompleted() << QString();
+        QTest::newRow("restarted at 00:00 on 31 March")
+            << "2024-03-30T23:00:00" << 0 << "2024-03-31T22:00:00" << 15 << 50 << true << 23.0
+            << l.worktimePreviousDayAutoCompleted() << QString();
+        QTest::newRow("restarted at 00:00 on 27 October")
+            << "2024-10-26T22:00:00" << 0 << "2024-10-27T23:00:00" << 15 << 50 << true << 25.0
+            << l.worktimePreviousDayAutoCompleted() << QString();
+        QTest::newRow("started 23:55") << "2024-06-10T21:55:00" << 0 << "2024-06-10T22:00:00" << 15 << 50
+                                       << true << -1.0 << l.worktimeDayRolloverNoBookableTime() << QString();
+        QTest::newRow("no configuration") << "2024-06-10T06:00:00" << 0 << "2024-06-10T22:00:00" << 0 << 50
+                                          << false << -1.0 << QString() << QString();
+        QTest::newRow("week limit exceeded")
+            << "2024-06-10T06:00:00" << 0 << "2024-06-10T22:00:00" << 15 << 10 << false << -1.0 << QString()
+            << "Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.";
+    }
+    void rollover() {
+        QFETCH(QString, start);
+        QFETCH(int, breakMinutes);
+        QFETCH(QString, at);
+        QFETCH(int, interval);
+        QFETCH(int, weekLimit);
+        QFETCH(bool, sent);
+        QFETCH(double, hours);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+        DayFixture f;
+        if (interval == 0)
+            f.scope().read(worktimeConfigProvider, kTenant).clear();
+        else
+            f.config({interval, 7, 24.0, weekLimit});
+        const LiveTimerModel running = timerAt(start, true, {}, std::chrono::minutes(breakMinutes));
+        f.setTimer(running);
+        f.liveTimer().set(running);
+        f.clock.setNow(utc(at).addMSecs(200));
+
+        QCOMPARE(f.rollover(utc(at)), sent);
+        QCOMPARE(f.lastError(), error);
+        if (!sent) {
+            QVERIFY(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).empty());
+            QCOMPARE(f.liveTimer().state(), std::optional(running));
+            QVERIFY(f.messages().isEmpty());
+            return;
+        }
+        const worktime::ProtoRolloverLiveTimerRequest request = f.sentRollover();
+        const LiveTimerModel restarted = WorktimeMapper::liveTimerToModel(request.restarted_timer());
+        QCOMPARE(restarted.startTimeUtc, utc(at));
+        QVERIFY(!restarted.breakStartTimeUtc);
+        QCOMPARE(restarted.breakDuration, AppDuration::zero());
+        QVERIFY(restarted.isRunning);
+        QCOMPARE(restarted.userId, kUserId);
+        QCOMPARE(restarted.projectArticleId, running.projectArticleId);
+        QCOMPARE(f.liveTimer().state()->startTimeUtc, utc(at));
+        QCOMPARE(f.lastMessage(), message);
+        if (hours < 0) {
+            QVERIFY(!request.has_completed_hour());
+            QVERIFY(f.hours().state().isEmpty());
+            return;
+        }
+        const HourModel entry = WorktimeMapper::hoursToModel(request.completed_hour());
+        QCOMPARE(entry.date.dateTime(),
+                 utc(start).toTimeZone(AppTime::zone()).date().startOfDay(QTimeZone::utc()));
+        QCOMPARE(entry.endTime, hms(23, 59, 59));
+        QCOMPARE(entry.breakTime, AppDuration(std::chrono::minutes(breakMinutes)));
+        QCOMPARE(entry.workHours, hours);
+        QCOMPARE(f.hours().state().size(), 1);
+        QCOMPARE(f.hours().state().first().workHours, hours);
+    }
+
+    void rolloverBooksTheStartDayFromItsStart() {
+        DayFixture f;
+        f.liveTimer().set(timerAt("2024-06-10T06:00:00", true));
+        f.clock.setNow(utc("2024-06-10T22:00:00.200"));
+        QVERIFY(f.rollover(utc("2024-06-10T22:00:00")));
+        const HourModel entry = WorktimeMapper::hoursToModel(f.sentRollover().completed_hour());
+        QCOMPARE(entry.date.dateTime(), utc("2024-06-10T00:00:00"));
+        QCOMPARE(entry.startTime, hms(8, 0));
+    }
+
+    void pausedOnAnEarlierDay_data() {
+        QTest::addColumn<qint64>("workSeconds");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("outcome"); // 0 booked, 1 deleted, 2 left as it is
+        QTest::addColumn<QString>("message");
+        const AppLocalizations& l = AppLocalizations::german();
+        QTest::newRow("08:00 to 10:00 booked")
+            << qint64(2 * 3600) << 15 << 0 << l.worktimePausedPreviousDaySaved();
+        QTest::newRow("4 min 59 s too short")
+            << qint64(4 * 60 + 59) << 15 << 1 << l.worktimePausedPreviousDayTooShortDiscarded();
+        QTest::newRow("5 min with interval 1 booked")
+            << qint64(300) << 1 << 0 << l.worktimePausedPreviousDaySaved();
+        QTest::newRow("no work") << qint64(0) << 15 << 1 << l.worktimePausedPreviousDayNoWorkDiscarded();
+        QTest::newRow("6 min with interval 15 left") << qint64(360) << 15 << 2 << QString();
+    }
+    // Resolved by the coordinator as soon as it sees the timer.
+    void pausedOnAnEarlierDay() {
+        QFETCH(qint64, workSeconds);
+        QFETCH(int, interval);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        DayFixture f;
+        f.config({interval, 7, 10.0, 50});
+        f.pausedOnServer(utc("2024-06-10T06:00:00"), std::chrono::seconds(workSeconds),
+                         utc("2024-06-11T07:00:00"));
+        QSignalSpy shown(&f.errors(), &StateHolder::changed);
+        LiveTimerLifecycleCoordinator& c = f.coordinator();
+        QTRY_VERIFY(!c.isBusy());
+        QCOMPARE(shown.count(), 0);
+        QCOMPARE(f.lastMessage(), message);
+        switch (outcome) {
+        case 0: {
+            const auto sent = f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER);
+            QCOMPARE(sent.size(), size_t(1));
+            worktime::ProtoFinalizeLiveTimerRequest request;
+            QVERIFY(!wire::unpackInto(sent[0].command->data(), request));
+            QCOMPARE(request.hour_data().work_hours(), double(workSeconds) / 3600.0);
+            QVERIFY(!f.liveTimer().state());
+            QCOMPARE(f.hours().state().size(), 1);
+            break;
+        }
+        case 1:
+            QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).back().command->operation(),
+                     communicator::CRUD_DELETE);
+            QVERIFY(!f.liveTimer().state());
+            QVERIFY(f.hours().state().isEmpty());
+            break;
+        default:
+            QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+            QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).back().command->operation(),
+                     communicator::CRUD_UPDATE);
+            QVERIFY(f.liveTimer().state());
+            QVERIFY(!f.liveTimer().state()->isRunning);
+        }
+    }
+
+    void forgottenClockOut_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("booked");
+        QTest::addColumn<QString>("error");
+        const QString invalid = AppLocalizations::german().worktimeTimerInvalidEndTime();
+        QTest::newRow("end equal to the start") << true << "2024-06-10T06:00:00" << false << invalid;
+        QTest::newRow("a minute ahead of now") << true << "2024-06-11T07:01:00" << false << invalid;
+        QTest::newRow("a valid end") << true << "2024-06-10T14:00:00" << true << QString();
+        QTest::newRow("paused timer") << false << "2024-06-10T14:00:00" << false << QString();
+    }
+    void forgottenClockOut() {
+        QFETCH(bool, running);
+        QFETCH(QString, end);
+        QFETCH(bool, booked);
+        QFETCH(QString, error);
+        DayFixture f;
+        f.clock.setNow(utc("2024-06-10T06:00:00"));
+        f.select();
+        QVERIFY(f.start());
+        if (!running)
+            QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().pause(c, d); }));
+        f.clock.setNow(utc("2024-06-11T07:00:00"));
+        QCOMPARE(f.finishAt(utc(end)), booked);
+        QCOMPARE(f.lastError(), error);
+        QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(booked ? 1 : 0));
+        if (booked) {
+            QCOMPARE(f.lastMessage(), AppLocalizations::german().worktimeForgottenClockOutSaved());
+            QCOMPARE(f.hours().state().first().workHours, 8.0);
+            QVERIFY(!f.liveTimer().state());
+        }
+    }
+
+    void discardDeletesAndInforms() {
+        DayFixture f;
+        f.clock.setNow(utc("2024-06-10T06:00:00"));
+        f.select();
+        QVERIFY(f.start());
+        f.clock.setNow(utc("2024-06-11T07:00:00"));
+        QVERIFY(f.call(&LiveTimerActions::discardPreviousDayTimer));
+        QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).back().command->operation(),
+                 communicator::CRUD_DELETE);
+        QVERIFY(!f.liveTimer().state());
+        QCOMPARE(f.messages().last().type, AppMessageType::info);
+        QCOMPARE(f.lastMessage(), AppLocalizations::german().worktimeLivePreviousDayDiscarded());
+    }
+
+    void secondMidnightWhileBusyIsSkipped() {
+        DayFixture f;
+        f.liveTimer().set(timerAt("2024-06-10T06:00:00", true));
+        f.clock.setNow(utc("2024-06-10T12:00:00"));
+        std::atomic<bool> hold{true};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && hold && request.action() == communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER)
+                reply->held();
+            return reply;
+        });
+        LiveTimerLifecycleCoordinator& c = f.coordinator();
+        QCOMPARE(f.armed->armed, 1);
+        std::function<void()> midnight = f.armed->fire;
+        f.clock.setNow(utc("2024-06-10T22:00:00.200"));
+        QVERIFY(f.armed->trigger());
+        QVERIFY(f.life.gateway.waitForHeld(1));
+        QVERIFY(c.isBusy());
+        midnight();
+        QCOMPARE(f.armed->armed, 2); // the skipped one armed the next midnight at once
+        hold = false;
+        QCOMPARE(f.life.gateway.releaseHeld(), 1);
+        QTRY_VERIFY(!c.isBusy());
+        QCOMPARE(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).size(), size_t(1));
+        QTRY_COMPARE(f.armed->armed, 3);
+        QCOMPARE(f.liveTimer().state()->startTimeUtc, utc("2024-06-10T22:00:00"));
+    }
+
+    void failedHandlingArmsTheNextMidnight() {
+        DayFixture f;
+        const LiveTimerModel running = timerAt("2024-06-10T06:00:00", true);
+        f.liveTimer().set(running);
+        f.clock.setNow(utc("2024-06-10T12:00:00"));
+        LiveTimerLifecycleCoordinator& c = f.coordinator();
+        f.scripted = true;
+        f.life.gateway.replyOnce(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER,
+                                 Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Periode gesperrt"));
+        f.clock.setNow(utc("2024-06-10T22:00:00.200"));
+        QVERIFY(f.armed->trigger());
+        QTRY_COMPARE(f.armed->armed, 2);
+        QVERIFY(!c.isBusy());
+        QCOMPARE(f.lastError(), QString("Periode gesperrt"));
+        QCOMPARE(f.liveTimer().state(), std::optional(running));
+        // Armed from the failed handling's time for the midnight after.
+        QCOMPARE(f.armed->delay, std::optional(std::chrono::milliseconds(24 * 3600'000)));
+    }
+
+    void realTimerSendsTheRolloverAtMidnight() {
+        DayFixture f(true);
+        f.liveTimer().set(timerAt("2024-06-10T06:00:00", true));
+        f.clock.setNow(utc("2024-06-10T21:59:59"));
+        f.coordinator();
+        // The clock does not move by itself: the handling reads the midnight
+        // it was armed for.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).empty(); }, 20000));
+        QCOMPARE(WorktimeMapper::liveTimerToModel(f.sentRollover().restarted_timer()).startTimeUtc,
+                 utc("2024-06-10T22:00:00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveTimerDay)
+#include "tst_live_timer_day.moc"
