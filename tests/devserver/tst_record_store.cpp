@@ -3,10 +3,14 @@
 
 #include <QtTest>
 
+#include "core.pb.h"
+#include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
 #include "event.pb.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/test_jwt.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -221,6 +225,52 @@ private slots:
         QVERIFY(!error->message().empty());
         QCOMPARE(listed(client), (QMap<int, QString>{{1, "Taufe"}}));
         QCOMPARE(pushed, 0);
+    }
+
+    // The dashboard layout is kept per tenant and user: a user's saved
+    // layout comes back to that user only.
+    void theDashboardLayoutIsEachUsersOwn() {
+        RecordStore store;
+        QTemporaryDir dir;
+        FileTransfers files(store, dir.path());
+        for (const SampleModule& module : sampleModules())
+            if (std::string_view(module.name) == "core")
+                module.install(store, files, {});
+        auto call = [&store](const char* user, int tenant, std::optional<core::ProtoDashboardConfig> saved) {
+            RecordedRequest request;
+            request.metadata.emplace("tenant-id", std::to_string(tenant));
+            request.metadata.emplace(
+                "authorization",
+                "Bearer " + mintAccessToken(4102444800, "key", {{"unique_name", user}}).toStdString());
+            if (saved) {
+                request.method = "/communicator.CommunicatorCore/Command";
+                ProtoCommand command;
+                command.set_action(communicator::PROF_COMMAND_DASHBOARD_CONFIG);
+                *command.mutable_data() = wire::pack(*saved);
+                request.command = command;
+            } else {
+                request.method = "/communicator.CommunicatorCore/Query";
+                ProtoQuery query;
+                query.set_action(communicator::PROF_QUERY_DASHBOARD_CONFIG);
+                request.query = query;
+            }
+            core::ProtoDashboardConfig answered;
+            const std::optional<Reply> reply = store.answer(request);
+            if (reply && !reply->queries.empty())
+                reply->queries.front().data().UnpackTo(&answered);
+            if (reply && !reply->commands.empty())
+                reply->commands.front().data().UnpackTo(&answered);
+            return answered.cards_size() ? answered.cards(0).card_key() : std::string("none");
+        };
+        core::ProtoDashboardConfig layout;
+        core::ProtoDashboardCardConfig* card = layout.add_cards();
+        card->set_card_key("events_upcoming");
+        card->set_is_visible(true);
+        QCOMPARE(call("anna", 1, std::nullopt), std::string("none"));
+        QCOMPARE(call("anna", 1, layout), std::string("events_upcoming"));
+        QCOMPARE(call("anna", 1, std::nullopt), std::string("events_upcoming"));
+        QCOMPARE(call("ben", 1, std::nullopt), std::string("none"));
+        QCOMPARE(call("anna", 2, std::nullopt), std::string("none"));
     }
 
     // Many gRPC threads create at once: every id is handed out once, each

@@ -1,5 +1,8 @@
 #include "devserver/record_store.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <memory>
 
 #include "core/live/global_event_dispatcher.h"
@@ -39,6 +42,17 @@ int tenantOf(const test::RecordedRequest& request) {
     if (request.command && request.command->has_meta())
         return request.command->meta().tenant_id();
     return 0;
+}
+
+// The "unique_name" claim of the bearer token; the devserver issued the
+// token itself, so the signature is not checked again here.
+std::string userOf(const test::RecordedRequest& request) {
+    const std::string authorization = request.header("authorization").value_or("");
+    const QList<QByteArray> parts = QByteArray::fromStdString(authorization).mid(7).split('.');
+    if (parts.size() != 3)
+        return {};
+    const QByteArray payload = QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding);
+    return QJsonDocument::fromJson(payload).object().value("unique_name").toString().toStdString();
 }
 
 const FieldDescriptor* idFieldOf(const google::protobuf::Message& record, const std::string& name) {
@@ -178,7 +192,7 @@ std::optional<test::Reply> RecordStore::answer(const test::RecordedRequest& requ
         return test::Reply::failure(grpc::StatusCode::INVALID_ARGUMENT, "no envelope");
 
     const StoreCall call{tenantOf(request), request.action(), request.query ? &*request.query : nullptr,
-                         request.command ? &*request.command : nullptr};
+                         request.command ? &*request.command : nullptr, userOf(request)};
     std::lock_guard lock(m_mutex);
     const auto it = m_handlers.find(call.action);
     if (it == m_handlers.end()) {

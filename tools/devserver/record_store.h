@@ -71,6 +71,9 @@ struct StoreCall {
     int action = 0;
     const communicator::ProtoQuery* query = nullptr;     // queries and streamed queries
     const communicator::ProtoCommand* command = nullptr; // commands
+    // The signed-in user's name from the call's access token; empty when
+    // the call carries none.
+    std::string user = {};
 };
 
 // A handler's answer, and the pushes its change causes.

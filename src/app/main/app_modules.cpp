@@ -2,6 +2,7 @@
 
 #include "app/account/widgets/account_registration.h"
 #include "app/help/widgets/help_registration.h"
+#include "features/dashboard/dashboard_registration.h"
 
 #include "modules/document/document_registration.h"
 #include "modules/event/event_registration.h"
@@ -16,6 +17,7 @@ namespace orv {
 void registerAppModules(AppScope& scope) {
     registerAccountFeature(scope);
     registerHelpFeature(scope);
+    registerDashboardFeature(scope);
     registerMembersModule(scope);
     registerEventsModule(scope);
     registerDocumentsModule(scope);

@@ -16,9 +16,12 @@ using communicator::ProtoQuery;
 constexpr int kUserWide = 0;
 constexpr const char* kTenantKind = "tenant";
 constexpr const char* kTxtKind = "txt";
-constexpr const char* kDashboardKind = "dashboard_config";
-// A tenant's one dashboard layout.
+// One dashboard layout per tenant and user: the kind names the user.
 constexpr qint64 kDashboardId = 1;
+
+std::string dashboardKind(const StoreCall& call) {
+    return "dashboard_config:" + call.user;
+}
 
 // The user's tenants, then an error envelope as the gateway sends one for a
 // tenant it cannot describe: the client leaves it out and lists the rest.
@@ -55,7 +58,7 @@ StoreAnswer txtsByArt(Records& records, const StoreCall& call) {
 StoreAnswer dashboardConfig(Records& records, const StoreCall& call) {
     ProtoQuery answer;
     answer.set_action(call.query->action());
-    const google::protobuf::Any* stored = records.find(call.tenantId, kDashboardKind, kDashboardId);
+    const google::protobuf::Any* stored = records.find(call.tenantId, dashboardKind(call), kDashboardId);
     *answer.mutable_data() = stored ? *stored : wire::pack(core::ProtoDashboardConfig());
     return {test::Reply::answer(std::move(answer)), {}};
 }
@@ -65,7 +68,7 @@ StoreAnswer saveDashboardConfig(Records& records, const StoreCall& call) {
     if (const auto failure = wire::unpackInto(call.command->data(), config))
         return StoreAnswer::error(communicator::VALIDATION_FAILED, *failure);
     const google::protobuf::Any stored = wire::pack(config);
-    records.put(call.tenantId, kDashboardKind, kDashboardId, stored);
+    records.put(call.tenantId, dashboardKind(call), kDashboardId, stored);
     ProtoCommand answer;
     answer.set_action(call.command->action());
     answer.set_operation(call.command->operation());

@@ -1,0 +1,335 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/errors/error_bus.h"
+#include "core/mappers/dashboard_config_mapper.h"
+#include "core/permissions/module_keys.h"
+#include "features/dashboard/state/dashboard_config_notifier.h"
+#include "features/dashboard/state/dashboard_controller_provider.h"
+#include "features/dashboard/widgets/dashboard_page.h"
+#include "shared/controls/dashboard/widgets/super_dashboard.h"
+#include "support/app_life.h"
+
+using namespace orv;
+using namespace orv::test;
+
+Q_DECLARE_METATYPE(orv::DashboardCardConfigs)
+
+namespace {
+
+const QString kMovements = QStringLiteral("members_status_overview");
+const QString kBirthdays = QStringLiteral("members_birthdays_upcoming");
+const QString kEvents = QStringLiteral("events_upcoming");
+const QString kWorktime = QStringLiteral("worktime_today");
+
+constexpr communicator::ProtoAction kQuery = communicator::PROF_QUERY_DASHBOARD_CONFIG;
+constexpr communicator::ProtoAction kCommand = communicator::PROF_COMMAND_DASHBOARD_CONFIG;
+
+DashboardCardConfigModel card(const QString& key, int column, int row, bool visible = true) {
+    return {key, column, row, visible};
+}
+
+communicator::ProtoQuery stored(const DashboardCardConfigs& cards) {
+    communicator::ProtoQuery q;
+    q.set_action(kQuery);
+    *q.mutable_data() = wire::pack(DashboardConfigMapper::mapProtoDashboardConfig(cards));
+    return q;
+}
+
+DashboardCardConfigs sentCards(const RecordedRequest& request) {
+    core::ProtoDashboardConfig config;
+    request.command->data().UnpackTo(&config);
+    return DashboardConfigMapper::mapDashboardCardConfigs(config);
+}
+
+std::vector<RecordedRequest> requestsFor(const TestGateway& gateway, int action) {
+    std::vector<RecordedRequest> out;
+    for (const RecordedRequest& r : gateway.requests())
+        if (r.action() == action)
+            out.push_back(r);
+    return out;
+}
+
+// A signed-in program whose user has the dashboard and, in tenant 3, the
+// modules listed, in tenant 12 the events only.
+struct Dashboard {
+    AppLife app;
+
+    explicit Dashboard(const QStringList& modules = {ModuleKeys::members, ModuleKeys::events,
+                                                     ModuleKeys::worktime},
+                       std::optional<communicator::ProtoQuery> layout = std::nullopt) {
+        if (layout)
+            app.life.gateway.reply(kQuery, Reply::answer(*layout));
+        app.addUser("anna", 21,
+                    {{3, QStringList(modules) << ModuleKeys::dashboard},
+                     {12, {ModuleKeys::dashboard, ModuleKeys::events}}},
+                    {{3, "St. Peter"}, {12, "Bern"}});
+        app.show();
+        app.life.seedTokensFor("anna");
+        app.life.root.reset();
+        if (!app.shellWithLayout()) {
+            qWarning("no shell");
+            return;
+        }
+        if (!QTest::qWaitFor([this] { return page() != nullptr; }, 10000))
+            qWarning() << "no dashboard page shown at" << app.location()
+                       << app.window.findChildren<DashboardPage*>().size()
+                       << (app.view().currentPage() ? app.view().currentPage()->metaObject()->className()
+                                                    : "");
+    }
+
+    // What the error bus carried, as the shell logged it.
+    QStringList errors() {
+        QStringList out;
+        for (const ErrorEvent& e : app.scope().read(errorLogProvider).state())
+            out << e.message;
+        return out;
+    }
+    // The page on screen (the frame may build a new one for a tenant).
+    DashboardPage* page() const {
+        for (DashboardPage* p : app.window.findChildren<DashboardPage*>())
+            if (p->isVisible())
+                return p;
+        return nullptr;
+    }
+    DashboardConfigNotifier& config(int tenantId = 3) {
+        return *app.scope().existing(dashboardConfigNotifierProvider, tenantId);
+    }
+    QStringList column(int c) const {
+        DashboardPage* p = page();
+        return p && p->board() ? p->board()->columnIds(c) : QStringList();
+    }
+    int loads() const { return int(requestsFor(app.life.gateway, kQuery).size()); }
+    int saves() const { return int(requestsFor(app.life.gateway, kCommand).size()); }
+    // Waits until the load asked for so far has answered.
+    bool loaded(int count = 1) {
+        return QTest::qWaitFor([&] {
+            return loads() >= count && app.scope().existing(dashboardConfigNotifierProvider, 3) &&
+                   !config().layout().cards.isEmpty();
+        });
+    }
+    void pressEdit() {
+        QVERIFY(page() && page()->editButton());
+        QTest::mouseClick(page()->editButton(), Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+class TestDashboardPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<DashboardCardConfigs>(); }
+
+    void normalisation_data() {
+        QTest::addColumn<DashboardCardConfigs>("storedCards");
+        QTest::addColumn<DashboardCardConfigs>("expected");
+        const DashboardCardConfigs defaults{card(kMovements, 0, 0), card(kBirthdays, 0, 1),
+                                            card(kEvents, 1, 0), card(kWorktime, 1, 1)};
+        QTest::newRow("empty gives the defaults") << DashboardCardConfigs{} << defaults;
+        QTest::newRow("rows 0, 5, 9 become 0, 1, 2")
+            << DashboardCardConfigs{card(kWorktime, 0, 9), card(kEvents, 0, 5), card(kMovements, 0, 0),
+                                    card(kBirthdays, 1, 0)}
+            << DashboardCardConfigs{card(kMovements, 0, 0), card(kEvents, 0, 1), card(kWorktime, 0, 2),
+                                    card(kBirthdays, 1, 0)};
+        QTest::newRow("one place keeps catalogue order")
+            << DashboardCardConfigs{card(kEvents, 0, 0), card(kMovements, 0, 0)}
+            << DashboardCardConfigs{card(kMovements, 0, 0), card(kEvents, 0, 1), card(kBirthdays, 0, 2),
+                                    card(kWorktime, 1, 0)};
+        QTest::newRow("column 2 dropped, unknown key dropped")
+            << DashboardCardConfigs{card(kEvents, 2, 0), card("weather", 0, 0)}
+            << DashboardCardConfigs{card(kMovements, 0, 0), card(kBirthdays, 0, 1), card(kWorktime, 1, 0)};
+        QTest::newRow("later entry of a key wins, hidden stays hidden")
+            << DashboardCardConfigs{card(kBirthdays, 1, 0), card(kBirthdays, 1, 5, false)}
+            << DashboardCardConfigs{card(kMovements, 0, 0), card(kEvents, 1, 0), card(kWorktime, 1, 1),
+                                    card(kBirthdays, 1, 2, false)};
+    }
+
+    void normalisation() {
+        QFETCH(DashboardCardConfigs, storedCards);
+        QFETCH(DashboardCardConfigs, expected);
+        // The catalogue order: working time first.
+        const DashboardCardConfigs defaults{card(kWorktime, 1, 1), card(kMovements, 0, 0),
+                                            card(kBirthdays, 0, 1), card(kEvents, 1, 0)};
+        QCOMPARE(DashboardConfigNotifier::normalizeCards(defaults, storedCards), expected);
+    }
+
+    void theAllowedCardsStandAtTheirPlaces() {
+        {
+            Dashboard d;
+            QVERIFY(d.page());
+            QTRY_COMPARE(d.column(0), QStringList({kMovements, kBirthdays}));
+            QCOMPARE(d.column(1), QStringList({kEvents, kWorktime}));
+            QCOMPARE(d.page()->editButton()->text(), QString("Dashboard bearbeiten"));
+            QCOMPARE(d.page()->titleLabel()->text(), QString("Dashboard"));
+            QTRY_COMPARE(d.loads(), 1);
+            QCOMPARE(d.saves(), 0);
+            keepScreenshot(d.app.window.grab().toImage(), "dashboard_default.png");
+        }
+        {
+            // The stored layout cannot add the member cards; column 2 puts
+            // a card back at its default place.
+            Dashboard d({ModuleKeys::events, ModuleKeys::worktime},
+                        stored({card(kMovements, 0, 0), card(kBirthdays, 1, 0), card(kEvents, 2, 0),
+                                card(kWorktime, 0, 3)}));
+            QVERIFY(d.page());
+            QTRY_COMPARE(d.column(0), QStringList({kWorktime}));
+            QTRY_COMPARE(d.column(1), QStringList({kEvents}));
+            QCOMPARE(d.config().layout().cards, DashboardCardConfigs({card(kWorktime, 0, 0)}));
+            QCOMPARE(d.saves(), 0);
+        }
+        {
+            Dashboard d({ModuleKeys::documents});
+            QVERIFY(d.page());
+            QTRY_VERIFY(d.page()->emptyText());
+            QCOMPARE(d.page()->emptyText()->text(), QString("Noch keine Dashboard-Karten konfiguriert."));
+            QCOMPARE(d.page()->titleLabel()->text(), QString("Dashboard"));
+            QVERIFY(!d.page()->editButton());
+        }
+    }
+
+    void aFailedLoadFallsBackAndLoadsAgainWhenShownAgain() {
+        for (const auto code : {communicator::SYSTEM_UNAVAILABLE, communicator::DATA_NOT_FOUND}) {
+            Dashboard d;
+            QVERIFY(d.page());
+            QTRY_COMPARE(d.loads(), 1);
+            QTRY_VERIFY(!d.config().layout().cards.isEmpty());
+            // Another tenant and back: each change loads again.
+            d.app.scope().read(sessionManagerProvider).setActiveTenant(12);
+            QTRY_COMPARE(d.loads(), 2);
+            // Alone, the right column's card shows on the left.
+            QTRY_COMPARE(d.column(0), QStringList({kEvents}));
+            d.app.life.gateway.replyOnce(kQuery, Reply::errorEnvelope(code, "Dienst nicht erreichbar"));
+            d.app.life.gateway.reply(kQuery,
+                                     Reply::answer(stored({card(kBirthdays, 0, 0), card(kMovements, 0, 1)})));
+            d.app.scope().read(sessionManagerProvider).setActiveTenant(3);
+            QTRY_COMPARE(d.loads(), 3);
+            QTRY_COMPARE(d.config().layout().errorMessage, std::optional<QString>("Dienst nicht erreichbar"));
+            QTRY_COMPARE(d.column(0), QStringList({kMovements, kBirthdays}));
+            QCOMPARE(d.errors().contains("Dienst nicht erreichbar"),
+                     code != communicator::SYSTEM_UNAVAILABLE);
+            // Shown again, the page loads again and shows the stored layout.
+            DashboardPage* page = d.page();
+            page->hide();
+            page->show();
+            QTRY_COMPARE(d.loads(), 4);
+            QTRY_COMPARE(d.column(0), QStringList({kBirthdays, kMovements}));
+            QCOMPARE(d.config().layout().errorMessage, std::nullopt);
+        }
+    }
+
+    void editingSavesOnceAndTheLayoutStays() {
+        Dashboard d;
+        QVERIFY(d.page());
+        QVERIFY(d.loaded());
+        QTRY_COMPARE(d.column(0), QStringList({kMovements, kBirthdays}));
+
+        // Without changes, "Fertig" still saves once.
+        d.pressEdit();
+        QVERIFY(d.page()->isEditing());
+        QCOMPARE(d.page()->editButton()->text(), QString("Fertig"));
+        d.pressEdit();
+        QTRY_VERIFY(!d.page()->isEditing());
+        QCOMPARE(d.saves(), 1);
+
+        // Move the birthdays to the right on top, hide the events.
+        d.pressEdit();
+        d.page()->moveCard(kBirthdays, 1, 0);
+        d.page()->toggleVisible(kEvents);
+        QCOMPARE(d.page()->board()->columnIds(1), QStringList({kBirthdays, kEvents, kWorktime}));
+        QCOMPARE(d.saves(), 1);
+        d.pressEdit();
+        QTRY_VERIFY(!d.page()->isEditing());
+        QTRY_COMPARE(d.saves(), 2);
+        const DashboardCardConfigs expected{card(kMovements, 0, 0), card(kBirthdays, 1, 0),
+                                            card(kEvents, 1, 1, false), card(kWorktime, 1, 2)};
+        QCOMPARE(sentCards(requestsFor(d.app.life.gateway, kCommand).back()), expected);
+        QCOMPARE(d.column(1), QStringList({kBirthdays, kWorktime}));
+        QVERIFY(d.errors().isEmpty());
+
+        // Reopened with what the server stored, the events stay hidden.
+        d.app.scope().read(sessionManagerProvider).setActiveTenant(12);
+        QTRY_COMPARE(d.loads(), 2);
+        d.app.life.gateway.reply(kQuery, Reply::answer(stored(expected)));
+        d.app.scope().read(sessionManagerProvider).setActiveTenant(3);
+        QTRY_COMPARE(d.loads(), 3);
+        QTRY_COMPARE(d.config().layout().cards, expected);
+        QCOMPARE(d.column(0), QStringList({kMovements}));
+        QCOMPARE(d.column(1), QStringList({kBirthdays, kWorktime}));
+        keepScreenshot(d.app.window.grab().toImage(), "dashboard_edited.png");
+    }
+
+    void aSaveWithoutDataIsToldAndKeepsTheCards() {
+        Dashboard d;
+        QVERIFY(d.page());
+        QVERIFY(d.loaded());
+        communicator::ProtoCommand empty;
+        empty.set_action(kCommand);
+        d.app.life.gateway.replyOnce(kCommand, Reply::answer(empty));
+        d.pressEdit();
+        d.page()->moveCard(kWorktime, 0, 0);
+        d.pressEdit();
+        QTRY_VERIFY(!d.page()->isEditing());
+        QTRY_COMPARE(d.errors(),
+                     QStringList({"Keine gültigen Dashboard-Konfigurationsdaten vom Server erhalten."}));
+        QCOMPARE(d.column(0), QStringList({kWorktime, kMovements, kBirthdays}));
+        QCOMPARE(d.config().layout().cards.first(), card(kWorktime, 0, 0));
+    }
+
+    void aHeldLoadDoesNotRevertASaveAndMovesWaitForTheSave() {
+        Dashboard d;
+        QVERIFY(d.page());
+        QVERIFY(d.loaded());
+        // A load held at the server, then an edit saved meanwhile.
+        d.app.life.gateway.replyOnce(kQuery, Reply::answer(stored({})).held());
+        d.config().load(d.config().defaults());
+        QVERIFY(d.app.life.gateway.waitForHeld(1));
+        d.pressEdit();
+        d.page()->moveCard(kEvents, 0, 0);
+        const DashboardCardConfigs saved{card(kEvents, 0, 0), card(kMovements, 0, 1), card(kBirthdays, 0, 2),
+                                         card(kWorktime, 1, 0)};
+        communicator::ProtoCommand answer;
+        answer.set_action(kCommand);
+        *answer.mutable_data() = wire::pack(DashboardConfigMapper::mapProtoDashboardConfig(saved));
+        d.app.life.gateway.replyOnce(kCommand, Reply::answer(answer).held());
+        d.pressEdit();
+        QVERIFY(d.config().isSaving());
+        // While the save waits, the board takes no moves.
+        d.page()->moveCard(kWorktime, 0, 0);
+        QCOMPARE(d.column(0).first(), kEvents);
+        d.app.life.gateway.releaseHeld(kQuery);
+        QVERIFY(d.app.life.gateway.waitForHeld(1));
+        QCOMPARE(d.column(0).first(), kEvents);
+        d.app.life.gateway.releaseHeld(kCommand);
+        QTRY_VERIFY(!d.page()->isEditing());
+        QCOMPARE(d.column(0), QStringList({kEvents, kMovements, kBirthdays}));
+        QCOMPARE(d.config().layout().cards, saved);
+        QCOMPARE(sentCards(requestsFor(d.app.life.gateway, kCommand).back()), saved);
+    }
+
+    void switchingTheTenantLeavesTheEditModeWithoutSaving() {
+        Dashboard d;
+        QVERIFY(d.page());
+        QVERIFY(d.loaded());
+        SuperDashboardController& controller = d.app.scope().read(dashboardControllerProvider, 3);
+        QSignalSpy updates(&controller, &StateHolder::changed);
+        // The stored layout equals the board: no controller update.
+        d.app.scope().read(sessionManagerProvider).setActiveTenant(12);
+        QTRY_COMPARE(d.loads(), 2);
+        QTRY_COMPARE(d.column(0), QStringList({kEvents}));
+        d.pressEdit();
+        QVERIFY(d.page()->isEditing());
+        d.app.scope().read(sessionManagerProvider).setActiveTenant(3);
+        QTRY_COMPARE(d.loads(), 3);
+        QVERIFY(!d.page()->isEditing());
+        QTRY_COMPARE(d.column(0), QStringList({kMovements, kBirthdays}));
+        QTest::qWait(50);
+        QCOMPARE(updates.count(), 0);
+        QCOMPARE(d.saves(), 0);
+    }
+};
+
+QTEST_MAIN(TestDashboardPage)
+#include "tst_dashboard_page.moc"
