@@ -161,6 +161,15 @@ std::optional<SearchNumber> SearchQueryTranslation::tryParseQueryNumber(const QS
     return std::nullopt;
 }
 
+std::optional<int> SearchQueryTranslation::matchTypedText(const QList<TxtModel>& list, const QString& text) {
+    const QString wanted = text.trimmed().toLower();
+    for (const TxtModel& txt : list) {
+        if (txt.txtName.value_or(QString()).trimmed().toLower() == wanted)
+            return txt.id;
+    }
+    return std::nullopt;
+}
+
 QString SearchQueryTranslation::buildQueryFromState(const SearchInputState& state) {
     return SearchQueryParser::build(trimmedText(state.containsFilter()),
                                     buildParsedFiltersFromEntries(state.entriesOf(state.selectedCategory())),

@@ -9,6 +9,7 @@
 
 #include "communicator.pb.h"
 #include "core.pb.h"
+#include "core/models/txt_model.h"
 #include "features/search/helpers/search_query_parser.h"
 #include "features/search/states/search_input_state.h"
 
@@ -52,6 +53,10 @@ public:
     static std::optional<QDateTime> tryParseQueryDate(const QString& text);
     // An integer, or a real number with "." or "," as decimal mark.
     static std::optional<SearchNumber> tryParseQueryNumber(const QString& text);
+
+    // The id of the first text entry whose name, trimmed, equals the typed
+    // text in any letter case.
+    static std::optional<int> matchTypedText(const QList<TxtModel>& list, const QString& text);
 
     // The canonical line: filters, free text, excluded words.
     static QString buildQueryFromState(const SearchInputState& state);

@@ -317,16 +317,8 @@ void SearchInputNotifier::resolveFrom(std::shared_ptr<ResolvedQueryFiltersState>
                 return;
             const SearchFilterEntryRef entry = entries.at(index);
             const QString text = entry->value->text->trimmed();
-            const QString wanted = text.toLower();
-            std::optional<int> match;
-            if (list) {
-                for (const TxtModel& txt : list.value()) {
-                    if (txt.txtName.value_or(QString()).trimmed().toLower() == wanted) {
-                        match = txt.id;
-                        break;
-                    }
-                }
-            }
+            const std::optional<int> match =
+                list ? SearchQueryTranslation::matchTypedText(list.value(), text) : std::nullopt;
             // A list that cannot be had counts as no match: the text is sent
             // as typed and the filter shows as invalid.
             if (match)
