@@ -4,8 +4,10 @@
 #include <QSet>
 
 #include "core/core_data/core_data_providers.h"
+#include "core/l10n/app_locale.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
+#include "core/repository/core_repository.h"
 #include "core/session/session_manager.h"
 #include "features/search/data/search_repository.h"
 #include "features/search/helpers/search_query_translation.h"
@@ -28,12 +30,22 @@ bool needsLookup(const SearchFilterEntryRef& entry) {
            !entry->field.fieldSys.trimmed().isEmpty();
 }
 
+QList<FieldModel> searchableOf(const QList<FieldModel>& fields) {
+    QList<FieldModel> searchable;
+    for (const FieldModel& f : fields) {
+        if (f.fieldSearchable)
+            searchable.append(f);
+    }
+    return searchable;
+}
+
 } // namespace
 
 SearchInputNotifier::SearchInputNotifier(AppScope& scope, SearchInputKey key)
     : m_scope(scope), m_tenantId(key.tenantId), m_searchKey(std::move(key.key)) {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounce);
+    connect(&m_debounce, &QTimer::timeout, this, &SearchInputNotifier::runQuickSearch);
     build();
 }
 
@@ -95,11 +107,7 @@ void SearchInputNotifier::buildWithSession(int generation, int userId) {
                         failBuild(generation, fields.errorMessage());
                         return;
                     }
-                    QList<FieldModel> searchable;
-                    for (const FieldModel& f : fields.value()) {
-                        if (f.fieldSearchable)
-                            searchable.append(f);
-                    }
+                    const QList<FieldModel> searchable = searchableOf(fields.value());
                     m_scope.read(fieldConfSearchProvider, m_tenantId)
                         .get(this, [this, generation, initial, available, recent,
                                     searchable](Result<QList<FieldConfSearchModel>> saved) {
@@ -280,6 +288,325 @@ void SearchInputNotifier::clear() {
                          .hasCommittedSearch = false,
                          .isLoading = false,
                          .errorMessage = std::optional<QString>{}}));
+}
+
+// --- search runs -----------------------------------------------------------
+
+void SearchInputNotifier::_setSearchFailure(const SearchInputState& state) {
+    const QString hint = m_scope.read(appLocalizationsProvider).l10n().searchLoadFailedHint();
+    publish(state.copyWith({.quickResults = QList<ResultEntry>{},
+                            .inlineResults = QList<ResultEntry>{},
+                            .isLoading = false,
+                            .errorMessage = hint}));
+}
+
+void SearchInputNotifier::setQuery(const QString& input) {
+    const SearchInputState taken = current() ? *current() : SearchInputState();
+    m_debounce.stop();
+    const int token = ++m_queryGeneration;
+    const ParsedInputState parsed = SearchQueryTranslation::parseInputIntoState(true, taken, input);
+    _resolveQueryComboFilters(
+        taken.selectedCategory(), parsed.filterEntriesByCategory, this,
+        [this, token, taken, parsed, input](ResolvedQueryFiltersState resolved) {
+            // A newer line (or a reset) came while the lists were read.
+            if (token != m_queryGeneration)
+                return;
+            const SearchInputState next =
+                (current() ? *current() : taken)
+                    .copyWith({.hasInvalidQueryFilter = resolved.hasInvalidQueryFilter,
+                               .query = input,
+                               .filterEntriesByCategory = resolved.filterEntriesByCategory,
+                               .containsFilter = parsed.containsFilter,
+                               .notContainsFilter = parsed.notContainsFilter,
+                               .errorMessage = std::optional<QString>{}});
+            const qsizetype length = input.trimmed().size();
+            if (length == 0) {
+                publish(next.copyWith({.quickResults = QList<ResultEntry>{},
+                                       .inlineResults = std::optional<QList<ResultEntry>>{},
+                                       .hasCommittedSearch = false,
+                                       .isLoading = false}));
+            } else if (length == 1) {
+                publish(next.copyWith({.quickResults = QList<ResultEntry>{}, .isLoading = false}));
+            } else {
+                const SearchInputState loading = next.copyWith({.quickResults = QList<ResultEntry>{},
+                                                                .inlineResults = QList<ResultEntry>{},
+                                                                .isLoading = true});
+                publish(loading);
+                m_pendingQueryToken = token;
+                m_pendingQueryState = loading;
+                m_debounce.start();
+            }
+        });
+}
+
+void SearchInputNotifier::runQuickSearch() {
+    const int token = m_pendingQueryToken;
+    if (token != m_queryGeneration)
+        return;
+    const SearchInputState taken = current() ? *current() : m_pendingQueryState;
+    _loadSearch(false, taken, this, [this, token, taken](Result<SearchLoadResult> answer) {
+        if (token != m_queryGeneration)
+            return;
+        const SearchInputState base = current() ? *current() : taken;
+        if (!answer) {
+            _setSearchFailure(base);
+            return;
+        }
+        publish(base.copyWith({.quickResults = answer.value().quickResults, .isLoading = false}));
+    });
+}
+
+void SearchInputNotifier::submitSearch(bool applyParsedFiltersFromQuery) {
+    const SearchInputState* published = current();
+    // Enter is never dropped, except while the chosen fields are saved.
+    if (!published || m_saving)
+        return;
+    const SearchInputState taken = *published;
+    if (!SearchQueryTranslation::isSearchable(taken)) {
+        publish(taken.copyWith({.quickResults = QList<ResultEntry>{},
+                                .inlineResults = std::optional<QList<ResultEntry>>{},
+                                .hasCommittedSearch = false,
+                                .isLoading = false,
+                                .errorMessage = std::optional<QString>{}}));
+        return;
+    }
+    m_debounce.stop();
+    _invalidateRunningRequests();
+    const int token = ++m_submitGeneration;
+    const ParsedInputState parsed =
+        SearchQueryTranslation::parseInputIntoState(applyParsedFiltersFromQuery, taken, taken.query());
+    _resolveQueryComboFilters(
+        taken.selectedCategory(), parsed.filterEntriesByCategory, this,
+        [this, token, taken, parsed](ResolvedQueryFiltersState resolved) {
+            if (token != m_submitGeneration)
+                return;
+            const SearchInputState next =
+                (current() ? *current() : taken)
+                    .copyWith({.hasInvalidQueryFilter = resolved.hasInvalidQueryFilter,
+                               .filterEntriesByCategory = resolved.filterEntriesByCategory,
+                               .containsFilter = parsed.containsFilter,
+                               .notContainsFilter = parsed.notContainsFilter});
+            const SearchInputState loading =
+                next.copyWith({.query = SearchQueryTranslation::buildQueryFromState(next),
+                               .quickResults = QList<ResultEntry>{},
+                               .inlineResults = QList<ResultEntry>{},
+                               .hasCommittedSearch = true,
+                               .isLoading = true,
+                               .errorMessage = std::optional<QString>{}});
+            publish(loading);
+            _loadSearch(true, loading, this, [this, token, loading](Result<SearchLoadResult> answer) {
+                if (token != m_submitGeneration)
+                    return;
+                const SearchInputState base = current() ? *current() : loading;
+                if (!answer) {
+                    _setSearchFailure(base);
+                    return;
+                }
+                publish(
+                    base.copyWith({.inlineResults = answer.value().fullResults.value_or(QList<ResultEntry>{}),
+                                   .isLoading = false}));
+            });
+        });
+}
+
+void SearchInputNotifier::setCategory(std::optional<SearchCategory> category, std::function<void()> done) {
+    const auto finish = [done = std::move(done)] {
+        if (done)
+            done();
+    };
+    const SearchInputState taken = current() ? *current() : SearchInputState();
+    m_debounce.stop();
+    const int token = ++m_categoryGeneration;
+    const SearchInputState s1 =
+        taken.copyWith({.selectedCategory = category, .errorMessage = std::optional<QString>{}});
+    // The keyed tokens of the category left behind leave the line; their
+    // values stay in that category's entries.
+    const QString canonical = SearchQueryTranslation::buildQueryFromState(s1);
+    const ParsedInputState parsed = SearchQueryTranslation::parseInputIntoState(true, s1, canonical);
+    _resolveQueryComboFilters(
+        category, parsed.filterEntriesByCategory, this,
+        [this, token, s1, parsed, canonical, category, finish](ResolvedQueryFiltersState resolved) {
+            if (token != m_categoryGeneration) {
+                finish();
+                return;
+            }
+            const SearchInputState s2 =
+                (current() ? *current() : s1)
+                    .copyWith({.hasInvalidQueryFilter = resolved.hasInvalidQueryFilter,
+                               .query = canonical,
+                               .selectedCategory = category,
+                               .filterEntriesByCategory = resolved.filterEntriesByCategory,
+                               .containsFilter = parsed.containsFilter,
+                               .notContainsFilter = parsed.notContainsFilter,
+                               .errorMessage = std::optional<QString>{}});
+            if (!SearchQueryTranslation::isSearchable(s2)) {
+                publish(s2.copyWith({.quickResults = QList<ResultEntry>{},
+                                     .inlineResults = std::optional<QList<ResultEntry>>{},
+                                     .isLoading = false}));
+                finish();
+                return;
+            }
+            const SearchInputState loading = s2.copyWith({.quickResults = QList<ResultEntry>{},
+                                                          .inlineResults = QList<ResultEntry>{},
+                                                          .isLoading = true});
+            publish(loading);
+            _loadSearch(false, loading, this,
+                        [this, token, loading, canonical, category, finish](Result<SearchLoadResult> answer) {
+                            if (token != m_categoryGeneration) {
+                                finish();
+                                return;
+                            }
+                            const SearchInputState base =
+                                (current() ? *current() : loading)
+                                    .copyWith({.query = canonical, .selectedCategory = category});
+                            if (!answer) {
+                                _setSearchFailure(base);
+                            } else {
+                                publish(base.copyWith({.quickResults = answer.value().quickResults,
+                                                       .inlineResults = std::optional<QList<ResultEntry>>{},
+                                                       .hasCommittedSearch = false,
+                                                       .isLoading = false}));
+                            }
+                            finish();
+                        });
+        });
+}
+
+// --- saved search fields ---------------------------------------------------
+
+void SearchInputNotifier::saveFilterConfiguration(std::optional<SearchCategory> category) {
+    const SearchInputState* published = current();
+    if (!published)
+        return;
+    const SearchInputState taken = *published;
+    m_saving = true;
+    publish(taken.copyWith({.isLoading = true, .errorMessage = std::optional<QString>{}}));
+    // All categories have no fields of their own: nothing to store.
+    if (!category || *category == SearchCategory::all) {
+        postToUi(QPointer<QObject>(this), [this, taken] { finishSave(taken, std::nullopt, false); });
+        return;
+    }
+    saveWith(*category, taken.entriesOf(category), taken);
+}
+
+void SearchInputNotifier::saveWith(SearchCategory category, SearchFilterEntries keep,
+                                   SearchInputState fallback) {
+    const AsyncValue<SessionModel>& session = m_scope.read(sessionManagerProvider).state();
+    if (!session.hasValue()) {
+        const QString message = session.hasError() ? session.errorMessage()
+                                                   : QString::fromLatin1(SessionManager::notSignedInText);
+        postToUi(QPointer<QObject>(this),
+                 [this, fallback, message] { finishSave(fallback, message, false); });
+        return;
+    }
+    const int userId = session.value().userId;
+    m_scope.read(fieldsProvider, m_tenantId)
+        .get(this, [this, category, keep, fallback, userId](Result<QList<FieldModel>> fields) {
+            if (!fields) {
+                finishSave(fallback, fields.errorMessage(), false);
+                return;
+            }
+            m_scope.read(fieldConfSearchProvider, m_tenantId)
+                .get(this, [this, category, keep, fallback, userId,
+                            fields = fields.value()](Result<QList<FieldConfSearchModel>> saved) {
+                    if (!saved) {
+                        finishSave(fallback, saved.errorMessage(), false);
+                        return;
+                    }
+                    // Only searchable fields are filters: a stored choice of
+                    // any other field is not the panel's to remove.
+                    QHash<int, SearchCategory> categoryOf;
+                    for (const FieldModel& f : fields) {
+                        if (f.fieldSearchable)
+                            categoryOf.insert(f.id, SearchResultMapper::mapFieldToSearchCategory(f));
+                    }
+                    QSet<int> wanted;
+                    for (const SearchFilterEntryRef& e : keep)
+                        wanted.insert(e->field.id);
+                    // Every stored choice of a field no longer wanted goes,
+                    // duplicates included, or the field would come back.
+                    QSet<int> stored;
+                    QList<FieldConfSearchModel> toDelete;
+                    for (const FieldConfSearchModel& choice : saved.value()) {
+                        if (categoryOf.value(choice.fieldId, SearchCategory::all) != category)
+                            continue;
+                        stored.insert(choice.fieldId);
+                        if (!wanted.contains(choice.fieldId))
+                            toDelete.append(choice);
+                    }
+                    QList<FieldConfSearchModel> commands;
+                    QSet<int> adding;
+                    for (const SearchFilterEntryRef& e : keep) {
+                        const int id = e->field.id;
+                        if (!stored.contains(id) && !adding.contains(id)) {
+                            adding.insert(id);
+                            commands.append(FieldConfSearchModel{0, id, userId});
+                        }
+                    }
+                    const qsizetype additions = commands.size();
+                    commands.append(toDelete);
+                    if (commands.isEmpty()) {
+                        finishSave(fallback, std::nullopt, false);
+                        return;
+                    }
+                    auto send = std::make_shared<std::function<void(qsizetype)>>();
+                    *send = [this, send, commands, additions, fallback](qsizetype index) {
+                        if (index == commands.size()) {
+                            finishSave(fallback, std::nullopt, true);
+                            *send = nullptr; // ends the cycle through send
+                            return;
+                        }
+                        const auto operation =
+                            index < additions ? communicator::CRUD_ADD : communicator::CRUD_DELETE;
+                        m_scope.read(coreRepositoryProvider)
+                            .commandFieldConfSearch(
+                                m_tenantId, commands.at(index), operation, this,
+                                [this, send, index, fallback](RepoResult<FieldConfSearchModel> answer) {
+                                    if (answer.isFailure()) {
+                                        // What reached the server stays; reload it
+                                        // so a retry adds nothing twice.
+                                        finishSave(fallback,
+                                                   QStringLiteral("Exception: ") +
+                                                       answer.message().value_or(QString()),
+                                                   true);
+                                        *send = nullptr;
+                                        return;
+                                    }
+                                    (*send)(index + 1);
+                                });
+                    };
+                    (*send)(0);
+                });
+        });
+}
+
+void SearchInputNotifier::finishSave(const SearchInputState& fallback, std::optional<QString> failure,
+                                     bool reload) {
+    if (!reload) {
+        m_saving = false;
+        SearchInputState::Change change{.isLoading = false};
+        if (failure)
+            change.errorMessage = failure;
+        publish((current() ? *current() : fallback).copyWith(std::move(change)));
+        return;
+    }
+    FieldConfSearchNotifier& choices = m_scope.read(fieldConfSearchProvider, m_tenantId);
+    choices.refresh();
+    choices.get(this, [this, fallback, failure](Result<QList<FieldConfSearchModel>> saved) {
+        m_scope.read(fieldsProvider, m_tenantId)
+            .get(this, [this, fallback, failure, saved](Result<QList<FieldModel>> fields) {
+                m_saving = false;
+                SearchInputState::Change change{.isLoading = false};
+                if (saved && fields)
+                    change.filterEntriesByCategory =
+                        _buildFilterEntriesByCategory(saved.value(), searchableOf(fields.value()));
+                if (failure)
+                    change.errorMessage = failure;
+                else if (!saved || !fields)
+                    change.errorMessage = saved ? fields.errorMessage() : saved.errorMessage();
+                publish((current() ? *current() : fallback).copyWith(std::move(change)));
+            });
+    });
 }
 
 // --- translation with waits ------------------------------------------------

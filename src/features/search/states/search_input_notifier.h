@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 #include <QList>
@@ -83,6 +85,24 @@ public:
     // running request's answer stale.
     void clear();
 
+    // The field's whole text after every change: keeps the filters in step
+    // and, from two characters on, runs a quick search once typing pauses.
+    void setQuery(const QString& input);
+    // Commits the search and runs the complete search. With
+    // applyParsedFiltersFromQuery the line decides the keyed filters,
+    // otherwise the filters decide and the line is rebuilt from them.
+    // Ignored only while the search fields are being saved.
+    void submitSearch(bool applyParsedFiltersFromQuery = true);
+    // Switches the category (none: all), rewrites the line for it and runs
+    // its quick search; done runs once that is over (or overtaken).
+    void setCategory(std::optional<SearchCategory> category, std::function<void()> done = {});
+    // Stores the category's current filter fields as the user's choice and
+    // reloads the entries from what the server then holds.
+    void saveFilterConfiguration(std::optional<SearchCategory> category);
+
+    // The pause of typing before a quick search (tests shorten it).
+    void setDebounceInterval(std::chrono::milliseconds interval) { m_debounce.setInterval(interval); }
+
     // The filter entries of each category: the saved fields that have a
     // definition, in the definitions' order, once each.
     static SearchFilterMap _buildFilterEntriesByCategory(const QList<FieldConfSearchModel>& saved,
@@ -104,6 +124,8 @@ protected:
     void publish(SearchInputState next) { setState(AsyncValue<SearchInputState>::data(std::move(next))); }
     // Makes the answers of every running search stale.
     void _invalidateRunningRequests();
+    // Publishes state as failed: the hint of the user's language, no hits.
+    void _setSearchFailure(const SearchInputState& state);
 
     int m_queryGeneration = 0;
     int m_submitGeneration = 0;
@@ -118,6 +140,9 @@ private:
     void resolveFrom(std::shared_ptr<ResolvedQueryFiltersState> result, SearchCategory category,
                      SearchFilterEntries entries, int index, QObject* context,
                      Callback<ResolvedQueryFiltersState> done);
+    void runQuickSearch();
+    void saveWith(SearchCategory category, SearchFilterEntries keep, SearchInputState fallback);
+    void finishSave(const SearchInputState& fallback, std::optional<QString> failure, bool reload);
     void
     updateEntries(const std::function<std::optional<SearchFilterEntries>(const SearchFilterEntries&)>& edit);
 
@@ -125,6 +150,10 @@ private:
     int m_tenantId;
     SearchFamilyKey m_searchKey;
     int m_buildGeneration = 0;
+    // The quick search the debounce starts: its token and its fallback state.
+    int m_pendingQueryToken = 0;
+    SearchInputState m_pendingQueryState;
+    bool m_saving = false;
 };
 
 extern const Family<SearchInputNotifier, SearchInputKey> inputSearchProvider;
