@@ -3,6 +3,9 @@
 
 #include "core.pb.h"
 #include "core/core_data/core_data_providers.h"
+#include "core/mappers/core_mappers.h"
+#include "devserver/file_transfers.h"
+#include "devserver/sample/sample.h"
 #include "features/search/helpers/search_query_translation.h"
 #include "features/search/states/search_input_notifier.h"
 #include "search_state_fixture.h"
@@ -62,6 +65,40 @@ private slots:
         QCOMPARE(f.count(communicator::DOC_QUERY_STREAM_SEARCH_HISTORY), std::size_t(1));
         // The definitions are the tenant's shared list, read once.
         QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_FIELDS), std::size_t(1));
+    }
+
+    // Tried with the devserver, the filters start from the sample user's
+    // stored choices in every category.
+    void sampleDataHasStoredChoicesInEveryCategory() {
+        QTemporaryDir dir;
+        devserver::RecordStore store;
+        devserver::FileTransfers files(store, dir.path());
+        devserver::installSamples(store, files, {});
+        const auto [fields, saved] = store.withRecords([](devserver::Records& records) {
+            QList<FieldModel> fields;
+            for (const auto& [id, any] : records.all(1, "field")) {
+                core::ProtoField f;
+                if (any.UnpackTo(&f))
+                    fields.append(CoreMappers::mapField(f));
+            }
+            QList<FieldConfSearchModel> saved;
+            for (const auto& [id, any] : records.all(1, "fieldconfsearch")) {
+                core::ProtoFieldConfSearch c;
+                if (any.UnpackTo(&c))
+                    saved.append({c.id(), c.field_id(), c.user_id()});
+            }
+            return std::pair(fields, saved);
+        });
+        const SearchFilterMap map = SearchInputNotifier::_buildFilterEntriesByCategory(saved, fields);
+        for (SearchCategory category :
+             {SearchCategory::persons, SearchCategory::events, SearchCategory::documents})
+            QVERIFY(!map.at(category).isEmpty());
+        const SearchInputState state(SearchCategory::persons, {}, map, {});
+        QVERIFY(SearchQueryTranslation::allowedSearchKeysForCategory(SearchCategory::persons, map)
+                    .contains(QStringLiteral("ort")));
+        QCOMPARE(SearchQueryTranslation::parseInputIntoState(true, state, QStringLiteral("ort:Bern"))
+                     .containsFilter,
+                 emptySearchFilterValue());
     }
 
     void desktopKeysShareOneState() {
