@@ -156,6 +156,8 @@ private:
     bool m_saving = false;
 };
 
+// Read it plainly: the state is kept for the scope's life (a watch alone
+// would let it go with its last reader).
 extern const Family<SearchInputNotifier, SearchInputKey> inputSearchProvider;
 
 } // namespace orv
