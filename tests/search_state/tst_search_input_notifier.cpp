@@ -150,6 +150,22 @@ private slots:
         QCOMPARE(n.builds(), 2);
     }
 
+    void typingIntoAFailedStateStartsFromTheDefaultState() {
+        Fixture f;
+        f.life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS,
+                             Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "Felder weg"));
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        QVERIFY(n.state().hasError());
+        n.setDebounceInterval(std::chrono::hours(1));
+        n.setQuery(QStringLiteral("ort:Bern"));
+        QTRY_VERIFY(n.state().hasValue());
+        // No category and no fields: the whole line is free text.
+        QCOMPARE(valueOf(n).query(), QStringLiteral("ort:Bern"));
+        QCOMPARE(valueOf(n).selectedCategory(), std::nullopt);
+        QVERIFY(valueOf(n).availableCategories().isEmpty() && valueOf(n).filterEntriesByCategory().empty());
+        QCOMPARE(valueOf(n).containsFilter()->text, std::optional<QString>("ort:Bern"));
+    }
+
     void plainOperations_data() {
         QTest::addColumn<QString>("operation");
         for (const char* name :
