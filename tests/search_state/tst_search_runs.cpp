@@ -2,7 +2,9 @@
 #include <QtTest>
 
 #include "core/l10n/app_locale.h"
+#include "core/navigation/shell_hooks.h"
 #include "features/search/helpers/search_query_translation.h"
+#include "features/search/search_registration.h"
 #include "member.pb.h"
 #include "search_state_fixture.h"
 #include "support/foreign_zone.h"
@@ -214,6 +216,24 @@ private slots:
         QCOMPARE(valueOf(n).query(), QStringLiteral("Anna"));
         QCOMPARE(entryOf(valueOf(n).filterEntriesByCategory(), 1)->value->text,
                  std::optional<QString>("Bern"));
+    }
+
+    // The main shell's tab switch sets the category of the tenant's desktop
+    // search, whatever location first made it.
+    void aTabSwitchSetsTheDesktopSearchCategory() {
+        Fixture f;
+        registerSearchFeature(f.scope());
+        const ShellHooks& hooks = f.scope().read(shellHooksProvider);
+        QVERIFY(hooks.setSearchCategory);
+        bool done = false;
+        hooks.setSearchCategory(kTenant, SearchCategory::documents, &f.context, [&](Unit) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        const SearchInputKey desktop{SearchFamilyKey{QStringLiteral("/members/4"), true}, kTenant};
+        SearchInputNotifier& shared = f.scope().read(inputSearchProvider, desktop);
+        // Built (the build finds the categories), the switch's choice stays.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shared.state().hasValue() && !valueOf(shared).availableCategories().isEmpty(), 15000);
+        QCOMPARE(valueOf(shared).selectedCategory(), std::optional(SearchCategory::documents));
     }
 
     void aHeldListReadNeverPublishesOverANewerLine() {

@@ -39,6 +39,17 @@ QList<FieldModel> searchableOf(const QList<FieldModel>& fields) {
     return searchable;
 }
 
+// A tab switch or typing while the state was built published a state of
+// its own; the built one keeps the category and the line it chose.
+SearchInputState withChoicesMadeMeanwhile(const SearchInputState& built, const SearchInputState* meanwhile) {
+    if (!meanwhile)
+        return built;
+    return built.copyWith({.query = meanwhile->query(),
+                           .selectedCategory = meanwhile->selectedCategory(),
+                           .containsFilter = meanwhile->containsFilter(),
+                           .notContainsFilter = meanwhile->notContainsFilter()});
+}
+
 } // namespace
 
 SearchInputNotifier::SearchInputNotifier(AppScope& scope, SearchInputKey key)
@@ -117,9 +128,10 @@ void SearchInputNotifier::buildWithSession(int generation, int userId) {
                                 failBuild(generation, saved.errorMessage());
                                 return;
                             }
-                            publish(SearchInputState(initial, available,
-                                                     _buildFilterEntriesByCategory(saved.value(), searchable),
-                                                     recent));
+                            const SearchInputState built(
+                                initial, available, _buildFilterEntriesByCategory(saved.value(), searchable),
+                                recent);
+                            publish(withChoicesMadeMeanwhile(built, current()));
                         });
                 });
         });
