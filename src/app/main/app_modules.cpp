@@ -3,6 +3,7 @@
 #include "app/account/widgets/account_registration.h"
 #include "app/help/widgets/help_registration.h"
 #include "features/dashboard/dashboard_registration.h"
+#include "features/search/search_registration.h"
 
 #include "modules/document/document_registration.h"
 #include "modules/event/event_registration.h"
@@ -13,11 +14,12 @@
 namespace orv {
 
 // The one place that names the modules, and the features of the frame
-// (the account menu, the help pages).
+// (the account menu, the help pages, the global search).
 void registerAppModules(AppScope& scope) {
     registerAccountFeature(scope);
     registerHelpFeature(scope);
     registerDashboardFeature(scope);
+    registerSearchFeature(scope);
     registerMembersModule(scope);
     registerEventsModule(scope);
     registerDocumentsModule(scope);

@@ -56,6 +56,8 @@ void installDocumentSample(RecordStore& store, FileTransfers& files, const Sampl
 // Key sets, their distributions and room assignments, the text options,
 // the receipt template, and the receipts and lists the server makes.
 void installKeyManagementSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+// After the modules: it gives their fields search keys.
+void installSearchSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 
 // A one-page PDF showing the title, made here (no file behind it).
 QByteArray samplePdf(const QString& title);

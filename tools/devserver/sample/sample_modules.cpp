@@ -7,6 +7,7 @@ const std::vector<SampleModule>& sampleModules() {
         {"core", &installCoreSample},         {"worktime", &installWorktimeSample},
         {"member", &installMemberSample},     {"event", &installEventSample},
         {"document", &installDocumentSample}, {"key_management", &installKeyManagementSample},
+        {"search", &installSearchSample},
     };
     return modules;
 }

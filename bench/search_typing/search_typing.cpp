@@ -1,0 +1,107 @@
+// Typing "Anna Muste" character by character into the search state (no
+// pause before the quick search) until its ten hits are published, against
+// one direct quick search of the same text through the search repository.
+// Both go over the same loopback gateway, which answers ten hits; the
+// typed run may cost only a little more than the request itself.
+
+#include <cstdio>
+#include <functional>
+
+#include <QCoreApplication>
+
+#include "features/search/data/search_repository.h"
+#include "features/search/states/search_input_notifier.h"
+#include "member.pb.h"
+#include "support/bench_support.h"
+#include "support/session_fixture.h"
+#include "wire/any_codec.h"
+
+using namespace orv;
+using namespace orv::bench;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kTenant = 1;
+constexpr int kRounds = 31;
+const QString kText = QStringLiteral("Anna Muste");
+
+// Runs the event loop until done holds.
+void waitUntil(const std::function<bool()>& done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+Reply tenHits() {
+    std::vector<communicator::ProtoQuery> items;
+    for (int id = 1; id <= 10; ++id) {
+        member::ProtoMemberSummary person;
+        person.set_bw_id(id);
+        person.set_first_name("Anna");
+        person.set_last_name("Muster " + std::to_string(id));
+        communicator::ProtoQuery q;
+        *q.mutable_data() = wire::pack(person);
+        items.push_back(q);
+    }
+    return Reply::stream(std::move(items));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    SessionLife life;
+    life.auth.server.setActionPermissions(moduleCatalogue());
+    life.addUser("dora", 21, maskClaims({{kTenant, moduleReadBits({ModuleKeys::members})}}));
+    life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, Reply::stream({}));
+    life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDCONFSEARCH, Reply::stream({}));
+    life.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS, tenHits());
+    life.seedTokensFor("dora");
+    if (!life.settled() || !life.session().state().hasValue())
+        qFatal("no session");
+
+    SearchInputNotifier& search = life.scope().read(
+        inputSearchProvider, SearchInputKey{SearchFamilyKey{QStringLiteral("/members"), false}, kTenant});
+    waitUntil([&] { return !search.state().isLoading(); });
+    if (!search.state().hasValue())
+        qFatal("the search state did not build");
+    search.setDebounceInterval(std::chrono::milliseconds(0));
+    SearchRepository& repository = life.scope().read(searchRepositoryProvider);
+
+    std::vector<double> typed;
+    std::vector<double> direct;
+    QObject context;
+    for (int round = 0; round < kRounds; ++round) {
+        const bench::Clock::time_point started = bench::Clock::now();
+        for (qsizetype i = 1; i <= kText.size(); ++i)
+            search.setQuery(kText.left(i));
+        waitUntil([&] {
+            const SearchInputState& s = search.state().value();
+            return s.query() == kText && !s.isLoading() && s.quickResults().size() == 10;
+        });
+        typed.push_back(millisSince(started));
+        search.setQuery(QString());
+        waitUntil([&] { return search.state().value().query().isEmpty(); });
+
+        core::ProtoSearchText text;
+        text.set_raw_query(kText.toStdString());
+        text.set_contains_text(kText.toStdString());
+        bool answered = false;
+        const bench::Clock::time_point asked = bench::Clock::now();
+        repository.fetchQuickSearch(kTenant, SearchInputNotifier::kQuickLimit, text, {},
+                                    SearchCategory::persons, &context,
+                                    [&](RepoResult<QList<ResultEntry>> hits) {
+                                        if (!hits.data() || hits.data()->size() != 10)
+                                            qFatal("the direct search found no ten hits");
+                                        answered = true;
+                                    });
+        waitUntil([&] { return answered; });
+        direct.push_back(millisSince(asked));
+    }
+    const double typedMs = median(typed);
+    const double directMs = median(direct);
+    std::printf("typed_query_ms: %.3f\n", typedMs);
+    std::printf("direct_search_ms: %.3f\n", directMs);
+    std::printf("ratio: %.2f\n", typedMs / directMs);
+    return 0;
+}

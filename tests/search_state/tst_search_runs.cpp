@@ -1,0 +1,357 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/l10n/app_locale.h"
+#include "core/navigation/shell_hooks.h"
+#include "features/search/helpers/search_query_translation.h"
+#include "features/search/search_registration.h"
+#include "member.pb.h"
+#include "search_state_fixture.h"
+#include "support/foreign_zone.h"
+
+using namespace orv;
+using namespace orv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kPersonSearch = communicator::MEM_QUERY_STREAM_SEARCH_RESULTS;
+
+Reply hits(const QStringList& lastNames) {
+    std::vector<communicator::ProtoQuery> items;
+    int id = 0;
+    for (const QString& name : lastNames) {
+        member::ProtoMemberSummary person;
+        person.set_bw_id(++id);
+        person.set_first_name("Anna");
+        person.set_last_name(name.toStdString());
+        items.push_back(envelope(person));
+    }
+    return Reply::stream(std::move(items));
+}
+
+QStringList namesOf(const QList<ResultEntry>& entries) {
+    QStringList names;
+    for (const ResultEntry& e : entries)
+        names.append(e->name());
+    return names;
+}
+
+// The person searches the gateway received, as their search texts.
+std::vector<core::ProtoSearchText> personSearches(const Fixture& f) {
+    std::vector<core::ProtoSearchText> texts;
+    for (const RecordedRequest& r : f.life.gateway.requests()) {
+        if (r.action() != kPersonSearch)
+            continue;
+        core::ProtoSearchText text;
+        if (wire::unpackInto(r.query->data(), text))
+            qFatal("not a search text");
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<communicator::ProtoOperation> operationsSent(const Fixture& f) {
+    std::vector<communicator::ProtoOperation> ops;
+    for (const RecordedRequest& r : f.life.gateway.requests()) {
+        if (r.action() == communicator::PROF_COMMAND_FIELDCONFSEARCH)
+            ops.push_back(r.command->operation());
+    }
+    return ops;
+}
+
+QList<int> storedChoices(Fixture& f) {
+    return f.store.withRecords([](devserver::Records& records) {
+        QList<int> ids;
+        for (const auto& [id, any] : records.all(kTenant, "fieldconfsearch")) {
+            core::ProtoFieldConfSearch c;
+            any.UnpackTo(&c);
+            ids.append(c.field_id());
+        }
+        return ids;
+    });
+}
+
+// Adds two persons' fields that are not stored yet (3 and 12).
+void addTwoFields(ProbeNotifier& n) {
+    for (int id : {3, 12}) {
+        FieldModel field;
+        field.id = id;
+        field.fieldModulSysname = "personen";
+        n.addFilterField(field);
+    }
+}
+
+} // namespace
+
+class TestSearchRuns : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typingRunsOneQuickSearchAfterThePause() {
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        f.life.gateway.reply(kPersonSearch, hits({"Muster"}));
+        n.setDebounceInterval(1h); // typing well within the pause
+
+        n.setQuery(QStringLiteral("M"));
+        QTRY_COMPARE(valueOf(n).query(), QStringLiteral("M"));
+        QVERIFY(!valueOf(n).isLoading());
+        n.setQuery(QStringLiteral("Mu"));
+        QTRY_VERIFY(valueOf(n).isLoading());
+        QCOMPARE(valueOf(n).inlineResults(), std::optional(QList<ResultEntry>{}));
+        n.setQuery(QStringLiteral("Mus"));
+        QTRY_COMPARE(valueOf(n).query(), QStringLiteral("Mus"));
+        QVERIFY(personSearches(f).empty());
+
+        n.setDebounceInterval(0ms); // the pause ends
+        QTRY_VERIFY_WITH_TIMEOUT(!valueOf(n).isLoading(), 15000);
+        QCOMPARE(namesOf(valueOf(n).quickResults()), QStringList{"Anna Muster"});
+        const auto sent = personSearches(f);
+        QCOMPARE(sent.size(), std::size_t(1));
+        QCOMPARE(sent[0].contains_text(), "Mus");
+    }
+
+    void anAnswerOvertakenByNewerTextIsDropped() {
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        n.setDebounceInterval(0ms);
+        QList<QStringList> published;
+        connect(&n, &StateHolder::changed, &n, [&] {
+            if (n.state().hasValue())
+                published.append(namesOf(valueOf(n).quickResults()));
+        });
+        f.life.gateway.reply(kPersonSearch, hits({"Alt"}).held());
+        n.setQuery(QStringLiteral("Al"));
+        QVERIFY(f.life.gateway.waitForHeld(1));
+        f.life.gateway.reply(kPersonSearch, hits({"Neu"}));
+        n.setQuery(QStringLiteral("Ne"));
+        QTRY_COMPARE_WITH_TIMEOUT(namesOf(valueOf(n).quickResults()), QStringList{"Anna Neu"}, 15000);
+        f.life.gateway.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(f.life.gateway.openCalls(), 0, 15000);
+        QCoreApplication::processEvents();
+        QCOMPARE(namesOf(valueOf(n).quickResults()), QStringList{"Anna Neu"});
+        QVERIFY(!published.contains(QStringList{"Anna Alt"}));
+    }
+
+    void enterWhileTheQuickSearchIsHeldRunsTheCompleteSearch() {
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        n.setDebounceInterval(0ms);
+        f.life.gateway.reply(kPersonSearch, hits({"Schnell"}).held());
+        n.setQuery(QStringLiteral("  Anna   ort:Bern"));
+        QVERIFY(f.life.gateway.waitForHeld(1));
+        QVERIFY(valueOf(n).isLoading());
+
+        f.life.gateway.reply(kPersonSearch, hits({"Komplett"}));
+        n.submitSearch();
+        QTRY_COMPARE(valueOf(n).query(), QStringLiteral("ort:Bern Anna"));
+        QVERIFY(valueOf(n).hasCommittedSearch());
+        QTRY_VERIFY_WITH_TIMEOUT(!valueOf(n).isLoading(), 15000);
+        QCOMPARE(namesOf(valueOf(n).inlineResults().value_or(QList<ResultEntry>{})),
+                 QStringList{"Anna Komplett"});
+        const auto sent = personSearches(f);
+        QCOMPARE(sent.back().raw_query(), "ort:Bern Anna");
+
+        // The quick answer released now belongs to a search made stale.
+        f.life.gateway.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(f.life.gateway.openCalls(), 0, 15000);
+        QCoreApplication::processEvents();
+        QVERIFY(valueOf(n).quickResults().isEmpty());
+        QVERIFY(valueOf(n).hasCommittedSearch());
+
+        // One character drops only the quick hits; an empty field ends the
+        // committed search.
+        n.setQuery(QStringLiteral("A"));
+        QTRY_COMPARE(valueOf(n).query(), QStringLiteral("A"));
+        QVERIFY(valueOf(n).hasCommittedSearch() && valueOf(n).inlineResults());
+        n.setQuery(QString());
+        QTRY_VERIFY(!valueOf(n).hasCommittedSearch());
+        QVERIFY(!valueOf(n).inlineResults() && valueOf(n).quickResults().isEmpty());
+    }
+
+    void submitSearchesAFilterAloneAndEndsWithNothing() {
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        f.life.gateway.reply(kPersonSearch, hits({"Bernerin"}));
+        n.updateFilterValue(1, makeFilterValue({.text = "Bern"}));
+        n.submitSearch(false);
+        QTRY_VERIFY_WITH_TIMEOUT(valueOf(n).inlineResults() && !valueOf(n).inlineResults()->isEmpty(), 15000);
+        QCOMPARE(valueOf(n).query(), QStringLiteral("ort:Bern"));
+        QCOMPARE(personSearches(f).size(), std::size_t(1));
+
+        n.clear();
+        n.put(valueOf(n).copyWith({.hasCommittedSearch = true}));
+        n.submitSearch();
+        QVERIFY(!valueOf(n).hasCommittedSearch() && !valueOf(n).inlineResults());
+        QCOMPARE(personSearches(f).size(), std::size_t(1));
+    }
+
+    void categoryChange() {
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/dashboard"));
+        // Nothing to search: the committed flag stays, no hits show.
+        n.put(valueOf(n).copyWith({.hasCommittedSearch = true}));
+        bool done = false;
+        n.setCategory(SearchCategory::persons, [&] { done = true; });
+        QTRY_VERIFY(done);
+        QCOMPARE(valueOf(n).selectedCategory(), std::optional(SearchCategory::persons));
+        QVERIFY(valueOf(n).hasCommittedSearch() && !valueOf(n).inlineResults());
+
+        // With a query: the committed search ends, the quick hits show.
+        f.life.gateway.reply(kPersonSearch, hits({"Muster"}));
+        n.put(valueOf(n).copyWith({.query = "Anna", .containsFilter = makeFilterValue({.text = "Anna"})}));
+        done = false;
+        n.setCategory(SearchCategory::persons, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        QVERIFY(!valueOf(n).hasCommittedSearch());
+        QCOMPARE(namesOf(valueOf(n).quickResults()), QStringList{"Anna Muster"});
+
+        // Back to all: the persons' keyed tokens leave the line.
+        n.setQuery(QStringLiteral("ort:Bern Anna"));
+        QTRY_COMPARE(valueOf(n).query(), QStringLiteral("ort:Bern Anna"));
+        done = false;
+        n.setCategory(std::nullopt, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        QCOMPARE(valueOf(n).query(), QStringLiteral("Anna"));
+        QCOMPARE(entryOf(valueOf(n).filterEntriesByCategory(), 1)->value->text,
+                 std::optional<QString>("Bern"));
+    }
+
+    // The main shell's tab switch sets the category of the tenant's desktop
+    // search, whatever location first made it.
+    void aTabSwitchSetsTheDesktopSearchCategory() {
+        Fixture f;
+        registerSearchFeature(f.scope());
+        const ShellHooks& hooks = f.scope().read(shellHooksProvider);
+        QVERIFY(hooks.setSearchCategory);
+        bool done = false;
+        hooks.setSearchCategory(kTenant, SearchCategory::documents, &f.context, [&](Unit) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        const SearchInputKey desktop{SearchFamilyKey{QStringLiteral("/members/4"), true}, kTenant};
+        SearchInputNotifier& shared = f.scope().read(inputSearchProvider, desktop);
+        // Built (the build finds the categories), the switch's choice stays.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shared.state().hasValue() && !valueOf(shared).availableCategories().isEmpty(), 15000);
+        QCOMPARE(valueOf(shared).selectedCategory(), std::optional(SearchCategory::documents));
+    }
+
+    void aHeldListReadNeverPublishesOverANewerLine() {
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        n.setDebounceInterval(1h);
+        f.holdLists = true;
+        n.setQuery(QStringLiteral("konf:Zürich"));
+        QVERIFY(f.life.gateway.waitForHeld(1));
+        n.setQuery(QStringLiteral("Anna"));
+        QTRY_COMPARE(valueOf(n).query(), QStringLiteral("Anna"));
+        f.life.gateway.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(f.life.gateway.openCalls(), 0, 15000);
+        QCoreApplication::processEvents();
+        QCOMPARE(valueOf(n).query(), QStringLiteral("Anna"));
+        QVERIFY(!valueOf(n).hasInvalidQueryFilter());
+    }
+
+    void aTypedListTextWithoutMatchIsPublishedAsInvalid() {
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        n.setDebounceInterval(1h);
+        n.setQuery(QStringLiteral("kanton:Bern"));
+        QTRY_COMPARE_WITH_TIMEOUT(valueOf(n).query(), QStringLiteral("kanton:Bern"), 15000);
+        QVERIFY(valueOf(n).hasInvalidQueryFilter());
+        QCOMPARE(entryOf(valueOf(n).filterEntriesByCategory(), 11)->value->text,
+                 std::optional<QString>("Bern"));
+    }
+
+    void aFailedRequestShowsTheHintUntilTheNextRun_data() {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("German") << AppLanguage::de << "Fehler beim Laden";
+        QTest::newRow("Italian") << AppLanguage::it << "Errore di caricamento";
+    }
+
+    void aFailedRequestShowsTheHintUntilTheNextRun() {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, hint);
+        Fixture f;
+        f.scope().read(appLocaleProvider).set(language);
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        n.setDebounceInterval(0ms);
+        f.life.gateway.reply(kPersonSearch, Reply::errorEnvelope(communicator::SYSTEM_UNAVAILABLE, "weg"));
+        n.setQuery(QStringLiteral("Anna"));
+        QTRY_VERIFY_WITH_TIMEOUT(valueOf(n).errorMessage().has_value(), 15000);
+        QCOMPARE(*valueOf(n).errorMessage(), hint);
+        QVERIFY(!valueOf(n).isLoading() && valueOf(n).quickResults().isEmpty());
+        QCOMPARE(valueOf(n).inlineResults(), std::optional(QList<ResultEntry>{}));
+        f.life.gateway.reply(kPersonSearch, hits({"Muster"}));
+        n.setQuery(QStringLiteral("Ann"));
+        QTRY_COMPARE(valueOf(n).query(), QStringLiteral("Ann"));
+        QVERIFY(!valueOf(n).errorMessage());
+    }
+
+    void savingSendsTheDifferenceAndReloads() {
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        const std::size_t loads = f.count(communicator::PROF_QUERY_STREAM_FIELDCONFSEARCH);
+
+        // Without a change nothing is sent or reloaded.
+        n.saveFilterConfiguration(SearchCategory::persons);
+        QVERIFY(valueOf(n).isLoading());
+        QTRY_VERIFY(!valueOf(n).isLoading());
+        QVERIFY(operationsSent(f).empty());
+        // No category: nothing is stored.
+        n.saveFilterConfiguration(std::nullopt);
+        QTRY_VERIFY(!valueOf(n).isLoading());
+        QVERIFY(operationsSent(f).empty());
+        QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_FIELDCONFSEARCH), loads);
+
+        // Two added, one removed (saved twice: both choices go).
+        addTwoFields(n);
+        n.removeFilterField(1);
+        n.updateFilterValue(5, makeFilterValue({.text = "x"}));
+        n.saveFilterConfiguration(SearchCategory::persons);
+        n.submitSearch(); // ignored while saving
+        QTRY_VERIFY_WITH_TIMEOUT(!valueOf(n).isLoading(), 15000);
+        QCOMPARE(operationsSent(f), (std::vector<communicator::ProtoOperation>{
+                                        communicator::CRUD_ADD, communicator::CRUD_ADD,
+                                        communicator::CRUD_DELETE, communicator::CRUD_DELETE}));
+        QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_FIELDCONFSEARCH), loads + 1);
+        QVERIFY(!valueOf(n).hasCommittedSearch());
+        QVERIFY(personSearches(f).empty());
+        QVERIFY(!valueOf(n).errorMessage());
+        // The entries are what the server holds, every value empty; the
+        // stored choice of a field that is not searchable stays untouched.
+        QCOMPARE(idsOf(valueOf(n).filterEntriesByCategory().at(SearchCategory::persons)),
+                 (QList<int>{3, 5, 6, 11, 12}));
+        QVERIFY(storedChoices(f).contains(8));
+        QVERIFY(!entryOf(valueOf(n).filterEntriesByCategory(), 5)->value);
+        QVERIFY(!storedChoices(f).contains(1));
+    }
+
+    void aFailedCommandReloadsWhatTheServerHolds() {
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/members"));
+        addTwoFields(n);
+        f.failCommand = 2;
+        n.saveFilterConfiguration(SearchCategory::persons);
+        QTRY_VERIFY_WITH_TIMEOUT(!valueOf(n).isLoading(), 15000);
+        QVERIFY(valueOf(n).errorMessage());
+        QCOMPARE(*valueOf(n).errorMessage(), QStringLiteral("Exception: Speichern abgelehnt"));
+        // The first addition reached the server and shows; the second not.
+        QCOMPARE(idsOf(valueOf(n).filterEntriesByCategory().at(SearchCategory::persons)),
+                 (QList<int>{1, 3, 5, 6, 11}));
+
+        // Saving again sends no addition for the field already stored.
+        addTwoFields(n); // 3 is there already
+        const std::size_t before = operationsSent(f).size();
+        n.saveFilterConfiguration(SearchCategory::persons);
+        QTRY_VERIFY_WITH_TIMEOUT(!valueOf(n).isLoading(), 15000);
+        QVERIFY(!valueOf(n).errorMessage());
+        QCOMPARE(operationsSent(f).size(), before + 1);
+        QCOMPARE(storedChoices(f).count(3), 1);
+        QCOMPARE(storedChoices(f).count(12), 1);
+    }
+};
+
+ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestSearchRuns)
+#include "tst_search_runs.moc"
