@@ -76,8 +76,12 @@ AppointmentInputContent::AppointmentInputContent(AppScope& scope, AppointmentEdi
 }
 
 AppointmentInputContent::~AppointmentInputContent() {
-    // The actions hold this editor as their host: they go first.
+    // The actions hold this editor as their host: they go first. Nothing
+    // typed outlives the editor.
     m_actions.reset();
+    m_input = {};
+    if (m_key)
+        m_scope.invalidate(appointmentInputNotifierProvider, *m_key);
 }
 
 void AppointmentInputContent::build(int tenantId) {
