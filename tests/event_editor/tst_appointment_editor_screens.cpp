@@ -117,8 +117,10 @@ struct Screen : InputFixture {
     void openDialog(AppointmentEditorArgs args) {
         dialog =
             showAppointmentDialog(&window, scope, std::move(args), {.tenantId = kTenant, .userId = 1001});
-        if (!QTest::qWaitFor(
-                [&] { return tab()->form()->isVisible() || tab()->readOnlySummary()->isVisible(); }))
+        if (!QTest::qWaitFor([&] {
+                return tab()->form()->isVisible() ||
+                       (tab()->readOnlySummary() && tab()->readOnlySummary()->isVisible());
+            }))
             qFatal("the editor did not load");
     }
     void openStoredDialog() { openDialog({.appointmentId = kStored}); }
@@ -250,7 +252,7 @@ private slots:
         s.openStoredDialog();
         AppointmentInputContent* c = s.content();
         QVERIFY(c->isReadOnly());
-        QVERIFY(s.tab()->readOnlySummary()->isVisible());
+        QVERIFY(s.tab()->readOnlySummary() && s.tab()->readOnlySummary()->isVisible());
         QVERIFY(!s.tab()->form()->isVisible());
         QVERIFY(!c->buttonBar()->isVisible());
         const QString texts = s.visibleTexts(s.tab()->readOnlySummary());

@@ -155,14 +155,6 @@ AppointmentTab::AppointmentTab(AppScope& scope, AppointmentInputKey key, QWidget
 
     buildForm();
 
-    m_summaryScroll = new QScrollArea(this);
-    m_summaryScroll->setFrameShape(QFrame::NoFrame);
-    m_summaryScroll->setWidgetResizable(true);
-    m_summary = new QWidget;
-    new QVBoxLayout(m_summary);
-    m_summaryScroll->setWidget(m_summary);
-    m_pages->addWidget(m_summaryScroll);
-
     connect(m_input.get(), &StateHolder::changed, this, &AppointmentTab::render);
     connect(&m_appointments, &StateHolder::changed, this, &AppointmentTab::render);
     bindUi(this, [this] {
@@ -330,6 +322,16 @@ void AppointmentTab::render() {
     } else if (!state.hasValue()) {
         m_pages->setCurrentWidget(m_busy);
     } else if (m_readOnly) {
+        if (!m_summaryScroll) {
+            // Only series the user may not change need it.
+            m_summaryScroll = new QScrollArea(this);
+            m_summaryScroll->setFrameShape(QFrame::NoFrame);
+            m_summaryScroll->setWidgetResizable(true);
+            m_summary = new QWidget;
+            new QVBoxLayout(m_summary);
+            m_summaryScroll->setWidget(m_summary);
+            m_pages->addWidget(m_summaryScroll);
+        }
         renderSummary(state.value());
         m_pages->setCurrentWidget(m_summaryScroll);
     } else {

@@ -69,6 +69,7 @@ public:
     TimeFieldTrigger* startTimeField() const { return m_startTime; }
     TimeFieldTrigger* endTimeField() const { return m_endTime; }
     QWidget* form() const { return m_formArea; }
+    // Made the first time a read-only appointment shows.
     QWidget* readOnlySummary() const { return m_summary; }
     QPushButton* retryButton() const { return m_retry; }
     QMenu* roomMenu() const { return m_menu; }
