@@ -44,6 +44,8 @@ LookMetrics metricsOf(AppDialog::Look look, bool hasTitle) {
         return {16, {24, 24, 24, 16}, 4, {24, hasTitle ? 0 : 24, 24, 0}, {24, 24, 24, 24}, 8, 8, false};
     case AppDialog::Look::compact:
         return {12, {}, 0, {8, 8, 8, 8}, {}, 0, 0, false};
+    case AppDialog::Look::bare:
+        return {16, {}, 0, {}, {}, 0, 0, false};
     case AppDialog::Look::framed:
         break;
     }
@@ -159,7 +161,7 @@ void AppDialog::build() {
     bodyLayout->setContentsMargins(m.body);
     bodyLayout->setSpacing(0);
     bodyLayout->setSizeConstraint(QLayout::SetNoConstraint);
-    if (m_params.look == Look::compact) {
+    if (m_params.look == Look::compact || m_params.look == Look::bare) {
         m_bodyFrame->setParent(m_panel);
         column->addWidget(m_bodyFrame, 1);
     } else {
@@ -304,6 +306,7 @@ QSize AppDialog::preferredPanelSize() const {
         case Look::alert:
             return insetDialogGeometry(hostSize, preferred, kAlertDialogBox);
         case Look::compact:
+        case Look::bare:
             return insetDialogGeometry(hostSize, preferred, kCompactDialogBox);
         case Look::framed:
             break;
@@ -325,6 +328,10 @@ void AppDialog::place() {
     setGeometry(m_host->rect());
     // Sizes count only once the style has set fonts and paddings.
     ensurePolished();
+    if (m_params.placement) {
+        m_panel->setGeometry(m_params.placement(size()));
+        return;
+    }
     const QSize size = preferredPanelSize();
     m_panel->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,6 +45,7 @@ public:
         framed,  // title bar with close button, dividers, scrolling body, wrapping action row
         alert,   // a question: title, text, buttons in one row at the end
         compact, // a bare panel rounded 12 around its body (the time picker)
+        bare,    // a panel rounded 16 that its body fills; placed by Params::placement
     };
 
     struct Params {
@@ -52,6 +54,9 @@ public:
         bool barrierDismissible = true;
         // On the window rather than on the nearest dialog host.
         bool useRootNavigator = false;
+        // The panel's rectangle for a host of the given size; without it
+        // the panel takes its preferred size, centred.
+        std::function<QRect(QSize)> placement{};
     };
 
     AppDialog(QWidget* context, Params params);
