@@ -42,13 +42,19 @@ DocumentModel copyKey(int documentId, int tenantId) {
 
 DocumentConflictPrompt bound(DocumentRecordPrompt prompt, const DocumentModel& document) {
     return [prompt = std::move(prompt), document](QObject* context,
-                                                   Callback<std::optional<DocumentConflictChoice>> answer) {
+                                                  Callback<std::optional<DocumentConflictChoice>> answer) {
         if (!prompt) {
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(answer), std::nullopt);
             return;
         }
         prompt(document, context, std::move(answer));
     };
+}
+
+// The last non-empty segment of a path, either slash separating.
+QString localFileName(QString path) {
+    const QStringList parts = path.replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QString() : parts.last();
 }
 
 // Answers the caller only while its context lives.
@@ -77,7 +83,8 @@ QString documentSyncResultName(DocumentSyncResult result) {
 
 DocumentActions::DocumentActions(AppScope& scope, DocumentActionsSettings settings, QObject* parent)
     : QObject(parent), m_scope(scope), m_settings(std::move(settings)),
-      m_localDocumentManager(scope.read(localDocumentManagerProvider)), m_watchManager(m_settings.watchTiming) {}
+      m_localDocumentManager(scope.read(localDocumentManagerProvider)),
+      m_watchManager(m_settings.watchTiming) {}
 
 DocumentActions::~DocumentActions() {
     // Ends every watch; a pending save notification is dropped, and the
@@ -87,21 +94,27 @@ DocumentActions::~DocumentActions() {
 
 // --- frame ---------------------------------------------------------------
 
-const AppLocalizations& DocumentActions::_l10n() const { return m_scope.read(appLocalizationsProvider).l10n(); }
+const AppLocalizations& DocumentActions::_l10n() const {
+    return m_scope.read(appLocalizationsProvider).l10n();
+}
 
 void DocumentActions::_error(const QString& text) const {
     m_scope.read(appMessageBusProvider).error(text, {.persistent = false});
 }
 
-void DocumentActions::_message(const QString& text) const { m_scope.read(appMessageBusProvider).info(text); }
+void DocumentActions::_message(const QString& text) const {
+    m_scope.read(appMessageBusProvider).info(text);
+}
 
 void DocumentActions::_invalidateDocumentView(int folderId, bool isTemplate, int tenantId) const {
     if (isTemplate) {
-        if (auto* templates = m_scope.existing(templatesByRootFolderProvider, RootFolderKey{folderId, tenantId}))
+        if (auto* templates =
+                m_scope.existing(templatesByRootFolderProvider, RootFolderKey{folderId, tenantId}))
             templates->refresh();
         return;
     }
-    if (auto* documents = m_scope.existing(documentsByFolderProvider, DocumentsByFolderKey{folderId, tenantId}))
+    if (auto* documents =
+            m_scope.existing(documentsByFolderProvider, DocumentsByFolderKey{folderId, tenantId}))
         documents->refresh();
 }
 
@@ -110,7 +123,9 @@ void DocumentActions::invalidateSyncStatus(int tenantId) const {
         status->refresh();
 }
 
-DocumentRepository& DocumentActions::repository() const { return m_scope.read(documentRepositoryProvider); }
+DocumentRepository& DocumentActions::repository() const {
+    return m_scope.read(documentRepositoryProvider);
+}
 
 DocumentSyncCoordinator& DocumentActions::syncCoordinator() {
     if (!m_syncCoordinator) {
@@ -126,9 +141,11 @@ DocumentSyncCoordinator& DocumentActions::syncCoordinator() {
 QString DocumentActions::_couldNotOpenMessage(bool isTemplate) const {
     if (isTemplate)
         return _l10n().pick(u"Vorlage konnte nicht geöffnet werden.", u"The template could not be opened.",
-                            u"Le modèle n’a pas pu être ouvert.", u"Non è stato possibile aprire il modello.");
+                            u"Le modèle n’a pas pu être ouvert.",
+                            u"Non è stato possibile aprire il modello.");
     return _l10n().pick(u"Dokument konnte nicht geöffnet werden.", u"The document could not be opened.",
-                        u"Le document n’a pas pu être ouvert.", u"Non è stato possibile aprire il documento.");
+                        u"Le document n’a pas pu être ouvert.",
+                        u"Non è stato possibile aprire il documento.");
 }
 
 QString DocumentActions::_savedMessage(bool isTemplate) const {
@@ -179,8 +196,8 @@ QString DocumentActions::noLocalFileMessage() const {
 }
 
 QString DocumentActions::folderNotOpenedMessage() const {
-    return _l10n().pick(u"Lokaler Ordner konnte nicht geöffnet werden.", u"The local folder could not be opened.",
-                        u"Le dossier local n’a pas pu être ouvert.",
+    return _l10n().pick(u"Lokaler Ordner konnte nicht geöffnet werden.",
+                        u"The local folder could not be opened.", u"Le dossier local n’a pas pu être ouvert.",
                         u"Non è stato possibile aprire la cartella locale.");
 }
 
@@ -206,7 +223,8 @@ void DocumentActions::openDocument(const DocumentModel& document, DocumentRecord
     const QString couldNotOpen = _couldNotOpenMessage(isTemplate);
     const DocumentSyncCoordinator::OpenTexts texts{couldNotOpen, _couldNotSaveMessage(isTemplate)};
     syncCoordinator().openWithConflictHandling(
-        texts, document, bound(std::move(openPrompt), document), [this](const QString& t) { _message(t); }, this,
+        texts, document, bound(std::move(openPrompt), document), [this](const QString& t) { _message(t); },
+        this,
         [this, document, savePrompt, tenantId, isTemplate, couldNotOpen,
          answer](std::optional<DocumentSyncOpenResult> opened) {
             if (!opened) {
@@ -235,13 +253,13 @@ void DocumentActions::openDocument(const DocumentModel& document, DocumentRecord
 
 bool DocumentActions::watchCopy(const DocumentModel& document, const QString& file,
                                 DocumentRecordPrompt savePrompt, int tenantId, bool isTemplate) {
-    return m_watchManager.watch(document, file,
-                                [this, savePrompt, tenantId, isTemplate](const DocumentModel& watched,
-                                                                         const QString& path, bool editCompleted,
-                                                                         std::function<void()> finished) {
-                                    saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId,
-                                                       std::move(finished), isTemplate);
-                                });
+    return m_watchManager.watch(
+        document, file,
+        [this, savePrompt, tenantId, isTemplate](const DocumentModel& watched, const QString& path,
+                                                 bool editCompleted, std::function<void()> finished) {
+            saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId, std::move(finished),
+                               isTemplate);
+        });
 }
 
 bool DocumentActions::_openLocalFile(const QString& file, bool isTemplate) {
@@ -273,8 +291,8 @@ bool DocumentActions::_openLocalFile(const QString& file, bool isTemplate) {
 
 // --- saving --------------------------------------------------------------
 
-void DocumentActions::saveEditedDocument(const DocumentModel& document, bool editCompleted, const QString& file,
-                                         DocumentRecordPrompt savePrompt, int tenantId,
+void DocumentActions::saveEditedDocument(const DocumentModel& document, bool editCompleted,
+                                         const QString& file, DocumentRecordPrompt savePrompt, int tenantId,
                                          std::function<void()> finished, bool isTemplate) {
     auto finish = [finished = std::move(finished)] {
         if (finished)
@@ -338,8 +356,9 @@ void DocumentActions::openSyncItemForEdit(const DocumentSyncItem& item, Document
     }
     const DocumentModel document = *item.document;
     if (!watchCopy(document, item.file, std::move(savePrompt), tenantId, false)) {
-        logFailure("openSyncItemForEdit", QStringLiteral("the working copy could not be watched"),
-                   {{QStringLiteral("tenantId"), item.tenantId}, {QStringLiteral("documentId"), item.documentId}});
+        logFailure(
+            "openSyncItemForEdit", QStringLiteral("the working copy could not be watched"),
+            {{QStringLiteral("tenantId"), item.tenantId}, {QStringLiteral("documentId"), item.documentId}});
         _error(_couldNotOpenMessage(false));
         postToUi(this, [answer] { answer(Unit{}); });
         return;
@@ -373,7 +392,8 @@ void DocumentActions::resolveConflict(const DocumentSyncItem& item, DocumentConf
     }
     const int tenantId = int(item.tenantId);
     repository().queryDocumentById(
-        tenantId, int(item.documentId), this, [this, item, tenantId, answer](RepoResult<DocumentModel> queried) {
+        tenantId, int(item.documentId), this,
+        [this, item, tenantId, answer](RepoResult<DocumentModel> queried) {
             if (queried.isFailure() || !queried.data()) {
                 answer(DocumentSyncResult::failed);
                 return;
@@ -395,7 +415,8 @@ void DocumentActions::syncDocument(const DocumentSyncItem& item, QObject* contex
     Callback<DocumentSyncResult> answer = toCaller(context, std::move(done));
     const int tenantId = int(item.tenantId);
     repository().queryDocumentById(
-        tenantId, int(item.documentId), this, [this, item, tenantId, answer](RepoResult<DocumentModel> queried) {
+        tenantId, int(item.documentId), this,
+        [this, item, tenantId, answer](RepoResult<DocumentModel> queried) {
             if (queried.isFailure() || !queried.data()) {
                 answer(DocumentSyncResult::failed);
                 return;
@@ -403,15 +424,15 @@ void DocumentActions::syncDocument(const DocumentSyncItem& item, QObject* contex
             // The user chose to overwrite: the local name becomes the
             // document's name, whoever changed the server version.
             const DocumentModel server = *queried.data();
-            const auto [name, ext] = DocumentPathHelper::splitFileName(
-                DocumentPathHelper::fileNameFromPath(item.file).value_or(QString()));
+            const auto [name, ext] = DocumentPathHelper::splitFileName(localFileName(item.file));
             DocumentRepository::UploadRequest request;
             request.fileName = name;
             request.ext = ext;
             request.type = server.type;
             syncCoordinator(); // the service exists from here on
             m_syncService->uploadAs(
-                server, item.file, request, this, [this, item, tenantId, answer](RepoResult<DocumentModel> up) {
+                server, item.file, request, this,
+                [this, item, tenantId, answer](RepoResult<DocumentModel> up) {
                     if (up.isSuccess() && up.data()) {
                         invalidateSyncStatus(tenantId);
                         answer(DocumentSyncResult::synced);
@@ -497,8 +518,8 @@ void DocumentActions::openLocalDocumentLocation(const DocumentModel& document, Q
         postToUi(this, [answer] { answer(Unit{}); });
         return;
     }
-    OpenInFileManagerHelper::openDirectory(*folder.value(), m_scope.read(documentFolderLauncherProvider), this,
-                                           [this, answer](bool opened) {
+    OpenInFileManagerHelper::openDirectory(*folder.value(), m_scope.read(documentFolderLauncherProvider),
+                                           this, [this, answer](bool opened) {
                                                if (!opened)
                                                    _error(folderNotOpenedMessage());
                                                answer(Unit{});
