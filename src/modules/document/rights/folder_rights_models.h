@@ -12,11 +12,11 @@ struct DocumentFolderUserRights {
     int ordnerRightId = 0; // 0: the user has no entry on this folder
     int userId = 0;        // the row's identity within a folder
     int folderId = 0;
-    QString userName;
+    QString userName = {};
     bool folderRightsRead = false;
     bool folderRightsWrite = false;
     bool folderRightsAdmin = false; // may manage the folder's rights
-    QString mandant;                // the user's tenant, as the server shows it
+    QString mandant = {};           // the user's tenant, as the server shows it
 
     DocumentFolderUserRights copyWith(std::optional<bool> read = std::nullopt,
                                       std::optional<bool> write = std::nullopt,
@@ -36,7 +36,7 @@ struct DocumentFolderRoleRights {
     int ordnerRightId = 0; // 0: the role has no entry on this folder
     int profileId = 0;     // the row's identity within a folder
     int folderId = 0;
-    QString roleName;
+    QString roleName = {};
     bool folderRightsRead = false;
     bool folderRightsWrite = false;
 
