@@ -453,6 +453,51 @@ private slots:
         QCOMPARE(request.user_ids_size() + request.profile_ids_size(), 0);
         QVERIFY(!request.overwriteall());
     }
+
+    // The devserver's sample rights: loaded, changed, propagated and read back.
+    void sampleServer() {
+        RightsFixture f;
+        SampleBackEnd backEnd(f);
+        // A folder with subfolders, and how many lie below it.
+        const auto [parent, below] = backEnd.store.withRecords([](devserver::Records& records) {
+            std::map<int, int> parentOf;
+            for (const auto& [id, any] : records.all(kTenant, "folder")) {
+                document::ProtoDocumentFolder folder;
+                any.UnpackTo(&folder);
+                parentOf[int(id)] = folder.parent_id();
+            }
+            std::map<int, int> descendants;
+            for (const auto& [id, up] : parentOf)
+                for (int p = up; p != 0; p = parentOf.count(p) ? parentOf[p] : 0)
+                    ++descendants[p];
+            return *descendants.begin();
+        });
+        QVERIFY(below > 0);
+        FolderRights& rights = f.scope.read(folderRightsProvider, FolderRightsKey{parent, kTenant});
+        QTRY_VERIFY_WITH_TIMEOUT(rights.state().hasValue(), 30000);
+        const FolderRightsState loaded = rights.state().value();
+        QCOMPARE(loaded.users().size(), 4);
+        QCOMPARE(loaded.roles().size(), 2);
+        QCOMPARE(loaded.adminCount(), 1);
+        QCOMPARE(loaded.users().at(3).ordnerRightId, 0);
+        const DocumentFolderUserRights reader = loaded.users().at(2);
+        QVERIFY(reader.folderRightsRead && !reader.folderRightsWrite);
+        QCOMPARE(rights.replaceUserRights(reader.copyWith(true, true)),
+                 FolderRightsUserUpdateValidation::valid);
+        QCOMPARE(rights.replaceUserRights(loaded.users().at(3).copyWith(true)),
+                 FolderRightsUserUpdateValidation::valid);
+        const auto result =
+            f.await<FolderRightsApplyResult>([&](QObject* c, Callback<FolderRightsApplyResult> d) {
+                f.scope.read(folderRightsActionsProvider, FolderRightsKey{parent, kTenant})
+                    .saveAndPropagate(false, c, d);
+            });
+        QCOMPARE(result, (FolderRightsApplyResult{FolderRightsApplyStatus::success, below, false, false}));
+        const FolderRightsState after = rights.state().value();
+        QVERIFY(!after.hasChanges());
+        QVERIFY(after.users().at(2).folderRightsWrite);
+        QVERIFY(after.users().at(3).folderRightsRead);
+        QVERIFY(after.users().at(3).ordnerRightId != 0);
+    }
 };
 
 Q_DECLARE_METATYPE(FolderRightsApplyResult)
