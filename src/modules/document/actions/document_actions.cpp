@@ -87,8 +87,10 @@ DocumentActions::DocumentActions(AppScope& scope, DocumentActionsSettings settin
       m_watchManager(m_settings.watchTiming) {}
 
 DocumentActions::~DocumentActions() {
-    // Ends every watch; a pending save notification is dropped, and the
-    // copy keeps the edit for the next sign-in.
+    // Ends the watches without a last upload (the watch manager, going with
+    // this holder, ends what disposeAll has not reached yet): a pending save
+    // is dropped, and the copy keeps the edit for the same user's next
+    // sign-in.
     m_watchManager.disposeAll(false, nullptr, [](Unit) {});
 }
 
