@@ -1,9 +1,13 @@
 #include "modules/document/document_registration.h"
 
+#include "modules/document/actions/ui/document_platform.h"
+
 namespace orv {
 
-// Nothing yet: until the module registers its parts, its tab shows
-// placeholders and its branch a placeholder page.
-void registerDocumentsModule(AppScope&) {}
+// The file opener and folder launcher of the working copies; the module's
+// screens are not registered yet, so its tab shows placeholders.
+void registerDocumentsModule(AppScope& scope) {
+    installDocumentPlatform(scope);
+}
 
 } // namespace orv

@@ -21,7 +21,8 @@ struct SampleOptions {
     // server: a path and its page (given the query; empty is "not found").
     // The base address is known once the server listens. Either may be
     // unset (tests without pages).
-    std::function<void(const QString& path, std::function<QByteArray(const QString& query)> page)> servePage{};
+    std::function<void(const QString& path, std::function<QByteArray(const QString& query)> page)>
+        servePage{};
     std::function<QString()> pageBaseUrl{};
 };
 
@@ -53,6 +54,8 @@ void installWorktimeSample(RecordStore& store, FileTransfers& files, const Sampl
 void installMemberSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 void installEventSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+// The rights of the sample folders: users and roles, saved and propagated.
+void installDocumentRightsSample(RecordStore& store);
 // Key sets, their distributions and room assignments, the text options,
 // the receipt template, and the receipts and lists the server makes.
 void installKeyManagementSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);

@@ -254,6 +254,130 @@ void DocumentRepository::deleteFolder(int tenantId, const DocumentFolder& folder
     commandDocumentFolderAsync(tenantId, folder, communicator::CRUD_DELETE, context, std::move(done));
 }
 
+// ---- Folder rights
+
+void DocumentRepository::queryStreamFolderUserRights(
+    int tenantId, int folderId, QObject* context,
+    Callback<RepoResult<QList<DocumentFolderUserRights>>> done) {
+    queryStreamList<document::ProtoFolderUserRight, DocumentFolderUserRights>(
+        m_gateway,
+        operation(QStringLiteral("queryStreamFolderUserRights"),
+                  QStringLiteral("Die Ordner-Benutzerrechte konnten nicht geladen werden."),
+                  tenantAnd(tenantId, QStringLiteral("documentFolderId"), folderId)),
+        queryOf(communicator::DOC_QUERY_STREAM_FOLDER_USER_RIGHTS, document::ProtoFolderUserRight(),
+                folderId),
+        tenantId, &DocumentMapper::mapDocumentFolderUserRights, context, std::move(done));
+}
+
+void DocumentRepository::queryStreamFolderRoleRights(
+    int tenantId, int folderId, QObject* context,
+    Callback<RepoResult<QList<DocumentFolderRoleRights>>> done) {
+    using Row = std::optional<DocumentFolderRoleRights>;
+    RepoOperation op = operation(QStringLiteral("queryStreamFolderRoleRights"),
+                                 QStringLiteral("Fehler beim Laden der Rollen-Berechtigungen."),
+                                 tenantAnd(tenantId, QStringLiteral("documentFolderId"), folderId));
+    op.logStart();
+    std::function<Result<Row>(const ProtoQuery&)> decode = [](const ProtoQuery& envelope) -> Result<Row> {
+        if (!hasPayload(envelope))
+            return Result<Row>::ok(std::nullopt); // passed over
+        Result<document::ProtoFolderRoleRight> payload =
+            unpackPayload<document::ProtoFolderRoleRight>(envelope.data());
+        if (!payload)
+            return Result<Row>::fail(payload.failure());
+        return Result<Row>::ok(DocumentMapper::mapDocumentFolderRoleRights(payload.value()));
+    };
+    m_gateway.collectQueryStream<Row>(
+        queryOf(communicator::DOC_QUERY_STREAM_FOLDER_ROLE_RIGHTS, document::ProtoFolderRoleRight(),
+                folderId),
+        tenantId, std::move(decode), context,
+        [op = std::move(op), done = std::move(done)](GatewayOutcome<QList<Row>> outcome) {
+            RepoResult<QList<Row>> judged = op.judge(std::move(outcome));
+            if (judged.isFailure() || !judged.data()) {
+                done(RepoResult<QList<DocumentFolderRoleRights>>::failureMessage(
+                    judged.message().value_or(op.failureText)));
+                return;
+            }
+            QList<DocumentFolderRoleRights> rows;
+            for (const Row& row : *judged.data())
+                if (row)
+                    rows.append(*row);
+            done(RepoResult<QList<DocumentFolderRoleRights>>::success(std::move(rows)));
+        });
+}
+
+namespace {
+
+// A command with one payload whose answer carries one record.
+template <class Answer, class Model, class Payload>
+void commandRow(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoAction action,
+                communicator::ProtoOperation operationKind, const Payload& payload, int tenantId,
+                const QString& noDataText, Model (*map)(const Answer&), QObject* context,
+                Callback<RepoResult<Model>> done) {
+    ProtoCommand command;
+    command.set_action(action);
+    command.set_operation(operationKind);
+    *command.mutable_data() = wire::pack(payload);
+    gateway.command(
+        std::move(command), tenantId, context,
+        [op = std::move(op), noDataText, map, done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
+            done(judgeCommandAnswer<Answer, Model>(op, answer, noDataText, map));
+        });
+}
+
+LogData rowData(int tenantId, const QString& row, communicator::ProtoOperation operationKind) {
+    return {{QStringLiteral("tenantId"), tenantId},
+            {QStringLiteral("model"), row},
+            {QStringLiteral("operation"),
+             QString::fromStdString(communicator::ProtoOperation_Name(operationKind))}};
+}
+
+const QString noValidDataText = QStringLiteral("Keine gültigen Daten vom Server erhalten.");
+
+} // namespace
+
+void DocumentRepository::commandFolderUserRight(int tenantId, const DocumentFolderUserRights& row,
+                                                communicator::ProtoOperation operationKind, QObject* context,
+                                                Callback<RepoResult<DocumentFolderUserRights>> done) {
+    commandRow(m_gateway,
+               operation(QStringLiteral("commandFolderUserRight"),
+                         QStringLiteral("Ordner-Benutzerrecht konnte nicht verarbeitet werden."),
+                         rowData(tenantId, row.toString(), operationKind)),
+               communicator::DOC_COMMAND_FOLDER_USER_RIGHT, operationKind,
+               DocumentMapper::mapDocumentFolderUserRightsToProto(row), tenantId, noValidDataText,
+               &DocumentMapper::mapDocumentFolderUserRights, context, std::move(done));
+}
+
+void DocumentRepository::commandFolderRoleRight(int tenantId, const DocumentFolderRoleRights& row,
+                                                communicator::ProtoOperation operationKind, QObject* context,
+                                                Callback<RepoResult<DocumentFolderRoleRights>> done) {
+    commandRow(m_gateway,
+               operation(QStringLiteral("commandFolderRoleRight"),
+                         QStringLiteral("Ordner-Rollenrecht konnte nicht verarbeitet werden."),
+                         rowData(tenantId, row.toString(), operationKind)),
+               communicator::DOC_COMMAND_FOLDER_ROLE_RIGHT, operationKind,
+               DocumentMapper::mapProtoFolderRoleRight(row), tenantId, noValidDataText,
+               &DocumentMapper::mapDocumentFolderRoleRights, context, std::move(done));
+}
+
+void DocumentRepository::commandPropagateRights(int tenantId, int folderId, bool overwriteAll,
+                                                const QList<int>& roleIds, const QList<int>& userIds,
+                                                QObject* context,
+                                                Callback<RepoResult<DocumentPropagateRightsResult>> done) {
+    document::ProtoPropagateRightsRequest request;
+    request.set_folderid(folderId);
+    request.set_overwriteall(overwriteAll);
+    for (int id : userIds)
+        request.add_user_ids(id);
+    for (int id : roleIds)
+        request.add_profile_ids(id);
+    commandRow(m_gateway,
+               operation(QStringLiteral("commandPropagateRights"),
+                         QStringLiteral("Propagation der Berechtigungen ist fehlgeschlagen."), {}),
+               communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT, communicator::CRUD_UPDATE, request, tenantId,
+               QStringLiteral("Keine gültige Antwort vom Server erhalten."),
+               &DocumentMapper::mapPropagateRightsResult, context, std::move(done));
+}
+
 // ---- Transfers by ticket
 
 DocumentTransfer::Headers DocumentRepository::routingHeaders() const {

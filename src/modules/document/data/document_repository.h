@@ -15,6 +15,7 @@
 #include "modules/document/data/document_transfer.h"
 #include "modules/document/models/document_folder.h"
 #include "modules/document/models/document_model.h"
+#include "modules/document/rights/folder_rights_repository.h"
 
 namespace orv {
 
@@ -28,7 +29,7 @@ struct RepoOperation;
 // RepoResult: the data, the server's error as it came, or (logged where
 // something broke) a fixed German sentence. No state of its own; calls may
 // overlap.
-class DocumentRepository : public QObject {
+class DocumentRepository : public QObject, public FolderRightsRepository {
     Q_OBJECT
 
 public:
@@ -100,6 +101,20 @@ public:
     // Links handed on instead of bytes, with the routing data in the query.
     void getPreviewUrl(int tenantId, int documentId, QObject* context, Callback<RepoResult<QString>> done);
     void getDownloadUrl(int tenantId, int documentId, QObject* context, Callback<RepoResult<QString>> done);
+
+    void queryStreamFolderUserRights(int tenantId, int folderId, QObject* context,
+                                     Callback<RepoResult<QList<DocumentFolderUserRights>>> done) override;
+    void queryStreamFolderRoleRights(int tenantId, int folderId, QObject* context,
+                                     Callback<RepoResult<QList<DocumentFolderRoleRights>>> done) override;
+    void commandFolderUserRight(int tenantId, const DocumentFolderUserRights& row,
+                                communicator::ProtoOperation operation, QObject* context,
+                                Callback<RepoResult<DocumentFolderUserRights>> done) override;
+    void commandFolderRoleRight(int tenantId, const DocumentFolderRoleRights& row,
+                                communicator::ProtoOperation operation, QObject* context,
+                                Callback<RepoResult<DocumentFolderRoleRights>> done) override;
+    void commandPropagateRights(int tenantId, int folderId, bool overwriteAll, const QList<int>& roleIds,
+                                const QList<int>& userIds, QObject* context,
+                                Callback<RepoResult<DocumentPropagateRightsResult>> done) override;
 
     // The routing data of the client's own transfers, as headers.
     DocumentTransfer::Headers routingHeaders() const;

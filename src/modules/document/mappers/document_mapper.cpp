@@ -135,4 +135,59 @@ document::ProtoDocumentFolder DocumentMapper::mapProtoDocumentFolder(const Docum
     return p;
 }
 
+DocumentFolderUserRights
+DocumentMapper::mapDocumentFolderUserRights(const document::ProtoFolderUserRight& proto) {
+    const bool entry = proto.ordner_right_id() != 0;
+    DocumentFolderUserRights row;
+    row.ordnerRightId = proto.ordner_right_id();
+    row.userId = proto.user_id();
+    row.folderId = proto.folder_id();
+    row.userName = proto.has_user_name() ? QString::fromStdString(proto.user_name()) : QString();
+    row.folderRightsRead = entry && proto.right() >= 0;
+    row.folderRightsWrite = entry && proto.right() >= 1;
+    row.folderRightsAdmin = entry && proto.right() >= 2;
+    row.mandant = QString::fromStdString(proto.mandant());
+    return row;
+}
+
+DocumentFolderRoleRights
+DocumentMapper::mapDocumentFolderRoleRights(const document::ProtoFolderRoleRight& proto) {
+    const bool entry = proto.ordner_right_id() != 0;
+    DocumentFolderRoleRights row;
+    row.ordnerRightId = proto.ordner_right_id();
+    row.profileId = proto.profile_id();
+    row.folderId = proto.folder_id();
+    row.roleName = proto.has_role_name() ? QString::fromStdString(proto.role_name()) : QString();
+    row.folderRightsRead = entry && proto.right() >= 0;
+    row.folderRightsWrite = entry && proto.right() >= 1;
+    return row;
+}
+
+document::ProtoFolderUserRight
+DocumentMapper::mapDocumentFolderUserRightsToProto(const DocumentFolderUserRights& row) {
+    document::ProtoFolderUserRight proto;
+    proto.set_ordner_right_id(row.ordnerRightId);
+    proto.set_folder_id(row.folderId);
+    proto.set_user_id(row.userId);
+    proto.set_user_name(row.userName.toStdString());
+    proto.set_mandant(row.mandant.toStdString());
+    proto.set_right(row.folderRightsAdmin ? 2 : row.folderRightsWrite ? 1 : 0);
+    return proto;
+}
+
+document::ProtoFolderRoleRight DocumentMapper::mapProtoFolderRoleRight(const DocumentFolderRoleRights& row) {
+    document::ProtoFolderRoleRight proto;
+    proto.set_ordner_right_id(row.ordnerRightId);
+    proto.set_profile_id(row.profileId);
+    proto.set_folder_id(row.folderId);
+    proto.set_role_name(row.roleName.toStdString());
+    proto.set_right(row.folderRightsWrite ? 1 : 0);
+    return proto;
+}
+
+DocumentPropagateRightsResult
+DocumentMapper::mapPropagateRightsResult(const document::ProtoPropagateRightsResult& proto) {
+    return DocumentPropagateRightsResult{proto.affectedchildren()};
+}
+
 } // namespace orv

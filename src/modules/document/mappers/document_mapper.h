@@ -3,6 +3,7 @@
 #include "document.pb.h"
 #include "modules/document/models/document_folder.h"
 #include "modules/document/models/document_model.h"
+#include "modules/document/rights/folder_rights_models.h"
 
 namespace orv {
 
@@ -16,6 +17,17 @@ public:
     static DocumentFolder mapDocumentFolder(const document::ProtoDocumentFolder& proto);
     // The tenant's name is never sent.
     static document::ProtoDocumentFolder mapProtoDocumentFolder(const DocumentFolder& folder);
+
+    // Rights rows: a row without entry, or with a level below 0, has no
+    // flag; level 0 reads, 1 writes, 2 administers.
+    static DocumentFolderUserRights mapDocumentFolderUserRights(const document::ProtoFolderUserRight& proto);
+    static DocumentFolderRoleRights mapDocumentFolderRoleRights(const document::ProtoFolderRoleRight& proto);
+    // Only the highest level set is sent; the read flag is implied.
+    static document::ProtoFolderUserRight
+    mapDocumentFolderUserRightsToProto(const DocumentFolderUserRights& row);
+    static document::ProtoFolderRoleRight mapProtoFolderRoleRight(const DocumentFolderRoleRights& row);
+    static DocumentPropagateRightsResult
+    mapPropagateRightsResult(const document::ProtoPropagateRightsResult& proto);
 };
 
 } // namespace orv

@@ -199,7 +199,19 @@ void DocumentSyncService::checkBeforeSave(int currentUserId, const DocumentModel
 void DocumentSyncService::upload(const DocumentModel& serverDocument, const QString& file,
                                  const std::optional<QString>& uploadType, QObject* context,
                                  Callback<RepoResult<DocumentModel>> done) {
+    DocumentRepository::UploadRequest request;
+    request.fileName = serverDocument.name.value_or(QStringLiteral("no_name"));
+    request.ext = serverDocument.ext.value_or(serverDocument.type.value_or(QString()));
+    request.type = uploadType;
+    uploadAs(serverDocument, file, std::move(request), context, std::move(done));
+}
+
+void DocumentSyncService::uploadAs(const DocumentModel& serverDocument, const QString& file,
+                                   DocumentRepository::UploadRequest request, QObject* context,
+                                   Callback<RepoResult<DocumentModel>> done) {
     using R = RepoResult<DocumentModel>;
+    request.folderId = serverDocument.folderId;
+    request.existingDocumentId = serverDocument.id;
     const Result<QString> scratch = scratchFile(m_scratchDirectory, QStringLiteral("upload"));
     if (!scratch) {
         const QString failure = scratch.errorMessage();
@@ -209,19 +221,13 @@ void DocumentSyncService::upload(const DocumentModel& serverDocument, const QStr
     const QString target = scratch.value();
     runFileJob<Result<Snapshot>>(
         context, [file, target] { return takeSnapshot(file, target); },
-        [this, serverDocument, uploadType, context, target, done](Result<Snapshot> snapshot) {
+        [this, serverDocument, request, context, target, done](Result<Snapshot> snapshot) {
             if (!snapshot) {
                 QFile::remove(target);
                 done(R::failureMessage(snapshot.errorMessage()));
                 return;
             }
             const Snapshot sent = snapshot.value();
-            DocumentRepository::UploadRequest request;
-            request.folderId = serverDocument.folderId;
-            request.fileName = serverDocument.name.value_or(QStringLiteral("no_name"));
-            request.ext = serverDocument.ext.value_or(serverDocument.type.value_or(QString()));
-            request.type = uploadType;
-            request.existingDocumentId = serverDocument.id;
             m_repository.uploadFileFromPath(
                 serverDocument.documentTenantId, sent.path, request, context,
                 [this, serverDocument, sent, done](RepoResult<DocumentModel> uploaded) {

@@ -8,11 +8,11 @@
 #include "core/grpc/repo_result.h"
 #include "core/time/app_instant.h"
 #include "core/utils/callback.h"
+#include "modules/document/data/document_repository.h"
 #include "modules/document/models/document_model.h"
 
 namespace orv {
 
-class DocumentRepository;
 class LocalDocumentManager;
 
 // What opening a document for editing found.
@@ -60,6 +60,12 @@ public:
     void upload(const DocumentModel& serverDocument, const QString& file,
                 const std::optional<QString>& uploadType, QObject* context,
                 Callback<RepoResult<DocumentModel>> done);
+
+    // The same with the name, ending and type the caller sends (the
+    // request's folder and document id are the server record's).
+    void uploadAs(const DocumentModel& serverDocument, const QString& file,
+                  DocumentRepository::UploadRequest request, QObject* context,
+                  Callback<RepoResult<DocumentModel>> done);
 
     const LocalDocumentManager& manager() const { return m_manager; }
 

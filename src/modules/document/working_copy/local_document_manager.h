@@ -62,6 +62,8 @@ public:
 
     explicit LocalDocumentManager(LocalDocumentStoreConfig config);
 
+    // The signed-in user whose copies these are; none while nobody is.
+    std::optional<int> currentUserId() const { return m_config.userId ? m_config.userId() : std::nullopt; }
     // The user's folder of the track: root/LocalDocuments/<test|prod>/user_<id>.
     Result<QString> baseDirectory() const;
     // The document's folder, created when missing.

@@ -67,6 +67,13 @@ bool LocalDocumentWatchManager::isArmed(int documentId) const {
     return run != m_runs.constEnd() && run->armed;
 }
 
+bool LocalDocumentWatchManager::hasPendingWork(int documentId) const {
+    if (const QTimer* debounce = m_debounceTimers.value(documentId); debounce && debounce->isActive())
+        return true;
+    const auto run = m_runs.constFind(documentId);
+    return run != m_runs.constEnd() && (run->running || run->rerun);
+}
+
 bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QString& file,
                                       ChangeCallback callback) {
     const int id = document.id;

@@ -66,6 +66,8 @@ public:
 
     bool isWatching(int documentId) const { return m_subscriptions.contains(documentId); }
     bool isArmed(int documentId) const;
+    // A save was seen and is not handed on yet, or its callback runs.
+    bool hasPendingWork(int documentId) const;
 
 signals:
     // A save was seen; the debounce (re)starts.

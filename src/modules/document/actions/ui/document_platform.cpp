@@ -1,0 +1,39 @@
+#include "modules/document/actions/ui/document_platform.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "core/scope/app_scope.h"
+#include "core/services/system/ui/platform_file_manager_launcher.h"
+
+namespace orv {
+
+namespace {
+
+// The process-wide launcher of the platform, as a scope object.
+class PlatformFolderLauncher : public FileManagerLauncher {
+public:
+    bool openDirectory(const QString& path) override {
+        return platformFileManagerLauncher().openDirectory(path);
+    }
+};
+
+} // namespace
+
+DocumentOpenResult DesktopDocumentFileOpener::openFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return {DocumentOpenResultKind::fileNotFound, path};
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return {DocumentOpenResultKind::noAppToOpen, QStringLiteral("no application took %1").arg(path)};
+    return {DocumentOpenResultKind::done, QString()};
+}
+
+void installDocumentPlatform(AppScope& scope) {
+    scope.overrideWith(documentFileOpenerProvider,
+                       [](AppScope&) { return std::make_unique<DesktopDocumentFileOpener>(); });
+    scope.overrideWith(documentFolderLauncherProvider,
+                       [](AppScope&) { return std::make_unique<PlatformFolderLauncher>(); });
+}
+
+} // namespace orv

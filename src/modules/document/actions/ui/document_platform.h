@@ -1,0 +1,18 @@
+#pragma once
+
+#include "modules/document/actions/document_file_opener.h"
+
+namespace orv {
+
+class AppScope;
+
+// The desktop's default application for a file URL.
+class DesktopDocumentFileOpener : public DocumentFileOpener {
+public:
+    DocumentOpenResult openFile(const QString& path) override;
+};
+
+// Installs the platform's file opener and folder launcher in the scope.
+void installDocumentPlatform(AppScope& scope);
+
+} // namespace orv

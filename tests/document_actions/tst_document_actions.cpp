@@ -1,0 +1,412 @@
+#include <QtTest>
+
+#include "actions_fixture.h"
+#include "support/editor_simulator.h"
+#include "support/log_recorder.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+using Choice = DocumentConflictChoice;
+constexpr int kWait = 30000;
+const QByteArray v1 = "server version 1";
+const QByteArray v2 = "server version 2, by a colleague";
+
+bool isInside(const QString& path, const QString& folder) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical.startsWith(QFileInfo(folder).canonicalFilePath() + u'/');
+}
+
+} // namespace
+
+class DocumentActionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Opening gives a watched copy; each save of the editor goes up once
+    // and is reported.
+    void openAndSave() {
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openDocument(d);
+        QVERIFY(file);
+        QCOMPARE(f.opened, QStringList{*file});
+        QCOMPARE(WorkingCopyFixture::read(*file), v1);
+        QVERIFY(f.actions().watchManager().isWatching(d.id));
+        QVERIFY(!(QFileInfo(*file).permissions() &
+                  (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::ExeUser)));
+
+        DocumentSyncStatusNotifier& status = f.scope->read(documentSyncStatusProvider, SyncFixture::kTenant);
+        f.status();
+        QSignalSpy statusChanged(&status, &StateHolder::changed);
+        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+        EditorSimulator(*file).writeViaRename("my edit");
+        QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f.notices(AppMessageType::info).contains(u"Dokument wurde gespeichert."_qs),
+                                 kWait);
+        QCOMPARE(f.serverBytes(d), QByteArray("my edit"));
+        QCOMPARE(*f.mine().readMetadata(d).value()->localSyncedHash, WorkingCopyFixture::sha("my edit"));
+        QVERIFY(statusChanged.count() > 0);
+        QCOMPARE(f.status().items.first().state, DocumentSyncState::synced);
+        QCOMPARE(f.asked, 0);
+    }
+
+    // The default application refuses: the watch ends, the copy stays.
+    void refusingOpener() {
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        f.openAnswer = DocumentOpenResultKind::noAppToOpen;
+        LogRecorder log;
+        QVERIFY(!f.openDocument(d));
+        QCOMPARE(f.opened.size(), 1);
+        QCOMPARE(f.notices(AppMessageType::error), QStringList{u"Dokument konnte nicht geöffnet werden."_qs});
+        const QList<DebugLogEntry> warnings = log.at(LogLevel::warning);
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first().message, u"Native document opener rejected the file"_qs);
+        QCOMPARE(warnings.first().source, u"DocumentActions/openLocalFile"_qs);
+        QVERIFY(!f.actions().watchManager().isWatching(d.id));
+        QCOMPARE(WorkingCopyFixture::read(f.mine().getIfExists(d).value().value()), v1);
+        QVERIFY(f.mine().readMetadata(d).value());
+    }
+
+    // Only documents go to the default application, and every copy stays
+    // inside its document's folder whatever the server calls it.
+    void namesAndTypes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("word") << u"Brief"_qs << u"DOCX"_qs << true;
+        QTest::newRow("pdf") << u"Scan"_qs << u"pdf"_qs << true;
+        QTest::newRow("shell script") << u"run"_qs << u"sh"_qs << false;
+        QTest::newRow("desktop launcher") << u"x"_qs << u"desktop"_qs << false;
+        QTest::newRow("program") << u"a"_qs << u"exe"_qs << false;
+        QTest::newRow("pdf, then exe") << u"a.pdf"_qs << u"exe"_qs << false;
+        QTest::newRow("parent folders") << u"../../../escape"_qs << u"txt"_qs << true;
+        QTest::newRow("backslashes") << u"..\\..\\escape"_qs << u"txt"_qs << true;
+        QTest::newRow("absolute") << u"/tmp/evil"_qs << u"pdf"_qs << true;
+    }
+    void namesAndTypes() {
+        QFETCH(QString, name);
+        QFETCH(QString, ext);
+        QFETCH(bool, opens);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(name, ext, v1);
+        const std::optional<QString> file = f.openDocument(d);
+        QCOMPARE(file.has_value(), opens);
+        QCOMPARE(f.opened.size(), opens ? 1 : 0);
+        const QString copy = f.mine().getIfExists(d).value().value();
+        const QString folder = f.mine().getDocumentDirectory(d).value().value();
+        QVERIFY2(isInside(copy, folder), qPrintable(copy));
+        if (file)
+            QVERIFY(isInside(*file, folder));
+        QCOMPARE(WorkingCopyFixture::read(copy), v1);
+        QCOMPARE(f.actions().watchManager().isWatching(d.id), opens);
+        QCOMPARE(f.store.snapshotOutsideStore(), f.store.before);
+    }
+
+    // Templates: each save goes up as a template and keeps the copy; a
+    // deferred save is silent.
+    void templateSaves() {
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Vorlage"_qs, u"dotx"_qs, v1);
+        const std::optional<QString> file = f.openDocument(d, true);
+        QVERIFY(file);
+        EditorSimulator editor(*file);
+        for (int save = 1; save <= 2; ++save) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+            editor.writeInPlace("template edit " + QByteArray::number(save));
+            QTRY_COMPARE_WITH_TIMEOUT(f.notices(AppMessageType::info).count(u"Vorlage wurde gespeichert."_qs),
+                                      save, kWait);
+            QCOMPARE(f.puts(), save);
+        }
+        QCOMPARE(WorkingCopyFixture::read(*file), QByteArray("template edit 2"));
+        QCOMPARE(f.serverBytes(d), QByteArray("template edit 2"));
+
+        // A colleague changed it; the user defers the save.
+        f.serverEdit(d, v2);
+        DocumentSyncStatusNotifier& status = f.scope->read(documentSyncStatusProvider, SyncFixture::kTenant);
+        f.status();
+        QSignalSpy statusChanged(&status, &StateHolder::changed);
+        const int infos = int(f.notices(AppMessageType::info).size());
+        QSignalSpy started(&f.actions().watchManager(), &LocalDocumentWatchManager::notificationStarted);
+        editor.writeInPlace("deferred edit");
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(statusChanged.count() > 0, kWait);
+        QCOMPARE(f.asked, 1);
+        QCOMPARE(f.puts(), 2);
+        QCOMPARE(f.notices(AppMessageType::info).size(), infos);
+        QCOMPARE(WorkingCopyFixture::read(*file), QByteArray("deferred edit"));
+        QCOMPARE(f.status().items.first().state, DocumentSyncState::conflict);
+    }
+
+    // A save during the upload of the previous one goes up after it,
+    // without asking about the user's own version.
+    void saveDuringUpload() {
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openDocument(d);
+        QVERIFY(file);
+        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+        EditorSimulator editor(*file);
+        f.net.rest.setHoldReplies(devserver::FileTransfers::uploadPath, true);
+        editor.writeWhenHeld(f.net.rest, devserver::FileTransfers::uploadPath, "edit two, during the upload");
+        editor.writeViaRename("edit one");
+        QTRY_COMPARE_WITH_TIMEOUT(f.net.rest.heldCount(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(WorkingCopyFixture::read(*file), QByteArray("edit two, during the upload"),
+                                  kWait);
+        f.net.rest.setHoldReplies(devserver::FileTransfers::uploadPath, false);
+        f.net.rest.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 2, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(f.notices(AppMessageType::info).count(u"Dokument wurde gespeichert."_qs), 2,
+                                  kWait);
+        QCOMPARE(f.asked, 0);
+        QCOMPARE(f.serverBytes(d), QByteArray("edit two, during the upload"));
+        QCOMPARE(f.status().items.first().state, DocumentSyncState::synced);
+    }
+
+    // The upload went through but its sync record could not be written:
+    // the user hears of it, and the next save uploads again.
+    void metadataWriteFails() {
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openDocument(d, false, Choice::uploadLocal);
+        QVERIFY(file);
+        const QString metadataPath = QFileInfo(*file).dir().filePath(u"metadata.json"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+        f.net.rest.setHoldReplies(devserver::FileTransfers::uploadPath, true);
+        EditorSimulator(*file).writeInPlace("edit one");
+        QTRY_COMPARE_WITH_TIMEOUT(f.net.rest.heldCount(), 1, kWait);
+        // The record's place is taken while the upload runs.
+        QVERIFY(QFile::remove(metadataPath));
+        WorkingCopyFixture::write(metadataPath + u"/blocker"_qs, "x");
+        f.net.rest.setHoldReplies(devserver::FileTransfers::uploadPath, false);
+        f.net.rest.releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.notices(AppMessageType::info).contains(u"Dokument konnte nicht gespeichert werden."_qs), kWait);
+        QCOMPARE(f.puts(), 1);
+        QCOMPARE(WorkingCopyFixture::read(*file), QByteArray("edit one"));
+        QVERIFY(!f.notices(AppMessageType::info).contains(u"Dokument wurde gespeichert."_qs));
+
+        QVERIFY(QDir(metadataPath).removeRecursively());
+        EditorSimulator(*file).writeInPlace("edit two");
+        QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 2, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f.notices(AppMessageType::info).contains(u"Dokument wurde gespeichert."_qs),
+                                 kWait);
+        QCOMPARE(f.serverBytes(d), QByteArray("edit two"));
+    }
+
+    void resolveConflict_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("serverGone");
+        QTest::addColumn<DocumentSyncResult>("result");
+        QTest::addColumn<bool>("copyKept");
+        QTest::addColumn<QByteArray>("serverAfter");
+        QTest::newRow("cancel") << int(Choice::cancel) << false << DocumentSyncResult::conflict << true << v2;
+        QTest::newRow("keepDraft") << int(Choice::keepDraft) << false << DocumentSyncResult::keptLocal << true
+                                   << v2;
+        QTest::newRow("uploadLocal") << int(Choice::uploadLocal) << false << DocumentSyncResult::synced
+                                     << true << QByteArray("local draft");
+        QTest::newRow("useServer") << int(Choice::useServer) << false << DocumentSyncResult::synced << false
+                                   << v2;
+        QTest::newRow("useServer, gone on the server")
+            << int(Choice::useServer) << true << DocumentSyncResult::failed << true << QByteArray();
+    }
+    void resolveConflict() {
+        QFETCH(int, choice);
+        QFETCH(bool, serverGone);
+        QFETCH(DocumentSyncResult, result);
+        QFETCH(bool, copyKept);
+        QFETCH(QByteArray, serverAfter);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openCopy(d);
+        QVERIFY(file);
+        WorkingCopyFixture::write(*file, "local draft");
+        f.serverEdit(d, v2);
+        if (serverGone)
+            QVERIFY(f.backEnd.store.withRecords([&](devserver::Records& records) {
+                return records.remove(SyncFixture::kTenant, devserver::FileTransfers::documentKind, d.id);
+            }));
+        const DocumentSyncResult answered = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+            f.actions().resolveConflict(f.item(d, *file), Choice(choice), c, done);
+        });
+        QCOMPARE(answered, result);
+        QCOMPARE(QFileInfo::exists(*file), copyKept);
+        if (copyKept)
+            QCOMPARE(WorkingCopyFixture::read(*file), QByteArray("local draft"));
+        if (!serverGone)
+            QCOMPARE(f.serverBytes(d), serverAfter);
+    }
+
+    // The overview's upload sends the local file's own name.
+    void syncDocumentNames_data() {
+        QTest::addColumn<QString>("localName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("two dots") << u"Offer.final.docx"_qs << u"Offer.final"_qs << u"docx"_qs;
+        QTest::newRow("leading dot only") << u".profile"_qs << u".profile"_qs << QString();
+    }
+    void syncDocumentNames() {
+        QFETCH(QString, localName);
+        QFETCH(QString, name);
+        QFETCH(QString, ending);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Offer"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openCopy(d);
+        QVERIFY(file);
+        const QString renamed = QFileInfo(*file).dir().filePath(localName);
+        QVERIFY(QFile::rename(*file, renamed));
+        WorkingCopyFixture::write(renamed, "renamed here");
+        const DocumentSyncResult answered = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+            f.actions().syncDocument(f.item(d, renamed), c, done);
+        });
+        QCOMPARE(answered, DocumentSyncResult::synced);
+        const auto record = f.serverRecord(d);
+        QCOMPARE(QString::fromStdString(record->name()), name);
+        QCOMPARE(QString::fromStdString(record->ending()), ending);
+        QCOMPARE(f.serverBytes(d), QByteArray("renamed here"));
+        QCOMPARE(*f.mine().readMetadata(d).value()->localSyncedHash, WorkingCopyFixture::sha("renamed here"));
+    }
+
+    // Overview items without server record or without copy.
+    void overviewEdges() {
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+
+        // Without a server record the copy opens, unwatched.
+        const QString stray = f.store.root.filePath(u"stray.txt"_qs);
+        WorkingCopyFixture::write(stray, "stray");
+        WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
+            f.actions().openSyncItemForEdit(f.item(d, stray, false), f.recordPrompt(std::nullopt),
+                                            SyncFixture::kTenant, c, done);
+        });
+        QCOMPARE(f.opened, QStringList{stray});
+        QVERIFY(!f.actions().watchManager().isWatching(d.id));
+
+        WorkingCopyFixture::await<Unit>(
+            [&](QObject* c, Callback<Unit> done) { f.actions().openLocalDocumentLocation(d, c, done); });
+        QCOMPARE(f.notices(AppMessageType::info), QStringList{u"Keine lokale Datei vorhanden."_qs});
+        QVERIFY(f.shownFolders.isEmpty());
+
+        QVERIFY(WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
+            f.actions().finishLocalDocumentWork(d.id, SyncFixture::kTenant, c, done);
+        }));
+
+        // With a copy, its folder is shown and the copy watched when opened.
+        const std::optional<QString> file = f.openDocument(d);
+        QVERIFY(file);
+        WorkingCopyFixture::await<Unit>(
+            [&](QObject* c, Callback<Unit> done) { f.actions().openLocalDocumentLocation(d, c, done); });
+        QCOMPARE(f.shownFolders, QStringList{QFileInfo(*file).absolutePath()});
+    }
+
+    // Finishing removes only what is synchronised, unless the user
+    // confirmed the loss.
+    void finishWork_data() {
+        QTest::addColumn<QString>("change"); // what happens to the copy after the overview was built
+        QTest::addColumn<bool>("discardConfirmed");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("synced") << u"none"_qs << false << true;
+        QTest::newRow("edited since") << u"edit"_qs << false << false;
+        QTest::newRow("edited since, confirmed") << u"edit"_qs << true << true;
+        QTest::newRow("saved just now, same bytes") << u"touch"_qs << false << false;
+    }
+    void finishWork() {
+        QFETCH(QString, change);
+        QFETCH(bool, discardConfirmed);
+        QFETCH(bool, removed);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openDocument(d);
+        QVERIFY(file);
+        QCOMPARE(f.status().items.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+        QSignalSpy seen(&f.actions().watchManager(), &LocalDocumentWatchManager::changeDetected);
+        if (change == u"edit"_qs) {
+            // Changed without the watch taking it up (no save on its way).
+            WorkingCopyFixture::write(*file, "edited after the overview");
+            f.actions().watchManager().noteOwnWrite(d.id);
+        } else if (change == u"touch"_qs) {
+            EditorSimulator(*file).writeViaRename(v1);
+            QVERIFY(seen.wait(kWait));
+        }
+        const bool answered = WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
+            f.actions().finishLocalDocumentWork(d.id, SyncFixture::kTenant, c, done, discardConfirmed);
+        });
+        QCOMPARE(answered, removed);
+        QCOMPARE(QFileInfo::exists(*file), !removed);
+        QCOMPARE(f.notices(AppMessageType::error)
+                     .contains(u"Die lokale Arbeitskopie konnte nicht entfernt werden."_qs),
+                 !removed);
+        if (removed)
+            QVERIFY(!f.actions().watchManager().isWatching(d.id));
+    }
+
+    // Signing out with a save on its way: nothing runs after the reset and
+    // the edit waits for the same user only.
+    void signOut_data() {
+        QTest::addColumn<bool>("uploadInFlight");
+        QTest::addColumn<DocumentSyncState>("stateAfter");
+        QTest::newRow("pending notification") << false << DocumentSyncState::localNewer;
+        QTest::newRow("upload in flight") << true << DocumentSyncState::conflict;
+    }
+    void signOut() {
+        QFETCH(bool, uploadInFlight);
+        QFETCH(DocumentSyncState, stateAfter);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openDocument(d);
+        QVERIFY(file);
+        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+        QSignalSpy seen(&f.actions().watchManager(), &LocalDocumentWatchManager::changeDetected);
+        if (uploadInFlight)
+            f.net.rest.setHoldReplies(devserver::FileTransfers::uploadPath, true);
+        EditorSimulator(*file).writeInPlace("unsaved at sign-out");
+        if (uploadInFlight)
+            QTRY_COMPARE_WITH_TIMEOUT(f.net.rest.heldCount(), 1, kWait);
+        else
+            QVERIFY(seen.wait(kWait));
+        f.newScope(SyncFixture::kMe);
+        f.net.rest.setHoldReplies(devserver::FileTransfers::uploadPath, false);
+        f.net.rest.releaseHeld();
+        // Whatever was under way has ended: nothing of the old life shows.
+        QTRY_COMPARE_WITH_TIMEOUT(f.net.rest.heldCount(), 0, kWait);
+        QTest::qWait(0);
+        QVERIFY(f.scope->read(appMessageBusProvider).state().isEmpty());
+        QCOMPARE(WorkingCopyFixture::read(*file), QByteArray("unsaved at sign-out"));
+        const DocumentSyncStatus status = f.status();
+        QCOMPARE(status.items.size(), 1);
+        QCOMPARE(status.items.first().state, stateAfter);
+
+        f.newScope(SyncFixture::kColleague);
+        QVERIFY(f.status().items.isEmpty());
+        QCOMPARE(WorkingCopyFixture::read(*file), QByteArray("unsaved at sign-out"));
+    }
+
+    // The texts follow the user's language.
+    void languages_data() {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("de") << AppLanguage::de << u"Keine lokale Datei vorhanden."_qs;
+        QTest::newRow("en") << AppLanguage::en << u"No local file is available."_qs;
+        QTest::newRow("fr") << AppLanguage::fr << u"Aucun fichier local n’est disponible."_qs;
+        QTest::newRow("it") << AppLanguage::it << u"Non è disponibile alcun file locale."_qs;
+    }
+    void languages() {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, text);
+        ActionsFixture f;
+        f.scope->read(appLocaleProvider).set(language);
+        WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
+            f.actions().openLocalDocumentLocation(WorkingCopyFixture::document(77, u"x"_qs), c, done);
+        });
+        QCOMPARE(f.notices(AppMessageType::info), QStringList{text});
+    }
+};
+
+QTEST_MAIN(DocumentActionsTest)
+#include "tst_document_actions.moc"
