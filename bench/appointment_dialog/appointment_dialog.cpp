@@ -10,9 +10,11 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "core.pb.h"
 #include "core/components/widgets/app_text_field.h"
@@ -114,8 +116,16 @@ double editorDialog(QWidget& window, orv::test::GatewayClient& client) {
         auto* tab = dialog->findChild<AppointmentTab*>();
         QCoreApplication::processEvents();
         builds.push_back(msSince(started));
-        if (!QTest::qWaitFor([&] { return tab->titleField()->lineEdit()->text() == stored.name; }))
-            qFatal("the editor did not load");
+        // Woken by the answer itself: QTest::qWaitFor would add its polling
+        // sleeps to the figure.
+        QDeadlineTimer deadline(5000);
+        QTimer wake; // lets the loop see the deadline
+        wake.start(100);
+        while (tab->titleField()->lineEdit()->text() != stored.name) {
+            if (deadline.hasExpired())
+                qFatal("the editor did not load");
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         opens.push_back(msSince(started));
         dialog->reject();
         settle();
