@@ -262,10 +262,20 @@ void EventAppointmentTile::mouseReleaseEvent(QMouseEvent* event) {
 void EventAppointmentTile::paint(QPainter& painter, const CalendarAppointmentDetails& details,
                                  CalendarViewKind view, double textScale) {
     EventAppointmentTile tile(details, view, {}, textScale);
+    const QSize size = details.bounds.size().toSize();
+    if (size.isEmpty())
+        return;
     tile.setAttribute(Qt::WA_DontShowOnScreen);
-    tile.resize(details.bounds.size().toSize());
+    tile.resize(size);
     tile.layout()->activate();
-    tile.render(&painter, details.bounds.topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
+    // Through an image: rendered straight into a widget's painter, the tile
+    // would land at the offset of that widget in its window.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    tile.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.drawImage(details.bounds.topLeft(), image);
 }
 
 } // namespace orv
