@@ -1,0 +1,224 @@
+#include <QtTest>
+
+#include <QApplication>
+
+#include "core/time/app_clock.h"
+#include "core/time/app_date.h"
+#include "core/time/app_time.h"
+#include "modules/event/calendar/extended_appointment_data_source.h"
+#include "modules/event/calendar/widgets/calendar_component.h"
+#include "modules/event/calendar/widgets/event_appointment_tile.h"
+
+using namespace orv;
+
+namespace {
+
+QDateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
+    return AppTime::dateTime(y, mo, d, h, mi);
+}
+
+AppointmentModel appointment(const QDateTime& start, const QDateTime& end) {
+    AppointmentModel a;
+    a.id = 42;
+    a.name = u"Teamsitzung"_qs;
+    a.start = start;
+    a.end = end;
+    a.colorHex = u"#1E90FF"_qs;
+    return a;
+}
+
+CalendarAppointmentDetails area(const AppointmentModel& a, double height, double width = 160) {
+    return {AppDate::dateOnly(a.start), QRectF(0, 0, width, height), {a}};
+}
+
+TileText* text(const QWidget& tile, const char* name) {
+    return tile.findChild<TileText*>(QString::fromLatin1(name));
+}
+
+// Pixels of the grab (inside the tile's side margins) that differ clearly
+// from the background, from row y on.
+int inkFrom(const QImage& image, int y, QColor background) {
+    int ink = 0;
+    for (int row = y; row < image.height() - 2; ++row)
+        for (int x = 4; x < image.width() - 4; ++x) {
+            const QColor c = image.pixelColor(x, row);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                    qAbs(c.blue() - background.blue()) >
+                120)
+                ++ink;
+        }
+    return ink;
+}
+
+} // namespace
+
+class TestAppointmentTile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(AppTime::initialize()); }
+
+    void textColourByContrast_data() {
+        QTest::addColumn<double>("luminance");
+        QTest::addColumn<bool>("black");
+        QTest::newRow("white") << 1.0 << true;
+        QTest::newRow("0.18") << 0.18 << true;
+        QTest::newRow("0.1792") << 0.1792 << true;
+        QTest::newRow("0.1790") << 0.1790 << false;
+        QTest::newRow("0.17") << 0.17 << false;
+        QTest::newRow("black") << 0.0 << false;
+    }
+    void textColourByContrast() {
+        QFETCH(double, luminance);
+        QFETCH(bool, black);
+        QCOMPARE(EventAppointmentTile::blackTextOn(luminance), black);
+    }
+
+    void luminanceOfColours() {
+        QCOMPARE(EventAppointmentTile::relativeLuminance(argbFromRgb(255, 255, 255)), 1.0);
+        QCOMPARE(EventAppointmentTile::relativeLuminance(argbFromRgb(0, 0, 0)), 0.0);
+        // sRGB 0x76 is linear 0.1812: a mid grey just on the black side.
+        QVERIFY(qAbs(EventAppointmentTile::relativeLuminance(argbFromRgb(0x76, 0x76, 0x76)) - 0.1812) < 1e-3);
+        QVERIFY(EventAppointmentTile::blackTextOn(
+            EventAppointmentTile::relativeLuminance(argbFromRgb(0x76, 0x76, 0x76))));
+        QVERIFY(!EventAppointmentTile::blackTextOn(
+            EventAppointmentTile::relativeLuminance(argbFromRgb(0x74, 0x74, 0x74))));
+        AppointmentModel a = appointment(at(2025, 10, 15, 9), at(2025, 10, 15, 10));
+        for (const std::optional<QString>& unreadable :
+             {std::optional<QString>(), std::optional<QString>(u"#GGGGGG"_qs)}) {
+            a.colorHex = unreadable;
+            QCOMPARE(EventAppointmentTile::backgroundOf(a), argbFromRgb(255, 255, 255));
+        }
+    }
+
+    void timeTextAndTooltip() {
+        AppointmentModel a = appointment(at(2025, 10, 15, 9), at(2025, 10, 15, 10, 30));
+        a.description = u"  Agenda mitbringen \n"_qs;
+        EventAppointmentTile tile(area(a, 30), CalendarViewKind::week, {});
+        QCOMPARE(text(tile, "appointment-time")->text(), u"09:00 – 10:30"_qs);
+        QCOMPARE(text(tile, "appointment-title")->text(), u"Teamsitzung"_qs);
+        QCOMPARE(tile.toolTip(), u"Teamsitzung\n15.10.2025 09:00 – 15.10.2025 10:30\nAgenda mitbringen"_qs);
+
+        a.fullDay = true;
+        a.start = at(2025, 10, 15);
+        a.end = at(2025, 10, 15, 23, 59);
+        a.description.reset();
+        EventAppointmentTile allDay(area(a, 30), CalendarViewKind::month, {});
+        QCOMPARE(text(allDay, "appointment-time")->text(), u"Ganztägig"_qs);
+        QCOMPARE(allDay.toolTip(), u"Teamsitzung\n15.10.2025 00:00 – 15.10.2025 23:59\nGanztägig"_qs);
+    }
+
+    void repeatIconForSeries_data() {
+        QTest::addColumn<std::optional<QString>>("rule");
+        QTest::addColumn<std::optional<int>>("recurrenceId");
+        QTest::addColumn<std::optional<QString>>("exception");
+        QTest::addColumn<bool>("series");
+        QTest::newRow("single") << std::optional<QString>() << std::optional<int>()
+                                << std::optional<QString>() << false;
+        QTest::newRow("recurrence id 0 alone") << std::optional<QString>(u""_qs) << std::optional<int>(0)
+                                               << std::optional<QString>(u""_qs) << false;
+        QTest::newRow("rule") << std::optional<QString>(u"FREQ=DAILY"_qs) << std::optional<int>()
+                              << std::optional<QString>() << true;
+        QTest::newRow("recurrence id")
+            << std::optional<QString>() << std::optional<int>(7) << std::optional<QString>() << true;
+        QTest::newRow("exceptions") << std::optional<QString>() << std::optional<int>(0)
+                                    << std::optional<QString>(u"2025-10-22"_qs) << true;
+    }
+    void repeatIconForSeries() {
+        QFETCH(std::optional<QString>, rule);
+        QFETCH(std::optional<int>, recurrenceId);
+        QFETCH(std::optional<QString>, exception);
+        QFETCH(bool, series);
+        AppointmentModel a = appointment(at(2025, 10, 15, 9), at(2025, 10, 15, 10));
+        a.recurrencePattern = rule;
+        a.recurrenceId = recurrenceId;
+        a.exception = exception;
+        EventAppointmentTile tile(area(a, 30), CalendarViewKind::week, {});
+        QCOMPARE(tile.findChild<QLabel*>(u"appointment-repeat"_qs) != nullptr, series);
+    }
+
+    void notesByTheAreaHeight() {
+        AppointmentModel a = appointment(at(2025, 10, 15, 9), at(2025, 10, 15, 10));
+        a.colorHex = u"#FFFFFF"_qs;
+        a.description = u"Beamer und Flipchart bereitstellen, Getränke bestellen, Raum lüften und die "
+                        u"Unterlagen für alle Teilnehmenden ausdrucken"_qs;
+        EventAppointmentTile small(area(a, 30), CalendarViewKind::week, {});
+        small.resize(160, 30);
+        small.show();
+        QVERIFY(!text(small, "appointment-notes"));
+        QVERIFY(small.findChild<QWidget*>(u"appointment-line"_qs));
+
+        EventAppointmentTile tall(area(a, 60), CalendarViewKind::week, {});
+        tall.resize(160, 60);
+        tall.show();
+        TileText* notes = text(tall, "appointment-notes");
+        QVERIFY(notes);
+        QTRY_VERIFY(notes->width() > 100);
+        QCOMPARE(notes->shownLines().size(), 3);
+        QVERIFY(notes->shownLines().last().endsWith(QChar(0x2026)));
+
+        // Painted: below the compact line only the tall tile has ink.
+        const int lineBottom = 3 + qCeil(12 * 1.2) + 2;
+        QCOMPARE(inkFrom(small.grab().toImage(), lineBottom, Qt::white), 0);
+        QVERIFY(inkFrom(tall.grab().toImage(), lineBottom + 13, Qt::white) > 20);
+        // The month and schedule views show the compact line however high.
+        EventAppointmentTile month(area(a, 60), CalendarViewKind::month, {});
+        QVERIFY(!text(month, "appointment-notes"));
+    }
+
+    void scheduleRowsOfAMultiDayAppointment() {
+        // Monday 13 to Wednesday 15 October 2025.
+        const AppointmentModel a = appointment(at(2025, 10, 13, 9), at(2025, 10, 15, 17));
+        ManualClock clock(at(2025, 10, 14, 12));
+        CalendarController controller;
+        controller.setView(CalendarViewKind::schedule);
+        CalendarComponentSettings settings;
+        settings.clock = &clock;
+        CalendarComponent calendar(&controller, std::make_shared<ExtendedAppointmentDataSource>(QList{a}),
+                                   settings);
+        calendar.resize(600, 2000);
+        const QList<CalendarAppointmentDetails> areas = calendar.appointmentAreas();
+        QCOMPARE(areas.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EventAppointmentTile tile(areas[i], CalendarViewKind::schedule, {});
+            QCOMPARE(text(tile, "appointment-title")->text(), u"Teamsitzung (Tag %1 / 3)"_qs.arg(i + 1));
+            QCOMPARE(text(tile, "appointment-week")->text(), u"KW 42"_qs);
+        }
+        // A one-day appointment in the schedule keeps its name and shows its week.
+        const AppointmentModel single = appointment(at(2025, 10, 20, 9), at(2025, 10, 20, 10));
+        EventAppointmentTile tile(area(single, 20), CalendarViewKind::schedule, {});
+        QCOMPARE(text(tile, "appointment-title")->text(), u"Teamsitzung"_qs);
+        QCOMPARE(text(tile, "appointment-week")->text(), u"KW 43"_qs);
+    }
+
+    void clickOpensTheAppointment() {
+        QList<AppointmentModel> opened;
+        const AppointmentModel a = appointment(at(2025, 10, 15, 9), at(2025, 10, 15, 10));
+        EventAppointmentTile tile(area(a, 40), CalendarViewKind::day,
+                                  [&](const AppointmentModel& m) { opened.append(m); });
+        tile.resize(160, 40);
+        tile.show();
+        QTest::mouseClick(&tile, Qt::LeftButton, {}, QPoint(80, 20));
+        QCOMPARE(opened, QList{a});
+
+        EventAppointmentTile empty(CalendarAppointmentDetails{}, CalendarViewKind::day, {});
+        QCOMPARE(empty.size(), QSize(0, 0));
+    }
+
+    void paintsIntoTheCalendar() {
+        const AppointmentModel a = appointment(at(2025, 10, 15, 9), at(2025, 10, 15, 10));
+        QImage image(200, 60, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            CalendarAppointmentDetails details = area(a, 40);
+            details.bounds.moveTo(20, 10);
+            EventAppointmentTile::paint(painter, details, CalendarViewKind::week);
+        }
+        QCOMPARE(image.pixelColor(5, 30), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(172, 45), QColor(0x1E, 0x90, 0xFF));
+    }
+};
+
+QTEST_MAIN(TestAppointmentTile)
+#include "tst_appointment_tile.moc"
