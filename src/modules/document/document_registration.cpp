@@ -1,9 +1,21 @@
 #include "modules/document/document_registration.h"
 
+#include "core/live/global_event_dispatcher.h"
+#include "core/scope/app_scope.h"
+#include "core/startup/module_bootstrap.h"
+#include "modules/document/live/document_event_dispatcher.h"
+#include "modules/document/startup/document_app.h"
+
 namespace orv {
 
-// Nothing yet: until the module registers its parts, its tab shows
-// placeholders and its branch a placeholder page.
-void registerDocumentsModule(AppScope&) {}
+// The screens and routes come later; until then the module's tab shows
+// placeholders. Its start-up and its pushed changes work already.
+void registerDocumentsModule(AppScope& scope) {
+    scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
+    scope.read(globalEventDispatcherProvider)
+        .registerDispatcher(GlobalEventDispatcher::Module::documents, [&scope]() -> ModuleEventDispatcher* {
+            return &scope.read(documentEventDispatcherProvider);
+        });
+}
 
 } // namespace orv
