@@ -211,6 +211,34 @@ private slots:
         QCOMPARE(f.folderQueries(0), 0);
     }
 
+    // Another client changes folders on the sample back end; its pushes
+    // bring this client's tree along.
+    void theSampleBackEndPushesFolderChangesToTheTree() {
+        PushFixture f;
+        SampleBackEnd backEnd(f);
+        const int runs = f.list().runs();
+        DocumentFolder created;
+        created.name = QStringLiteral("Von nebenan");
+        created.tenantId = kTenant;
+        created.right = 2;
+        const auto added = f.await<RepoResult<DocumentFolder>>(
+            [&](QObject* c, auto d) { f.repository->addFolder(kTenant, created, c, d); });
+        QVERIFY(added.data() && added.data()->folderId > 0);
+        const TreeKey_ key = folderKey(added.data()->folderId);
+        QVERIFY(f.reloadedTo(runs + 1));
+        QTRY_VERIFY(f.tree->state().hasValue() && f.tree->tree()->treeController->getNode(key));
+        QCOMPARE(f.tree->tree()->treeController->getNode(key)->parentKey(),
+                 std::optional(tenantKey(kTenant)));
+
+        const int queries = f.folderQueries(kTenant);
+        const auto deleted = f.await<RepoResult<DocumentFolder>>(
+            [&](QObject* c, auto d) { f.repository->deleteFolder(kTenant, *added.data(), c, d); });
+        QVERIFY(deleted.isSuccess());
+        QTRY_VERIFY(!f.tree->tree()->treeController->getNode(key));
+        QCOMPARE(f.folderQueries(kTenant), queries);
+        QCOMPARE(f.list().runs(), runs + 1);
+    }
+
     void aBurstOfPushesLoadsOnce() {
         PushFixture f;
         const int runs = f.list().runs();
