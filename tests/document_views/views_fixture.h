@@ -35,6 +35,25 @@ inline DocumentFolder folderOf(const Served& s) {
     return folder;
 }
 
+// The folders as the server streams them, one envelope each.
+inline std::vector<communicator::ProtoQuery> folderStream(const ServedList& folders) {
+    std::vector<communicator::ProtoQuery> out;
+    for (const Served& s : folders) {
+        document::ProtoDocumentFolder folder;
+        folder.set_id(s.id);
+        folder.set_name(folderName(s).toStdString());
+        folder.set_tenant_id(s.tenant);
+        folder.set_tenant_name("Pfarrei " + std::to_string(s.tenant));
+        folder.set_right(s.right);
+        if (s.parent != 0)
+            folder.set_parent_id(s.parent);
+        communicator::ProtoQuery envelope;
+        *envelope.mutable_data() = wire::pack(folder);
+        out.push_back(std::move(envelope));
+    }
+    return out;
+}
+
 using TreeKey_ = DocumentTreeUi::Key;
 inline TreeKey_ folderKey(int id) {
     return {id, DocumentTreeNodeType::folder};
@@ -56,21 +75,7 @@ struct ViewsFixture : DocumentFixture {
     }
 
     void serveFolders(const ServedList& folders, bool held = false) {
-        std::vector<communicator::ProtoQuery> out;
-        for (const Served& s : folders) {
-            document::ProtoDocumentFolder folder;
-            folder.set_id(s.id);
-            folder.set_name(folderName(s).toStdString());
-            folder.set_tenant_id(s.tenant);
-            folder.set_tenant_name("Pfarrei " + std::to_string(s.tenant));
-            folder.set_right(s.right);
-            if (s.parent != 0)
-                folder.set_parent_id(s.parent);
-            communicator::ProtoQuery envelope;
-            *envelope.mutable_data() = wire::pack(folder);
-            out.push_back(std::move(envelope));
-        }
-        Reply reply = Reply::stream(std::move(out));
+        Reply reply = Reply::stream(folderStream(folders));
         if (held)
             reply.held();
         gateway.replyOnce(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT, std::move(reply));

@@ -1,13 +1,24 @@
 #include "modules/document/document_registration.h"
 
+#include "core/live/global_event_dispatcher.h"
+#include "core/scope/app_scope.h"
+#include "core/startup/module_bootstrap.h"
 #include "modules/document/actions/ui/document_platform.h"
+#include "modules/document/live/document_event_dispatcher.h"
+#include "modules/document/startup/document_app.h"
 
 namespace orv {
 
-// The file opener and folder launcher of the working copies; the module's
-// screens are not registered yet, so its tab shows placeholders.
+// The screens and routes come later; until then the module's tab shows
+// placeholders. Its start-up, its pushed changes and the working copies'
+// file opener and folder launcher work already.
 void registerDocumentsModule(AppScope& scope) {
     installDocumentPlatform(scope);
+    scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
+    scope.read(globalEventDispatcherProvider)
+        .registerDispatcher(GlobalEventDispatcher::Module::documents, [&scope]() -> ModuleEventDispatcher* {
+            return &scope.read(documentEventDispatcherProvider);
+        });
 }
 
 } // namespace orv

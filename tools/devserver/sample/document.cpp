@@ -309,6 +309,10 @@ void installDocumentSample(RecordStore& store, FileTransfers& files, const Sampl
     store.onQuery(communicator::DOC_QUERY_DOCUMENTS_BY_IDS, &documentsByIds);
     store.onQueryStream(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT, RecordStore::listOf(kFolderKind));
     store.onQueryStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, &documentsByFolder);
+    // Folder add, change, move and delete; every open live call hears of
+    // it, so a second client's tree follows.
+    store.onCommand(communicator::DOC_COMMAND_DOCUMENT_FOLDER,
+                    RecordStore::recordCommand(kFolderKind, ProtoDocumentFolder::default_instance()));
     store.onQueryStream(
         communicator::DOC_QUERY_STREAM_SEARCH_RESULTS, [](Records& records, const StoreCall& call) {
             return StoreAnswer{searchAnswer(documentCandidates(records, call, true), *call.query), {}};

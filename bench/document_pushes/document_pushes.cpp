@@ -1,0 +1,118 @@
+// Pushed rights changes of the documents: a burst of 2,000 pushed 152
+// commands against one push, for a tenant of 5,000 folders, each timed from
+// the first push until the tenant's drawer tree is built again from the
+// reloaded list. The pushes of a burst arrive in one event-loop turn and
+// must cost one reload, so the burst stays within 3 times the one push.
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "core/live/global_event_dispatcher.h"
+#include "core/scope/app_scope.h"
+#include "modules/document/live/document_event_dispatcher.h"
+#include "modules/document/state/folders_by_tenant.h"
+#include "modules/document/tree/document_tree_ui.h"
+#include "support/bench_support.h"
+#include "support/document_folder_list.h"
+
+using namespace orv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+using orv::bench::median;
+using orv::bench::millisSince;
+
+constexpr int kTenant = 1;
+constexpr int kFolders = 5000;
+constexpr int kBurst = 2000;
+constexpr int kRounds = 7;
+
+struct Timed {
+    double ms = 0;
+    int reloads = 0;
+};
+
+// One scope whose folder list of the tenant answers in a later turn, as
+// every load does, with the same 5,000 folders.
+struct World {
+    QList<DocumentFolder> folders =
+        orv::bench::threeTenantFolderList(kFolders, 40, [](DocumentFolder& folder) {
+            folder.tenantId = kTenant;
+            folder.tenantName = QStringLiteral("Pfarrei 1");
+        });
+    AppScope scope;
+    GlobalEventDispatcher* router = nullptr;
+    DocumentTreeUi* tree = nullptr;
+    FoldersByTenant* list = nullptr;
+
+    World() {
+        scope.overrideWith(foldersByTenantProvider, [this](AppScope&, const int& tenantId) {
+            return std::make_unique<FoldersByTenant>(tenantId, [this](QObject* context, auto done) {
+                QTimer::singleShot(
+                    0, context, [this, done] { done(RepoResult<QList<DocumentFolder>>::success(folders)); });
+            });
+        });
+        router = &scope.read(globalEventDispatcherProvider);
+        router->registerDispatcher(
+            GlobalEventDispatcher::Module::documents,
+            [this]() -> ModuleEventDispatcher* { return &scope.read(documentEventDispatcherProvider); });
+        tree = &scope.read(documentTreeUiProvider, kTenant);
+        list = scope.existing(foldersByTenantProvider, kTenant);
+        settle(list->runs());
+    }
+
+    void settle(int runs) {
+        while (list->runs() < runs || list->state().isLoading() || tree->state().isLoading())
+            QCoreApplication::processEvents();
+        if (!tree->state().hasValue() ||
+            !tree->tree()->treeController->getNode({kFolders, DocumentTreeNodeType::folder}))
+            qFatal("the tree was not built");
+    }
+
+    Timed pushes(int count) {
+        communicator::ProtoCommand command;
+        command.set_action(communicator::DOC_COMMAND_FOLDER_USER_RIGHT);
+        command.set_operation(communicator::CRUD_UPDATE);
+        command.mutable_meta()->set_tenant_id(kTenant);
+        const int before = list->runs();
+        const Clock::time_point started = Clock::now();
+        for (int i = 0; i < count; ++i)
+            router->handleMessage(communicator::DOC_COMMAND_FOLDER_USER_RIGHT, command);
+        settle(before + 1);
+        const double ms = millisSince(started);
+        // Anything a burst left for later turns counts too.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        settle(list->runs());
+        return {ms, list->runs() - before};
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    World world;
+    std::vector<double> one;
+    std::vector<double> burst;
+    int burstReloads = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        one.push_back(world.pushes(1).ms);
+        const Timed b = world.pushes(kBurst);
+        burst.push_back(b.ms);
+        burstReloads = std::max(burstReloads, b.reloads);
+    }
+    const double oneMs = median(one);
+    const double burstMs = median(burst);
+    std::printf("folders: %d\n", kFolders);
+    std::printf("one_push_ms: %.3f\n", oneMs);
+    std::printf("burst_%d_ms: %.3f\n", kBurst, burstMs);
+    std::printf("burst_reloads: %d\n", burstReloads);
+    std::printf("ratio: %.2f\n", burstMs / oneMs);
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "modules/document/folder_operations/folder_actions.h"
+
+#include <memory>
+#include <string_view>
+
+#include "core/l10n/app_locale.h"
+#include "core/l10n/app_localizations.h"
+#include "core/messages/app_message_bus.h"
+#include "core/scope/app_scope.h"
+#include "core/session/session_manager.h"
+#include "modules/document/data/document_repository.h"
+#include "modules/document/tree/document_tree_ui.h"
+
+namespace orv {
+
+namespace {
+
+// Hands the settled session to next: at once when it is settled, else
+// when it settles, while context lives.
+void whenSessionSettled(SessionManager& session, QObject* context,
+                        std::function<void(const AsyncValue<SessionModel>&)> next) {
+    if (!session.state().isLoading()) {
+        next(session.state());
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&session, &StateHolder::changed, context, [&session, next, connection] {
+        if (session.state().isLoading())
+            return;
+        QObject::disconnect(*connection);
+        next(session.state());
+    });
+}
+
+} // namespace
+
+FolderActions::FolderActions(AppScope& scope) : m_scope(scope) {}
+
+void FolderActions::addFolder(const QString& name, std::optional<int> parentFolderId, int tenantId) {
+    whenSessionSettled(
+        m_scope.read(sessionManagerProvider), this,
+        [this, name, parentFolderId, tenantId](const AsyncValue<SessionModel>& session) {
+            if (!session.hasValue()) {
+                showFailure(RepoResult<DocumentFolder>::failureMessage(session.errorMessage()), Failure::add);
+                return;
+            }
+            DocumentFolder folder;
+            folder.name = name;
+            folder.tenantId = tenantId;
+            folder.parentId = parentFolderId;
+            folder.right = 2;
+            folder.createdUserId = session.value().userId;
+            send(tenantId, folder, communicator::CRUD_ADD, Failure::add,
+                 [](DocumentTreeUi& tree, const DocumentFolder& added) { tree.addFolderNode(added); });
+        });
+}
+
+void FolderActions::renameFolder(const DocumentFolder& folder, const QString& name, int tenantId) {
+    editFolder(folder.copyWith({.name = name}), tenantId);
+}
+
+void FolderActions::editFolder(const DocumentFolder& folder, int tenantId) {
+    send(tenantId, folder, communicator::CRUD_UPDATE, Failure::edit,
+         [](DocumentTreeUi& tree, const DocumentFolder& edited) { tree.updateFolderNode(edited); });
+}
+
+void FolderActions::deleteFolder(const DocumentFolder& folder, int tenantId) {
+    send(tenantId, folder, communicator::CRUD_DELETE, Failure::remove,
+         [](DocumentTreeUi& tree, const DocumentFolder& deleted) { tree.deleteFolderNode(deleted); });
+}
+
+void FolderActions::moveFolder(const DocumentFolder& folder, std::optional<int> newParentFolderId,
+                               int tenantId) {
+    // Assigned, not copied with: a move to the top level must drop the id.
+    DocumentFolder moved = folder;
+    moved.parentId = newParentFolderId;
+    send(tenantId, moved, communicator::CRUD_UPDATE, Failure::move,
+         [newParentFolderId](DocumentTreeUi& tree, const DocumentFolder& answered) {
+             tree.moveFolderNode(answered, newParentFolderId);
+         });
+}
+
+void FolderActions::toggleReleaseWebIntern(const DocumentFolder& folder, int tenantId) {
+    editFolder(folder.copyWith({.releaseWebIntern = !folder.releaseWebIntern.value_or(false)}), tenantId);
+}
+
+void FolderActions::toggleReleaseWebPublic(const DocumentFolder& folder, int tenantId) {
+    editFolder(folder.copyWith({.releaseWebPublic = !folder.releaseWebPublic.value_or(false)}), tenantId);
+}
+
+void FolderActions::send(int tenantId, const DocumentFolder& folder, communicator::ProtoOperation operation,
+                         Failure failure, TreePatch patch) {
+    auto done = [this, tenantId, failure, patch = std::move(patch)](RepoResult<DocumentFolder> result) {
+        if (!result.isSuccess() || !result.data()) {
+            showFailure(result, failure);
+            return;
+        }
+        // Only a tree that exists is patched: one not built yet loads the
+        // server's list, which holds the change already.
+        if (DocumentTreeUi* tree = m_scope.existing(documentTreeUiProvider, tenantId))
+            patch(*tree, *result.data());
+    };
+    m_scope.read(documentRepositoryProvider)
+        .commandDocumentFolderAsync(tenantId, folder, operation, this, std::move(done));
+}
+
+void FolderActions::showFailure(const RepoResult<DocumentFolder>& result, Failure failure) {
+    // The server's or the repository's text; the fallback only for a
+    // success that brought no folder.
+    const QString text = result.isFailure() ? result.message().value_or(QString()) : QString();
+    m_scope.read(appMessageBusProvider)
+        .error(text.isEmpty() ? fallbackText(failure) : text, {.persistent = false});
+}
+
+QString FolderActions::fallbackText(Failure failure) const {
+    // German, English, French, Italian, by Failure.
+    static constexpr std::u16string_view texts[][4] = {
+        {u"Der Ordner konnte nicht hinzugefügt werden.", u"The folder could not be added.",
+         u"Le dossier n’a pas pu être ajouté.", u"Non è stato possibile aggiungere la cartella."},
+        {u"Der Ordner konnte nicht geändert werden.", u"The folder could not be changed.",
+         u"Le dossier n’a pas pu être modifié.", u"Non è stato possibile modificare la cartella."},
+        {u"Der Ordner konnte nicht gelöscht werden.", u"The folder could not be deleted.",
+         u"Le dossier n’a pas pu être supprimé.", u"Non è stato possibile eliminare la cartella."},
+        {u"Der Ordner konnte nicht verschoben werden.", u"The folder could not be moved.",
+         u"Le dossier n’a pas pu être déplacé.", u"Non è stato possibile spostare la cartella."}};
+    const auto& row = texts[int(failure)];
+    return m_scope.read(appLocalizationsProvider).l10n().pick(row[0], row[1], row[2], row[3]);
+}
+
+const Provider<FolderActions> folderActionsProvider{
+    QStringLiteral("folderActionsProvider"),
+    [](AppScope& scope) { return std::make_unique<FolderActions>(scope); }};
+
+} // namespace orv
