@@ -6,6 +6,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "modules/key_management/helpers/export_template_form.h"
+#include "modules/key_management/helpers/txt_option_form.h"
 #include "modules/key_management/helpers/ui/export_logo.h"
 
 using namespace orv;
@@ -35,7 +36,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 } // namespace
 
-class TestExportTemplateForm : public QObject {
+class TestKeySettingsForms : public QObject {
     Q_OBJECT
 
 private slots:
@@ -128,7 +129,47 @@ private slots:
         QVERIFY(decodeLogo(bomb).isNull());
         QCOMPARE(decodeLogo(encoded("png", {2000, 2000})).size(), QSize(2000, 2000));
     }
+
+    // A new option has the fresh identity; an edited one keeps its own and
+    // the fields the dialog does not show.
+    void txtOption() {
+        const TxtModel fresh =
+            txtOptionFromDialog(std::nullopt, QStringLiteral("benutzungsart"), QStringLiteral("  Dauerhaft "),
+                                QStringLiteral("  "), QStringLiteral(" 12 "));
+        TxtModel expectedFresh;
+        expectedFresh.langId = 1;
+        expectedFresh.txtName = QStringLiteral("Dauerhaft");
+        expectedFresh.txtArt = QStringLiteral("benutzungsart");
+        expectedFresh.txtSort = 12;
+        QCOMPARE(fresh, expectedFresh);
+        QCOMPARE(fresh.id, 0);
+        QCOMPARE(fresh.ident, 0);
+
+        const TxtModel stored{.id = 41,
+                              .langId = 2,
+                              .ident = 9,
+                              .txtName = QStringLiteral("Alt"),
+                              .txtSys = QStringLiteral("SYS"),
+                              .txtShortTerm = QStringLiteral("A"),
+                              .txtArt = QStringLiteral("schluesseltyp"),
+                              .txtIcon = QStringLiteral("vpn_key"),
+                              .txtSort = 3,
+                              .txtCode = 5,
+                              .txtTenantId = 3,
+                              .txtGui = QStringLiteral("g"),
+                              .txtPlz2 = QStringLiteral("p"),
+                              .txtDel = false};
+        for (const QString& sort : {QString(), QStringLiteral("drei"), QStringLiteral("  ")}) {
+            const TxtModel edited = txtOptionFromDialog(stored, QStringLiteral("schluesseltyp"),
+                                                        QStringLiteral("Neu"), QStringLiteral(" N "), sort);
+            TxtModel expected = stored;
+            expected.txtName = QStringLiteral("Neu");
+            expected.txtShortTerm = QStringLiteral("N");
+            expected.txtSort = std::nullopt;
+            QCOMPARE(edited, expected);
+        }
+    }
 };
 
-QTEST_MAIN(TestExportTemplateForm)
-#include "tst_export_template_form.moc"
+QTEST_MAIN(TestKeySettingsForms)
+#include "tst_key_settings_forms.moc"
