@@ -278,13 +278,16 @@ struct Seeder {
 
     int pick(int count) { return int(random() % unsigned(count)); }
 
-    int txt(const std::string& art, int ident, const std::string& name) {
+    // sorted: whether the option carries a sort number (those without one
+    // are listed last).
+    int txt(const std::string& art, int ident, const std::string& name, bool sorted = true) {
         core::ProtoTxt t;
         t.set_lang_id(1);
         t.set_ident(ident);
         t.set_txt_art(art);
         t.set_txt_name(name);
-        t.set_txt_sort(ident);
+        if (sorted)
+            t.set_txt_sort(ident);
         return int(records.insert(kTenant, kTxtKind, t));
     }
 
@@ -371,10 +374,10 @@ std::string keyNumber(int index) {
 void seed(Seeder& s, const SampleOptions& options, const QDate& today) {
     const std::vector<int> types{
         s.txt("schluesseltyp", 1, "Hauptschlüssel"), s.txt("schluesseltyp", 2, "Gruppenschlüssel"),
-        s.txt("schluesseltyp", 3, "Einzelschlüssel"), s.txt("schluesseltyp", 4, "Badge")};
+        s.txt("schluesseltyp", 3, "Einzelschlüssel"), s.txt("schluesseltyp", 4, "Badge", false)};
     const std::vector<int> uses{s.txt("benutzungsart", 1, "Dauerhaft"),
                                 s.txt("benutzungsart", 2, "Befristet"),
-                                s.txt("benutzungsart", 3, "Vertretung")};
+                                s.txt("benutzungsart", 3, "Vertretung", false)};
     s.receiptTemplate();
 
     const int keyCount = options.large ? 2000 : 40;
