@@ -7,6 +7,7 @@
 #include "core.pb.h"
 #include "devserver/record_store.h"
 #include "features/search/states/search_input_notifier.h"
+#include "member.pb.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
 
@@ -21,6 +22,7 @@ class ProbeNotifier : public SearchInputNotifier {
 public:
     using SearchInputNotifier::SearchInputNotifier;
     void put(const SearchInputState& s) { publish(s); }
+    void putFailed(const QString& message) { setState(AsyncValue<SearchInputState>::error(message)); }
     void armDebounce() { m_debounce.start(); }
     bool debouncePending() const { return m_debounce.isActive(); }
     QList<int> generations() const { return {m_queryGeneration, m_submitGeneration, m_categoryGeneration}; }
@@ -73,6 +75,20 @@ inline void seedSavedChoices(devserver::RecordStore& store) {
             records.insert(kTenant, "fieldconfsearch", c);
         }
     });
+}
+
+// Persons named Anna with these last names, as a person search answers.
+inline Reply personHits(const QStringList& lastNames) {
+    std::vector<communicator::ProtoQuery> items;
+    int id = 0;
+    for (const QString& name : lastNames) {
+        member::ProtoMemberSummary person;
+        person.set_bw_id(++id);
+        person.set_first_name("Anna");
+        person.set_last_name(name.toStdString());
+        items.push_back(envelope(person));
+    }
+    return Reply::stream(std::move(items));
 }
 
 inline QList<int> idsOf(const SearchFilterEntries& entries) {

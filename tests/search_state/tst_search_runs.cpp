@@ -17,19 +17,6 @@ namespace {
 
 constexpr int kPersonSearch = communicator::MEM_QUERY_STREAM_SEARCH_RESULTS;
 
-Reply hits(const QStringList& lastNames) {
-    std::vector<communicator::ProtoQuery> items;
-    int id = 0;
-    for (const QString& name : lastNames) {
-        member::ProtoMemberSummary person;
-        person.set_bw_id(++id);
-        person.set_first_name("Anna");
-        person.set_last_name(name.toStdString());
-        items.push_back(envelope(person));
-    }
-    return Reply::stream(std::move(items));
-}
-
 QStringList namesOf(const QList<ResultEntry>& entries) {
     QStringList names;
     for (const ResultEntry& e : entries)
@@ -91,7 +78,7 @@ private slots:
     void typingRunsOneQuickSearchAfterThePause() {
         Fixture f;
         ProbeNotifier& n = f.open(QStringLiteral("/members"));
-        f.life.gateway.reply(kPersonSearch, hits({"Muster"}));
+        f.life.gateway.reply(kPersonSearch, personHits({"Muster"}));
         n.setDebounceInterval(1h); // typing well within the pause
 
         n.setQuery(QStringLiteral("M"));
@@ -121,10 +108,10 @@ private slots:
             if (n.state().hasValue())
                 published.append(namesOf(valueOf(n).quickResults()));
         });
-        f.life.gateway.reply(kPersonSearch, hits({"Alt"}).held());
+        f.life.gateway.reply(kPersonSearch, personHits({"Alt"}).held());
         n.setQuery(QStringLiteral("Al"));
         QVERIFY(f.life.gateway.waitForHeld(1));
-        f.life.gateway.reply(kPersonSearch, hits({"Neu"}));
+        f.life.gateway.reply(kPersonSearch, personHits({"Neu"}));
         n.setQuery(QStringLiteral("Ne"));
         QTRY_COMPARE_WITH_TIMEOUT(namesOf(valueOf(n).quickResults()), QStringList{"Anna Neu"}, 15000);
         f.life.gateway.releaseHeld();
@@ -138,12 +125,12 @@ private slots:
         Fixture f;
         ProbeNotifier& n = f.open(QStringLiteral("/members"));
         n.setDebounceInterval(0ms);
-        f.life.gateway.reply(kPersonSearch, hits({"Schnell"}).held());
+        f.life.gateway.reply(kPersonSearch, personHits({"Schnell"}).held());
         n.setQuery(QStringLiteral("  Anna   ort:Bern"));
         QVERIFY(f.life.gateway.waitForHeld(1));
         QVERIFY(valueOf(n).isLoading());
 
-        f.life.gateway.reply(kPersonSearch, hits({"Komplett"}));
+        f.life.gateway.reply(kPersonSearch, personHits({"Komplett"}));
         n.submitSearch();
         QTRY_COMPARE(valueOf(n).query(), QStringLiteral("ort:Bern Anna"));
         QVERIFY(valueOf(n).hasCommittedSearch());
@@ -173,7 +160,7 @@ private slots:
     void submitSearchesAFilterAloneAndEndsWithNothing() {
         Fixture f;
         ProbeNotifier& n = f.open(QStringLiteral("/members"));
-        f.life.gateway.reply(kPersonSearch, hits({"Bernerin"}));
+        f.life.gateway.reply(kPersonSearch, personHits({"Bernerin"}));
         n.updateFilterValue(1, makeFilterValue({.text = "Bern"}));
         n.submitSearch(false);
         QTRY_VERIFY_WITH_TIMEOUT(valueOf(n).inlineResults() && !valueOf(n).inlineResults()->isEmpty(), 15000);
@@ -199,7 +186,7 @@ private slots:
         QVERIFY(valueOf(n).hasCommittedSearch() && !valueOf(n).inlineResults());
 
         // With a query: the committed search ends, the quick hits show.
-        f.life.gateway.reply(kPersonSearch, hits({"Muster"}));
+        f.life.gateway.reply(kPersonSearch, personHits({"Muster"}));
         n.put(valueOf(n).copyWith({.query = "Anna", .containsFilter = makeFilterValue({.text = "Anna"})}));
         done = false;
         n.setCategory(SearchCategory::persons, [&] { done = true; });
@@ -283,7 +270,7 @@ private slots:
         QCOMPARE(*valueOf(n).errorMessage(), hint);
         QVERIFY(!valueOf(n).isLoading() && valueOf(n).quickResults().isEmpty());
         QCOMPARE(valueOf(n).inlineResults(), std::optional(QList<ResultEntry>{}));
-        f.life.gateway.reply(kPersonSearch, hits({"Muster"}));
+        f.life.gateway.reply(kPersonSearch, personHits({"Muster"}));
         n.setQuery(QStringLiteral("Ann"));
         QTRY_COMPARE(valueOf(n).query(), QStringLiteral("Ann"));
         QVERIFY(!valueOf(n).errorMessage());

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QWidget>
+
+#include "features/search/helpers/search_family_key.h"
+#include "features/search/models/result_model.h"
+
+class QVBoxLayout;
+
+namespace orv {
+
+class AppScope;
+class ListTileRow;
+class ResultTileBuilder;
+class SearchCategorySelector;
+class SearchInputNotifier;
+class SearchInputState;
+
+// What the search state holds while the user types: the recent searches
+// before a query, the top hits of the quick search from two characters on,
+// and the waiting, empty and failure forms between; the category selector
+// heads it. What a tap on a hit does is the host's choice.
+class QuickResultPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // The form shown, by the search state.
+    enum class Form { nothing, stateLoading, stateFailed, searchFailed, searching, noResults, recent, hits };
+
+    struct Params {
+        std::function<void(const ResultEntry&)> onResultSelected{};
+        std::function<void()> onBackgroundTap{};
+    };
+
+    QuickResultPanel(AppScope& scope, const SearchFamilyKey& searchKey, int tenantId, Params params,
+                     QWidget* parent = nullptr);
+
+    Form form() const { return m_form; }
+    SearchCategorySelector* selector() const { return m_selector; }
+    // The rows of the list form: recent searches or top hits.
+    const QList<ListTileRow*>& historyRows() const { return m_historyRows; }
+    const QList<ResultTileBuilder*>& tiles() const { return m_tiles; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void rebuild();
+    QWidget* buildList(const SearchInputState& state, const QList<ResultEntry>& topHits, bool hasQuery);
+
+    SearchInputNotifier& m_notifier;
+    Params m_params;
+    QVBoxLayout* m_layout;
+    SearchCategorySelector* m_selector;
+    QWidget* m_divider;
+    QWidget* m_body = nullptr;
+    Form m_form = Form::nothing;
+    QList<ListTileRow*> m_historyRows;
+    QList<ResultTileBuilder*> m_tiles;
+    bool m_backgroundPressed = false;
+};
+
+} // namespace orv
