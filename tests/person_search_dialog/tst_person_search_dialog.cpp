@@ -17,6 +17,7 @@
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
 #include "features/person_search/presentation/person_search_dialog.h"
+#include "features/person_search/services/person_search_details_loader.h"
 #include "member.pb.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/fixed_token_source.h"
@@ -64,9 +65,16 @@ struct Fixture {
     std::map<int, std::pair<std::string, std::string>> addresses; // street, place
     std::atomic<bool> holdSearch{false};
     std::atomic<bool> searchFails{false};
+    std::atomic<bool> fieldsFail{false};
 
     Fixture() {
         installCoreSample(store, files, {});
+        store.onQueryStream(communicator::PROF_QUERY_STREAM_FIELDS,
+                            [this, list = RecordStore::listOf("field")](Records& r, const StoreCall& call) {
+                                if (fieldsFail)
+                                    return StoreAnswer::error(communicator::SYSTEM_UNAVAILABLE, "Wartung");
+                                return list(r, call);
+                            });
         store.onQueryStream(kSearch, [this](Records&, const StoreCall&) {
             if (searchFails)
                 return StoreAnswer::error(communicator::SYSTEM_UNAVAILABLE, "Wartung");
@@ -155,6 +163,12 @@ struct Fixture {
                 texts.push_back(text.contains_text());
         }
         return texts;
+    }
+    std::size_t count(int action) const {
+        std::size_t n = 0;
+        for (const RecordedRequest& r : life.gateway.requests())
+            n += r.action() == action ? 1 : 0;
+        return n;
     }
     std::vector<int> familiesAsked() const {
         std::vector<int> ids;
@@ -322,6 +336,29 @@ private slots:
         }();
         QCOMPARE(lines.count(u"3000 Bern"_s), 1);
         keepScreenshot(caller.window.grab().toImage(), u"person_search_dialog.png"_s);
+    }
+
+    // A failed read of the field definitions fails the preview and is not
+    // kept: the next preview asks again, and a loaded list is kept.
+    void failedFieldsAreReadAgain() {
+        Fixture f;
+        f.setAddress(1, "Hauptweg 1", "17");
+        f.fieldsFail = true;
+        PersonSearchDetailsLoader loader(f.life.scope(), kTenant);
+        const auto person = ResultPersonModel::fromModel({1, u"Anna"_s, u"Muster"_s, std::nullopt});
+        std::vector<Result<QString>> previews;
+        loader.loadAddressPreview(*person, &loader, [&](Result<QString> r) { previews.push_back(r); });
+        QTRY_COMPARE(previews.size(), 1u);
+        QVERIFY(!previews.back());
+        f.fieldsFail = false;
+        for (std::size_t round = 2; round <= 3; ++round) {
+            loader.loadAddressPreview(*person, &loader, [&](Result<QString> r) { previews.push_back(r); });
+            QTRY_COMPARE(previews.size(), round);
+            QVERIFY(previews.back());
+            QCOMPARE(previews.back().value(), u"Hauptweg 1, 3000 Bern"_s);
+        }
+        QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_FIELDS), 2u);
+        QCOMPARE(f.familiesAsked(), (std::vector<int>{1, 1, 1}));
     }
 
     void tapReturnsTheSelection() {

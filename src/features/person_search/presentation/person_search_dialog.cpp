@@ -48,12 +48,12 @@ QColor colorOf(Argb argb) {
 // One hit: icon, name, birth date and, once loaded, the address.
 class PersonTile : public QWidget {
 public:
-    PersonTile(const ResultPersonModel& person, QWidget* parent) : QWidget(parent) {
+    PersonTile(const ResultPersonModel& person, const QPixmap& personIcon, QWidget* parent)
+        : QWidget(parent) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
         auto* icon = new QLabel(this);
-        icon->setPixmap(materialIconPixmap(MaterialIcons::person, 24,
-                                           colorOf(BuildContextX::colors(parent).onSurfaceVariant)));
+        icon->setPixmap(personIcon);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto* lines = new QVBoxLayout;
         lines->setSpacing(0);
@@ -64,16 +64,23 @@ public:
         if (!subtitle.isEmpty())
             lines->addWidget(line(subtitle, UITextRole::label));
         m_address = line(QString(), UITextRole::label);
+        // The tile keeps the address line's height from the start: a preview
+        // that arrives then repaints one line instead of laying out the list.
+        QSizePolicy policy = m_address->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        m_address->setSizePolicy(policy);
         m_address->hide();
         lines->addWidget(m_address);
     }
 
     void setAddress(const QString& address) {
+        if (address == m_shownAddress)
+            return;
+        m_shownAddress = address;
         m_address->setText(fontMetrics().elidedText(address, Qt::ElideRight, std::max(width() - 60, 120)));
         m_address->setToolTip(address);
         m_address->setVisible(!address.isEmpty());
     }
-    QString address() const { return m_address->isVisible() ? m_address->toolTip() : QString(); }
 
 private:
     QLabel* line(const QString& text, UITextRole role) {
@@ -88,6 +95,7 @@ private:
 
     QLabel* m_name;
     QLabel* m_address;
+    QString m_shownAddress;
 };
 
 } // namespace
@@ -318,9 +326,12 @@ void PersonSearchDialog::_clearSearch() {
 
 void PersonSearchDialog::fillList() {
     m_list->clear();
+    // One icon drawn for all tiles.
+    const QPixmap icon =
+        materialIconPixmap(MaterialIcons::person, 24, colorOf(BuildContextX::colors(this).onSurfaceVariant));
     for (const auto& person : m_results) {
         auto* item = new QListWidgetItem(m_list);
-        auto* tile = new PersonTile(*person, m_list);
+        auto* tile = new PersonTile(*person, icon, m_list);
         item->setSizeHint(tile->sizeHint());
         m_list->setItemWidget(item, tile);
     }
@@ -363,10 +374,8 @@ void PersonSearchDialog::rebuild() {
     m_searchProgress->setVisible(m_isSearching);
     for (int row = 0; row < m_list->count() && row < m_results.size(); ++row) {
         QListWidgetItem* item = m_list->item(row);
-        if (auto* tile = static_cast<PersonTile*>(m_list->itemWidget(item))) {
+        if (auto* tile = static_cast<PersonTile*>(m_list->itemWidget(item)))
             tile->setAddress(m_addressPreviews.value(m_results.at(row)->model().id));
-            item->setSizeHint(tile->sizeHint());
-        }
     }
     m_list->setEnabled(!m_isSelecting);
     m_clear->setVisible(!m_query->text().trimmed().isEmpty());

@@ -36,8 +36,9 @@ void readHolder(AppScope& scope, const Family<TenantListNotifier<T>, Key>& famil
 PersonSearchDetailsLoader::PersonSearchDetailsLoader(AppScope& scope, int tenantId, QObject* parent)
     : QObject(parent), m_scope(scope), m_tenantId(tenantId) {}
 
-template <class T> void PersonSearchDetailsLoader::settle(Cached<T>& cache, const Result<T>& result) {
-    if (result)
+template <class T>
+void PersonSearchDetailsLoader::settle(Cached<T>& cache, const Result<T>& result, bool keep) {
+    if (result && keep)
         cache.value = result.value();
     for (Callback<Result<T>>& done : std::exchange(cache.waiting, {}))
         done(result);
@@ -65,8 +66,8 @@ void PersonSearchDetailsLoader::_readFields(Callback<Result<QList<FieldModel>>> 
 void PersonSearchDetailsLoader::_readGenders(Callback<Result<QList<TxtModel>>> done) {
     if (!join(m_genders, done))
         return;
-    _readTxtsOrEmpty(kGenderKind, [this](QList<TxtModel> texts) {
-        settle(m_genders, Result<QList<TxtModel>>::ok(std::move(texts)));
+    _readTxtsOrEmpty(kGenderKind, [this](QList<TxtModel> texts, bool complete) {
+        settle(m_genders, Result<QList<TxtModel>>::ok(std::move(texts)), complete);
     });
 }
 
@@ -78,9 +79,10 @@ void PersonSearchDetailsLoader::_readLocations(Callback<Result<QList<TxtModel>>>
             settle(m_locations, Result<QList<TxtModel>>::fail(fields.errorMessage()));
             return;
         }
-        _readLocationTxts(_locationKinds(fields.value()), {}, [this](QList<TxtModel> texts) {
-            settle(m_locations, Result<QList<TxtModel>>::ok(std::move(texts)));
-        });
+        _readLocationTxts(_locationKinds(fields.value()), {}, true,
+                          [this](QList<TxtModel> texts, bool complete) {
+                              settle(m_locations, Result<QList<TxtModel>>::ok(std::move(texts)), complete);
+                          });
     });
 }
 
@@ -105,24 +107,24 @@ QStringList PersonSearchDetailsLoader::_locationKinds(const QList<FieldModel>& f
 }
 
 // One kind after the other, so that a dialog never floods the gateway.
-void PersonSearchDetailsLoader::_readLocationTxts(QStringList kinds, QList<TxtModel> collected,
-                                                  Callback<QList<TxtModel>> done) {
+void PersonSearchDetailsLoader::_readLocationTxts(QStringList kinds, QList<TxtModel> collected, bool complete,
+                                                  TextsDone done) {
     if (kinds.isEmpty()) {
-        done(std::move(collected));
+        done(std::move(collected), complete);
         return;
     }
     const QString kind = kinds.takeFirst();
-    _readTxtsOrEmpty(kind, [this, kinds = std::move(kinds), collected = std::move(collected),
-                            done = std::move(done)](QList<TxtModel> texts) mutable {
+    _readTxtsOrEmpty(kind, [this, kinds = std::move(kinds), collected = std::move(collected), complete,
+                            done = std::move(done)](QList<TxtModel> texts, bool found) mutable {
         collected.append(texts);
-        _readLocationTxts(std::move(kinds), std::move(collected), std::move(done));
+        _readLocationTxts(std::move(kinds), std::move(collected), complete && found, std::move(done));
     });
 }
 
-void PersonSearchDetailsLoader::_readTxtsOrEmpty(const QString& kind, Callback<QList<TxtModel>> done) {
+void PersonSearchDetailsLoader::_readTxtsOrEmpty(const QString& kind, TextsDone done) {
     readHolder(m_scope, txtsProvider, TxtsKey{m_tenantId, kind}, this,
                Callback<Result<QList<TxtModel>>>([done = std::move(done)](Result<QList<TxtModel>> texts) {
-                   done(texts ? texts.value() : QList<TxtModel>{});
+                   done(texts ? texts.value() : QList<TxtModel>{}, bool(texts));
                }));
 }
 

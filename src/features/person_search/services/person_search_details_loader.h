@@ -62,11 +62,14 @@ private:
     void _readFields(Callback<Result<QList<FieldModel>>> done);
     void _readGenders(Callback<Result<QList<TxtModel>>> done);
     void _readLocations(Callback<Result<QList<TxtModel>>> done);
-    void _readLocationTxts(QStringList kinds, QList<TxtModel> collected, Callback<QList<TxtModel>> done);
-    void _readTxtsOrEmpty(const QString& kind, Callback<QList<TxtModel>> done);
+    // The texts, and whether every list asked for came (a failed one counts
+    // as empty, and is not kept, so that the next read asks again).
+    using TextsDone = std::function<void(QList<TxtModel>, bool complete)>;
+    void _readLocationTxts(QStringList kinds, QList<TxtModel> collected, bool complete, TextsDone done);
+    void _readTxtsOrEmpty(const QString& kind, TextsDone done);
     // Queues done on the cache; true when the caller must start the read.
     template <class T> bool join(Cached<T>& cache, Callback<Result<T>>& done);
-    template <class T> static void settle(Cached<T>& cache, const Result<T>& result);
+    template <class T> static void settle(Cached<T>& cache, const Result<T>& result, bool keep = true);
 
     AppScope& m_scope;
     int m_tenantId;
