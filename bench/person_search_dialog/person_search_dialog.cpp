@@ -1,0 +1,152 @@
+// The person search dialog opened with a query that finds 50 persons, from
+// its opening until the last hit's address preview shows, against the same
+// 50 household queries sent one after another through the members
+// repository alone. Both go over the same loopback gateway; the dialog's
+// search, its three lists and its widgets may cost only a little more than
+// the household queries themselves.
+
+#include <cstdio>
+#include <functional>
+
+#include <QApplication>
+
+#include "core.pb.h"
+#include "features/person_search/presentation/person_search_dialog.h"
+#include "member.pb.h"
+#include "modules/member/data/members_repository.h"
+#include "support/bench_support.h"
+#include "support/session_fixture.h"
+#include "wire/any_codec.h"
+
+using namespace orv;
+using namespace orv::bench;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kTenant = 1;
+constexpr int kHits = 50;
+constexpr int kRounds = 11;
+
+void waitUntil(const std::function<bool()>& done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+communicator::ProtoQuery envelope(const google::protobuf::Message& m) {
+    communicator::ProtoQuery q;
+    *q.mutable_data() = wire::pack(m);
+    return q;
+}
+
+Reply fiftyHits() {
+    std::vector<communicator::ProtoQuery> items;
+    for (int id = 1; id <= kHits; ++id) {
+        member::ProtoMemberSummary person;
+        person.set_bw_id(id);
+        person.set_first_name("Anna");
+        person.set_last_name("Muster " + std::to_string(id));
+        items.push_back(envelope(person));
+    }
+    return Reply::stream(std::move(items));
+}
+
+Reply fields() {
+    std::vector<communicator::ProtoQuery> items;
+    for (auto [id, sys, label] : {std::tuple{1, "adrline1", "Strasse"}, std::tuple{2, "place", "Ort"}}) {
+        core::ProtoField f;
+        f.set_id(id);
+        f.set_field_sys(sys);
+        f.set_field_label(label);
+        items.push_back(envelope(f));
+    }
+    return Reply::stream(std::move(items));
+}
+
+Reply places() {
+    core::ProtoTxt t;
+    t.set_id(17);
+    t.set_txt_art("place");
+    t.set_txt_name("3000 Bern");
+    return Reply::stream({envelope(t)});
+}
+
+// Person n lives alone in household 1000 + n, at "Weg n" in place 17.
+Reply familyOf(int person) {
+    member::ProtoHhBwFamily family;
+    member::ProtoHhBw* m = family.add_entries();
+    m->set_key_id_hh(1000 + person);
+    m->set_key_id_bw(person);
+    for (auto [field, value] :
+         {std::pair{1, "Weg " + std::to_string(person)}, std::pair{2, std::string("17")}}) {
+        member::ProtoData* d = family.add_datas();
+        d->set_key_id(1000 + person);
+        d->set_is_hh(true);
+        d->set_field_id(field);
+        d->set_value(value);
+    }
+    communicator::ProtoQuery answer = envelope(family);
+    answer.set_action(communicator::MEM_QUERY_FAMILY_BY_KEY);
+    return Reply::answer(std::move(answer));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SessionLife life;
+    life.auth.server.setActionPermissions(moduleCatalogue());
+    life.addUser("dora", 21, maskClaims({{kTenant, moduleReadBits({ModuleKeys::members})}}));
+    life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, fields());
+    life.gateway.reply(communicator::PROF_QUERY_STREAM_TXTS_BY_ART, places());
+    life.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS, fiftyHits());
+    life.gateway.setResponder([](const RecordedRequest& request) -> std::optional<Reply> {
+        if (request.action() != communicator::MEM_QUERY_FAMILY_BY_KEY)
+            return std::nullopt;
+        return familyOf(request.query->get_id());
+    });
+    life.seedTokensFor("dora");
+    if (!life.settled() || !life.session().state().hasValue())
+        qFatal("no session");
+    MembersRepository& members = life.scope().read(membersRepositoryProvider);
+
+    std::vector<double> dialogRuns;
+    std::vector<double> bareRuns;
+    for (int round = 0; round < kRounds; ++round) {
+        // Every round a new dialog, as every opening loads its lists anew;
+        // the scope keeps the lists it read, as in the program.
+        const bench::Clock::time_point opened = bench::Clock::now();
+        {
+            PersonSearchDialog dialog(life.scope(),
+                                      {.tenantId = kTenant, .initialQuery = "Muster", .limit = kHits}, {});
+            dialog.resize(600, 500);
+            dialog.show();
+            waitUntil([&] { return !dialog.addressPreview(kHits).isEmpty(); });
+            dialogRuns.push_back(millisSince(opened));
+        }
+
+        QObject context;
+        int answered = 0;
+        const bench::Clock::time_point asked = bench::Clock::now();
+        std::function<void(int)> next = [&](int person) {
+            members.queryFamily(kTenant, person, &context, [&, person](RepoResult<FamilyModel> family) {
+                if (!family.data())
+                    qFatal("no household");
+                ++answered;
+                if (person < kHits)
+                    next(person + 1);
+            });
+        };
+        next(1);
+        waitUntil([&] { return answered == kHits; });
+        bareRuns.push_back(millisSince(asked));
+    }
+    const double dialogMs = median(dialogRuns);
+    const double bareMs = median(bareRuns);
+    std::printf("hits: %d\n", kHits);
+    std::printf("dialog_until_last_preview_ms: %.3f\n", dialogMs);
+    std::printf("bare_household_queries_ms: %.3f\n", bareMs);
+    std::printf("ratio: %.2f\n", dialogMs / bareMs);
+    return 0;
+}
