@@ -309,6 +309,9 @@ void installDocumentSample(RecordStore& store, FileTransfers& files, const Sampl
     store.onQuery(communicator::DOC_QUERY_DOCUMENTS_BY_IDS, &documentsByIds);
     store.onQueryStream(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT, RecordStore::listOf(kFolderKind));
     store.onQueryStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, &documentsByFolder);
+    // Move, rename, copy, delete and the web switch of a document.
+    store.onCommand(communicator::DOC_COMMAND_DOCUMENT,
+                    RecordStore::recordCommand(kDocumentKind, ProtoDocument::default_instance()));
     store.onQueryStream(
         communicator::DOC_QUERY_STREAM_SEARCH_RESULTS, [](Records& records, const StoreCall& call) {
             return StoreAnswer{searchAnswer(documentCandidates(records, call, true), *call.query), {}};
