@@ -20,6 +20,7 @@
 #include "modules/document/state/document_providers.h"
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/tree/document_tree_ui.h"
+#include "modules/document/working_copy/local_document_manager.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_http_server.h"
@@ -67,6 +68,13 @@ int run() {
     AppScope scope;
     scope.overrideWith(documentRepositoryProvider, [&](AppScope&) {
         return std::make_unique<DocumentRepository>(client.gateway, http, config);
+    });
+    scope.overrideWith(localDocumentManagerProvider, [&](AppScope&) {
+        LocalDocumentStoreConfig local;
+        local.applicationSupportRoot = dir.filePath(QStringLiteral("app"));
+        local.testServer = true;
+        local.userId = []() -> std::optional<int> { return 1001; };
+        return std::make_unique<LocalDocumentManager>(std::move(local));
     });
     scope.overrideWith(documentActionsSettingsProvider, [&](AppScope&) {
         return std::make_unique<DocumentActionsSettings>(DocumentActionsSettings{
