@@ -5,15 +5,18 @@
 #include "core/startup/module_bootstrap.h"
 #include "modules/document/actions/ui/document_platform.h"
 #include "modules/document/live/document_event_dispatcher.h"
+#include "modules/document/result_list/document_row_removal.h"
 #include "modules/document/startup/document_app.h"
 
 namespace orv {
 
 // The screens and routes come later; until then the module's tab shows
-// placeholders. Its start-up, its pushed changes and the working copies'
-// file opener and folder launcher work already.
+// placeholders. Its start-up, its pushed changes, the file opener, folder
+// launcher and save dialog of the document operations and how they reach
+// the result list work already.
 void registerDocumentsModule(AppScope& scope) {
     installDocumentPlatform(scope);
+    installDocumentRowRemoval(scope);
     scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
         .registerDispatcher(GlobalEventDispatcher::Module::documents, [&scope]() -> ModuleEventDispatcher* {

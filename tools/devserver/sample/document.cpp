@@ -313,6 +313,9 @@ void installDocumentSample(RecordStore& store, FileTransfers& files, const Sampl
     // it, so a second client's tree follows.
     store.onCommand(communicator::DOC_COMMAND_DOCUMENT_FOLDER,
                     RecordStore::recordCommand(kFolderKind, ProtoDocumentFolder::default_instance()));
+    // Move, rename, copy, delete and the web switch of a document.
+    store.onCommand(communicator::DOC_COMMAND_DOCUMENT,
+                    RecordStore::recordCommand(kDocumentKind, ProtoDocument::default_instance()));
     store.onQueryStream(
         communicator::DOC_QUERY_STREAM_SEARCH_RESULTS, [](Records& records, const StoreCall& call) {
             return StoreAnswer{searchAnswer(documentCandidates(records, call, true), *call.query), {}};

@@ -10,6 +10,8 @@
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "core/services/system/open_in_file_manager_helper.h"
+#include "core/session/session_manager.h"
+#include "modules/document/actions/document_actions_support.h"
 #include "modules/document/actions/document_file_opener.h"
 #include "modules/document/data/document_repository.h"
 #include "modules/document/helper/document_path_helper.h"
@@ -23,14 +25,9 @@ namespace orv {
 
 namespace {
 
-QString sourceOf(const char* operation) {
-    return QStringLiteral("DocumentActions/") + QLatin1String(operation);
-}
-
-void logFailure(const char* operation, const QString& error, LogData data) {
-    AppLogger::error(QLatin1String(operation) + QStringLiteral(" failed"),
-                     {.source = sourceOf(operation), .error = error, .data = std::move(data)});
-}
+using document_actions::logFailure;
+using document_actions::sourceOf;
+using document_actions::toCaller;
 
 // The record with only what locates its working copy.
 DocumentModel copyKey(int documentId, int tenantId) {
@@ -55,14 +52,6 @@ DocumentConflictPrompt bound(DocumentRecordPrompt prompt, const DocumentModel& d
 QString localFileName(QString path) {
     const QStringList parts = path.replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
     return parts.isEmpty() ? QString() : parts.last();
-}
-
-// Answers the caller only while its context lives.
-template <class T> Callback<T> toCaller(QObject* context, Callback<T> done) {
-    return [guard = QPointer<QObject>(context), done = std::move(done)](T value) {
-        if (guard)
-            done(std::move(value));
-    };
 }
 
 } // namespace
@@ -531,10 +520,11 @@ void DocumentActions::openLocalDocumentLocation(const DocumentModel& document, Q
 // --- providers -----------------------------------------------------------
 
 const Provider<DocumentActionsSettings> documentActionsSettingsProvider{
-    QStringLiteral("documentActionsSettingsProvider"), [](AppScope&) {
+    QStringLiteral("documentActionsSettingsProvider"), [](AppScope& scope) {
         auto settings = std::make_unique<DocumentActionsSettings>();
         settings->scratchDirectory = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
                                          .filePath(QStringLiteral("document-transfers"));
+        settings->activeTenantId = [&scope] { return scope.read(sessionManagerProvider).activeTenantId(); };
         return settings;
     }};
 

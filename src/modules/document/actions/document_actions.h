@@ -4,12 +4,17 @@
 #include <memory>
 #include <optional>
 
+#include <QHash>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
 
+#include "core/grpc/repo_result.h"
 #include "core/scope/provider.h"
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
+#include "modules/document/actions/empty_office_document_helper.h"
 #include "modules/document/models/document_conflict_choice.h"
 #include "modules/document/models/document_model.h"
 #include "modules/document/working_copy/document_sync_models.h"
@@ -45,6 +50,16 @@ struct DocumentActionsSettings {
     // Outside the store, so the store only ever sees whole files.
     QString scratchDirectory;
     LocalDocumentWatchManager::Timing watchTiming = {};
+    // The tenant the user works in; none while no session is loaded.
+    std::function<std::optional<int>()> activeTenantId = {};
+};
+
+// What the document operations ask of the screens' state, which lives in
+// the views library: installed there, empty (doing nothing) without it.
+struct DocumentViewHooks {
+    // Takes the document's row out of the tenant's shown result list and
+    // selects the next one, when that list shows the folder.
+    std::function<void(int tenantId, int folderId, int documentId)> removeDocumentRow = {};
 };
 
 // The changes the documents screens make to documents and their working
@@ -88,6 +103,44 @@ public:
     // Shows the working copy's folder in the file manager.
     void openLocalDocumentLocation(const DocumentModel& document, QObject* context, Callback<Unit> done);
 
+    // --- server operations on documents and templates ---
+    // Each answers done once its notice is shown. For a template, folderId
+    // is the root folder that holds it.
+
+    // Equal folders send nothing.
+    void moveDocument(const DocumentModel& document, int sourceFolderId, int targetFolderId, int tenantId,
+                      QObject* context, Callback<Unit> done);
+    // The new name is validated first; an invalid one sends nothing. The
+    // working copy follows the new name (a template's goes, unless edited).
+    void renameDocument(int documentId, int folderId, const QString& newName, int tenantId, QObject* context,
+                        Callback<Unit> done, bool isTemplate = false);
+    void copyDocument(const DocumentModel& document, int folderId, int tenantId, QObject* context,
+                      Callback<Unit> done, bool isTemplate = false);
+    // After the server deleted it: the list reloads, the shown row goes and
+    // the working copy goes unless it holds unsynchronised edits.
+    void deleteDocument(const DocumentModel& document, int folderId, int tenantId, QObject* context,
+                        Callback<Unit> done, bool isTemplate = false);
+    // A blank office document from the packaged empty file, stored as a
+    // watched working copy and opened; true once the server created it.
+    void createEmptyDocument(const QString& documentName, DocumentRecordPrompt savePrompt, int targetFolderId,
+                             int tenantId, OfficeDocumentType type, QObject* context, Callback<bool> done,
+                             bool isTemplate = false);
+    // A new document of the bytes; fileName carries the extension.
+    void uploadFile(const QByteArray& bytes, const QString& fileName, int folderId, int tenantId,
+                    QObject* context, Callback<Unit> done, bool isTemplate = false);
+    // Saves the document's bytes where the user chooses.
+    void downloadDocument(const DocumentModel& document, int tenantId, QObject* context, Callback<Unit> done,
+                          bool isTemplate = false);
+    void getDocumentDownloadUrl(int documentId, int tenantId, QObject* context,
+                                Callback<std::optional<QString>> done);
+    void toggleWebVisibility(const DocumentModel& document, int folderId, int tenantId, QObject* context,
+                             Callback<Unit> done);
+    // Reloads the tenant's folder tree (one reload per tenant at a time)
+    // and, when the folder is still the one shown in the active tenant, its
+    // documents; a second call for the same folder while one runs returns
+    // at once.
+    void refreshFolderDocuments(int folderId, int tenantId, QObject* context, Callback<Unit> done);
+
     LocalDocumentWatchManager& watchManager() { return m_watchManager; }
 
 private:
@@ -108,6 +161,34 @@ private:
     QString folderNotOpenedMessage() const;
     QString localFileNotOpenedMessage() const;
     QString copyNotRemovedMessage() const;
+    QString _deletedMessage(bool isTemplate) const;
+    QString _couldNotDeleteMessage(bool isTemplate) const;
+    QString _renamedMessage(bool isTemplate) const;
+    QString _couldNotRenameMessage(bool isTemplate) const;
+    QString _couldNotLoadMessage(bool isTemplate) const;
+    QString _copiedMessage(bool isTemplate) const;
+    QString _couldNotCopyMessage(bool isTemplate) const;
+    QString _createdMessage(bool isTemplate) const;
+    QString _couldNotCreateMessage(bool isTemplate) const;
+    QString _uploadedMessage(bool isTemplate) const;
+    QString _couldNotUploadMessage(bool isTemplate) const;
+    QString _couldNotDownloadMessage(bool isTemplate) const;
+    QString movedMessage() const;
+    QString couldNotMoveMessage() const;
+    QString linkFailedMessage() const;
+    QString webDisplayMessage(bool enabled) const;
+    QString webDisplayFailedMessage() const;
+
+    // Shows the server's message of a failed answer, else the fallback.
+    template <class T> void showFailure(const RepoResult<T>& result, const QString& fallback) const;
+    // Moves (or, for a template, drops) the working copy after a rename.
+    void followRename(const DocumentModel& before, const DocumentModel& after, bool isTemplate,
+                      QObject* context, Callback<Unit> done);
+    struct TreeReload;
+    // Reloads the tenant's folders and waits for the tree built from them;
+    // failures are swallowed.
+    void _reloadFolderTree(int tenantId, std::function<void()> finished);
+    void finishFolderRefresh(int folderId, int tenantId, std::optional<int> snapshot);
 
     // Hands the file to the default application; false (after a log entry
     // and the could-not-open notice) when that did not happen.
@@ -128,10 +209,13 @@ private:
     LocalDocumentWatchManager m_watchManager;
     std::unique_ptr<DocumentSyncService> m_syncService;
     std::unique_ptr<DocumentSyncCoordinator> m_syncCoordinator;
+    QSet<QPair<int, int>> _refreshingFolders;             // (folder, tenant)
+    QHash<int, std::shared_ptr<TreeReload>> _treeReloads; // by tenant
 };
 
 // How the scope's holder stages transfers and times watches.
 extern const Provider<DocumentActionsSettings> documentActionsSettingsProvider;
 extern const Provider<DocumentActions> documentActionsProvider;
+extern const Provider<DocumentViewHooks> documentViewHooksProvider;
 
 } // namespace orv

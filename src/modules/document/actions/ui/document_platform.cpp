@@ -1,11 +1,13 @@
 #include "modules/document/actions/ui/document_platform.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "core/scope/app_scope.h"
 #include "core/services/system/ui/platform_file_manager_launcher.h"
+#include "modules/document/actions/document_download_helper.h"
 
 namespace orv {
 
@@ -16,6 +18,17 @@ class PlatformFolderLauncher : public FileManagerLauncher {
 public:
     bool openDirectory(const QString& path) override {
         return platformFileManagerLauncher().openDirectory(path);
+    }
+};
+
+// The platform's save dialog, proposing the name and nothing else.
+class FileDialogSaveDialog : public DocumentSaveDialog {
+public:
+    void askSavePath(const QString& proposedName, QObject* context,
+                     Callback<std::optional<QString>> done) override {
+        const QString path = QFileDialog::getSaveFileName(nullptr, QString(), proposedName);
+        deliver<std::optional<QString>>(context, std::move(done),
+                                        path.isEmpty() ? std::nullopt : std::optional<QString>(path));
     }
 };
 
@@ -34,6 +47,8 @@ void installDocumentPlatform(AppScope& scope) {
                        [](AppScope&) { return std::make_unique<DesktopDocumentFileOpener>(); });
     scope.overrideWith(documentFolderLauncherProvider,
                        [](AppScope&) { return std::make_unique<PlatformFolderLauncher>(); });
+    scope.overrideWith(documentSaveDialogProvider,
+                       [](AppScope&) { return std::make_unique<FileDialogSaveDialog>(); });
 }
 
 } // namespace orv

@@ -12,7 +12,8 @@ public:
     DocumentOpenResult openFile(const QString& path) override;
 };
 
-// Installs the platform's file opener and folder launcher in the scope.
+// Installs the platform's file opener, folder launcher and save dialog in
+// the scope.
 void installDocumentPlatform(AppScope& scope);
 
 } // namespace orv

@@ -1,0 +1,144 @@
+// Folder refreshes of the documents drawer: 200 taps on one folder of 1,000
+// documents in one burst against a single tap, over the loopback gateway.
+// Taps that come while a refresh runs merge into it, so the burst should
+// take at most about twice one tap (ratio at most 2).
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include "core/repository/routed_http_client.h"
+#include "core/scope/app_scope.h"
+#include "devserver/file_transfers.h"
+#include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
+#include "modules/document/actions/document_actions.h"
+#include "modules/document/data/document_repository.h"
+#include "modules/document/state/document_providers.h"
+#include "modules/document/state/folders_by_tenant.h"
+#include "modules/document/tree/document_tree_ui.h"
+#include "modules/document/working_copy/local_document_manager.h"
+#include "support/fixed_token_source.h"
+#include "support/gateway_client.h"
+#include "support/test_http_server.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr int kTenant = 1;
+constexpr int kDocuments = 1000;
+constexpr int kBurst = 200;
+
+bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10 * 60 * 1000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+int run() {
+    QTemporaryDir dir;
+    devserver::RecordStore store;
+    devserver::FileTransfers files(store, dir.filePath(QStringLiteral("storage")));
+    test::TestHttpServer rest;
+    test::TestGateway gateway;
+    files.install(rest);
+    devserver::installDocumentSample(store, files, {});
+    store.serve(gateway);
+    if (!rest.listen()) {
+        std::fprintf(stderr, "REST server did not start\n");
+        return 1;
+    }
+    test::FixedTokenSource tokens;
+    test::GatewayClient client(tokens, gateway.port());
+    QNetworkAccessManager network;
+    RoutedHttpClient http(network, QStringLiteral("dev"), QStringLiteral("bench"));
+    DocumentTransferConfig config;
+    config.restBase = rest.baseUrl();
+    config.track = QStringLiteral("dev");
+
+    AppScope scope;
+    scope.overrideWith(documentRepositoryProvider, [&](AppScope&) {
+        return std::make_unique<DocumentRepository>(client.gateway, http, config);
+    });
+    scope.overrideWith(localDocumentManagerProvider, [&](AppScope&) {
+        LocalDocumentStoreConfig local;
+        local.applicationSupportRoot = dir.filePath(QStringLiteral("app"));
+        local.testServer = true;
+        local.userId = []() -> std::optional<int> { return 1001; };
+        return std::make_unique<LocalDocumentManager>(std::move(local));
+    });
+    scope.overrideWith(documentActionsSettingsProvider, [&](AppScope&) {
+        return std::make_unique<DocumentActionsSettings>(DocumentActionsSettings{
+            dir.filePath(QStringLiteral("scratch")), {}, []() -> std::optional<int> { return kTenant; }});
+    });
+
+    DocumentTreeUi& tree = scope.read(documentTreeUiProvider, kTenant);
+    if (!waitFor([&] { return !tree.state().isLoading(); }) || !tree.state().hasValue()) {
+        std::fprintf(stderr, "the tree did not load\n");
+        return 1;
+    }
+    const QList<DocumentFolder> folders = scope.read(foldersByTenantProvider, kTenant).state().value();
+    const int folderId = folders.first().folderId;
+    store.withRecords([&](devserver::Records& records) {
+        for (int i = 0; i < kDocuments; ++i) {
+            document::ProtoDocument record;
+            record.set_name("Dokument " + std::to_string(i));
+            record.set_ending("pdf");
+            record.set_folder_id(folderId);
+            record.set_document_tenant_id(kTenant);
+            records.insert(kTenant, devserver::FileTransfers::documentKind, record);
+        }
+        return 0;
+    });
+    DocumentTreeController& controller = *tree.tree()->treeController;
+    const DocumentTreeUi::Key key{folderId, DocumentTreeNodeType::folder};
+    controller.selectNode(key);
+    tree.setSelectedNode(*controller.getNode(key));
+    DocumentsByFolder& documents =
+        scope.read(documentsByFolderProvider, DocumentsByFolderKey{folderId, kTenant});
+    if (!waitFor([&] { return !documents.state().isLoading(); }) || !documents.state().hasValue() ||
+        documents.state().value().size() < kDocuments) {
+        std::fprintf(stderr, "the documents did not load\n");
+        return 1;
+    }
+    DocumentActions& actions = scope.read(documentActionsProvider);
+    QObject context;
+
+    // Taps count calls, then waits for every answer and the reloaded list.
+    auto tap = [&](int calls) {
+        int answered = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < calls; ++i)
+            actions.refreshFolderDocuments(folderId, kTenant, &context, [&](Unit) { ++answered; });
+        if (!waitFor([&] { return answered == calls && !documents.state().isLoading(); }))
+            qFatal("the refresh did not finish");
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    tap(1); // warm-up
+    const int runsBefore = documents.runs();
+    const double one = tap(1);
+    const double burst = tap(kBurst);
+    std::printf("documents: %d\n", kDocuments);
+    std::printf("one_call_ms: %.2f\n", one);
+    std::printf("burst_%d_calls_ms: %.2f\n", kBurst, burst);
+    std::printf("list_reloads: %d\n", documents.runs() - runsBefore);
+    std::printf("ratio: %.2f\n", one > 0 ? burst / one : 0.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    return run();
+}

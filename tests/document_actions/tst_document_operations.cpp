@@ -1,0 +1,475 @@
+#include <QtTest>
+
+#include "actions_fixture.h"
+#include "modules/document/actions/document_download_helper.h"
+#include "modules/document/state/document_providers.h"
+#include "modules/document/state/folders_by_tenant.h"
+#include "modules/document/tree/document_tree_ui.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kTenant = SyncFixture::kTenant;
+constexpr int kFolder = 3;
+constexpr int kOtherFolder = 77;
+constexpr int kEmptyFolder = 4711; // holds no sample documents
+const QByteArray v1 = "server version 1";
+
+struct FixedDialog : DocumentSaveDialog {
+    std::optional<QString>& answer;
+    QStringList& proposals;
+    FixedDialog(std::optional<QString>& a, QStringList& p) : answer(a), proposals(p) {}
+    void askSavePath(const QString& proposedName, QObject* context,
+                     Callback<std::optional<QString>> done) override {
+        proposals.append(proposedName);
+        deliver<std::optional<QString>>(context, std::move(done), answer);
+    }
+};
+
+// The document operations against the sample back end, with recorded
+// row removals, a scripted save dialog and a chosen active tenant.
+struct OperationsFixture : ActionsFixture {
+    OperationsFixture() { install(); }
+
+    void install() {
+        scope->overrideWith(documentViewHooksProvider, [this](AppScope&) {
+            auto hooks = std::make_unique<DocumentViewHooks>();
+            hooks->removeDocumentRow = [this](int tenant, int folder, int document) {
+                removedRows.append({tenant, folder, document});
+            };
+            return hooks;
+        });
+        scope->overrideWith(documentSaveDialogProvider, [this](AppScope&) {
+            return std::make_unique<FixedDialog>(saveAnswer, proposals);
+        });
+        scope->overrideWith(documentActionsSettingsProvider, [this](AppScope&) {
+            return std::make_unique<DocumentActionsSettings>(
+                DocumentActionsSettings{scratch.path(), kTiming, [this] { return activeTenant; }});
+        });
+    }
+
+    void run(const std::function<void(QObject*, Callback<Unit>)>& call) {
+        WorkingCopyFixture::await<Unit>(call);
+    }
+
+    // The holder of a folder's documents, loaded and watched like a screen.
+    DocumentsByFolder& documents(int folderId, int tenantId = kTenant) {
+        DocumentsByFolder& list =
+            scope->read(documentsByFolderProvider, DocumentsByFolderKey{folderId, tenantId});
+        if (!QTest::qWaitFor([&] { return !list.state().isLoading(); }, 60000))
+            qFatal("the list never loaded");
+        return list;
+    }
+
+    std::optional<document::ProtoDocument> server(int id) {
+        return backEnd.store.withRecords([&](devserver::Records& records) {
+            return records.get<document::ProtoDocument>(kTenant, devserver::FileTransfers::documentKind, id);
+        });
+    }
+
+    // What the server now holds in the folder.
+    QList<DocumentModel> serverDocuments(int folderId) {
+        return WorkingCopyFixture::await<RepoResult<QList<DocumentModel>>>(
+                   [&](QObject* c, Callback<RepoResult<QList<DocumentModel>>> done) {
+                       net.repository->queryDocumentsByFolder(kTenant, folderId, c, done);
+                   })
+            .data()
+            .value();
+    }
+
+    QStringList infos() { return notices(AppMessageType::info); }
+    QStringList errors() { return notices(AppMessageType::error); }
+
+    QList<QList<int>> removedRows;
+    std::optional<QString> saveAnswer;
+    QStringList proposals;
+    std::optional<int> activeTenant = kTenant;
+};
+
+} // namespace
+
+class DocumentOperationsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // A move changes the folder on the server and reloads both lists;
+    // equal folders send nothing.
+    void move() {
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        DocumentsByFolder& source = f.documents(kFolder);
+        DocumentsByFolder& target = f.documents(kOtherFolder);
+        const int sourceRuns = source.runs(), targetRuns = target.runs();
+
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().moveDocument(d, kFolder, kFolder, kTenant, c, done);
+        });
+        QCOMPARE(f.server(d.id)->folder_id(), kFolder);
+        QVERIFY(f.infos().isEmpty() && f.errors().isEmpty());
+        QCOMPARE(source.runs(), sourceRuns);
+
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().moveDocument(d, kFolder, kOtherFolder, kTenant, c, done);
+        });
+        QCOMPARE(f.server(d.id)->folder_id(), kOtherFolder);
+        QCOMPARE(f.infos(), QStringList{u"Dokument wurde verschoben."_qs});
+        QCOMPARE(source.runs(), sourceRuns + 1);
+        QCOMPARE(target.runs(), targetRuns + 1);
+    }
+
+    // The server's message comes first; a success without a document
+    // shows the operation's own text and refreshes nothing.
+    void moveFailures() {
+        OperationsFixture f;
+        DocumentModel missing = WorkingCopyFixture::document(987654, u"Weg"_qs);
+        DocumentsByFolder& source = f.documents(kFolder);
+        const int runs = source.runs();
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().moveDocument(missing, kFolder, kOtherFolder, kTenant, c, done);
+        });
+        QCOMPARE(f.errors(), QStringList{u"ProtoDocument 987654 does not exist"_qs});
+
+        f.backEnd.store.onCommand(
+            communicator::DOC_COMMAND_DOCUMENT, [](devserver::Records&, const devserver::StoreCall&) {
+                return devserver::StoreAnswer{test::Reply::answer(communicator::ProtoCommand()), {}};
+            });
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().moveDocument(d, kFolder, kOtherFolder, kTenant, c, done);
+        });
+        // The repository names the empty answer in its own words.
+        QCOMPARE(f.errors().last(), u"Dokument konnte nicht verarbeitet werden."_qs);
+        QCOMPARE(source.runs(), runs);
+        QVERIFY(f.infos().isEmpty());
+    }
+
+    // Names are checked before anything is sent; a valid one is sent
+    // cleaned, and the working copy follows it with its unsynchronised
+    // edit.
+    void rename() {
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().renameDocument(d.id, kFolder, u"a/b"_qs, kTenant, c, done);
+        });
+        QCOMPARE(f.errors(), QStringList{u"Der Dateiname enthält verbotene Zeichen: \\ / : * ? \" < > |"_qs});
+        QCOMPARE(QString::fromStdString(f.server(d.id)->name()), u"Angebot"_qs);
+
+        const std::optional<QString> file = f.openCopy(d);
+        QVERIFY(file);
+        WorkingCopyFixture::write(*file, "my edit");
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().renameDocument(d.id, kFolder, u"  Angebot 2024 "_qs, kTenant, c, done);
+        });
+        QCOMPARE(QString::fromStdString(f.server(d.id)->name()), u"Angebot 2024"_qs);
+        QCOMPARE(f.infos(), QStringList{u"Dokument wurde umbenannt."_qs});
+        DocumentModel renamed = d;
+        renamed.name = u"Angebot 2024"_qs;
+        const std::optional<QString> moved = f.mine().getIfExists(renamed).value();
+        QVERIFY(moved);
+        QVERIFY(!QFile::exists(*file) || QFileInfo(*file) == QFileInfo(*moved));
+        QCOMPARE(WorkingCopyFixture::read(*moved), QByteArray("my edit"));
+        const Result<DocumentSyncInfo> info = WorkingCopyFixture::await<Result<DocumentSyncInfo>>(
+            [&](QObject* c, Callback<Result<DocumentSyncInfo>> done) {
+                f.mine().getSyncInfo(renamed, documentChangeTime(d), c, done);
+            });
+        QCOMPARE(info.value().state, DocumentSyncState::localNewer);
+    }
+
+    // Renaming to the same name or only its letter case keeps the copy.
+    void renameKeepsCopy_data() {
+        QTest::addColumn<QString>("newName");
+        QTest::newRow("same name") << u"Angebot"_qs;
+        QTest::newRow("letter case") << u"ANGEBOT"_qs;
+    }
+    void renameKeepsCopy() {
+        QFETCH(QString, newName);
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openCopy(d);
+        QVERIFY(file);
+        WorkingCopyFixture::write(*file, "my edit");
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().renameDocument(d.id, kFolder, newName, kTenant, c, done);
+        });
+        DocumentModel renamed = d;
+        renamed.name = newName;
+        const std::optional<QString> kept = f.mine().getIfExists(renamed).value();
+        QVERIFY(kept);
+        QCOMPARE(WorkingCopyFixture::read(*kept), QByteArray("my edit"));
+    }
+
+    // A template's copy goes on rename, unless it holds an edit.
+    void renameTemplate() {
+        OperationsFixture f;
+        const DocumentModel clean = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const DocumentModel edited = f.seed(u"Rechnung"_qs, u"docx"_qs, v1);
+        QVERIFY(f.openCopy(clean));
+        const std::optional<QString> editedFile = f.openCopy(edited);
+        QVERIFY(editedFile);
+        WorkingCopyFixture::write(*editedFile, "my edit");
+        for (const DocumentModel& d : {clean, edited})
+            f.run([&](QObject* c, Callback<Unit> done) {
+                f.actions().renameDocument(d.id, kFolder, u"Neu %1"_qs.arg(d.id), kTenant, c, done, true);
+            });
+        QCOMPARE(f.infos(), QStringList(2, u"Vorlage wurde umbenannt."_qs));
+        QVERIFY(!f.mine().getIfExists(clean).value());
+        QCOMPARE(WorkingCopyFixture::read(*editedFile), QByteArray("my edit"));
+    }
+
+    void copy() {
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        DocumentsByFolder& list = f.documents(kFolder);
+        const int runs = list.runs();
+        const qsizetype before = list.state().value().size();
+        f.run(
+            [&](QObject* c, Callback<Unit> done) { f.actions().copyDocument(d, kFolder, kTenant, c, done); });
+        QCOMPARE(f.infos(), QStringList{u"Dokument wurde kopiert."_qs});
+        QCOMPARE(list.runs(), runs + 1);
+        QTRY_COMPARE(list.state().hasValue() ? list.state().value().size() : 0, before + 1);
+    }
+
+    // Once the server deleted it: the list reloads, the shown row goes, and
+    // the copy goes unless it holds an edit, which is reported apart.
+    void remove() {
+        OperationsFixture f;
+        const DocumentModel clean = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const DocumentModel edited = f.seed(u"Rechnung"_qs, u"docx"_qs, v1);
+        QVERIFY(f.openCopy(clean));
+        const std::optional<QString> editedFile = f.openCopy(edited);
+        WorkingCopyFixture::write(*editedFile, "my edit");
+        DocumentsByFolder& list = f.documents(kFolder);
+        const int runs = list.runs();
+
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().deleteDocument(clean, kFolder, kTenant, c, done);
+        });
+        QVERIFY(!f.server(clean.id));
+        QVERIFY(!f.mine().getIfExists(clean).value());
+        QCOMPARE(f.infos(), QStringList{u"Dokument wurde gelöscht."_qs});
+        QVERIFY(f.errors().isEmpty());
+        QCOMPARE(list.runs(), runs + 1);
+
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().deleteDocument(edited, kFolder, kTenant, c, done);
+        });
+        QVERIFY(!f.server(edited.id));
+        QCOMPARE(f.infos(), QStringList(2, u"Dokument wurde gelöscht."_qs));
+        QCOMPARE(f.errors(), QStringList{u"Die lokale Arbeitskopie konnte nicht entfernt werden."_qs});
+        QCOMPARE(WorkingCopyFixture::read(*editedFile), QByteArray("my edit"));
+        const QList<QList<int>> rows{{kTenant, kFolder, clean.id}, {kTenant, kFolder, edited.id}};
+        QCOMPARE(f.removedRows, rows);
+
+        // A template never touches the result list; a refusal keeps all.
+        const DocumentModel brief = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().deleteDocument(brief, kFolder, kTenant, c, done, true);
+        });
+        QCOMPARE(f.infos().last(), u"Vorlage wurde gelöscht."_qs);
+        QCOMPARE(f.removedRows, rows);
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().deleteDocument(brief, kFolder, kTenant, c, done);
+        });
+        QCOMPARE(f.errors().last(), u"ProtoDocument %1 does not exist"_qs.arg(brief.id));
+    }
+
+    void createEmpty() {
+        OperationsFixture f;
+        std::optional<bool> created;
+        auto create = [&](const QString& name, OfficeDocumentType type) {
+            return WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
+                f.actions().createEmptyDocument(name, f.recordPrompt(std::nullopt), kEmptyFolder, kTenant,
+                                                type, c, done);
+            });
+        };
+        QVERIFY(create(u"Protokoll"_qs, OfficeDocumentType::excel));
+        QCOMPARE(f.infos(), QStringList{u"Dokument wurde erstellt."_qs});
+        QCOMPARE(f.opened.size(), 1);
+        QCOMPARE(QFileInfo(f.opened.first()).fileName(), u"Protokoll.xlsx"_qs);
+        const QByteArray packaged = EmptyOfficeDocumentHelper::loadBytes(OfficeDocumentType::excel).value();
+        QCOMPARE(WorkingCopyFixture::read(f.opened.first()), packaged);
+        const QList<DocumentModel> records = f.serverDocuments(kEmptyFolder);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().name, std::optional<QString>(u"Protokoll"_qs));
+        QCOMPARE(records.first().ext, std::optional<QString>(u"xlsx"_qs));
+        QCOMPARE(f.serverBytes(records.first()), packaged);
+        QVERIFY(f.actions().watchManager().isWatching(records.first().id));
+
+        QVERIFY(create(u"Bericht.docx"_qs, OfficeDocumentType::word));
+        QVERIFY(!create(u".docx"_qs, OfficeDocumentType::word));
+        QCOMPARE(f.errors(), QStringList{u"Dateinamen dürfen nicht mit einem Punkt beginnen oder enden."_qs});
+    }
+
+    // The server's document exists once it answered: true, even when the
+    // copy cannot be stored; the user hears both.
+    void createEmptyLocalFailure() {
+        OperationsFixture f;
+        // The store's folder cannot be made: a file stands in its place.
+        WorkingCopyFixture::write(f.store.root.filePath(u"app/LocalDocuments"_qs), "not a folder");
+        const bool created = WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
+            f.actions().createEmptyDocument(u"Protokoll"_qs, f.recordPrompt(std::nullopt), kFolder, kTenant,
+                                            OfficeDocumentType::word, c, done);
+        });
+        QVERIFY(created);
+        QCOMPARE(f.infos(), QStringList{u"Dokument wurde erstellt."_qs});
+        QCOMPARE(f.errors(), QStringList{u"Dokument konnte nicht geöffnet werden."_qs});
+        QVERIFY(f.opened.isEmpty());
+    }
+
+    void createEmptyWithoutDocument() {
+        OperationsFixture f;
+        // The stored document cannot be found again after its upload.
+        f.backEnd.store.onQuery(
+            communicator::DOC_QUERY_DOCUMENT_BY_ID, [](devserver::Records&, const devserver::StoreCall&) {
+                return devserver::StoreAnswer{test::Reply::answer(communicator::ProtoQuery()), {}};
+            });
+        const Result<EmptyOfficeDocumentCreateResult> created =
+            WorkingCopyFixture::await<Result<EmptyOfficeDocumentCreateResult>>(
+                [&](QObject* c, Callback<Result<EmptyOfficeDocumentCreateResult>> done) {
+                    EmptyOfficeDocumentHelper::create(kFolder, u"Protokoll"_qs, *f.net.repository, kTenant,
+                                                      OfficeDocumentType::word, std::nullopt, c, done);
+                });
+        // The repository reports the missing record in its own words,
+        // which come first; the operation then shows its failure text.
+        QVERIFY(!created);
+        QCOMPARE(created.errorMessage(), u"Unerwarteter Fehler beim Upload."_qs);
+        const bool shown = WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
+            f.actions().createEmptyDocument(u"Protokoll"_qs, f.recordPrompt(std::nullopt), kFolder, kTenant,
+                                            OfficeDocumentType::word, c, done);
+        });
+        QVERIFY(!shown);
+        QCOMPARE(f.errors(), QStringList{u"Dokument konnte nicht erstellt werden."_qs});
+        QVERIFY(f.infos().isEmpty());
+    }
+
+    void upload_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("points inside") << u"Protokoll.2024.docx"_qs << u"Protokoll.2024"_qs << u"docx"_qs;
+        QTest::newRow("only a leading point") << u".profile"_qs << u".profile"_qs << QString();
+        QTest::newRow("no point") << u"README"_qs << u"README"_qs << QString();
+    }
+    void upload() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, name);
+        QFETCH(QString, ext);
+        OperationsFixture f;
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().uploadFile("bytes", fileName, kEmptyFolder, kTenant, c, done);
+        });
+        QCOMPARE(f.infos(), QStringList{u"Dokument wurde hochgeladen."_qs});
+        const QList<DocumentModel> records = f.serverDocuments(kEmptyFolder);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().name.value_or(QString()), name);
+        QCOMPARE(records.first().ext.value_or(QString()), ext);
+    }
+
+    void download() {
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"../../Angebot"_qs, u"docx"_qs, v1);
+        f.run([&](QObject* c, Callback<Unit> done) { f.actions().downloadDocument(d, kTenant, c, done); });
+        QVERIFY(f.infos().isEmpty() && f.errors().isEmpty());
+        QCOMPARE(f.proposals.size(), 1);
+        QVERIFY(!f.proposals.first().contains(u'/'));
+
+        QTemporaryDir target;
+        f.saveAnswer = target.filePath(u"Angebot.docx"_qs);
+        f.run([&](QObject* c, Callback<Unit> done) { f.actions().downloadDocument(d, kTenant, c, done); });
+        QCOMPARE(WorkingCopyFixture::read(*f.saveAnswer), v1);
+        QCOMPARE(f.infos(), QStringList{u"Dokument wurde gespeichert."_qs});
+
+        const std::optional<QString> link = WorkingCopyFixture::await<std::optional<QString>>(
+            [&](QObject* c, Callback<std::optional<QString>> done) {
+                f.actions().getDocumentDownloadUrl(d.id, kTenant, c, done);
+            });
+        QVERIFY(link && !link->isEmpty());
+    }
+
+    // The notice follows what the server kept, not what was asked.
+    void webVisibility() {
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().toggleWebVisibility(d, kFolder, kTenant, c, done);
+        });
+        QVERIFY(f.server(d.id)->pdf());
+        QCOMPARE(f.infos(), QStringList{u"Web-Darstellung wurde aktiviert."_qs});
+
+        // A server that refuses the switch keeps the flag off.
+        f.backEnd.store.onCommand(communicator::DOC_COMMAND_DOCUMENT,
+                                  [](devserver::Records& records, const devserver::StoreCall& call) {
+                                      document::ProtoDocument record;
+                                      wire::unpackInto(call.command->data(), record);
+                                      record.set_pdf(false);
+                                      communicator::ProtoCommand command = *call.command;
+                                      *command.mutable_data() = wire::pack(record);
+                                      devserver::StoreCall kept = call;
+                                      kept.command = &command;
+                                      return devserver::RecordStore::recordCommand(
+                                          devserver::FileTransfers::documentKind,
+                                          document::ProtoDocument::default_instance())(records, kept);
+                                  });
+        DocumentModel off = d;
+        off.pdf = false;
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().toggleWebVisibility(off, kFolder, kTenant, c, done);
+        });
+        QVERIFY(!f.server(d.id)->pdf());
+        QCOMPARE(f.infos().last(), u"Web-Darstellung wurde deaktiviert."_qs);
+    }
+
+    // One tree reload serves the taps that come while it runs; a folder's
+    // list reloads only while it is the one shown in the active tenant.
+    void refreshFolder() {
+        OperationsFixture f;
+        FoldersByTenant& folders = f.scope->read(foldersByTenantProvider, kTenant);
+        DocumentTreeUi& tree = f.scope->read(documentTreeUiProvider, kTenant);
+        QTRY_VERIFY_WITH_TIMEOUT(!tree.state().isLoading() && tree.state().hasValue(), 60000);
+        const QList<DocumentFolder> list = folders.state().value();
+        QVERIFY(list.size() >= 2);
+        const int shown = list.at(0).folderId;
+        const int other = list.at(1).folderId;
+        DocumentTreeController& controller = *tree.tree()->treeController;
+        const DocumentTreeUi::Key key{shown, DocumentTreeNodeType::folder};
+        controller.selectNode(key);
+        tree.setSelectedNode(*controller.getNode(key));
+        QCOMPARE(tree.state().value().selectedNodeId, std::optional<int>(shown));
+        DocumentsByFolder& shownDocs = f.documents(shown);
+        DocumentsByFolder& otherDocs = f.documents(other);
+
+        QObject context;
+        int answered = 0;
+        auto tap = [&](int folderId) {
+            f.actions().refreshFolderDocuments(folderId, kTenant, &context, [&](Unit) { ++answered; });
+        };
+        int treeRuns = folders.runs();
+        int shownRuns = shownDocs.runs();
+        const int otherRuns = otherDocs.runs();
+        tap(shown);
+        tap(shown);
+        tap(other);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 60000);
+        QCOMPARE(folders.runs(), treeRuns + 1);
+        QCOMPARE(shownDocs.runs(), shownRuns + 1);
+        QCOMPARE(otherDocs.runs(), otherRuns);
+
+        // Another tenant is active: its tree reloads, no list does.
+        QTRY_VERIFY_WITH_TIMEOUT(!shownDocs.state().isLoading(), 60000);
+        f.activeTenant = 2;
+        treeRuns = folders.runs();
+        shownRuns = shownDocs.runs();
+        tap(shown);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 4, 60000);
+        QCOMPARE(folders.runs(), treeRuns + 1);
+        QCOMPARE(shownDocs.runs(), shownRuns);
+    }
+};
+
+QTEST_MAIN(DocumentOperationsTest)
+#include "tst_document_operations.moc"

@@ -1,0 +1,55 @@
+#include <QtTest>
+
+#include "modules/document/actions/document_actions.h"
+#include "modules/document/result_list/document_result_list.h"
+#include "modules/document/result_list/document_row_removal.h"
+#include "modules/document/tree/document_tree_selection.h"
+#include "views_fixture.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+QList<int> idsOf(const DocumentResultList& list) {
+    QList<int> ids;
+    for (const ResultEntry& entry : list.state().value().results)
+        ids.append(dynamic_cast<const ResultDocumentModel&>(*entry).model().id);
+    return ids;
+}
+
+} // namespace
+
+// The way the document operations take a deleted document out of the
+// result list, as the views library installs it.
+class TestDocumentRowRemoval : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Only the list of the shown folder loses the row; the next document
+    // is selected.
+    void removesFromTheShownFolderOnly() {
+        ViewsFixture f;
+        installDocumentRowRemoval(f.scope);
+        DocumentTreeUi& tree = f.loadTree({{1}, {2}});
+        f.selectNode(tree, folderKey(1));
+        Watch<DocumentSelectedGroupKey> group = f.scope.watch(documentSelectedGroupKeyProvider, kTenant);
+        QVERIFY(group->state());
+        f.serveDocuments(1, {5, 6, 7});
+        Watch<DocumentResultList> list = f.scope.watch(documentResultListProvider, *group->state());
+        QTRY_VERIFY(list->state().hasValue() && !list->state().isLoading());
+        QCOMPARE(idsOf(*list), (QList<int>{5, 6, 7}));
+        f.selectDocument(6, 1);
+
+        const DocumentViewHooks& hooks = f.scope.read(documentViewHooksProvider);
+        QVERIFY(hooks.removeDocumentRow);
+        hooks.removeDocumentRow(kTenant, 2, 5); // another folder: left alone
+        QCOMPARE(idsOf(*list), (QList<int>{5, 6, 7}));
+        hooks.removeDocumentRow(kTenant, 1, 6);
+        QCOMPARE(idsOf(*list), (QList<int>{5, 7}));
+        QCOMPARE(f.selection().state() ? f.selection().state()->id : 0, 5);
+    }
+};
+
+QTEST_MAIN(TestDocumentRowRemoval)
+#include "tst_document_row_removal.moc"
