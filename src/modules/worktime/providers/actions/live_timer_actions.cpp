@@ -11,6 +11,7 @@
 #include "core/time/app_time.h"
 #include "core/time/live_timer_day_policy.h"
 #include "core/time/minute_interval.h"
+#include "modules/worktime/helpers/action_callbacks.h"
 #include "modules/worktime/providers/infra/worktime_authorizations.h"
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
@@ -48,7 +49,7 @@ struct Parts {
     const AppLocalizations& texts() const { return l10n->l10n(); }
 
     void showFailure(const std::optional<communicator::ProtoError>& error, const QString& fallback) const {
-        errorBus->show(error ? QString::fromStdString(error->message()) : fallback);
+        worktime::showFailure(*errorBus, error, fallback);
     }
 };
 
@@ -65,18 +66,8 @@ Parts partsOf(AppScope& scope, int tenantId) {
                  &scope.read(liveTimerCommandGuardProvider, tenantId)};
 }
 
-// Hands value to done later, while context lives.
-template <class T> void answerLater(QObject* context, Callback<T> done, T value) {
-    deliver(QPointer<QObject>(context), std::move(done), std::move(value));
-}
-
-// Hands value to done now (inside an answer), while context lives.
-template <class T> Callback<T> guarded(QObject* context, Callback<T> done) {
-    return [context = QPointer<QObject>(context), done = std::move(done)](T value) {
-        if (context)
-            done(std::move(value));
-    };
-}
+using worktime::answerLater;
+using worktime::guarded;
 
 // Runs next with the user id of the session, waiting for a session that
 // is still being built; none when it failed or names no user.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "communicator.pb.h"
+#include "core/errors/error_bus.h"
+#include "core/utils/callback.h"
+
+// What the working-time actions share in answering their callers.
+namespace orv::worktime {
+
+// Hands value to done later, while context lives.
+template <class T> void answerLater(QObject* context, Callback<T> done, T value) {
+    deliver(QPointer<QObject>(context), std::move(done), std::move(value));
+}
+
+// Hands the value to done now (inside an answer), while context lives.
+template <class T> Callback<T> guarded(QObject* context, Callback<T> done) {
+    return [context = QPointer<QObject>(context), done = std::move(done)](T value) {
+        if (context)
+            done(std::move(value));
+    };
+}
+
+// The server's message when it sent one, else the fallback, on the bus.
+inline void showFailure(ErrorBus& bus, const std::optional<communicator::ProtoError>& error,
+                        const QString& fallback) {
+    bus.show(error ? QString::fromStdString(error->message()) : fallback);
+}
+
+} // namespace orv::worktime
