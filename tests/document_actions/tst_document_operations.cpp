@@ -280,7 +280,6 @@ private slots:
 
     void createEmpty() {
         OperationsFixture f;
-        std::optional<bool> created;
         auto create = [&](const QString& name, OfficeDocumentType type) {
             return WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
                 f.actions().createEmptyDocument(name, f.recordPrompt(std::nullopt), kEmptyFolder, kTenant,

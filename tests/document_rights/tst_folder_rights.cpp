@@ -9,6 +9,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Declared before the first use in a data table.
+Q_DECLARE_METATYPE(FolderRightsApplyResult)
 using communicator::ProtoQuery;
 using document::ProtoFolderRoleRight;
 using document::ProtoFolderUserRight;
@@ -486,9 +489,9 @@ private slots:
                  FolderRightsUserUpdateValidation::valid);
         QCOMPARE(rights.replaceUserRights(loaded.users().at(3).copyWith(true)),
                  FolderRightsUserUpdateValidation::valid);
-        const auto result =
-            f.await<FolderRightsApplyResult>([&](QObject* c, Callback<FolderRightsApplyResult> d) {
-                f.scope.read(folderRightsActionsProvider, FolderRightsKey{parent, kTenant})
+        const auto result = f.await<FolderRightsApplyResult>(
+            [&, folder = parent](QObject* c, Callback<FolderRightsApplyResult> d) {
+                f.scope.read(folderRightsActionsProvider, FolderRightsKey{folder, kTenant})
                     .saveAndPropagate(false, c, d);
             });
         QCOMPARE(result, (FolderRightsApplyResult{FolderRightsApplyStatus::success, below, false, false}));
@@ -499,8 +502,6 @@ private slots:
         QVERIFY(after.users().at(3).ordnerRightId != 0);
     }
 };
-
-Q_DECLARE_METATYPE(FolderRightsApplyResult)
 
 QTEST_MAIN(FolderRightsTest)
 #include "tst_folder_rights.moc"

@@ -81,7 +81,13 @@ private:
 struct Screen : InputFixture {
     QWidget window;
     ScriptedWeb web;
-    std::string link = "https://termine.example/7";
+    // Read by the server's thread, possibly after a test ends: shared, and
+    // changed under the store's lock.
+    std::shared_ptr<std::string> link = std::make_shared<std::string>("https://termine.example/7");
+
+    void setLink(std::string to) {
+        store.withRecords([&](devserver::Records&) { *link = std::move(to); });
+    }
 
     // The offscreen screen is 800 by 600: menus stay inside it.
     explicit Screen(QSize size = {780, 580}) {
@@ -90,14 +96,14 @@ struct Screen : InputFixture {
         stored.readOnly = false;
         appointments().setList({stored});
         store.onQuery(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK,
-                      [this](devserver::Records& records, const devserver::StoreCall& call) {
+                      [link = link](devserver::Records& records, const devserver::StoreCall& call) {
                           event::ProtoAppointment wanted;
                           wire::unpackInto(call.query->data(), wanted);
                           auto stored =
                               records.get<event::ProtoAppointment>(call.tenantId, "appointment", wanted.id());
                           if (!stored)
                               return devserver::StoreAnswer::error(communicator::DATA_NOT_FOUND, "gone");
-                          stored->set_detail_link(link);
+                          stored->set_detail_link(*link);
                           communicator::ProtoQuery answer;
                           answer.set_action(call.query->action());
                           *answer.mutable_data() = wire::pack(*stored);
@@ -458,7 +464,7 @@ private slots:
     void anHttpLinkIsNeverOpened() {
         QFETCH(QString, link);
         Screen s;
-        s.link = link.toStdString();
+        s.setLink(link.toStdString());
         s.openStoredDialog();
         s.content()->tabBar()->setCurrentIndex(1);
         QTRY_VERIFY(s.content()->detailSlot()->detailTab());
