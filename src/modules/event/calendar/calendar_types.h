@@ -10,11 +10,12 @@
 
 #include "core/utils/color_super_utils.h"
 #include "modules/event/models/appointment_model.h"
+#include "shared/controls/command_bar/command_bar_date_label.h"
 
 namespace orv {
 
-// The views of the calendar component.
-enum class CalendarViewKind { day, week, workWeek, month, schedule };
+// The views of the calendar component are CalendarViewKind, shared with
+// the command bar's date labels.
 
 // What lies under a position of a shown calendar.
 enum class CalendarElement { header, timeRuler, allDayPanel, calendarCell, appointment };
