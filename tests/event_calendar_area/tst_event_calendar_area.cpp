@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "core/config/app_config.h"
 #include "core/l10n/app_locale.h"
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
@@ -67,7 +68,9 @@ struct Fixture {
     }
 
     CalendarController* controller() { return scope.read(calendarControllerProvider, kTenant).controller(); }
-    EventsCommandBarController* bar() { return scope.read(eventsCommandBarControllerProvider, kTenant).controller(); }
+    EventsCommandBarController* bar() {
+        return scope.read(eventsCommandBarControllerProvider, kTenant).controller();
+    }
     SuperCommandbarAction action(Key key) { return *bar()->getActionByKey(key); }
     QString pickerLabel() { return action(Key::calendarDatePicker).label; }
     std::optional<int> dropdown() { return action(Key::calendarModeDropdown).dropdownSelectedId; }
@@ -79,16 +82,24 @@ struct Fixture {
         return QTest::qWaitForWindowExposed(area.get()) &&
                QTest::qWaitFor([&] { return area->calendar() && area->calendar()->isVisible(); });
     }
-    // Chooses a view in the bar's dropdown and waits for its calendar.
+    // Chooses a view in the bar's dropdown and waits for its calendar, built
+    // with the dates it reported.
     bool choose(CalendarViewType type) {
         action(Key::calendarModeDropdown).onDropdownChanged(int(type));
+        return settled(calendarViewKindOf(type));
+    }
+    bool settled(CalendarViewKind view) {
         return QTest::qWaitFor([&] {
-            return area->calendar() && area->calendar()->isVisible() &&
-                   area->calendar()->view() == calendarViewKindOf(type);
+            CalendarComponent* c = area->calendar();
+            const auto& stored = area->visibleDates();
+            return c && c->isVisible() && c->view() == view && stored.count(view) &&
+                   !c->visibleDates().isEmpty() &&
+                   AppTime::fromWallClock(c->visibleDates().first()) == stored.at(view).first();
         });
     }
     // Where the shown calendar has a free cell at that date and time.
-    std::optional<QPoint> cellAt(const QDateTime& when, CalendarElement element = CalendarElement::calendarCell) {
+    std::optional<QPoint> cellAt(const QDateTime& when,
+                                 CalendarElement element = CalendarElement::calendarCell) {
         CalendarComponent* c = area->calendar();
         for (int y = 0; y < c->height(); y += 3)
             for (int x = 0; x < c->width(); x += 7)
@@ -105,7 +116,11 @@ class TestEventCalendarArea : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        if (!AppConfig::isInitialized())
+            AppConfig::init(AppConfig());
+    }
 
     void controllerWithoutViewShowsTheMonthAndTheBarFollows() {
         Fixture f;
@@ -166,7 +181,10 @@ private slots:
         QVERIFY(f.show());
         QVERIFY(f.choose(CalendarViewType::week));
         // Monday 8 December 14:00 is an occurrence of series 8.
-        const auto occurrence = f.cellAt(at(2025, 12, 8, 14), CalendarElement::appointment);
+        std::optional<QPoint> occurrence;
+        for (const CalendarAppointmentDetails& area : f.area->calendar()->appointmentAreas())
+            if (area.appointments.value(0).id == 8 && area.appointments.value(0).start == at(2025, 12, 8, 14))
+                occurrence = area.bounds.center().toPoint();
         QVERIFY(occurrence);
         QTest::mouseClick(f.area->calendar(), Qt::LeftButton, {}, *occurrence);
         QTRY_COMPARE(f.opened.size(), 1);
@@ -190,10 +208,12 @@ private slots:
 
     void barActionsDriveTheCalendar() {
         Fixture f;
+        // Without a window to open over nothing opens.
+        f.action(Key::newAppointmentButton).onPressed();
+        QVERIFY(f.opened.isEmpty());
         // Before any date: now, with the end equal to the start.
-        EventsMainCommandBar barWidget(f.scope);
-        f.bar(); // the bar of the tenant exists before it is shown
-        f.scope.read(eventsCommandBarControllerProvider, kTenant).setDialogContext(&barWidget);
+        QWidget window;
+        f.scope.read(eventsCommandBarControllerProvider, kTenant).setDialogContext(&window);
         f.action(Key::newAppointmentButton).onPressed();
         QCOMPARE(f.opened.size(), 1);
         QCOMPARE(f.opened[0].startDate, at(2025, 12, 10, 9, 30));
@@ -206,9 +226,9 @@ private slots:
         const auto cell = f.cellAt(at(2025, 12, 18));
         QVERIFY(cell);
         QTest::mouseClick(f.area->calendar(), Qt::LeftButton, {}, *cell);
-        QTRY_COMPARE(f.controller()->displayDate().has_value() &&
-                         AppTime::fromWallClock(*f.controller()->displayDate()) == at(2025, 12, 18),
-                     true);
+        QTRY_VERIFY(f.controller()->displayDate() &&
+                    AppTime::fromWallClock(*f.controller()->displayDate()) == at(2025, 12, 18));
+        QVERIFY(f.settled(CalendarViewKind::month));
         f.action(Key::newAppointmentButton).onPressed();
         QCOMPARE(f.opened.size(), 2);
         QCOMPARE(f.opened[1].startDate, at(2025, 12, 18));
@@ -216,21 +236,25 @@ private slots:
         // A selected week slot: its time.
         QVERIFY(f.choose(CalendarViewType::week));
         QVERIFY(!f.bar()->monthPickerMode());
-        const auto slot = f.cellAt(at(2025, 12, 16, 15));
+        const auto slot = f.cellAt(at(2025, 12, 16, 11));
         QVERIFY(slot);
         QTest::mouseClick(f.area->calendar(), Qt::LeftButton, {}, *slot);
         QTRY_VERIFY(f.controller()->selectedDate() &&
-                    AppTime::fromWallClock(*f.controller()->selectedDate()) == at(2025, 12, 16, 15));
+                    AppTime::fromWallClock(*f.controller()->selectedDate()) == at(2025, 12, 16, 11));
+        QVERIFY(f.settled(CalendarViewKind::week));
         f.action(Key::newAppointmentButton).onPressed();
         QCOMPARE(f.opened.size(), 3);
-        QCOMPARE(f.opened[2].startDate, at(2025, 12, 16, 15));
+        QCOMPARE(f.opened[2].startDate, at(2025, 12, 16, 11));
 
         // Forward a week, then today: back to today's week, selection kept.
         f.action(Key::nextButton).onPressed();
-        QTRY_COMPARE(f.area->calendar()->visibleDates().first().date(), QDate(2025, 12, 22));
+        QTRY_VERIFY(f.area->calendar() &&
+                    f.area->calendar()->visibleDates().first().date() == QDate(2025, 12, 22));
+        QVERIFY(f.settled(CalendarViewKind::week));
         f.action(Key::todayButton).onPressed();
-        QTRY_COMPARE(f.area->calendar()->visibleDates().first().date(), QDate(2025, 12, 8));
-        QCOMPARE(AppTime::fromWallClock(*f.controller()->selectedDate()), at(2025, 12, 16, 15));
+        QTRY_VERIFY(f.area->calendar() &&
+                    f.area->calendar()->visibleDates().first().date() == QDate(2025, 12, 8));
+        QCOMPARE(AppTime::fromWallClock(*f.controller()->selectedDate()), at(2025, 12, 16, 11));
 
         // The schedule: previous and next change nothing.
         QVERIFY(f.choose(CalendarViewType::agenda));
@@ -251,13 +275,16 @@ private slots:
         QVERIFY(f.controller() != old.data());
         QVERIFY(f.bar() != oldBar.data());
         QTRY_VERIFY(!old);
-        const QStringList labels{f.action(Key::newAppointmentButton).label, f.action(Key::todayButton).label,
-                                 f.action(Key::prevButton).label, f.action(Key::nextButton).label,
+        const QStringList labels{f.action(Key::newAppointmentButton).label,
+                                 f.action(Key::todayButton).label,
+                                 f.action(Key::prevButton).label,
+                                 f.action(Key::nextButton).label,
                                  f.action(Key::calendarModeDropdown).label,
                                  f.action(Key::calendarModeDropdown).dropdownItems[2].label};
-        QCOMPARE(labels, (QStringList{QStringLiteral("Nouveau rendez-vous"), QStringLiteral("Aujourd\u2019hui"),
-                                      QStringLiteral("Précédent"), QStringLiteral("Suivant"), QStringLiteral("Vue"),
-                                      QStringLiteral("Semaine de travail")}));
+        QCOMPARE(labels,
+                 (QStringList{QStringLiteral("Nouveau rendez-vous"), QStringLiteral("Aujourd\u2019hui"),
+                              QStringLiteral("Précédent"), QStringLiteral("Suivant"), QStringLiteral("Vue"),
+                              QStringLiteral("Semaine de travail")}));
         // The calendar works on the new controller.
         QVERIFY(f.choose(CalendarViewType::week));
         QTRY_COMPARE(f.dropdown(), 1);

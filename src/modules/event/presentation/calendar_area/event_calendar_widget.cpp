@@ -20,7 +20,8 @@ namespace orv {
 namespace {
 
 bool isTimeGrid(std::optional<CalendarViewKind> view) {
-    return view == CalendarViewKind::day || view == CalendarViewKind::week || view == CalendarViewKind::workWeek;
+    return view == CalendarViewKind::day || view == CalendarViewKind::week ||
+           view == CalendarViewKind::workWeek;
 }
 
 QWidget* centred(QWidget* child, QWidget* parent) {
@@ -36,7 +37,8 @@ QWidget* centred(QWidget* child, QWidget* parent) {
 
 EventCalendarWidget::EventCalendarWidget(AppScope& scope, int tenantId, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId),
-      m_holder(scope.read(calendarControllerProvider, tenantId)), m_main(scope.read(eventsMainProvider, tenantId)),
+      m_holder(scope.read(calendarControllerProvider, tenantId)),
+      m_main(scope.read(eventsMainProvider, tenantId)),
       m_visible(std::make_shared<const std::map<CalendarViewKind, QList<QDateTime>>>()),
       m_viewToken(std::make_shared<int>()) {
     m_stack = new QStackedLayout(this);
@@ -95,7 +97,8 @@ void EventCalendarWidget::rebuild() {
         if (state.hasError()) {
             static_cast<QLabel*>(m_failure)->setText(BuildContextX::l10n(this).pick(
                 u"Die Events konnten nicht geladen werden.", u"Events could not be loaded.",
-                u"Les événements n\u2019ont pas pu être chargés.", u"Non è stato possibile caricare gli eventi."));
+                u"Les événements n\u2019ont pas pu être chargés.",
+                u"Non è stato possibile caricare gli eventi."));
             m_stack->setCurrentWidget(m_failure);
         } else {
             m_stack->setCurrentWidget(m_progress);
@@ -103,8 +106,8 @@ void EventCalendarWidget::rebuild() {
         return;
     }
     const CalendarViewKind view = m_view;
-    const QDateTime display = m_controller->displayDate() ? AppTime::fromWallClock(*m_controller->displayDate())
-                                                          : AppTime::now();
+    const QDateTime display =
+        m_controller->displayDate() ? AppTime::fromWallClock(*m_controller->displayDate()) : AppTime::now();
     QDateTime anchor = AppDate::dateOnly(display);
     if (view == CalendarViewKind::month)
         anchor = AppDate::startOfWeek(AppTime::dateTime(anchor.date().year(), anchor.date().month(), 1));
@@ -112,7 +115,8 @@ void EventCalendarWidget::rebuild() {
         anchor = AppDate::startOfWeek(anchor);
     QList<QDateTime> dates;
     const auto stored = m_visible->find(view);
-    if (stored != m_visible->end() && !stored->second.isEmpty() && stored->second.first().date() == anchor.date()) {
+    if (stored != m_visible->end() && !stored->second.isEmpty() &&
+        stored->second.first().date() == anchor.date()) {
         dates = stored->second;
     } else {
         const int count = view == CalendarViewKind::month ? 42 : view == CalendarViewKind::day ? 1 : 7;
@@ -127,8 +131,8 @@ void EventCalendarWidget::rebuild() {
     if (view == CalendarViewKind::schedule)
         content = new EventAgendaView(builder);
     else if (view == CalendarViewKind::month)
-        content = new EventMonthView(dates, source, m_controller, [this](const QDateTime& d) { openNewAppointment(d); },
-                                     builder);
+        content = new EventMonthView(
+            dates, source, m_controller, [this](const QDateTime& d) { openNewAppointment(d); }, builder);
     else
         content = new EventTimeGridView(view, dates, source, builder);
     m_content = content;
@@ -140,7 +144,7 @@ QWidget* EventCalendarWidget::buildCalendar(const EventCalendarViewSettings& vie
     CalendarComponentSettings settings;
     settings.initialView = CalendarViewKind::month;
     settings.firstDayOfWeek = 1;
-    settings.initialSelectedDate = m_controller->selectedDate() ? m_controller->selectedDate()
+    settings.initialSelectedDate = m_controller->selectedDate()  ? m_controller->selectedDate()
                                    : m_controller->displayDate() ? m_controller->displayDate()
                                                                  : std::optional<QDateTime>(AppTime::now());
     viewSettings.applyTo(settings);
@@ -168,7 +172,9 @@ QWidget* EventCalendarWidget::buildCalendar(const EventCalendarViewSettings& vie
     }
     settings.onSelectionChanged = [this](const std::optional<QDateTime>& date) { onSelectionChanged(date); };
     const CalendarViewKind buildView = m_view;
-    settings.onViewChanged = [this, buildView](const QList<QDateTime>& dates) { onViewChanged(buildView, dates); };
+    settings.onViewChanged = [this, buildView](const QList<QDateTime>& dates) {
+        onViewChanged(buildView, dates);
+    };
     auto* calendar = new CalendarComponent(m_controller, m_source, std::move(settings));
     if (doubleTapsHandled())
         calendar->installEventFilter(this);
@@ -202,7 +208,8 @@ void EventCalendarWidget::openFreeSlot(const CalendarTapDetails& details) {
 void EventCalendarWidget::openNewAppointment(const QDateTime& date) {
     const QDateTime start = AppTime::fromWallClock(date);
     const QDateTime end = isTimeGrid(m_controller->view()) ? start.addSecs(3600) : start;
-    m_scope.read(appointmentOpenerProvider).open(window(), {.appointmentId = 0, .startDate = start, .endDate = end});
+    m_scope.read(appointmentOpenerProvider)
+        .open(window(), {.appointmentId = 0, .startDate = start, .endDate = end});
 }
 
 void EventCalendarWidget::onSelectionChanged(const std::optional<QDateTime>& selected) {
@@ -211,7 +218,8 @@ void EventCalendarWidget::onSelectionChanged(const std::optional<QDateTime>& sel
     const QDateTime date = AppTime::fromWallClock(*selected);
     const std::optional<CalendarViewKind> view = m_controller->view();
     postToUi(this, [this, date, view] {
-        EventsCommandBarController* bar = m_scope.read(eventsCommandBarControllerProvider, m_tenantId).controller();
+        EventsCommandBarController* bar =
+            m_scope.read(eventsCommandBarControllerProvider, m_tenantId).controller();
         bar->updateDatePickerSelected(EventContentCommandKey::calendarDatePicker, date, std::nullopt, view);
         const auto action = bar->getActionByKey(EventContentCommandKey::calendarDatePicker);
         if (action && action->onDatePicked)

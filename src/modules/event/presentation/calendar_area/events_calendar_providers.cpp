@@ -170,20 +170,21 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
     };
 
     QList<CommandBarDropdownItem> items;
-    const std::pair<CalendarViewType, const char*> icons[] = {
-        {CalendarViewType::day, "calendar_view_day"},
-        {CalendarViewType::week, "calendar_view_week"},
-        {CalendarViewType::workWeek, "work"},
-        {CalendarViewType::month, "calendar_month"},
-        {CalendarViewType::agenda, "list_alt"}};
+    const std::pair<CalendarViewType, const char*> icons[] = {{CalendarViewType::day, "calendar_view_day"},
+                                                              {CalendarViewType::week, "calendar_view_week"},
+                                                              {CalendarViewType::workWeek, "work"},
+                                                              {CalendarViewType::month, "calendar_month"},
+                                                              {CalendarViewType::agenda, "list_alt"}};
     for (const auto& [type, icon] : icons)
-        items.append({.id = int(type), .label = CalendarViewTypeLabel::label(type, l10n),
+        items.append({.id = int(type),
+                      .label = CalendarViewTypeLabel::label(type, l10n),
                       .icon = QString::fromLatin1(icon)});
 
     return {
         {.key = Key::newAppointmentButton,
          .icon = QStringLiteral("add"),
-         .label = l10n.pick(u"Neuer Termin", u"New appointment", u"Nouveau rendez-vous", u"Nuovo appuntamento"),
+         .label =
+             l10n.pick(u"Neuer Termin", u"New appointment", u"Nouveau rendez-vous", u"Nuovo appuntamento"),
          .onPressed =
              [&scope, calendar, context] {
                  QWidget* root = context ? context() : nullptr;
@@ -192,7 +193,8 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
                  CalendarController* c = calendar();
                  const auto chosen = c->selectedDate() ? c->selectedDate() : c->displayDate();
                  const QDateTime start = chosen ? AppTime::fromWallClock(*chosen) : AppTime::now();
-                 scope.read(appointmentOpenerProvider).open(root->window(), {.appointmentId = 0, .startDate = start});
+                 scope.read(appointmentOpenerProvider)
+                     .open(root->window(), {.appointmentId = 0, .startDate = start});
              },
          .priority = CommandBarPriority::neverOverflow,
          .weight = 400,
@@ -229,7 +231,8 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
         {.key = Key::calendarDatePicker,
          .icon = QStringLiteral("event"),
          // German whatever the language, until the calendar sets its own.
-         .label = formatDateSkeleton(AppTime::now().date(), DateSkeleton::yMMMM, QLocale(QStringLiteral("de"))),
+         .label =
+             formatDateSkeleton(AppTime::now().date(), DateSkeleton::yMMMM, QLocale(QStringLiteral("de"))),
          .type = CommandBarActionType::datePicker,
          .priority = CommandBarPriority::sometimesOverflow,
          .weight = 1,
@@ -267,18 +270,21 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
 }
 
 const Family<CalendarControllerHolder, int> calendarControllerProvider{
-    QStringLiteral("calendarControllerProvider"),
-    [](AppScope& scope, const int& tenantId) { return std::make_unique<CalendarControllerHolder>(scope, tenantId); }};
+    QStringLiteral("calendarControllerProvider"), [](AppScope& scope, const int& tenantId) {
+        return std::make_unique<CalendarControllerHolder>(scope, tenantId);
+    }};
 
 const Family<EventsCommandBarHolder, int> eventsCommandBarControllerProvider{
-    QStringLiteral("eventsCommandBarControllerProvider"),
-    [](AppScope& scope, const int& tenantId) { return std::make_unique<EventsCommandBarHolder>(scope, tenantId); }};
+    QStringLiteral("eventsCommandBarControllerProvider"), [](AppScope& scope, const int& tenantId) {
+        return std::make_unique<EventsCommandBarHolder>(scope, tenantId);
+    }};
 
 const Provider<AppointmentOpener> appointmentOpenerProvider{
     QStringLiteral("appointmentOpenerProvider"), [](AppScope& scope) {
-        return std::make_unique<AppointmentOpener>(AppointmentOpener{[&scope](QWidget* context, AppointmentEditorArgs args) {
-            showAppointmentDialog(context, scope, std::move(args));
-        }});
+        return std::make_unique<AppointmentOpener>(
+            AppointmentOpener{[&scope](QWidget* context, AppointmentEditorArgs args) {
+                showAppointmentDialog(context, scope, std::move(args));
+            }});
     }};
 
 } // namespace orv
