@@ -1,0 +1,138 @@
+// The events calendar area over the tenant's real lists and filter: switch
+// week, month and week again, then move ten periods forward, each step
+// until the area is rebuilt with the dates the calendar reported. Tenants
+// of 5,000 and 50,000 appointments hold the same entries in the weeks
+// shown; the larger one has 45,000 more in earlier years. Only visible
+// entries may cost: the ratio stays at most 2.
+
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+
+#include "core/config/app_config.h"
+#include "core/scope/app_scope.h"
+#include "core/time/app_clock.h"
+#include "core/time/app_time.h"
+#include "modules/event/calendar/widgets/calendar_component.h"
+#include "modules/event/presentation/calendar_area/event_calendar_widget.h"
+#include "modules/event/presentation/calendar_area/events_calendar_providers.h"
+#include "modules/event/state/event_lists.h"
+#include "modules/event/state/events_main_notifier.h"
+#include "support/bench_support.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr int kTenant = 1;
+constexpr int kSeries = 60;
+constexpr int kPerWeek = 80;
+constexpr int kWeeks = 16;
+const QDate kFirstWeek(2026, 3, 2); // a Monday
+
+QList<AppointmentModel> tenant(int total) {
+    QList<AppointmentModel> out;
+    out.reserve(total);
+    auto add = [&](const QDateTime& start, int minutes) {
+        AppointmentModel a;
+        a.id = int(out.size()) + 1;
+        a.tenantId = kTenant;
+        a.roomId = 10;
+        a.name = QStringLiteral("Termin %1").arg(a.id);
+        a.start = start;
+        a.end = start.addSecs(60 * minutes);
+        a.colorHex = QStringLiteral("#%1").arg(0x204080 + (a.id * 7919) % 0xBFBFBF, 6, 16, QLatin1Char('0'));
+        out.append(a);
+        return &out.last();
+    };
+    for (int i = 0; i < kSeries; ++i) {
+        AppointmentModel* a = add(AppTime::dateTime(2025, 1 + i % 12, 1 + i % 28, 7 + i % 11), 60);
+        a->recurrenceId = a->id;
+        a->recurrencePattern =
+            QStringLiteral("FREQ=WEEKLY;BYDAY=%1").arg(QStringList{"MO", "TU", "WE", "TH", "FR"}[i % 5]);
+    }
+    for (int w = 0; w <= kWeeks * 5; ++w)
+        for (int i = 0; i < kPerWeek; ++i) {
+            const QDate day = kFirstWeek.addDays(7 * w + i % 7);
+            add(AppTime::dateTime(day.year(), day.month(), day.day(), 6 + i % 14, 15 * (i % 4)),
+                45 + 15 * (i % 3));
+        }
+    for (int i = 0; out.size() < total; ++i) {
+        const QDate day = QDate(2012, 1, 2).addDays(i / 12);
+        add(AppTime::dateTime(day.year(), day.month(), day.day(), 7 + i % 12), 50);
+    }
+    return out;
+}
+
+struct Figures {
+    double switchMs = 0;
+    double forwardMs = 0;
+};
+
+Figures measure(int total) {
+    ManualClock clock(AppTime::dateTime(kFirstWeek.year(), kFirstWeek.month(), kFirstWeek.day(), 12));
+    ScopedAppClock useClock(clock);
+    AppScope scope;
+    scope.read(appointmentNotifierProvider, kTenant).setList(tenant(total));
+    EventsMainNotifier& main = scope.read(eventsMainProvider, kTenant);
+    while (!main.state().hasValue())
+        QCoreApplication::processEvents();
+    main.loadAppointmentsFromSelectedTenant();
+    CalendarController* controller = scope.read(calendarControllerProvider, kTenant).controller();
+
+    EventCalendarWidget area(scope, kTenant);
+    area.resize(1200, 900);
+    area.show();
+    // Until the area shows the view rebuilt with the dates it reported.
+    const auto settle = [&](CalendarViewKind view) {
+        for (;;) {
+            QCoreApplication::processEvents();
+            CalendarComponent* c = area.calendar();
+            const auto& stored = area.visibleDates();
+            if (c && c->isVisible() && c->view() == view && stored.count(view) &&
+                !c->visibleDates().isEmpty() &&
+                AppTime::fromWallClock(c->visibleDates().first()) == stored.at(view).first())
+                break;
+        }
+        area.grab();
+    };
+    settle(CalendarViewKind::month);
+
+    const auto begin = bench::Clock::now();
+    for (const CalendarViewKind view :
+         {CalendarViewKind::week, CalendarViewKind::month, CalendarViewKind::week}) {
+        controller->setView(view);
+        settle(view);
+    }
+    const double switchMs = bench::millisSince(begin);
+    std::vector<double> moves;
+    for (int i = 0; i < 10; ++i) {
+        const auto step = bench::Clock::now();
+        controller->forward();
+        settle(CalendarViewKind::week);
+        moves.push_back(bench::millisSince(step));
+    }
+    return {switchMs, bench::median(moves)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!AppTime::initialize())
+        return 1;
+    if (!AppConfig::isInitialized())
+        AppConfig::init(AppConfig());
+    const Figures small = measure(5000);
+    const Figures large = measure(50000);
+    std::printf("switch_week_month_week_5000_ms: %.3f\n", small.switchMs);
+    std::printf("switch_week_month_week_50000_ms: %.3f\n", large.switchMs);
+    std::printf("forward_period_5000_ms: %.3f\n", small.forwardMs);
+    std::printf("forward_period_50000_ms: %.3f\n", large.forwardMs);
+    std::printf("ratio: %.3f\n",
+                (large.switchMs + 10 * large.forwardMs) / (small.switchMs + 10 * small.forwardMs));
+    return 0;
+}

@@ -1,0 +1,290 @@
+#include "modules/event/presentation/calendar_area/events_calendar_providers.h"
+
+#include <QWidget>
+
+#include "core/l10n/app_locale.h"
+#include "core/l10n/date_skeletons.h"
+#include "core/scope/app_scope.h"
+#include "core/time/app_time.h"
+#include "core/utils/callback.h"
+#include "modules/event/presentation/appointment_input/pages/appointment_input_dialog_desktop.h"
+
+namespace orv {
+
+QString CalendarViewTypeLabel::label(CalendarViewType type, const AppLocalizations& l10n) {
+    switch (type) {
+    case CalendarViewType::day:
+        return l10n.pick(u"Tag", u"Day", u"Jour", u"Giorno");
+    case CalendarViewType::week:
+        return l10n.pick(u"Woche", u"Week", u"Semaine", u"Settimana");
+    case CalendarViewType::workWeek:
+        return l10n.pick(u"Arbeitswoche", u"Work week", u"Semaine de travail", u"Settimana lavorativa");
+    case CalendarViewType::month:
+        return l10n.pick(u"Monat", u"Month", u"Mois", u"Mese");
+    case CalendarViewType::agenda:
+        break;
+    }
+    return QStringLiteral("Agenda");
+}
+
+CalendarViewKind calendarViewKindOf(CalendarViewType type) {
+    switch (type) {
+    case CalendarViewType::day:
+        return CalendarViewKind::day;
+    case CalendarViewType::week:
+        return CalendarViewKind::week;
+    case CalendarViewType::workWeek:
+        return CalendarViewKind::workWeek;
+    case CalendarViewType::month:
+        return CalendarViewKind::month;
+    case CalendarViewType::agenda:
+        break;
+    }
+    return CalendarViewKind::schedule;
+}
+
+std::optional<CalendarViewType> calendarViewTypeOf(std::optional<CalendarViewKind> view) {
+    if (!view)
+        return std::nullopt;
+    switch (*view) {
+    case CalendarViewKind::day:
+        return CalendarViewType::day;
+    case CalendarViewKind::week:
+        return CalendarViewType::week;
+    case CalendarViewKind::workWeek:
+        return CalendarViewType::workWeek;
+    case CalendarViewKind::month:
+        return CalendarViewType::month;
+    case CalendarViewKind::schedule:
+        return CalendarViewType::agenda;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+QDateTime displayDateOf(const CalendarController& controller) {
+    const auto date = controller.displayDate();
+    return date ? AppTime::fromWallClock(*date) : AppTime::now();
+}
+
+void setPicker(EventsCommandBarController& bar, const QDateTime& date, std::optional<CalendarViewKind> view) {
+    bar.updateDatePickerSelected(EventContentCommandKey::calendarDatePicker, date, std::nullopt, view);
+}
+
+} // namespace
+
+// --- calendar controller ---------------------------------------------------
+
+CalendarControllerHolder::CalendarControllerHolder(AppScope& scope, int tenantId)
+    : m_scope(scope), m_tenantId(tenantId) {
+    connect(&scope.read(appLocalizationsProvider), &StateHolder::changed, this, [this] {
+        renew();
+        emit changed();
+    });
+    renew();
+}
+
+CalendarControllerHolder::~CalendarControllerHolder() = default;
+
+void CalendarControllerHolder::renew() {
+    // The old controller goes only after the current event: a calendar may
+    // still be handling one of its signals.
+    if (m_controller) {
+        m_controller->disconnect(this);
+        m_controller.release()->deleteLater();
+    }
+    m_controller = std::make_unique<CalendarController>();
+    connect(m_controller.get(), &CalendarController::propertyChanged, this,
+            &CalendarControllerHolder::onPropertyChanged);
+}
+
+void CalendarControllerHolder::onPropertyChanged(CalendarController::Property property) {
+    QPointer<EventsCommandBarController> bar =
+        m_scope.read(eventsCommandBarControllerProvider, m_tenantId).controller();
+    switch (property) {
+    case CalendarController::Property::view: {
+        const auto type = calendarViewTypeOf(m_controller->view());
+        postToUi(bar.data(), [bar, type] {
+            if (type)
+                bar->updateDropdownSelectedId(EventContentCommandKey::calendarModeDropdown, int(*type));
+        });
+        return;
+    }
+    case CalendarController::Property::displayDate: {
+        const QDateTime date = displayDateOf(*m_controller);
+        QPointer<CalendarController> controller = m_controller.get();
+        postToUi(bar.data(), [bar, controller, date] {
+            setPicker(*bar, date, controller ? controller->view() : std::nullopt);
+        });
+        return;
+    }
+    case CalendarController::Property::selectedDate:
+        return;
+    }
+}
+
+// --- command bar ---------------------------------------------------------------
+
+EventsCommandBarHolder::EventsCommandBarHolder(AppScope& scope, int tenantId)
+    : m_scope(scope), m_tenantId(tenantId) {
+    connect(&scope.read(appLocalizationsProvider), &StateHolder::changed, this, [this] {
+        renew();
+        emit changed();
+    });
+    renew();
+}
+
+EventsCommandBarHolder::~EventsCommandBarHolder() {
+    if (m_controller)
+        m_controller->dispose();
+}
+
+void EventsCommandBarHolder::renew() {
+    if (m_controller) {
+        m_controller->dispose();
+        m_controller.release()->deleteLater();
+    }
+    m_controller = std::make_unique<EventsCommandBarController>();
+    m_controller->setActions(loadInitialDataMainCommandBarActions(
+        m_scope, *m_controller, m_tenantId, m_scope.read(appLocalizationsProvider).l10n(),
+        [this] { return m_context.data(); }));
+}
+
+QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scope,
+                                                                  EventsCommandBarController& barRef,
+                                                                  int tenantId, const AppLocalizations& l10n,
+                                                                  std::function<QWidget*()> context) {
+    using Key = EventContentCommandKey;
+    QPointer<EventsCommandBarController> bar = &barRef;
+    const auto calendar = [&scope, tenantId] {
+        return scope.read(calendarControllerProvider, tenantId).controller();
+    };
+    const auto step = [bar, calendar](bool forward) {
+        CalendarController* c = calendar();
+        if (c->view() == CalendarViewKind::schedule)
+            return;
+        forward ? c->forward() : c->backward();
+        if (bar)
+            setPicker(*bar, displayDateOf(*c), c->view());
+    };
+
+    QList<CommandBarDropdownItem> items;
+    const std::pair<CalendarViewType, const char*> icons[] = {{CalendarViewType::day, "calendar_view_day"},
+                                                              {CalendarViewType::week, "calendar_view_week"},
+                                                              {CalendarViewType::workWeek, "work"},
+                                                              {CalendarViewType::month, "calendar_month"},
+                                                              {CalendarViewType::agenda, "list_alt"}};
+    for (const auto& [type, icon] : icons)
+        items.append({.id = int(type),
+                      .label = CalendarViewTypeLabel::label(type, l10n),
+                      .icon = QString::fromLatin1(icon)});
+
+    return {
+        {.key = Key::newAppointmentButton,
+         .icon = QStringLiteral("add"),
+         .label =
+             l10n.pick(u"Neuer Termin", u"New appointment", u"Nouveau rendez-vous", u"Nuovo appuntamento"),
+         .onPressed =
+             [&scope, calendar, context] {
+                 QWidget* root = context ? context() : nullptr;
+                 if (!root)
+                     return;
+                 CalendarController* c = calendar();
+                 const auto chosen = c->selectedDate() ? c->selectedDate() : c->displayDate();
+                 const QDateTime start = chosen ? AppTime::fromWallClock(*chosen) : AppTime::now();
+                 scope.read(appointmentOpenerProvider)
+                     .open(root->window(), {.appointmentId = 0, .startDate = start});
+             },
+         .priority = CommandBarPriority::neverOverflow,
+         .weight = 400,
+         .order = 0,
+         .isPrimary = true},
+        {.key = Key::todayButton,
+         .icon = QStringLiteral("today"),
+         .label = l10n.pick(u"Heute", u"Today", u"Aujourd\u2019hui", u"Oggi"),
+         .onPressed =
+             [bar, calendar] {
+                 postToUi(bar.data(), [calendar] { calendar()->setDisplayDate(AppTime::now()); });
+             },
+         .priority = CommandBarPriority::sometimesOverflow,
+         .weight = 400,
+         .order = 0},
+        {.key = Key::prevButton,
+         .groupId = QStringLiteral("nav_group"),
+         .icon = QStringLiteral("chevron_left"),
+         .label = l10n.pick(u"Zurück", u"Previous", u"Précédent", u"Indietro"),
+         .onPressed = [step] { step(false); },
+         .showTextOnCommandbar = false,
+         .priority = CommandBarPriority::sometimesOverflow,
+         .weight = 200,
+         .order = 1},
+        {.key = Key::nextButton,
+         .groupId = QStringLiteral("nav_group"),
+         .icon = QStringLiteral("chevron_right"),
+         .label = l10n.pick(u"Vor", u"Next", u"Suivant", u"Avanti"),
+         .onPressed = [step] { step(true); },
+         .showTextOnCommandbar = false,
+         .priority = CommandBarPriority::sometimesOverflow,
+         .weight = 200,
+         .order = 2},
+        {.key = Key::calendarDatePicker,
+         .icon = QStringLiteral("event"),
+         // German whatever the language, until the calendar sets its own.
+         .label =
+             formatDateSkeleton(AppTime::now().date(), DateSkeleton::yMMMM, QLocale(QStringLiteral("de"))),
+         .type = CommandBarActionType::datePicker,
+         .priority = CommandBarPriority::sometimesOverflow,
+         .weight = 1,
+         .order = 3,
+         .onDatePicked =
+             [calendar](const QDateTime& picked) {
+                 const QDateTime date = AppTime::fromWallClock(picked);
+                 CalendarController* c = calendar();
+                 c->setSelectedDate(date);
+                 c->setDisplayDate(date);
+             }},
+        {.key = Key::calendarModeDropdown,
+         .icon = QStringLiteral("calendar_view_week"),
+         .label = l10n.pick(u"Ansicht", u"View", u"Vue", u"Vista"),
+         .type = CommandBarActionType::dropdown,
+         .alignment = CommandBarSectionAlignment::center,
+         .priority = CommandBarPriority::sometimesOverflow,
+         .weight = 1000,
+         .order = 2,
+         .dropdownItems = items,
+         .dropdownSelectedId = int(CalendarViewType::week),
+         .onDropdownChanged =
+             [bar, calendar](int id) {
+                 if (id < 0 || id > int(CalendarViewType::agenda))
+                     return;
+                 const auto type = CalendarViewType(id);
+                 CalendarController* c = calendar();
+                 c->setView(calendarViewKindOf(type));
+                 if (!bar)
+                     return;
+                 setPicker(*bar, displayDateOf(*c), c->view());
+                 bar->setMonthPickerMode(type == CalendarViewType::month);
+             }},
+    };
+}
+
+const Family<CalendarControllerHolder, int> calendarControllerProvider{
+    QStringLiteral("calendarControllerProvider"), [](AppScope& scope, const int& tenantId) {
+        return std::make_unique<CalendarControllerHolder>(scope, tenantId);
+    }};
+
+const Family<EventsCommandBarHolder, int> eventsCommandBarControllerProvider{
+    QStringLiteral("eventsCommandBarControllerProvider"), [](AppScope& scope, const int& tenantId) {
+        return std::make_unique<EventsCommandBarHolder>(scope, tenantId);
+    }};
+
+const Provider<AppointmentOpener> appointmentOpenerProvider{
+    QStringLiteral("appointmentOpenerProvider"), [](AppScope& scope) {
+        return std::make_unique<AppointmentOpener>(
+            AppointmentOpener{[&scope](QWidget* context, AppointmentEditorArgs args) {
+                showAppointmentDialog(context, scope, std::move(args));
+            }});
+    }};
+
+} // namespace orv

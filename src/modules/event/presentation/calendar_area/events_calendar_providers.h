@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QPointer>
+
+#include "core/scope/provider.h"
+#include "core/scope/state_holder.h"
+#include "modules/event/calendar/calendar_controller.h"
+#include "modules/event/presentation/appointment_input/sections/appointment_input_content.h"
+#include "shared/controls/command_bar/super_command_bar_controller.h"
+
+class QWidget;
+
+namespace orv {
+
+class AppLocalizations;
+class AppScope;
+
+// The actions of the events main command bar, in bar order.
+enum class EventContentCommandKey {
+    newAppointmentButton,
+    todayButton,
+    prevButton,
+    nextButton,
+    calendarDatePicker,
+    calendarModeDropdown
+};
+
+// The views the user chooses in the bar; the value is the dropdown item id.
+enum class CalendarViewType { day = 0, week = 1, workWeek = 2, month = 3, agenda = 4 };
+
+struct CalendarViewTypeLabel {
+    static QString label(CalendarViewType type, const AppLocalizations& l10n);
+};
+
+CalendarViewKind calendarViewKindOf(CalendarViewType type);
+std::optional<CalendarViewType> calendarViewTypeOf(std::optional<CalendarViewKind> view);
+
+using EventsCommandBarController = SuperCommandBarController<EventContentCommandKey>;
+
+// The tenant's calendar controller, made anew (changed() follows) when the
+// language changes. Its listener keeps the bar's view dropdown and date
+// picker in step, each after the current event.
+class CalendarControllerHolder : public StateHolder {
+    Q_OBJECT
+public:
+    CalendarControllerHolder(AppScope& scope, int tenantId);
+    ~CalendarControllerHolder() override;
+
+    CalendarController* controller() const { return m_controller.get(); }
+
+private:
+    void renew();
+    void onPropertyChanged(CalendarController::Property property);
+
+    AppScope& m_scope;
+    int m_tenantId;
+    std::unique_ptr<CalendarController> m_controller;
+};
+
+// The tenant's bar controller with its six actions, made anew (changed()
+// follows) when the language changes.
+class EventsCommandBarHolder : public StateHolder {
+    Q_OBJECT
+public:
+    EventsCommandBarHolder(AppScope& scope, int tenantId);
+    ~EventsCommandBarHolder() override;
+
+    EventsCommandBarController* controller() const { return m_controller.get(); }
+    // The widget whose window new appointments open over; none: nothing opens.
+    void setDialogContext(QWidget* context) { m_context = context; }
+
+private:
+    void renew();
+
+    AppScope& m_scope;
+    int m_tenantId;
+    std::unique_ptr<EventsCommandBarController> m_controller;
+    QPointer<QWidget> m_context;
+};
+
+// Opens the appointment editor over context's window (the desktop dialog
+// unless a test puts another opener in the scope).
+struct AppointmentOpener {
+    std::function<void(QWidget* context, AppointmentEditorArgs args)> open;
+};
+
+extern const Family<CalendarControllerHolder, int> calendarControllerProvider;
+extern const Family<EventsCommandBarHolder, int> eventsCommandBarControllerProvider;
+extern const Provider<AppointmentOpener> appointmentOpenerProvider;
+
+// The six actions of the bar for a tenant, in key order.
+QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scope,
+                                                                  EventsCommandBarController& bar,
+                                                                  int tenantId, const AppLocalizations& l10n,
+                                                                  std::function<QWidget*()> context);
+
+} // namespace orv
