@@ -211,10 +211,15 @@ void DocumentTreeUi::moveFolderNode(const DocumentFolder& folder, std::optional<
     // The selection may now lie below another root folder.
     const std::optional<Key> selected = m_tree->selectedKey();
     const std::optional<Node> node = selected ? controller.getNode(*selected) : std::nullopt;
-    if (node && node->type() == DocumentTreeNodeType::folder && node->sectionRootId())
-        publish(m_tree->copyWith({.selectedRootFolderId = int(*node->sectionRootId())}));
-    else
+    if (node && node->type() == DocumentTreeNodeType::folder && node->sectionRootId()) {
+        // A named change: GCC's optimiser took the other fields of a braced
+        // temporary for uninitialised reads.
+        DocumentTreeUiState::Changes change;
+        change.selectedRootFolderId = int(*node->sectionRootId());
+        publish(m_tree->copyWith(change));
+    } else {
         publish(*m_tree);
+    }
 }
 
 void DocumentTreeUi::deleteFolderNode(const DocumentFolder& folder) {
