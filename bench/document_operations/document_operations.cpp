@@ -21,6 +21,7 @@
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/tree/document_tree_ui.h"
 #include "modules/document/working_copy/local_document_manager.h"
+#include "support/document_back_end.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_http_server.h"
@@ -46,24 +47,13 @@ bool waitFor(const std::function<bool()>& done) {
 
 int run() {
     QTemporaryDir dir;
-    devserver::RecordStore store;
-    devserver::FileTransfers files(store, dir.filePath(QStringLiteral("storage")));
-    test::TestHttpServer rest;
-    test::TestGateway gateway;
-    files.install(rest);
-    devserver::installDocumentSample(store, files, {});
-    store.serve(gateway);
-    if (!rest.listen()) {
-        std::fprintf(stderr, "REST server did not start\n");
+    bench::DocumentBackEnd backEnd(dir.filePath(QStringLiteral("storage")));
+    if (!backEnd.start())
         return 1;
-    }
-    test::FixedTokenSource tokens;
-    test::GatewayClient client(tokens, gateway.port());
-    QNetworkAccessManager network;
-    RoutedHttpClient http(network, QStringLiteral("dev"), QStringLiteral("bench"));
-    DocumentTransferConfig config;
-    config.restBase = rest.baseUrl();
-    config.track = QStringLiteral("dev");
+    devserver::RecordStore& store = backEnd.store;
+    test::GatewayClient& client = *backEnd.client;
+    RoutedHttpClient& http = backEnd.http;
+    const DocumentTransferConfig& config = backEnd.config;
 
     AppScope scope;
     scope.overrideWith(documentRepositoryProvider, [&](AppScope&) {

@@ -23,6 +23,7 @@
 #include "modules/document/data/document_repository.h"
 #include "support/auth_fixture.h"
 #include "support/bench_support.h"
+#include "support/document_back_end.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_http_server.h"
@@ -50,24 +51,12 @@ int run() {
         return 1;
     }
 
-    devserver::RecordStore store;
-    devserver::FileTransfers files(store, storage.path());
-    test::TestHttpServer rest;
-    test::TestGateway gateway;
-    files.install(rest);
-    devserver::installDocumentSample(store, files, {});
-    store.serve(gateway);
-    if (!rest.listen()) {
-        std::fprintf(stderr, "REST server did not start\n");
+    bench::DocumentBackEnd backEnd(storage.path());
+    if (!backEnd.start())
         return 1;
-    }
-    test::FixedTokenSource tokens;
-    test::GatewayClient client(tokens, gateway.port());
-    QNetworkAccessManager network;
-    RoutedHttpClient http(network, QStringLiteral("dev"), QStringLiteral("bench"));
-    DocumentTransferConfig config;
-    config.restBase = rest.baseUrl();
-    config.track = QStringLiteral("dev");
+    test::GatewayClient& client = *backEnd.client;
+    RoutedHttpClient& http = backEnd.http;
+    const DocumentTransferConfig& config = backEnd.config;
     DocumentRepository repository(client.gateway, http, config);
 
     const qint64 before = memoryLine("VmRSS:");
