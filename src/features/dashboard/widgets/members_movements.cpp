@@ -195,7 +195,9 @@ QWidget* MembersMovements::buildSummary() {
     summary->setObjectName(QStringLiteral("movementsSummary"));
     auto* grid = new QGridLayout(summary);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(2);
+    // Eight rows must fit the chart's row whole: with gaps between them the
+    // layout squeezed the labels and cut off their descenders.
+    grid->setVerticalSpacing(0);
     grid->setHorizontalSpacing(8);
     for (int i = 0; i < s.groups.size(); ++i) {
         const MemberMovementGroupModel& g = s.groups[i];
