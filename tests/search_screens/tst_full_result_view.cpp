@@ -15,6 +15,7 @@
 #include "features/search/widgets/search_tile/result_tiles.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
+#include "support/screenshot.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -166,13 +167,15 @@ private slots:
         if (usable) {
             QVERIFY(!message);
             QVERIFY(qobject_cast<FullResultView*>(shell->page()));
+            QVERIFY(f.scope().contains(inputSearchProvider, SearchInputKey{SearchFamilyKey{}, kTenant}));
             QTRY_VERIFY_WITH_TIMEOUT(f.life.gateway.requests().size() > requestsBefore, 15000);
         } else {
             QVERIFY(message);
             QCOMPARE(message->text(), QStringLiteral("Die Mandanten-ID fehlt für die Suche."));
             QVERIFY(!shell->findChild<FullResultView*>());
-            // No search state was read: nothing was asked of the server.
-            QTest::qWait(50);
+            // No search state was read (none exists for the tenant), and
+            // nothing was asked of the server.
+            QVERIFY(!f.scope().contains(inputSearchProvider, SearchInputKey{SearchFamilyKey{}, kTenant}));
             QCOMPARE(f.life.gateway.requests().size(), requestsBefore);
         }
     }
@@ -270,6 +273,8 @@ private slots:
         QCOMPARE(sections[0].cards[0]->y(), sections[0].cards[1]->y());
         QVERIFY(sections[0].cards[1]->x() > sections[0].cards[0]->x());
         QVERIFY(sections[1].cards[1]->y() > sections[1].cards[0]->y());
+        QTRY_COMPARE(h.view->content()->width(), centredBodySpan(1000).width);
+        keepScreenshot(h.window.grab().toImage(), QStringLiteral("full_result_grouped.png"));
 
         // Only documents: one vertical section.
         h.showHits({document(2, "pdf"), document(4, "doc")});

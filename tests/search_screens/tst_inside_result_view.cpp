@@ -9,6 +9,7 @@
 #include "features/search/presentation/search_result/result_list_model.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
+#include "support/screenshot.h"
 
 using namespace orv;
 
@@ -174,6 +175,7 @@ private slots:
         host.view->setParams(selected);
         QVERIFY(paddingColour(host, second) != plain);
         QCOMPARE(paddingColour(host, hits[0]->key()), plain);
+        keepScreenshot(host.window.grab().toImage(), QStringLiteral("result_pane_rows.png"));
 
         QTest::mouseClick(host.viewport(), Qt::LeftButton, {}, host.centreOf(second));
         QCOMPARE(host.taps, QList<ResultEntry>{hits[1]});

@@ -109,7 +109,8 @@ int stripHeight(int windowWidth) {
 ResultCard::ResultCard(ResultTileBuilder* tile, QWidget* parent) : QWidget(parent), m_tile(tile) {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(4, 4, 4, 4);
-    box->addWidget(tile);
+    // In a card taller than the tile (the strip's), the tile sits in the middle.
+    box->addWidget(tile, 0, Qt::AlignVCenter);
 }
 
 void ResultCard::paintEvent(QPaintEvent*) {
@@ -267,14 +268,13 @@ QWidget* FullResultView::buildResults(const SearchInputState& state, const QStri
     m_content = new QWidget(body);
     body->column()->addWidget(m_content);
     auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 12, 0, 0);
-    column->setSpacing(0);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(8);
 
     const std::optional<SearchCategory> category =
         state.selectedCategory() == SearchCategory::all ? std::nullopt : state.selectedCategory();
     m_header = new ElidedLabel(SearchResultTexts::header(l10n, category, label), 1, m_content);
     m_header->setObjectName(QStringLiteral("fullResultHeader"));
-    m_header->setContentsMargins(4, 4, 4, 8);
     applyTextStyle(m_header,
                    BuildContextX::textStyle(this, UITextRole::title, UIRegion::search).withWeight(700));
     column->addWidget(m_header);
@@ -335,12 +335,14 @@ void FullResultView::addSection(QVBoxLayout* column, QWidget* parent, SearchCate
         line->addWidget(title, 1);
         section.count = new QLabel(QString::number(hits.size()), header);
         section.count->setObjectName(QStringLiteral("resultSectionCount"));
-        applyTextStyle(section.count, BuildContextX::textStyle(this, UITextRole::label, UIRegion::search));
+        applyTextStyle(section.count, BuildContextX::textStyle(this, UITextRole::body, UIRegion::search)
+                                          .withColor(BuildContextX::colors(this).onSurfaceVariant));
         line->addWidget(section.count);
         column->addWidget(header);
     }
     if (section.horizontal) {
         section.strip = scrollArea(parent, Qt::Horizontal);
+        section.strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         auto* strip = new QWidget;
         strip->setAutoFillBackground(false);
         auto* cards = new QHBoxLayout(strip);

@@ -139,8 +139,11 @@ InsideResultView::InsideResultView(Params params, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_header->setMaxLines(1);
-    m_header->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
-    column->addWidget(m_header);
+    // The label draws from its own edge: the padding is its holder's.
+    auto* headerBox = new QHBoxLayout;
+    headerBox->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
+    headerBox->addWidget(m_header);
+    column->addLayout(headerBox);
     m_divider->setFixedHeight(kDivider);
     m_divider->setAutoFillBackground(true);
     column->addWidget(m_divider);
