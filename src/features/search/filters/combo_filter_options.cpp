@@ -64,10 +64,16 @@ QList<ComboFilterOption> ComboFilterOptions::filter(const QList<ComboFilterOptio
                 break;
             continue;
         }
+        // A full group ahead leaves no room for this one.
+        if (wordStarting.size() >= limit)
+            continue;
         bool atWord = false;
         for (; at >= 0 && !atWord; at = option.folded.indexOf(needle, at + 1))
             atWord = std::binary_search(option.wordStarts.cbegin(), option.wordStarts.cend(), at);
-        (atWord ? wordStarting : containing).append(&option);
+        if (atWord)
+            wordStarting.append(&option);
+        else if (containing.size() < limit)
+            containing.append(&option);
     }
 
     QList<ComboFilterOption> shown;
