@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/components/widgets/compact_switch.h"
+#include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
 #include "features/search/filters/combo_filter_options.h"
 #include "features/search/filters/filter_date_text.h"
@@ -9,6 +10,7 @@
 #include "features/search/filters/presentation/search_filter_date_field.h"
 #include "filter_test_support.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
+#include "support/screenshot.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -205,6 +207,7 @@ private slots:
     void choiceListsBestMatchesFirst() {
         Fixture f;
         TxtLists lists;
+        UiContext ui{f.life.root, UiContext::Options{true, Brightness::light}};
         lists.lists["strasse"] = {
             {1, "Rosmarinweg"}, {2, "Marktgasse"}, {3, "Alter Markt"}, {4, "Bahnhofstrasse"}};
         f.life.gateway.setResponder([&lists](const RecordedRequest& r) { return lists.answer(r); });
@@ -219,6 +222,8 @@ private slots:
                  (QStringList{"Alter Markt", "Bahnhofstrasse", "Marktgasse", "Rosmarinweg"}));
         typeInto(combo->input(), QStringLiteral("mar"));
         QCOMPARE(combo->shownLabels(), (QStringList{"Marktgasse", "Alter Markt", "Rosmarinweg"}));
+        QVERIFY(QTest::qWaitFor([combo] { return !combo->optionRow("Rosmarinweg")->size().isEmpty(); }));
+        keepScreenshot(host.window.grab().toImage(), QStringLiteral("filter_choice.png"));
         QCOMPARE(host.last()->text, QStringLiteral("mar"));
         QVERIFY(!host.last()->selectedId);
 
@@ -362,6 +367,7 @@ private slots:
 
     void datePickedInTheCalendarIsMidnight() {
         Fixture f;
+        UiContext ui{f.life.root, UiContext::Options{true, Brightness::light}};
         ManualClock clock(AppTime::dateTime(2024, 7, 15, 16, 30));
         RowHost host(f, field(9, QStringLiteral("datetime"), QStringLiteral("eintritt")), nullptr, &clock);
         SearchFilterInlineDateField* date = host.row->dateField();
@@ -371,6 +377,7 @@ private slots:
         QCOMPARE(calendar->model().shownMonth(), 7);
         QCOMPARE(calendar->model().shownYear(), 2024);
         QVERIFY(QTest::qWaitFor([calendar] { return calendar->isVisible() && !calendar->size().isEmpty(); }));
+        keepScreenshot(host.window.grab().toImage(), QStringLiteral("filter_date.png"));
         // A press in the calendar is inside the editor: it stays open.
         QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect(QDate(2024, 7, 3)).center());
         QCOMPARE(host.last()->date, AppTime::dateTime(2024, 7, 3));

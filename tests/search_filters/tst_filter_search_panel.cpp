@@ -2,11 +2,13 @@
 #include <QtTest>
 
 #include "core/core_data/core_data_providers.h"
+#include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
 #include "features/search/filters/presentation/filter_field.h"
 #include "features/search/filters/presentation/filter_search_panel.h"
 #include "features/search/filters/presentation/search_filter_date_field.h"
 #include "filter_test_support.h"
+#include "support/screenshot.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -160,6 +162,7 @@ private slots:
 
     void addMenuOffersTheFieldsOfTheCategory() {
         Fixture f;
+        UiContext ui{f.life.root, UiContext::Options{true, Brightness::light}};
         ProbeNotifier& n = f.open(kMembers);
         QList<FieldModel> fields = fieldsOf(f);
         fields.append(field(30, QStringLiteral("text"), QStringLiteral("f_bf"), QStringLiteral("beruf")));
@@ -178,6 +181,8 @@ private slots:
         // Neither rows there, nor other categories', nor unsearchable ones;
         // stored labels in plain character order.
         QCOMPARE(host.openMenu(), (QStringList{"Zivilstand", "beruf"}));
+        QVERIFY(QTest::qWaitFor([&host] { return !host.panel->addMenuEntry("beruf")->size().isEmpty(); }));
+        keepScreenshot(host.window.grab().toImage(), QStringLiteral("filter_panel_menu.png"));
         host.choose(QStringLiteral("Zivilstand"));
         QVERIFY(host.panel->addMenuEntries().isEmpty());
         QCOMPARE(host.rowKeys().last(), QStringLiteral("persons-31"));

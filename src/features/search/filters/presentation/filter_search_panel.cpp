@@ -342,6 +342,7 @@ void FilterSearchPanel::rebuildMenu() {
         applyTextStyle(label, BuildContextX::textStyle(this, UITextRole::body, UIRegion::search));
         box->addWidget(label);
         m_menuBox->addWidget(entry);
+        entry->show();
         m_menuEntries.append(entry);
     };
     const SearchCategory c = *category;

@@ -79,6 +79,7 @@ SearchFilterInlineComboField::SearchFilterInlineComboField(Params params, QWidge
     m_error->hide();
     box->addSpacing(8);
     box->addWidget(m_panel);
+    m_panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_panel->hide();
 
     auto* panelBox = new QVBoxLayout(m_panel);
@@ -251,11 +252,13 @@ void SearchFilterInlineComboField::refresh() {
             palette.setColor(QPalette::Window, toQColor(BuildContextX::colors(this).outlineVariant));
             divider->setPalette(palette);
             m_rows->addWidget(divider);
+            divider->show();
         }
         auto* row = new OptionRow(
             option, !selectedId.isEmpty() && option.idText() == selectedId,
             [this, option] { selectOption(option); }, content);
         m_rows->addWidget(row);
+        row->show();
         m_shown.append(row);
     }
     m_panel->setVisible(!filtered.isEmpty());
