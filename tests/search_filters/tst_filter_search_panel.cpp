@@ -7,7 +7,9 @@
 #include "features/search/filters/presentation/filter_field.h"
 #include "features/search/filters/presentation/filter_search_panel.h"
 #include "features/search/filters/presentation/search_filter_date_field.h"
+#include "features/search/filters/presentation/tap_group.h"
 #include "filter_test_support.h"
+#include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "support/screenshot.h"
 
 using namespace orv;
@@ -183,6 +185,9 @@ private slots:
         QCOMPARE(host.openMenu(), (QStringList{"Zivilstand", "beruf"}));
         QVERIFY(QTest::qWaitFor([&host] { return !host.panel->addMenuEntry("beruf")->size().isEmpty(); }));
         keepScreenshot(host.window.grab().toImage(), QStringLiteral("filter_panel_menu.png"));
+        // A press in the menu is one inside the overlay.
+        QVERIFY(isInTapGroup(host.panel->addMenuEntry(QStringLiteral("beruf")), QStringLiteral("overlay")));
+        QVERIFY(!isInTapGroup(host.panel->addMenuTrigger(), QStringLiteral("overlay")));
         host.choose(QStringLiteral("Zivilstand"));
         QVERIFY(host.panel->addMenuEntries().isEmpty());
         QCOMPARE(host.rowKeys().last(), QStringLiteral("persons-31"));
@@ -300,6 +305,48 @@ private slots:
         QCOMPARE(valueOfField(n, SearchCategory::persons, 40)->date, AppTime::dateTime(1990, 2, 1));
         QVERIFY(valueOfField(n, SearchCategory::persons, 41)->isEmpty());
         QCOMPARE(date->input()->text(), QStringLiteral("01.02.1990"));
+
+        // The calendar, too, counts as inside the overlay.
+        QTest::mouseClick(date->input()->lineEdit(), Qt::LeftButton);
+        QVERIFY(date->calendar());
+        QVERIFY(isInTapGroup(date->calendar(), QStringLiteral("overlay")));
+    }
+
+    void draftsLoadAgainOnlyForAFreshSnapshot() {
+        Fixture f;
+        ProbeNotifier& n = f.open(kMembers);
+        const QList<FieldModel> fields = fieldsOf(f);
+        n.updateContainsFilter(makeFilterValue({.text = QStringLiteral("Anna")}));
+        PanelHost host(f, n, fields, 4);
+        QCOMPARE(host.panel->containsInput()->text(), QStringLiteral("Anna"));
+        QTRY_VERIFY(host.panel->fieldRow(QStringLiteral("persons-1"))->focusTarget()->hasFocus());
+        typeInto(host.panel->fieldRow(QStringLiteral("persons-1"))->textInput(), QStringLiteral("Bern"));
+        host.clickWhenShown(host.panel->fieldRow(QStringLiteral("persons-6"))->removeButton());
+        host.panel->containsInput()->lineEdit()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(host.panel->containsInput()->lineEdit(), QStringLiteral(" Meier"));
+
+        auto params = [&](int snapshot) {
+            return FilterSearchPanel::Params{.tenantId = kTenant,
+                                             .searchKey = n.searchKey(),
+                                             .categories = valueOf(n).availableCategories(),
+                                             .categoryAtOpening = valueOf(n).selectedCategory(),
+                                             .filterEntries = valueOf(n).filterEntriesByCategory(),
+                                             .fields = fields,
+                                             .snapshotVersion = snapshot};
+        };
+        // The overlay drew the page again: the drafts stay.
+        host.panel->setParams(params(4));
+        QCOMPARE(host.rowKeys(), (QStringList{"persons-1", "persons-5", "persons-11"}));
+        QCOMPARE(host.panel->fieldRow(QStringLiteral("persons-1"))->textInput()->text(),
+                 QStringLiteral("Bern"));
+        QCOMPARE(host.panel->containsInput()->text(), QStringLiteral("Anna Meier"));
+
+        // Opened afresh: the state again, and the first focus again.
+        host.panel->setParams(params(5));
+        QCOMPARE(host.rowKeys(), (QStringList{"persons-1", "persons-5", "persons-6", "persons-11"}));
+        QCOMPARE(host.panel->containsInput()->text(), QStringLiteral("Anna"));
+        QTRY_VERIFY(host.panel->fieldRow(QStringLiteral("persons-1"))->focusTarget()->hasFocus());
+        QCOMPARE(host.panel->fieldRow(QStringLiteral("persons-1"))->textInput()->text(), QString());
     }
 };
 
