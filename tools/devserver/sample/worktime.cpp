@@ -307,7 +307,7 @@ struct TenantSeed {
     }
 
     // Some 150 past weekdays: a morning and an afternoon of work, a holiday
-    // week, sick days and a doctor's appointment.
+    // week, two planned holidays, sick days and a doctor's appointment.
     void hours(QDate today) {
         int weekday = 0;
         for (QDate d = today.addDays(-1); weekday < 150; d = d.addDays(-1)) {
@@ -317,6 +317,11 @@ struct TenantSeed {
             const bool approved = d.daysTo(today) > 30;
             if (weekday >= 40 && weekday < 45) {
                 hour(d, kArticles[5], kRequiredHours, std::nullopt, approved, "Sommerferien");
+                continue;
+            }
+            // Two recent days of holiday, not yet approved: planned.
+            if (weekday == 8 || weekday == 9) {
+                hour(d, kArticles[5], kRequiredHours, std::nullopt, approved, "Brückentage");
                 continue;
             }
             if (weekday == 12 || weekday == 77) {

@@ -12,6 +12,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/worktime/presentation/work_input/time_field_button.h"
+#include "modules/worktime/presentation/work_input/window_width_watch.h"
 #include "modules/worktime/presentation/work_input/worktime_input_texts.h"
 #include "modules/worktime/providers/input/worktime_input.h"
 #include "shared/controls/time_picker/widgets/super_time_picker.h"
@@ -57,7 +58,8 @@ WorkForm::WorkForm(AppScope& scope, int tenantId, ChangeHandler onChanged, const
     : QWidget(parent), m_tenantId(tenantId), m_onChanged(std::move(onChanged)), m_state(state),
       m_minuteInterval(minuteInterval), m_input(scope.watch(worktimeInputProvider, tenantId)),
       m_authorizations(scope.watch(worktimeAuthorizationsProvider, tenantId)),
-      m_column(new QVBoxLayout(this)) {
+      m_column(new QVBoxLayout(this)),
+      m_width(new WindowWidthWatch(this, kDesktopRowWidth, [this] { refresh(); })) {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(kFormGap);
 
@@ -116,28 +118,6 @@ void WorkForm::report() {
         m_onChanged(kilometresOf(m_km->text()), m_comment->toPlainText());
 }
 
-bool WorkForm::wantsDesktopRow() const {
-    return window()->width() >= kDesktopRowWidth;
-}
-
-void WorkForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-    if (wantsDesktopRow() != m_desktopRow)
-        refresh();
-}
-
-bool WorkForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize && wantsDesktopRow() != m_desktopRow)
-        refresh();
-    return QWidget::eventFilter(watched, event);
-}
-
 void WorkForm::refresh() {
     const WorktimeAuthorizations& auth = m_authorizations->state();
     QWidget* section = buildTimeSection(m_state, auth);
@@ -185,7 +165,7 @@ QWidget* WorkForm::buildTimeSection(const WorktimeInputState& state, const Workt
     const bool totalsEditable = auth.inputHours == Level::write && !periodMode;
     const bool periodEditable = auth.inputFromTo == Level::write;
     const bool periodShown = auth.inputFromTo != Level::none && periodMode;
-    m_desktopRow = wantsDesktopRow();
+    m_desktopRow = m_width->atLeast();
     if (m_desktopRow) {
         auto* row = new QHBoxLayout;
         row->setSpacing(kFormGap);

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +18,7 @@ namespace orv {
 class AppTextField;
 class SwitchButton;
 class TimeFieldButton;
+class WindowWidthWatch;
 class WorktimeInput;
 
 // The lower half of the hour input block for work: the time as a period
@@ -52,10 +52,6 @@ public:
     // True while the time fields stand in one row.
     bool showsDesktopRow() const { return m_desktopRow; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void refresh();
     QWidget* buildTimeSection(const WorktimeInputState& state, const WorktimeAuthorizations& auth);
@@ -63,7 +59,6 @@ private:
     void openPicker(TimeField field);
     QString labelOf(TimeField field) const;
     void report();
-    bool wantsDesktopRow() const;
 
     int m_tenantId;
     ChangeHandler m_onChanged;
@@ -80,7 +75,7 @@ private:
     AppTextField* m_km;
     QLabel* m_commentLabel;
     QPlainTextEdit* m_comment;
-    QPointer<QWidget> m_watchedWindow;
+    WindowWidthWatch* m_width;
     bool m_desktopRow = false;
 };
 
