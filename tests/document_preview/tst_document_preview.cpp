@@ -12,6 +12,8 @@
 #endif
 
 #include "devserver/sample/sample.h"
+#include "modules/document/actions/document_actions.h"
+#include "modules/document/actions/document_download_helper.h"
 #include "modules/document/preview/ui/document_info_panel.h"
 #include "modules/document/preview/ui/document_preview_content.h"
 #include "modules/document/preview/ui/documents_main.h"
@@ -20,6 +22,7 @@
 #include "modules/document/preview/ui/preview_frames.h"
 #include "modules/document/preview/ui/preview_parts.h"
 #include "modules/document/state/document_preview_url.h"
+#include "modules/document/working_copy/local_document_manager.h"
 #include "support/log_recorder.h"
 #include "support/screenshot.h"
 #include "support/ui_test_context.h"
@@ -74,6 +77,19 @@ struct PreviewFixture : ViewsFixture {
     }
 
     UiTestContext ui;
+};
+
+// The save dialog: records the proposed name and answers the chosen path.
+struct ChosenPath : DocumentSaveDialog {
+    ChosenPath(QString path, QStringList& proposals) : m_path(std::move(path)), m_proposals(proposals) {}
+    void askSavePath(const QString& proposedName, QObject* context,
+                     Callback<std::optional<QString>> done) override {
+        m_proposals << proposedName;
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done), path = m_path] { done(path); }, Qt::QueuedConnection);
+    }
+    QString m_path;
+    QStringList& m_proposals;
 };
 
 bool settled(const FileViewerWidget* viewer) {
@@ -142,6 +158,8 @@ private slots:
         if (shows == u"note" || (shows == u"pdf" && !PdfPreview::available())) {
             QCOMPARE(viewer->state(), FileViewerWidget::State::note);
             QCOMPARE(viewer->noteText(), kNote);
+            // Nothing to download from without a tenant.
+            QVERIFY(!viewer->downloadButton());
             QVERIFY(f.rest.requests().isEmpty());
             return;
         }
@@ -219,6 +237,55 @@ private slots:
         QTRY_VERIFY(settled(&control));
         QVERIFY(other.requests().isEmpty());
         QCOMPARE(f.rest.requests().size(), 1);
+    }
+
+    void noPreviewOffersTheDownload() {
+        PreviewFixture f;
+        QTemporaryDir target;
+        const QString chosen = target.filePath(QStringLiteral("Bericht.txt"));
+        QStringList proposals;
+        f.scope.overrideWith(documentSaveDialogProvider,
+                             [&](AppScope&) { return std::make_unique<ChosenPath>(chosen, proposals); });
+        // The document operations' store and scratch space in the test's
+        // folder.
+        QTemporaryDir store;
+        f.scope.overrideWith(localDocumentManagerProvider, [&store](AppScope&) {
+            LocalDocumentStoreConfig config;
+            config.applicationSupportRoot = store.path();
+            config.testServer = true;
+            config.userId = []() -> std::optional<int> { return 1; };
+            return std::make_unique<LocalDocumentManager>(std::move(config));
+        });
+        f.scope.overrideWith(documentActionsSettingsProvider, [&store](AppScope&) {
+            return std::make_unique<DocumentActionsSettings>(
+                DocumentActionsSettings{store.filePath(QStringLiteral("scratch"))});
+        });
+        f.gateway.reply(communicator::DOC_QUERY_DOWNLOAD_TICKET,
+                        Reply::answer(DocumentFixture::ticket("/files/doc")));
+        DocumentPreviewContent pane(f.scope,
+                                    {.address = f.address(QStringLiteral("/files/doc")),
+                                     .subject = {.documentId = kDocument,
+                                                 .extension = QStringLiteral("txt"),
+                                                 .contentType = QStringLiteral("text/plain")},
+                                     .tenantId = kTenant},
+                                    DocumentPreviewMode::large, {});
+        pane.resize(800, 600);
+        pane.show();
+        FileViewerWidget* viewer = pane.viewer();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->state(), FileViewerWidget::State::note);
+        QPushButton* download = viewer->downloadButton();
+        QVERIFY(download && download->isVisible());
+        QCOMPARE(download->text(), QStringLiteral("Herunterladen"));
+        // The preview itself fetched nothing; the download fetches the file.
+        QVERIFY(f.rest.requests().isEmpty());
+        download->click();
+        QTRY_VERIFY(QFile::exists(chosen));
+        QCOMPARE(proposals.size(), 1);
+        QVERIFY(proposals.first().endsWith(QStringLiteral(".txt")));
+        QFile saved(chosen);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), devserver::samplePdf(QStringLiteral("Protokoll")));
     }
 
     void logLinesOmitTheTicket() {

@@ -4,7 +4,9 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
+#include "modules/document/actions/document_actions.h"
 #include "modules/document/preview/ui/document_info_panel.h"
 #include "modules/document/preview/ui/file_viewer_widget.h"
 #include "modules/document/preview/ui/preview_frames.h"
@@ -15,7 +17,7 @@ namespace orv {
 using Rules = DocumentPreviewRules;
 
 FinderLikeDocumentLayout::FinderLikeDocumentLayout(AppScope& scope, const DocumentPreviewSource& source,
-                                                   QWidget* parent)
+                                                   const std::function<void()>& onDownload, QWidget* parent)
     : QScrollArea(parent) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -31,7 +33,8 @@ FinderLikeDocumentLayout::FinderLikeDocumentLayout(AppScope& scope, const Docume
                                     {.address = source.address,
                                      .contentType = source.subject.contentType,
                                      .maxWidth = Rules::detailsPreviewWidth,
-                                     .maxHeight = Rules::detailsMinPreviewHeight},
+                                     .maxHeight = Rules::detailsMinPreviewHeight,
+                                     .onDownload = onDownload},
                                     column);
     m_preview->setMaximumWidth(Rules::detailsPreviewWidth);
     layout->addWidget(m_preview, 0, Qt::AlignHCenter);
@@ -103,12 +106,32 @@ void DocumentPreviewContent::resizeEvent(QResizeEvent* event) {
 
 void DocumentPreviewContent::buildBody() {
     delete m_body;
+    std::function<void()> onDownload;
+    if (m_source.tenantId != 0)
+        onDownload = [this] { download(); };
     if (m_mode == DocumentPreviewMode::details)
-        m_body = new FinderLikeDocumentLayout(m_scope, m_source, this);
+        m_body = new FinderLikeDocumentLayout(m_scope, m_source, onDownload, this);
     else
-        m_body = PreviewByType::make(
-            m_scope, {.address = m_source.address, .contentType = m_source.subject.contentType}, this);
+        m_body = PreviewByType::make(m_scope,
+                                     {.address = m_source.address,
+                                      .contentType = m_source.subject.contentType,
+                                      .onDownload = onDownload},
+                                     this);
     m_column->addWidget(m_body, 1);
+}
+
+void DocumentPreviewContent::download() {
+    // Without the record, the id and extension are enough: the bytes come
+    // by id and the name proposed for saving from the two.
+    DocumentModel document;
+    document.id = m_source.subject.documentId;
+    if (!m_source.subject.extension.isEmpty())
+        document.ext = m_source.subject.extension;
+    if (m_source.subject.document)
+        document = *m_source.subject.document;
+    m_scope.read(documentActionsProvider)
+        .downloadDocument(
+            document, m_source.tenantId, this, [](Unit) {}, document.type == u"template");
 }
 
 void DocumentPreviewContent::updateButtons() {

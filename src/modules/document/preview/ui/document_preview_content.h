@@ -20,10 +20,12 @@ class AppScope;
 class FileViewerWidget;
 class PreviewFrame;
 
-// What the preview pane shows: the file's address and the document.
+// What the preview pane shows: the file's address and the document, and
+// the tenant it belongs to (0: none, then nothing is offered to download).
 struct DocumentPreviewSource {
     QString address;
     DocumentPreviewSubject subject;
+    int tenantId = 0;
 };
 
 // The details mode: a centred column that scrolls, with a preview whose
@@ -32,7 +34,9 @@ class FinderLikeDocumentLayout : public QScrollArea {
     Q_OBJECT
 
 public:
-    FinderLikeDocumentLayout(AppScope& scope, const DocumentPreviewSource& source, QWidget* parent = nullptr);
+    // onDownload: offered by the viewer where it has no preview.
+    FinderLikeDocumentLayout(AppScope& scope, const DocumentPreviewSource& source,
+                             const std::function<void()>& onDownload = {}, QWidget* parent = nullptr);
 
     PreviewFrame* preview() const { return m_preview; }
     DocumentInfoPanel* infoPanel() const { return m_info; }
@@ -76,6 +80,7 @@ protected:
 
 private:
     void buildBody();
+    void download();
     void updateButtons();
 
     AppScope& m_scope;

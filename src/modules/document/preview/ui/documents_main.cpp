@@ -105,7 +105,9 @@ void DocumentsMain::render() {
     DocumentPreviewSubject subject = m_params;
     if (m_current->state())
         subject.document = m_current->state();
-    DocumentPreviewSource source{.address = m_url->state().value(), .subject = std::move(subject)};
+    DocumentPreviewSource source{.address = m_url->state().value(),
+                                 .subject = std::move(subject),
+                                 .tenantId = m_tenant.state().value_or(0)};
     // The same address and record keep the pane (and its download).
     const auto recordText = [](const DocumentPreviewSource& s) {
         return s.subject.document ? s.subject.document->toString() : QString();

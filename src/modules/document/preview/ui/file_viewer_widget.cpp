@@ -7,6 +7,7 @@
 #include <QGraphicsPixmapItem>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -61,17 +62,33 @@ void ImagePanZoomView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-FileViewerWidget::FileViewerWidget(AppScope& scope, QString address, QString contentType, QWidget* parent)
+FileViewerWidget::FileViewerWidget(AppScope& scope, QString address, QString contentType,
+                                   std::function<void()> onDownload, QWidget* parent)
     : QWidget(parent), m_address(std::move(address)),
       m_kind(DocumentPreviewRules::viewerKind(contentType, m_address)) {
     logViewer("FileViewer init ", m_address);
     m_pages = new QStackedLayout(this);
     m_loadingPage = makePreviewProgressPage(this);
     m_pages->addWidget(m_loadingPage);
-    m_note = new QLabel(this);
+    m_notePage = new QWidget(this);
+    auto* note = new QVBoxLayout(m_notePage);
+    note->setAlignment(Qt::AlignCenter);
+    m_note = new QLabel(m_notePage);
     m_note->setAlignment(Qt::AlignCenter);
     m_note->setWordWrap(true);
-    m_pages->addWidget(m_note);
+    note->addWidget(m_note);
+    if (onDownload) {
+        m_downloadButton = new QPushButton(m_notePage);
+        connect(m_downloadButton, &QPushButton::clicked, this, std::move(onDownload));
+        note->addWidget(m_downloadButton, 0, Qt::AlignHCenter);
+        bindUi(m_downloadButton, [this] {
+            m_downloadButton->setText(
+                BuildContextX::l10n(this).pick(u"Herunterladen", u"Download", u"Télécharger", u"Scarica"));
+            applyButtonStyle(m_downloadButton, BuildContextX::textButtonStyle(this, UIRegion::content),
+                             ButtonDensity::compact);
+        });
+    }
+    m_pages->addWidget(m_notePage);
 
     DocumentRepository& repository = scope.read(documentRepositoryProvider);
     const bool fetches =
@@ -141,7 +158,7 @@ void FileViewerWidget::showNote() {
                                   u"Le fichier peut être téléchargé.", u"Il file può essere scaricato."));
         applyTextStyle(m_note, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));
     });
-    m_pages->setCurrentWidget(m_note);
+    m_pages->setCurrentWidget(m_notePage);
     setState(State::note);
 }
 
@@ -155,7 +172,7 @@ void FileViewerWidget::showFailure() {
         body.color = BuildContextX::colors(this).onSurfaceVariant;
         applyTextStyle(m_note, body);
     });
-    m_pages->setCurrentWidget(m_note);
+    m_pages->setCurrentWidget(m_notePage);
     setState(State::failed);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QGraphicsView>
 #include <QPointer>
 #include <QString>
@@ -8,6 +10,7 @@
 #include "modules/document/preview/document_preview_rules.h"
 
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 namespace orv {
@@ -53,7 +56,10 @@ public:
 
     enum class State { loading, shown, failed, note };
 
-    FileViewerWidget(AppScope& scope, QString address, QString contentType, QWidget* parent = nullptr);
+    // onDownload, when given, is offered beside the note and the failure,
+    // so that a file without a preview can still be had.
+    FileViewerWidget(AppScope& scope, QString address, QString contentType,
+                     std::function<void()> onDownload = {}, QWidget* parent = nullptr);
     ~FileViewerWidget() override;
 
     const QString& address() const { return m_address; }
@@ -65,6 +71,8 @@ public:
     QWidget* pdfView() const { return m_pdfView; }
     // The visible texts of the note or failure.
     QString noteText() const;
+    // The download offered with the note; null without one.
+    QPushButton* downloadButton() const { return m_downloadButton; }
 
 signals:
     void stateChanged();
@@ -81,7 +89,9 @@ private:
     State m_state = State::loading;
     QStackedLayout* m_pages = nullptr;
     QWidget* m_loadingPage = nullptr;
+    QWidget* m_notePage = nullptr;
     QLabel* m_note = nullptr;
+    QPushButton* m_downloadButton = nullptr;
     QPointer<ImagePanZoomView> m_imageView;
     QPointer<QWidget> m_pdfView;
     // The download's context: it goes with the viewer, which cancels it.

@@ -57,7 +57,7 @@ PreviewFrame::PreviewFrame(AppScope& scope, const Params& params, std::optional<
     layout->setContentsMargins(0, 0, 0, 0);
     // The frame sets the page's size; what the viewer shows does not.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    m_viewer = new FileViewerWidget(scope, params.address, params.contentType, page);
+    m_viewer = new FileViewerWidget(scope, params.address, params.contentType, params.onDownload, page);
     layout->addWidget(m_viewer);
     if (ratio) {
         auto* shadow = new QGraphicsDropShadowEffect(page);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QPointer>
@@ -24,6 +25,8 @@ public:
         QString contentType;
         int maxWidth = unbounded;
         int maxHeight = unbounded;
+        // Offered by the viewer where it has no preview.
+        std::function<void()> onDownload = {};
     };
 
     FileViewerWidget* viewer() const { return m_viewer; }
