@@ -508,6 +508,8 @@ private slots:
         QVERIFY(!page.appBarDetailsButton()->isSelected());
         QVERIFY(!page.content()->detailsLayout());
         QVERIFY(page.content()->viewer());
+        QTRY_VERIFY(settled(page.content()->viewer()));
+        keepScreenshot(page.grab().toImage(), QStringLiteral("document_preview_narrow_large.png"));
 
         // One pixel wider: the pane alone, with its own buttons in the mode.
         page.resize(601, 700);
