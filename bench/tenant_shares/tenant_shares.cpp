@@ -19,23 +19,13 @@
 #include "wire/any_codec.h"
 
 using namespace orv;
+using bench::waitFor;
 
 namespace {
 
 constexpr int kTenant = 1;
 constexpr int kRootFolder = 1;
 constexpr int kRounds = 7;
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 10 * 60 * 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // The back end offers the root folder to tenants 1001 and up.
 void offerTenants(devserver::RecordStore& store, int count) {
