@@ -12,31 +12,13 @@
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "modules/document/data/document_repository.h"
+#include "modules/document/folder_operations/folder_actions_support.h"
 #include "modules/document/state/document_providers.h"
 #include "modules/document/tree/document_tree_ui.h"
 
 namespace orv {
 
-namespace {
-
-// Hands the settled session to next: at once when it is settled, else
-// when it settles, while context lives.
-void whenSessionSettled(SessionManager& session, QObject* context,
-                        std::function<void(const AsyncValue<SessionModel>&)> next) {
-    if (!session.state().isLoading()) {
-        next(session.state());
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&session, &StateHolder::changed, context, [&session, next, connection] {
-        if (session.state().isLoading())
-            return;
-        QObject::disconnect(*connection);
-        next(session.state());
-    });
-}
-
-} // namespace
+using folder_actions::whenSessionSettled;
 
 FolderActions::FolderActions(AppScope& scope) : m_scope(scope) {}
 

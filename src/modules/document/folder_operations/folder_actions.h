@@ -17,6 +17,7 @@
 namespace orv {
 
 class AppScope;
+class DocumentFileSystemDropData;
 class DocumentTreeUi;
 struct DocumentFolderRootTenantOptions;
 struct RootFolderKey;
@@ -58,6 +59,11 @@ public:
     // or does not name the tenant.
     void setTenantShare(const RootFolderKey& args, bool shared, int targetTenantId, QObject* context,
                         Callback<bool> done);
+
+    // Copies the drop into the folder on the server, with a progress notice
+    // that ends by naming the imported files and the errors; the tenant's
+    // folders then reload. An empty drop does nothing.
+    void importDrop(const DocumentFileSystemDropData& drop, int targetFolderId, int tenantId);
 
 private:
     enum class Failure { add, edit, remove, move, share };
