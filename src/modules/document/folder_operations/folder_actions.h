@@ -64,6 +64,10 @@ public:
     // that ends by naming the imported files and the errors; the tenant's
     // folders then reload. An empty drop does nothing.
     void importDrop(const DocumentFileSystemDropData& drop, int targetFolderId, int tenantId);
+    // Writes the folder with everything below it into the directory, with
+    // a progress notice that ends by naming the written files and the
+    // errors. A blank path does nothing.
+    void exportFolder(const DocumentFolder& folder, const QString& targetDirectoryPath, int tenantId);
 
 private:
     enum class Failure { add, edit, remove, move, share };

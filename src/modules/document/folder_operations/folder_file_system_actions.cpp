@@ -1,4 +1,5 @@
-// The import of dropped files and folders through FolderActions.
+// The import of dropped files and folders and the export of folder trees
+// through FolderActions.
 
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "modules/document/data/document_repository.h"
+#include "modules/document/file_system/document_file_system_export_service.h"
 #include "modules/document/file_system/document_file_system_import_service.h"
 #include "modules/document/folder_operations/folder_actions.h"
 #include "modules/document/folder_operations/folder_actions_support.h"
@@ -18,21 +20,22 @@ namespace orv {
 
 namespace {
 
-enum class ImportText {
+enum class Text {
     title,
     preparing,
     running,
     done,
     doneWithErrors,
-    filesImported,
-    filesImportedAnd,
+    files,
+    filesAnd,
     errors,
     failedTitle,
     failed
 };
+using Texts = std::u16string_view[10][4];
 
-// German, English, French, Italian, by ImportText.
-constexpr std::u16string_view kImportTexts[][4] = {
+// German, English, French, Italian, by Text.
+constexpr Texts kImportTexts = {
     {u"Dokumentimport", u"Document import", u"Importation de documents", u"Importazione documenti"},
     {u"Import wird vorbereitet...", u"Preparing import...", u"Préparation de l’importation...",
      u"Preparazione importazione..."},
@@ -49,6 +52,57 @@ constexpr std::u16string_view kImportTexts[][4] = {
      u"Les fichiers ou dossiers n’ont pas pu être importés.",
      u"Non è stato possibile importare file o cartelle."}};
 
+constexpr Texts kExportTexts = {
+    {u"Dokumentexport", u"Document export", u"Exportation de documents", u"Esportazione documenti"},
+    {u"Export wird vorbereitet...", u"Preparing export...", u"Préparation de l’exportation...",
+     u"Preparazione esportazione..."},
+    {u"Dateien werden exportiert...", u"Exporting files...", u"Exportation des fichiers...",
+     u"Esportazione dei file..."},
+    {u"Export abgeschlossen", u"Export completed", u"Exportation terminée", u"Esportazione completata"},
+    {u"Export abgeschlossen mit Fehlern", u"Export completed with errors",
+     u"Exportation terminée avec des erreurs", u"Esportazione completata con errori"},
+    {u" Datei(en) exportiert.", u" file(s) exported.", u" fichier(s) exporté(s).", u" file esportati."},
+    {u" Datei(en) exportiert, ", u" file(s) exported, ", u" fichier(s) exporté(s), ", u" file esportati, "},
+    {u" Fehler.", u" error(s).", u" erreur(s).", u" errori."},
+    {u"Export fehlgeschlagen", u"Export failed", u"Échec de l’exportation", u"Esportazione non riuscita"},
+    {u"Der Ordner konnte nicht exportiert werden.", u"The folder could not be exported.",
+     u"Le dossier n’a pas pu être exporté.", u"Non è stato possibile esportare la cartella."}};
+
+// The progress notice of an import or export, its texts taken in the
+// language of the moment they show.
+class FileSystemNotice {
+public:
+    FileSystemNotice(AppScope& scope, const Texts& texts) : m_scope(&scope), m_texts(&texts) {}
+
+    QString text(Text which) const {
+        const auto& row = (*m_texts)[int(which)];
+        return m_scope->read(appLocalizationsProvider).l10n().pick(row[0], row[1], row[2], row[3]);
+    }
+    AppMessageBus& bus() const { return m_scope->read(appMessageBusProvider); }
+
+    void show(int total) { m_id = bus().showProgress(text(Text::preparing), text(Text::title), total); }
+    void onEvent(const DocumentFileSystemEvent& event) const {
+        if (const auto* progress = std::get_if<DocumentFileSystemProgress>(&event))
+            bus().updateProgress(m_id, progress->processed, progress->name, text(Text::running),
+                                 text(Text::title), progress->total);
+    }
+    void finish(const DocumentFileSystemResult& result) const {
+        const QString files = QString::number(result.fileCount);
+        if (result.hasErrors())
+            bus().finishProgress(m_id,
+                                 files + text(Text::filesAnd) + QString::number(result.errors.size()) +
+                                     text(Text::errors),
+                                 text(Text::doneWithErrors), AppMessageType::warning);
+        else
+            bus().finishProgress(m_id, files + text(Text::files), text(Text::done), AppMessageType::success);
+    }
+
+private:
+    AppScope* m_scope;
+    const Texts* m_texts;
+    int m_id = -1;
+};
+
 } // namespace
 
 using folder_actions::whenSessionSettled;
@@ -56,18 +110,12 @@ using folder_actions::whenSessionSettled;
 void FolderActions::importDrop(const DocumentFileSystemDropData& drop, int targetFolderId, int tenantId) {
     if (drop.isEmpty())
         return;
-    // Texts in the language of the moment they show.
-    auto text = [this](ImportText which) {
-        const auto& row = kImportTexts[int(which)];
-        return m_scope.read(appLocalizationsProvider).l10n().pick(row[0], row[1], row[2], row[3]);
-    };
-    // Read when used: the callbacks run while this holder (and its scope) lives.
-    auto bus = [this]() -> AppMessageBus& { return m_scope.read(appMessageBusProvider); };
     whenSessionSettled(
         m_scope.read(sessionManagerProvider), this,
-        [this, drop, targetFolderId, tenantId, text, bus](const AsyncValue<SessionModel>& session) {
+        [this, drop, targetFolderId, tenantId](const AsyncValue<SessionModel>& session) {
+            FileSystemNotice notice(m_scope, kImportTexts);
             if (!session.hasValue()) {
-                bus().error(text(ImportText::failed), {.persistent = false});
+                notice.bus().error(notice.text(Text::failed), {.persistent = false});
                 AppLogger::error(QStringLiteral("importDrop failed"),
                                  {.source = QStringLiteral("FolderActions/importDrop"),
                                   .error = session.hasError() ? session.errorMessage() : QString(),
@@ -75,37 +123,38 @@ void FolderActions::importDrop(const DocumentFileSystemDropData& drop, int targe
                                            {QStringLiteral("targetFolderId"), targetFolderId}}});
                 return;
             }
-            const int notice = bus().showProgress(text(ImportText::preparing), text(ImportText::title),
-                                                  drop.analyze().fileCount);
+            notice.show(drop.analyze().fileCount);
             auto* service = new DocumentFileSystemImportService(
                 m_scope.read(documentRepositoryProvider),
                 m_scope.read(documentFileSystemImportSettingsProvider), this);
             service->importDrop(
-                drop,
-                [text, notice, bus](const DocumentFileSystemEvent& event) {
-                    if (const auto* progress = std::get_if<DocumentFileSystemProgress>(&event))
-                        bus().updateProgress(notice, progress->processed, progress->name,
-                                             text(ImportText::running), text(ImportText::title),
-                                             progress->total);
-                },
+                drop, [notice](const DocumentFileSystemEvent& event) { notice.onEvent(event); },
                 targetFolderId, tenantId, int(session.value().userId), this,
-                [this, service, notice, tenantId, text, bus](const DocumentFileSystemResult& result) {
+                [this, service, notice, tenantId](const DocumentFileSystemResult& result) {
                     service->deleteLater();
-                    const QString files = QString::number(result.fileCount);
-                    if (result.hasErrors())
-                        bus().finishProgress(notice,
-                                             files + text(ImportText::filesImportedAnd) +
-                                                 QString::number(result.errors.size()) +
-                                                 text(ImportText::errors),
-                                             text(ImportText::doneWithErrors), AppMessageType::warning);
-                    else
-                        bus().finishProgress(notice, files + text(ImportText::filesImported),
-                                             text(ImportText::done), AppMessageType::success);
+                    notice.finish(result);
                     // The drawer tree is built from the folder list and
                     // follows its reload.
                     if (auto* folders = m_scope.existing(foldersByTenantProvider, tenantId))
                         folders->reload();
                 });
+        });
+}
+
+void FolderActions::exportFolder(const DocumentFolder& folder, const QString& targetDirectoryPath,
+                                 int tenantId) {
+    const QString target = targetDirectoryPath.trimmed();
+    if (target.isEmpty())
+        return;
+    FileSystemNotice notice(m_scope, kExportTexts);
+    notice.show(1);
+    auto* service = new DocumentFileSystemExportService(m_scope.read(documentRepositoryProvider), this);
+    service->exportFolder(
+        folder.folderId, [notice](const DocumentFileSystemEvent& event) { notice.onEvent(event); }, target,
+        tenantId, this,
+        [service, notice](const DocumentFileSystemResult& result) {
+            service->deleteLater();
+            notice.finish(result);
         });
 }
 
