@@ -258,6 +258,26 @@ private slots:
         QVERIFY(f.tree(f.disk.path()).isEmpty());
     }
 
+    // A directory that cannot be made (here: its path grows past what the
+    // system allows) costs its folder an error entry, and the folders and
+    // documents after it are still written.
+    void aDirectoryThatCannotBeMadeIsSkipped() {
+        ExportFixture f;
+        const int root = f.folder("Akten", 0);
+        int parent = root;
+        for (int level = 0; level < 30; ++level)
+            parent = f.folder(std::string(190, 'x') + std::to_string(level), parent);
+        f.document(parent, "zu tief", "txt", "tief");
+        const int sibling = f.folder("Zuletzt", root);
+        f.document(sibling, "erreicht", "txt", "da");
+        const AppMessage notice = f.exportInto(root, f.disk.path());
+        QCOMPARE(notice.type, AppMessageType::warning);
+        QVERIFY2(notice.text.startsWith(u"1 Datei(en) exportiert, "_qs), qPrintable(notice.text));
+        QFile reached(f.disk.filePath(u"Akten/Zuletzt/erreicht.txt"_qs));
+        QVERIFY(reached.open(QIODevice::ReadOnly));
+        QCOMPARE(reached.readAll(), QByteArray("da"));
+    }
+
     void aBlankTargetDoesNothing() {
         ExportFixture f;
         DocumentFolder folder;
