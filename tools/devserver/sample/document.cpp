@@ -360,6 +360,7 @@ QByteArray samplePdf(const QString& title) {
 
 void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options) {
     installDocumentRightsSample(store);
+    installDocumentTemplateSample(store, files);
     store.onQuery(communicator::DOC_QUERY_ROOT_FOLDER_BY_DOCUMENT_ID, &rootFolderByDocument);
     store.onQuery(communicator::DOC_QUERY_DOCUMENT_BY_ID,
                   RecordStore::recordById(kDocumentKind, ProtoDocument::default_instance()));
