@@ -482,6 +482,30 @@ private slots:
         QVERIFY(!overview->notFoundNotice()->isVisible());
     }
 
+    // A refused update: the error stays on the bus and the form keeps its
+    // input; a record stored without an issue instant shows none and keeps 0.
+    void refusedSaveKeepsTheInput() {
+        Fixture f;
+        const qint64 set = f.seedKey("A");
+        const qint64 lent = f.seedDistribution(set, "Anna", "Muster", 0, 0);
+        f.store.onCommand(communicator::KEY_COMMAND_SCHLUESSELAUSGABE, [](Records&, const StoreCall&) {
+            return StoreAnswer::error(communicator::DATA_NOT_FOUND, "Ausgabe gesperrt");
+        });
+        f.show();
+        f.open(lent);
+        QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->form()));
+        QCOMPARE(f.handout()->issueDate()->text(), QStringLiteral("-"));
+        f.person()->street()->setText(QStringLiteral("Neuweg 3"));
+        click(f.page->saveButton());
+        QTRY_COMPARE(f.messages(AppMessageType::error),
+                     QStringList{"Fehler beim Speichern: Exception: Ausgabe gesperrt"});
+        QCOMPARE(f.distributionCommands().at(0).second.schluesselausgabe_ausgabe(), 0);
+        QVERIFY(f.messages(AppMessageType::info).isEmpty());
+        QCOMPARE(f.person()->street()->text(), QStringLiteral("Neuweg 3"));
+        QVERIFY(f.page->saveButton()->isEnabled());
+        QCOMPARE(f.state().selectedDistribution->schluesselausgabeStrasse, QString());
+    }
+
     // Read access only: nothing in the form can be saved or returned.
     void readLevelOffersNoSave() {
         Fixture f(1);

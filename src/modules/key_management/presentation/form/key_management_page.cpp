@@ -338,10 +338,7 @@ void KeyManagementPage::save() {
         const AppLocalizations& l10n = BuildContextX::l10n(this);
         AppMessageBus& messages = m_scope.read(appMessageBusProvider);
         if (result.isFailure()) {
-            messages.error(l10n.pick(u"Fehler beim Speichern: ", u"Error while saving: ",
-                                     u"Erreur lors de l'enregistrement : ",
-                                     u"Errore durante il salvataggio: ") +
-                           keyManagementErrorText(l10n, *result.error()));
+            messages.error(keyManagementChangeFailedText(l10n, KeyChangeKind::save, *result.error()));
             return;
         }
         messages.info(
