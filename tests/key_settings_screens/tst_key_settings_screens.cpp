@@ -5,20 +5,25 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "core.pb.h"
 #include "core/components/widgets/compact_switch.h"
 #include "core/components/widgets/mode_switch.h"
 #include "core/messages/app_message_bus.h"
 #include "core/theme/ui/ui_context.h"
+#include "core/widgets/elided_label.h"
 #include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
 #include "key_management.pb.h"
 #include "modules/key_management/presentation/settings/key_configuration_settings_screen.h"
 #include "modules/key_management/presentation/settings/key_management_settings_panel.h"
+#include "modules/key_management/presentation/settings/txt_options_settings_screen.h"
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
+#include "modules/key_management/presentation/widgets/txt_configuration_dialog.h"
 #include "modules/key_management/providers/key_management_drawer_notifier.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/session_fixture.h"
+#include "wire/any_codec.h"
 #include "wire/ticks.h"
 
 using namespace orv;
@@ -107,6 +112,45 @@ struct Fixture {
         }
         return nullptr;
     }
+    void seedTxt(const std::string& kind, const std::string& name, std::optional<int> sort,
+                 const std::string& icon = {}) {
+        core::ProtoTxt t;
+        t.set_lang_id(1);
+        t.set_txt_art(kind);
+        t.set_txt_name(name);
+        if (sort)
+            t.set_txt_sort(*sort);
+        if (!icon.empty())
+            t.set_txt_icon(icon);
+        store.withRecords([&](Records& r) {
+            const qint64 id = r.insert(kTenant, "txt", t);
+            // The ident names the option across languages.
+            t.set_ident(int(id));
+            t.set_id(int(id));
+            r.put(kTenant, "txt", id, wire::pack(t));
+        });
+    }
+    std::vector<core::ProtoTxt> txtCommands() const {
+        std::vector<core::ProtoTxt> out;
+        for (const RecordedRequest& r : life.gateway.requests()) {
+            core::ProtoTxt t;
+            if (r.command && r.action() == communicator::KEY_COMMAND_TXT && r.command->data().UnpackTo(&t))
+                out.push_back(t);
+        }
+        return out;
+    }
+    TxtOptionsSettingsScreen* showUses() {
+        auto* screen =
+            new TxtOptionsSettingsScreen(scope(), kTenant,
+                                         {"benutzungsart", "Benutzungsarten", "Benutzungsart", "label",
+                                          "label_off", "Keine Benutzungsarten vorhanden."},
+                                         &window);
+        window.layout()->addWidget(screen);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("no window");
+        return screen;
+    }
     int keyCommands() const {
         int n = 0;
         for (const RecordedRequest& r : life.gateway.requests())
@@ -152,6 +196,13 @@ private slots:
         QCOMPARE(panel->list()->objectName(), QStringLiteral("settings-list"));
         QCOMPARE(panel->tabButtons().first()->text(), QStringLiteral("Konfiguration"));
 
+        QCOMPARE(panel->tabButtons().size(), 3);
+        panel->tabButtons().at(2)->click();
+        QCOMPARE(panel->titleLabel()->text(), QStringLiteral("Benutzungsarten"));
+        QVERIFY(panel->backButton()->isVisible());
+        QVERIFY(qobject_cast<TxtOptionsSettingsScreen*>(panel->screen()));
+        panel->backButton()->click();
+        QVERIFY(!panel->screen());
         panel->tabButtons().first()->click();
         QCOMPARE(panel->titleLabel()->text(), QStringLiteral("Konfiguration"));
         QVERIFY(panel->backButton()->isVisible());
@@ -255,6 +306,84 @@ private slots:
         QVERIFY(screen->newButton()->isEnabled());
     }
 
+    // New options go out with id 0, language 1 and ident 0; an edit keeps
+    // the fields the dialog does not show; options without a sort number
+    // come last; a delete asks with the quoted name.
+    void textOptions() {
+        Fixture f;
+        f.seedTxt("benutzungsart", "Zeitweise", std::nullopt, "timer");
+        f.seedTxt("benutzungsart", "Dauerhaft", 2);
+        TxtOptionsSettingsScreen* screen = f.showUses();
+        QTRY_COMPARE(screen->rows().size(), 2);
+        QCOMPARE(screen->rows()[0]->titleLabel()->text(), QStringLiteral("Dauerhaft"));
+        QCOMPARE(screen->rows()[0]->sortLabel()->text(), QStringLiteral("#2"));
+        QVERIFY(!screen->rows()[1]->sortLabel()->isVisible());
+
+        screen->newButton()->click();
+        QTRY_VERIFY(f.dialog());
+        QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Benutzungsart erfassen"));
+        auto* body = f.dialog()->findChild<TxtConfigurationDialog*>();
+        f.dialogButton(QStringLiteral("Speichern"))->click();
+        QCOMPARE(body->nameError()->text(), QStringLiteral("Bezeichnung ist erforderlich"));
+        QTest::keyClicks(body->sortEdit(), QStringLiteral("1x"));
+        QCOMPARE(body->sortEdit()->text(), QStringLiteral("1"));
+        body->nameEdit()->setText(QStringLiteral(" Schlüsseldienst "));
+        body->sortEdit()->clear();
+        f.dialogButton(QStringLiteral("Speichern"))->click();
+        QTRY_COMPARE(f.messages(AppMessageType::success), QStringList{"Benutzungsart gespeichert."});
+        QCOMPARE(f.txtCommands().size(), size_t(1));
+        const core::ProtoTxt added = f.txtCommands()[0];
+        QCOMPARE(added.id(), 0);
+        QCOMPARE(added.lang_id(), 1);
+        QCOMPARE(added.ident(), 0);
+        QCOMPARE(added.txt_name(), "Schlüsseldienst");
+        QVERIFY(!added.has_txt_sort());
+        QTRY_COMPARE(screen->rows().size(), 3);
+        QCOMPARE(screen->rows()[0]->titleLabel()->text(), QStringLiteral("Dauerhaft"));
+
+        TxtOptionRow* timed = nullptr;
+        for (TxtOptionRow* r : screen->rows())
+            timed = r->titleLabel()->text() == QStringLiteral("Zeitweise") ? r : timed;
+        QVERIFY(timed);
+        QTest::mouseClick(timed, Qt::LeftButton, {}, QPoint(timed->width() / 2, timed->height() / 2));
+        QTRY_VERIFY(f.dialog());
+        QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Benutzungsart bearbeiten"));
+        body = f.dialog()->findChild<TxtConfigurationDialog*>();
+        QCOMPARE(body->nameEdit()->text(), QStringLiteral("Zeitweise"));
+        body->sortEdit()->setText(QStringLiteral("1"));
+        f.dialogButton(QStringLiteral("Speichern"))->click();
+        QTRY_COMPARE(f.txtCommands().size(), size_t(2));
+        QCOMPARE(f.txtCommands()[1].txt_icon(), "timer");
+        QCOMPARE(f.txtCommands()[1].txt_sort(), 1);
+        QTRY_VERIFY(!f.dialog());
+
+        QTRY_COMPARE(screen->rows()[0]->titleLabel()->text(), QStringLiteral("Zeitweise"));
+        screen->rows()[0]->deleteButton()->click();
+        QTRY_VERIFY(f.dialog());
+        bool asked = false;
+        for (QLabel* label : f.dialog()->findChildren<QLabel*>())
+            asked |= label->text() ==
+                     QStringLiteral("Möchten Sie die Benutzungsart \"Zeitweise\" wirklich löschen?");
+        QVERIFY(asked);
+        f.dialogButton(QStringLiteral("Löschen"))->click();
+        QTRY_COMPARE(f.messages(AppMessageType::success).last(), QStringLiteral("Benutzungsart gelöscht."));
+        QTRY_COMPARE(screen->rows().size(), 2);
+    }
+
+    // "Neu" is there before the list has arrived.
+    void textOptionsNewWhileLoading() {
+        Fixture f;
+        f.store.onQueryStream(communicator::PROF_QUERY_STREAM_TXTS_BY_ART, [](Records&, const StoreCall&) {
+            return StoreAnswer{Reply::stream({}).held(), {}};
+        });
+        TxtOptionsSettingsScreen* screen = f.showUses();
+        QVERIFY(screen->rows().isEmpty());
+        QVERIFY(!screen->emptyText()->isVisible());
+        QVERIFY(screen->newButton()->isEnabled());
+        screen->newButton()->click();
+        QTRY_VERIFY(f.dialog());
+    }
+
     // Read access: nothing on the screen changes a set.
     void readLevelDisablesChanges() {
         Fixture f(1);
@@ -266,6 +395,12 @@ private slots:
         QVERIFY(!t->activeSwitch()->isEnabled());
         QVERIFY(!t->editButton()->isEnabled());
         QVERIFY(!t->deleteButton()->isEnabled());
+        f.seedTxt("benutzungsart", "Dauerhaft", 1);
+        TxtOptionsSettingsScreen* uses = f.showUses();
+        QTRY_COMPARE(uses->rows().size(), 1);
+        QVERIFY(!uses->newButton()->isEnabled());
+        QVERIFY(!uses->rows()[0]->editButton()->isEnabled());
+        QVERIFY(!uses->rows()[0]->deleteButton()->isEnabled());
     }
 };
 

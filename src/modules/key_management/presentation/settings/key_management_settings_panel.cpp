@@ -15,6 +15,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/key_management/presentation/settings/key_configuration_settings_screen.h"
+#include "modules/key_management/presentation/settings/txt_options_settings_screen.h"
 
 namespace orv {
 
@@ -26,6 +27,30 @@ KeyManagementSettingsPanel::KeyManagementSettingsPanel(AppScope& scope, int tena
     m_tabs = {{l.pick(u"Konfiguration", u"Configuration", u"Configuration", u"Configurazione"),
                QStringLiteral("tune"),
                [](AppScope& s, int tenant) { return new KeyConfigurationSettingsScreen(s, tenant); }}};
+    const QString categories =
+        l.pick(u"Schlüsselkategorien", u"Key categories", u"Catégories de clés", u"Categorie di chiavi");
+    const QString uses =
+        l.pick(u"Benutzungsarten", u"Types of use", u"Types d'utilisation", u"Tipi di utilizzo");
+    const TxtOptionsSettingsScreen::Config categoryScreen{
+        KeyTxtKind::keyCategory,
+        categories,
+        l.pick(u"Kategorie", u"Category", u"Catégorie", u"Categoria"),
+        QStringLiteral("category"),
+        QStringLiteral("category"),
+        l.pick(u"Keine Kategorien vorhanden.", u"No categories available.", u"Aucune catégorie disponible.",
+               u"Nessuna categoria disponibile.")};
+    const TxtOptionsSettingsScreen::Config useScreen{
+        KeyTxtKind::typeOfUse,
+        uses,
+        l.pick(u"Benutzungsart", u"Type of use", u"Type d'utilisation", u"Tipo di utilizzo"),
+        QStringLiteral("label"),
+        QStringLiteral("label_off"),
+        l.pick(u"Keine Benutzungsarten vorhanden.", u"No types of use available.",
+               u"Aucun type d'utilisation disponible.", u"Nessun tipo di utilizzo disponibile.")};
+    for (const TxtOptionsSettingsScreen::Config& config : {categoryScreen, useScreen})
+        m_tabs.append({config.title, config.itemIcon, [config](AppScope& s, int tenant) {
+                           return new TxtOptionsSettingsScreen(s, tenant, config);
+                       }});
 
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("keySettingsPanel"));
