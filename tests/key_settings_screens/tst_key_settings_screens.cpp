@@ -1,13 +1,17 @@
 #include <QtTest>
 
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "core.pb.h"
 #include "core/components/widgets/compact_switch.h"
 #include "core/components/widgets/mode_switch.h"
+#include "core/components/widgets/notice_bar.h"
 #include "core/messages/app_message_bus.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/widgets/elided_label.h"
@@ -15,6 +19,7 @@
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
 #include "key_management.pb.h"
+#include "modules/key_management/presentation/settings/export_template_screen.h"
 #include "modules/key_management/presentation/settings/key_configuration_settings_screen.h"
 #include "modules/key_management/presentation/settings/key_management_settings_panel.h"
 #include "modules/key_management/presentation/settings/txt_options_settings_screen.h"
@@ -35,6 +40,25 @@ using key_management::ProtoSchluesselausgabe;
 namespace {
 
 constexpr int kTenant = 3;
+
+QFileDialog* fileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+// Picks path in the real file dialog the screen opens.
+void pickFile(ExportTemplateScreen* screen, const QString& path) {
+    screen->pickButton()->click();
+    QTRY_VERIFY(fileDialog());
+    QFileDialog* dialog = fileDialog();
+    dialog->setDirectory(QFileInfo(path).absolutePath());
+    dialog->selectFile(QFileInfo(path).fileName());
+    static_cast<QDialog*>(dialog)->accept();
+    QTRY_VERIFY(!fileDialog());
+}
 
 // Carol in tenant 3 at the given level over a gateway answering from the
 // devserver's store, and a shown window for the screens.
@@ -151,6 +175,16 @@ struct Fixture {
             qFatal("no window");
         return screen;
     }
+    std::vector<key_management::ProtoKeyReceiptTemplate> templateCommands() const {
+        std::vector<key_management::ProtoKeyReceiptTemplate> out;
+        for (const RecordedRequest& r : life.gateway.requests()) {
+            key_management::ProtoKeyReceiptTemplate t;
+            if (r.command && r.action() == communicator::KEY_COMMAND_RECEIPT_TEMPLATE &&
+                r.command->data().UnpackTo(&t))
+                out.push_back(t);
+        }
+        return out;
+    }
     int keyCommands() const {
         int n = 0;
         for (const RecordedRequest& r : life.gateway.requests())
@@ -196,7 +230,7 @@ private slots:
         QCOMPARE(panel->list()->objectName(), QStringLiteral("settings-list"));
         QCOMPARE(panel->tabButtons().first()->text(), QStringLiteral("Konfiguration"));
 
-        QCOMPARE(panel->tabButtons().size(), 3);
+        QCOMPARE(panel->tabButtons().size(), 4);
         panel->tabButtons().at(2)->click();
         QCOMPARE(panel->titleLabel()->text(), QStringLiteral("Benutzungsarten"));
         QVERIFY(panel->backButton()->isVisible());
@@ -384,6 +418,90 @@ private slots:
         QTRY_VERIFY(f.dialog());
     }
 
+    // The export template: a picked PNG shows and is sent; too large or
+    // false pictures are refused; a removed logo is not sent; a blank
+    // header is absent; a second click while saving sends nothing; a
+    // failed save keeps the form and says why.
+    void exportTemplate() {
+        Fixture f;
+        auto* panel = new KeyManagementSettingsPanel(
+            f.scope(), kTenant, [] {}, &f.window);
+        f.window.layout()->addWidget(panel);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QCOMPARE(panel->tabButtons().size(), 4);
+        panel->tabButtons().at(3)->click();
+        QCOMPARE(panel->titleLabel()->text(), QStringLiteral("Exportvorlage"));
+        auto* screen = qobject_cast<ExportTemplateScreen*>(panel->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->isPopulated());
+        QCOMPARE(screen->pickButton()->text(), QStringLiteral("Logo wählen"));
+        QVERIFY(!screen->removeButton()->isVisible());
+
+        QTemporaryDir files;
+        const QString png = files.filePath(QStringLiteral("logo.png"));
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(png));
+        const QString big = files.filePath(QStringLiteral("big.png"));
+        {
+            QFile out(big);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(2 * 1024 * 1024, 'x'));
+        }
+        const QString text = files.filePath(QStringLiteral("notes.jpg"));
+        {
+            QFile out(text);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("just some words");
+        }
+        const QString refused = QStringLiteral("Das Logo muss ein PNG- oder JPEG-Bild bis 1 MB sein.");
+        for (const QString& path : {big, text}) {
+            pickFile(screen, path);
+            QTRY_COMPARE(panel->notices()->notice(), refused);
+            QVERIFY(!screen->logo());
+        }
+        pickFile(screen, png);
+        QTRY_VERIFY(screen->logo());
+        QVERIFY(screen->logoPreview()->isVisible());
+        QCOMPARE(screen->pickButton()->text(), QStringLiteral("Ändern"));
+
+        screen->colorField()->setText(QStringLiteral("#12345"));
+        screen->saveButton()->click();
+        QCOMPARE(screen->colorError()->text(), QStringLiteral("Ungültiger Hex-Farbcode (6 Zeichen ohne #)"));
+        QVERIFY(f.templateCommands().empty());
+        screen->colorField()->setText(QStringLiteral("1A73E8"));
+        screen->headerField()->setPlainText(QStringLiteral("   "));
+        screen->checkRows().at(4)->setChecked(true);
+        screen->saveButton()->click();
+        QVERIFY(screen->isSaving());
+        QVERIFY(!screen->saveButton()->isEnabled());
+        screen->save();
+        QTRY_COMPARE(panel->notices()->notice(), QStringLiteral("Exportvorlage gespeichert."));
+        QCOMPARE(f.templateCommands().size(), size_t(1));
+        key_management::ProtoKeyReceiptTemplate sent = f.templateCommands()[0];
+        QCOMPARE(QByteArray::fromStdString(sent.logo_bytes()), screen->logo().value());
+        QCOMPARE(sent.primary_color(), "1A73E8");
+        QVERIFY(!sent.has_header_text());
+        QVERIFY(sent.show_info());
+
+        screen->removeButton()->click();
+        QVERIFY(!screen->logoPreview()->isVisible());
+        f.store.onCommand(communicator::KEY_COMMAND_RECEIPT_TEMPLATE, [](Records&, const StoreCall&) {
+            return StoreAnswer::error(communicator::DATA_NOT_FOUND, "Vorlage gesperrt");
+        });
+        screen->headerField()->setPlainText(QStringLiteral("Pfarrei Beispielort"));
+        screen->saveButton()->click();
+        QTRY_COMPARE(f.templateCommands().size(), size_t(2));
+        QVERIFY(!f.templateCommands()[1].has_logo_bytes());
+        QTRY_VERIFY(panel->notices()->notice().startsWith(QStringLiteral("Fehler beim Speichern: ")));
+        QVERIFY(panel->notices()->notice().endsWith(QStringLiteral("Vorlage gesperrt")));
+        QVERIFY(screen->headerField()->isVisible());
+        QCOMPARE(screen->headerField()->toPlainText(), QStringLiteral("Pfarrei Beispielort"));
+        QVERIFY(screen->saveButton()->isEnabled());
+        QVERIFY(f.messages(AppMessageType::error).isEmpty());
+    }
+
     // Read access: nothing on the screen changes a set.
     void readLevelDisablesChanges() {
         Fixture f(1);
@@ -401,6 +519,11 @@ private slots:
         QVERIFY(!uses->newButton()->isEnabled());
         QVERIFY(!uses->rows()[0]->editButton()->isEnabled());
         QVERIFY(!uses->rows()[0]->deleteButton()->isEnabled());
+        auto* exportScreen = new ExportTemplateScreen(f.scope(), kTenant, {}, &f.window);
+        f.window.layout()->addWidget(exportScreen);
+        QTRY_VERIFY(exportScreen->isPopulated());
+        QVERIFY(!exportScreen->saveButton()->isEnabled());
+        QVERIFY(!exportScreen->pickButton()->isEnabled());
     }
 };
 

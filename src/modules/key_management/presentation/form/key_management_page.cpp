@@ -23,6 +23,7 @@
 #include "modules/key_management/presentation/form/distribution_keys_overview_section.h"
 #include "modules/key_management/presentation/form/key_form_sections.h"
 #include "modules/key_management/presentation/widgets/key_detail_summary.h"
+#include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "modules/key_management/presentation/widgets/key_summary_overview.h"
 #include "modules/key_management/providers/infra/download_key_pdf.h"
 #include "modules/key_management/providers/infra/key_pdf_service.h"
@@ -48,19 +49,8 @@ KeyManagementPage::KeyManagementPage(AppScope& scope, const AppClock* clock, QWi
     m_stack = new QStackedWidget(this);
     outer->addWidget(m_stack);
 
-    m_progress = new QWidget(m_stack);
-    auto* progressColumn = new QVBoxLayout(m_progress);
-    auto* bar = new QProgressBar(m_progress);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumWidth(120);
-    progressColumn->addWidget(bar, 0, Qt::AlignCenter);
-    m_stack->addWidget(m_progress);
-
-    m_error = new QLabel(m_stack);
-    m_error->setAlignment(Qt::AlignCenter);
+    m_error = addKeyLoadingPages(m_stack);
     m_error->setWordWrap(true);
-    m_stack->addWidget(m_error);
 
     m_summary = new KeySummaryOverview(m_stack);
     m_stack->addWidget(m_summary);

@@ -94,7 +94,6 @@ private:
     bool m_saving = false;
 
     QStackedWidget* m_stack = nullptr;
-    QWidget* m_progress = nullptr;
     QLabel* m_error = nullptr;
     KeySummaryOverview* m_summary = nullptr;
     KeyDetailSummary* m_detail = nullptr;

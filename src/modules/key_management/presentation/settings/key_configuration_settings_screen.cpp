@@ -175,15 +175,7 @@ KeyConfigurationSettingsScreen::KeyConfigurationSettingsScreen(AppScope& scope, 
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages);
 
-    auto* progressPage = new QWidget(m_pages);
-    auto* progress = new QProgressBar(progressPage);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setMaximumWidth(120);
-    (new QVBoxLayout(progressPage))->addWidget(progress, 0, Qt::AlignCenter);
-    m_pages->addWidget(progressPage);
-    m_error = keyOverviewNotice(m_pages);
-    m_pages->addWidget(m_error);
+    m_error = addKeyLoadingPages(m_pages);
 
     auto* content = new QWidget(m_pages);
     auto* column = new QVBoxLayout(content);

@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "core/components/widgets/notice_bar.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "modules/key_management/presentation/settings/export_template_screen.h"
 #include "modules/key_management/presentation/settings/key_configuration_settings_screen.h"
 #include "modules/key_management/presentation/settings/txt_options_settings_screen.h"
 
@@ -51,6 +53,15 @@ KeyManagementSettingsPanel::KeyManagementSettingsPanel(AppScope& scope, int tena
         m_tabs.append({config.title, config.itemIcon, [config](AppScope& s, int tenant) {
                            return new TxtOptionsSettingsScreen(s, tenant, config);
                        }});
+    m_tabs.append(
+        {l.pick(u"Exportvorlage", u"Export template", u"Modèle d'exportation", u"Modello di esportazione"),
+         QStringLiteral("description"), [this](AppScope& s, int tenant) {
+             return new ExportTemplateScreen(s, tenant,
+                                             [notices = QPointer<NoticeBar>(m_notices)](const QString& text) {
+                                                 if (notices)
+                                                     notices->showNotice(text);
+                                             });
+         }});
 
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("keySettingsPanel"));
@@ -132,6 +143,10 @@ KeyManagementSettingsPanel::KeyManagementSettingsPanel(AppScope& scope, int tena
     scroll->setWidget(content);
     m_list = scroll;
     m_body->addWidget(m_list);
+
+    // The short-lived notices of the screens, at the panel's bottom.
+    m_notices = new NoticeBar(this);
+    column->addWidget(m_notices);
 
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(kFadeMs);

@@ -15,6 +15,8 @@ class QVariantAnimation;
 
 namespace orv {
 
+class NoticeBar;
+
 // The key-management settings side panel: a list of the settings tabs and,
 // once one is chosen, its screen with a way back. The chosen screen is made
 // once and kept until "Zurück"; list and screen cross-fade.
@@ -42,6 +44,7 @@ public:
     const QList<QPushButton*>& tabButtons() const { return m_tabButtons; }
     // The open screen, or null on the list.
     QWidget* screen() const { return m_screen; }
+    NoticeBar* notices() const { return m_notices; }
     bool isFading() const;
 
     void openTab(int index);
@@ -67,6 +70,7 @@ private:
     QWidget* m_list = nullptr;
     QList<QPushButton*> m_tabButtons;
     QVariantAnimation* m_fade = nullptr;
+    NoticeBar* m_notices = nullptr;
 };
 
 } // namespace orv

@@ -112,15 +112,7 @@ TxtOptionsSettingsScreen::TxtOptionsSettingsScreen(AppScope& scope, int tenantId
     column->addWidget(divider);
 
     m_pages = new QStackedWidget(this);
-    auto* loading = new QWidget(m_pages);
-    auto* progress = new QProgressBar(loading);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setMaximumWidth(120);
-    (new QVBoxLayout(loading))->addWidget(progress, 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-    m_error = keyOverviewNotice(m_pages);
-    m_pages->addWidget(m_error);
+    m_error = addKeyLoadingPages(m_pages);
     m_emptyPage = new QWidget(m_pages);
     auto* emptyColumn = new QVBoxLayout(m_emptyPage);
     auto* emptyIcon = new QLabel(m_emptyPage);
