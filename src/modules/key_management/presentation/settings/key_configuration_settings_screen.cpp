@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/components/widgets/compact_switch.h"
@@ -40,11 +41,11 @@ QString refusedDeactivation(const AppLocalizations& l) {
                   u"Le chiavi con consegne aperte non possono essere disattivate.");
 }
 
-QPushButton* iconButton(QWidget* parent, const QString& icon, const QString& tooltip) {
-    auto* b = new QPushButton(parent);
+QToolButton* iconButton(QWidget* parent, const QString& icon, const QString& tooltip) {
+    auto* b = new QToolButton(parent);
     b->setFixedSize(28, 28);
     b->setToolTip(tooltip);
-    b->setFlat(true);
+    b->setAutoRaise(true);
     b->setIcon(materialIcon(icon, 16, toQColor(BuildContextX::colors(parent).onSurfaceVariant)));
     return b;
 }
@@ -127,8 +128,8 @@ KeyConfigurationTile::KeyConfigurationTile(const KeyModel& key, int open, int to
         iconButton(this, QStringLiteral("delete"), l.pick(u"Löschen", u"Delete", u"Supprimer", u"Elimina"));
     m_edit->setEnabled(mayWrite);
     m_delete->setEnabled(mayWrite);
-    connect(m_edit, &QPushButton::clicked, this, actions.edit);
-    connect(m_delete, &QPushButton::clicked, this, actions.remove);
+    connect(m_edit, &QToolButton::clicked, this, actions.edit);
+    connect(m_delete, &QToolButton::clicked, this, actions.remove);
     row->addWidget(m_edit);
     row->addWidget(m_delete);
     column->addLayout(row);

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace orv {
@@ -36,16 +37,16 @@ public:
 
     const KeyModel& key() const { return m_key; }
     CompactSwitch* activeSwitch() const { return m_switch; }
-    QPushButton* editButton() const { return m_edit; }
-    QPushButton* deleteButton() const { return m_delete; }
+    QToolButton* editButton() const { return m_edit; }
+    QToolButton* deleteButton() const { return m_delete; }
     // The info pills' texts, in order.
     QStringList pills() const;
 
 private:
     KeyModel m_key;
     CompactSwitch* m_switch = nullptr;
-    QPushButton* m_edit = nullptr;
-    QPushButton* m_delete = nullptr;
+    QToolButton* m_edit = nullptr;
+    QToolButton* m_delete = nullptr;
     QList<QLabel*> m_pills;
 };
 

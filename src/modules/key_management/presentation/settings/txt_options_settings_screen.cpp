@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/messages/app_message_bus.h"
@@ -26,9 +27,9 @@ namespace {
 
 enum Page { loadingPage, errorPage, emptyPage, listPage };
 
-QPushButton* rowButton(QWidget* parent, const QString& icon, const QString& tooltip, bool enabled) {
-    auto* b = new QPushButton(parent);
-    b->setFlat(true);
+QToolButton* rowButton(QWidget* parent, const QString& icon, const QString& tooltip, bool enabled) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
     b->setFixedSize(28, 28);
     b->setToolTip(tooltip);
     b->setEnabled(enabled);
@@ -74,8 +75,8 @@ TxtOptionRow::TxtOptionRow(const TxtModel& option, const QString& icon, bool ena
                        enabled);
     m_delete = rowButton(this, QStringLiteral("delete"),
                          l.pick(u"Löschen", u"Delete", u"Supprimer", u"Elimina"), enabled);
-    connect(m_edit, &QPushButton::clicked, this, &TxtOptionRow::editRequested);
-    connect(m_delete, &QPushButton::clicked, this, &TxtOptionRow::deleteRequested);
+    connect(m_edit, &QToolButton::clicked, this, &TxtOptionRow::editRequested);
+    connect(m_delete, &QToolButton::clicked, this, &TxtOptionRow::deleteRequested);
     row->addWidget(m_edit);
     row->addWidget(m_delete);
 }

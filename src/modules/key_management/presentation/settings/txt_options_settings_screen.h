@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace orv {
@@ -25,8 +26,8 @@ public:
     const TxtModel& option() const { return m_option; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* sortLabel() const { return m_sort; }
-    QPushButton* editButton() const { return m_edit; }
-    QPushButton* deleteButton() const { return m_delete; }
+    QToolButton* editButton() const { return m_edit; }
+    QToolButton* deleteButton() const { return m_delete; }
 
     // The name shown: txtName, else txtSys, else "–".
     static QString displayName(const TxtModel& option);
@@ -43,8 +44,8 @@ private:
     bool m_enabled;
     QLabel* m_title = nullptr;
     QLabel* m_sort = nullptr;
-    QPushButton* m_edit = nullptr;
-    QPushButton* m_delete = nullptr;
+    QToolButton* m_edit = nullptr;
+    QToolButton* m_delete = nullptr;
 };
 
 // The settings tabs "Schlüsselkategorien" and "Benutzungsarten": the
