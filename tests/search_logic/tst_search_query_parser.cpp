@@ -155,13 +155,16 @@ private slots:
                                                              << "a:x\"y";
         QTest::newRow("nothing") << "  " << Filters{} << " "
                                  << "";
+        QTest::newRow("free words that would read as syntax are quoted")
+            << "-foo ort:Bern raum:Saal a: - x" << Filters{} << ""
+            << "\"-foo\" \"ort:Bern\" raum:Saal a: - x";
     }
 
     void build() {
         QFETCH(QString, contains);
         QFETCH(Filters, filters);
         QFETCH(QString, notContains);
-        QTEST(SearchQueryParser::build(contains, filters, notContains), "line");
+        QTEST(SearchQueryParser::build(contains, filters, notContains, {QStringLiteral(" ORT ")}), "line");
     }
 
     // A built line parses back to the same values, whatever white space
@@ -185,6 +188,27 @@ private slots:
         QCOMPARE(parsed.filters, filters);
         QCOMPARE(parsed.containsText, QStringLiteral("frei"));
         QCOMPARE(parsed.notContainsText, QStringLiteral("alt"));
+    }
+
+    // Free text that was quoted on input stays free text in the canonical
+    // line: written back bare, "-foo" would exclude and "ort:Bern" filter.
+    void quotedFreeTextReadsBackAsFreeText_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("dash") << "\"-foo\" Anna";
+        QTest::newRow("allowed key") << "\"ort:Bern\"";
+        QTest::newRow("inside a phrase") << "\"Anna name:x -y\"";
+    }
+
+    void quotedFreeTextReadsBackAsFreeText() {
+        QFETCH(QString, line);
+        const QSet<QString> keys{QStringLiteral("name"), QStringLiteral("ort")};
+        const ParsedSearchQuery parsed = SearchQueryParser::parse(keys, line);
+        QVERIFY(parsed.filters.isEmpty());
+        QVERIFY(parsed.notContainsText.isEmpty());
+        const ParsedSearchQuery again =
+            SearchQueryParser::parse(keys, SearchQueryParser::build(parsed.containsText, parsed.filters,
+                                                                    parsed.notContainsText, keys));
+        QCOMPARE(again, parsed);
     }
 };
 
