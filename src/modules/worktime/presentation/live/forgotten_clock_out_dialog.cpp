@@ -33,8 +33,6 @@ QString forgottenClockOutHint(const AppLocalizations& l10n) {
         u"effettivo.");
 }
 
-} // namespace
-
 ForgottenClockOutBody::ForgottenClockOutBody(AppInstant start, QWidget* parent)
     : QWidget(parent), m_start(start), m_startLocal(AppTime::inAppZone(start.toDateTime())),
       // 23:59 of the start day; the day's end is found from the next
