@@ -98,12 +98,8 @@ void WorktimeDashboardCard::rebuild() {
     m_total = m_timerValue = m_breakValue = nullptr;
     if (m_controls)
         m_controls->setParent(this); // taken out before the old body goes
-    if (m_body) {
-        // Later: the click that led here may come from a button in it.
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
+    delete m_body;
+    m_body = nullptr;
 
     if (m_authorizations.state().startStop != WorktimeAuthorizationLevel::none) {
         const AsyncValue<Unit>* bootstrap = m_bootstrap ? &m_bootstrap->state() : nullptr;
@@ -227,11 +223,15 @@ QWidget* WorktimeDashboardCard::buildError(const QString& message, bool withBoot
         materialIcon(QStringLiteral("refresh"), 18, toQColor(BuildContextX::colors(this).primary)));
     layout->addWidget(retry, 0, Qt::AlignLeft);
     // Loading again in place: the holders stay the ones everybody watches.
-    connect(retry, &QPushButton::clicked, this, [this, withBootstrap] {
-        if (withBootstrap && m_bootstrap)
-            m_bootstrap->refresh();
-        m_scope.read(liveTimerQueryProvider, m_tenantId).refresh();
-    });
+    // Queued, since the new outcome replaces this view and its button.
+    connect(
+        retry, &QPushButton::clicked, this,
+        [this, withBootstrap] {
+            if (withBootstrap && m_bootstrap)
+                m_bootstrap->refresh();
+            m_scope.read(liveTimerQueryProvider, m_tenantId).refresh();
+        },
+        Qt::QueuedConnection);
     return box;
 }
 
@@ -315,7 +315,7 @@ QWidget* WorktimeDashboardCard::buildContent(const WorktimeInputLiveState& state
     if (m_timerExists) {
         column->addSpacing(8);
         if (!m_controls)
-            m_controls = new WorktimeLiveControls(m_scope, m_tenantId, false, {});
+            m_controls = new WorktimeLiveControls(m_scope, m_tenantId, false, {}, this);
         column->addWidget(m_controls);
         m_controls->show();
     }
