@@ -1,9 +1,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/time/app_time.h"
 #include "live_views_fixture.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
+#include "modules/worktime/worktime_registration.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "support/foreign_zone.h"
 
@@ -126,6 +128,53 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(d.dialog(), dialog);
         QVERIFY(!d.answer);
+    }
+
+    // The shell's prompt with the module's hooks: a timer left running since
+    // yesterday on the gateway asks once, and the chosen end is booked. The
+    // session's clock stands at 2023-11-14.
+    void shellPromptBooksTheChosenEnd() {
+        Fixture f({1}, [](Fixture& fx, AppScope&) {
+            fx.store.withRecords([](devserver::Records& r) {
+                worktime::ProtoLiveTimer t =
+                    WorktimeMapper::liveTimerToProto(timerAt("2023-11-13T07:00:00", true));
+                t.set_id(0);
+                r.insert(kTenant, "live_timer", t);
+            });
+        });
+        QVERIFY(f.live().state().value().startTimeUtc);
+        registerWorktimeModule(f.scope());
+        const ShellHooks::LiveTimerSlot& slot = f.scope().read(shellHooksProvider).liveTimer;
+        QVERIFY(slot.showDialog);
+        Window host;
+        ForgottenClockOutPrompt prompt(slot, [&](AppInstant start, QObject* context,
+                                                 Callback<std::optional<ForgottenClockOutResult>> done) {
+            slot.showDialog(host.window.get(), start, context, std::move(done));
+        });
+        prompt.watch(kTenant);
+        QTRY_VERIFY(host.dialog());
+        // The live input answering again does not ask a second time.
+        f.live().applyLiveTimerUpdate(*f.liveTimer().state());
+        QCoreApplication::processEvents();
+        QCOMPARE(host.dialogs().size(), 1);
+
+        auto* body = host.dialog()->findChild<ForgottenClockOutBody*>();
+        QCOMPARE(body->selectedTime(), QTime(16, 0));
+        body->setSelectedTime(QTime(10, 0));
+        f.clock.setNow(utc("2023-11-14T08:00:00"));
+        QTest::mouseClick(host.dialog()->findChild<QPushButton*>("forgottenClockOutConfirm"), Qt::LeftButton);
+        QTRY_COMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(1));
+        worktime::ProtoFinalizeLiveTimerRequest sent;
+        QVERIFY(!wire::unpackInto(
+            f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).front().command->data(), sent));
+        const worktime::ProtoHourData& hour = sent.hour_data();
+        // 08:00 to 10:00 in Zurich, on the start day (the wire dates a day at
+        // its UTC midnight).
+        QCOMPARE(AppTime::fromProtoTimestamp(hour.date()).toDateTime().toUTC(), utc("2023-11-13T00:00:00"));
+        QCOMPARE(AppTime::fromProtoDuration(hour.start_time()), AppDuration(8h));
+        QCOMPARE(AppTime::fromProtoDuration(hour.end_time()), AppDuration(10h));
+        QTRY_VERIFY(!f.liveTimer().state());
+        QVERIFY(host.dialogs().isEmpty());
     }
 };
 
