@@ -2,14 +2,11 @@
 #include <QPushButton>
 
 #include "core/navigation/route_links.h"
-#include "core/startup/module_bootstrap.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "live_views_fixture.h"
 #include "modules/worktime/presentation/live/worktime_dashboard_card.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
-#include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
-#include "modules/worktime/worktime_app.h"
 #include "support/foreign_zone.h"
 
 using namespace orv;
@@ -17,57 +14,6 @@ using namespace orv::test;
 using namespace orv::test::liveviews;
 
 namespace {
-
-// What the gateway holds for the tenant before the screens load.
-struct Seed {
-    std::optional<LiveTimerModel> timer;
-    // Hours booked on 2024-06-10.
-    double bookedToday = 1.5;
-};
-
-void seedStore(devserver::RecordStore& store, const Seed& seed) {
-    store.withRecords([&](devserver::Records& r) {
-        worktime::ProtoProject project;
-        project.set_id(1);
-        project.set_name("Pfarrei Test");
-        r.insert(kTenant, "project", project);
-        worktime::ProtoProjectStructure structure;
-        structure.set_id(1);
-        structure.set_name("Mitarbeitende");
-        structure.set_project_id(1);
-        r.insert(kTenant, "project_structure", structure);
-        worktime::ProtoProjectArticle article;
-        article.set_id(2);
-        article.set_name("Verwaltung");
-        article.set_project_structure_id(1);
-        article.set_project_segment_id(1);
-        article.set_txt_sys_productiv("produktiv");
-        r.insert(kTenant, "project_article", article);
-        if (seed.bookedToday > 0) {
-            worktime::ProtoHourData hour =
-                WorktimeMapper::hoursToProto(booked(0, "2024-06-09T22:00:00", seed.bookedToday));
-            r.insert(kTenant, "hour", hour);
-        }
-        if (seed.timer) {
-            worktime::ProtoLiveTimer t = WorktimeMapper::liveTimerToProto(*seed.timer);
-            t.set_id(0);
-            r.insert(kTenant, "live_timer", t);
-        }
-    });
-}
-
-// The card's whole setting: the start-up routine, and the live input, day
-// handling and card on the fixture's clock; the store seeded first.
-std::function<void(Fixture&, AppScope&)> cardSetting(Seed seed) {
-    return [seed](Fixture& f, AppScope& scope) {
-        liveOnFixtureClock()(f, scope);
-        scope.overrideWith(liveTimerLifecycleProvider, [&f](AppScope& s, const int& tenant) {
-            return std::make_unique<LiveTimerLifecycleCoordinator>(s, tenant, &f.clock);
-        });
-        scope.read(moduleBootstrapsProvider).set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
-        seedStore(f.store, seed);
-    };
-}
 
 struct Card {
     Window host;

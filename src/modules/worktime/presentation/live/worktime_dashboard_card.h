@@ -47,13 +47,15 @@ public:
     // duration counts as zero.
     static QString _duration(AppDuration duration, bool withSeconds);
 
+    // What the ticker runs every second (the benchmark calls it directly).
+    void tick();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void rebuild();
-    void tick();
     void onMidnight();
     void armMidnight();
     void updateTicker();
