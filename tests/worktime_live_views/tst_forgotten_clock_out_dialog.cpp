@@ -8,6 +8,8 @@
 #include "modules/worktime/worktime_registration.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "support/foreign_zone.h"
+#include "support/screenshot.h"
+#include "support/ui_test_context.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -26,6 +28,7 @@ AppInstant zurich(const QString& wall) {
 
 // One open dialog and the answer it gave.
 struct OpenDialog {
+    UiTestContext ui;
     Window host;
     QObject context;
     std::optional<std::optional<ForgottenClockOutResult>> answer;
@@ -98,6 +101,8 @@ private slots:
                 QTest::mouseClick(d.confirm(), Qt::LeftButton);
             QCOMPARE(d.body()->errorText(), std::optional<QString>(kRefused));
             QVERIFY(!d.answer);
+            QCoreApplication::processEvents();
+            keepScreenshot(d.host.window->grab().toImage(), "forgotten_clock_out_refused.png");
             return;
         }
         if (picks.isEmpty())

@@ -8,6 +8,8 @@
 #include "modules/worktime/presentation/live/worktime_dashboard_card.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "support/foreign_zone.h"
+#include "support/screenshot.h"
+#include "support/ui_test_context.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -16,6 +18,7 @@ using namespace orv::test::liveviews;
 namespace {
 
 struct Card {
+    UiTestContext ui;
     Window host;
     WorktimeDashboardCard* card;
 
@@ -70,6 +73,11 @@ private slots:
         QVERIFY(c.card->isTicking());
         QVERIFY(c.controls() && !c.controls()->isHidden());
         QCOMPARE(c.controls()->stopButton()->text(), QStringLiteral("Ausstempeln"));
+        const QImage shot = c.card->grab().toImage();
+        keepScreenshot(shot, "worktime_card_running.png");
+        QLabel* status = c.label("worktime-dashboard-status");
+        QVERIFY(hasColorIn(shot, QRect(status->mapTo(c.card, QPoint(0, 0)), status->size()),
+                           toQColor(BuildContextX::colors(c.card).primary)));
         // Loaded before the projects, the name is only the separator: no line.
         QVERIFY(!c.card->findChild<QWidget*>("worktime-dashboard-project"));
 
@@ -141,6 +149,7 @@ private slots:
         QVERIFY(
             c.text("worktime-dashboard-warning").startsWith("Du hast vermutlich das Ausstempeln vergessen."));
         QCOMPARE(c.text("worktime-dashboard-timer"), QStringLiteral("24:00:00"));
+        keepScreenshot(c.card->grab().toImage(), "worktime_card_yesterday.png");
     }
 
     void withoutStartStopTheCardIsEmpty() {

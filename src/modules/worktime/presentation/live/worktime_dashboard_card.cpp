@@ -119,7 +119,7 @@ void WorktimeDashboardCard::rebuild() {
         }
     }
     if (m_body)
-        m_layout->addWidget(m_body);
+        m_layout->addWidget(m_body, 0, Qt::AlignTop);
     updateTicker();
 }
 
