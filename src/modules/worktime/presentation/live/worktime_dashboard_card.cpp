@@ -110,8 +110,10 @@ void WorktimeDashboardCard::rebuild() {
         } else {
             connectLive();
             const AsyncValue<WorktimeInputLiveState>& live = m_live->state();
-            if (live.hasValue())
-                m_body = buildContent(live.value());
+            // A reload keeps showing the value it replaces.
+            if (const std::optional<WorktimeInputLiveState> shown =
+                    live.hasValue() ? live.valueOrNull() : live.previousValue())
+                m_body = buildContent(*shown);
             else if (live.hasError())
                 m_body = buildError(live.errorMessage(), false);
             else

@@ -65,7 +65,9 @@ WorktimeLiveControls::~WorktimeLiveControls() = default;
 
 void WorktimeLiveControls::refresh() {
     const AsyncValue<WorktimeInputLiveState>& live = m_live.state();
-    const std::optional<WorktimeInputLiveState> state = live.valueOrNull();
+    // A reload keeps showing the value it replaces.
+    const std::optional<WorktimeInputLiveState> state =
+        live.hasValue() ? live.valueOrNull() : live.previousValue();
     const WorktimeAuthorizationLevel level = m_authorizations.state().startStop;
     m_timer = !state || !state->startTimeUtc ? TimerState::none
               : state->isRunning             ? TimerState::running
