@@ -73,11 +73,15 @@ private slots:
         QVERIFY(c.card->isTicking());
         QVERIFY(c.controls() && !c.controls()->isHidden());
         QCOMPARE(c.controls()->stopButton()->text(), QStringLiteral("Ausstempeln"));
-        const QImage shot = c.card->grab().toImage();
-        keepScreenshot(shot, "worktime_card_running.png");
+        // The status shows in the primary colour once the layout has settled.
         QLabel* status = c.label("worktime-dashboard-status");
-        QVERIFY(hasColorIn(shot, QRect(status->mapTo(c.card, QPoint(0, 0)), status->size()),
-                           toQColor(BuildContextX::colors(c.card).primary)));
+        auto statusInPrimary = [&] {
+            return hasColorIn(c.card->grab().toImage(),
+                              QRect(status->mapTo(c.card, QPoint(0, 0)), status->size()),
+                              toQColor(BuildContextX::colors(c.card).primary));
+        };
+        QTRY_VERIFY(statusInPrimary());
+        keepScreenshot(c.card->grab().toImage(), "worktime_card_running.png");
         // Loaded before the projects, the name is only the separator: no line.
         QVERIFY(!c.card->findChild<QWidget*>("worktime-dashboard-project"));
 
