@@ -585,6 +585,44 @@ void DocumentRepository::getDownloadUrl(int tenantId, int documentId, QObject* c
     linkFor(tenantId, documentId, false, context, std::move(done));
 }
 
+bool DocumentRepository::isPreviewAddress(const QString& address) const {
+    const QString& restBase = m_transfer.config().restBase;
+    if (!DocumentTransfer::isAllowedBase(restBase))
+        return false;
+    const QUrl base(restBase, QUrl::StrictMode);
+    const QUrl url(address, QUrl::StrictMode);
+    const auto defaultPort = [](const QUrl& u) { return u.scheme() == u"https" ? 443 : 80; };
+    return url.isValid() && url.userInfo().isEmpty() && url.scheme().toLower() == base.scheme().toLower() &&
+           url.host().toLower() == base.host().toLower() &&
+           url.port(defaultPort(url)) == base.port(defaultPort(base));
+}
+
+void DocumentRepository::fetchPreview(const QString& address, QObject* context,
+                                      Callback<RepoResult<QByteArray>> done) {
+    using R = RepoResult<QByteArray>;
+    auto pending = PendingCallback<R>::make(context, std::move(done),
+                                            R::failureMessage(QStringLiteral("Vorschau abgebrochen.")));
+    if (!isPreviewAddress(address)) {
+        // Answered later all the same, as every callback here is.
+        QMetaObject::invokeMethod(
+            context,
+            [pending] { pending->finish(R::failureMessage(QStringLiteral("Vorschau-Adresse ungültig."))); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_transfer.fetch(QUrl(address, QUrl::StrictMode), routingHeaders(), maxPreviewBytes, context,
+                     [pending](const TransferAnswer& answer) {
+                         if (answer.failed())
+                             return pending->finish(R::failureMessage(answer.failure));
+                         if (answer.status != 200)
+                             return pending->finish(
+                                 R::failureMessage(QStringLiteral("Vorschau fehlgeschlagen: %1 %2")
+                                                       .arg(answer.status)
+                                                       .arg(QString::fromUtf8(answer.reason))));
+                         pending->finish(R::success(answer.body));
+                     });
+}
+
 void DocumentRepository::linkFor(int tenantId, int documentId, bool preview, QObject* context,
                                  Callback<RepoResult<QString>> done) {
     using R = RepoResult<QString>;

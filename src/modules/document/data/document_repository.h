@@ -102,6 +102,15 @@ public:
     void getPreviewUrl(int tenantId, int documentId, QObject* context, Callback<RepoResult<QString>> done);
     void getDownloadUrl(int tenantId, int documentId, QObject* context, Callback<RepoResult<QString>> done);
 
+    // The largest preview the client fetches into memory.
+    static constexpr qint64 maxPreviewBytes = 64 * 1024 * 1024;
+    // Whether address lies on the REST server (its scheme, host and port),
+    // where preview links point: only there does a preview fetch bytes.
+    bool isPreviewAddress(const QString& address) const;
+    // The bytes behind a preview address, aborted when context goes; an
+    // address elsewhere fails without any request.
+    void fetchPreview(const QString& address, QObject* context, Callback<RepoResult<QByteArray>> done);
+
     void queryStreamFolderUserRights(int tenantId, int folderId, QObject* context,
                                      Callback<RepoResult<QList<DocumentFolderUserRights>>> done) override;
     void queryStreamFolderRoleRights(int tenantId, int folderId, QObject* context,
