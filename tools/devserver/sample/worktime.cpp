@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 
 #include "core/time/app_date.h"
@@ -338,6 +339,19 @@ struct TenantSeed {
         }
     }
 
+    // The user's live timer, running since start.
+    void runningTimer(const QDateTime& start) {
+        worktime::ProtoLiveTimer timer;
+        timer.set_user_id(int(SampleData::userId));
+        timer.set_project_structure_id(kStructureId);
+        timer.set_project_segement_id(segmentOf(kArticles[0]));
+        timer.set_project_article_id(kArticles[0].id);
+        *timer.mutable_start_time_utc() = AppTime::toProtoTimestamp(start);
+        *timer.mutable_break_duration() = at(0, 0);
+        timer.set_is_running(true);
+        records.insert(tenantId, kTimerKind, timer);
+    }
+
     // 20,000 entries of an hour or two, eight per weekday going back.
     void hoursLarge(QDate today) {
         int written = 0;
@@ -370,7 +384,8 @@ void installWorktimeSample(RecordStore& store, FileTransfers&, const SampleOptio
     store.onCommand(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER, &finalize);
     store.onCommand(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER, &rollover);
 
-    const QDate today = AppDate::calendarDate(AppTime::now());
+    const QDateTime now = AppTime::now();
+    const QDate today = AppDate::calendarDate(now);
     std::mt19937 random = sampleRandom("worktime");
     store.withRecords([&](Records& records) {
         for (const SampleTenant& t : SampleData::tenants()) {
@@ -383,6 +398,19 @@ void installWorktimeSample(RecordStore& store, FileTransfers&, const SampleOptio
             } else {
                 seed.requiredHours(today);
                 seed.hours(today);
+            }
+            // The first tenant clocked in this morning and booked the early
+            // hours; in the second the user forgot to clock out yesterday.
+            if (t.id == SampleData::tenants().first().id) {
+                if (isWeekday(today))
+                    seed.hour(today, kArticles[1], 1.25, std::pair(6, 0), false, "Post");
+                seed.runningTimer(
+                    std::clamp(now.addSecs(-3600), AppDate::dateOnly(now),
+                               AppTime::dateTime(today.year(), today.month(), today.day(), 7, 30)));
+            } else {
+                const QDate yesterday = today.addDays(-1);
+                seed.runningTimer(
+                    AppTime::dateTime(yesterday.year(), yesterday.month(), yesterday.day(), 8, 0));
             }
         }
     });
