@@ -89,9 +89,13 @@ private slots:
         QCOMPARE(opensslDecrypt(readAll(file)), QByteArray(R"({"k":"v"})"));
 
         const QString foreign = path("foreign.aes");
-        writeAll(foreign, opensslEncrypt(R"({"n":12,"b":true,"z":null,"s":"x"})", QByteArray(16, '\x07')));
+        writeAll(foreign, opensslEncrypt(R"({"n":12,"b":true,"z":null,"s":"x","f":-2.5,"big":1e300})",
+                                         QByteArray(16, '\x07')));
         SecureStorageDesktop reader(foreign, keyB64);
         QCOMPARE(reader.read("n"), std::optional<QString>("12"));
+        QCOMPARE(reader.read("f"), std::optional<QString>("-2.5"));
+        // Beyond any integer: read as it is written, not cast out of range.
+        QCOMPARE(reader.read("big"), std::optional<QString>("1.0000000000000001e+300"));
         QCOMPARE(reader.read("b"), std::optional<QString>("true"));
         QCOMPARE(reader.read("z"), std::optional<QString>(""));
         QCOMPARE(reader.read("s"), std::optional<QString>("x"));

@@ -155,6 +155,9 @@ private slots:
                                                              << "a:x\"y";
         QTest::newRow("nothing") << "  " << Filters{} << " "
                                  << "";
+        QTest::newRow("free words that look like syntax are quoted")
+            << "-foo ort:Bern a: - x" << Filters{} << ""
+            << "\"-foo\" \"ort:Bern\" a: - x";
     }
 
     void build() {
@@ -185,6 +188,26 @@ private slots:
         QCOMPARE(parsed.filters, filters);
         QCOMPARE(parsed.containsText, QStringLiteral("frei"));
         QCOMPARE(parsed.notContainsText, QStringLiteral("alt"));
+    }
+
+    // Free text that was quoted on input stays free text in the canonical
+    // line: written back bare, "-foo" would exclude and "ort:Bern" filter.
+    void quotedFreeTextReadsBackAsFreeText_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("dash") << "\"-foo\" Anna";
+        QTest::newRow("allowed key") << "\"ort:Bern\"";
+        QTest::newRow("inside a phrase") << "\"Anna name:x -y\"";
+    }
+
+    void quotedFreeTextReadsBackAsFreeText() {
+        QFETCH(QString, line);
+        const QSet<QString> keys{QStringLiteral("name"), QStringLiteral("ort")};
+        const ParsedSearchQuery parsed = SearchQueryParser::parse(keys, line);
+        QVERIFY(parsed.filters.isEmpty());
+        QVERIFY(parsed.notContainsText.isEmpty());
+        const ParsedSearchQuery again = SearchQueryParser::parse(
+            keys, SearchQueryParser::build(parsed.containsText, parsed.filters, parsed.notContainsText));
+        QCOMPARE(again, parsed);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/system/secure_storage_desktop.h"
 
+#include <cmath>
 #include <memory>
 
 #include <QDebug>
@@ -69,7 +70,8 @@ QString jsonValueText(const QJsonValue& v) {
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const double d = v.toDouble();
-        if (d == double(qint64(d)))
+        // Whole numbers as integers; the cast is defined only within qint64's range.
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d))
             return QString::number(qint64(d));
         return QString::number(d, 'g', 17);
     }

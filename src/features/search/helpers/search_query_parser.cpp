@@ -55,6 +55,14 @@ QStringList wordsOf(const QString& text) {
     return words;
 }
 
+// A free word that would read back as an excluded word or a filter.
+bool readsAsSyntax(const QString& word) {
+    if (word.size() >= 2 && word.startsWith(u'-'))
+        return true;
+    const qsizetype colon = word.indexOf(u':');
+    return colon >= 1 && colon < word.size() - 1;
+}
+
 bool containsSpace(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
@@ -118,9 +126,9 @@ QString SearchQueryParser::build(const QString& containsText, const QList<Parsed
             continue;
         parts.append(key + u':' + (containsSpace(value) ? kQuote + value + kQuote : value));
     }
-    const QString contains = containsText.trimmed();
-    if (!contains.isEmpty())
-        parts.append(contains);
+    // Quoted, "-word" and "key:value" are free text again when read back.
+    for (const QString& word : wordsOf(containsText))
+        parts.append(readsAsSyntax(word) ? kQuote + word + kQuote : word);
     for (const QString& word : wordsOf(notContainsText))
         parts.append(u'-' + word);
     return parts.join(u' ').trimmed();
