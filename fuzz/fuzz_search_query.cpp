@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (holdsQuote(parsed))
         return 0;
     const QString canonical =
-        SearchQueryParser::build(parsed.containsText, parsed.filters, parsed.notContainsText);
+        SearchQueryParser::build(parsed.containsText, parsed.filters, parsed.notContainsText, keys);
     const ParsedSearchQuery again = SearchQueryParser::parse(keys, canonical);
     // Runs of white space in the free text come back as one blank.
     if (again.filters != parsed.filters || again.containsText != parsed.containsText.simplified() ||

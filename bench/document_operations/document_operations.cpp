@@ -21,29 +21,20 @@
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/tree/document_tree_ui.h"
 #include "modules/document/working_copy/local_document_manager.h"
+#include "support/bench_support.h"
 #include "support/document_back_end.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_http_server.h"
 
 using namespace orv;
+using bench::waitFor;
 
 namespace {
 
 constexpr int kTenant = 1;
 constexpr int kDocuments = 1000;
 constexpr int kBurst = 200;
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 10 * 60 * 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 int run() {
     QTemporaryDir dir;

@@ -155,16 +155,16 @@ private slots:
                                                              << "a:x\"y";
         QTest::newRow("nothing") << "  " << Filters{} << " "
                                  << "";
-        QTest::newRow("free words that look like syntax are quoted")
-            << "-foo ort:Bern a: - x" << Filters{} << ""
-            << "\"-foo\" \"ort:Bern\" a: - x";
+        QTest::newRow("free words that would read as syntax are quoted")
+            << "-foo ort:Bern raum:Saal a: - x" << Filters{} << ""
+            << "\"-foo\" \"ort:Bern\" raum:Saal a: - x";
     }
 
     void build() {
         QFETCH(QString, contains);
         QFETCH(Filters, filters);
         QFETCH(QString, notContains);
-        QTEST(SearchQueryParser::build(contains, filters, notContains), "line");
+        QTEST(SearchQueryParser::build(contains, filters, notContains, {QStringLiteral(" ORT ")}), "line");
     }
 
     // A built line parses back to the same values, whatever white space
@@ -205,8 +205,9 @@ private slots:
         const ParsedSearchQuery parsed = SearchQueryParser::parse(keys, line);
         QVERIFY(parsed.filters.isEmpty());
         QVERIFY(parsed.notContainsText.isEmpty());
-        const ParsedSearchQuery again = SearchQueryParser::parse(
-            keys, SearchQueryParser::build(parsed.containsText, parsed.filters, parsed.notContainsText));
+        const ParsedSearchQuery again =
+            SearchQueryParser::parse(keys, SearchQueryParser::build(parsed.containsText, parsed.filters,
+                                                                    parsed.notContainsText, keys));
         QCOMPARE(again, parsed);
     }
 };

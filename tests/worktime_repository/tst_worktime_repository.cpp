@@ -4,6 +4,8 @@
 
 #include "core.pb.h"
 #include "core/grpc/grpc_gateway_service.h"
+#include "core/time/app_date.h"
+#include "core/time/app_time.h"
 #include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
@@ -443,9 +445,20 @@ private slots:
         QCOMPARE(balances.data()->at(0).perYearDate.date().addYears(1),
                  balances.data()->at(1).perYearDate.date());
 
+        // The user clocked in this morning in the first tenant and forgot to
+        // clock out yesterday in the second.
+        const QDate today = AppDate::calendarDate(AppTime::now());
+        for (int tenant : {1, 2}) {
+            const auto running = await<LiveTimerModel>(
+                [&](auto done) { f.repository.queryLiveTimer(tenant, &f.context, done); });
+            QVERIFY(running.isSuccess());
+            QVERIFY(running.data()->isRunning);
+            QCOMPARE(AppDate::calendarDate(running.data()->startTimeUtc),
+                     tenant == 1 ? today : today.addDays(-1));
+        }
         // No timer: the server's own error, for the caller to tell apart.
         const auto timer =
-            await<LiveTimerModel>([&](auto done) { f.repository.queryLiveTimer(1, &f.context, done); });
+            await<LiveTimerModel>([&](auto done) { f.repository.queryLiveTimer(3, &f.context, done); });
         QVERIFY(timer.isFailure());
         QVERIFY(timer.message()->contains("Bad state: No element"));
     }
@@ -484,7 +497,13 @@ private slots:
                     f.repository.deleteHour(2, changed, &f.context, done);
                 }).isSuccess());
 
-        // A timer: started, found, rolled over without a booking, finished.
+        // A timer: started, found, rolled over without a booking, finished
+        // (after the sample's forgotten one is gone).
+        const auto forgotten =
+            await<LiveTimerModel>([&](auto done) { f.repository.queryLiveTimer(2, &f.context, done); });
+        QVERIFY(await<LiveTimerModel>([&](auto done) {
+                    f.repository.deleteLiveTimer(2, *forgotten.data(), &f.context, done);
+                }).isSuccess());
         LiveTimerModel started = someTimer();
         started.id = 0;
         const auto timer = await<LiveTimerModel>(

@@ -15,6 +15,7 @@
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
+#include "worktime_input_catalogue.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -63,24 +64,6 @@ HourModel timed(int id, const QDateTime& date, TimeOfDay start, TimeOfDay end) {
     return e;
 }
 
-// Read and write bits of the four input actions: lunch 0/1, kilometres
-// 2/3, from/to 4/5, hours 6/7.
-QJsonArray inputCatalogue() {
-    auto mask = [](int bit) {
-        return QString::fromLatin1(PermissionMask::fromBits({bit}).bytes().toBase64());
-    };
-    QJsonArray catalogue;
-    int bit = 0;
-    for (const QString& key : {WorktimeActionKeys::lunch, WorktimeActionKeys::travelCosts,
-                               WorktimeActionKeys::inputFromTo, WorktimeActionKeys::inputHours}) {
-        catalogue.append(QJsonObject{{"profileactionSys", key},
-                                     {"profileactionPermissionMaskRead", mask(bit)},
-                                     {"profileactionPermissionMaskWrite", mask(bit + 1)}});
-        bit += 2;
-    }
-    return catalogue;
-}
-
 // The form holder, with a way to publish a state the controls would not
 // produce (an unaligned time, a missing selection).
 class TestInput : public WorktimeInput {
@@ -110,7 +93,7 @@ struct Fixture {
     Watch<HourEntryActions> watched;
 
     explicit Fixture(QList<int> bits = {1, 3, 5, 7}) {
-        life.auth.server.setActionPermissions(inputCatalogue());
+        life.auth.server.setActionPermissions(worktimeInputCatalogue());
         life.addUser("dora", kUserId, maskClaims({{kTenant, bits}}));
         store.onCommand(
             communicator::WT_COMMAND_HOUR_DATA,

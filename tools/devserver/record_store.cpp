@@ -216,8 +216,23 @@ std::optional<test::Reply> RecordStore::answer(const test::RecordedRequest& requ
     return std::move(answer.reply);
 }
 
+RecordStore::~RecordStore() {
+    for (const std::shared_ptr<ServeLink>& link : m_links) {
+        std::lock_guard lock(link->mutex);
+        link->store = nullptr;
+    }
+}
+
 void RecordStore::serve(test::TestGateway& gateway) {
-    gateway.setResponder([this](const test::RecordedRequest& request) { return answer(request); });
+    auto link = std::make_shared<ServeLink>();
+    link->store = this;
+    m_links.push_back(link);
+    gateway.setResponder([link](const test::RecordedRequest& request) -> std::optional<test::Reply> {
+        std::lock_guard lock(link->mutex);
+        if (!link->store)
+            return std::nullopt;
+        return link->store->answer(request);
+    });
     setPushSink([&gateway](const ProtoCommand& command) { gateway.pushLive(command); });
 }
 

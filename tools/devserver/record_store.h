@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -111,9 +112,15 @@ public:
     std::optional<test::Reply> answer(const test::RecordedRequest& request);
 
     // Lets a test gateway answer every data call from this store and push
-    // its changes to the gateway's live calls. The store must outlive the
-    // gateway's calls.
+    // its changes to the gateway's live calls. A store that goes first
+    // waits for the call it is answering; the gateway's later calls get no
+    // answer from it.
     void serve(test::TestGateway& gateway);
+
+    RecordStore() = default;
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
 
     // Runs f with the records under the store's lock.
     template <class F> auto withRecords(F&& f) {
@@ -148,6 +155,14 @@ private:
         Handler handler;
     };
     void add(int action, Kind kind, Handler handler);
+
+    // What a serving gateway's responder reaches the store through, so a
+    // store destroyed before the gateway is never called.
+    struct ServeLink {
+        std::mutex mutex;
+        RecordStore* store = nullptr;
+    };
+    std::vector<std::shared_ptr<ServeLink>> m_links;
 
     mutable std::mutex m_mutex;
     Records m_records;

@@ -1,17 +1,26 @@
 #include "app/router/app_router_provider.h"
 
+#include <QPointer>
+
 #include "core/auth/auth_notifier.h"
 #include "core/grpc/update_gate.h"
 #include "core/navigation/module_registry.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 
 namespace orv {
 
-const Provider<AppRouterHolder> appRouterProvider{QStringLiteral("appRouterProvider"), [](AppScope& scope) {
-                                                      return std::make_unique<AppRouterHolder>(
-                                                          scope.read(authNotifierProvider),
-                                                          appRoutes(scope.read(moduleRegistryProvider)));
-                                                  }};
+const Provider<AppRouterHolder> appRouterProvider{
+    QStringLiteral("appRouterProvider"), [](AppScope& scope) {
+        auto holder = std::make_unique<AppRouterHolder>(scope.read(authNotifierProvider),
+                                                        appRoutes(scope.read(moduleRegistryProvider)));
+        // Screens reach the router by route name only.
+        scope.read(routeLinksProvider).goNamed =
+            [router = QPointer<AppRouterHolder>(holder.get())](const QString& name) {
+                return router && router->router().goNamed(name);
+            };
+        return holder;
+    }};
 
 AppRouterHolder::AppRouterHolder(AuthNotifier& auth, QList<RouteDef> routes, QObject* parent)
     : QObject(parent), m_auth(auth), m_routes(std::move(routes)) {

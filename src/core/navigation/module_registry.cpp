@@ -41,6 +41,8 @@ QList<RouteDef> ModuleRegistry::routes() const {
         for (const ModuleRoutes::Route& r : m.routes())
             out.append({r.path, r.name, branch});
     }
+    for (const ModuleRoutes::Route& r : m_searchRoutes)
+        out.append({r.path, r.name, kSearchBranchIndex});
     return out;
 }
 

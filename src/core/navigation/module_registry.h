@@ -84,11 +84,19 @@ public:
     // In the order the modules registered.
     const std::deque<ModuleRoutes>& modules() const { return m_modules; }
 
-    // Every route of every module, each with its module's branch.
+    // Every route of every module, each with its module's branch, then the
+    // search branch's routes.
     QList<RouteDef> routes() const;
     // The module and route of a route name; none for a name no module gave.
     std::optional<std::pair<const ModuleRoutes*, const ModuleRoutes::Route*>>
     routeNamed(const QString& name) const;
+
+    // A route of the search branch, which belongs to no tab: its page comes
+    // whole from page, shell included.
+    void addSearchRoute(QString path, QString name, ModuleRoutes::PageBuilder page) {
+        m_searchRoutes.append({std::move(path), std::move(name), std::move(page)});
+    }
+    const QList<ModuleRoutes::Route>& searchRoutes() const { return m_searchRoutes; }
 
     // The page of one of the frame's own routes (outside every module's
     // branch, "help_licenses"), given by the part of the program that
@@ -104,6 +112,7 @@ public:
 private:
     // A deque: an entry stays where it is while later modules register.
     std::deque<ModuleRoutes> m_modules;
+    QList<ModuleRoutes::Route> m_searchRoutes;
     std::map<QString, ModuleRoutes::PageBuilder> m_framePages;
 };
 

@@ -4,6 +4,7 @@
 #include "core/navigation/shell_hooks.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
+#include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/providers/actions/live_timer_actions.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
 #include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
@@ -37,6 +38,7 @@ void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
             scope.read(liveTimerLifecycleProvider, tenantId);
     };
     slot.stopWatcher = [&scope](int tenantId) { scope.invalidate(liveTimerLifecycleProvider, tenantId); };
+    slot.showDialog = &showForgottenClockOutDialog;
     slot.discardPreviousDayTimer = [&scope](int tenantId, QObject* context, Callback<bool> done) {
         scope.read(liveTimerActionsProvider, tenantId).discardPreviousDayTimer(context, std::move(done));
     };

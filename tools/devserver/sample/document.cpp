@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QImage>
 #include <QString>
 
 #include "devserver/file_transfers.h"
@@ -74,6 +76,38 @@ QByteArray htmlBody(const QString& title) {
     return (QStringLiteral("<!DOCTYPE html><html><body><h1>") + title.toHtmlEscaped() +
             QStringLiteral("</h1><p>Aushang</p></body></html>\n"))
         .toUtf8();
+}
+
+QByteArray pngBody() {
+    // A church front under an evening sky, drawn pixel by pixel so that no
+    // font or paint engine is needed: a picture the preview can show.
+    constexpr int width = 320;
+    constexpr int height = 220;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const int shade = 120 + y * 100 / height;
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(shade / 2, shade * 3 / 4, shade + 35 > 255 ? 255 : shade + 35));
+    }
+    const auto fill = [&image](int left, int top, int right, int bottom, QRgb colour) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                image.setPixel(x, y, colour);
+    };
+    fill(0, 180, width, height, qRgb(70, 120, 60)); // meadow
+    fill(110, 110, 250, 180, qRgb(230, 220, 200));  // nave
+    fill(140, 50, 180, 180, qRgb(215, 205, 185));   // tower
+    for (int row = 0; row < 30; ++row)              // spire
+        fill(160 - row * 2 / 3, 20 + row, 160 + row * 2 / 3 + 1, 21 + row, qRgb(90, 60, 50));
+    fill(158, 8, 162, 20, qRgb(200, 170, 60)); // cross
+    fill(154, 12, 166, 15, qRgb(200, 170, 60));
+    fill(150, 140, 170, 180, qRgb(110, 70, 40));  // door
+    fill(200, 125, 215, 150, qRgb(90, 130, 190)); // window
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 const FileKind kKinds[] = {{"pdf", &pdfBody}, {"txt", &textBody}, {"csv", &csvBody}, {"html", &htmlBody}};
@@ -183,6 +217,8 @@ public:
             if (t >= int(std::size(kTopFolders)))
                 topName += QStringLiteral(" %1").arg(t / int(std::size(kTopFolders)) + 1);
             const int top = folder(topName, 0);
+            if (t == 0)
+                m_firstTop = top;
             addDocuments(top, documentsPerFolder);
             for (int s = 0; s < subsPerTop; ++s) {
                 const int sub = folder(QString::fromLatin1(kSubFolders[s % std::size(kSubFolders)]), top);
@@ -200,6 +236,7 @@ public:
             addDocument(templates, QString::fromLatin1(name), kKinds[0], kTemplateType);
         addDocuments(templates, 1);
         seedSearchExamples();
+        seedPicture();
     }
 
 private:
@@ -255,6 +292,25 @@ private:
 
     const SampleUser& user() { return kUsers[m_random() % std::size(kUsers)]; }
 
+    // A picture in the first folder, for the image preview. Last and drawn
+    // without the random source, so the other records stay as they were.
+    void seedPicture() {
+        ProtoDocument record;
+        record.set_name("Kirchenansicht");
+        record.set_ending("png");
+        record.set_description("Ansicht von Süden");
+        record.set_folder_id(m_firstTop);
+        record.set_document_tenant_id(m_tenant.id);
+        record.set_created_date(1714557600000LL); // 1 May 2024
+        record.set_created_user_id(kUsers[1].id);
+        record.set_created_user_name(kUsers[1].name);
+        record.set_changed_date(1729989000000LL); // 27 October 2024
+        record.set_changed_user_id(int(SampleData::userId));
+        record.set_changed_user_name(SampleData::userName);
+        const qint64 id = m_records.insert(m_tenant.id, kDocumentKind, record);
+        m_bodies.push_back({id, pngBody()});
+    }
+
     // What the document search must sort out, found by "Gemeindebrief": a
     // document, a link to it (listed as itself), and a document of another
     // tenant filed in this tenant's tree (never listed). Drawn without the
@@ -292,6 +348,7 @@ private:
     const SampleTenant& m_tenant;
     std::mt19937& m_random;
     bool m_large;
+    int m_firstTop = 0;
     Bodies m_bodies;
 };
 
@@ -303,6 +360,7 @@ QByteArray samplePdf(const QString& title) {
 
 void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options) {
     installDocumentRightsSample(store);
+    installDocumentTemplateSample(store, files);
     store.onQuery(communicator::DOC_QUERY_ROOT_FOLDER_BY_DOCUMENT_ID, &rootFolderByDocument);
     store.onQuery(communicator::DOC_QUERY_DOCUMENT_BY_ID,
                   RecordStore::recordById(kDocumentKind, ProtoDocument::default_instance()));

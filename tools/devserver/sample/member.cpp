@@ -205,6 +205,55 @@ std::vector<int> seedGroups(Records& records, int tenant) {
     return personGroups;
 }
 
+// Members named like some recipients of the key-management sample, so that
+// the person search of its distribution form finds them: one household
+// each, with every field the form takes over. Made after the random
+// register, which stays as it was.
+void seedKnownRecipients(Records& records, int tenant, int firstHousehold, int& nextPerson,
+                         TenantRegister& reg) {
+    struct Known {
+        const char* first;
+        const char* last;
+        int gender;
+        const char* street;
+    };
+    const Known known[] = {
+        {"Anna", "Ammann", kFemale, "Kirchweg 4"},  {"Beat", "Bucher", kMale, "Seeweg 12"},
+        {"Karin", "Meier", kFemale, "Lindenhof 7"}, {"Hugo", "Huber", kMale, "Dorfstrasse 21"},
+        {"Rosa", "Roos", kFemale, "Mattenweg 3"},   {"Peter", "Portmann", kMale, "Seeweg 30"}};
+    int hh = firstHousehold;
+    for (const Known& k : known) {
+        const int key = nextPerson++;
+        member::ProtoHhBwFamily family;
+        *family.add_datas() = dataOf(hh, true, street, k.street);
+        *family.add_datas() = dataOf(hh, true, place, std::to_string(kFirstPlace + 2)); // Luzern
+        *family.add_datas() = dataOf(hh, true, phone, "+41 41 " + std::to_string(300'0000 + hh));
+        member::ProtoHhBw* link = family.add_entries();
+        link->set_id(key);
+        link->set_key_id_hh(hh);
+        link->set_key_id_bw(key);
+        link->set_state_id(kActive);
+        *family.add_datas() = dataOf(key, false, firstName, k.first);
+        *family.add_datas() = dataOf(key, false, lastName, k.last);
+        *family.add_datas() = dataOf(key, false, birthDate, "15.03.1968");
+        *family.add_datas() = dataOf(key, false, gender, std::to_string(k.gender));
+        *family.add_datas() = dataOf(key, false, status, std::to_string(kActive));
+        *family.add_datas() = dataOf(key, false, email,
+                                     QString::fromUtf8(k.first).toLower().toStdString() + "." +
+                                         QString::fromUtf8(k.last).toLower().toStdString() + "@example.org");
+        member::ProtoMemberSummary summary;
+        summary.set_bw_id(key);
+        summary.set_first_name(k.first);
+        summary.set_last_name(k.last);
+        summary.set_birth_date_ts(AppTime::dateTime(1968, 3, 15).toMSecsSinceEpoch());
+        records.put(tenant, kSummaryKind, key, wire::pack(summary));
+        reg.persons.push_back(summary);
+        reg.householdOf[key] = hh;
+        records.put(tenant, kHouseholdKind, hh, wire::pack(family));
+        ++hh;
+    }
+}
+
 void seedRegister(Records& records, int tenant, int households, std::mt19937& random, TenantRegister& reg) {
     seedFieldsAndLists(records, tenant);
     const std::vector<int> personGroups = seedGroups(records, tenant);
@@ -260,6 +309,7 @@ void seedRegister(Records& records, int tenant, int households, std::mt19937& ra
         }
         records.put(tenant, kHouseholdKind, hh, wire::pack(family));
     }
+    seedKnownRecipients(records, tenant, households + 1, nextPerson, reg);
 }
 
 StoreAnswer membersOfGroup(const Registers& registers, Records& records, const StoreCall& call) {

@@ -56,6 +56,9 @@ void installEventSample(RecordStore& store, FileTransfers& files, const SampleOp
 void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 // The rights of the sample folders: users and roles, saved and propagated.
 void installDocumentRightsSample(RecordStore& store);
+// Template links to further root folders, documents made from templates,
+// and shares of root folders with the other sample tenants.
+void installDocumentTemplateSample(RecordStore& store, FileTransfers& files);
 // Key sets, their distributions and room assignments, the text options,
 // the receipt template, and the receipts and lists the server makes.
 void installKeyManagementSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 
 #include "core/time/app_date.h"
@@ -42,11 +43,16 @@ struct Article {
     const char* worktype;
 };
 constexpr Article kArticles[] = {
-    {1, "Seelsorge", "produktiv", ""},       {2, "Verwaltung", "produktiv", ""},
-    {3, "Weiterbildung", "unproduktiv", ""}, {4, "Krankheit", "absenz", "einzeln"},
-    {5, "Arzttermin", "absenz", "einzeln"},  {6, "Ferien", "absenz", "ferien"},
+    {1, "Seelsorge", "produktiv", ""},         {2, "Verwaltung", "produktiv", ""},
+    {3, "Weiterbildung", "unproduktiv", ""},   {4, "Krankheit", "absenz", "einzeln"},
+    {5, "Arzttermin", "absenz", "einzeln"},    {6, "Ferien", "absenz", "ferien"},
+    {7, "Ferien Vorjahr", "absenz", "ferien"},
 };
 constexpr int kStructureId = 1;
+constexpr int kChoirProjectId = 2;
+constexpr int kChoirStructureId = 2;
+constexpr int kChoirSegmentId = 3;
+constexpr Article kChoirArticle{8, "Chorprobe", "produktiv", ""};
 // Work in the first segment, time off and training in the second.
 int segmentOf(const Article& article) {
     return article.id <= 2 ? 1 : 2;
@@ -193,16 +199,44 @@ struct TenantSeed {
             s.set_project_structure_id(kStructureId);
             records.insert(tenantId, kSegmentKind, s);
         }
-        for (const Article& a : kArticles) {
-            worktime::ProtoProjectArticle article;
-            article.set_id(a.id);
-            article.set_name(a.name);
-            article.set_project_structure_id(kStructureId);
-            article.set_project_segment_id(segmentOf(a));
-            article.set_txt_sys_productiv(a.productiv);
-            article.set_txt_sys_worktype(a.worktype);
-            records.insert(tenantId, kArticleKind, article);
-        }
+        for (const Article& a : kArticles)
+            article(a, kStructureId, segmentOf(a));
+        choir();
+    }
+
+    void article(const Article& a, int structureId, int segmentId) {
+        worktime::ProtoProjectArticle article;
+        article.set_id(a.id);
+        article.set_name(a.name);
+        article.set_project_structure_id(structureId);
+        article.set_project_segment_id(segmentId);
+        article.set_txt_sys_productiv(a.productiv);
+        article.set_txt_sys_worktype(a.worktype);
+        records.insert(tenantId, kArticleKind, article);
+    }
+
+    // A project with one record on every level, which the cascade of the
+    // hour input fills in by itself down to the article.
+    void choir() {
+        worktime::ProtoProject project;
+        project.set_id(kChoirProjectId);
+        project.set_name("Kirchenchor");
+        project.set_project_number("P-" + std::to_string(200 + tenantId));
+        records.insert(tenantId, kProjectKind, project);
+
+        worktime::ProtoProjectStructure structure;
+        structure.set_id(kChoirStructureId);
+        structure.set_name("Chor");
+        structure.set_project_id(kChoirProjectId);
+        records.insert(tenantId, kStructureKind, structure);
+
+        worktime::ProtoProjectSegment segment;
+        segment.set_id(kChoirSegmentId);
+        segment.set_name("Proben");
+        segment.set_project_structure_id(kChoirStructureId);
+        records.insert(tenantId, kSegmentKind, segment);
+
+        article(kChoirArticle, kChoirStructureId, kChoirSegmentId);
     }
 
     void requiredDay(QDate day, double hours, double percent) {
@@ -274,7 +308,7 @@ struct TenantSeed {
     }
 
     // Some 150 past weekdays: a morning and an afternoon of work, a holiday
-    // week, sick days and a doctor's appointment.
+    // week, two planned holidays, sick days and a doctor's appointment.
     void hours(QDate today) {
         int weekday = 0;
         for (QDate d = today.addDays(-1); weekday < 150; d = d.addDays(-1)) {
@@ -284,6 +318,11 @@ struct TenantSeed {
             const bool approved = d.daysTo(today) > 30;
             if (weekday >= 40 && weekday < 45) {
                 hour(d, kArticles[5], kRequiredHours, std::nullopt, approved, "Sommerferien");
+                continue;
+            }
+            // Two recent days of holiday, not yet approved: planned.
+            if (weekday == 8 || weekday == 9) {
+                hour(d, kArticles[5], kRequiredHours, std::nullopt, approved, "Brückentage");
                 continue;
             }
             if (weekday == 12 || weekday == 77) {
@@ -298,6 +337,19 @@ struct TenantSeed {
             }
             hour(d, kArticles[weekday % 9 == 0 ? 2 : 1], 4.25, std::pair(13, 15), approved);
         }
+    }
+
+    // The user's live timer, running since start.
+    void runningTimer(const QDateTime& start) {
+        worktime::ProtoLiveTimer timer;
+        timer.set_user_id(int(SampleData::userId));
+        timer.set_project_structure_id(kStructureId);
+        timer.set_project_segement_id(segmentOf(kArticles[0]));
+        timer.set_project_article_id(kArticles[0].id);
+        *timer.mutable_start_time_utc() = AppTime::toProtoTimestamp(start);
+        *timer.mutable_break_duration() = at(0, 0);
+        timer.set_is_running(true);
+        records.insert(tenantId, kTimerKind, timer);
     }
 
     // 20,000 entries of an hour or two, eight per weekday going back.
@@ -332,7 +384,8 @@ void installWorktimeSample(RecordStore& store, FileTransfers&, const SampleOptio
     store.onCommand(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER, &finalize);
     store.onCommand(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER, &rollover);
 
-    const QDate today = AppDate::calendarDate(AppTime::now());
+    const QDateTime now = AppTime::now();
+    const QDate today = AppDate::calendarDate(now);
     std::mt19937 random = sampleRandom("worktime");
     store.withRecords([&](Records& records) {
         for (const SampleTenant& t : SampleData::tenants()) {
@@ -345,6 +398,19 @@ void installWorktimeSample(RecordStore& store, FileTransfers&, const SampleOptio
             } else {
                 seed.requiredHours(today);
                 seed.hours(today);
+            }
+            // The first tenant clocked in this morning and booked the early
+            // hours; in the second the user forgot to clock out yesterday.
+            if (t.id == SampleData::tenants().first().id) {
+                if (isWeekday(today))
+                    seed.hour(today, kArticles[1], 1.25, std::pair(6, 0), false, "Post");
+                seed.runningTimer(
+                    std::clamp(now.addSecs(-3600), AppDate::dateOnly(now),
+                               AppTime::dateTime(today.year(), today.month(), today.day(), 7, 30)));
+            } else {
+                const QDate yesterday = today.addDays(-1);
+                seed.runningTimer(
+                    AppTime::dateTime(yesterday.year(), yesterday.month(), yesterday.day(), 8, 0));
             }
         }
     });

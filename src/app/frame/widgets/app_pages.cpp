@@ -83,6 +83,11 @@ void registerAppPages(RouterView& view, AppScope& scope) {
                 });
         }
     }
+    // The search branch has no tab: its pages bring their own shell.
+    for (const ModuleRoutes::Route& route : scope.read(moduleRegistryProvider).searchRoutes()) {
+        if (route.page)
+            view.setPageBuilder(route.name, route.page);
+    }
     // A branch whose module gave no routes yet shows where it is.
     view.setFallbackBuilder([](const RouteMatch& match, QWidget* parent) {
         return createViewPlaceholder(match.route.name.isEmpty() ? match.path : match.route.name, parent);

@@ -57,15 +57,8 @@ AuthTemplate::AuthTemplate(const QString& title, std::optional<char16_t> icon, c
     layout->addLayout(m_form);
     layout->addStretch(1);
 
-    m_notice = new QLabel(this);
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_notice->setWordWrap(true);
-    m_notice->setAutoFillBackground(true);
-    m_notice->setContentsMargins(16, 14, 16, 14);
-    m_notice->hide();
+    m_notice = new NoticeBar(this);
     m_root->addWidget(m_notice);
-    m_noticeTimer.setSingleShot(true);
-    connect(&m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
 
     bindUi(this, [this] { applyStyle(); });
 }
@@ -88,13 +81,6 @@ void AuthTemplate::applyStyle() {
         m_header->hide();
     }
     applyTextStyle(m_title, BuildContextX::textStyle(this, UITextRole::title, UIRegion::content));
-
-    // The snackbar look: inverse surface.
-    applyTextStyle(m_notice, BuildContextX::textStyle(this, UITextRole::body, UIRegion::snackbar)
-                                 .withColor(colors.onInverseSurface));
-    QPalette np = m_notice->palette();
-    np.setColor(QPalette::Window, toQColor(colors.inverseSurface));
-    m_notice->setPalette(np);
 }
 
 QString AuthTemplate::title() const {
@@ -115,13 +101,11 @@ void AuthTemplate::setTitleBar(QWidget* titleBar) {
 }
 
 void AuthTemplate::showNotice(const QString& text, std::chrono::milliseconds duration) {
-    m_notice->setText(text);
-    m_notice->show();
-    m_noticeTimer.start(duration);
+    m_notice->showNotice(text, duration);
 }
 
 QString AuthTemplate::notice() const {
-    return m_notice->isVisibleTo(this) ? m_notice->text() : QString();
+    return m_notice->notice();
 }
 
 } // namespace orv

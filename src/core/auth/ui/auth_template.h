@@ -7,8 +7,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
+
+#include "core/components/widgets/notice_bar.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -34,7 +35,7 @@ public:
     static constexpr int columnWidth = 320;
     static constexpr int imageSize = 150;
     static constexpr int iconSize = 72;
-    static constexpr std::chrono::milliseconds noticeDuration{4000};
+    static constexpr std::chrono::milliseconds noticeDuration = NoticeBar::defaultDuration;
 
     explicit AuthTemplate(const QString& title, std::optional<char16_t> icon = std::nullopt,
                           const QPixmap& image = QPixmap(), QWidget* parent = nullptr);
@@ -64,8 +65,7 @@ private:
     QPointer<QWidget> m_titleBar;
     QLabel* m_header = nullptr;
     QLabel* m_title = nullptr;
-    QLabel* m_notice = nullptr;
-    QTimer m_noticeTimer;
+    NoticeBar* m_notice = nullptr;
     std::optional<char16_t> m_icon;
     QPixmap m_image;
 };

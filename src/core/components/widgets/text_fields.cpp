@@ -61,6 +61,12 @@ void ReadOnlyField::setValue(const QString& value) {
     update();
 }
 
+void ReadOnlyField::setLabel(const QString& label) {
+    m_label = label;
+    updateGeometry();
+    update();
+}
+
 namespace {
 
 struct ReadOnlyLayout {

@@ -45,6 +45,8 @@ public:
     QString label() const { return m_label; }
     QString value() const { return m_value; }
     void setValue(const QString& value);
+    // Follows a change of language.
+    void setLabel(const QString& label);
 
     static constexpr double kOpacity = 0.7;
 

@@ -5,6 +5,7 @@
 #include "features/dashboard/widgets/events_upcoming.h"
 #include "features/dashboard/widgets/members_bithday.h"
 #include "features/dashboard/widgets/members_movements.h"
+#include "modules/worktime/presentation/live/worktime_dashboard_card.h"
 
 namespace orv {
 
@@ -14,13 +15,8 @@ QString worktimeTitle(const AppLocalizations& l10n) {
     return l10n.pick(u"Arbeitszeit", u"Worktime", u"Temps de travail", u"Orario di lavoro");
 }
 
-// Stands in for the working-time card until that module brings its own:
-// the card frame shows the title above this empty body.
-QWidget* worktimePlaceholder(AppScope&, int, QWidget* parent) {
-    auto* body = new QWidget(parent);
-    body->setObjectName(QStringLiteral("worktimeCardPlaceholder"));
-    body->setMinimumHeight(80);
-    return body;
+QWidget* worktimeCard(AppScope& scope, int tenantId, QWidget* parent) {
+    return new WorktimeDashboardCard(scope, tenantId, parent);
 }
 
 } // namespace
@@ -36,7 +32,7 @@ SuperDashboardModel DashboardCardDefinition::toDefaultCard(AppScope& scope, int 
 
 const QList<DashboardCardDefinition>& DashboardCardDefinitions::all() {
     static const QList<DashboardCardDefinition> catalogue{
-        {worktimeToday, &worktimeTitle, ModuleKeys::worktime, 1, 1, true, &worktimePlaceholder},
+        {worktimeToday, &worktimeTitle, ModuleKeys::worktime, 1, 1, true, &worktimeCard},
         {membersStatusOverview,
          [](const AppLocalizations& l10n) {
              return l10n.pick(u"Mitgliederbewegungen", u"Member movements", u"Mouvements des membres",

@@ -45,25 +45,38 @@ QColor colorOf(Argb argb) {
     return QColor::fromRgba(argb);
 }
 
-// One hit: icon, name, birth date and, once loaded, the address.
+// The looks every tile shares, worked out once per list.
+struct TileLooks {
+    QPixmap personIcon;
+    QFont nameFont;
+    QFont lineFont;
+    QPalette palette; // the name's colour and the lines' colour
+};
+
+// One hit: icon, name, birth date and, once loaded, the address. The tile
+// carries the lines' font and colours; its labels inherit them, so that a
+// list of tiles sets a handful of fonts instead of one per label.
 class PersonTile : public QWidget {
 public:
-    PersonTile(const ResultPersonModel& person, const QPixmap& personIcon, QWidget* parent)
-        : QWidget(parent) {
+    PersonTile(const ResultPersonModel& person, const TileLooks& looks, QWidget* parent) : QWidget(parent) {
+        setFont(looks.lineFont);
+        setPalette(looks.palette);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
         auto* icon = new QLabel(this);
-        icon->setPixmap(personIcon);
+        icon->setPixmap(looks.personIcon);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto* lines = new QVBoxLayout;
         lines->setSpacing(0);
         row->addLayout(lines, 1);
-        m_name = line(person.name(), UITextRole::body);
+        m_name = line(person.name());
+        m_name->setFont(looks.nameFont);
+        m_name->setForegroundRole(QPalette::Text);
         lines->addWidget(m_name);
         const QString subtitle = person.subtitle().value_or(QString()).trimmed();
         if (!subtitle.isEmpty())
-            lines->addWidget(line(subtitle, UITextRole::label));
-        m_address = line(QString(), UITextRole::label);
+            lines->addWidget(line(subtitle));
+        m_address = line(QString());
         // The tile keeps the address line's height from the start: a preview
         // that arrives then repaints one line instead of laying out the list.
         QSizePolicy policy = m_address->sizePolicy();
@@ -83,13 +96,12 @@ public:
     }
 
 private:
-    QLabel* line(const QString& text, UITextRole role) {
+    QLabel* line(const QString& text) {
         auto* label = new QLabel(this);
         label->setText(text);
         label->setToolTip(text);
         label->setTextFormat(Qt::PlainText);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        applyTextStyle(label, BuildContextX::textStyle(this, role, UIRegion::dialog));
         return label;
     }
 
@@ -260,9 +272,11 @@ void PersonSearchDialog::_search(const QString& text) {
                                       m_results.append(std::move(person));
                               }
                               m_addressPreviews.clear();
+                              // The first household is asked for before the
+                              // list is built, so that both happen at once.
+                              _loadAddressPreviews(generation, m_results, 0);
                               fillList();
                               rebuild();
-                              _loadAddressPreviews(generation, m_results, 0);
                           });
 }
 
@@ -274,19 +288,18 @@ void PersonSearchDialog::_loadAddressPreviews(int generation,
     if (generation != m_searchGeneration || index >= results.size())
         return;
     const auto person = results.at(index);
-    m_detailsLoader->loadAddressPreview(
-        *person, this,
-        [this, generation, results = std::move(results), index, person](Result<QString> preview) {
-            if (generation != m_searchGeneration || !preview)
-                return;
-            if (!preview.value().isEmpty()) {
-                QHash<int, QString> next = m_addressPreviews;
-                next.insert(person->model().id, preview.value());
-                m_addressPreviews = std::move(next);
-                rebuild();
-            }
-            _loadAddressPreviews(generation, results, index + 1);
-        });
+    m_detailsLoader->loadAddressPreview(*person, this,
+                                        [this, generation, results, index, person](Result<QString> preview) {
+                                            if (generation != m_searchGeneration || !preview)
+                                                return;
+                                            // The next household is asked for first: its answer travels
+                                            // while this preview is drawn.
+                                            _loadAddressPreviews(generation, results, index + 1);
+                                            if (!preview.value().isEmpty()) {
+                                                m_addressPreviews.insert(person->model().id, preview.value());
+                                                showAddress(index);
+                                            }
+                                        });
 }
 
 void PersonSearchDialog::_selectPerson(int row) {
@@ -325,16 +338,34 @@ void PersonSearchDialog::_clearSearch() {
 }
 
 void PersonSearchDialog::fillList() {
+    // Built hidden and shown at once: one layout of the list, not one per tile.
+    m_list->setUpdatesEnabled(false);
     m_list->clear();
-    // One icon drawn for all tiles.
-    const QPixmap icon =
-        materialIconPixmap(MaterialIcons::person, 24, colorOf(BuildContextX::colors(this).onSurfaceVariant));
+    const ColorScheme& colors = BuildContextX::colors(this);
+    const TextStyle name = BuildContextX::textStyle(this, UITextRole::body, UIRegion::dialog);
+    const TextStyle line = BuildContextX::textStyle(this, UITextRole::label, UIRegion::dialog);
+    TileLooks looks{.personIcon =
+                        materialIconPixmap(MaterialIcons::person, 24, colorOf(colors.onSurfaceVariant)),
+                    .nameFont = toQFont(name),
+                    .lineFont = toQFont(line),
+                    .palette = m_list->palette()};
+    looks.palette.setColor(QPalette::Text, toQColor(name.color));
+    looks.palette.setColor(QPalette::WindowText, toQColor(line.color));
     for (const auto& person : m_results) {
         auto* item = new QListWidgetItem(m_list);
-        auto* tile = new PersonTile(*person, icon, m_list);
+        auto* tile = new PersonTile(*person, looks, m_list);
         item->setSizeHint(tile->sizeHint());
         m_list->setItemWidget(item, tile);
     }
+    m_list->setUpdatesEnabled(true);
+}
+
+void PersonSearchDialog::showAddress(int row) {
+    if (row < 0 || row >= m_list->count() || row >= m_results.size())
+        return;
+    if (auto* tile = static_cast<PersonTile*>(m_list->itemWidget(m_list->item(row))))
+        tile->setAddress(m_addressPreviews.value(m_results.at(row)->model().id));
+    emit rebuilt();
 }
 
 QString PersonSearchDialog::contentKey() const {

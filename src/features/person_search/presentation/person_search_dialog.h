@@ -83,6 +83,8 @@ private:
     void _clearSearch();
     void rebuild();
     void fillList();
+    // Shows the preview of one row; nothing else of the dialog changes.
+    void showAddress(int row);
     void showContent(int index);
 
     AppScope& m_scope;

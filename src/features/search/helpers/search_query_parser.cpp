@@ -55,12 +55,22 @@ QStringList wordsOf(const QString& text) {
     return words;
 }
 
+QSet<QString> normalizedKeys(const QSet<QString>& keys) {
+    QSet<QString> normal;
+    for (const QString& key : keys) {
+        const QString k = key.trimmed().toLower();
+        if (!k.isEmpty())
+            normal.insert(k);
+    }
+    return normal;
+}
+
 // A free word that would read back as an excluded word or a filter.
-bool readsAsSyntax(const QString& word) {
+bool readsAsSyntax(const QString& word, const QSet<QString>& allowed) {
     if (word.size() >= 2 && word.startsWith(u'-'))
         return true;
     const qsizetype colon = word.indexOf(u':');
-    return colon >= 1 && colon < word.size() - 1;
+    return colon >= 1 && colon < word.size() - 1 && allowed.contains(word.left(colon).trimmed().toLower());
 }
 
 bool containsSpace(const QString& text) {
@@ -70,12 +80,7 @@ bool containsSpace(const QString& text) {
 } // namespace
 
 ParsedSearchQuery SearchQueryParser::parse(const QSet<QString>& allowedKeys, const QString& line) {
-    QSet<QString> allowed;
-    for (const QString& key : allowedKeys) {
-        const QString normal = key.trimmed().toLower();
-        if (!normal.isEmpty())
-            allowed.insert(normal);
-    }
+    const QSet<QString> allowed = normalizedKeys(allowedKeys);
 
     ParsedSearchQuery result;
     QStringList contains;
@@ -117,7 +122,7 @@ ParsedSearchQuery SearchQueryParser::parse(const QSet<QString>& allowedKeys, con
 }
 
 QString SearchQueryParser::build(const QString& containsText, const QList<ParsedSearchFilter>& filters,
-                                 const QString& notContainsText) {
+                                 const QString& notContainsText, const QSet<QString>& allowedKeys) {
     QStringList parts;
     for (const ParsedSearchFilter& filter : filters) {
         const QString key = filter.key.trimmed();
@@ -127,8 +132,9 @@ QString SearchQueryParser::build(const QString& containsText, const QList<Parsed
         parts.append(key + u':' + (containsSpace(value) ? kQuote + value + kQuote : value));
     }
     // Quoted, "-word" and "key:value" are free text again when read back.
+    const QSet<QString> allowed = normalizedKeys(allowedKeys);
     for (const QString& word : wordsOf(containsText))
-        parts.append(readsAsSyntax(word) ? kQuote + word + kQuote : word);
+        parts.append(readsAsSyntax(word, allowed) ? kQuote + word + kQuote : word);
     for (const QString& word : wordsOf(notContainsText))
         parts.append(u'-' + word);
     return parts.join(u' ').trimmed();

@@ -36,11 +36,12 @@ public:
     static ParsedSearchQuery parse(const QSet<QString>& allowedKeys, const QString& line);
     // The canonical line: filters first, then the free text, then the
     // excluded words. A value with any white space is quoted, and so is a
-    // free word that would read as "-word" or "key:value", so parsing the
-    // line gives every value back (unless it holds a double quote; runs of
-    // white space in the free text and the excluded words become one blank).
+    // free word that would read as "-word" or as a filter of allowedKeys,
+    // so parsing the line with those keys gives every value back (unless it
+    // holds a double quote; runs of white space in the free text and the
+    // excluded words become one blank).
     static QString build(const QString& containsText, const QList<ParsedSearchFilter>& filters,
-                         const QString& notContainsText);
+                         const QString& notContainsText, const QSet<QString>& allowedKeys = {});
 };
 
 } // namespace orv

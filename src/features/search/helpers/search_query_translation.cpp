@@ -171,9 +171,11 @@ std::optional<int> SearchQueryTranslation::matchTypedText(const QList<TxtModel>&
 }
 
 QString SearchQueryTranslation::buildQueryFromState(const SearchInputState& state) {
-    return SearchQueryParser::build(trimmedText(state.containsFilter()),
-                                    buildParsedFiltersFromEntries(state.entriesOf(state.selectedCategory())),
-                                    trimmedText(state.notContainsFilter()));
+    return SearchQueryParser::build(
+        trimmedText(state.containsFilter()),
+        buildParsedFiltersFromEntries(state.entriesOf(state.selectedCategory())),
+        trimmedText(state.notContainsFilter()),
+        allowedSearchKeysForCategory(state.selectedCategory(), state.filterEntriesByCategory()));
 }
 
 QList<ParsedSearchFilter>

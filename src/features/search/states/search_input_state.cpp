@@ -11,22 +11,6 @@ bool blank(const std::optional<QString>& text) {
     return !text || text->trimmed().isEmpty();
 }
 
-QString categoryName(std::optional<SearchCategory> category) {
-    if (!category)
-        return QStringLiteral("null");
-    switch (*category) {
-    case SearchCategory::all:
-        return QStringLiteral("all");
-    case SearchCategory::persons:
-        return QStringLiteral("persons");
-    case SearchCategory::events:
-        return QStringLiteral("events");
-    case SearchCategory::documents:
-        return QStringLiteral("documents");
-    }
-    return QString();
-}
-
 QString pointerText(const void* p) {
     return QStringLiteral("0x%1").arg(quintptr(p), 0, 16);
 }
@@ -44,13 +28,29 @@ QString mapText(const SearchFilterMap& map) {
         QStringList fields;
         for (const SearchFilterEntryRef& e : entries)
             fields.append(QString::number(e->field.id) + QLatin1Char('@') + pointerText(e.get()));
-        parts.append(categoryName(category) + QStringLiteral(": [") + fields.join(QStringLiteral(", ")) +
-                     QLatin1Char(']'));
+        parts.append(searchCategoryName(category) + QStringLiteral(": [") +
+                     fields.join(QStringLiteral(", ")) + QLatin1Char(']'));
     }
     return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
 } // namespace
+
+QString searchCategoryName(std::optional<SearchCategory> category) {
+    if (!category)
+        return QStringLiteral("null");
+    switch (*category) {
+    case SearchCategory::all:
+        return QStringLiteral("all");
+    case SearchCategory::persons:
+        return QStringLiteral("persons");
+    case SearchCategory::events:
+        return QStringLiteral("events");
+    case SearchCategory::documents:
+        return QStringLiteral("documents");
+    }
+    return QString();
+}
 
 bool SearchFilterValue::isEmpty() const {
     return blank(text) && blank(selectedId) && !number && !boolValue && !date;
@@ -164,7 +164,7 @@ QString SearchInputState::toString() const {
     const auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
     QStringList categories;
     for (SearchCategory c : m_availableCategories)
-        categories.append(categoryName(c));
+        categories.append(searchCategoryName(c));
     const QStringList fields{
         QStringLiteral("isOverlayOpen: ") + flag(m_isOverlayOpen),
         QStringLiteral("activePanel: ") + (m_activePanel == SearchOverlayPanel::quickResults
@@ -172,7 +172,7 @@ QString SearchInputState::toString() const {
                                                : QStringLiteral("filters")),
         QStringLiteral("hasInvalidQueryFilter: ") + flag(m_hasInvalidQueryFilter),
         QStringLiteral("query: ") + m_query,
-        QStringLiteral("selectedCategory: ") + categoryName(m_selectedCategory),
+        QStringLiteral("selectedCategory: ") + searchCategoryName(m_selectedCategory),
         QStringLiteral("availableCategories: [") + categories.join(QStringLiteral(", ")) + QLatin1Char(']'),
         QStringLiteral("filterEntriesByCategory: ") + mapText(m_filterEntriesByCategory),
         QStringLiteral("containsFilter: ") + pointerText(m_containsFilter.get()),

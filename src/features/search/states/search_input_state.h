@@ -15,6 +15,9 @@
 
 namespace orv {
 
+// The category's name as code and keys spell it: "persons"; "null" for none.
+QString searchCategoryName(std::optional<SearchCategory> category);
+
 // Which panel the overlay under the search field shows.
 enum class SearchOverlayPanel { quickResults, filters };
 

@@ -141,6 +141,18 @@ public:
     // at once.
     void refreshFolderDocuments(int folderId, int tenantId, QObject* context, Callback<Unit> done);
 
+    // --- templates ---
+
+    // A new document in the target folder made by the server from the
+    // template; the name is validated first and an invalid one sends
+    // nothing. true once the server created it.
+    void createDocumentFromTemplate(const QString& documentName, int targetFolderId, int templateDocumentId,
+                                    int tenantId, QObject* context, Callback<bool> done);
+    // The root folders the template is offered in besides its own, as a
+    // whole: those left out are unlinked. true once saved.
+    void saveRootFolderAssignments(const QList<int>& rootFolderIds, int templateDocumentId, int tenantId,
+                                   QObject* context, Callback<bool> done);
+
     LocalDocumentWatchManager& watchManager() { return m_watchManager; }
 
 private:
@@ -173,6 +185,9 @@ private:
     QString _uploadedMessage(bool isTemplate) const;
     QString _couldNotUploadMessage(bool isTemplate) const;
     QString _couldNotDownloadMessage(bool isTemplate) const;
+    QString couldNotCreateFromTemplateMessage() const;
+    QString assignmentsSavedMessage() const;
+    QString couldNotSaveAssignmentsMessage() const;
     QString movedMessage() const;
     QString couldNotMoveMessage() const;
     QString linkFailedMessage() const;

@@ -165,6 +165,26 @@ QString DocumentActions::_couldNotDownloadMessage(bool isTemplate) const {
                         u"Non è stato possibile scaricare il documento.");
 }
 
+QString DocumentActions::couldNotCreateFromTemplateMessage() const {
+    return _l10n().pick(u"Dokument konnte nicht aus Vorlage erstellt werden.",
+                        u"The document could not be created from the template.",
+                        u"Le document n’a pas pu être créé à partir du modèle.",
+                        u"Non è stato possibile creare il documento dal modello.");
+}
+
+QString DocumentActions::assignmentsSavedMessage() const {
+    return _l10n().pick(u"Vorlagen-Zuordnungen wurden gespeichert.", u"The template assignments were saved.",
+                        u"Les affectations des modèles ont été enregistrées.",
+                        u"Le assegnazioni dei modelli sono state salvate.");
+}
+
+QString DocumentActions::couldNotSaveAssignmentsMessage() const {
+    return _l10n().pick(u"Vorlagen-Zuordnungen konnten nicht gespeichert werden.",
+                        u"The template assignments could not be saved.",
+                        u"Les affectations des modèles n’ont pas pu être enregistrées.",
+                        u"Non è stato possibile salvare le assegnazioni dei modelli.");
+}
+
 QString DocumentActions::movedMessage() const {
     return _l10n().pick(u"Dokument wurde verschoben.", u"The document was moved.",
                         u"Le document a été déplacé.", u"Il documento è stato spostato.");
@@ -474,6 +494,52 @@ void DocumentActions::toggleWebVisibility(const DocumentModel& document, int fol
                                     }
                                     answer(Unit{});
                                 });
+}
+
+// --- templates -----------------------------------------------------------
+
+void DocumentActions::createDocumentFromTemplate(const QString& documentName, int targetFolderId,
+                                                 int templateDocumentId, int tenantId, QObject* context,
+                                                 Callback<bool> done) {
+    Callback<bool> answer = toCaller(context, std::move(done));
+    const FileNameValidationResult valid = FileNameValidatorHelper::validate(documentName);
+    if (!valid.isValid()) {
+        _error(fileNameValidationErrorText(*valid.error(), _l10n()));
+        postToUi(this, [answer] { answer(false); });
+        return;
+    }
+    repository().commandCreateDocumentFromTemplate(
+        tenantId, *valid.name(), targetFolderId, templateDocumentId, this,
+        [this, targetFolderId, tenantId, answer](RepoResult<DocumentModel> result) {
+            if (result.isFailure() || !result.data()) {
+                showFailure(result, couldNotCreateFromTemplateMessage());
+                answer(false);
+                return;
+            }
+            // The new record is a plain document, whatever it was made from.
+            _invalidateDocumentView(targetFolderId, false, tenantId);
+            _message(_createdMessage(false));
+            answer(true);
+        });
+}
+
+void DocumentActions::saveRootFolderAssignments(const QList<int>& rootFolderIds, int templateDocumentId,
+                                                int tenantId, QObject* context, Callback<bool> done) {
+    Callback<bool> answer = toCaller(context, std::move(done));
+    repository().commandSetTemplateRootFolderLinks(
+        tenantId, rootFolderIds, templateDocumentId, this,
+        [this, templateDocumentId, tenantId, answer](RepoResult<bool> result) {
+            if (result.isFailure()) {
+                showFailure(result, couldNotSaveAssignmentsMessage());
+                answer(false);
+                return;
+            }
+            if (auto* assignments = m_scope.existing(templateRootFolderAssignmentsProvider,
+                                                     TemplateKey{templateDocumentId, tenantId}))
+                assignments->refresh();
+            _message(assignmentsSavedMessage());
+            answer(true);
+        });
 }
 
 // --- folder refresh ------------------------------------------------------

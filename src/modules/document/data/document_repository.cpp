@@ -378,6 +378,160 @@ void DocumentRepository::commandPropagateRights(int tenantId, int folderId, bool
                &DocumentMapper::mapPropagateRightsResult, context, std::move(done));
 }
 
+// ---- Templates and shares of root folders
+
+namespace {
+
+// A streamed list whose envelopes without payload bytes are passed over:
+// the server's error as it came (nothing collected survives it), a local
+// failure logged as the operation's text, else every decoded entry.
+template <class Proto, class Model>
+void queryStreamPassingOverEmpty(GrpcGatewayService& gateway, RepoOperation op, ProtoQuery query,
+                                 int tenantId, Model (*map)(const Proto&), QObject* context,
+                                 Callback<RepoResult<QList<Model>>> done) {
+    using Entry = std::optional<Model>;
+    op.logStart();
+    std::function<Result<Entry>(const ProtoQuery&)> decode =
+        [map](const ProtoQuery& envelope) -> Result<Entry> {
+        if (!hasPayload(envelope))
+            return Result<Entry>::ok(std::nullopt);
+        Result<Proto> payload = unpackPayload<Proto>(envelope.data());
+        if (!payload)
+            return Result<Entry>::fail(payload.failure());
+        return Result<Entry>::ok(map(payload.value()));
+    };
+    gateway.collectQueryStream<Entry>(
+        std::move(query), tenantId, std::move(decode), context,
+        [op = std::move(op), done = std::move(done)](GatewayOutcome<QList<Entry>> outcome) {
+            RepoResult<QList<Entry>> judged = op.judge(std::move(outcome));
+            if (judged.isFailure() || !judged.data()) {
+                done(judged.error() ? RepoResult<QList<Model>>::failure(*judged.error())
+                                    : RepoResult<QList<Model>>::failureMessage(op.failureText));
+                return;
+            }
+            QList<Model> entries;
+            entries.reserve(judged.data()->size());
+            for (const Entry& entry : *judged.data())
+                if (entry)
+                    entries.append(*entry);
+            done(RepoResult<QList<Model>>::success(std::move(entries)));
+        });
+}
+
+QVariantList variantsOf(const QList<int>& ids) {
+    QVariantList out;
+    for (int id : ids)
+        out.append(id);
+    return out;
+}
+
+} // namespace
+
+void DocumentRepository::queryStreamTemplateRootFolderLinks(
+    int tenantId, int templateDocumentId, QObject* context,
+    Callback<RepoResult<QList<TemplateRootFolderAssignment>>> done) {
+    queryStreamPassingOverEmpty<document::ProtoTemplateRootFolderLinkOption, TemplateRootFolderAssignment>(
+        m_gateway,
+        operation(QStringLiteral("queryStreamTemplateRootFolderLinks"),
+                  QStringLiteral("Vorlagen-Verlinkungen konnten nicht geladen werden."),
+                  tenantAnd(tenantId, QStringLiteral("templateDocumentId"), templateDocumentId)),
+        queryOf(communicator::DOC_QUERY_STREAM_TEMPLATE_ROOT_FOLDER_LINKS,
+                document::ProtoTemplateRootFolderLinkOption(), templateDocumentId),
+        tenantId, &DocumentMapper::mapTemplateRootFolderAssignment, context, std::move(done));
+}
+
+void DocumentRepository::commandSetTemplateRootFolderLinks(int tenantId, const QList<int>& rootFolderIds,
+                                                           int templateDocumentId, QObject* context,
+                                                           Callback<RepoResult<bool>> done) {
+    RepoOperation op = operation(QStringLiteral("commandSetTemplateRootFolderLinks"),
+                                 QStringLiteral("Vorlagen-Verlinkungen konnten nicht gespeichert werden."),
+                                 {{QStringLiteral("tenantId"), tenantId},
+                                  {QStringLiteral("templateDocumentId"), templateDocumentId},
+                                  {QStringLiteral("rootFolderIds"), variantsOf(rootFolderIds)}});
+    document::ProtoSetTemplateRootFolderLinksRequest request;
+    request.set_template_document_id(templateDocumentId);
+    for (int id : rootFolderIds)
+        request.add_root_folder_ids(id);
+    ProtoCommand command;
+    command.set_action(communicator::DOC_COMMAND_SET_TEMPLATE_ROOT_FOLDER_LINKS);
+    command.set_operation(communicator::CRUD_UPDATE);
+    *command.mutable_data() = wire::pack(request);
+    m_gateway.command(std::move(command), tenantId, context,
+                      [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
+                          // The answer's data is not read.
+                          if (!answer.isOk()) {
+                              done(op.judge(answer.template withoutValue<bool>()));
+                              return;
+                          }
+                          done(RepoResult<bool>::success(true));
+                      });
+}
+
+void DocumentRepository::commandCreateDocumentFromTemplate(int tenantId, const QString& documentName,
+                                                           int targetFolderId, int templateDocumentId,
+                                                           QObject* context,
+                                                           Callback<RepoResult<DocumentModel>> done) {
+    RepoOperation op = operation(QStringLiteral("createDocumentFromTemplate"),
+                                 QStringLiteral("Dokument konnte nicht aus Vorlage erstellt werden."),
+                                 {{QStringLiteral("tenantId"), tenantId},
+                                  {QStringLiteral("templateDocumentId"), templateDocumentId},
+                                  {QStringLiteral("targetFolderId"), targetFolderId},
+                                  {QStringLiteral("documentName"), documentName}});
+    document::ProtoCreateDocumentFromTemplateRequest request;
+    request.set_template_document_id(templateDocumentId);
+    request.set_target_folder_id(targetFolderId);
+    request.set_document_name(documentName.toStdString());
+    ProtoCommand command;
+    command.set_action(communicator::DOC_COMMAND_CREATE_DOCUMENT_FROM_TEMPLATE);
+    command.set_operation(communicator::CRUD_ADD);
+    *command.mutable_data() = wire::pack(request);
+    m_gateway.command(
+        std::move(command), tenantId, context,
+        [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
+            // A confirmed creation that names no document is a fault of the answer.
+            if (answer.isOk() && (!answer.value().has_data() || !wire::hasValue(answer.value().data()))) {
+                done(op.fail<DocumentModel>(QStringLiteral("the answer carries no document")));
+                return;
+            }
+            done(judgeCommandAnswer<ProtoDocument, DocumentModel>(op, answer, op.failureText,
+                                                                  &DocumentMapper::mapDocument));
+        });
+}
+
+void DocumentRepository::queryStreamSharedRootTenantOptionsStream(
+    int tenantId, int rootFolderId, QObject* context,
+    Callback<RepoResult<QList<DocumentFolderRootTenantOptions>>> done) {
+    queryStreamPassingOverEmpty<document::ProtoTenantDocumentFolderShareOption,
+                                DocumentFolderRootTenantOptions>(
+        m_gateway,
+        operation(QStringLiteral("queryStreamSharedRootTenantOptionsStream"),
+                  QStringLiteral("Fehler beim Laden der freigegebenen Root-Folder-Tenant-Optionen."),
+                  tenantAnd(tenantId, QStringLiteral("rootDocumentFolderId"), rootFolderId)),
+        queryOf(communicator::DOC_QUERY_STREAM_SHARED_ROOT_FOLDER_TENANT_OPTIONS,
+                document::ProtoTenantDocumentFolderShareOption(), rootFolderId),
+        tenantId, &DocumentMapper::mapDocumentFolderRootTenantOptions, context, std::move(done));
+}
+
+void DocumentRepository::commandSharedRootTenantOption(
+    int tenantId, int rootFolderId, bool shared, int targetTenantId, QObject* context,
+    Callback<RepoResult<DocumentFolderRootTenantOptions>> done) {
+    document::ProtoSetTenantDocumentFolderShareRequest request;
+    request.set_target_tenant_id(targetTenantId);
+    request.set_root_document_folder_id(rootFolderId);
+    request.set_shared(shared);
+    request.set_apply_to_all(false);
+    commandRow(m_gateway,
+               operation(QStringLiteral("commandSharedRootTenantOption"),
+                         QStringLiteral("Unerwarteter Fehler beim Setzen der Freigabe."),
+                         {{QStringLiteral("tenantId"), tenantId},
+                          {QStringLiteral("targetTenantId"), targetTenantId},
+                          {QStringLiteral("rootDocumentFolderId"), rootFolderId},
+                          {QStringLiteral("shared"), shared}}),
+               communicator::DOC_COMMAND_SHARED_ROOT_FOLDER_TENANT_OPTION, communicator::CRUD_UPDATE, request,
+               tenantId, QStringLiteral("Leere Antwort vom Server beim Setzen der Freigabe."),
+               &DocumentMapper::mapDocumentFolderRootTenantOptions, context, std::move(done));
+}
+
 // ---- Transfers by ticket
 
 DocumentTransfer::Headers DocumentRepository::routingHeaders() const {
@@ -583,6 +737,44 @@ void DocumentRepository::getPreviewUrl(int tenantId, int documentId, QObject* co
 void DocumentRepository::getDownloadUrl(int tenantId, int documentId, QObject* context,
                                         Callback<RepoResult<QString>> done) {
     linkFor(tenantId, documentId, false, context, std::move(done));
+}
+
+bool DocumentRepository::isPreviewAddress(const QString& address) const {
+    const QString& restBase = m_transfer.config().restBase;
+    if (!DocumentTransfer::isAllowedBase(restBase))
+        return false;
+    const QUrl base(restBase, QUrl::StrictMode);
+    const QUrl url(address, QUrl::StrictMode);
+    const auto defaultPort = [](const QUrl& u) { return u.scheme() == u"https" ? 443 : 80; };
+    return url.isValid() && url.userInfo().isEmpty() && url.scheme().toLower() == base.scheme().toLower() &&
+           url.host().toLower() == base.host().toLower() &&
+           url.port(defaultPort(url)) == base.port(defaultPort(base));
+}
+
+void DocumentRepository::fetchPreview(const QString& address, QObject* context,
+                                      Callback<RepoResult<QByteArray>> done) {
+    using R = RepoResult<QByteArray>;
+    auto pending = PendingCallback<R>::make(context, std::move(done),
+                                            R::failureMessage(QStringLiteral("Vorschau abgebrochen.")));
+    if (!isPreviewAddress(address)) {
+        // Answered later all the same, as every callback here is.
+        QMetaObject::invokeMethod(
+            context,
+            [pending] { pending->finish(R::failureMessage(QStringLiteral("Vorschau-Adresse ungültig."))); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_transfer.fetch(QUrl(address, QUrl::StrictMode), routingHeaders(), maxPreviewBytes, context,
+                     [pending](const TransferAnswer& answer) {
+                         if (answer.failed())
+                             return pending->finish(R::failureMessage(answer.failure));
+                         if (answer.status != 200)
+                             return pending->finish(
+                                 R::failureMessage(QStringLiteral("Vorschau fehlgeschlagen: %1 %2")
+                                                       .arg(answer.status)
+                                                       .arg(QString::fromUtf8(answer.reason))));
+                         pending->finish(R::success(answer.body));
+                     });
 }
 
 void DocumentRepository::linkFor(int tenantId, int documentId, bool preview, QObject* context,

@@ -14,7 +14,9 @@
 #include "document.pb.h"
 #include "modules/document/data/document_transfer.h"
 #include "modules/document/models/document_folder.h"
+#include "modules/document/models/document_folder_root_tenant_options.h"
 #include "modules/document/models/document_model.h"
+#include "modules/document/models/template_root_folder_assignment.h"
 #include "modules/document/rights/folder_rights_repository.h"
 
 namespace orv {
@@ -102,6 +104,15 @@ public:
     void getPreviewUrl(int tenantId, int documentId, QObject* context, Callback<RepoResult<QString>> done);
     void getDownloadUrl(int tenantId, int documentId, QObject* context, Callback<RepoResult<QString>> done);
 
+    // The largest preview the client fetches into memory.
+    static constexpr qint64 maxPreviewBytes = 64 * 1024 * 1024;
+    // Whether address lies on the REST server (its scheme, host and port),
+    // where preview links point: only there does a preview fetch bytes.
+    bool isPreviewAddress(const QString& address) const;
+    // The bytes behind a preview address, aborted when context goes; an
+    // address elsewhere fails without any request.
+    void fetchPreview(const QString& address, QObject* context, Callback<RepoResult<QByteArray>> done);
+
     void queryStreamFolderUserRights(int tenantId, int folderId, QObject* context,
                                      Callback<RepoResult<QList<DocumentFolderUserRights>>> done) override;
     void queryStreamFolderRoleRights(int tenantId, int folderId, QObject* context,
@@ -115,6 +126,32 @@ public:
     void commandPropagateRights(int tenantId, int folderId, bool overwriteAll, const QList<int>& roleIds,
                                 const QList<int>& userIds, QObject* context,
                                 Callback<RepoResult<DocumentPropagateRightsResult>> done) override;
+
+    // --- templates and shares of root folders ---
+    // Streamed lists pass over envelopes without payload bytes and never
+    // end as a shorter list.
+
+    // The root folders where the template may be offered, and whether it is.
+    void queryStreamTemplateRootFolderLinks(int tenantId, int templateDocumentId, QObject* context,
+                                            Callback<RepoResult<QList<TemplateRootFolderAssignment>>> done);
+    // Replaces the template's links as a whole: a root folder not in the
+    // list is no longer linked. Success is true.
+    void commandSetTemplateRootFolderLinks(int tenantId, const QList<int>& rootFolderIds,
+                                           int templateDocumentId, QObject* context,
+                                           Callback<RepoResult<bool>> done);
+    // The new document as the server stored it.
+    void commandCreateDocumentFromTemplate(int tenantId, const QString& documentName, int targetFolderId,
+                                           int templateDocumentId, QObject* context,
+                                           Callback<RepoResult<DocumentModel>> done);
+    // The other tenants the root folder may be shared with.
+    void queryStreamSharedRootTenantOptionsStream(
+        int tenantId, int rootFolderId, QObject* context,
+        Callback<RepoResult<QList<DocumentFolderRootTenantOptions>>> done);
+    // Shares the root folder with one tenant, or stops sharing it; never
+    // with all tenants at once. The entry as the server stored it.
+    void commandSharedRootTenantOption(int tenantId, int rootFolderId, bool shared, int targetTenantId,
+                                       QObject* context,
+                                       Callback<RepoResult<DocumentFolderRootTenantOptions>> done);
 
     // The routing data of the client's own transfers, as headers.
     DocumentTransfer::Headers routingHeaders() const;

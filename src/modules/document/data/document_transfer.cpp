@@ -37,10 +37,12 @@ class TransferJob : public QObject {
 public:
     TransferJob(QNetworkReply* reply, std::chrono::milliseconds stallTimeout, qint64 maxBodyBytes,
                 std::unique_ptr<QTemporaryFile> bodyFile, QString targetPath,
-                std::shared_ptr<PendingCallback<TransferAnswer>> pending)
+                std::shared_ptr<PendingCallback<TransferAnswer>> pending, QObject* cancelWith = nullptr)
         : QObject(reply), m_reply(reply), m_stallTimeout(stallTimeout), m_maxBodyBytes(maxBodyBytes),
           m_bodyFile(std::move(bodyFile)), m_targetPath(std::move(targetPath)),
           m_pending(std::move(pending)) {
+        if (cancelWith)
+            connect(cancelWith, &QObject::destroyed, this, [this] { m_reply->abort(); });
         m_stallTimer.setSingleShot(true);
         connect(&m_stallTimer, &QTimer::timeout, this, [this] {
             m_stalled = true;
@@ -270,6 +272,15 @@ void DocumentTransfer::get(const QUrl& url, const Headers& headers, const std::o
     reply->setReadBufferSize(kReadBuffer);
     new TransferJob(reply, m_config.stallTimeout, std::numeric_limits<qint64>::max(), std::move(bodyFile),
                     targetPath.value_or(QString()), std::move(pending));
+}
+
+void DocumentTransfer::fetch(const QUrl& url, const Headers& headers, qint64 maxBodyBytes, QObject* context,
+                             Callback<TransferAnswer> done) {
+    auto pending = pendingOf(context, std::move(done));
+    QNetworkReply* reply = m_http.send(requestFor(url, headers), "GET");
+    reply->setReadBufferSize(kReadBuffer);
+    new TransferJob(reply, m_config.stallTimeout, maxBodyBytes, nullptr, QString(), std::move(pending),
+                    context);
 }
 
 } // namespace orv

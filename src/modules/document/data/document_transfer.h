@@ -97,6 +97,10 @@ public:
     // without, it comes in the answer.
     void get(const QUrl& url, const Headers& headers, const std::optional<QString>& targetPath,
              QObject* context, Callback<TransferAnswer> done);
+    // A GET into memory of at most maxBodyBytes that is aborted when
+    // context goes: for bytes that only a screen still showing wants.
+    void fetch(const QUrl& url, const Headers& headers, qint64 maxBodyBytes, QObject* context,
+               Callback<TransferAnswer> done);
 
 private:
     QNetworkRequest requestFor(const QUrl& url, const Headers& headers);

@@ -1,38 +1,24 @@
 #include "modules/document/folder_operations/folder_actions.h"
 
 #include <memory>
+
+#include <QPointer>
 #include <string_view>
 
 #include "core/l10n/app_locale.h"
 #include "core/l10n/app_localizations.h"
+#include "core/logging/app_logger.h"
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "modules/document/data/document_repository.h"
+#include "modules/document/folder_operations/folder_actions_support.h"
+#include "modules/document/state/document_providers.h"
 #include "modules/document/tree/document_tree_ui.h"
 
 namespace orv {
 
-namespace {
-
-// Hands the settled session to next: at once when it is settled, else
-// when it settles, while context lives.
-void whenSessionSettled(SessionManager& session, QObject* context,
-                        std::function<void(const AsyncValue<SessionModel>&)> next) {
-    if (!session.state().isLoading()) {
-        next(session.state());
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&session, &StateHolder::changed, context, [&session, next, connection] {
-        if (session.state().isLoading())
-            return;
-        QObject::disconnect(*connection);
-        next(session.state());
-    });
-}
-
-} // namespace
+using folder_actions::whenSessionSettled;
 
 FolderActions::FolderActions(AppScope& scope) : m_scope(scope) {}
 
@@ -104,12 +90,65 @@ void FolderActions::send(int tenantId, const DocumentFolder& folder, communicato
         .commandDocumentFolderAsync(tenantId, folder, operation, this, std::move(done));
 }
 
-void FolderActions::showFailure(const RepoResult<DocumentFolder>& result, Failure failure) {
-    // The server's or the repository's text; the fallback only for a
-    // success that brought no folder.
-    const QString text = result.isFailure() ? result.message().value_or(QString()) : QString();
-    m_scope.read(appMessageBusProvider)
-        .error(text.isEmpty() ? fallbackText(failure) : text, {.persistent = false});
+template <class T> QString FolderActions::showFailure(const RepoResult<T>& result, Failure failure) {
+    const QString message = result.isFailure() ? result.message().value_or(QString()) : QString();
+    const QString text = message.isEmpty() ? fallbackText(failure) : message;
+    m_scope.read(appMessageBusProvider).error(text, {.persistent = false});
+    return text;
+}
+
+void FolderActions::setTenantShare(const RootFolderKey& args, bool shared, int targetTenantId,
+                                   QObject* context, Callback<bool> done) {
+    const ShareChange change{args.rootFolderId, args.tenantId, targetTenantId};
+    auto answerAtOnce = [context, &done](bool value) { deliver<bool>(context, std::move(done), value); };
+    if (m_shareChanges.count(change)) {
+        answerAtOnce(false);
+        return;
+    }
+    TenantSharesByRootFolder* shares = m_scope.existing(tenantSharesByRootFolderProvider, args);
+    const std::optional<DocumentFolderRootTenantOptions> previous =
+        shares ? shares->optionOf(targetTenantId) : std::nullopt;
+    if (!previous) {
+        answerAtOnce(false);
+        return;
+    }
+    m_shareChanges.insert(change);
+    shares->replaceOption(previous->copyWith(shared));
+
+    const LogData data{{QStringLiteral("tenantId"), args.tenantId},
+                       {QStringLiteral("rootFolderId"), args.rootFolderId},
+                       {QStringLiteral("targetTenantId"), targetTenantId},
+                       {QStringLiteral("shared"), shared}};
+    Callback<bool> answer = [guard = QPointer<QObject>(context), done = std::move(done)](bool value) {
+        if (guard)
+            done(value);
+    };
+    m_scope.read(documentRepositoryProvider)
+        .commandSharedRootTenantOption(
+            args.tenantId, args.rootFolderId, shared, targetTenantId, this,
+            [this, args, change, previous = *previous, data,
+             answer](RepoResult<DocumentFolderRootTenantOptions> result) {
+                // Whatever happens below, the tenant may be changed again.
+                m_shareChanges.erase(change);
+                if (result.isSuccess() && result.data()) {
+                    // The list may have gone with its dialog meanwhile.
+                    if (auto* shares = m_scope.existing(tenantSharesByRootFolderProvider, args))
+                        shares->replaceOption(*result.data());
+                    answer(true);
+                    return;
+                }
+                restoreShare(args, previous);
+                const QString shown = showFailure(result, Failure::share);
+                AppLogger::error(
+                    QStringLiteral("setTenantShare failed"),
+                    {.source = QStringLiteral("FolderActions/setTenantShare"), .error = shown, .data = data});
+                answer(false);
+            });
+}
+
+void FolderActions::restoreShare(const RootFolderKey& args, const DocumentFolderRootTenantOptions& previous) {
+    if (auto* shares = m_scope.existing(tenantSharesByRootFolderProvider, args))
+        shares->replaceOption(previous);
 }
 
 QString FolderActions::fallbackText(Failure failure) const {
@@ -122,7 +161,9 @@ QString FolderActions::fallbackText(Failure failure) const {
         {u"Der Ordner konnte nicht gelöscht werden.", u"The folder could not be deleted.",
          u"Le dossier n’a pas pu être supprimé.", u"Non è stato possibile eliminare la cartella."},
         {u"Der Ordner konnte nicht verschoben werden.", u"The folder could not be moved.",
-         u"Le dossier n’a pas pu être déplacé.", u"Non è stato possibile spostare la cartella."}};
+         u"Le dossier n’a pas pu être déplacé.", u"Non è stato possibile spostare la cartella."},
+        {u"Freigabe konnte nicht gespeichert werden.", u"The share could not be saved.",
+         u"Le partage n’a pas pu être enregistré.", u"Non è stato possibile salvare la condivisione."}};
     const auto& row = texts[int(failure)];
     return m_scope.read(appLocalizationsProvider).l10n().pick(row[0], row[1], row[2], row[3]);
 }

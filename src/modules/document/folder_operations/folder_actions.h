@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include <QObject>
 #include <QString>
@@ -9,12 +11,16 @@
 #include "communicator.pb.h"
 #include "core/grpc/repo_result.h"
 #include "core/scope/provider.h"
+#include "core/utils/callback.h"
 #include "modules/document/models/document_folder.h"
 
 namespace orv {
 
 class AppScope;
+class DocumentFileSystemDropData;
 class DocumentTreeUi;
+struct DocumentFolderRootTenantOptions;
+struct RootFolderKey;
 
 // Changes folders on the server for the documents screens. Each operation
 // sends one folder command; once the server confirmed it, the tenant's
@@ -44,18 +50,44 @@ public:
     void toggleReleaseWebIntern(const DocumentFolder& folder, int tenantId);
     void toggleReleaseWebPublic(const DocumentFolder& folder, int tenantId);
 
+    // Shares the root folder of args with another tenant, or stops sharing
+    // it. The loaded share list shows the requested state at once and the
+    // server's state once it answered; a refusal puts the previous entry
+    // back with an error notice. done gets true once the server confirmed
+    // it, and false at once (nothing sent, nothing shown) while a change of
+    // the same tenant and root folder runs, or when the list is not loaded
+    // or does not name the tenant.
+    void setTenantShare(const RootFolderKey& args, bool shared, int targetTenantId, QObject* context,
+                        Callback<bool> done);
+
+    // Copies the drop into the folder on the server, with a progress notice
+    // that ends by naming the imported files and the errors; the tenant's
+    // folders then reload. An empty drop does nothing.
+    void importDrop(const DocumentFileSystemDropData& drop, int targetFolderId, int tenantId);
+    // Writes the folder with everything below it into the directory, with
+    // a progress notice that ends by naming the written files and the
+    // errors. A blank path does nothing.
+    void exportFolder(const DocumentFolder& folder, const QString& targetDirectoryPath, int tenantId);
+
 private:
-    enum class Failure { add, edit, remove, move };
+    enum class Failure { add, edit, remove, move, share };
+
+    // A share change in flight: root folder, its tenant, target tenant.
+    using ShareChange = std::tuple<int, int, int>;
 
     // What the tree of the tenant does with the folder the server returned.
     using TreePatch = std::function<void(DocumentTreeUi& tree, const DocumentFolder& answered)>;
 
     void send(int tenantId, const DocumentFolder& folder, communicator::ProtoOperation operation,
               Failure failure, TreePatch patch);
-    void showFailure(const RepoResult<DocumentFolder>& result, Failure failure);
+    // Shows the server's or the repository's text; the fallback only for a
+    // success that brought nothing. The text shown.
+    template <class T> QString showFailure(const RepoResult<T>& result, Failure failure);
     QString fallbackText(Failure failure) const;
+    void restoreShare(const RootFolderKey& args, const DocumentFolderRootTenantOptions& previous);
 
     AppScope& m_scope;
+    std::set<ShareChange> m_shareChanges;
 };
 
 extern const Provider<FolderActions> folderActionsProvider;

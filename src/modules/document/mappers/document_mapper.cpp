@@ -190,4 +190,20 @@ DocumentMapper::mapPropagateRightsResult(const document::ProtoPropagateRightsRes
     return DocumentPropagateRightsResult{proto.affectedchildren()};
 }
 
+DocumentFolderRootTenantOptions DocumentMapper::mapDocumentFolderRootTenantOptions(
+    const document::ProtoTenantDocumentFolderShareOption& proto) {
+    return DocumentFolderRootTenantOptions{.customerId = proto.customer_id(),
+                                           .customerName = QString::fromStdString(proto.customer_name()),
+                                           .tenantId = proto.tenant_id(),
+                                           .tenantName = QString::fromStdString(proto.tenant_name()),
+                                           .shared = proto.shared()};
+}
+
+TemplateRootFolderAssignment
+DocumentMapper::mapTemplateRootFolderAssignment(const document::ProtoTemplateRootFolderLinkOption& proto) {
+    return TemplateRootFolderAssignment{.rootFolderId = proto.root_folder_id(),
+                                        .rootFolderName = QString::fromStdString(proto.root_folder_name()),
+                                        .linked = proto.linked()};
+}
+
 } // namespace orv

@@ -2,7 +2,9 @@
 
 #include "document.pb.h"
 #include "modules/document/models/document_folder.h"
+#include "modules/document/models/document_folder_root_tenant_options.h"
 #include "modules/document/models/document_model.h"
+#include "modules/document/models/template_root_folder_assignment.h"
 #include "modules/document/rights/folder_rights_models.h"
 
 namespace orv {
@@ -28,6 +30,13 @@ public:
     static document::ProtoFolderRoleRight mapProtoFolderRoleRight(const DocumentFolderRoleRights& row);
     static DocumentPropagateRightsResult
     mapPropagateRightsResult(const document::ProtoPropagateRightsResult& proto);
+
+    // Absent numbers read as 0, absent texts as empty, an absent flag as
+    // false; the option's root folder is not read.
+    static DocumentFolderRootTenantOptions
+    mapDocumentFolderRootTenantOptions(const document::ProtoTenantDocumentFolderShareOption& proto);
+    static TemplateRootFolderAssignment
+    mapTemplateRootFolderAssignment(const document::ProtoTemplateRootFolderLinkOption& proto);
 };
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "modules/document/state/document_providers.h"
 
+#include <algorithm>
+
 #include "modules/document/data/document_repository.h"
 #include "modules/document/state/document_load.h"
 
@@ -49,5 +51,49 @@ const Family<TemplatesByRootFolder, RootFolderKey> templatesByRootFolderProvider
                                                       std::move(done));
             }));
     }};
+
+const Family<TemplateRootFolderAssignments, TemplateKey> templateRootFolderAssignmentsProvider{
+    QStringLiteral("templateRootFolderAssignmentsProvider"), [](AppScope& scope, const TemplateKey& key) {
+        return std::make_unique<TemplateRootFolderAssignments>(
+            repositoryWork<QList<TemplateRootFolderAssignment>>(
+                scope, QStringLiteral("Template-Zuordnungen konnten nicht geladen werden."),
+                [key](DocumentRepository& repository, QObject* context, auto done) {
+                    repository.queryStreamTemplateRootFolderLinks(key.tenantId, key.templateDocumentId,
+                                                                  context, std::move(done));
+                }));
+    }};
+
+const Family<TenantSharesByRootFolder, RootFolderKey> tenantSharesByRootFolderProvider{
+    QStringLiteral("tenantSharesByRootFolderProvider"), [](AppScope& scope, const RootFolderKey& key) {
+        return std::make_unique<TenantSharesByRootFolder>(
+            repositoryWork<QList<DocumentFolderRootTenantOptions>>(
+                scope, QStringLiteral("Freigaben konnten nicht geladen werden."),
+                [key](DocumentRepository& repository, QObject* context, auto done) {
+                    repository.queryStreamSharedRootTenantOptionsStream(key.tenantId, key.rootFolderId,
+                                                                        context, std::move(done));
+                }));
+    }};
+
+void TenantSharesByRootFolder::replaceOption(const DocumentFolderRootTenantOptions& option) {
+    if (!state().hasValue())
+        return;
+    const QList<DocumentFolderRootTenantOptions>& current = state().value();
+    const auto found = std::find_if(current.begin(), current.end(),
+                                    [&](const auto& entry) { return entry.tenantId == option.tenantId; });
+    if (found == current.end())
+        return;
+    QList<DocumentFolderRootTenantOptions> next = current;
+    next[found - current.begin()] = option;
+    setState(AsyncValue<QList<DocumentFolderRootTenantOptions>>::data(std::move(next)));
+}
+
+std::optional<DocumentFolderRootTenantOptions> TenantSharesByRootFolder::optionOf(int tenantId) const {
+    if (!state().hasValue())
+        return std::nullopt;
+    for (const DocumentFolderRootTenantOptions& entry : state().value())
+        if (entry.tenantId == tenantId)
+            return entry;
+    return std::nullopt;
+}
 
 } // namespace orv

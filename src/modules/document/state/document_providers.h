@@ -7,7 +7,9 @@
 #include "core/scope/async_notifier.h"
 #include "core/scope/provider.h"
 #include "modules/document/models/document_folder.h"
+#include "modules/document/models/document_folder_root_tenant_options.h"
 #include "modules/document/models/document_model.h"
+#include "modules/document/models/template_root_folder_assignment.h"
 
 namespace orv {
 
@@ -29,6 +31,12 @@ struct RootFolderKey {
     int rootFolderId = 0;
     int tenantId = 0;
     friend auto operator<=>(const RootFolderKey&, const RootFolderKey&) = default;
+};
+
+struct TemplateKey {
+    int templateDocumentId = 0;
+    int tenantId = 0;
+    friend auto operator<=>(const TemplateKey&, const TemplateKey&) = default;
 };
 
 // Server data of one record, loaded when first watched and gone after its
@@ -56,8 +64,30 @@ public:
     using AsyncNotifier::AsyncNotifier;
 };
 
+// The root folders where a template may be offered, with its links.
+class TemplateRootFolderAssignments : public AsyncNotifier<QList<TemplateRootFolderAssignment>> {
+public:
+    using AsyncNotifier::AsyncNotifier;
+};
+
+// The other tenants a root folder of the key's tenant may be shared with,
+// in the server's order.
+class TenantSharesByRootFolder : public AsyncNotifier<QList<DocumentFolderRootTenantOptions>> {
+public:
+    using AsyncNotifier::AsyncNotifier;
+
+    // Puts the option in place of the entry of its tenant. Without a loaded
+    // list, or without an entry of that tenant, nothing changes.
+    void replaceOption(const DocumentFolderRootTenantOptions& option);
+    // The loaded entry of a tenant; none while nothing is loaded.
+    std::optional<DocumentFolderRootTenantOptions> optionOf(int tenantId) const;
+};
+
 extern const Family<DocumentsByFolder, DocumentsByFolderKey> documentsByFolderProvider;
 extern const Family<RootFoldersByDocument, DocumentKey> rootFoldersByDocumentProvider;
 extern const Family<TemplatesByRootFolder, RootFolderKey> templatesByRootFolderProvider;
+extern const Family<TemplateRootFolderAssignments, TemplateKey> templateRootFolderAssignmentsProvider;
+// Keyed by the root folder and the tenant that owns it.
+extern const Family<TenantSharesByRootFolder, RootFolderKey> tenantSharesByRootFolderProvider;
 
 } // namespace orv

@@ -213,20 +213,8 @@ void showKeyConfigurationDialog(QWidget* context, AppScope& scope, int tenantId,
     dialog->setInitialFocus(body->numberEdit());
     openDialogForAnswer<KeyModel>(
         dialog, context,
-        [body, &l](const AppDialogHandle<KeyModel>& handle) {
-            auto* cancel = new QPushButton(l.pick(u"Abbrechen", u"Cancel", u"Annuler", u"Annulla"));
-            auto* save = new QPushButton(l.pick(u"Speichern", u"Save", u"Enregistrer", u"Salva"));
-            applyButtonStyle(cancel, BuildContextX::textButtonStyle(handle.widget(), UIRegion::dialog));
-            applyButtonStyle(save, BuildContextX::filledButtonStyle(handle.widget(), UIRegion::dialog));
-            save->setIcon(save->style()->standardIcon(QStyle::SP_DialogSaveButton));
-            QObject::connect(cancel, &QPushButton::clicked, [handle] { handle.dismiss(); });
-            QObject::connect(save, &QPushButton::clicked, [handle, body = QPointer(body)] {
-                if (!body)
-                    return;
-                if (const std::optional<KeyModel> key = body->submit())
-                    handle.close(*key);
-            });
-            return QList<QAbstractButton*>{cancel, save};
+        [body](const AppDialogHandle<KeyModel>& handle) {
+            return keyDialogSaveActions<KeyModel>(handle, QPointer<KeyConfigurationDialog>(body));
         },
         std::move(done));
 }

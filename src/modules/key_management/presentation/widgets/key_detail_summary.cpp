@@ -15,18 +15,8 @@ namespace orv {
 
 namespace {
 
-QString orDash(const QString& text) {
-    return text.isEmpty() ? QStringLiteral("–") : text;
-}
-
-// A date cell: sorts by the instant, shows the day or "–" without one.
-GridCell dateCell(const QString& column, qint64 millis, double opacity) {
-    return GridCell{.column = column,
-                    .value = double(millis),
-                    .text = millis < 1 ? QStringLiteral("–")
-                                       : formatGridDate(QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC)),
-                    .opacity = opacity};
-}
+using KeyOverviewGrid::dateCell;
+using KeyOverviewGrid::orDash;
 
 // A chip: the value large above its label.
 QWidget* statChip(QWidget* parent, const QString& label, const QString& value, Argb valueColor,
@@ -56,18 +46,10 @@ QWidget* statChip(QWidget* parent, const QString& label, const QString& value, A
 
 KeyDetailDistributionsSection::KeyDetailDistributionsSection(KeyDistributionTap onTap, QWidget* parent)
     : QWidget(parent), m_onTap(std::move(onTap)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_header = new GridSectionHeader({}, this);
-    column->addWidget(m_header);
-    column->addSpacing(10);
-    m_grid = new SuperDataGrid(this);
-    m_grid->setFrameShape(QFrame::NoFrame);
-    column->addWidget(m_grid);
-    m_empty = keyOverviewNotice(this);
-    m_empty->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(m_empty);
+    const KeyOverviewGrid::Section parts = KeyOverviewGrid::buildSection(this);
+    m_header = parts.header;
+    m_grid = parts.grid;
+    m_empty = parts.empty;
     connect(m_grid, &SuperDataGrid::tapped, this, [this](const GridTap& tap) {
         // The grid names the source row behind the shown one, whatever the sort.
         if (tap.rowIndex < 1 || tap.sourceRow < 0 || tap.sourceRow >= m_rows.size())
@@ -117,13 +99,9 @@ void KeyDetailDistributionsSection::updateHeader() {
     if (m_persons.size() >= 2)
         filters.append({l.pick(u"Person", u"Person", u"Personne", u"Persona"), m_persons, m_filter.persons,
                         storeIn(&KeyDetailFilter::persons)});
-    QList<GridDateRangeFilterOption> dates{
-        GridDateRangeFilterOption(
-            l.pick(u"Ausgabedatum", u"Issue date", u"Date de remise", u"Data di consegna"),
-            storeIn(&KeyDetailFilter::issued), m_filter.issued),
-        GridDateRangeFilterOption(
-            l.pick(u"Rückgabedatum", u"Return date", u"Date de restitution", u"Data di restituzione"),
-            storeIn(&KeyDetailFilter::returned), m_filter.returned)};
+    const QList<GridDateRangeFilterOption> dates =
+        KeyOverviewGrid::distributionDateFilters(l, storeIn(&KeyDetailFilter::issued), m_filter.issued,
+                                                 storeIn(&KeyDetailFilter::returned), m_filter.returned);
     m_header->setParams(
         {.title = l.pick(u"Verlauf", u"History", u"Historique", u"Cronologia"),
          .searchHint = l.pick(u"Suche nach Name oder Funktion…", u"Search by name or function…",

@@ -3,11 +3,15 @@
 #include <optional>
 
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "shared/dialogs/widgets/app_dialog.h"
 
 namespace orv {
 
@@ -42,5 +46,26 @@ struct KeyDialogField {
         return !message.has_value();
     }
 };
+
+// "Abbrechen" and "Speichern" of a key-management dialog: cancel closes it
+// without an answer, save closes it with what body's submit() returns, or
+// keeps it open while submit() refuses.
+template <class T, class Body>
+QList<QAbstractButton*> keyDialogSaveActions(const AppDialogHandle<T>& handle, QPointer<Body> body) {
+    const AppLocalizations& l = BuildContextX::l10n(handle.widget());
+    auto* cancel = new QPushButton(l.pick(u"Abbrechen", u"Cancel", u"Annuler", u"Annulla"));
+    auto* save = new QPushButton(l.pick(u"Speichern", u"Save", u"Enregistrer", u"Salva"));
+    applyButtonStyle(cancel, BuildContextX::textButtonStyle(handle.widget(), UIRegion::dialog));
+    applyButtonStyle(save, BuildContextX::filledButtonStyle(handle.widget(), UIRegion::dialog));
+    save->setIcon(save->style()->standardIcon(QStyle::SP_DialogSaveButton));
+    QObject::connect(cancel, &QPushButton::clicked, [handle] { handle.dismiss(); });
+    QObject::connect(save, &QPushButton::clicked, [handle, body] {
+        if (!body)
+            return;
+        if (const std::optional<T> answer = body->submit())
+            handle.close(*answer);
+    });
+    return QList<QAbstractButton*>{cancel, save};
+}
 
 } // namespace orv

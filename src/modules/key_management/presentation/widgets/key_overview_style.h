@@ -3,6 +3,9 @@
 #include <optional>
 
 #include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -51,6 +54,21 @@ inline QLabel* keyOverviewNotice(QWidget* parent) {
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;
+}
+
+// A screen's first two pages: a centred progress indicator while its data
+// loads, then the notice that shows a failure. Returns the notice.
+inline QLabel* addKeyLoadingPages(QStackedWidget* pages) {
+    auto* loading = new QWidget(pages);
+    auto* progress = new QProgressBar(loading);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setMaximumWidth(120);
+    (new QVBoxLayout(loading))->addWidget(progress, 0, Qt::AlignCenter);
+    pages->addWidget(loading);
+    QLabel* error = keyOverviewNotice(pages);
+    pages->addWidget(error);
+    return error;
 }
 
 } // namespace orv

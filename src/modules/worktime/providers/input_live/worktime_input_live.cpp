@@ -31,6 +31,7 @@ WorktimeInputLive::WorktimeInputLive(AppScope& scope, int tenantId, const AppClo
       m_articles(scope.read(projectArticlesProvider, tenantId)),
       m_query(scope.watch(liveTimerQueryProvider, tenantId)) {
     connect(&m_liveTimer, &StateHolder::changed, this, &WorktimeInputLive::onLiveTimerChanged);
+    connect(&m_hours, &StateHolder::changed, this, [this] { m_bookedToday.reset(); });
     connect(m_query.get(), &StateHolder::changed, this, &WorktimeInputLive::onQueryChanged);
     build();
 }
@@ -159,12 +160,16 @@ AppDuration WorktimeInputLive::getWorkDurationTotal() const {
     // The entry form dates bookings at local midnight, so "today" is the
     // calendar day in the application zone, not the UTC date.
     const qint64 today = AppDate::toProtoDays(now().toDateTime());
-    AppDuration total{0};
-    for (const HourModel& e : m_hours.state()) {
-        if (e.date.dayNumber() == today)
-            total += AppTime::doubleHoursToDuration(e.workHours);
+    // Asked every second while a timer runs; the entries change far less.
+    if (!m_bookedToday || m_bookedToday->day != today) {
+        AppDuration total{0};
+        for (const HourModel& e : m_hours.state()) {
+            if (e.date.dayNumber() == today)
+                total += AppTime::doubleHoursToDuration(e.workHours);
+        }
+        m_bookedToday = BookedDay{today, total};
     }
-    return total + getWorkDuration();
+    return m_bookedToday->total + getWorkDuration();
 }
 
 Result<bool> WorktimeInputLive::canLiveStart() const {

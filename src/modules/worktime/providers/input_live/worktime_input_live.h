@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "core/scope/app_scope.h"
@@ -69,6 +71,13 @@ private:
     ProjectStructures& m_structures;
     ProjectArticles& m_articles;
     Watch<LiveTimerQuery> m_query;
+    // The booked hours of one day (its proto day number), until the
+    // entries change.
+    struct BookedDay {
+        qint64 day = 0;
+        AppDuration total{0};
+    };
+    mutable std::optional<BookedDay> m_bookedToday;
     // Set while the load hands its timer to the LiveTimer holder, whose
     // change must not come back here.
     bool m_publishingTimer = false;

@@ -1,14 +1,16 @@
-#include "features/search/search_registration.h"
+#include "features/search/presentation/search_registration.h"
 
 #include <QPointer>
 
 #include "core/navigation/shell_hooks.h"
 #include "core/scope/app_scope.h"
+#include "features/search/presentation/search_result/search_shell.h"
 #include "features/search/states/search_input_notifier.h"
 
 namespace orv {
 
 void registerSearchFeature(AppScope& scope) {
+    addSearchRoutes(scope);
     ShellHooks& hooks = scope.read(shellHooksProvider);
     hooks.setSearchCategory = [&scope](int tenantId, std::optional<SearchCategory> category, QObject* context,
                                        Callback<Unit> done) {

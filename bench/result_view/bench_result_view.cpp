@@ -1,0 +1,97 @@
+#include <cstdio>
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include "core/time/app_time.h"
+#include "features/search/presentation/search_result/inside_result_view.h"
+#include "support/bench_support.h"
+#include "support/ui_test_context.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr int kRounds = 5;
+
+ResultEntry hitAt(int i) {
+    switch (i % 3) {
+    case 0: {
+        PersonSummaryModel p;
+        p.id = i;
+        p.firstName = QStringLiteral("Anna");
+        p.lastName = QStringLiteral("Muster %1").arg(i);
+        if (i % 2)
+            p.birthDate = AppTime::dateTime(1950 + i % 60, 1 + i % 12, 1 + i % 28);
+        return ResultPersonModel::fromModel(p);
+    }
+    case 1: {
+        DocumentModel d;
+        d.id = i;
+        d.name = QStringLiteral("Protokoll %1").arg(i);
+        d.ext = QStringLiteral("pdf");
+        return ResultDocumentModel::fromModel(d);
+    }
+    default: {
+        AppointmentSummaryModel a;
+        a.appointmentId = i;
+        a.title = QStringLiteral("Sitzung %1").arg(i);
+        a.start = AppTime::dateTime(2024, 1 + i % 12, 1 + i % 28, 8 + i % 10);
+        a.end = a.start.addSecs(5400);
+        return ResultAppointmentModel::fromModel(a);
+    }
+    }
+}
+
+QList<ResultEntry> hits(int count) {
+    QList<ResultEntry> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        list.append(hitAt(i));
+    return list;
+}
+
+// From handing the rows to a shown pane until its last row is painted at
+// the bottom; the median of the rounds.
+double showAndScroll(const QList<ResultEntry>& rows) {
+    std::vector<double> rounds;
+    for (int round = 0; round < kRounds; ++round) {
+        InsideResultView view({});
+        view.resize(420, 700);
+        view.show();
+        QCoreApplication::processEvents();
+        InsideResultView::Params params;
+        params.state.results = rows;
+        const auto start = bench::Clock::now();
+        view.setParams(std::move(params));
+        view.list()->scrollToBottom();
+        view.list()->viewport()->repaint();
+        QCoreApplication::processEvents();
+        rounds.push_back(bench::millisSince(start));
+        const QScrollBar* bar = view.list()->verticalScrollBar();
+        if (bar->value() != bar->maximum() || bar->maximum() == 0)
+            std::fprintf(stderr, "not at the end: %d of %d\n", bar->value(), bar->maximum());
+    }
+    return bench::median(rounds);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (!AppTime::initialize())
+        return 1;
+    UiTestContext ui;
+
+    const QList<ResultEntry> small = hits(4000);
+    const QList<ResultEntry> large = hits(40000);
+    // One untimed pass: fonts, icons and style caches.
+    showAndScroll(hits(200));
+    const double smallMs = showAndScroll(small);
+    const double largeMs = showAndScroll(large);
+
+    std::printf("rows_4000_ms: %.2f\n", smallMs);
+    std::printf("rows_40000_ms: %.2f\n", largeMs);
+    std::printf("ratio: %.2f\n", smallMs > 0 ? largeMs / smallMs : 0.0);
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/components/widgets/app_text_field.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
+#include "core/time/app_time.h"
+#include "core/time/live_timer_day_policy.h"
+#include "shared/controls/time_picker/widgets/time_field_trigger.h"
+#include "shared/dialogs/widgets/app_dialog.h"
+#include "shared/dialogs/widgets/question_dialogs.h"
+
+namespace orv {
+
+namespace {
+
+constexpr qint64 kProposedWorkSeconds = 8 * 3600;
+
+} // namespace
+
+QString forgottenClockOutHint(const AppLocalizations& l10n) {
+    return l10n.pick(
+        u"Du hast vermutlich das Ausstempeln vergessen. Wähle nur die tatsächliche Endzeit der "
+        u"Erfassung.",
+        u"You probably forgot to clock out. Select only the actual end time of the entry.",
+        u"Vous avez probablement oublié de pointer la sortie. Sélectionnez uniquement l'heure de "
+        u"fin réelle.",
+        u"Probabilmente hai dimenticato di timbrare l'uscita. Seleziona solo l'orario di fine "
+        u"effettivo.");
+}
+
+ForgottenClockOutBody::ForgottenClockOutBody(AppInstant start, QWidget* parent)
+    : QWidget(parent), m_start(start), m_startLocal(AppTime::inAppZone(start.toDateTime())),
+      // 23:59 of the start day; the day's end is found from the next
+      // midnight so that a month's last day stays in its month.
+      m_latestEnd(LiveTimerDayPolicy::nextLocalMidnight(m_startLocal).addSecs(-60)) {
+    setObjectName(QStringLiteral("forgottenClockOutBody"));
+    QDateTime proposal = m_startLocal.addSecs(kProposedWorkSeconds);
+    if (proposal > m_latestEnd)
+        proposal = m_latestEnd;
+    const QTime local = AppTime::inAppZone(proposal).time();
+    m_selected = QTime(local.hour(), local.minute());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_hint = makeDialogMessage(QString());
+    column->addWidget(m_hint);
+    column->addSpacing(16);
+    m_field = new TimeFieldTrigger({.time = m_selected, .onChanged = [this](QTime t) { setSelectedTime(t); }},
+                                   this);
+    m_field->setObjectName(QStringLiteral("forgottenClockOutEnd"));
+    column->addWidget(m_field);
+    bindUi(this, [this] { applyTexts(); });
+}
+
+void ForgottenClockOutBody::applyTexts() {
+    const AppLocalizations& l10n = BuildContextX::l10n(this);
+    m_hint->setText(forgottenClockOutHint(l10n));
+    m_field->field()->setLabel(l10n.pick(u"Tatsächliche Endzeit", u"Actual end time", u"Heure de fin réelle",
+                                         u"Orario di fine effettivo"));
+}
+
+void ForgottenClockOutBody::setSelectedTime(QTime time) {
+    m_selected = QTime(time.hour(), time.minute());
+    m_field->setTime(m_selected);
+    m_error.reset();
+    m_field->setErrorText(std::nullopt);
+}
+
+std::optional<AppInstant> ForgottenClockOutBody::acceptedEnd() {
+    const QDate day = m_startLocal.date();
+    const AppInstant end =
+        AppTime::instantAt(day.year(), day.month(), day.day(), m_selected.hour(), m_selected.minute());
+    if (end > m_start && end <= AppInstant::fromDateTime(m_latestEnd))
+        return end;
+    m_error =
+        BuildContextX::l10n(this).pick(u"Die Endzeit muss nach dem Start und noch am selben Tag liegen.",
+                                       u"End time must be after start time and still on the same day.",
+                                       u"L'heure de fin doit être après le début et encore le même jour.",
+                                       u"L'orario di fine deve essere dopo l'inizio e nello stesso giorno.");
+    m_field->setErrorText(m_error);
+    return std::nullopt;
+}
+
+void showForgottenClockOutDialog(QWidget* parent, AppInstant start, QObject* context,
+                                 Callback<std::optional<ForgottenClockOutResult>> done) {
+    if (!parent)
+        return;
+    const AppLocalizations& l10n = BuildContextX::l10n(parent);
+    auto* body = new ForgottenClockOutBody(start);
+    const QString discardLabel =
+        l10n.pick(u"Erfassung verwerfen", u"Discard entry", u"Supprimer la saisie", u"Scarta registrazione");
+    const QString clockOutLabel =
+        l10n.pick(u"Ausstempeln vergessen", u"Forgot to clock out", u"Sortie oubliée", u"Uscita dimenticata");
+    AppDialogOptions options{.title =
+                                 l10n.pick(u"Laufender Timer vom Vortag", u"Running timer from previous day",
+                                           u"Minuteur en cours depuis la veille",
+                                           u"Timer in esecuzione dal giorno precedente"),
+                             .barrierDismissible = false,
+                             .useRootNavigator = true};
+    showAppDialog<ForgottenClockOutResult>(
+        parent, body, std::move(options),
+        [body, discardLabel, clockOutLabel](const AppDialogHandle<ForgottenClockOutResult>& dialog) {
+            QPushButton* discard = makeDialogButton(discardLabel, ButtonKind::text);
+            discard->setObjectName(QStringLiteral("forgottenClockOutDiscard"));
+            bindUi(discard, [discard] {
+                discard->setStyleSheet(QStringLiteral("QPushButton { color: %1; }")
+                                           .arg(cssColor(BuildContextX::colors(discard).error)));
+            });
+            QPushButton* clockOut = makeDialogButton(clockOutLabel, ButtonKind::filled);
+            clockOut->setObjectName(QStringLiteral("forgottenClockOutConfirm"));
+            QObject::connect(discard, &QPushButton::clicked, [dialog] {
+                dialog.close({ForgottenClockOutDecision::discard, std::nullopt});
+            });
+            QObject::connect(clockOut, &QPushButton::clicked, [dialog, body = QPointer(body)] {
+                if (!body)
+                    return;
+                if (const std::optional<AppInstant> end = body->acceptedEnd())
+                    dialog.close({ForgottenClockOutDecision::clockOut, end});
+            });
+            return QList<QAbstractButton*>{discard, clockOut};
+        },
+        [context = QPointer<QObject>(context),
+         done = std::move(done)](std::optional<ForgottenClockOutResult> r) {
+            if (context && done)
+                done(std::move(r));
+        });
+}
+
+} // namespace orv

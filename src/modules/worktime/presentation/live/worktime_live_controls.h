@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QWidget>
+
+#include "core/scope/app_scope.h"
+#include "shared/dialogs/save_failed_decision.h"
+
+class QPushButton;
+
+namespace orv {
+
+class LiveTimerActions;
+class WorktimeAuthorizationsNotifier;
+class WorktimeInputLive;
+struct LiveTimerClockOutResult;
+
+// The stop and start/pause buttons of one tenant's live timer. Which are
+// shown and enabled follows the start/stop permission and the live
+// capture; one operation at a time per instance (a clock-out holds the
+// controls through its save-failed dialog too). Failures never leave a
+// click handler: the data side reports them on the error bus, and a
+// clock-out that fails is resolved with the user (retry once, keep or
+// discard).
+class WorktimeLiveControls : public QWidget {
+    Q_OBJECT
+
+public:
+    // showWhenIdle: the buttons show while no timer exists. onClockedOut
+    // runs after a clock-out or a discard went through.
+    WorktimeLiveControls(AppScope& scope, int tenantId, bool showWhenIdle,
+                         std::function<void()> onClockedOut = {}, QWidget* parent = nullptr);
+    ~WorktimeLiveControls() override;
+
+    int tenantId() const { return m_tenantId; }
+    bool isBusy() const { return m_busy; }
+    QPushButton* stopButton() const { return m_stop; }
+    QPushButton* startPauseButton() const { return m_startPause; }
+
+private:
+    enum class TimerState { none, running, paused };
+
+    void refresh();
+    void applyTexts();
+    void setBusy(bool busy);
+    void onStartPause();
+    void onStop();
+    void afterFirstClockOut(const LiveTimerClockOutResult& result);
+    void onFailureDecision(std::optional<SaveFailedDecision> decision);
+    void finishClockOut(bool done);
+    // Runs step; anything it throws ends the operation and goes to the bus.
+    void guarded(const std::function<void()>& step);
+
+    AppScope& m_scope;
+    int m_tenantId;
+    bool m_showWhenIdle;
+    std::function<void()> m_onClockedOut;
+    WorktimeInputLive& m_live;
+    WorktimeAuthorizationsNotifier& m_authorizations;
+    Watch<LiveTimerActions> m_actions;
+    QPushButton* m_stop = nullptr;
+    QPushButton* m_startPause = nullptr;
+    bool m_busy = false;
+    // As seen at the last refresh; decides what the start/pause button does.
+    TimerState m_timer = TimerState::none;
+};
+
+} // namespace orv

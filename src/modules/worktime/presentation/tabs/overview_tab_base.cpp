@@ -1,0 +1,76 @@
+#include "modules/worktime/presentation/tabs/overview_tab_base.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/session/session_manager.h"
+#include "core/theme/ui/build_context.h"
+#include "modules/worktime/presentation/tabs/overview_texts.h"
+#include "modules/worktime/presentation/tabs/overview_widgets.h"
+
+namespace orv {
+
+OverviewTabBase::OverviewTabBase(AppScope& scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
+      m_layout(new QVBoxLayout(this)) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void OverviewTabBase::follow() {
+    connect(&m_tenant, &StateHolder::changed, this, [this] { tenantChanged(); });
+    bindUi(this, [this] { rebuild(); });
+    tenantChanged();
+}
+
+void OverviewTabBase::tenantChanged() {
+    const std::optional<int> tenant = m_tenant.state();
+    if (m_following && tenant == m_boundTenant)
+        return;
+    m_following = true;
+    m_boundTenant = tenant;
+    bindTenant(tenant);
+}
+
+void OverviewTabBase::showLoading() {
+    m_loading = true;
+    m_errorText.clear();
+    replaceBody(OverviewLook::progress());
+}
+
+void OverviewTabBase::showError(const QString& message) {
+    m_loading = false;
+    m_errorText = OverviewTexts::errorPrefix(BuildContextX::l10n(this)) + message;
+    replaceBody(OverviewLook::centredText(m_errorText));
+}
+
+void OverviewTabBase::showContent(QWidget* content) {
+    m_loading = false;
+    m_errorText.clear();
+    replaceBody(content);
+}
+
+void OverviewTabBase::replaceBody(QWidget* body) {
+    if (m_body) {
+        // Later: the change may come from inside a child's own signal.
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = body;
+    m_layout->addWidget(body);
+    body->show();
+}
+
+QScrollArea* OverviewTabBase::scrolling(QWidget* content, QVBoxLayout** column) {
+    *column = new QVBoxLayout(content);
+    (*column)->setContentsMargins(0, 0, 0, 32);
+    (*column)->setSpacing(0);
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    return area;
+}
+
+} // namespace orv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QWidget>
+
+#include "core/scope/app_scope.h"
+#include "core/scope/async_value.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace orv {
+
+class ActiveTenantIdNotifier;
+
+// What the three overview tabs share: the active tenant they follow and one
+// body that each change replaces, be it the progress indicator, the error
+// line or the content.
+class OverviewTabBase : public QWidget {
+    Q_OBJECT
+
+public:
+    // The error line; empty when none.
+    QString errorText() const { return m_errorText; }
+    bool isLoading() const { return m_loading; }
+
+protected:
+    OverviewTabBase(AppScope& scope, QWidget* parent);
+
+    // Starts following the active tenant and the language; the derived
+    // tab calls it once its members stand.
+    void follow();
+    // Watches what the tab shows of a tenant (none: nothing).
+    virtual void bindTenant(std::optional<int> tenant) = 0;
+    // Shows the current values.
+    virtual void rebuild() = 0;
+
+    // Shows the progress indicator or the error line and answers true
+    // while value has none.
+    template <class T> bool showPending(const AsyncValue<T>& value) {
+        if (value.isLoading())
+            showLoading();
+        else if (value.hasError())
+            showError(value.errorMessage());
+        return !value.hasValue();
+    }
+
+    void showLoading();
+    // "Fehler: " and the message, in the current language.
+    void showError(const QString& message);
+    void showContent(QWidget* content);
+
+    // A vertically scrolling column with 32 px free at its end.
+    static QScrollArea* scrolling(QWidget* content, QVBoxLayout** column);
+
+    AppScope& m_scope;
+    ActiveTenantIdNotifier& m_tenant;
+    std::optional<int> m_boundTenant;
+
+private:
+    void tenantChanged();
+    void replaceBody(QWidget* body);
+
+    bool m_following = false;
+    QVBoxLayout* m_layout;
+    QWidget* m_body = nullptr;
+    QString m_errorText;
+    bool m_loading = false;
+};
+
+} // namespace orv

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+#include "core/scope/app_scope.h"
+#include "modules/worktime/presentation/work_input/hour_entry_type.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+namespace orv {
+
+class HourEntryActions;
+class TimeOffForm;
+class WorkForm;
+class WorktimeInput;
+class WorktimeProjectSelector;
+struct WorktimeInputState;
+
+// The one input block for work, holiday and absence entries: the project
+// cascade, the form that suits the chosen article and the save button. The
+// form's values are the tenant's WorktimeInput; the block loads it for its
+// entry, shows it, forwards every change and reports the save.
+class WorktimeInputContent : public QWidget {
+    Q_OBJECT
+
+public:
+    // close: takes the block away with its answer (true after a save); the
+    // dialog or page around it decides how.
+    WorktimeInputContent(AppScope& scope, int tenantId, int hourDataId, const QDateTime& date,
+                         HourEntryType type, std::function<void(bool)> close, QWidget* parent = nullptr);
+    ~WorktimeInputContent() override;
+
+    // What tests and the surrounding page look at; null when not shown.
+    WorktimeProjectSelector* projectSelector() const;
+    WorkForm* workForm() const { return m_workForm; }
+    TimeOffForm* timeOffForm() const { return m_timeOffForm; }
+    QPushButton* saveButton() const;
+    // The text shown instead of a part ("Keine Projekte verfügbar", "Bitte
+    // Artikel wählen", the error); empty when none.
+    QString noticeText() const;
+    QWidget* dropDownArea() const { return m_dropDowns; }
+    QWidget* inputArea() const { return m_inputs; }
+    int formVersion() const { return m_formVersion; }
+    // The values the save would send.
+    std::optional<int> pendingKilometres() const { return m_km; }
+    std::optional<QString> pendingComment() const { return m_comment; }
+
+private:
+    enum class InputKind { none, work, timeOff, chooseArticle };
+
+    void load();
+    void render();
+    void showValue(const WorktimeInputState& state);
+    void showInputs(const WorktimeInputState& state);
+    void clearInputs();
+    void save();
+    bool isNewTimeOff(const WorktimeInputState& state) const;
+
+    AppScope& m_scope;
+    int m_tenantId;
+    int m_hourDataId;
+    QDateTime m_date;
+    HourEntryType m_type;
+    std::function<void(bool)> m_close;
+    Watch<WorktimeInput> m_input;
+    Watch<HourEntryActions> m_actions;
+
+    std::optional<int> m_km;
+    std::optional<QString> m_comment;
+    int m_formVersion = 0;
+    bool m_loaded = false;
+    bool m_saving = false;
+
+    QVBoxLayout* m_column;
+    QProgressBar* m_progress;
+    QLabel* m_error;
+    QWidget* m_dropDowns;
+    QLabel* m_noProjects;
+    WorktimeProjectSelector* m_selector;
+    QWidget* m_inputs;
+    QVBoxLayout* m_inputsColumn;
+    InputKind m_inputKind = InputKind::none;
+    int m_inputVersion = -1;
+    WorkForm* m_workForm = nullptr;
+    TimeOffForm* m_timeOffForm = nullptr;
+    QLabel* m_chooseArticle = nullptr;
+    QPushButton* m_save;
+};
+
+} // namespace orv

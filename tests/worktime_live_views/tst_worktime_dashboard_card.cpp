@@ -1,0 +1,214 @@
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/navigation/route_links.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
+#include "live_views_fixture.h"
+#include "modules/worktime/presentation/live/worktime_dashboard_card.h"
+#include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "support/foreign_zone.h"
+#include "support/screenshot.h"
+#include "support/ui_test_context.h"
+
+using namespace orv;
+using namespace orv::test;
+using namespace orv::test::liveviews;
+
+namespace {
+
+struct Card {
+    UiTestContext ui;
+    Window host;
+    WorktimeDashboardCard* card;
+
+    explicit Card(Fixture& f)
+        : card(new WorktimeDashboardCard(f.scope(), kTenant, host.window.get(), &f.clock)) {
+        card->setGeometry(0, 0, 420, 320);
+        card->show();
+    }
+    QLabel* label(const char* name) const { return card->findChild<QLabel*>(name); }
+    QString text(const char* name) const {
+        QLabel* l = label(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    bool loaded() const { return label("worktime-dashboard-total") != nullptr; }
+    WorktimeLiveControls* controls() const { return card->findChild<WorktimeLiveControls*>(); }
+};
+
+} // namespace
+
+class TestWorktimeDashboardCard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void durationKeepsEveryHourDigit_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<bool>("withSeconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1 h 2 min 3 s") << qint64(3723) << true << "01:02:03";
+        QTest::newRow("without seconds") << qint64(3723) << false << "01:02";
+        QTest::newRow("100 hours") << qint64(360000) << false << "100:00";
+        QTest::newRow("negative counts as zero") << qint64(-5) << true << "00:00:00";
+    }
+    void durationKeepsEveryHourDigit() {
+        QFETCH(qint64, seconds);
+        QFETCH(bool, withSeconds);
+        QFETCH(QString, text);
+        QCOMPARE(WorktimeDashboardCard::_duration(std::chrono::seconds(seconds), withSeconds), text);
+    }
+
+    void runningTimerCountsUp() {
+        Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
+        f.clock.setNow(utc("2024-06-10T10:00:00"));
+        Card c(f);
+        QTRY_VERIFY(c.loaded());
+        QCOMPARE(c.text("worktime-dashboard-status"), QStringLiteral("Läuft"));
+        QCOMPARE(c.label("worktime-dashboard-status")->palette().color(QPalette::WindowText),
+                 toQColor(BuildContextX::colors(c.card).primary));
+        QCOMPARE(c.text("worktime-dashboard-total"), QStringLiteral("05:30"));
+        QCOMPARE(c.text("worktime-dashboard-timer"), QStringLiteral("04:00:00"));
+        QCOMPARE(c.text("worktime-dashboard-break"), QStringLiteral("00:00:00"));
+        QVERIFY(!c.label("worktime-dashboard-warning"));
+        QVERIFY(c.card->isTicking());
+        QVERIFY(c.controls() && !c.controls()->isHidden());
+        QCOMPARE(c.controls()->stopButton()->text(), QStringLiteral("Ausstempeln"));
+        // The status shows in the primary colour once the layout has settled.
+        QLabel* status = c.label("worktime-dashboard-status");
+        auto statusInPrimary = [&] {
+            return hasColorIn(c.card->grab().toImage(),
+                              QRect(status->mapTo(c.card, QPoint(0, 0)), status->size()),
+                              toQColor(BuildContextX::colors(c.card).primary));
+        };
+        QTRY_VERIFY(statusInPrimary());
+        keepScreenshot(c.card->grab().toImage(), "worktime_card_running.png");
+        // Loaded before the projects, the name is only the separator: no line.
+        QVERIFY(!c.card->findChild<QWidget*>("worktime-dashboard-project"));
+
+        const int rebuilds = c.card->rebuildCount();
+        f.clock.advance(1s);
+        QTRY_COMPARE(c.text("worktime-dashboard-timer"), QStringLiteral("04:00:01"));
+        f.clock.advance(59s);
+        QTRY_COMPARE(c.text("worktime-dashboard-total"), QStringLiteral("05:31"));
+        // The ticks only rewrote the figures.
+        QCOMPARE(c.card->rebuildCount(), rebuilds);
+
+        QVERIFY(f.live().setSelectedProject(1, 1, 1, 2).isOk());
+        QTRY_VERIFY(c.card->findChild<QWidget*>("worktime-dashboard-project"));
+        QCOMPARE(c.card->findChild<ElidedLabel*>("worktime-dashboard-project")->text(),
+                 QStringLiteral("Pfarrei Test / Verwaltung"));
+
+        c.card->hide();
+        QVERIFY(!c.card->isTicking());
+        c.card->show();
+        QVERIFY(c.card->isTicking());
+    }
+
+    void pausedTimerGrowsItsBreak() {
+        Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", false, "2024-06-10T09:00:00")}));
+        f.clock.setNow(utc("2024-06-10T10:00:00"));
+        Card c(f);
+        QTRY_VERIFY(c.loaded());
+        QCOMPARE(c.text("worktime-dashboard-status"), QStringLiteral("Pause"));
+        QCOMPARE(c.text("worktime-dashboard-timer"), QStringLiteral("03:00:00"));
+        QCOMPARE(c.text("worktime-dashboard-break"), QStringLiteral("01:00:00"));
+        f.clock.advance(1s);
+        QTRY_COMPARE(c.text("worktime-dashboard-break"), QStringLiteral("01:00:01"));
+        QCOMPARE(c.text("worktime-dashboard-timer"), QStringLiteral("03:00:00"));
+        QCOMPARE(c.controls()->startPauseButton()->text(), QStringLiteral("Fortsetzen"));
+    }
+
+    void withoutTimerOnlyMidnightRefreshes() {
+        Fixture f({1}, cardSetting({}));
+        f.clock.setNow(utc("2024-06-10T10:00:00"));
+        {
+            Card first(f);
+            QTRY_VERIFY(first.loaded());
+        }
+        // Just before midnight in Zurich (the machine is in Tokyo).
+        f.clock.setNow(utc("2024-06-10T21:59:59.900"));
+        Card c(f);
+        QVERIFY(c.loaded());
+        QCOMPARE(c.text("worktime-dashboard-status"), QStringLiteral("Gestoppt"));
+        QCOMPARE(c.text("worktime-dashboard-total"), QStringLiteral("01:30"));
+        QCOMPARE(c.text("worktime-dashboard-timer"), QStringLiteral("00:00:00"));
+        QCOMPARE(c.text("worktime-dashboard-break"), QStringLiteral("00:00:00"));
+        QVERIFY(!c.controls() || c.controls()->isHidden());
+        QVERIFY(!c.card->isTicking());
+        const int rebuilds = c.card->rebuildCount();
+        f.clock.setNow(utc("2024-06-10T22:00:01"));
+        // The new day has nothing booked yet.
+        QTRY_COMPARE(c.text("worktime-dashboard-total"), QStringLiteral("00:00"));
+        QCOMPARE(c.card->rebuildCount(), rebuilds + 1);
+        QVERIFY(!c.card->isTicking());
+    }
+
+    void yesterdaysTimerShowsTheWarning() {
+        Fixture f({1}, cardSetting({timerAt("2024-06-09T06:00:00", true)}));
+        f.clock.setNow(utc("2024-06-10T06:00:00"));
+        Card c(f);
+        QTRY_VERIFY(c.loaded());
+        QCOMPARE(c.text("worktime-dashboard-total"), QStringLiteral("—"));
+        QVERIFY(c.label("worktime-dashboard-warning"));
+        QVERIFY(
+            c.text("worktime-dashboard-warning").startsWith("Du hast vermutlich das Ausstempeln vergessen."));
+        QCOMPARE(c.text("worktime-dashboard-timer"), QStringLiteral("24:00:00"));
+        keepScreenshot(c.card->grab().toImage(), "worktime_card_yesterday.png");
+    }
+
+    void withoutStartStopTheCardIsEmpty() {
+        Fixture f({}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
+        Card c(f);
+        QCoreApplication::processEvents();
+        QVERIFY(c.card->findChildren<QLabel*>().isEmpty());
+        QVERIFY(c.card->findChildren<QPushButton*>().isEmpty() || (c.controls() && c.controls()->isHidden()));
+    }
+
+    void failedStartShowsRetryThatLoads() {
+        Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
+        f.clock.setNow(utc("2024-06-10T10:00:00"));
+        std::atomic<bool> fail{true};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            if (fail && request.query && request.action() == communicator::WT_QUERY_LIVE_TIMER)
+                return Reply::errorEnvelope(communicator::VALIDATION_FAILED,
+                                            "Zeiterfassung nicht erreichbar");
+            return f.store.answer(request);
+        });
+        f.scope().read(liveTimerQueryProvider, kTenant).refresh();
+        QTRY_VERIFY(f.live().state().hasError());
+
+        Card c(f);
+        QTRY_VERIFY(c.card->findChild<QWidget*>("worktimeDashboardError"));
+        const QList<QLabel*> texts =
+            c.card->findChild<QWidget*>("worktimeDashboardError")->findChildren<QLabel*>();
+        QVERIFY(!texts.isEmpty());
+        QCOMPARE(texts.first()->text(), QStringLiteral("Fehler: Zeiterfassung nicht erreichbar"));
+        QVERIFY(!c.loaded());
+
+        QString navigated;
+        f.scope().read(routeLinksProvider).goNamed = [&](const QString& name) {
+            navigated = name;
+            return true;
+        };
+        fail = false;
+        auto* retry = c.card->findChild<QPushButton*>("worktimeDashboardRetry");
+        QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(c.loaded());
+        QCOMPARE(c.text("worktime-dashboard-status"), QStringLiteral("Läuft"));
+
+        auto* link = c.card->findChild<QPushButton*>("worktimeDashboardLink");
+        QCOMPARE(link->text(), QStringLiteral("Zur Zeiterfassung"));
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(navigated, QStringLiteral("worktime"));
+    }
+};
+
+int main(int argc, char** argv) {
+    orv::test::setMachineTimeZone("Asia/Tokyo");
+    QApplication app(argc, argv);
+    TestWorktimeDashboardCard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_worktime_dashboard_card.moc"

@@ -1,0 +1,243 @@
+#include <QPushButton>
+
+#include "live_views_fixture.h"
+#include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "shared/dialogs/save_failed_decision.h"
+
+using namespace orv;
+using namespace orv::test;
+using namespace orv::test::liveviews;
+
+namespace {
+
+enum class TimerKind { none, running, paused };
+
+// The controls in a shown window, on the fixture's tenant.
+struct Controls {
+    Window host;
+    WorktimeLiveControls* controls;
+    int clockedOut = 0;
+
+    Controls(Fixture& f, bool showWhenIdle)
+        : controls(new WorktimeLiveControls(
+              f.scope(), kTenant, showWhenIdle, [this] { ++clockedOut; }, host.window.get())) {
+        controls->setGeometry(0, 0, 400, 60);
+    }
+    QPushButton* stop() const { return controls->stopButton(); }
+    QPushButton* startPause() const { return controls->startPauseButton(); }
+};
+
+int finalizeCount(const Fixture& f) {
+    return int(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size());
+}
+
+// A timer started on the gateway at 08:00 Zurich, clocked out at 11:00.
+void startOnGateway(Fixture& f) {
+    f.select();
+    if (!f.start())
+        qFatal("no timer started");
+    f.clock.advance(3h);
+}
+
+} // namespace
+
+class TestWorktimeLiveControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buttonsFollowPermissionAndTimer_data() {
+        QTest::addColumn<QList<int>>("bits");
+        QTest::addColumn<int>("timer");
+        QTest::addColumn<bool>("showWhenIdle");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("stopText");
+        QTest::addColumn<bool>("stopEnabled");
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<QString>("startIcon");
+        QTest::addColumn<bool>("startEnabled");
+
+        const QList<int> none, read{0}, write{1};
+        const QString stop = "Stop", out = "Ausstempeln";
+        struct Level {
+            const char* name;
+            QList<int> bits;
+        };
+        for (const Level& level : {Level{"none", none}, Level{"read", read}, Level{"write", write}}) {
+            const bool visibleLevel = !level.bits.isEmpty();
+            const bool w = level.bits == write;
+            for (bool idle : {false, true}) {
+                const QByteArray suffix = QByteArray(level.name) + (idle ? " idle-shown" : " idle-hidden");
+                QTest::newRow("no timer, " + suffix) << level.bits << int(TimerKind::none) << idle
+                                                     << (visibleLevel && idle) << stop << false << "Start"
+                                                     << "play_arrow" << false;
+                QTest::newRow("running, " + suffix)
+                    << level.bits << int(TimerKind::running) << idle << visibleLevel << out << w << "Pause"
+                    << "pause" << w;
+                QTest::newRow("paused, " + suffix) << level.bits << int(TimerKind::paused) << idle
+                                                   << visibleLevel << out << w << "Fortsetzen"
+                                                   << "play_arrow" << w;
+            }
+        }
+    }
+
+    void buttonsFollowPermissionAndTimer() {
+        QFETCH(QList<int>, bits);
+        QFETCH(int, timer);
+        QFETCH(bool, showWhenIdle);
+        QFETCH(bool, shown);
+        QFETCH(QString, stopText);
+        QFETCH(bool, stopEnabled);
+        QFETCH(QString, startText);
+        QFETCH(QString, startIcon);
+        QFETCH(bool, startEnabled);
+
+        Fixture f(bits);
+        if (timer == int(TimerKind::running))
+            f.setTimer(timerAt("2024-06-10T06:00:00", true));
+        else if (timer == int(TimerKind::paused))
+            f.setTimer(timerAt("2024-06-10T06:00:00", false, "2024-06-10T07:00:00"));
+        Controls c(f, showWhenIdle);
+        QTRY_COMPARE(!c.controls->isHidden(), shown);
+        if (!shown)
+            return;
+        QCOMPARE(c.stop()->text(), stopText);
+        QCOMPARE(c.stop()->isEnabled(), stopEnabled);
+        QCOMPARE(c.startPause()->text(), startText);
+        QCOMPARE(c.startPause()->property("iconName").toString(), startIcon);
+        QCOMPARE(c.startPause()->isEnabled(), startEnabled);
+    }
+
+    void startWaitsForAnArticleAndSendsTheStart() {
+        Fixture f;
+        Controls c(f, true);
+        QVERIFY(!c.controls->isHidden());
+        QVERIFY(!c.startPause()->isEnabled());
+        f.select();
+        QVERIFY(c.startPause()->isEnabled());
+
+        QTest::mouseClick(c.startPause(), Qt::LeftButton);
+        QVERIFY(c.controls->isBusy());
+        QVERIFY(!c.startPause()->isEnabled());
+        QTRY_VERIFY(!c.controls->isBusy());
+        const auto sent = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(sent.front().command->operation(), communicator::CRUD_ADD);
+        QCOMPARE(c.startPause()->text(), QStringLiteral("Pause"));
+        QCOMPARE(c.stop()->text(), QStringLiteral("Ausstempeln"));
+        QVERIFY(c.stop()->isEnabled());
+    }
+
+    void clockOutSucceeds() {
+        Fixture f;
+        startOnGateway(f);
+        Controls c(f, false);
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTRY_COMPARE(c.clockedOut, 1);
+        QVERIFY(!c.controls->isBusy());
+        QCOMPARE(finalizeCount(f), 1);
+        QVERIFY(!f.live().state().value().startTimeUtc);
+        QVERIFY(c.host.dialogs().isEmpty());
+        // No timer and not shown while idle.
+        QVERIFY(c.controls->isHidden());
+    }
+
+    void serverFailureOffersOneRetry() {
+        Fixture f;
+        startOnGateway(f);
+        Controls c(f, true);
+        f.scripted = true;
+        for (int i = 0; i < 2; ++i)
+            f.life.gateway.replyOnce(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER,
+                                     Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Server belegt"));
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTRY_VERIFY(c.host.dialog());
+        AppDialog* first = c.host.dialog();
+        QCOMPARE(titleOf(first), QStringLiteral("Speichern fehlgeschlagen"));
+        QVERIFY(buttonOf(first, "Erneut versuchen"));
+        QVERIFY(c.controls->isBusy());
+        QVERIFY(!c.stop()->isEnabled());
+
+        QTest::mouseClick(buttonOf(first, "Erneut versuchen"), Qt::LeftButton);
+        QTRY_COMPARE(finalizeCount(f), 2);
+        QTRY_VERIFY(!c.controls->isBusy());
+        QVERIFY(c.host.dialogs().isEmpty());
+        QCOMPARE(c.clockedOut, 0);
+        // The gateway still holds the timer, and so does the screen.
+        f.scripted = false;
+        QCOMPARE(f.store.withRecords(
+                     [&](devserver::Records& r) { return int(r.all(kTenant, "live_timer").size()); }),
+                 1);
+        QVERIFY(f.live().state().value().startTimeUtc);
+        QVERIFY(c.stop()->isEnabled());
+    }
+
+    void localRefusalOffersNoRetryAndKeepSendsNothing() {
+        Fixture f;
+        f.select();
+        QVERIFY(f.start());
+        // Two minutes: nothing left to book after rounding to 15.
+        f.clock.advance(2min);
+        Controls c(f, true);
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTRY_VERIFY(c.host.dialog());
+        AppDialog* dialog = c.host.dialog();
+        QCOMPARE(titleOf(dialog), QStringLiteral("Erfassung nicht speicherbar"));
+        QVERIFY(!buttonOf(dialog, "Erneut versuchen"));
+        QTest::mouseClick(buttonOf(dialog, "Erfassung behalten"), Qt::LeftButton);
+        QTRY_VERIFY(!c.controls->isBusy());
+        QCOMPARE(finalizeCount(f), 0);
+        QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).size(), size_t(1)); // the start
+        QCOMPARE(c.clockedOut, 0);
+        QVERIFY(f.live().state().value().startTimeUtc);
+    }
+
+    void discardDeletesAfterTheSecondConfirmation() {
+        Fixture f;
+        startOnGateway(f);
+        Controls c(f, true);
+        f.scripted = true;
+        f.life.gateway.replyOnce(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER,
+                                 Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Server belegt"));
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTRY_VERIFY(c.host.dialog());
+        f.scripted = false;
+        QTest::mouseClick(buttonOf(c.host.dialog(), "Erfassung verwerfen"), Qt::LeftButton);
+        QTRY_COMPARE(titleOf(c.host.dialog()), SaveFailedConfirmTexts::title());
+        QVERIFY(f.commands(communicator::WT_COMMAND_LIVE_TIMER).size() == 1); // only the start
+        QTest::mouseClick(buttonOf(c.host.dialog(), SaveFailedConfirmTexts::confirmLabel()), Qt::LeftButton);
+        QTRY_COMPARE(c.clockedOut, 1);
+        const auto sent = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
+        QCOMPARE(sent.back().command->operation(), communicator::CRUD_DELETE);
+        QVERIFY(!f.live().state().value().startTimeUtc);
+        QVERIFY(!c.controls->isBusy());
+    }
+
+    void secondPressWhileBookingSendsNothing() {
+        Fixture f;
+        startOnGateway(f);
+        Controls c(f, true);
+        f.life.gateway.setResponder([&f](const RecordedRequest& request) -> std::optional<Reply> {
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && request.command && request.action() == communicator::WT_COMMAND_FINALIZE_LIVE_TIMER)
+                reply->held();
+            return reply;
+        });
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTRY_COMPARE(f.life.gateway.heldCount(), 1);
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTest::mouseClick(c.startPause(), Qt::LeftButton);
+        QVERIFY(!c.stop()->isEnabled());
+        f.life.gateway.releaseHeld();
+        QTRY_COMPARE(c.clockedOut, 1);
+        QCOMPARE(finalizeCount(f), 1);
+        QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).size(), size_t(1)); // the start
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestWorktimeLiveControls test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_worktime_live_controls.moc"
