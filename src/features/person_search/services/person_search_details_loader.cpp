@@ -47,10 +47,13 @@ void PersonSearchDetailsLoader::settle(Cached<T>& cache, const Result<T>& result
 }
 
 // Each list is asked once however many previews wait for it: the first
-// reader starts the read, later ones queue behind it.
+// reader starts the read, later ones queue behind it. Lists are read only
+// from a household's answer, never inside a public call, so a kept list is
+// handed over at once: a turn of the event loop per list would hold up
+// every preview behind whatever else is queued.
 template <class T> bool PersonSearchDetailsLoader::join(Cached<T>& cache, Callback<Result<T>>& done) {
     if (cache.value) {
-        deliver<Result<T>>(this, std::move(done), Result<T>::ok(*cache.value));
+        done(Result<T>::ok(*cache.value));
         return false;
     }
     cache.waiting.push_back(std::move(done));
