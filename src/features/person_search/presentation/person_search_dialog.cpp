@@ -59,19 +59,19 @@ constexpr int kFrameMs = 16;
 
 // The hits, one row each: name, birth date and, once loaded, the address.
 // Previews arrive faster than a screen refreshes: the rows they change are
-// announced to the view once per frame, so the list is drawn once per frame
-// rather than once per preview.
+// announced to the view once per frame, so the list is drawn at most once
+// per frame rather than once per preview, and each row on its own, so that
+// rows scrolled out of sight draw nothing.
 class PersonHitModel : public QAbstractListModel {
 public:
     explicit PersonHitModel(QObject* parent) : QAbstractListModel(parent) {
         m_announce.setSingleShot(true);
         m_announce.setInterval(kFrameMs);
         connect(&m_announce, &QTimer::timeout, this, [this] {
-            if (m_firstChanged < 0)
-                return;
-            emit dataChanged(index(m_firstChanged), index(m_lastChanged),
-                             {PersonSearchDialog::addressRole, Qt::ToolTipRole});
-            m_firstChanged = m_lastChanged = -1;
+            for (int row : std::exchange(m_changed, {})) {
+                const QModelIndex changed = index(row);
+                emit dataChanged(changed, changed, {PersonSearchDialog::addressRole, Qt::ToolTipRole});
+            }
         });
     }
 
@@ -85,7 +85,7 @@ public:
         beginResetModel();
         m_hits = std::move(hits);
         m_announce.stop();
-        m_firstChanged = m_lastChanged = -1;
+        m_changed.clear();
         endResetModel();
     }
 
@@ -93,8 +93,7 @@ public:
         if (row < 0 || row >= m_hits.size() || m_hits.at(row).address == address)
             return;
         m_hits[row].address = address;
-        m_firstChanged = m_firstChanged < 0 ? row : std::min(m_firstChanged, row);
-        m_lastChanged = std::max(m_lastChanged, row);
+        m_changed.append(row);
         if (!m_announce.isActive())
             m_announce.start();
     }
@@ -130,8 +129,7 @@ public:
 private:
     QList<Hit> m_hits;
     QTimer m_announce;
-    int m_firstChanged = -1;
-    int m_lastChanged = -1;
+    QList<int> m_changed; // rows changed since the last frame
 };
 
 // Draws a hit: icon, name, birth date and the address line, whose height is
