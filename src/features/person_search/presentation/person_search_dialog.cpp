@@ -148,7 +148,11 @@ public:
         QColor lineColor;
     };
 
-    void setLooks(Looks looks) { m_looks = std::move(looks); }
+    void setLooks(Looks looks) {
+        m_looks = std::move(looks);
+        m_nameMetrics = QFontMetrics(m_looks.nameFont);
+        m_lineMetrics = QFontMetrics(m_looks.lineFont);
+    }
     void setOpacity(qreal opacity) { m_opacity = opacity; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -166,8 +170,8 @@ public:
                                                  -kTileHorizontalPadding, -kTileVerticalPadding);
         painter->drawPixmap(QRect(inner.topLeft(), QSize(kTileIconSize, kTileIconSize)), m_looks.personIcon);
         QRect line = inner.adjusted(kTileIconSize + kTileIconGap, 0, 0, 0);
-        const auto draw = [&](const QString& text, const QFont& font, const QColor& color) {
-            const QFontMetrics metrics(font);
+        const auto draw = [&](const QString& text, const QFont& font, const QFontMetrics& metrics,
+                              const QColor& color) {
             line.setHeight(metrics.height());
             painter->setFont(font);
             painter->setPen(color);
@@ -175,19 +179,20 @@ public:
                               metrics.elidedText(text, Qt::ElideRight, line.width()));
             line.translate(0, metrics.height());
         };
-        draw(index.data(PersonSearchDialog::nameRole).toString(), m_looks.nameFont, m_looks.nameColor);
+        draw(index.data(PersonSearchDialog::nameRole).toString(), m_looks.nameFont, m_nameMetrics,
+             m_looks.nameColor);
         const QString subtitle = index.data(PersonSearchDialog::subtitleRole).toString();
         if (!subtitle.isEmpty())
-            draw(subtitle, m_looks.lineFont, m_looks.lineColor);
+            draw(subtitle, m_looks.lineFont, m_lineMetrics, m_looks.lineColor);
         const QString address = index.data(PersonSearchDialog::addressRole).toString();
         if (!address.isEmpty())
-            draw(address, m_looks.lineFont, m_looks.lineColor);
+            draw(address, m_looks.lineFont, m_lineMetrics, m_looks.lineColor);
         painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const int lineHeight = QFontMetrics(m_looks.lineFont).height();
-        int lines = QFontMetrics(m_looks.nameFont).height() + lineHeight; // name and address
+        const int lineHeight = m_lineMetrics.height();
+        int lines = m_nameMetrics.height() + lineHeight; // name and address
         if (!index.data(PersonSearchDialog::subtitleRole).toString().isEmpty())
             lines += lineHeight;
         return {option.rect.width(), std::max(lines, kTileIconSize) + 2 * kTileVerticalPadding};
@@ -195,6 +200,8 @@ public:
 
 private:
     Looks m_looks;
+    QFontMetrics m_nameMetrics{QFont()};
+    QFontMetrics m_lineMetrics{QFont()};
     qreal m_opacity = 1.0;
 };
 
