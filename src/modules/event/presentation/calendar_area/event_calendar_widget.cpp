@@ -147,6 +147,7 @@ QWidget* EventCalendarWidget::buildCalendar(const EventCalendarViewSettings& vie
     CalendarComponentSettings settings;
     settings.initialView = CalendarViewKind::month;
     settings.firstDayOfWeek = 1;
+    settings.locale = BuildContextX::l10n(this).locale();
     settings.initialSelectedDate = m_controller->selectedDate()  ? m_controller->selectedDate()
                                    : m_controller->displayDate() ? m_controller->displayDate()
                                                                  : std::optional<QDateTime>(AppTime::now());
