@@ -53,6 +53,10 @@ constexpr int kChoirProjectId = 2;
 constexpr int kChoirStructureId = 2;
 constexpr int kChoirSegmentId = 3;
 constexpr Article kChoirArticle{8, "Chorprobe", "produktiv", ""};
+constexpr int kPersonalProjectId = 3;
+constexpr int kPersonalStructureId = 3;
+constexpr int kPersonalSegmentId = 4;
+constexpr Article kPersonalArticle{9, "Mitarbeitergespräch", "unproduktiv", ""};
 // Work in the first segment, time off and training in the second.
 int segmentOf(const Article& article) {
     return article.id <= 2 ? 1 : 2;
@@ -201,7 +205,12 @@ struct TenantSeed {
         }
         for (const Article& a : kArticles)
             article(a, kStructureId, segmentOf(a));
-        choir();
+        chainProject({kChoirProjectId, "Kirchenchor", 200, kChoirStructureId, "Chor", kChoirSegmentId,
+                      "Proben", kChoirArticle});
+        // The staff office's own project: booked through the hour input,
+        // never offered for the live timer.
+        chainProject({kPersonalProjectId, "Personal", 300, kPersonalStructureId, "Personalwesen",
+                      kPersonalSegmentId, "Personaladministration", kPersonalArticle});
     }
 
     void article(const Article& a, int structureId, int segmentId) {
@@ -217,26 +226,36 @@ struct TenantSeed {
 
     // A project with one record on every level, which the cascade of the
     // hour input fills in by itself down to the article.
-    void choir() {
+    struct ChainProject {
+        int id;
+        const char* name;
+        int numberBase;
+        int structureId;
+        const char* structureName;
+        int segmentId;
+        const char* segmentName;
+        Article article;
+    };
+    void chainProject(const ChainProject& p) {
         worktime::ProtoProject project;
-        project.set_id(kChoirProjectId);
-        project.set_name("Kirchenchor");
-        project.set_project_number("P-" + std::to_string(200 + tenantId));
+        project.set_id(p.id);
+        project.set_name(p.name);
+        project.set_project_number("P-" + std::to_string(p.numberBase + tenantId));
         records.insert(tenantId, kProjectKind, project);
 
         worktime::ProtoProjectStructure structure;
-        structure.set_id(kChoirStructureId);
-        structure.set_name("Chor");
-        structure.set_project_id(kChoirProjectId);
+        structure.set_id(p.structureId);
+        structure.set_name(p.structureName);
+        structure.set_project_id(p.id);
         records.insert(tenantId, kStructureKind, structure);
 
         worktime::ProtoProjectSegment segment;
-        segment.set_id(kChoirSegmentId);
-        segment.set_name("Proben");
-        segment.set_project_structure_id(kChoirStructureId);
+        segment.set_id(p.segmentId);
+        segment.set_name(p.segmentName);
+        segment.set_project_structure_id(p.structureId);
         records.insert(tenantId, kSegmentKind, segment);
 
-        article(kChoirArticle, kChoirStructureId, kChoirSegmentId);
+        article(p.article, p.structureId, p.segmentId);
     }
 
     void requiredDay(QDate day, double hours, double percent) {

@@ -1,0 +1,378 @@
+#include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "core/errors/error_bus.h"
+#include "core/session/session_manager.h"
+#include "core/theme/ui/app_fonts.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
+#include "core/time/app_time.h"
+#include "core/widgets/elided_label.h"
+#include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
+#include "modules/worktime/providers/actions/live_timer_actions.h"
+#include "modules/worktime/providers/infra/worktime_authorizations.h"
+#include "modules/worktime/providers/input_live/worktime_input_live.h"
+#include "modules/worktime/providers/state/worktime_state_providers.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kInset = 16;
+
+QString twoDigits(qint64 value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QWidget* centredProgress() {
+    QWidget* box = OverviewLook::progress();
+    box->setObjectName(QStringLiteral("workingInputLiveLoading"));
+    box->layout()->setContentsMargins(kInset, kInset, kInset, kInset);
+    return box;
+}
+
+} // namespace
+
+QList<ProjectModel> liveSelectableProjects(const QList<ProjectModel>& projects) {
+    QList<ProjectModel> out;
+    for (const ProjectModel& p : projects) {
+        if (p.name != kLiveHiddenProjectName)
+            out.append(p);
+    }
+    return out;
+}
+
+WorkingInputLiveContent::WorkingInputLiveContent(AppScope& scope, QWidget* parent, const AppClock* clock)
+    : QWidget(parent), m_scope(scope), m_clock(clock), m_tenant(scope.read(activeTenantIdProvider)),
+      m_layout(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("workingInputLiveContent"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_ticker.setInterval(1000);
+    connect(&m_ticker, &QTimer::timeout, this, &WorkingInputLiveContent::tick);
+    m_ticker.start();
+    connect(&m_tenant, &StateHolder::changed, this, &WorkingInputLiveContent::tenantChanged);
+    bindTenant();
+    // Builds now, and everything anew for a new language or theme.
+    bindUi(this, [this] {
+        m_mode.reset();
+        refresh();
+    });
+}
+
+WorkingInputLiveContent::~WorkingInputLiveContent() = default;
+
+QString WorkingInputLiveContent::_formatDuration(AppDuration duration) {
+    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+    return twoDigits(seconds / 3600) + QLatin1Char(':') + twoDigits(seconds / 60 % 60) + QLatin1Char(':') +
+           twoDigits(seconds % 60);
+}
+
+void WorkingInputLiveContent::tenantChanged() {
+    if (m_tenant.state() == m_tenantId)
+        return;
+    bindTenant();
+    m_mode.reset();
+    refresh();
+}
+
+void WorkingInputLiveContent::bindTenant() {
+    const std::optional<int> tenant = m_tenant.state();
+    for (QObject* holder : {static_cast<QObject*>(m_authorizations), static_cast<QObject*>(m_live)}) {
+        if (holder)
+            disconnect(holder, nullptr, this, nullptr);
+    }
+    m_authorizations = nullptr;
+    m_live = nullptr;
+    m_actions.reset();
+    m_tenantId = tenant;
+    if (tenant) {
+        m_authorizations = &m_scope.read(worktimeAuthorizationsProvider, *tenant);
+        m_live = &m_scope.read(worktimeInputLiveProvider, *tenant);
+        m_actions = m_scope.watch(liveTimerActionsProvider, *tenant);
+        connect(m_authorizations, &StateHolder::changed, this, &WorkingInputLiveContent::refresh);
+        connect(m_live, &StateHolder::changed, this, &WorkingInputLiveContent::refresh);
+    }
+}
+
+std::optional<WorktimeInputLiveState> WorkingInputLiveContent::liveValue() const {
+    if (!m_live)
+        return std::nullopt;
+    const AsyncValue<WorktimeInputLiveState>& live = m_live->state();
+    // A reload keeps showing the value it replaces.
+    return live.hasValue() ? live.valueOrNull() : live.previousValue();
+}
+
+bool WorkingInputLiveContent::canChooseProject() const {
+    return m_authorizations && m_authorizations->state().startStop == WorktimeAuthorizationLevel::write &&
+           m_mode == Mode::data;
+}
+
+void WorkingInputLiveContent::refresh() {
+    Mode mode = Mode::data;
+    QString error;
+    if (!m_tenantId) {
+        mode = Mode::noTenant;
+    } else if (m_authorizations->state().startStop == WorktimeAuthorizationLevel::none) {
+        mode = Mode::hidden;
+    } else if (!liveValue()) {
+        mode = m_live->state().hasError() ? Mode::error : Mode::loading;
+        if (mode == Mode::error)
+            error = m_live->state().errorMessage();
+    }
+    if (mode != m_mode || error != m_errorText)
+        rebuild(mode, error);
+    if (mode != Mode::data)
+        return;
+    const std::optional<WorktimeInputLiveState> state = liveValue();
+    const AppLocalizations& l10n = BuildContextX::l10n(this);
+    m_projectLabel->setText(state->displaySelectedProjNames.value_or(
+        l10n.pick(u"Projekt wählen", u"Select project", u"Sélectionner un projet", u"Seleziona progetto")));
+    m_projectLabel->setCursor(canChooseProject() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    updateFigures();
+}
+
+void WorkingInputLiveContent::rebuild(Mode mode, const QString& error) {
+    m_mode = mode;
+    m_errorText = error;
+    m_card = nullptr;
+    m_projectLabel = nullptr;
+    m_work = m_break = m_error = nullptr;
+    // The controls outlive a rebuild of the same tenant's figures, so a
+    // clock-out under way (with its dialog) goes on.
+    if (m_controls && (mode != Mode::data || m_controls->tenantId() != m_tenantId)) {
+        m_controls->hide();
+        m_controls->deleteLater();
+    } else if (m_controls) {
+        m_controls->setParent(this);
+    }
+    if (m_body) {
+        // Later: the change may come from inside a child's own signal.
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+    }
+    switch (mode) {
+    case Mode::hidden:
+        return;
+    case Mode::noTenant:
+    case Mode::loading:
+        m_body = centredProgress();
+        break;
+    case Mode::error: {
+        const AppLocalizations& l10n = BuildContextX::l10n(this);
+        m_body = new QWidget;
+        auto* layout = new QVBoxLayout(m_body);
+        layout->setContentsMargins(kInset, kInset, kInset, kInset);
+        m_error = new QLabel(l10n.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") + error);
+        m_error->setObjectName(QStringLiteral("workingInputLiveError"));
+        m_error->setTextFormat(Qt::PlainText);
+        m_error->setWordWrap(true);
+        m_error->setAlignment(Qt::AlignCenter);
+        m_error->setStyleSheet(
+            QStringLiteral("color: %1;").arg(toQColor(BuildContextX::colors(this).error).name()));
+        layout->addWidget(m_error);
+        break;
+    }
+    case Mode::data:
+        m_body = buildCard();
+        break;
+    }
+    m_layout->addWidget(m_body, 0, Qt::AlignTop);
+    m_body->show();
+}
+
+QWidget* WorkingInputLiveContent::buildCard() {
+    const AppLocalizations& l10n = BuildContextX::l10n(this);
+    m_card = new TimerMonitorCard(
+        AppDuration(0), AppDuration(0),
+        l10n.pick(u"Arbeitszeit", u"Working hours", u"Temps de travail", u"Ore lavorative"),
+        buildTrackingRow());
+    return m_card;
+}
+
+QWidget* WorkingInputLiveContent::buildTrackingRow() {
+    const bool desktop = BuildContextX::isDesktopLayout(this);
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("workingInputLiveRow"));
+
+    m_projectLabel = new ElidedLabel(QString(), desktop ? 1 : 2);
+    m_projectLabel->setObjectName(QStringLiteral("workingInputLiveProject"));
+    m_projectLabel->installEventFilter(this);
+
+    auto* time = new QWidget;
+    time->setObjectName(QStringLiteral("workingInputLiveTime"));
+    auto* timeColumn = new QVBoxLayout(time);
+    timeColumn->setContentsMargins(0, 0, 0, 0);
+    timeColumn->setSpacing(0);
+    timeColumn->addStretch(1);
+    m_work = new QLabel;
+    m_work->setObjectName(QStringLiteral("workingInputLiveWork"));
+    m_break = new QLabel;
+    m_break->setObjectName(QStringLiteral("workingInputLiveBreak"));
+    for (QLabel* l : {m_work, m_break}) {
+        l->setAlignment(Qt::AlignCenter);
+        timeColumn->addWidget(l);
+    }
+    timeColumn->addStretch(1);
+    applyTextStyle(m_work, BuildContextX::textStyle(this, desktop ? UITextRole::body : UITextRole::title,
+                                                    UIRegion::content));
+    applyTextStyle(m_break, BuildContextX::textStyle(this, UITextRole::label, UIRegion::content));
+    m_break->hide();
+
+    if (!m_controls)
+        m_controls = new WorktimeLiveControls(m_scope, *m_tenantId, true);
+
+    if (desktop) {
+        applyTextStyle(m_projectLabel, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));
+        time->setFixedHeight(52);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* part : {static_cast<QWidget*>(m_projectLabel), time})
+            part->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_controls->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(m_projectLabel, 2, Qt::AlignVCenter);
+        layout->addWidget(time, 1);
+        layout->addWidget(m_controls, 2, Qt::AlignVCenter);
+    } else {
+        applyTextStyle(m_projectLabel, BuildContextX::textStyle(this, UITextRole::title, UIRegion::content));
+        time->setFixedHeight(72);
+        auto* layout = new QVBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addSpacing(16);
+        layout->addWidget(m_projectLabel);
+        layout->addSpacing(8 + 16);
+        auto* icon = new QLabel;
+        icon->setPixmap(
+            materialIcon(QStringLiteral("timer"), 24, toQColor(BuildContextX::colors(this).onSurface))
+                .pixmap(24, 24));
+        layout->addWidget(icon, 0, Qt::AlignHCenter);
+        layout->addWidget(time);
+        layout->addSpacing(16);
+        layout->addWidget(m_controls, 0, Qt::AlignRight);
+    }
+    m_controls->show();
+    return row;
+}
+
+AppDuration WorkingInputLiveContent::targetToday() const {
+    if (!m_tenantId)
+        return AppDuration(0);
+    const std::optional<RequiredHoursModel> today =
+        m_scope.read(requiredHoursProvider, *m_tenantId).getByDate(now());
+    return today ? AppTime::doubleHoursToDuration(today->effectiveRequiredHours()) : AppDuration(0);
+}
+
+void WorkingInputLiveContent::tick() {
+    if (m_mode == Mode::data && isVisible())
+        updateFigures();
+}
+
+void WorkingInputLiveContent::updateFigures() {
+    if (!m_card || !m_live)
+        return;
+    m_card->setDurations(m_live->getWorkDurationTotal(), targetToday());
+    m_work->setText(_formatDuration(m_live->getWorkDuration()));
+    const AppDuration pause = m_live->getBreakDuration();
+    // Under a whole second there is no break to speak of.
+    const bool showBreak = pause >= std::chrono::seconds(1);
+    if (showBreak)
+        m_break->setText(_formatDuration(pause));
+    m_break->setVisible(showBreak);
+}
+
+bool WorkingInputLiveContent::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_projectLabel && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        m_projectLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        openProjectSelector();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkingInputLiveContent::openProjectSelector() {
+    const std::optional<WorktimeInputLiveState> state = liveValue();
+    if (!state || !canChooseProject())
+        return;
+    const int tenant = *m_tenantId;
+    const QList<ProjectStructureModel>& structures = m_scope.read(projectStructuresProvider, tenant).state();
+    std::optional<int> projectId;
+    for (const ProjectStructureModel& s : structures) {
+        if (state->projectStructureId && s.id == *state->projectStructureId) {
+            projectId = s.projectId;
+            break;
+        }
+    }
+    WorktimeLiveProjectSelector::Params params{
+        liveSelectableProjects(m_scope.read(projectsProvider, tenant).state()),
+        structures,
+        m_scope.read(projectSegmentsProvider, tenant).state(),
+        m_scope.read(projectArticlesProvider, tenant).state(),
+        projectId,
+        state->projectStructureId,
+        state->projectSegementId,
+        state->projectArticleId,
+        state->startTimeUtc.has_value(),
+        [this](LiveProjectChoice choice, bool timerExists, std::function<void()> finished) {
+            switchProject(choice, timerExists, std::move(finished));
+        },
+    };
+    showWorktimeLiveProjectSelector(this, std::move(params));
+}
+
+void WorkingInputLiveContent::showError(const QString& message) const {
+    m_scope.read(errorBusProvider).show(message);
+}
+
+void WorkingInputLiveContent::switchProject(LiveProjectChoice choice, bool timerExists,
+                                            std::function<void()> finished) {
+    if (!m_tenantId || !m_live) {
+        finished();
+        return;
+    }
+    WorktimeInputLive* live = m_live;
+    auto select = [this, live, choice] {
+        const Status selected = live->setSelectedProject(choice.projectId, choice.structureId,
+                                                         choice.segmentId, choice.articleId);
+        if (!selected.isOk())
+            showError(selected.errorMessage());
+        return selected.isOk();
+    };
+    if (!timerExists) {
+        select();
+        finished();
+        return;
+    }
+    // The switch runs to its end for the tenant it began with.
+    auto actions =
+        std::make_shared<Watch<LiveTimerActions>>(m_scope.watch(liveTimerActionsProvider, *m_tenantId));
+    (*actions)->finalizeCurrentTimer(std::nullopt, this,
+                                     [this, live, actions, select, finished](LiveTimerClockOutResult booked) {
+                                         if (!booked.success) {
+                                             // The data side reported a server failure; a refusal before
+                                             // the call (the weekly limit, nothing to book) is shown here.
+                                             if (!booked.retryable && !booked.failureMessage.isEmpty())
+                                                 showError(booked.failureMessage);
+                                             finished();
+                                             return;
+                                         }
+                                         live->reset();
+                                         if (!select()) {
+                                             finished();
+                                             return;
+                                         }
+                                         (*actions)->start(this, [actions, finished](bool) { finished(); });
+                                     });
+}
+
+} // namespace orv
