@@ -8,6 +8,7 @@
 #include "core/l10n/app_locale.h"
 #include "core/permissions/module_keys.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
+#include "features/search/states/search_input_notifier.h"
 #include "member.pb.h"
 #include "modules/member/presentation/main/members_main.h"
 #include "modules/member/presentation/shell/members_command_bar_views.h"
@@ -82,6 +83,13 @@ struct MemberServer {
     }
 };
 
+// The tab's search state, set by the test as a committed search leaves it.
+class ProbeSearch : public SearchInputNotifier {
+public:
+    using SearchInputNotifier::SearchInputNotifier;
+    void put(const SearchInputState& s) { publish(s); }
+};
+
 struct Shell {
     MemberServer members;
     // While set the repository cannot be made: the drawer's load cannot
@@ -93,7 +101,18 @@ struct Shell {
                 throw std::runtime_error("no repository");
             return std::make_unique<MembersRepository>(members.gateway);
         });
+        scope.overrideWith(inputSearchProvider, [](AppScope& s, const SearchInputKey& key) {
+            return std::make_unique<ProbeSearch>(s, key);
+        });
     }};
+
+    ProbeSearch& search() {
+        const SearchInputKey key{SearchFamilyKey::fromContext(app.location(), DeviceType::desktop), kTenant};
+        auto& n = static_cast<ProbeSearch&>(app.scope().read(inputSearchProvider, key));
+        if (!QTest::qWaitFor([&] { return !n.state().isLoading(); }, 15000))
+            qFatal("the search state did not build");
+        return n;
+    }
 
     // Signs Bea in with the members of tenant 7 and opens the tab.
     bool open() {
@@ -205,6 +224,42 @@ private slots:
         // Another drawer node: back to the tab's own location.
         s.tapGroup(11);
         QTRY_COMPARE(s.app.location(), QStringLiteral("/members"));
+    }
+
+    void aCommittedPersonsSearchShowsItsHitsUntilItIsCleared() {
+        Shell s;
+        QVERIFY(s.open());
+        s.tapGroup(10);
+        QVERIFY(s.listOf("Chor"));
+        QVERIFY(!s.list()->params().isSearchMode);
+        QVERIFY(s.list()->params().draggable);
+
+        ProbeSearch& search = s.search();
+        const ResultEntry hit =
+            ResultPersonModel::fromModel({.id = 99, .firstName = "Otto", .lastName = "Keller"});
+        search.put(SearchInputState().copyWith({.query = QStringLiteral("Otto"),
+                                                .selectedCategory = std::optional(SearchCategory::persons),
+                                                .inlineResults = std::optional(QList<ResultEntry>{hit}),
+                                                .hasCommittedSearch = true}));
+        QTRY_VERIFY(s.list() && s.list()->params().isSearchMode);
+        QVERIFY(!s.list()->params().draggable);
+        QCOMPARE(s.list()->params().searchResults, QList<ResultEntry>{hit});
+        QVERIFY(!s.list()->rowRect(QStringLiteral("persons:99")).isEmpty());
+
+        // Cleared, the group's list is back.
+        search.put(SearchInputState());
+        QTRY_VERIFY(s.list() && !s.list()->params().isSearchMode);
+        QVERIFY(!s.list()->rowRect(QStringLiteral("persons:12")).isEmpty());
+
+        // Another drawer node clears a committed search.
+        search.put(SearchInputState().copyWith({.selectedCategory = std::optional(SearchCategory::persons),
+                                                .inlineResults = std::optional(QList<ResultEntry>{hit}),
+                                                .hasCommittedSearch = true}));
+        QTRY_VERIFY(s.list() && s.list()->params().isSearchMode);
+        s.tapGroup(11);
+        QTRY_VERIFY(search.state().hasValue() && !search.state().value().hasCommittedSearch());
+        QVERIFY(s.listOf("Leer"));
+        QVERIFY(!s.list()->params().isSearchMode);
     }
 
     void routeTable_data() {
