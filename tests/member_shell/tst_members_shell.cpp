@@ -196,10 +196,12 @@ private slots:
 
         s.tapGroup(10);
         QVERIFY(s.listOf("Chor"));
-        QTRY_VERIFY(s.mainPlaceholder() && !s.mainPlaceholder()->isDimmed());
+        QTRY_VERIFY(s.mainPlaceholder() && !s.mainPlaceholder()->isDimmed() &&
+                    s.mainPlaceholder()->isVisible());
         QCOMPARE(s.mainPlaceholder()->titleLabel()->text(), QStringLiteral("Keine Person ausgewählt."));
         QCOMPARE(s.mainPlaceholder()->messageLabel()->text(),
                  QStringLiteral("Wählen Sie links eine Person aus."));
+        keepScreenshot(s.app.window.grab().toImage(), QStringLiteral("members_list.png"));
 
         s.tapPerson("persons:12");
         QTRY_VERIFY(s.app.location().startsWith("/members/12?tenantId=7&name="));
@@ -211,6 +213,7 @@ private slots:
         QVERIFY(s.frame()->guard());
         QVERIFY(qobject_cast<BaseFeatureShellLayout*>(s.frame()->guard()->frame()));
         QTRY_VERIFY(s.drawer() && s.list());
+        keepScreenshot(s.app.window.grab().toImage(), QStringLiteral("members_person.png"));
 
         // A second tap changes nothing.
         QWidget* before = s.frame();

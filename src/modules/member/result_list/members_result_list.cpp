@@ -170,11 +170,13 @@ MembersSelectedResultList::MembersSelectedResultList(AppScope& scope, int tenant
     : m_scope(scope), m_owner(owner), m_changed(std::move(changed)),
       m_keepAlive(isDesktopLayout(scope.read(deviceTypeProvider))),
       m_key(scope.watch(membersSelectedGroupKeyProvider, tenantId)) {
-    QObject::connect(m_key.get(), &StateHolder::changed, m_owner, [this] { keyChanged(); });
+    m_keyChanged = QObject::connect(m_key.get(), &StateHolder::changed, m_owner, [this] { keyChanged(); });
     keyChanged();
 }
 
 MembersSelectedResultList::~MembersSelectedResultList() {
+    // The owner may outlive this follower (a view that changes tenants).
+    QObject::disconnect(m_keyChanged);
     QObject::disconnect(m_listChanged);
 }
 

@@ -83,6 +83,7 @@ private:
     Watch<MembersSelectedGroupKey> m_key;
     Watch<MembersResultViewNotifier> m_watch;
     MembersResultViewNotifier* m_list = nullptr;
+    QMetaObject::Connection m_keyChanged;
     QMetaObject::Connection m_listChanged;
 };
 
