@@ -1,0 +1,88 @@
+#include "modules/member/presentation/shell/members_drawer.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+
+#include "app/router/app_router_provider.h"
+#include "core/navigation/device_type.h"
+#include "core/scope/app_scope.h"
+#include "core/session/session_manager.h"
+#include "features/search/states/search_input_notifier.h"
+#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/providers/members_drawer_notifier.h"
+
+namespace orv {
+
+void clearMembersSearch(AppScope& scope, int tenantId) {
+    QString location;
+    if (const AppRouterHolder* holder = scope.existing(appRouterProvider);
+        holder && holder->router().current())
+        location = holder->router().current()->location;
+    const SearchInputKey key{SearchFamilyKey::fromContext(location, scope.read(deviceTypeProvider)),
+                             tenantId};
+    // Only a search the user has; none is made for this.
+    if (SearchInputNotifier* search = scope.existing(inputSearchProvider, key))
+        search->clear();
+}
+
+MembersDrawer::MembersDrawer(AppScope& scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
+      m_stack(new QStackedLayout(this)), m_progress(MemberPageTexts::progressIndicator(this)),
+      m_failure(MemberPageTexts::loadFailureLabel(this)) {
+    setObjectName(QStringLiteral("membersDrawer"));
+    m_stack->addWidget(m_progress);
+    m_stack->addWidget(m_failure);
+    // The tenant holder lives in the scope, which outlives the drawer.
+    connect(&m_tenant, &StateHolder::changed, this, &MembersDrawer::followTenant);
+    followTenant();
+}
+
+void MembersDrawer::followTenant() {
+    if (m_drawer)
+        m_drawer->disconnect(this);
+    m_drawer = nullptr;
+    if (const std::optional<int> tenantId = m_tenant.state()) {
+        m_drawer = &m_scope.read(membersDrawerProvider, *tenantId);
+        connect(m_drawer, &StateHolder::changed, this, &MembersDrawer::showState);
+    }
+    showState();
+}
+
+void MembersDrawer::showState() {
+    if (!m_drawer) {
+        m_stack->setCurrentWidget(m_progress);
+        return;
+    }
+    const AsyncValue<MembersDrawerState>& state = m_drawer->state();
+    std::optional<MembersDrawerState> value = state.hasValue() ? state.valueOrNull() : state.previousValue();
+    if (!value || !value->treeController) {
+        m_stack->setCurrentWidget(state.hasError() ? m_failure : m_progress);
+        return;
+    }
+    MembersTreeController* controller = value->treeController.get();
+    if (!m_tree) {
+        m_tree = new MembersTreeView(
+            {.controller = controller,
+             .onNodeSelected =
+                 [this](const SuperTreeNode<MembersTreeNodeTypes>& node) { nodeSelected(node); }},
+            this);
+        m_stack->addWidget(m_tree);
+    } else if (m_tree->controller() != controller) {
+        m_tree->setController(controller);
+    }
+    m_stack->setCurrentWidget(m_tree);
+}
+
+void MembersDrawer::nodeSelected(const SuperTreeNode<MembersTreeNodeTypes>& node) {
+    if (!m_drawer)
+        return;
+    const AsyncValue<MembersDrawerState>& state = m_drawer->state();
+    const std::optional<MembersDrawerState> current =
+        state.hasValue() ? state.valueOrNull() : state.previousValue();
+    if (current && current->selectedNodeId == node.id() && current->selectedNodeType == node.type())
+        return;
+    m_drawer->setSelectedNode(node, node.title());
+    clearMembersSearch(m_scope, m_drawer->tenantId());
+}
+
+} // namespace orv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/scope/state_holder.h"
+#include "modules/member/models/members_tree_node_types.h"
+#include "shared/controls/tree/widgets/super_tree_view.h"
+
+class QStackedLayout;
+
+namespace orv {
+
+class AppScope;
+class MembersDrawerNotifier;
+
+using MembersTreeView = SuperTreeView<MembersTreeNodeTypes>;
+
+// Empties the tenant's global search (when it has one), so that the result
+// pane shows the selected group's list again.
+void clearMembersSearch(AppScope& scope, int tenantId);
+
+// The group tree of the active tenant's members drawer: a progress
+// indicator until the tree is there, the load-failure text after a failed
+// load, else the tree (no check boxes, moves, drops or menus). A tap on
+// another node selects it and clears the search; the repeat of the
+// current selection does nothing.
+class MembersDrawer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MembersDrawer(AppScope& scope, QWidget* parent = nullptr);
+
+    // Null until a tree is shown.
+    MembersTreeView* tree() const { return m_tree; }
+
+private:
+    void followTenant();
+    void showState();
+    void nodeSelected(const SuperTreeNode<MembersTreeNodeTypes>& node);
+
+    AppScope& m_scope;
+    Notifier<std::optional<int>>& m_tenant;
+    QPointer<MembersDrawerNotifier> m_drawer;
+    QStackedLayout* m_stack;
+    QWidget* m_progress;
+    QWidget* m_failure;
+    MembersTreeView* m_tree = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,129 @@
+#include "modules/member/presentation/shell/members_pages.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/navigation/module_registry.h"
+#include "core/session/session_manager.h"
+#include "core/shell/shell_views.h"
+#include "core/theme/ui/app_fonts.h"
+#include "core/theme/ui/build_context.h"
+#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/main/members_main.h"
+#include "modules/member/presentation/shell/members_command_bar_views.h"
+#include "modules/member/presentation/shell/members_drawer.h"
+#include "modules/member/presentation/shell/members_result_view.h"
+#include "modules/member/presentation/shell/members_shell_texts.h"
+#include "modules/member/providers/members_drawer_notifier.h"
+#include "modules/member/result_list/members_result_list.h"
+#include "shared/layout/widgets/empty_selection_placeholder.h"
+
+namespace orv {
+
+namespace {
+
+// A whole decimal number: no sign, blanks or other bases.
+std::optional<int> wholeNumber(const QString& text) {
+    if (text.isEmpty() ||
+        !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QWidget* notice(QWidget* parent, const QString& name, std::function<QString(const AppLocalizations&)> text) {
+    QLabel* label = MemberPageTexts::noticeLabel(parent, std::move(text));
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+MembersEmptySelectionPage::MembersEmptySelectionPage(AppScope& scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
+    setObjectName(QStringLiteral("membersEmptySelection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    connect(&m_tenant, &StateHolder::changed, this, &MembersEmptySelectionPage::followTenant);
+    bindUi(this, [this] { rebuild(); });
+    followTenant();
+}
+
+void MembersEmptySelectionPage::followTenant() {
+    m_hasResults.reset();
+    if (const std::optional<int> tenantId = m_tenant.state()) {
+        m_hasResults = m_scope.watch(membersHasResultsProvider, *tenantId);
+        connect(m_hasResults.get(), &StateHolder::changed, this, &MembersEmptySelectionPage::rebuild);
+    }
+    rebuild();
+}
+
+void MembersEmptySelectionPage::rebuild() {
+    const bool titled = m_hasResults && m_hasResults->state();
+    const AppLocalizations& l10n = BuildContextX::l10n(this);
+    if (m_placeholder && titled == m_titled && m_texts == &l10n)
+        return;
+    delete m_placeholder;
+    EmptySelectionPlaceholder::Args args{.icon = MaterialIcons::person, .dimmed = !titled};
+    if (titled) {
+        args.title = MembersShellTexts::noPersonSelected(l10n);
+        args.message = MembersShellTexts::choosePerson(l10n);
+    }
+    m_placeholder = new EmptySelectionPlaceholder(std::move(args), this);
+    layout()->addWidget(m_placeholder);
+    m_titled = titled;
+    m_texts = &l10n;
+}
+
+QWidget* buildMemberDetailPage(AppScope& scope, const RouteMatch& match, QWidget* parent) {
+    const std::optional<int> tenantId = wholeNumber(match.query.value(QStringLiteral("tenantId")));
+    if (!tenantId)
+        return notice(parent, QStringLiteral("missingTenant"), &MembersShellTexts::missingTenant);
+    const std::optional<int> personId = wholeNumber(match.params.value(QStringLiteral("id")));
+    if (!personId)
+        return notice(parent, QStringLiteral("unreadablePerson"), &MemberPageTexts::loadFailed);
+    return new MembersMain(scope, *personId, *tenantId, match.query.value(QStringLiteral("name")), parent);
+}
+
+void addMemberRoutes(AppScope& scope) {
+    ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::members);
+    // Below 900 px a person's page fills the window without drawer and list.
+    routes.setShellRule(ModuleShellRule::wideOrOwnPath);
+    routes.add(QStringLiteral("/members"), QStringLiteral("members_result"),
+               [&scope](const RouteMatch&, QWidget* parent) {
+                   return new MembersEmptySelectionPage(scope, parent);
+               });
+    routes.add(QStringLiteral("/members/:id"), QStringLiteral("member_detail"),
+               [&scope](const RouteMatch& match, QWidget* parent) {
+                   return buildMemberDetailPage(scope, match, parent);
+               });
+    routes.setOnActivated([](AppScope& activeScope, int tenantId) {
+        MembersDrawerNotifier& drawer = activeScope.read(membersDrawerProvider, tenantId);
+        if (drawer.state().hasError())
+            drawer.reload();
+        else
+            drawer.checkState();
+    });
+}
+
+void addMemberShellViews(AppScope& scope) {
+    ShellViews& views = scope.read(shellViewsProvider);
+    views.setModuleView(ModuleViewKind::membersDrawer, [&scope](const ModuleView&, QWidget* parent) {
+        return new MembersDrawer(scope, parent);
+    });
+    views.setModuleView(
+        ModuleViewKind::membersDrawerCommandBar,
+        [&scope](const ModuleView&, QWidget* parent) { return new MembersDrawerCommandBar(scope, parent); });
+    views.setModuleView(ModuleViewKind::membersMainCommandBar, [&scope](const ModuleView&, QWidget* parent) {
+        return new MembersMainCommandBar(scope, parent);
+    });
+    views.setModuleView(ModuleViewKind::membersResultView, [&scope](const ModuleView&, QWidget* parent) {
+        return new MembersResultView(scope, parent);
+    });
+}
+
+} // namespace orv

@@ -1,0 +1,160 @@
+#include "modules/member/presentation/shell/members_result_view.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/router/app_router_provider.h"
+#include "core/navigation/device_type.h"
+#include "core/session/session_manager.h"
+#include "core/theme/ui/build_context.h"
+#include "features/search/helpers/search_family_key.h"
+#include "features/search/presentation/search_result/inside_result_view.h"
+#include "features/search/states/search_input_notifier.h"
+#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/shell/members_shell_texts.h"
+#include "modules/member/result_list/members_result_list.h"
+
+namespace orv {
+
+namespace {
+
+const QString kMembersPath = QStringLiteral("/members");
+
+// The hits of a committed persons search, when there are any to show.
+std::optional<QList<ResultEntry>> personHitsOf(const SearchInputNotifier* search) {
+    if (!search || !search->state().hasValue())
+        return std::nullopt;
+    const SearchInputState& state = search->state().value();
+    if (!state.hasCommittedSearch() || state.selectedCategory() != SearchCategory::persons)
+        return std::nullopt;
+    return state.inlineResults();
+}
+
+} // namespace
+
+MembersResultView::MembersResultView(AppScope& scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
+      m_followsLocation(isDesktopLayout(scope.read(deviceTypeProvider))), m_stack(new QStackedLayout(this)),
+      m_progress(MemberPageTexts::progressIndicator(this)),
+      m_selectGroup(MemberPageTexts::noticeLabel(this, &MembersShellTexts::selectGroup)),
+      m_message(new QLabel(this)) {
+    setObjectName(QStringLiteral("membersResultView"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_stack->addWidget(m_progress);
+    m_stack->addWidget(m_selectGroup);
+    m_stack->addWidget(m_message);
+    // The tenant holder lives in the scope, which outlives the view.
+    connect(&m_tenant, &StateHolder::changed, this, &MembersResultView::followTenant);
+    followTenant();
+}
+
+MembersResultView::~MembersResultView() = default;
+
+void MembersResultView::followTenant() {
+    m_selected.reset();
+    if (m_search)
+        m_search->disconnect(this);
+    m_search = nullptr;
+    if (const std::optional<int> tenantId = m_tenant.state()) {
+        m_selected =
+            std::make_unique<MembersSelectedResultList>(m_scope, *tenantId, this, [this] { showState(); });
+        const SearchInputKey key{SearchFamilyKey::fromContext(QString(), m_scope.read(deviceTypeProvider)),
+                                 *tenantId};
+        // The search state is kept for the scope's life once read.
+        m_search = &m_scope.read(inputSearchProvider, key);
+        connect(m_search, &StateHolder::changed, this, &MembersResultView::showState);
+    }
+    showState();
+}
+
+void MembersResultView::show(Showing showing) {
+    m_showing = showing;
+    switch (showing) {
+    case Showing::waiting:
+        m_stack->setCurrentWidget(m_progress);
+        break;
+    case Showing::selectGroup:
+        m_stack->setCurrentWidget(m_selectGroup);
+        break;
+    case Showing::failure:
+        m_stack->setCurrentWidget(m_message);
+        break;
+    case Showing::list:
+        m_stack->setCurrentWidget(m_view);
+        break;
+    }
+}
+
+void MembersResultView::showState() {
+    if (!m_selected)
+        return show(Showing::waiting);
+    MembersResultViewNotifier* list = m_selected->list();
+    if (!list)
+        return show(Showing::selectGroup);
+    const AsyncValue<GenericResultViewState>& state = list->state();
+    if (state.hasError()) {
+        m_message->setText(state.errorMessage());
+        return show(Showing::failure);
+    }
+    if (!state.hasValue())
+        return show(Showing::waiting);
+
+    const std::optional<QList<ResultEntry>> hits = personHitsOf(m_search);
+    InsideResultView::Params params{
+        .state = state.value(),
+        .isSearchMode = hits.has_value(),
+        .searchResults = hits.value_or(QList<ResultEntry>()),
+        .draggable = !hits.has_value(),
+        .onTap =
+            [list = QPointer<MembersResultViewNotifier>(list)](const ResultEntry& entry) {
+                if (list)
+                    list->setSelectedItem(entry);
+            },
+        .selectedItem = state.value().selectedItem};
+    if (!m_view) {
+        m_view = new InsideResultView(std::move(params), this);
+        m_stack->addWidget(m_view);
+    } else {
+        m_view->setParams(std::move(params));
+    }
+    show(Showing::list);
+    if (m_followsLocation && !m_followQueued) {
+        m_followQueued = true;
+        // After the frame: the list is on screen before the page changes.
+        QTimer::singleShot(0, this, [this] {
+            m_followQueued = false;
+            followSelection();
+        });
+    }
+}
+
+void MembersResultView::followSelection() {
+    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
+    MembersResultViewNotifier* list = m_selected ? m_selected->list() : nullptr;
+    if (!holder || !list || !list->state().hasValue())
+        return;
+    AppRouter& router = holder->router();
+    const std::optional<RouteMatch>& current = router.current();
+    if (!current || !current->path.startsWith(kMembersPath))
+        return;
+    const ResultEntry& selected = list->state().value().selectedItem;
+    const auto* person = dynamic_cast<const ResultPersonModel*>(selected.get());
+    const QString tenantId = QString::number(list->key().tenantId);
+    if (!person) {
+        if (current->route.name != QStringLiteral("members_result"))
+            router.go(kMembersPath);
+        return;
+    }
+    const QString id = QString::number(person->model().id);
+    if (current->route.name == QStringLiteral("member_detail") &&
+        current->params.value(QStringLiteral("id")) == id &&
+        current->query.value(QStringLiteral("tenantId")) == tenantId)
+        return;
+    router.go(kMembersPath + QLatin1Char('/') + id + QStringLiteral("?tenantId=") + tenantId +
+              QStringLiteral("&name=") + QString::fromLatin1(QUrl::toPercentEncoding(person->name())));
+}
+
+} // namespace orv

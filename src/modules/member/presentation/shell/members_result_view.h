@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/scope/app_scope.h"
+#include "features/search/models/result_model.h"
+
+class QLabel;
+class QStackedLayout;
+
+namespace orv {
+
+class InsideResultView;
+class MembersSelectedResultList;
+class SearchInputNotifier;
+
+// The result pane of the members tab for the active tenant: a progress
+// indicator without a tenant, "Bitte eine Gruppe auswählen." without a
+// selected node, a progress indicator or the error text while the node's
+// list has no data, else the list, or the hits of a committed persons
+// search in search mode (then rows cannot be dragged).
+//
+// On the desktop the location follows the list's selection after each
+// change, while it is a members location: the selected person's page, or
+// "/members" without a selection.
+class MembersResultView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MembersResultView(AppScope& scope, QWidget* parent = nullptr);
+    ~MembersResultView() override;
+
+    enum class Showing { waiting, selectGroup, failure, list };
+    Showing showing() const { return m_showing; }
+    // Null until a list was shown.
+    InsideResultView* resultView() const { return m_view; }
+    QLabel* messageLabel() const { return m_message; }
+
+private:
+    void followTenant();
+    void showState();
+    void followSelection();
+    void show(Showing showing);
+
+    AppScope& m_scope;
+    Notifier<std::optional<int>>& m_tenant;
+    std::unique_ptr<MembersSelectedResultList> m_selected;
+    QPointer<SearchInputNotifier> m_search;
+    bool m_followsLocation;
+    bool m_followQueued = false;
+
+    QStackedLayout* m_stack;
+    QWidget* m_progress;
+    QLabel* m_selectGroup;
+    QLabel* m_message;
+    InsideResultView* m_view = nullptr;
+    Showing m_showing = Showing::waiting;
+};
+
+} // namespace orv
