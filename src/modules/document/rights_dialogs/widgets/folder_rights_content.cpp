@@ -129,6 +129,8 @@ void FolderRightsContent::refresh() {
     for (FolderRightsSaveKind kind : kKinds) {
         QPushButton* button = m_buttons->button(kind);
         button->setText(FolderRightsTexts::button(l, kind, dirty));
+        // The row lays the buttons out at their own width: never cut the text.
+        button->setMinimumWidth(button->sizeHint().width());
         button->setEnabled(!busy && (kind == FolderRightsSaveKind::overwriteAll || dirty > 0));
     }
 }

@@ -69,7 +69,8 @@ QList<GridColumn> DocumentFolderRightsUserGridSource::columns(const QWidget* con
             tickColumn(FolderRightsCells::userRead, FolderRightsTexts::readColumn(l), 90),
             tickColumn(FolderRightsCells::userWrite, FolderRightsTexts::writeColumn(l), 90),
             tickColumn(FolderRightsCells::userAdmin, FolderRightsTexts::adminColumn(l), 90),
-            textColumn(FolderRightsCells::userTenant, FolderRightsTexts::tenantColumn(l), 0)};
+            // The last column takes what is left, so the grid fills the width.
+            GridColumn{.name = FolderRightsCells::userTenant, .header = FolderRightsTexts::tenantColumn(l)}};
 }
 
 GridRow DocumentFolderRightsUserGridSource::buildRow(const GridRow& row) const {
@@ -101,7 +102,9 @@ QList<GridColumn> FolderRightsRoleGridSource::columns(const QWidget* context) {
     const AppLocalizations& l = BuildContextX::l10n(context);
     return {textColumn(FolderRightsCells::roleName, FolderRightsTexts::roleColumn(l), 150),
             tickColumn(FolderRightsCells::roleRead, FolderRightsTexts::readColumn(l), 80),
-            tickColumn(FolderRightsCells::roleWrite, FolderRightsTexts::writeColumn(l), 80)};
+            tickColumn(FolderRightsCells::roleWrite, FolderRightsTexts::writeColumn(l), 80),
+            // An empty last column takes what is left, so the grid fills the width.
+            GridColumn{.name = QStringLiteral("_rest")}};
 }
 
 GridRow FolderRightsRoleGridSource::buildRow(const GridRow& row) const {
