@@ -270,3 +270,32 @@ QString FolderRightsTexts::discardConfirm(const AppLocalizations& l) {
 }
 
 } // namespace orv
+
+namespace orv {
+
+QString TenantSharedTexts::title(const AppLocalizations& l) {
+    return l.pick(u"Zugriffsberechtigte Kirchgemeinden: ", u"Authorized parishes: ",
+                  u"Paroisses autorisées : ", u"Parrocchie autorizzate: ");
+}
+
+QString TenantSharedTexts::loadFailed(const AppLocalizations& l) {
+    return l.pick(u"Die Freigaben konnten nicht geladen werden.", u"The shares could not be loaded.",
+                  u"Les partages n’ont pas pu être chargés.",
+                  u"Non è stato possibile caricare le condivisioni.");
+}
+
+QString TenantSharedTexts::empty(const AppLocalizations& l) {
+    return l.pick(u"Keine zugriffsberechtigten Kirchgemeinden gefunden.",
+                  u"No authorized parishes were found.", u"Aucune paroisse autorisée trouvée.",
+                  u"Nessuna parrocchia autorizzata trovata.");
+}
+
+QString TenantSharedTexts::tenantHeader(const AppLocalizations& l) {
+    return l.pick(u"Kirchgemeinde", u"Parish", u"Paroisse", u"Parrocchia");
+}
+
+QString TenantSharedTexts::shareHeader(const AppLocalizations& l) {
+    return l.pick(u"Freigabe", u"Share", u"Partage", u"Condivisione");
+}
+
+} // namespace orv

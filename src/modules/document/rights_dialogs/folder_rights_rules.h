@@ -71,3 +71,16 @@ struct FolderRightsTexts {
 };
 
 } // namespace orv
+
+namespace orv {
+
+// The texts of the tenant shares screens.
+struct TenantSharedTexts {
+    static QString title(const AppLocalizations& l);
+    static QString loadFailed(const AppLocalizations& l);
+    static QString empty(const AppLocalizations& l);
+    static QString tenantHeader(const AppLocalizations& l);
+    static QString shareHeader(const AppLocalizations& l);
+};
+
+} // namespace orv
