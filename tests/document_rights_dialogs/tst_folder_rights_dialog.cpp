@@ -407,6 +407,7 @@ private slots:
         Screen::click(s.userGrid(), 3, FolderRightsCells::userRead);
         QVERIFY(!Screen::ticked(s.userGrid(), 3, FolderRightsCells::userRead));
         QTest::keyClick(s.dialog, Qt::Key_Escape);
+        QTest::mouseClick(s.dialog, Qt::LeftButton, {}, QPoint(2, 2)); // beside the dialog
         s.dialog->findChild<QToolButton*>(QStringLiteral("folder-rights-close"))->click();
         QCoreApplication::processEvents();
         QVERIFY(s.questions().isEmpty());
