@@ -6,6 +6,7 @@
 #include "document_templates/templates_fixture.h"
 #include "modules/document/rights_dialogs/widgets/tenant_shared_dialog.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/screenshot.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -99,6 +100,7 @@ private slots:
                     .shared);
         QVERIFY(s.content->box(2)->isChecked());
         QVERIFY(s.errors().isEmpty());
+        keepScreenshot(s.window.grab().toImage(), QStringLiteral("tenant_shared_dialog.png"));
         const QRect panel = s.dialog->panel()->geometry();
         QVERIFY(panel.width() >= 500 && panel.width() <= 600);
         QVERIFY(panel.height() >= 350 && panel.height() <= 700);
