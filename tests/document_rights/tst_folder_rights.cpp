@@ -479,9 +479,9 @@ private slots:
         FolderRights& rights = f.scope.read(folderRightsProvider, FolderRightsKey{parent, kTenant});
         QTRY_VERIFY_WITH_TIMEOUT(rights.state().hasValue(), 30000);
         const FolderRightsState loaded = rights.state().value();
-        QCOMPARE(loaded.users().size(), 4);
-        QCOMPARE(loaded.roles().size(), 2);
-        QCOMPARE(loaded.adminCount(), 1);
+        QCOMPARE(loaded.users().size(), 7);
+        QCOMPARE(loaded.roles().size(), 3);
+        QCOMPARE(loaded.adminCount(), 2);
         QCOMPARE(loaded.users().at(3).ordnerRightId, 0);
         const DocumentFolderUserRights reader = loaded.users().at(2);
         QVERIFY(reader.folderRightsRead && !reader.folderRightsWrite);

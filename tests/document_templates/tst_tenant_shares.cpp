@@ -99,7 +99,9 @@ private slots:
     // keeps it. The command names one tenant, never all of them.
     void aTickShowsAtOnceAndStays() {
         SharesFixture f;
-        QCOMPARE(f.list().state().value().size(), 1);
+        // The other sample tenant, then the two partner parishes.
+        QCOMPARE(f.list().state().value().size(), 3);
+        QCOMPARE(f.list().state().value().at(2).tenantName, u"Kirchgemeinde Emmental"_qs);
         const DocumentFolderRootTenantOptions other = f.list().state().value().first();
         QCOMPARE(other.tenantId, 2);
         QCOMPARE(other.tenantName, u"Pfarrei St. Josef"_qs);

@@ -25,17 +25,21 @@ struct Person {
     const char* name;
     int level; // -1: no entry
 };
-// The sample user administers, a colleague writes, one reads, one has no entry.
+// The sample user and a colleague administer, two write, two read, one has
+// no entry.
 const Person kPeople[] = {{int(SampleData::userId), SampleData::userName, 2},
                           {1002, "Anna Keller", 1},
                           {1003, "Beat Meier", 0},
-                          {1004, "Claudia Roth", -1}};
+                          {1004, "Claudia Roth", -1},
+                          {1005, "Daniel Frei", 2},
+                          {1006, "Eva Brunner", 1},
+                          {1007, "Fabian Huber", 0}};
 struct Role {
     int id;
     const char* name;
     int level;
 };
-const Role kRoles[] = {{1, "Sekretariat", 1}, {2, "Kirchenpflege", 0}};
+const Role kRoles[] = {{1, "Sekretariat", 1}, {2, "Kirchenpflege", 0}, {3, "Jugendarbeit", 0}};
 
 // A folder's entries are made the first time someone asks for them.
 void seedFolder(Records& records, int tenantId, int folderId) {

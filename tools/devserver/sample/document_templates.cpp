@@ -167,9 +167,21 @@ document::ProtoTenantDocumentFolderShareOption optionFor(Records& records, int t
     return option;
 }
 
-std::optional<SampleTenant> otherTenant(int callerTenantId, int tenantId) {
+// The tenants a root folder may be shared with: the other sample tenants
+// and two partner parishes the sample user does not belong to.
+QList<SampleTenant> shareCandidates(int callerTenantId) {
+    QList<SampleTenant> candidates;
     for (const SampleTenant& tenant : SampleData::tenants())
-        if (tenant.id == tenantId && tenant.id != callerTenantId)
+        if (tenant.id != callerTenantId)
+            candidates.append(tenant);
+    candidates.append({51, QStringLiteral("Kirchgemeinde Seeland"), {}});
+    candidates.append({52, QStringLiteral("Kirchgemeinde Emmental"), {}});
+    return candidates;
+}
+
+std::optional<SampleTenant> otherTenant(int callerTenantId, int tenantId) {
+    for (const SampleTenant& tenant : shareCandidates(callerTenantId))
+        if (tenant.id == tenantId)
             return tenant;
     return std::nullopt;
 }
@@ -179,15 +191,14 @@ StoreAnswer noRootFolder(int id) {
                               "root folder " + std::to_string(id) + " does not exist");
 }
 
-// Every other sample tenant, each with the root folder's share.
+// Every candidate tenant, each with the root folder's share.
 StoreAnswer shareOptions(Records& records, const StoreCall& call) {
     const int rootFolderId = int(call.query->get_id());
     if (!rootFolder(records, call.tenantId, rootFolderId))
         return noRootFolder(rootFolderId);
     std::vector<ProtoQuery> items;
-    for (const SampleTenant& tenant : SampleData::tenants())
-        if (tenant.id != call.tenantId)
-            items.push_back(item(call.action, optionFor(records, call.tenantId, rootFolderId, tenant)));
+    for (const SampleTenant& tenant : shareCandidates(call.tenantId))
+        items.push_back(item(call.action, optionFor(records, call.tenantId, rootFolderId, tenant)));
     return {test::Reply::stream(std::move(items)), {}};
 }
 

@@ -145,7 +145,7 @@ void AppDialog::build() {
             m_close->setAutoRaise(true);
             m_close->setToolTip(DialogTexts::close());
             m_close->setCursor(Qt::PointingHandCursor);
-            connect(m_close, &QToolButton::clicked, this, &AppDialog::reject);
+            connect(m_close, &QToolButton::clicked, this, &AppDialog::dismissAsked);
             row->addWidget(m_close, 0, Qt::AlignTop);
         }
         column->addWidget(m_titleBar);
@@ -385,7 +385,7 @@ bool AppDialog::focusNextPrevChild(bool next) {
 
 void AppDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && m_params.barrierDismissible)
-        reject();
+        dismissAsked();
     // Keys the dialog's widgets leave alone stop here, not in the window behind.
     event->accept();
 }
@@ -402,6 +402,15 @@ void AppDialog::mouseReleaseEvent(QMouseEvent* event) {
     m_barrierPressed = false;
     event->accept();
     if (outside && m_params.barrierDismissible)
+        dismissAsked();
+}
+
+void AppDialog::dismissAsked() {
+    if (m_closing)
+        return;
+    if (m_params.dismissRequest)
+        m_params.dismissRequest();
+    else
         reject();
 }
 

@@ -57,6 +57,9 @@ public:
         // The panel's rectangle for a host of the given size; without it
         // the panel takes its preferred size, centred.
         std::function<QRect(QSize)> placement{};
+        // When set, Escape, a click outside and the close button ask it
+        // instead of closing: it decides whether and when the dialog goes.
+        std::function<void()> dismissRequest{};
     };
 
     AppDialog(QWidget* context, Params params);
@@ -112,6 +115,7 @@ private:
     void place();
     QSize preferredPanelSize() const;
     void abandon();
+    void dismissAsked();
 
     Params m_params;
     QPointer<QWidget> m_host;
