@@ -142,10 +142,9 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     fieldRow->addWidget(m_suffix, 0, Qt::AlignTop);
     nameColumn->addLayout(fieldRow);
     connect(m_nameField, &AppTextField::textChanged, this, [this] { refresh(); });
-    connect(m_nameField, &AppTextField::submitted, this, [this] {
-        if (m_create->isEnabled())
-            create();
-    });
+    // The keyboard's done action tries even a blank name, which then asks
+    // for one.
+    connect(m_nameField, &AppTextField::submitted, this, [this] { create(); });
     column->addWidget(m_nameStep);
 
     column->addWidget(divider(this));
