@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/screenshot.h"
 #include "support/ui_test_context.h"
 
 namespace orv::test {
@@ -32,6 +33,11 @@ struct DialogWindow {
         }
         return open;
     }
+    // For looking at: saved when ORV_SCREENSHOT_DIR is set.
+    void keep(const QString& name) const {
+        keepScreenshot(window->grab().toImage(), name + QStringLiteral(".png"));
+    }
+
     AppDialog* dialog() const {
         const QList<AppDialog*> open = dialogs();
         return open.size() == 1 ? open.first() : nullptr;

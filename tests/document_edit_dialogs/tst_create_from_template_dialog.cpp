@@ -100,6 +100,7 @@ private slots:
         QCOMPARE(c->nameField()->lineEdit()->cursorPosition(), int(templates[0].name->size()));
         QVERIFY(c->templateRadios()[0]->isChecked());
         QVERIFY(c->nextButton()->isEnabled());
+        d.w.keep(QStringLiteral("template-step1"));
         c->nextButton()->click();
         QCOMPARE(c->step(), 1);
         QCOMPARE(c->stepLabel()->text(), QStringLiteral("Schritt 2: Dokumentname eingeben"));
@@ -116,6 +117,7 @@ private slots:
         QVERIFY(!c->createButton()->isEnabled());
         c->nameField()->lineEdit()->setText(QStringLiteral("  Brief an Familie Brändli "));
         QVERIFY(c->createButton()->isEnabled());
+        d.w.keep(QStringLiteral("template-step2"));
         c->createButton()->click();
         QTRY_VERIFY(d.closed);
         const auto sent = d.f.sent<document::ProtoCreateDocumentFromTemplateRequest>(kCreate);

@@ -74,6 +74,7 @@ private slots:
         const QStringList paragraphs = bodyTexts(dialog).join(u'|').split(QStringLiteral("\n\n"));
         QCOMPARE(paragraphs.size(), 2);
         QCOMPARE(paragraphs[0], lead + shown + end);
+        w.keep(QStringLiteral("save-") + QTest::currentDataTag());
     }
 
     void saveDialogAnswersItsTwoButtons() {
@@ -193,6 +194,7 @@ private slots:
         const int heading = texts.indexOf("Zuletzt bearbeitet:");
         QVERIFY(heading > 0);
         QCOMPARE(texts.mid(heading + 1), (QStringList{"Rita Gubler", "27.10.2024 02:30"}));
+        w.keep(QStringLiteral("sync-confirm-") + QTest::currentDataTag());
         buttonOf(dialog, button)->click();
         QTRY_COMPARE(answers.given, QList<bool>{true});
     }
@@ -291,6 +293,7 @@ private slots:
         QCOMPARE(dialog->body()->findChild<QLabel*>("documentNameSuffix")->text(), suffix);
         QTRY_VERIFY(field->lineEdit()->hasFocus());
         QTest::keyClicks(field->lineEdit(), typed);
+        w.keep(QStringLiteral("blank-name-") + QTest::currentDataTag());
         QAbstractButton* create = buttonOf(dialog, "Erstellen");
         create->click();
         create->click(); // a second quick press counts for nothing
@@ -319,6 +322,7 @@ private slots:
         QTest::keyClick(field->lineEdit(), Qt::Key_Return);
         QTest::qWait(0);
         QVERIFY(field->errorText().startsWith("Der Dateiname enthält verbotene Zeichen: "));
+        w.keep(QStringLiteral("blank-name-refused"));
         QCOMPARE(w.dialog(), dialog);
         QVERIFY(answers.given.isEmpty());
         field->lineEdit()->setText("ab");

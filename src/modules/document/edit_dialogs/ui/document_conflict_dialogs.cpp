@@ -27,15 +27,21 @@ bool screenGone(const QWidget* screen) {
 // The answer, given once: by the dialog, or as none when the screen goes
 // first (the dialog goes with it without answering).
 template <class T> Callback<std::optional<T>> answerOnce(QWidget* screen, Callback<std::optional<T>> answer) {
-    auto given = std::make_shared<bool>(false);
-    auto once = [given, answer = std::move(answer)](std::optional<T> value) {
-        if (*given)
+    struct Pending {
+        bool given = false;
+        QMetaObject::Connection screenGone;
+    };
+    auto pending = std::make_shared<Pending>();
+    auto once = [pending, answer = std::move(answer)](std::optional<T> value) {
+        if (pending->given)
             return;
-        *given = true;
+        pending->given = true;
+        // A screen that asks often keeps no watch per answered question.
+        QObject::disconnect(pending->screenGone);
         if (answer)
             answer(std::move(value));
     };
-    QObject::connect(screen, &QObject::destroyed, [once] { once(std::nullopt); });
+    pending->screenGone = QObject::connect(screen, &QObject::destroyed, [once] { once(std::nullopt); });
     return once;
 }
 
