@@ -1,5 +1,8 @@
 #include "modules/document/edit_dialogs/ui/document_create_from_template_dialog.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -40,10 +43,14 @@ QString templateName(const DocumentModel& document, const AppLocalizations& l10n
     return document.name && !document.name->isEmpty() ? *document.name : untitled(l10n);
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
+QWidget* divider(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    bindUi(line, [line] {
+        line->setStyleSheet(
+            QStringLiteral("background: %1;").arg(cssColor(BuildContextX::colors(line).outlineVariant)));
+    });
     return line;
 }
 
@@ -57,13 +64,22 @@ void DocumentCreateFromTemplateDialog::show(QWidget* screen, AppScope& scope,
                                             const TemplateDocumentTarget& target, Callback<Unit> closed) {
     if (!screen)
         return;
-    auto* dialog =
-        new AppDialog(screen, AppDialog::Params{AppDialog::Look::compact, std::nullopt, true, false});
+    // At most 580 wide, as high as the step needs.
+    auto shown = std::make_shared<QPointer<QWidget>>();
+    AppDialog::Params params{AppDialog::Look::bare, std::nullopt, true, false};
+    params.placement = [shown](QSize host) {
+        const int width = std::min(kMaxWidth, host.width() - 32);
+        const int wanted = *shown ? (*shown)->sizeHint().height() : 0;
+        const int height = std::min(wanted, host.height() - 32);
+        return QRect((host.width() - width) / 2, (host.height() - height) / 2, width, height);
+    };
+    auto* dialog = new AppDialog(screen, std::move(params));
     QPointer<AppDialog> guard(dialog);
     auto* content = new DocumentCreateFromTemplateContent(scope, target, [guard] {
         if (guard)
             guard->accept();
     });
+    *shown = content;
     dialog->setBody(content);
     if (closed)
         QObject::connect(dialog, &AppDialog::finished, screen, [closed](int) { closed(Unit{}); });
@@ -76,7 +92,6 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
                                                                      QWidget* parent)
     : QWidget(parent), m_scope(scope), m_target(target), m_closeDialog(std::move(close)) {
     setMaximumWidth(kMaxWidth);
-    setMinimumWidth(kMaxWidth);
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -89,6 +104,7 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     auto* scroll = static_cast<QScrollArea*>(m_templateStep);
     scroll->setFixedHeight(kListHeight);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* rows = new QWidget(scroll);
     m_rowsColumn = new QVBoxLayout(rows);
@@ -98,6 +114,7 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     m_listMessage->setAlignment(Qt::AlignCenter);
     m_listMessage->setWordWrap(true);
     m_rowsColumn->addWidget(m_listMessage, 1);
+    m_rowsColumn->addStretch(1);
     scroll->setWidget(rows);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
@@ -141,6 +158,7 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     fieldRow->addWidget(m_nameField, 1);
     fieldRow->addWidget(m_suffix, 0, Qt::AlignTop);
     nameColumn->addLayout(fieldRow);
+    nameColumn->addStretch(1);
     connect(m_nameField, &AppTextField::textChanged, this, [this] { refresh(); });
     // The keyboard's done action tries even a blank name, which then asks
     // for one.
@@ -338,6 +356,8 @@ void DocumentCreateFromTemplateContent::setStep(int step) {
     m_next->setVisible(step == 0);
     m_create->setVisible(step == 1);
     refresh();
+    // The dialog's height follows the step.
+    updateGeometry();
     if (step == 1)
         m_nameField->lineEdit()->setFocus();
 }
