@@ -219,6 +219,8 @@ public:
             const int top = folder(topName, 0);
             if (t == 0)
                 m_firstTop = top;
+            if (t == 1)
+                m_templatesTop = top;
             addDocuments(top, documentsPerFolder);
             for (int s = 0; s < subsPerTop; ++s) {
                 const int sub = folder(QString::fromLatin1(kSubFolders[s % std::size(kSubFolders)]), top);
@@ -293,17 +295,18 @@ private:
 
     const SampleUser& user() { return kUsers[m_random() % std::size(kUsers)]; }
 
-    // Templates kept in the first root folder itself, so that creating a
-    // document from a template there offers a text document, a spreadsheet
-    // and a link to a template of the templates folder. Last and drawn
-    // without the random source, so the other records stay as they were.
+    // Templates kept in the second root folder itself (the first stays
+    // without any), so that creating a document from a template there
+    // offers a text document, a spreadsheet and a link to a template of the
+    // templates folder. Last and drawn without the random source, so the
+    // other records stay as they were.
     void seedFolderTemplates(int templatesFolder) {
         const auto store = [&](const std::string& name, const FileKind& kind, std::optional<int> origId) {
             ProtoDocument record;
             record.set_name(name);
             record.set_ending(kind.ending);
             record.set_type(kTemplateType);
-            record.set_folder_id(m_firstTop);
+            record.set_folder_id(m_templatesTop);
             record.set_document_tenant_id(m_tenant.id);
             record.set_created_date(1709626500000LL);
             record.set_created_user_id(int(SampleData::userId));
@@ -385,6 +388,7 @@ private:
     std::mt19937& m_random;
     bool m_large;
     int m_firstTop = 0;
+    int m_templatesTop = 0;
     Bodies m_bodies;
 };
 
