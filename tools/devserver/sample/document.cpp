@@ -219,6 +219,8 @@ public:
             const int top = folder(topName, 0);
             if (t == 0)
                 m_firstTop = top;
+            if (t == 1)
+                m_templatesTop = top;
             addDocuments(top, documentsPerFolder);
             for (int s = 0; s < subsPerTop; ++s) {
                 const int sub = folder(QString::fromLatin1(kSubFolders[s % std::size(kSubFolders)]), top);
@@ -237,6 +239,7 @@ public:
         addDocuments(templates, 1);
         seedSearchExamples();
         seedPicture();
+        seedFolderTemplates(templates);
     }
 
 private:
@@ -291,6 +294,42 @@ private:
     }
 
     const SampleUser& user() { return kUsers[m_random() % std::size(kUsers)]; }
+
+    // Templates kept in the second root folder itself (the first stays
+    // without any), so that creating a document from a template there
+    // offers a text document, a spreadsheet and a link to a template of the
+    // templates folder. Last and drawn without the random source, so the
+    // other records stay as they were.
+    void seedFolderTemplates(int templatesFolder) {
+        const auto store = [&](const std::string& name, const FileKind& kind, std::optional<int> origId) {
+            ProtoDocument record;
+            record.set_name(name);
+            record.set_ending(kind.ending);
+            record.set_type(kTemplateType);
+            record.set_folder_id(m_templatesTop);
+            record.set_document_tenant_id(m_tenant.id);
+            record.set_created_date(1709626500000LL);
+            record.set_created_user_id(int(SampleData::userId));
+            record.set_created_user_name(SampleData::userName);
+            if (origId)
+                record.set_orig_id(*origId);
+            const qint64 id = m_records.insert(m_tenant.id, kDocumentKind, record);
+            m_bodies.push_back({id, kind.body(QString::fromStdString(name))});
+        };
+        store("Brief an Mitglieder", kKinds[1], std::nullopt);
+        store("Budgetvorlage", kKinds[2], std::nullopt);
+        std::optional<std::pair<qint64, std::string>> original;
+        for (const auto& [id, any] : m_records.all(m_tenant.id, kDocumentKind)) {
+            ProtoDocument record;
+            if (any.UnpackTo(&record) && record.folder_id() == templatesFolder &&
+                record.type() == kTemplateType) {
+                original = {id, record.name()};
+                break;
+            }
+        }
+        if (original)
+            store(original->second + " (Verknüpfung)", kKinds[0], int(original->first));
+    }
 
     // A picture in the first folder, for the image preview. Last and drawn
     // without the random source, so the other records stay as they were.
@@ -349,6 +388,7 @@ private:
     std::mt19937& m_random;
     bool m_large;
     int m_firstTop = 0;
+    int m_templatesTop = 0;
     Bodies m_bodies;
 };
 
