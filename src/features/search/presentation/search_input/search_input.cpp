@@ -143,6 +143,7 @@ SearchInput::SearchInput(AppScope& scope, const SearchFamilyKey& searchKey, int 
         QPalette errorPalette = m_errorText->palette();
         errorPalette.setColor(QPalette::WindowText, toQColor(colors.error));
         m_errorText->setPalette(errorPalette);
+        m_styled = false;
         refresh();
     });
     syncFromState();
@@ -249,13 +250,13 @@ void SearchInput::refresh() {
     const bool focused = inputHasFocus();
     const bool text = hasText();
     const bool expanded = isExpanded();
-    if (!expanded)
-        m_edit->setPlaceholderText(SearchInputTexts::shortcutHint(l10n));
-    else if (state.selectedCategory())
-        m_edit->setPlaceholderText(SearchInputTexts::categoryHint(
-            l10n, SearchResultMapper::searchCategoryLabel(l10n, *state.selectedCategory())));
-    else
-        m_edit->setPlaceholderText(SearchInputTexts::allCategoriesHint(l10n));
+    const QString hint = !expanded ? SearchInputTexts::shortcutHint(l10n)
+                         : state.selectedCategory()
+                             ? SearchInputTexts::categoryHint(l10n, SearchResultMapper::searchCategoryLabel(
+                                                                        l10n, *state.selectedCategory()))
+                             : SearchInputTexts::allCategoriesHint(l10n);
+    if (hint != m_edit->placeholderText())
+        m_edit->setPlaceholderText(hint);
     m_filter->setVisible(desktop && expanded);
     m_run->setVisible(text && focused);
     m_reset->setVisible(text && !focused);
@@ -263,11 +264,16 @@ void SearchInput::refresh() {
     m_buttonBox->setVisible(buttons > 0);
     m_buttonBox->setFixedWidth(buttons * kButtonWidth);
 
-    const ColorScheme& colors = BuildContextX::colors(this);
-    TextStyle style = BuildContextX::textStyle(this, UITextRole::body, UIRegion::search);
-    if (state.hasInvalidQueryFilter())
-        style.color = colors.error;
-    applyTextStyle(m_edit, style);
+    // Restyled only when it changes: typing should not relayout the field.
+    const bool invalid = state.hasInvalidQueryFilter();
+    if (!m_styled || invalid != m_styledInvalid) {
+        TextStyle style = BuildContextX::textStyle(this, UITextRole::body, UIRegion::search);
+        if (invalid)
+            style.color = BuildContextX::colors(this).error;
+        applyTextStyle(m_edit, style);
+        m_styled = true;
+        m_styledInvalid = invalid;
+    }
     animateWidth(expanded ? kWideWidth : kNarrowWidth);
 }
 

@@ -85,6 +85,9 @@ private:
     Params m_params;
     Form m_form = Form::loading;
     bool m_writingFromState = false;
+    // The text style was applied, and whether in the error colour.
+    bool m_styled = false;
+    bool m_styledInvalid = false;
     int m_targetWidth = 0;
     QProgressBar* m_progress;
     QWidget* m_box;

@@ -226,13 +226,8 @@ void SearchPanelOverlay::showOrRebuild() {
         rebuildEntry();
 }
 
-void SearchPanelOverlay::rebuildEntry() {
-    if (!m_entry)
-        return;
-    const SearchInputState* s = state();
-    const bool filters = s && s->activePanel() == SearchOverlayPanel::filters;
-    const Content kind = !filters ? Content::quick : m_preparing ? Content::spinner : Content::filters;
-    FilterSearchPanel::Params params{
+FilterSearchPanel::Params SearchPanelOverlay::filterParams() {
+    return {
         .tenantId = m_tenantId,
         .searchKey = searchKey(),
         .categories = m_snapshot.categories,
@@ -248,8 +243,16 @@ void SearchPanelOverlay::rebuildEntry() {
             },
         .onSearch = [this] { _submitAndClose(false); },
     };
+}
+
+void SearchPanelOverlay::rebuildEntry() {
+    if (!m_entry)
+        return;
+    const SearchInputState* s = state();
+    const bool filters = s && s->activePanel() == SearchOverlayPanel::filters;
+    const Content kind = !filters ? Content::quick : m_preparing ? Content::spinner : Content::filters;
     if (kind == m_contentKind && kind == Content::filters) {
-        static_cast<FilterSearchPanel*>(m_content)->setParams(std::move(params));
+        static_cast<FilterSearchPanel*>(m_content)->setParams(filterParams());
     } else if (kind != m_contentKind) {
         if (m_content) {
             // Not at once: a press inside it may be what switched it.
@@ -278,7 +281,7 @@ void SearchPanelOverlay::rebuildEntry() {
             break;
         }
         case Content::filters:
-            m_content = new FilterSearchPanel(m_scope, std::move(params), m_entry);
+            m_content = new FilterSearchPanel(m_scope, filterParams(), m_entry);
             break;
         case Content::none:
             break;
@@ -320,7 +323,9 @@ void SearchPanelOverlay::placeEntry() {
             m_heightAnimation->start();
         }
     }
-    m_entry->raise();
+    // Above pages the window was given after it.
+    if (win->children().constLast() != m_entry.data())
+        m_entry->raise();
 }
 
 void SearchPanelOverlay::_handleSearchInputTap() {

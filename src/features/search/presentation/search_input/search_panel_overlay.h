@@ -9,6 +9,7 @@
 
 #include "core/models/field_model.h"
 #include "core/navigation/search_category.h"
+#include "features/search/filters/presentation/filter_search_panel.h"
 #include "features/search/helpers/search_family_key.h"
 #include "features/search/states/search_input_state.h"
 
@@ -80,6 +81,7 @@ private:
     void onStateChanged();
     void syncCatcher();
     void showOrRebuild();
+    FilterSearchPanel::Params filterParams();
     void rebuildEntry();
     void placeEntry();
     bool pressInside(const QWidget* receiver, const QEvent* event) const;
