@@ -14,6 +14,8 @@
 #include "core/navigation/module_registry.h"
 #include "core/navigation/shell_session.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
 #include "features/search/filters/presentation/filter_search_panel.h"
@@ -21,6 +23,7 @@
 #include "features/search/presentation/search_input/search_input.h"
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/presentation/search_registration.h"
+#include "support/screenshot.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -156,6 +159,14 @@ private slots:
         // Written once, and not handed back as a new query.
         QCOMPARE(queries, 1);
         QCOMPARE(h.state().query(), QStringLiteral("von Bern"));
+
+        // A filter the line names that cannot be resolved: the text turns red.
+        const QColor error = toQColor(BuildContextX::colors(h.edit()).error);
+        QVERIFY(h.edit()->palette().color(QPalette::Text) != error);
+        h.n->put(h.state().copyWith({.hasInvalidQueryFilter = true}));
+        QCOMPARE(h.edit()->palette().color(QPalette::Text), error);
+        h.n->put(h.state().copyWith({.hasInvalidQueryFilter = false}));
+        QVERIFY(h.edit()->palette().color(QPalette::Text) != error);
     }
 
     void hintsByCategoryAndLanguage() {
@@ -184,6 +195,7 @@ private slots:
         QCOMPARE(h.host()->panel()->width(), SearchInput::kWideWidth);
         QTRY_VERIFY(h.host()->panel()->height() > 0);
         QVERIFY(h.host()->panel()->height() <= SearchPanelOverlay::kMaxPanelHeight);
+        keepScreenshot(h.window.grab().toImage(), QStringLiteral("search_overlay_quick.png"));
 
         // A click inside the panel keeps it.
         h.clickOn(h.host()->panel(), QPoint(5, 5));
@@ -284,6 +296,7 @@ private slots:
         QCOMPARE(h.state().activePanel(), SearchOverlayPanel::filters);
         QCOMPARE(h.host()->snapshotVersion(), 1);
         QVERIFY(!h.edit()->hasFocus());
+        keepScreenshot(h.window.grab().toImage(), QStringLiteral("search_overlay_filters.png"));
 
         // A tap on the field while the filters show: quick results, focus in.
         QTest::qWait(0);
