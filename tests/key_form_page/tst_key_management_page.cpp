@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -410,9 +410,10 @@ private slots:
         PersonSearchDialog* search = f.window.findChild<PersonSearchDialog*>();
         QVERIFY(search);
         QCOMPARE(search->queryField()->text(), QStringLiteral("Anna"));
-        QTRY_COMPARE(search->resultsList()->count(), 1);
-        QListWidget* list = search->resultsList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QListView* list = search->resultsList();
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         QTRY_COMPARE(f.messages(AppMessageType::info), QStringList{"Person Anna Muster übernommen."});
         PersonSection* p = f.person();
         const QStringList filled{p->salutation()->text(), p->firstName()->text(),      p->lastName()->text(),

@@ -5,7 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QToolButton>
 
 #include "core.pb.h"
@@ -208,16 +208,29 @@ struct Caller {
     AppDialog* frame() const { return window.findChild<AppDialog*>(); }
 };
 
-void tap(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+void tap(QListView* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 0)).center());
 }
 
-QStringList names(const QListWidget* list) {
+int rows(const QListView* list) {
+    return list->model()->rowCount();
+}
+
+// The lines the list draws for its rows under one role, the empty ones left
+// out as the rows leave them out.
+QStringList shownLines(const QListView* list, int role) {
     QStringList shown;
-    for (QLabel* label : list->findChildren<QLabel*>()) {
-        if (label->text().startsWith(u"Anna"))
-            shown.append(label->text());
+    for (int row = 0; row < rows(list); ++row) {
+        const QString line = list->model()->index(row, 0).data(role).toString();
+        if (!line.isEmpty())
+            shown.append(line);
     }
+    return shown;
+}
+
+QStringList names(const QListView* list) {
+    QStringList shown = shownLines(list, PersonSearchDialog::nameRole);
     shown.sort();
     return shown;
 }
@@ -254,7 +267,7 @@ private slots:
         Caller caller;
         PersonSearchDialog* dialog = caller.open(f, u" Mu "_s);
         QTRY_VERIFY(dialog->isSearching());
-        QTRY_COMPARE(dialog->resultsList()->count(), 2);
+        QTRY_COMPARE(rows(dialog->resultsList()), 2);
         QCOMPARE(f.searches(), std::vector<std::string>{"Mu"});
         QCOMPARE(caller.frame()->titleLabel()->text(), u"Person suchen"_s);
     }
@@ -297,9 +310,9 @@ private slots:
         QTRY_COMPARE(f.life.gateway.heldCount(), 1);
         QCOMPARE(dialog->contentKey(), u"results"_s);
         QVERIFY(dialog->searchProgressShown());
-        QCOMPARE(dialog->resultsList()->count(), 1);
+        QCOMPARE(rows(dialog->resultsList()), 1);
         f.life.gateway.releaseHeld();
-        QTRY_COMPARE(dialog->resultsList()->count(), 2);
+        QTRY_COMPARE(rows(dialog->resultsList()), 2);
         QVERIFY(!dialog->searchProgressShown());
         QCOMPARE(f.searches(), (std::vector<std::string>{"Mu", "Mus"}));
     }
@@ -326,14 +339,10 @@ private slots:
         QCOMPARE(dialog->addressPreview(3), QString());
         QCOMPARE(shown, (QList<int>{0, 1, 2}));
         QCOMPARE(f.familiesAsked(), (std::vector<int>{1, 3, 2}));
-        const QStringList lines = [&] {
-            QStringList all;
-            for (QLabel* l : dialog->resultsList()->findChildren<QLabel*>()) {
-                if (l->isVisibleTo(dialog->resultsList()))
-                    all.append(l->toolTip());
-            }
-            return all;
-        }();
+        QStringList lines;
+        for (int role : {PersonSearchDialog::nameRole, PersonSearchDialog::subtitleRole,
+                         PersonSearchDialog::addressRole})
+            lines += shownLines(dialog->resultsList(), role);
         QCOMPARE(lines.count(u"3000 Bern"_s), 1);
         keepScreenshot(caller.window.grab().toImage(), u"person_search_dialog.png"_s);
     }
@@ -367,7 +376,7 @@ private slots:
         f.setAddress(1, "Hauptweg 1", "17");
         Caller caller;
         PersonSearchDialog* dialog = caller.open(f, u"Mu"_s);
-        QTRY_COMPARE(dialog->resultsList()->count(), 2);
+        QTRY_COMPARE(rows(dialog->resultsList()), 2);
         // A household that cannot be loaded: the message replaces the list
         // until the next edit brings the list back, tappable.
         tap(dialog->resultsList(), 0);

@@ -66,6 +66,7 @@ struct AppLife {
     ResettableProviderScope::Configure moreConfiguration;
     std::mutex tenantsMutex;
     std::map<QString, std::vector<Tenant>> tenantsByUser;
+    TestGateway::Responder moreAnswers;
 
     SessionLife life{[this](AppScope& scope) { configure(scope); }};
     UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
@@ -76,8 +77,14 @@ struct AppLife {
         life.auth.server.setActionPermissions(moduleCatalogue());
         life.gateway.setAnswerHeartbeats(true);
         life.gateway.setResponder([this](const RecordedRequest& request) -> std::optional<Reply> {
-            if (request.action() != communicator::PROF_QUERY_STREAM_TENANTS)
-                return std::nullopt;
+            if (request.action() != communicator::PROF_QUERY_STREAM_TENANTS) {
+                TestGateway::Responder answers;
+                {
+                    std::lock_guard lock(tenantsMutex);
+                    answers = moreAnswers;
+                }
+                return answers ? answers(request) : std::nullopt;
+            }
             std::vector<communicator::ProtoQuery> items;
             std::lock_guard lock(tenantsMutex);
             for (const Tenant& t :
@@ -111,6 +118,13 @@ struct AppLife {
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Answers the gateway's calls other than the tenant list (a devserver's
+    // record store, say).
+    void setAnswers(TestGateway::Responder answers) {
+        std::lock_guard lock(tenantsMutex);
+        moreAnswers = std::move(answers);
     }
 
     AppScope& scope() { return life.scope(); }

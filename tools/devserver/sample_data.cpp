@@ -11,8 +11,10 @@ namespace {
 
 // The module actions in catalogue order; module i reads with bit 2i and
 // writes with bit 2i + 1.
-const QStringList kModuleActions{"dashboard",          "personendaten", "raumverwaltung",
-                                 "dokumentverwaltung", "ovtime",        "schluesselverwaltung"};
+const QStringList kModuleActions{
+    "dashboard", "personendaten", "raumverwaltung", "dokumentverwaltung", "ovtime", "schluesselverwaltung",
+    // The working-time actions within the module.
+    "start/stop", "mittagessen", "fahrkosten", "eingabevonbis", "eingabestunden"};
 
 // A permission mask: the bytes of the number, least significant first.
 QByteArray maskBytes(const QList<int>& bits) {
@@ -50,10 +52,20 @@ QList<SampleTenant> SampleData::tenants() {
           {"raumverwaltung", 2},
           {"dokumentverwaltung", 2},
           {"ovtime", 2},
-          {"schluesselverwaltung", 2}}},
+          {"schluesselverwaltung", 2},
+          {"start/stop", 2},
+          {"mittagessen", 2},
+          {"fahrkosten", 2},
+          {"eingabevonbis", 2},
+          {"eingabestunden", 2}}},
         {2,
          QStringLiteral("Pfarrei St. Josef"),
-         {{"dashboard", 2}, {"personendaten", 1}, {"dokumentverwaltung", 1}, {"ovtime", 2}}},
+         {{"dashboard", 2},
+          {"personendaten", 1},
+          {"dokumentverwaltung", 1},
+          {"ovtime", 2},
+          {"start/stop", 2},
+          {"eingabestunden", 2}}},
     };
 }
 

@@ -2,13 +2,16 @@
 
 #include "core/live/global_event_dispatcher.h"
 #include "core/scope/app_scope.h"
+#include "core/startup/module_bootstrap.h"
+#include "modules/event/presentation/events_shell.h"
+#include "modules/event/startup/events_app.h"
 #include "modules/event/state/events_event_dispatcher.h"
 
 namespace orv {
 
-// The module's screens, start-up and routes come later; until then its
-// tab shows placeholders. Its pushed changes are applied already.
 void registerEventsModule(AppScope& scope) {
+    registerEventsShell(scope);
+    scope.read(moduleBootstrapsProvider).set(BootstrapModule::events, &EventsApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
         .registerDispatcher(GlobalEventDispatcher::Module::events, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(eventsEventDispatcherProvider);

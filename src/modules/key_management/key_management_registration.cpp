@@ -1,13 +1,34 @@
 #include "modules/key_management/key_management_registration.h"
 
+#include "core/scope/app_scope.h"
+#include "core/shell/shell_views.h"
+#include "modules/key_management/key_management_routes.h"
+#include "modules/key_management/presentation/widgets/key_management_command_bars.h"
+#include "modules/key_management/presentation/widgets/key_management_drawer.h"
+#include "modules/key_management/presentation/widgets/key_management_result_view.h"
 #include "modules/key_management/providers/infra/ui/key_export_platform.h"
 
 namespace orv {
 
-// The save dialog and the file opener of the exports; the module's screens
-// are not registered yet, so its tab shows placeholders.
 void registerKeyManagementModule(AppScope& scope) {
     installKeyExportPlatform(scope);
+    keyManagementRoutes(scope);
+    ShellViews& views = scope.read(shellViewsProvider);
+    views.setModuleView(ModuleViewKind::keyManagementDrawer, [&scope](const ModuleView&, QWidget* parent) {
+        return new KeyManagementDrawer(scope, parent);
+    });
+    views.setModuleView(ModuleViewKind::keyManagementDrawerCommandBar,
+                        [&scope](const ModuleView&, QWidget* parent) {
+                            return new KeyManagementDrawerCommandBar(scope, parent);
+                        });
+    views.setModuleView(ModuleViewKind::keyManagementMainCommandBar,
+                        [&scope](const ModuleView&, QWidget* parent) {
+                            return new KeyManagementMainCommandBar(scope, parent);
+                        });
+    // The desktop workspace: a click on a card selects it, no navigation.
+    views.setModuleView(
+        ModuleViewKind::keyManagementResultView,
+        [&scope](const ModuleView&, QWidget* parent) { return new KeyManagementResultView(scope, parent); });
 }
 
 } // namespace orv

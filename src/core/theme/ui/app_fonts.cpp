@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTextLayout>
 
 namespace orv {
@@ -191,8 +192,18 @@ QFont materialIconFont(int pixelSize) {
 
 namespace {
 
-// text in the icon font: one glyph's code point or a ligature name.
+// text in the icon font: one glyph's code point or a ligature name. Kept
+// in the pixmap cache: shaping a ligature costs more than a whole form's
+// layout, and every field of a form asks for the same few icons.
 QPixmap iconTextPixmap(const QString& text, int size, const QColor& color, qreal devicePixelRatio) {
+    const QString key = QStringLiteral("orv-icon:%1:%2:%3:%4")
+                            .arg(text)
+                            .arg(size)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QPixmap pm(QSize(size, size) * devicePixelRatio);
     pm.setDevicePixelRatio(devicePixelRatio);
     pm.fill(Qt::transparent);
@@ -201,6 +212,8 @@ QPixmap iconTextPixmap(const QString& text, int size, const QColor& color, qreal
     p.setFont(materialIconFont(size));
     p.setPen(color);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+    p.end();
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

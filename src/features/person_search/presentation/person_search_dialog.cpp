@@ -1,15 +1,19 @@
 #include "features/person_search/presentation/person_search_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/app_fonts.h"
@@ -45,72 +49,161 @@ QColor colorOf(Argb argb) {
     return QColor::fromRgba(argb);
 }
 
-// The looks every tile shares, worked out once per list.
-struct TileLooks {
-    QPixmap personIcon;
-    QFont nameFont;
-    QFont lineFont;
-    QPalette palette; // the name's colour and the lines' colour
-};
+constexpr int kTileHorizontalPadding = 12;
+constexpr int kTileVerticalPadding = 6;
+constexpr int kTileIconSize = 24;
+constexpr int kTileIconGap = 8;
+constexpr int kFrameMs = 16;
 
-// One hit: icon, name, birth date and, once loaded, the address. The tile
-// carries the lines' font and colours; its labels inherit them, so that a
-// list of tiles sets a handful of fonts instead of one per label.
-class PersonTile : public QWidget {
+} // namespace
+
+// The hits, one row each: name, birth date and, once loaded, the address.
+// Previews arrive faster than a screen refreshes: the rows they change are
+// announced to the view once per frame, so the list is drawn at most once
+// per frame rather than once per preview, and each row on its own, so that
+// rows scrolled out of sight draw nothing.
+class PersonHitModel : public QAbstractListModel {
 public:
-    PersonTile(const ResultPersonModel& person, const TileLooks& looks, QWidget* parent) : QWidget(parent) {
-        setFont(looks.lineFont);
-        setPalette(looks.palette);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 6, 12, 6);
-        auto* icon = new QLabel(this);
-        icon->setPixmap(looks.personIcon);
-        row->addWidget(icon, 0, Qt::AlignTop);
-        auto* lines = new QVBoxLayout;
-        lines->setSpacing(0);
-        row->addLayout(lines, 1);
-        m_name = line(person.name());
-        m_name->setFont(looks.nameFont);
-        m_name->setForegroundRole(QPalette::Text);
-        lines->addWidget(m_name);
-        const QString subtitle = person.subtitle().value_or(QString()).trimmed();
-        if (!subtitle.isEmpty())
-            lines->addWidget(line(subtitle));
-        m_address = line(QString());
-        // The tile keeps the address line's height from the start: a preview
-        // that arrives then repaints one line instead of laying out the list.
-        QSizePolicy policy = m_address->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        m_address->setSizePolicy(policy);
-        m_address->hide();
-        lines->addWidget(m_address);
+    explicit PersonHitModel(QObject* parent) : QAbstractListModel(parent) {
+        m_announce.setSingleShot(true);
+        m_announce.setInterval(kFrameMs);
+        connect(&m_announce, &QTimer::timeout, this, [this] {
+            for (int row : std::exchange(m_changed, {})) {
+                const QModelIndex changed = index(row);
+                emit dataChanged(changed, changed, {PersonSearchDialog::addressRole, Qt::ToolTipRole});
+            }
+        });
     }
 
-    void setAddress(const QString& address) {
-        if (address == m_shownAddress)
+    struct Hit {
+        QString name;
+        QString subtitle;
+        QString address;
+    };
+
+    void setHits(QList<Hit> hits) {
+        beginResetModel();
+        m_hits = std::move(hits);
+        m_announce.stop();
+        m_changed.clear();
+        endResetModel();
+    }
+
+    void setAddress(int row, const QString& address) {
+        if (row < 0 || row >= m_hits.size() || m_hits.at(row).address == address)
             return;
-        m_shownAddress = address;
-        m_address->setText(fontMetrics().elidedText(address, Qt::ElideRight, std::max(width() - 60, 120)));
-        m_address->setToolTip(address);
-        m_address->setVisible(!address.isEmpty());
+        m_hits[row].address = address;
+        m_changed.append(row);
+        if (!m_announce.isActive())
+            m_announce.start();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_hits.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_hits.size())
+            return {};
+        const Hit& hit = m_hits.at(index.row());
+        switch (role) {
+        case PersonSearchDialog::nameRole:
+            return hit.name;
+        case PersonSearchDialog::subtitleRole:
+            return hit.subtitle;
+        case PersonSearchDialog::addressRole:
+            return hit.address;
+        case Qt::ToolTipRole: {
+            QStringList lines{hit.name};
+            for (const QString& line : {hit.subtitle, hit.address}) {
+                if (!line.isEmpty())
+                    lines.append(line);
+            }
+            return lines.join(u'\n');
+        }
+        default:
+            return {};
+        }
     }
 
 private:
-    QLabel* line(const QString& text) {
-        auto* label = new QLabel(this);
-        label->setText(text);
-        label->setToolTip(text);
-        label->setTextFormat(Qt::PlainText);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        return label;
-    }
-
-    QLabel* m_name;
-    QLabel* m_address;
-    QString m_shownAddress;
+    QList<Hit> m_hits;
+    QTimer m_announce;
+    QList<int> m_changed; // rows changed since the last frame
 };
 
-} // namespace
+// Draws a hit: icon, name, birth date and the address line, whose height is
+// kept from the start so that a preview never lays out the list again. The
+// rows fade in with the list by the opacity the dialog sets.
+class PersonHitDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The looks every row shares, worked out once per list.
+    struct Looks {
+        QPixmap personIcon;
+        QFont nameFont;
+        QFont lineFont;
+        QColor nameColor;
+        QColor lineColor;
+    };
+
+    void setLooks(Looks looks) {
+        m_looks = std::move(looks);
+        m_nameMetrics = QFontMetrics(m_looks.nameFont);
+        m_lineMetrics = QFontMetrics(m_looks.lineFont);
+    }
+    void setOpacity(qreal opacity) { m_opacity = opacity; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        painter->setOpacity(m_opacity);
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
+
+        const QRect inner = option.rect.adjusted(kTileHorizontalPadding, kTileVerticalPadding,
+                                                 -kTileHorizontalPadding, -kTileVerticalPadding);
+        painter->drawPixmap(QRect(inner.topLeft(), QSize(kTileIconSize, kTileIconSize)), m_looks.personIcon);
+        QRect line = inner.adjusted(kTileIconSize + kTileIconGap, 0, 0, 0);
+        const auto draw = [&](const QString& text, const QFont& font, const QFontMetrics& metrics,
+                              const QColor& color) {
+            line.setHeight(metrics.height());
+            painter->setFont(font);
+            painter->setPen(color);
+            painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                              metrics.elidedText(text, Qt::ElideRight, line.width()));
+            line.translate(0, metrics.height());
+        };
+        draw(index.data(PersonSearchDialog::nameRole).toString(), m_looks.nameFont, m_nameMetrics,
+             m_looks.nameColor);
+        const QString subtitle = index.data(PersonSearchDialog::subtitleRole).toString();
+        if (!subtitle.isEmpty())
+            draw(subtitle, m_looks.lineFont, m_lineMetrics, m_looks.lineColor);
+        const QString address = index.data(PersonSearchDialog::addressRole).toString();
+        if (!address.isEmpty())
+            draw(address, m_looks.lineFont, m_lineMetrics, m_looks.lineColor);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int lineHeight = m_lineMetrics.height();
+        int lines = m_nameMetrics.height() + lineHeight; // name and address
+        if (!index.data(PersonSearchDialog::subtitleRole).toString().isEmpty())
+            lines += lineHeight;
+        return {option.rect.width(), std::max(lines, kTileIconSize) + 2 * kTileVerticalPadding};
+    }
+
+private:
+    Looks m_looks;
+    QFontMetrics m_nameMetrics{QFont()};
+    QFontMetrics m_lineMetrics{QFont()};
+    qreal m_opacity = 1.0;
+};
 
 QString PersonSearchDialog::titleText(const AppLocalizations& l) {
     return l.pick(u"Person suchen", u"Find person", u"Rechercher une personne", u"Cerca persona");
@@ -138,9 +231,13 @@ QString PersonSearchDialog::closeText(const AppLocalizations& l) {
 
 PersonSearchDialog::PersonSearchDialog(AppScope& scope, Config config, Chosen onChosen, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_config(std::move(config)), m_onChosen(std::move(onChosen)),
-      m_detailsLoader(new PersonSearchDetailsLoader(scope, m_config.tenantId, this)) {
+      m_detailsLoader(new PersonSearchDetailsLoader(scope, m_config.tenantId, this)),
+      m_hits(new PersonHitModel(this)), m_hitDelegate(new PersonHitDelegate(this)) {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);
+    // An initial query that start() will search shows the wait from the
+    // first frame, not "no people found" for a moment.
+    m_isSearching = m_config.initialQuery.trimmed().size() >= kMinQuery;
     connect(&m_debounce, &QTimer::timeout, this, [this] { _search(m_query->text()); });
 
     auto* column = new QVBoxLayout(this);
@@ -184,13 +281,18 @@ PersonSearchDialog::PersonSearchDialog(AppScope& scope, Config config, Chosen on
     results->setSpacing(0);
     m_searchProgress = thinProgress(m_resultsPage);
     results->addWidget(m_searchProgress);
-    m_list = new QListWidget(m_resultsPage);
+    m_list = new QListView(m_resultsPage);
+    m_list->setModel(m_hits);
+    m_list->setItemDelegate(m_hitDelegate);
     m_list->setSpacing(1); // 2 px between tiles
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setFrameShape(QFrame::NoFrame);
     results->addWidget(m_list);
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { _selectPerson(m_list->row(item)); });
+    connect(m_list, &QListView::clicked, this,
+            [this](const QModelIndex& index) { _selectPerson(index.row()); });
     m_stack->addWidget(m_messagePage);
     m_stack->addWidget(m_loadingPage);
     m_stack->addWidget(m_resultsPage);
@@ -232,7 +334,7 @@ void PersonSearchDialog::_onQueryChanged() {
     if (m_query->text().trimmed().size() >= kMinQuery) {
         m_debounce.start();
     } else {
-        ++m_searchGeneration; // drops the running search and its previews
+        _newGeneration(); // drops the running search and its previews
         m_isSearching = false;
         m_results.clear();
         m_addressPreviews.clear();
@@ -246,7 +348,7 @@ void PersonSearchDialog::_search(const QString& text) {
     if (trimmed.size() < kMinQuery)
         return;
     m_debounce.stop();
-    const int generation = ++m_searchGeneration;
+    const int generation = _newGeneration();
     m_isSearching = true;
     m_errorText.reset();
     rebuild();
@@ -274,32 +376,28 @@ void PersonSearchDialog::_search(const QString& text) {
                               m_addressPreviews.clear();
                               // The first household is asked for before the
                               // list is built, so that both happen at once.
-                              _loadAddressPreviews(generation, m_results, 0);
+                              _loadAddressPreviews(generation);
                               fillList();
                               rebuild();
                           });
 }
 
-// One person after the other, so that a dialog never floods the gateway; a
-// newer search ends the loop at its next step.
-void PersonSearchDialog::_loadAddressPreviews(int generation,
-                                              QList<std::shared_ptr<const ResultPersonModel>> results,
-                                              int index) {
-    if (generation != m_searchGeneration || index >= results.size())
-        return;
-    const auto person = results.at(index);
-    m_detailsLoader->loadAddressPreview(*person, this,
-                                        [this, generation, results, index, person](Result<QString> preview) {
-                                            if (generation != m_searchGeneration || !preview)
-                                                return;
-                                            // The next household is asked for first: its answer travels
-                                            // while this preview is drawn.
-                                            _loadAddressPreviews(generation, results, index + 1);
-                                            if (!preview.value().isEmpty()) {
-                                                m_addressPreviews.insert(person->model().id, preview.value());
-                                                showAddress(index);
-                                            }
-                                        });
+int PersonSearchDialog::_newGeneration() {
+    // The previews of the search before end at their next step.
+    delete m_previewRun;
+    m_previewRun = nullptr;
+    return ++m_searchGeneration;
+}
+
+void PersonSearchDialog::_loadAddressPreviews(int generation) {
+    m_previewRun = new QObject(this);
+    m_detailsLoader->loadAddressPreviews(
+        m_results, m_previewRun, [this, generation](int index, Result<QString> preview) {
+            if (generation != m_searchGeneration || !preview || preview.value().isEmpty())
+                return;
+            m_addressPreviews.insert(m_results.at(index)->model().id, preview.value());
+            showAddress(index);
+        });
 }
 
 void PersonSearchDialog::_selectPerson(int row) {
@@ -323,7 +421,7 @@ void PersonSearchDialog::_selectPerson(int row) {
 
 void PersonSearchDialog::_clearSearch() {
     m_debounce.stop();
-    ++m_searchGeneration;
+    _newGeneration();
     {
         const QSignalBlocker quiet(m_query);
         m_query->clear();
@@ -338,33 +436,30 @@ void PersonSearchDialog::_clearSearch() {
 }
 
 void PersonSearchDialog::fillList() {
-    // Built hidden and shown at once: one layout of the list, not one per tile.
-    m_list->setUpdatesEnabled(false);
-    m_list->clear();
     const ColorScheme& colors = BuildContextX::colors(this);
     const TextStyle name = BuildContextX::textStyle(this, UITextRole::body, UIRegion::dialog);
     const TextStyle line = BuildContextX::textStyle(this, UITextRole::label, UIRegion::dialog);
-    TileLooks looks{.personIcon =
-                        materialIconPixmap(MaterialIcons::person, 24, colorOf(colors.onSurfaceVariant)),
-                    .nameFont = toQFont(name),
-                    .lineFont = toQFont(line),
-                    .palette = m_list->palette()};
-    looks.palette.setColor(QPalette::Text, toQColor(name.color));
-    looks.palette.setColor(QPalette::WindowText, toQColor(line.color));
+    m_hitDelegate->setLooks(
+        {.personIcon = materialIconPixmap(MaterialIcons::person, kTileIconSize,
+                                          colorOf(colors.onSurfaceVariant), devicePixelRatioF()),
+         .nameFont = toQFont(name),
+         .lineFont = toQFont(line),
+         .nameColor = toQColor(name.color),
+         .lineColor = toQColor(line.color)});
+    QList<PersonHitModel::Hit> hits;
+    hits.reserve(m_results.size());
     for (const auto& person : m_results) {
-        auto* item = new QListWidgetItem(m_list);
-        auto* tile = new PersonTile(*person, looks, m_list);
-        item->setSizeHint(tile->sizeHint());
-        m_list->setItemWidget(item, tile);
+        hits.append({.name = person->name(),
+                     .subtitle = person->subtitle().value_or(QString()).trimmed(),
+                     .address = m_addressPreviews.value(person->model().id)});
     }
-    m_list->setUpdatesEnabled(true);
+    m_hits->setHits(std::move(hits));
 }
 
 void PersonSearchDialog::showAddress(int row) {
-    if (row < 0 || row >= m_list->count() || row >= m_results.size())
+    if (row < 0 || row >= m_results.size())
         return;
-    if (auto* tile = static_cast<PersonTile*>(m_list->itemWidget(m_list->item(row))))
-        tile->setAddress(m_addressPreviews.value(m_results.at(row)->model().id));
+    m_hits->setAddress(row, m_addressPreviews.value(m_results.at(row)->model().id));
     emit rebuilt();
 }
 
@@ -403,26 +498,41 @@ void PersonSearchDialog::rebuild() {
         key = QStringLiteral("results");
     }
     m_searchProgress->setVisible(m_isSearching);
-    for (int row = 0; row < m_list->count() && row < m_results.size(); ++row) {
-        QListWidgetItem* item = m_list->item(row);
-        if (auto* tile = static_cast<PersonTile*>(m_list->itemWidget(item)))
-            tile->setAddress(m_addressPreviews.value(m_results.at(row)->model().id));
-    }
+    for (int row = 0; row < m_results.size(); ++row)
+        m_hits->setAddress(row, m_addressPreviews.value(m_results.at(row)->model().id));
     m_list->setEnabled(!m_isSelecting);
     m_clear->setVisible(!m_query->text().trimmed().isEmpty());
     m_selectingDivider->setVisible(m_isSelecting);
     m_selectingProgress->setVisible(m_isSelecting);
     if (key != m_contentKey) {
+        const bool first = m_contentKey.isEmpty();
         m_contentKey = key;
-        showContent(key == u"loading" ? loadingPage : key == u"results" ? resultsPage : messagePage);
+        showContent(key == u"loading" ? loadingPage : key == u"results" ? resultsPage : messagePage, first);
     }
     emit rebuilt();
 }
 
-// The new content fades in over the old one's place.
-void PersonSearchDialog::showContent(int index) {
+// The new content fades in over the old one's place. The first content
+// shows with the dialog itself. The hits fade in as the delegate paints
+// them: an effect over the page would draw the whole page again for every
+// preview that arrives meanwhile.
+void PersonSearchDialog::showContent(int index, bool first) {
     QWidget* page = m_stack->widget(index);
     m_stack->setCurrentIndex(index);
+    if (first)
+        return;
+    if (page == m_resultsPage) {
+        auto* fade = new QVariantAnimation(m_list);
+        fade->setDuration(kFadeMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        connect(fade, &QVariantAnimation::valueChanged, m_list, [this](const QVariant& opacity) {
+            m_hitDelegate->setOpacity(opacity.toReal());
+            m_list->viewport()->update();
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
     auto* effect = new QGraphicsOpacityEffect(page);
     page->setGraphicsEffect(effect);
     auto* fade = new QPropertyAnimation(effect, "opacity", effect);

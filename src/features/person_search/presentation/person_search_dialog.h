@@ -14,7 +14,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QProgressBar;
 class QStackedWidget;
 class QToolButton;
@@ -24,6 +24,8 @@ namespace orv {
 class AppLocalizations;
 class AppScope;
 class PersonSearchDetailsLoader;
+class PersonHitModel;
+class PersonHitDelegate;
 
 // Opens the modal person search over the caller's window and answers
 // through done: the chosen person, or none when the dialog was closed
@@ -50,10 +52,13 @@ public:
     PersonSearchDialog(AppScope& scope, Config config, Chosen onChosen, QWidget* parent = nullptr);
     ~PersonSearchDialog() override;
 
+    enum HitRole { nameRole = Qt::DisplayRole, subtitleRole = Qt::UserRole + 1, addressRole };
+
     // "error", "min-query", "loading", "empty" or "results".
     QString contentKey() const;
     QLineEdit* queryField() const { return m_query; }
-    QListWidget* resultsList() const { return m_list; }
+    // The hits; each row gives its lines under the roles below.
+    QListView* resultsList() const { return m_list; }
     QToolButton* clearButton() const { return m_clear; }
     QLabel* messageLabel() const;
     bool isSearching() const { return m_isSearching; }
@@ -77,22 +82,27 @@ private:
     void start();
     void _onQueryChanged();
     void _search(const QString& text);
-    void _loadAddressPreviews(int generation, QList<std::shared_ptr<const ResultPersonModel>> results,
-                              int index);
+    // Drops the running search and its previews; the new generation.
+    int _newGeneration();
+    void _loadAddressPreviews(int generation);
     void _selectPerson(int row);
     void _clearSearch();
     void rebuild();
     void fillList();
     // Shows the preview of one row; nothing else of the dialog changes.
     void showAddress(int row);
-    void showContent(int index);
+    // first: the dialog's first content, which shows without a fade.
+    void showContent(int index, bool first);
 
     AppScope& m_scope;
     Config m_config;
     Chosen m_onChosen;
     PersonSearchDetailsLoader* m_detailsLoader;
+    PersonHitModel* m_hits;
+    PersonHitDelegate* m_hitDelegate;
     QTimer m_debounce;
     int m_searchGeneration = 0;
+    QObject* m_previewRun = nullptr; // ends the running previews with it
     bool m_isSearching = false;
     bool m_isSelecting = false;
     std::optional<QString> m_errorText;
@@ -108,7 +118,7 @@ private:
     QWidget* m_loadingPage = nullptr;
     QWidget* m_resultsPage = nullptr;
     QProgressBar* m_searchProgress = nullptr;
-    QListWidget* m_list = nullptr;
+    QListView* m_list = nullptr;
     QWidget* m_selectingDivider = nullptr;
     QProgressBar* m_selectingProgress = nullptr;
     QString m_contentKey;

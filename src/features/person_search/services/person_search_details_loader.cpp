@@ -1,5 +1,7 @@
 #include "features/person_search/services/person_search_details_loader.h"
 
+#include <map>
+
 #include "core/core_data/core_data_providers.h"
 #include "core/scope/app_scope.h"
 #include "modules/member/data/members_repository.h"
@@ -45,10 +47,13 @@ void PersonSearchDetailsLoader::settle(Cached<T>& cache, const Result<T>& result
 }
 
 // Each list is asked once however many previews wait for it: the first
-// reader starts the read, later ones queue behind it.
+// reader starts the read, later ones queue behind it. Lists are read only
+// from a household's answer, never inside a public call, so a kept list is
+// handed over at once: a turn of the event loop per list would hold up
+// every preview behind whatever else is queued.
 template <class T> bool PersonSearchDetailsLoader::join(Cached<T>& cache, Callback<Result<T>>& done) {
     if (cache.value) {
-        deliver<Result<T>>(this, std::move(done), Result<T>::ok(*cache.value));
+        done(Result<T>::ok(*cache.value));
         return false;
     }
     cache.waiting.push_back(std::move(done));
@@ -147,13 +152,17 @@ QString PersonSearchDetailsLoader::_formatAddressPreview(const PersonSearchSelec
 // the preview and the selection. A household that cannot be had fails
 // with kNoHousehold, so that the preview can tell it from a field failure.
 void PersonSearchDetailsLoader::_readHousehold(int personId, QObject* context,
-                                               Callback<Result<HouseholdData>> done) {
+                                               Callback<Result<HouseholdData>> done,
+                                               std::function<void()> answered) {
     QPointer<QObject> guard(context);
     m_scope.read(membersRepositoryProvider)
         .queryFamily(m_tenantId, personId, this,
-                     [this, guard, done = std::move(done)](RepoResult<FamilyModel> family) mutable {
+                     [this, guard, done = std::move(done),
+                      answered = std::move(answered)](RepoResult<FamilyModel> family) mutable {
                          if (!guard)
                              return;
+                         if (answered)
+                             answered();
                          if (!family.isSuccess() || !family.data()) {
                              const QString message = family.message().value_or(QString());
                              done(Result<HouseholdData>::fail(message.isEmpty() ? kSelectionFailed : message,
@@ -178,24 +187,73 @@ void PersonSearchDetailsLoader::loadAddressPreview(const ResultPersonModel& pers
     QPointer<QObject> guard(context);
     _readHousehold(summary.id, context,
                    [this, summary, guard, done = std::move(done)](Result<HouseholdData> household) mutable {
-                       if (!household) {
-                           done(household.failure().code == kNoHousehold
-                                    ? Result<QString>::ok(QString())
-                                    : Result<QString>::fail(household.errorMessage()));
-                           return;
-                       }
-                       _readLocations([summary, guard, household = std::move(household).value(),
-                                       done = std::move(done)](Result<QList<TxtModel>> locations) {
-                           if (!guard)
-                               return;
-                           if (!locations) {
-                               done(Result<QString>::fail(locations.errorMessage()));
-                               return;
-                           }
-                           done(Result<QString>::ok(_formatAddressPreview(PersonSearchSelection::fromSummary(
-                               household.family, household.fields, locations.value(), summary))));
-                       });
+                       if (guard)
+                           _previewOf(summary, std::move(household), guard, std::move(done));
                    });
+}
+
+void PersonSearchDetailsLoader::_previewOf(const PersonSummaryModel& summary, Result<HouseholdData> household,
+                                           QObject* context, Callback<Result<QString>> done) {
+    if (!household) {
+        done(household.failure().code == kNoHousehold ? Result<QString>::ok(QString())
+                                                      : Result<QString>::fail(household.errorMessage()));
+        return;
+    }
+    QPointer<QObject> guard(context);
+    _readLocations([summary, guard, household = std::move(household).value(),
+                    done = std::move(done)](Result<QList<TxtModel>> locations) {
+        if (!guard)
+            return;
+        if (!locations) {
+            done(Result<QString>::fail(locations.errorMessage()));
+            return;
+        }
+        done(Result<QString>::ok(_formatAddressPreview(PersonSearchSelection::fromSummary(
+            household.family, household.fields, locations.value(), summary))));
+    });
+}
+
+// A run of previews: where the asking stands, and the previews formed
+// ahead of an earlier one still waiting for its lists.
+struct PersonSearchDetailsLoader::PreviewRun {
+    QList<std::shared_ptr<const ResultPersonModel>> persons;
+    QPointer<QObject> context;
+    EachPreview each;
+    std::map<int, Result<QString>> formed;
+    int nextToHand = 0;
+    bool ended = false;
+};
+
+void PersonSearchDetailsLoader::loadAddressPreviews(QList<std::shared_ptr<const ResultPersonModel>> persons,
+                                                    QObject* context, EachPreview each) {
+    auto run = std::make_shared<PreviewRun>();
+    run->persons = std::move(persons);
+    run->context = context;
+    run->each = std::move(each);
+    _askPreview(run, 0);
+}
+
+void PersonSearchDetailsLoader::_askPreview(const std::shared_ptr<PreviewRun>& run, int index) {
+    if (run->ended || !run->context || index >= run->persons.size())
+        return;
+    const PersonSummaryModel summary = run->persons.at(index)->model();
+    _readHousehold(
+        summary.id, run->context,
+        [this, run, index, summary](Result<HouseholdData> household) {
+            _previewOf(summary, std::move(household), run->context, [run, index](Result<QString> preview) {
+                run->formed.insert_or_assign(index, std::move(preview));
+                // In list order: a preview formed early waits for the ones before it.
+                for (auto next = run->formed.find(run->nextToHand);
+                     next != run->formed.end() && !run->ended && run->context;
+                     next = run->formed.find(run->nextToHand)) {
+                    Result<QString> handed = std::move(next->second);
+                    run->formed.erase(next);
+                    run->ended = !handed;
+                    run->each(run->nextToHand++, std::move(handed));
+                }
+            });
+        },
+        [this, run, index] { _askPreview(run, index + 1); });
 }
 
 void PersonSearchDetailsLoader::buildSelection(const ResultPersonModel& person, QObject* context,

@@ -36,6 +36,13 @@ public:
     // definitions cannot be read.
     void loadAddressPreview(const ResultPersonModel& person, QObject* context,
                             Callback<Result<QString>> done);
+    // The previews of persons, handed to each in list order. One household
+    // query is in flight at a time, and the next one is asked as soon as a
+    // household answers, so that forming and showing a preview overlaps the
+    // next query. A failed preview ends the run; so does context's end.
+    using EachPreview = std::function<void(int index, Result<QString> preview)>;
+    void loadAddressPreviews(QList<std::shared_ptr<const ResultPersonModel>> persons, QObject* context,
+                             EachPreview each);
     // The person with every value of the person and of its household;
     // fails when the household cannot be loaded.
     void buildSelection(const ResultPersonModel& person, QObject* context,
@@ -58,7 +65,15 @@ private:
         std::vector<Callback<Result<T>>> waiting;
     };
 
-    void _readHousehold(int personId, QObject* context, Callback<Result<HouseholdData>> done);
+    struct PreviewRun;
+
+    // answered, when given, runs as soon as the household query answers,
+    // before the field definitions are read.
+    void _readHousehold(int personId, QObject* context, Callback<Result<HouseholdData>> done,
+                        std::function<void()> answered = {});
+    void _previewOf(const PersonSummaryModel& summary, Result<HouseholdData> household, QObject* context,
+                    Callback<Result<QString>> done);
+    void _askPreview(const std::shared_ptr<PreviewRun>& run, int index);
     void _readFields(Callback<Result<QList<FieldModel>>> done);
     void _readGenders(Callback<Result<QList<TxtModel>>> done);
     void _readLocations(Callback<Result<QList<TxtModel>>> done);

@@ -1,6 +1,8 @@
 #include "modules/key_management/providers/key_management_command_bars.h"
 
 #include "core/l10n/app_locale.h"
+#include "core/permissions/action_permissions_manager.h"
+#include "core/permissions/module_keys.h"
 #include "core/session/session_manager.h"
 #include "modules/key_management/providers/key_management_drawer_notifier.h"
 
@@ -71,6 +73,8 @@ KeyManagementMainCommandBarController::KeyManagementMainCommandBarController(App
     setActions(keyManagementMainCommandBarActions());
     bindTenant();
     connect(&m_tenant, &StateHolder::changed, this, [this] { bindTenant(); });
+    connect(&scope.read(actionPermissionsManagerProvider), &StateHolder::changed, this,
+            [this] { followCanCreate(); });
 }
 
 void KeyManagementMainCommandBarController::bindTenant() {
@@ -82,7 +86,13 @@ void KeyManagementMainCommandBarController::bindTenant() {
 void KeyManagementMainCommandBarController::followCanCreate() {
     if (isDisposed())
         return;
-    setActionEnabled(KeyManagementCommandKey::addKey, m_canCreate && m_canCreate->state());
+    // A new distribution is a change: it needs write permission too.
+    const std::optional<int> tenant = m_tenant.state();
+    const bool mayWrite =
+        tenant &&
+        m_scope.read(actionPermissionsManagerProvider).checkPermission(ModuleKeys::keyManagement, *tenant) >=
+            2;
+    setActionEnabled(KeyManagementCommandKey::addKey, mayWrite && m_canCreate && m_canCreate->state());
 }
 
 void KeyManagementMainCommandBarController::applyLabels(const AppLocalizations& l10n, bool keySelected) {

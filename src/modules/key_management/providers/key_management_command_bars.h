@@ -62,8 +62,8 @@ private:
 };
 
 // The main bar's controller, kept for the scope. Its "Neue Ausgabe" is
-// enabled while the active tenant has a selected key set, and follows the
-// tenant when the user switches to another one.
+// enabled while the user may write and the active tenant has a selected
+// key set, and follows the tenant when the user switches to another one.
 class KeyManagementMainCommandBarController : public KeyManagementCommandBarController {
 public:
     explicit KeyManagementMainCommandBarController(AppScope& scope);

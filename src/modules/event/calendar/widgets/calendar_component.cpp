@@ -26,8 +26,8 @@ QColor qColor(Argb c) {
     return QColor(argbRed(c), argbGreen(c), argbBlue(c), argbAlpha(c));
 }
 
-QString formatDay(QDate day, const QString& pattern) {
-    return QLocale().toString(day, calendarFormatPattern(pattern));
+QString formatDay(QDate day, const QString& pattern, const QLocale& locale) {
+    return locale.toString(day, calendarFormatPattern(pattern));
 }
 
 // The plain drawing of an appointment area: its colour, a darker edge and
@@ -234,9 +234,9 @@ void CalendarComponent::paintTimeGrid(QPainter& painter) const {
                              kNonWorkingDay);
         painter.setPen(kHeaderText);
         painter.drawText(QRectF(x, 2, g.dayWidth, s.headerHeight / 2 - 2), Qt::AlignCenter,
-                         formatDay(g.days[d], s.weekdayFormat));
+                         formatDay(g.days[d], s.weekdayFormat, m_settings.locale));
         painter.drawText(QRectF(x, s.headerHeight / 2, g.dayWidth, s.headerHeight / 2 - 2), Qt::AlignCenter,
-                         formatDay(g.days[d], s.dayFormat));
+                         formatDay(g.days[d], s.dayFormat, m_settings.locale));
         painter.setPen(kGridLine);
         painter.drawLine(QPointF(x, 0), QPointF(x, g.height));
     }
@@ -275,7 +275,7 @@ void CalendarComponent::paintMonth(QPainter& painter) const {
     for (int c = 0; c < 7 && c < m.days.size(); ++c) {
         painter.setPen(kHeaderText);
         painter.drawText(QRectF(c * m.cellWidth, 0, m.cellWidth, m.settings.headerHeight), Qt::AlignCenter,
-                         formatDay(m.days[c], m.settings.weekdayFormat));
+                         formatDay(m.days[c], m.settings.weekdayFormat, m_settings.locale));
     }
     const QList<QDateTime> visible = visibleDates();
     for (int i = 0; i < m.days.size(); ++i) {
@@ -322,23 +322,24 @@ void CalendarComponent::paintSchedule(QPainter& painter) const {
             painter.setFont(font);
             painter.setPen(kHeaderText);
             painter.drawText(row.rect.adjusted(16, 0, -16, -12), Qt::AlignLeft | Qt::AlignBottom,
-                             formatDay(row.date, s.monthHeaderFormat));
+                             formatDay(row.date, s.monthHeaderFormat, m_settings.locale));
             painter.restore();
             break;
         }
         case ScheduleRow::Kind::weekHeader:
             painter.setPen(kFadedText);
             painter.drawText(row.rect.adjusted(s.dayHeaderWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                             QLocale().toString(row.date, QStringLiteral("d MMM")) + QStringLiteral(" – ") +
-                                 QLocale().toString(row.date.addDays(6), QStringLiteral("d MMM")));
+                             m_settings.locale.toString(row.date, QStringLiteral("d MMM")) +
+                                 QStringLiteral(" – ") +
+                                 m_settings.locale.toString(row.date.addDays(6), QStringLiteral("d MMM")));
             break;
         case ScheduleRow::Kind::item:
             if (row.firstOfDay) {
                 painter.setPen(qColor(s.textColor));
                 painter.drawText(QRectF(0, row.rect.y(), s.dayHeaderWidth, row.rect.height()),
                                  Qt::AlignCenter,
-                                 formatDay(row.date, s.dayHeaderFormat) + QLatin1Char('\n') +
-                                     QString::number(row.date.day()));
+                                 formatDay(row.date, s.dayHeaderFormat, m_settings.locale) +
+                                     QLatin1Char('\n') + QString::number(row.date.day()));
             }
             drawArea(painter, {*row.entry, row.date, row.rect.adjusted(0, 1, -4, -1)});
             break;

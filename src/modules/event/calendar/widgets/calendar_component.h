@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +22,8 @@ struct CalendarComponentSettings {
     CalendarViewKind initialView = CalendarViewKind::month;
     int firstDayOfWeek = 1;
     std::optional<QDateTime> initialSelectedDate;
+    // Weekday and month names are written in the user's language.
+    QLocale locale;
     TimeSlotSettings timeSlots;
     MonthSettings month;
     ScheduleSettings schedule;

@@ -88,6 +88,9 @@ bool EventCalendarWidget::doubleTapsHandled() const {
 void EventCalendarWidget::rebuild() {
     const auto& state = m_main.state();
     if (m_content) {
+        // Its destruction sends events; by then it is no calendar any more.
+        if (m_calendar)
+            m_calendar->removeEventFilter(this);
         m_stack->removeWidget(m_content);
         // A calendar may be inside one of its own handlers.
         m_content->hide();
@@ -144,6 +147,7 @@ QWidget* EventCalendarWidget::buildCalendar(const EventCalendarViewSettings& vie
     CalendarComponentSettings settings;
     settings.initialView = CalendarViewKind::month;
     settings.firstDayOfWeek = 1;
+    settings.locale = BuildContextX::l10n(this).locale();
     settings.initialSelectedDate = m_controller->selectedDate()  ? m_controller->selectedDate()
                                    : m_controller->displayDate() ? m_controller->displayDate()
                                                                  : std::optional<QDateTime>(AppTime::now());

@@ -190,11 +190,9 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
                  QWidget* root = context ? context() : nullptr;
                  if (!root)
                      return;
-                 CalendarController* c = calendar();
-                 const auto chosen = c->selectedDate() ? c->selectedDate() : c->displayDate();
-                 const QDateTime start = chosen ? AppTime::fromWallClock(*chosen) : AppTime::now();
                  scope.read(appointmentOpenerProvider)
-                     .open(root->window(), {.appointmentId = 0, .startDate = start});
+                     .open(root->window(),
+                           {.appointmentId = 0, .startDate = newAppointmentStart(*calendar())});
              },
          .priority = CommandBarPriority::neverOverflow,
          .weight = 400,
@@ -267,6 +265,11 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
                  bar->setMonthPickerMode(type == CalendarViewType::month);
              }},
     };
+}
+
+QDateTime newAppointmentStart(const CalendarController& controller) {
+    const auto chosen = controller.selectedDate() ? controller.selectedDate() : controller.displayDate();
+    return chosen ? AppTime::fromWallClock(*chosen) : AppTime::now();
 }
 
 const Family<CalendarControllerHolder, int> calendarControllerProvider{

@@ -89,6 +89,11 @@ struct AppointmentOpener {
     std::function<void(QWidget* context, AppointmentEditorArgs args)> open;
 };
 
+// Where a new appointment starts: the calendar's selected date-time, else
+// its display date, else now, each read as wall-clock time in the
+// application's zone.
+QDateTime newAppointmentStart(const CalendarController& controller);
+
 extern const Family<CalendarControllerHolder, int> calendarControllerProvider;
 extern const Family<EventsCommandBarHolder, int> eventsCommandBarControllerProvider;
 extern const Provider<AppointmentOpener> appointmentOpenerProvider;

@@ -6,6 +6,8 @@
 #include "core/l10n/app_locale.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/startup/module_bootstrap.h"
+#include "modules/event/startup/events_app.h"
 #include "modules/event/state/events_drawer_notifier.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
@@ -48,7 +50,12 @@ void EventsDrawerCommandBar::followTenant() {
         m_barHolder->disconnect(this);
     m_drawer = nullptr;
     m_barHolder = nullptr;
-    if (const std::optional<int> tenantId = m_tenant.state()) {
+    const std::optional<int> tenantId = m_tenant.state();
+    if (ModuleBootstrapNotifier* startup =
+            tenantId ? EventsApp::startupBeforeDrawer(m_scope, *tenantId) : nullptr) {
+        connect(startup, &StateHolder::changed, this, &EventsDrawerCommandBar::followTenant,
+                Qt::UniqueConnection);
+    } else if (tenantId) {
         m_drawer = &m_scope.read(eventsDrawerProvider, *tenantId);
         m_barHolder = &m_scope.read(eventsDrawerCommandBarControllerProvider, *tenantId);
         connect(m_drawer, &StateHolder::changed, this, &EventsDrawerCommandBar::rebuild);

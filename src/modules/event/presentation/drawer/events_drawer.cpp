@@ -1,0 +1,159 @@
+#include "modules/event/presentation/drawer/events_drawer.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "core/navigation/device_type.h"
+#include "core/scope/app_scope.h"
+#include "core/session/session_manager.h"
+#include "core/startup/module_bootstrap.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
+#include "modules/event/presentation/drawer/events_drawer_commandbar.h"
+#include "modules/event/startup/events_app.h"
+#include "modules/event/state/event_lists.h"
+#include "modules/event/state/events_drawer_notifier.h"
+#include "modules/event/state/events_main_notifier.h"
+
+namespace orv {
+
+EventsDrawer::EventsDrawer(AppScope& scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
+    setObjectName(QStringLiteral("eventsDrawer"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_progress = new QWidget(this);
+    auto* centred = new QVBoxLayout(m_progress);
+    auto* busy = new QProgressBar(m_progress);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setMaximumWidth(120);
+    centred->addWidget(busy, 0, Qt::AlignCenter);
+    m_failure = new QLabel(this);
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    bindUi(m_failure, [label = m_failure] {
+        label->setText(BuildContextX::l10n(label).pick(u"Die Events konnten nicht geladen werden.",
+                                                       u"Events could not be loaded.",
+                                                       u"Les événements n\u2019ont pas pu être chargés.",
+                                                       u"Non è stato possibile caricare gli eventi."));
+        applyTextStyle(label, BuildContextX::textStyle(label, UITextRole::body, UIRegion::content));
+    });
+    m_stack->addWidget(m_progress);
+    m_stack->addWidget(m_failure);
+    // The active tenant's holder lives in the scope, which outlives this view.
+    connect(&m_tenant, &StateHolder::changed, this, &EventsDrawer::followTenant);
+    followTenant();
+}
+
+void EventsDrawer::followTenant() {
+    if (m_drawer)
+        m_drawer->disconnect(this);
+    m_drawer = nullptr;
+    const std::optional<int> tenantId = m_tenant.state();
+    if (ModuleBootstrapNotifier* startup =
+            tenantId ? EventsApp::startupBeforeDrawer(m_scope, *tenantId) : nullptr) {
+        connect(startup, &StateHolder::changed, this, &EventsDrawer::followTenant, Qt::UniqueConnection);
+    } else if (tenantId) {
+        m_drawer = &m_scope.read(eventsDrawerProvider, *tenantId);
+        connect(m_drawer, &StateHolder::changed, this, &EventsDrawer::rebuild);
+    }
+    rebuild();
+}
+
+void EventsDrawer::display(Showing showing) {
+    m_showing = showing;
+    if (showing == Showing::waiting)
+        m_stack->setCurrentWidget(m_progress);
+    else if (showing == Showing::failure)
+        m_stack->setCurrentWidget(m_failure);
+    else
+        m_stack->setCurrentWidget(m_page);
+}
+
+void EventsDrawer::rebuild() {
+    if (!m_drawer)
+        return display(Showing::waiting);
+    const AsyncValue<EventsDrawerState>& state = m_drawer->state();
+    if (!state.hasValue())
+        return display(state.hasError() ? Showing::failure : Showing::waiting);
+    const EventsDrawerState& flags = state.value();
+    if (!m_tree || m_treeTenant != m_drawer->tenantId() || m_tree->showCheckboxes() != flags.showRoomOverlay)
+        buildTree(m_drawer->tenantId(), flags.showRoomOverlay);
+    m_inputBlocked = flags.isSavingOverlay;
+    display(Showing::tree);
+}
+
+void EventsDrawer::buildTree(int tenantId, bool checkboxes) {
+    if (m_page) {
+        m_stack->removeWidget(m_page);
+        // A tap on the old tree may be what led here.
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_page = new QWidget(this);
+    m_page->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(m_page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!isDesktopLayout(m_scope.read(deviceTypeProvider)))
+        column->addWidget(new EventsDrawerCommandBar(m_scope, m_page));
+    const QPointer<EventsDrawerNotifier> drawer = m_drawer;
+    m_tree =
+        new EventsTreeView({.controller = &m_scope.read(eventsDrawerTreeViewControllerProvider, tenantId),
+                            .showCheckboxes = checkboxes,
+                            .onNodeTap = [this](const EventTreeNode& node) { onTap(node); },
+                            .onCheckedChanged =
+                                [drawer](const QList<EventTreeNode>&) {
+                                    if (drawer)
+                                        drawer->syncCheckedRoomParents();
+                                },
+                            .checkedNodeType = EventTreeNodeTypes::room},
+                           m_page);
+    m_tree->viewport()->installEventFilter(this);
+    column->addWidget(m_tree, 1);
+    m_treeTenant = tenantId;
+    m_stack->addWidget(m_page);
+}
+
+bool EventsDrawer::eventFilter(QObject* watched, QEvent* event) {
+    if (m_inputBlocked && m_tree && watched == m_tree->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EventsDrawer::onTap(const EventTreeNode& node) {
+    if (!m_drawer || !m_drawer->state().hasValue())
+        return;
+    const EventsDrawerState& flags = m_drawer->state().value();
+    if (flags.showRoomOverlay || flags.isSavingOverlay)
+        return;
+    EventsMainNotifier& main = m_scope.read(eventsMainProvider, m_drawer->tenantId());
+    switch (node.type()) {
+    case EventTreeNodeTypes::tenant:
+        main.loadAppointmentsFromSelectedTenant();
+        break;
+    case EventTreeNodeTypes::address:
+        main.loadAppointmentsFromSelectedAddress(int(node.id()));
+        break;
+    case EventTreeNodeTypes::room:
+        main.loadAppointmentsFromSelectedRoom(int(node.id()));
+        break;
+    }
+}
+
+} // namespace orv

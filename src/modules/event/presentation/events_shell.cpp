@@ -1,0 +1,44 @@
+#include "modules/event/presentation/events_shell.h"
+
+#include "core/navigation/module_registry.h"
+#include "core/scope/app_scope.h"
+#include "core/shell/shell_views.h"
+#include "modules/event/presentation/calendar_area/events_main_command_bar.h"
+#include "modules/event/presentation/drawer/events_drawer.h"
+#include "modules/event/presentation/drawer/events_drawer_commandbar.h"
+#include "modules/event/presentation/main/events_main.h"
+#include "modules/event/startup/events_app.h"
+#include "modules/event/state/events_drawer_notifier.h"
+
+namespace orv {
+
+void reactivateEventsTab(AppScope& scope, int tenantId) {
+    // Made now, the drawer would build its tree before the start-up's lists.
+    if (EventsApp::startupBeforeDrawer(scope, tenantId))
+        return;
+    EventsDrawerNotifier& drawer = scope.read(eventsDrawerProvider, tenantId);
+    if (drawer.state().hasError())
+        drawer.reload();
+    else if (drawer.state().hasValue())
+        drawer.checkState();
+}
+
+void registerEventsShell(AppScope& scope) {
+    ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::events);
+    routes.add(QStringLiteral("/events"), QStringLiteral("events"),
+               [&scope](const RouteMatch&, QWidget* parent) { return new EventsMain(scope, parent); });
+    routes.setOnActivated(&reactivateEventsTab);
+
+    ShellViews& views = scope.read(shellViewsProvider);
+    views.setModuleView(ModuleViewKind::eventsDrawer, [&scope](const ModuleView&, QWidget* parent) {
+        return new EventsDrawer(scope, parent);
+    });
+    views.setModuleView(ModuleViewKind::eventsDrawerCommandBar, [&scope](const ModuleView&, QWidget* parent) {
+        return new EventsDrawerCommandBar(scope, parent);
+    });
+    views.setModuleView(ModuleViewKind::eventsMainCommandBar, [&scope](const ModuleView&, QWidget* parent) {
+        return new EventsMainCommandBar(scope, parent);
+    });
+}
+
+} // namespace orv

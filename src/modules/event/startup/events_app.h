@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+#include "core/utils/callback.h"
+#include "core/utils/result.h"
+
+namespace orv {
+
+class AppScope;
+class ModuleBootstrapNotifier;
+
+// The events module's start-up in a tenant.
+class EventsApp {
+public:
+    // Queries those of the tenant's addresses, rooms, room overlays and
+    // appointments that are still empty, one after the other. A failed
+    // list is shown on the error bus and left as it is; the others still
+    // load, except that failed appointments end the start-up there (as a
+    // failure, so the next showing of the tab tries again). Then it awaits
+    // the tenant's drawer and calendar filter and selects the tenant node.
+    static void bootstrap(AppScope& scope, int tenantId, QObject* context, Callback<Status> done);
+
+    // The tenant's start-up while it runs and the tenant's drawer is not
+    // made yet, else null. The drawer builds its tree from the lists the
+    // start-up loads, so the views that would make it wait for this one.
+    static ModuleBootstrapNotifier* startupBeforeDrawer(AppScope& scope, int tenantId);
+};
+
+} // namespace orv

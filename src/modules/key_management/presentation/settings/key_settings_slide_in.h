@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/scope/app_scope.h"
+
+class QPropertyAnimation;
+
+namespace orv {
+
+class KeyManagementSettingsPanel;
+
+// The settings panel as a modal side sheet: a dimmed barrier over the whole
+// window and the panel sliding in at its right edge. A click on the barrier,
+// the panel's close button or dismiss() slides it out; it then deletes
+// itself and emits closed().
+class KeySettingsSlideIn : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kSlideMs = 250;
+
+    // window: the top-level widget the sheet covers (its parent).
+    KeySettingsSlideIn(AppScope& scope, int tenantId, QWidget* window);
+
+    KeyManagementSettingsPanel* panel() const { return m_panel; }
+    int panelWidth() const;
+    bool isClosing() const { return m_closing; }
+
+    void dismiss();
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void place();
+
+    KeyManagementSettingsPanel* m_panel = nullptr;
+    QPropertyAnimation* m_slide = nullptr;
+    bool m_closing = false;
+};
+
+} // namespace orv

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <optional>
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include "core/scope/app_scope.h"
+#include "modules/key_management/helpers/key_result_cards.h"
+
+class QLabel;
+class QListView;
+class QStackedLayout;
+class QVariantAnimation;
+
+namespace orv {
+
+class ActiveTenantIdNotifier;
+class ContextMenuGesture;
+class KeyManagementDrawerNotifier;
+class KeySettingsSlideIn;
+class SuperContextMenuPopup;
+
+// The result list's cards as rows. A new list with the same distributions
+// in the same order only repaints the rows that changed, so a return or a
+// new selection does not rebuild the view.
+class KeyResultListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setCards(QList<KeyResultCard> cards);
+    const QList<KeyResultCard>& cards() const { return m_cards; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<KeyResultCard> m_cards;
+};
+
+// Paints one distribution card: the avatar (faded and struck through once
+// returned), title and subtitle, the hover or selection background and the
+// menu button, which fades in on the hovered or selected card.
+class KeyCardDelegate : public QStyledItemDelegate {
+public:
+    static constexpr int kCardHeight = 56;
+    static constexpr int kMoreButtonSize = 28;
+    static constexpr int kAvatarSize = 35;
+
+    KeyCardDelegate(const KeyResultListModel& model, QListView* view);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    static QRect moreButtonRect(const QRect& rect);
+
+    // The row under the pointer and how far its menu button has faded in.
+    void setHover(int row, qreal opacity) {
+        m_hoverRow = row;
+        m_hoverOpacity = opacity;
+    }
+    int hoverRow() const { return m_hoverRow; }
+
+private:
+    const KeyResultListModel& m_model;
+    QListView* m_view;
+    int m_hoverRow = -1;
+    qreal m_hoverOpacity = 0;
+};
+
+// The result pane of key management: the distributions of the selected key
+// set, or of all sets, in the drawer's mode, as cards with their menu. It
+// also carries out the main bar's new distribution, export and settings.
+class KeyManagementResultView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kHoverFadeMs = 150;
+
+    explicit KeyManagementResultView(AppScope& scope, QWidget* parent = nullptr);
+    ~KeyManagementResultView() override;
+
+    QListView* list() const { return m_list; }
+    const KeyResultListModel& model() const { return m_model; }
+    QLabel* headingLabel() const { return m_heading; }
+    QLabel* emptyLabel() const { return m_emptyText; }
+    QLabel* errorLabel() const { return m_error; }
+    // The page on show: progress, error, list or empty.
+    QWidget* currentPage() const;
+    // The settings panel while it is open.
+    KeySettingsSlideIn* settings() const;
+
+    // Opens the menu of a card at a global position; null without such a card.
+    SuperContextMenuPopup* openCardMenu(int row, QPointF globalPos);
+
+    void selectDistribution(const KeyDistribution& distribution);
+    void returnDistribution(const KeyDistribution& distribution);
+    void handleDownloadReceipt(const KeyDistribution& distribution);
+    void handleExport();
+    void handleAddKey();
+    void handleSettings();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bindTenant();
+    void registerHandlers();
+    void refresh();
+    void setHoverRow(int row);
+    bool mayWrite() const;
+    KeyManagementDrawerNotifier* notifier() const;
+
+    AppScope& m_scope;
+    ActiveTenantIdNotifier& m_tenant;
+    Watch<KeyManagementDrawerNotifier> m_state;
+    KeyResultListModel m_model;
+    QStackedLayout* m_pages = nullptr;
+    QWidget* m_progressPage = nullptr;
+    QLabel* m_error = nullptr;
+    QWidget* m_listPage = nullptr;
+    QLabel* m_heading = nullptr;
+    QListView* m_list = nullptr;
+    KeyCardDelegate* m_delegate = nullptr;
+    QWidget* m_emptyPage = nullptr;
+    QLabel* m_emptyIcon = nullptr;
+    QLabel* m_emptyText = nullptr;
+    ContextMenuGesture* m_gesture = nullptr;
+    QVariantAnimation* m_hoverFade = nullptr;
+    QPointer<KeySettingsSlideIn> m_settings;
+};
+
+} // namespace orv

@@ -1,0 +1,186 @@
+#include <QtTest>
+
+#include "core/errors/error_bus.h"
+#include "core/scope/app_scope.h"
+#include "events_back_end.h"
+#include "modules/event/data/events_repository.h"
+#include "modules/event/startup/events_app.h"
+#include "modules/event/state/event_lists.h"
+#include "modules/event/state/events_drawer_notifier.h"
+#include "modules/event/state/events_main_notifier.h"
+#include "support/fixed_token_source.h"
+#include "support/gateway_client.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kTenant = 4;
+constexpr int kAddresses = communicator::EVT_QUERY_STREAM_ADDRESSES;
+constexpr int kRooms = communicator::EVT_QUERY_STREAM_ROOMS;
+constexpr int kOverlays = communicator::EVT_QUERY_STREAM_ROOM_OVERLAYS;
+constexpr int kAppointments = communicator::EVT_QUERY_STREAM_APPOINTMENTS;
+const QList<int> kAll = {kAddresses, kRooms, kOverlays, kAppointments};
+
+class TenantList : public TenantListNotifier {
+public:
+    explicit TenantList(QList<TenantModel> tenants) {
+        setState(AsyncValue<QList<TenantModel>>::data(std::move(tenants)));
+    }
+};
+
+// A tenant with two addresses, three rooms, an overlay and three
+// appointments on the server, and a client scope with empty lists.
+struct Fixture {
+    EventsBackEnd backEnd;
+    TestGateway server;
+    FixedTokenSource tokens;
+    GatewayClient client{tokens, server.port()};
+    TenantList tenants{{{kTenant, "Pfarrei St. Anna"}}};
+    AppScope scope;
+    QStringList errors;
+
+    Fixture() {
+        server.setResponder([this](const RecordedRequest& r) { return backEnd.answer(r); });
+        const int pfarrhaus = backEnd.address(kTenant, "Pfarrhaus");
+        const int kirche = backEnd.address(kTenant, "Kirche");
+        const int saal = backEnd.room(kTenant, pfarrhaus, "Saal");
+        backEnd.room(kTenant, pfarrhaus, "Stube");
+        const int chor = backEnd.room(kTenant, kirche, "Chor");
+        backEnd.overlay(kTenant, "Säle", saal);
+        const QDateTime monday = AppTime::dateTime(2026, 3, 2, 9);
+        backEnd.appointment(kTenant, saal, "Probe", monday);
+        backEnd.appointment(kTenant, saal, "Sitzung", monday.addDays(1));
+        backEnd.appointment(kTenant, chor, "Konzert", monday.addDays(2));
+        scope.overrideWith(eventsRepositoryProvider,
+                           [this](AppScope&) { return std::make_unique<EventsRepository>(client.gateway); });
+        scope.overrideWith(eventsDrawerProvider, [this](AppScope& s, const int& tenantId) {
+            return std::make_unique<EventsDrawerNotifier>(s, tenantId, tenants);
+        });
+        ErrorBus& bus = scope.read(errorBusProvider);
+        QObject::connect(&bus, &StateHolder::changed, &bus, [this, &bus] {
+            if (bus.state())
+                errors << bus.state()->message;
+        });
+    }
+
+    // The start-up's outcome once it is done.
+    std::optional<Status> startUp() {
+        QObject context;
+        std::optional<Status> outcome;
+        EventsApp::bootstrap(scope, kTenant, &context, [&outcome](Status s) { outcome = std::move(s); });
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }))
+            qWarning("start-up did not finish");
+        return outcome;
+    }
+
+    QList<int> queried() const {
+        QList<int> out;
+        for (int action : kAll)
+            for (int i = 0; i < queriesOf(server, action, kTenant); ++i)
+                out << action;
+        return out;
+    }
+
+    bool statesAwaited() {
+        EventsMainNotifier* main = scope.existing(eventsMainProvider, kTenant);
+        EventsDrawerNotifier* drawer = scope.existing(eventsDrawerProvider, kTenant);
+        if (!main || !drawer || !drawer->state().hasValue() || !main->state().hasValue())
+            return false;
+        // The initial selection: the tenant node, the whole tenant shown.
+        const auto selected = scope.read(eventsDrawerTreeViewControllerProvider, kTenant).selectedNode();
+        return selected && selected->type() == EventTreeNodeTypes::tenant &&
+               main->state().value().showAllTenantAppointments;
+    }
+};
+
+} // namespace
+
+class TestEventsStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpTable_data() {
+        QTest::addColumn<bool>("addressesHeld");
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QList<int>>("queried");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<bool>("awaited");
+        QTest::addColumn<QList<int>>("sizes"); // addresses, rooms, overlays, appointments
+
+        QTest::newRow("all empty") << false << 0 << kAll << QStringList() << true << QList<int>{2, 3, 1, 3};
+        QTest::newRow("addresses held") << true << 0 << QList<int>{kRooms, kOverlays, kAppointments}
+                                        << QStringList() << true << QList<int>{1, 3, 1, 3};
+        QTest::newRow("addresses fail")
+            << false << kAddresses << kAll << QStringList{"Die Adressen konnten nicht geladen werden."}
+            << true << QList<int>{0, 3, 1, 3};
+        QTest::newRow("rooms fail") << false << kRooms << kAll
+                                    << QStringList{"Die Räume konnten nicht geladen werden."} << true
+                                    << QList<int>{2, 0, 1, 3};
+        QTest::newRow("overlays fail")
+            << false << kOverlays << kAll << QStringList{"Die Raum-Overlays konnten nicht geladen werden."}
+            << true << QList<int>{2, 3, 0, 3};
+        QTest::newRow("appointments fail")
+            << false << kAppointments << kAll << QStringList{"Die Termine konnten nicht geladen werden."}
+            << false << QList<int>{2, 3, 1, 0};
+    }
+
+    void startUpTable() {
+        QFETCH(bool, addressesHeld);
+        QFETCH(int, failing);
+        QFETCH(QList<int>, queried);
+        QFETCH(QStringList, errors);
+        QFETCH(bool, awaited);
+        QFETCH(QList<int>, sizes);
+        Fixture f;
+        if (addressesHeld)
+            f.scope.read(addressNotifierProvider, kTenant)
+                .setList({{.id = 99, .tenantId = kTenant, .name = "Alt"}});
+        if (failing)
+            f.backEnd.setFailing(failing, true);
+
+        const std::optional<Status> outcome = f.startUp();
+        QVERIFY(outcome);
+        QCOMPARE(outcome->isOk(), failing != kAppointments);
+        QCOMPARE(f.queried(), queried);
+        QCOMPARE(f.errors, errors);
+        QCOMPARE(f.statesAwaited(), awaited);
+        if (!awaited) {
+            QCOMPARE(f.scope.existing(eventsDrawerProvider, kTenant), nullptr);
+            QCOMPARE(f.scope.existing(eventsMainProvider, kTenant), nullptr);
+        }
+        QCOMPARE((QList<int>{int(f.scope.read(addressNotifierProvider, kTenant).state().size()),
+                             int(f.scope.read(roomNotifierProvider, kTenant).state().size()),
+                             int(f.scope.read(roomOverlayNotifierProvider, kTenant).state().size()),
+                             int(f.scope.read(appointmentNotifierProvider, kTenant).state().size())}),
+                 sizes);
+    }
+
+    // Lists that hold records are not asked for again; one that stayed
+    // empty is, at every start-up. A failed start-up runs again the same way.
+    void aLaterStartUpQueriesOnlyTheListsStillEmpty() {
+        Fixture f;
+        f.backEnd.setFailing(kAppointments, true);
+        QVERIFY(!f.startUp()->isOk());
+        f.backEnd.setFailing(kAppointments, false);
+        f.server.clearRecords();
+
+        QVERIFY(f.startUp()->isOk());
+        QCOMPARE(f.queried(), QList<int>{kAppointments});
+        QVERIFY(f.statesAwaited());
+        QCOMPARE(f.scope.read(eventsMainProvider, kTenant).state().value().appointments.size(), 3);
+
+        f.server.clearRecords();
+        QVERIFY(f.startUp()->isOk());
+        QCOMPARE(f.queried(), QList<int>{});
+
+        f.scope.read(roomOverlayNotifierProvider, kTenant).setList({});
+        QVERIFY(f.startUp()->isOk());
+        QCOMPARE(f.queried(), QList<int>{kOverlays});
+        QCOMPARE(f.errors, QStringList{"Die Termine konnten nicht geladen werden."});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEventsStartup)
+#include "tst_events_startup.moc"

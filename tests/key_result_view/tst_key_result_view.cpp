@@ -1,0 +1,427 @@
+#include <QtTest>
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "core/messages/app_message_bus.h"
+#include "core/permissions/module_keys.h"
+#include "core/time/app_clock.h"
+#include "core/time/app_time.h"
+#include "core/widgets/elided_label.h"
+#include "devserver/file_transfers.h"
+#include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
+#include "key_management.pb.h"
+#include "modules/key_management/data/key_management_repository.h"
+#include "modules/key_management/presentation/form/key_management_page.h"
+#include "modules/key_management/presentation/settings/key_management_settings_panel.h"
+#include "modules/key_management/presentation/settings/key_settings_slide_in.h"
+#include "modules/key_management/presentation/widgets/key_management_command_bars.h"
+#include "modules/key_management/presentation/widgets/key_management_drawer.h"
+#include "modules/key_management/presentation/widgets/key_management_result_view.h"
+#include "modules/key_management/providers/infra/key_pdf_service.h"
+#include "modules/key_management/providers/key_management_command_bars.h"
+#include "modules/key_management/providers/key_management_drawer_notifier.h"
+#include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
+#include "shared/dialogs/widgets/app_dialog.h"
+#include "support/app_life.h"
+#include "wire/ticks.h"
+
+using namespace orv;
+using namespace orv::devserver;
+using namespace orv::test;
+using key_management::ProtoSchluessel;
+using key_management::ProtoSchluesselausgabe;
+using Key = KeyManagementCommandKey;
+
+namespace {
+
+const std::string kKeys = "schluessel";
+const std::string kDistributions = "schluesselausgabe";
+// Tenant 3 has one returned distribution only; tenant 7 the cards below.
+constexpr int kQuiet = 3;
+constexpr int kBusy = 7;
+const qint64 kIssued = AppTime::toProtoMillis(AppTime::dateTime(2024, 3, 5, 10));
+const qint64 kReturned = AppTime::toProtoMillis(AppTime::dateTime(2024, 6, 1, 9));
+
+// The save dialog accepts the proposed name in the test's folder; the
+// opener records what it was given.
+struct FolderPicker : KeySaveLocationPicker {
+    QString folder;
+    void pickSaveLocation(const QString& proposed, const KeyExportFileTypeGroup&, QObject* context,
+                          Callback<std::optional<QString>> done) override {
+        deliver(context, std::move(done), std::optional<QString>(QDir(folder).filePath(proposed)));
+    }
+};
+struct RecordingOpener : KeyExportFileOpener {
+    QStringList opened;
+    bool openFile(const QString& path) override {
+        opened.append(path);
+        return true;
+    }
+};
+
+ProtoSchluesselausgabe distribution(int tenant, qint64 keyId, const std::string& first,
+                                    const std::string& last, qint64 issued, qint64 returned) {
+    ProtoSchluesselausgabe d;
+    d.set_pfarrei_id(tenant);
+    d.set_schluessel_id(int(keyId));
+    d.set_schluesselausgabe_vorname(first);
+    d.set_schluesselausgabe_nachname(last);
+    d.set_schluesselausgabe_ausgabe(issued > 0 ? wire::epochMillisToTicks(issued) : 0);
+    if (returned > 0)
+        d.set_schluesselausgabe_zurueck(wire::epochMillisToTicks(returned));
+    return d;
+}
+
+// The whole program for Carol at a level in key management (0 none, 1
+// read, 2 write) in tenants 3 and 7, over a gateway that answers from the
+// devserver's store; the return instant comes from a manual clock.
+struct Fixture {
+    RecordStore store;
+    QTemporaryDir dir;
+    FileTransfers files{store, dir.path()};
+    ManualClock clock{AppTime::dateTime(2025, 2, 14, 15, 30)};
+    FolderPicker* picker = nullptr;
+    RecordingOpener* opener = nullptr;
+    qint64 key9 = 0;
+    qint64 key10 = 0;
+    AppLife app{[this](AppScope& scope) {
+        scope.overrideWith(keyManagementDrawerProvider, [this](AppScope& s, const int& tenantId) {
+            return std::make_unique<KeyManagementDrawerNotifier>(s.read(keyManagementRepositoryProvider),
+                                                                 tenantId, &clock);
+        });
+        scope.overrideWith(keySaveLocationPickerProvider, [this](AppScope&) {
+            auto p = std::make_unique<FolderPicker>();
+            p->folder = dir.path();
+            picker = p.get();
+            return p;
+        });
+        scope.overrideWith(keyExportFileOpenerProvider, [this](AppScope&) {
+            auto o = std::make_unique<RecordingOpener>();
+            opener = o.get();
+            return o;
+        });
+    }};
+
+    explicit Fixture(int level) {
+        installCoreSample(store, files, {});
+        installKeyManagementSample(store, files, {});
+        store.withRecords([&](Records& r) {
+            const auto insert = [&r](int tenant, const std::string& kind, auto message, const char* idField) {
+                return r.insert(tenant, kind, message, idField);
+            };
+            key9 = insert(kBusy, kKeys, key(kBusy, "K-9"), "schluessel_id");
+            key10 = insert(kBusy, kKeys, key(kBusy, "K-10"), "schluessel_id");
+            const qint64 quietKey = insert(kQuiet, kKeys, key(kQuiet, "Q-1"), "schluessel_id");
+            insert(kQuiet, kDistributions, distribution(kQuiet, quietKey, "Ida", "Q", kIssued, kReturned),
+                   "schluesselausgabe_id");
+            insert(kBusy, kDistributions, distribution(kBusy, key9, "", " ", 0, 0), "schluesselausgabe_id");
+            insert(kBusy, kDistributions, distribution(kBusy, key9, "Anna", "Muster", kIssued, kReturned),
+                   "schluesselausgabe_id");
+            insert(kBusy, kDistributions, distribution(kBusy, key10, "Beat", "Roth", kIssued, 0),
+                   "schluesselausgabe_id");
+            return 0;
+        });
+        app.life.gateway.setResponder([this](const RecordedRequest& request) -> std::optional<Reply> {
+            if (request.action() == communicator::PROF_QUERY_STREAM_TENANTS) {
+                std::vector<communicator::ProtoQuery> items;
+                for (const auto& [id, name] : {std::pair{kQuiet, "St. Peter"}, std::pair{kBusy, "Bern"}}) {
+                    tenant::ProtoTenant message;
+                    message.set_id(id);
+                    message.set_tenant_name(name);
+                    communicator::ProtoQuery item;
+                    item.set_action(communicator::PROF_QUERY_STREAM_TENANTS);
+                    *item.mutable_data() = wire::pack(message);
+                    items.push_back(std::move(item));
+                }
+                return Reply::stream(std::move(items));
+            }
+            return store.answer(request);
+        });
+        QList<int> bits;
+        if (level >= 1)
+            bits.append(10);
+        if (level >= 2)
+            bits.append(11);
+        // Members everywhere, so that a user without key management still
+        // has a tab to land on.
+        bits.append(2);
+        app.life.addUser("carol", 11, maskClaims({{kQuiet, bits}, {kBusy, bits}}));
+        app.show();
+        app.life.seedTokensFor("carol");
+        app.life.root.reset();
+    }
+
+    static ProtoSchluessel key(int tenant, const std::string& number) {
+        ProtoSchluessel k;
+        k.set_pfarrei_id(tenant);
+        k.set_schluessel_nummer(number);
+        k.set_schluessel_activ(1);
+        k.set_schluessel_anzahl(5);
+        return k;
+    }
+
+    AppScope& scope() { return app.scope(); }
+    KeyManagementDrawerNotifier& notifier(int tenant = kBusy) {
+        return scope().read(keyManagementDrawerProvider, tenant);
+    }
+    const KeyManagementDrawerState& state(int tenant = kBusy) { return notifier(tenant).state().value(); }
+    KeyManagementResultView* view() { return app.window.findChild<KeyManagementResultView*>(); }
+
+    // Opens the key-management tab in a tenant; false when it is not there.
+    bool openModule(int tenant) {
+        MainShell* shell = app.shellWithLayout();
+        if (!shell)
+            return false;
+        scope().read(sessionManagerProvider).setActiveTenant(tenant);
+        if (!QTest::qWaitFor([&] { return !shell->isRestoring(); }))
+            return false;
+        if (!tabLabels(*shell).contains(QStringLiteral("Schlüssel")))
+            return false;
+        app.router().go(QStringLiteral("/key-management"));
+        return QTest::qWaitFor(
+            [&] { return view() && view()->isVisible() && notifier(tenant).state().hasValue(); });
+    }
+
+    int rowTitled(const QString& title) {
+        const auto& cards = view()->model().cards();
+        for (int i = 0; i < cards.size(); ++i) {
+            if (cards[i].title == title)
+                return i;
+        }
+        return -1;
+    }
+    SuperContextMenuPopup* menu(const QString& title) {
+        return view()->openCardMenu(rowTitled(title), view()->mapToGlobal(QPointF(40, 60)));
+    }
+    static SuperContextMenuEntry* entry(SuperContextMenuPopup* popup, const QString& label) {
+        for (SuperContextMenuEntry* e : popup->entries()) {
+            if (e->look().label == label)
+                return e;
+        }
+        return nullptr;
+    }
+    QPushButton* dialogButton(const QString& text) {
+        for (AppDialog* d : app.window.findChildren<AppDialog*>()) {
+            for (QAbstractButton* b : d->actions()) {
+                if (b->text() == text && b->isVisible())
+                    return qobject_cast<QPushButton*>(b);
+            }
+        }
+        return nullptr;
+    }
+    std::vector<RecordedRequest> requests(int action) {
+        std::vector<RecordedRequest> out;
+        for (const RecordedRequest& r : app.life.gateway.requests()) {
+            if (r.action() == action)
+                out.push_back(r);
+        }
+        return out;
+    }
+    std::optional<SuperCommandbarAction> mainAction(Key key) {
+        return scope().read(keyManagementMainCommandBarControllerProvider).getActionByKey(key);
+    }
+    void press(Key key) {
+        const std::optional<SuperCommandbarAction> action = mainAction(key);
+        QVERIFY(action && action->onPressed);
+        action->onPressed();
+    }
+    QStringList errors() {
+        QStringList out;
+        for (const AppMessage& m : scope().read(appMessageBusProvider).state()) {
+            if (m.type == AppMessageType::error)
+                out << m.text;
+        }
+        return out;
+    }
+};
+
+template <class M> M unpacked(const google::protobuf::Any& any) {
+    M message;
+    if (!any.UnpackTo(&message))
+        qFatal("payload of another type");
+    return message;
+}
+
+} // namespace
+
+class TestKeyResultView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theTabFollowsThePermission_data() {
+        QTest::addColumn<int>("level");
+        QTest::newRow("none") << 0;
+        QTest::newRow("read") << 1;
+    }
+    void theTabFollowsThePermission() {
+        QFETCH(int, level);
+        Fixture f(level);
+        MainShell* shell = f.app.shellWithLayout();
+        QVERIFY(shell);
+        QTRY_VERIFY(!shell->isRestoring());
+        if (level == 0) {
+            QVERIFY(!tabLabels(*shell).contains(QStringLiteral("Schlüssel")));
+            QVERIFY(!f.view());
+            return;
+        }
+        QVERIFY(f.openModule(kBusy));
+        // The workspace: drawer, result view, both bars and the main view.
+        QVERIFY(f.app.window.findChild<KeyManagementDrawer*>()->isVisible());
+        QVERIFY(f.app.window.findChild<KeyManagementDrawerCommandBar*>()->isVisible());
+        QVERIFY(f.app.window.findChild<KeyManagementMainCommandBar*>()->isVisible());
+        QVERIFY(f.app.window.findChild<KeyManagementPage*>()->isVisible());
+        // Reading is not writing: no new distribution, no taking back.
+        SuperContextMenuPopup* popup = f.menu(QStringLiteral("Beat Roth"));
+        QVERIFY(popup);
+        QVERIFY(!Fixture::entry(popup, QStringLiteral("Zurücknehmen"))->isEnabled());
+        QVERIFY(Fixture::entry(popup, QStringLiteral("Quittung herunterladen"))->isEnabled());
+        popup->close();
+        f.notifier().selectKey(f.state().keys.first());
+        QVERIFY(f.mainAction(Key::addKey));
+        QVERIFY(!f.mainAction(Key::addKey)->isEnabled);
+        QVERIFY(f.mainAction(Key::exportKeys)->isEnabled);
+    }
+
+    void cardsShowTheirRecipientAndDates() {
+        Fixture f(2);
+        QVERIFY(f.openModule(kQuiet));
+        // The quiet tenant's only distribution is back.
+        QCOMPARE(f.view()->currentPage(), f.view()->emptyLabel()->parentWidget());
+        QCOMPARE(f.view()->emptyLabel()->text(), QStringLiteral("Keine aktiven Schlüsselausgaben gefunden"));
+
+        QVERIFY(f.openModule(kBusy));
+        QTRY_COMPARE(f.view()->model().cards().size(), 2);
+        QCOMPARE(f.view()->headingLabel()->text(), QStringLiteral("Schlüsselausgabe"));
+        f.notifier().setActiveDataViewMode(ActiveDataViewMode::allData);
+        QTRY_COMPARE(f.view()->model().cards().size(), 3);
+        QCOMPARE(f.view()->headingLabel()->text(), QStringLiteral("Alle Schlüsselausgaben"));
+        const auto& cards = f.view()->model().cards();
+        QCOMPARE(cards[0].title, QStringLiteral("Unbekannt"));
+        QCOMPARE(cards[0].subtitle, QStringLiteral("Nr. K-9 / Ausgabe Datum unbekannt"));
+        QCOMPARE(cards[1].title, QStringLiteral("Anna Muster"));
+        QCOMPARE(cards[1].subtitle, QStringLiteral("Nr. K-9 / Ausgabe 05.03.2024 / Rückgabe 01.06.2024"));
+        QVERIFY(cards[1].returned);
+        QVERIFY(!cards[2].returned);
+        keepScreenshot(f.app.window.grab().toImage(), "key_result_view_all.png");
+
+        // A click on a card selects it; the main view shows its form.
+        const QRect rect = f.view()->list()->visualRect(f.view()->model().index(2));
+        QTest::mouseClick(f.view()->list()->viewport(), Qt::LeftButton, {}, rect.topLeft() + QPoint(60, 20));
+        QTRY_VERIFY(f.state().selectedDistribution);
+        QCOMPARE(f.state().selectedDistribution->schluesselausgabeNachname, QStringLiteral("Roth"));
+        auto* page = f.app.window.findChild<KeyManagementPage*>();
+        QTRY_COMPARE(page->currentView(), static_cast<QWidget*>(page->form()));
+        QVERIFY(f.view()->model().cards()[2].selected);
+
+        // A selected set lists only what was handed out from it.
+        f.notifier().selectKey(f.state().keys.first());
+        QTRY_COMPARE(f.view()->model().cards().size(), 2);
+        f.notifier().setActiveDataViewMode(ActiveDataViewMode::activeOnly);
+        QTRY_COMPARE(f.view()->model().cards().size(), 1);
+    }
+
+    void returningAsksThenStampsTheClocksInstant() {
+        Fixture f(2);
+        QVERIFY(f.openModule(kBusy));
+        QCOMPARE(f.state().activeDataViewMode, ActiveDataViewMode::activeOnly);
+        SuperContextMenuPopup* popup = f.menu(QStringLiteral("Beat Roth"));
+        QVERIFY(popup);
+        Fixture::entry(popup, QStringLiteral("Zurücknehmen"))->click();
+        QTRY_VERIFY(f.dialogButton(QStringLiteral("Zurücknehmen")));
+        QVERIFY(f.app.window.findChild<AppDialog*>()->titleLabel()->text() ==
+                QStringLiteral("Schlüssel zurücknehmen"));
+        QVERIFY(f.requests(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN).empty());
+        f.dialogButton(QStringLiteral("Zurücknehmen"))->click();
+        QTRY_COMPARE(f.requests(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN).size(), size_t(1));
+        const auto sent = unpacked<ProtoSchluesselausgabe>(
+            f.requests(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN).front().command->data());
+        QCOMPARE(wire::ticksToEpochMillis(sent.schluesselausgabe_zurueck()),
+                 f.clock.now().toDateTime().toMSecsSinceEpoch());
+        // The view shows all records now; the card stays, faded.
+        QTRY_COMPARE(f.state().activeDataViewMode, ActiveDataViewMode::allData);
+        const int row = f.rowTitled(QStringLiteral("Beat Roth"));
+        QVERIFY(row >= 0);
+        QTRY_VERIFY(f.view()->model().cards()[row].returned);
+
+        // On a returned card the entry is disabled.
+        popup = f.menu(QStringLiteral("Beat Roth"));
+        QVERIFY(!Fixture::entry(popup, QStringLiteral("Zurücknehmen"))->isEnabled());
+        popup->close();
+
+        // A refused return is reported.
+        f.store.onCommand(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN, [](Records&, const StoreCall&) {
+            return StoreAnswer::error(communicator::DATA_CONFLICT, "gesperrt");
+        });
+        f.notifier().setActiveDataViewMode(ActiveDataViewMode::activeOnly);
+        QTRY_COMPARE(f.view()->model().cards().size(), 1);
+        Fixture::entry(f.menu(QStringLiteral("Unbekannt")), QStringLiteral("Zurücknehmen"))->click();
+        QTRY_VERIFY(f.dialogButton(QStringLiteral("Zurücknehmen")));
+        f.dialogButton(QStringLiteral("Zurücknehmen"))->click();
+        QTRY_COMPARE(f.errors().size(), 1);
+        QVERIFY(f.errors().first().startsWith(QStringLiteral("Fehler beim Aktualisieren: ")));
+        QVERIFY(f.errors().first().contains(QStringLiteral("gesperrt")));
+        QCOMPARE(f.view()->model().cards().size(), 1);
+    }
+
+    void exportAsksTheServerForTheShownList() {
+        Fixture f(1);
+        QVERIFY(f.openModule(kBusy));
+        f.press(Key::exportKeys);
+        QTRY_COMPARE(f.requests(communicator::KEY_QUERY_AUSGABEN_LIST_EXCEL).size(), size_t(1));
+        auto sent = unpacked<key_management::ProtoKeyListPdfRequest>(
+            f.requests(communicator::KEY_QUERY_AUSGABEN_LIST_EXCEL).back().query->data());
+        QVERIFY(!sent.has_schluessel_id());
+        QVERIFY(!sent.include_inactive());
+        QTRY_COMPARE(f.opener->opened.size(), 1);
+        QVERIFY(f.opener->opened.first().startsWith(f.dir.path()));
+        QVERIFY(QFileInfo::exists(f.opener->opened.first()));
+
+        for (const KeyModel& k : f.state().keys) {
+            if (k.schluesselId == f.key9)
+                f.notifier().selectKey(k);
+        }
+        f.notifier().setActiveDataViewMode(ActiveDataViewMode::allData);
+        f.press(Key::exportKeys);
+        QTRY_COMPARE(f.requests(communicator::KEY_QUERY_AUSGABEN_LIST_EXCEL).size(), size_t(2));
+        sent = unpacked<key_management::ProtoKeyListPdfRequest>(
+            f.requests(communicator::KEY_QUERY_AUSGABEN_LIST_EXCEL).back().query->data());
+        QCOMPARE(qint64(sent.schluessel_id()), f.key9);
+        QVERIFY(sent.include_inactive());
+    }
+
+    void settingsSlideInAtAWidthOfTheWindow() {
+        Fixture f(2);
+        QVERIFY(f.openModule(kBusy));
+        // The window has a minimum width, so the narrow end is the rule's.
+        QCOMPARE(keySettingsPanelWidth(600, false), 280);
+        QCOMPARE(keySettingsPanelWidth(400, true), 360);
+        for (const auto& [window, panel] : {std::pair{2000, 460}, std::pair{1200, 420}}) {
+            f.app.window.resize(window, 820);
+            QTRY_COMPARE(f.app.window.width(), window);
+            f.press(Key::settings);
+            QTRY_VERIFY(f.view()->settings());
+            KeySettingsSlideIn* sheet = f.view()->settings();
+            QCOMPARE(sheet->accessibleName(), QStringLiteral("Einstellungen"));
+            QCOMPARE(sheet->panel()->width(), panel);
+            QTRY_COMPARE(sheet->panel()->geometry().right(), f.app.window.width() - 1);
+            if (window == 1200)
+                keepScreenshot(f.app.window.grab().toImage(), "key_settings_panel.png");
+            // Pressed again it goes.
+            f.press(Key::settings);
+            QTRY_VERIFY(!f.view()->settings());
+        }
+        // A click beside the panel closes it too.
+        f.press(Key::settings);
+        QTRY_VERIFY(f.view()->settings());
+        QPointer<KeySettingsSlideIn> sheet = f.view()->settings();
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(!sheet);
+    }
+};
+
+QTEST_MAIN(TestKeyResultView)
+#include "tst_key_result_view.moc"
