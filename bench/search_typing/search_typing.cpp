@@ -11,10 +11,9 @@
 
 #include "features/search/data/search_repository.h"
 #include "features/search/states/search_input_notifier.h"
-#include "member.pb.h"
 #include "support/bench_support.h"
+#include "support/person_hits.h"
 #include "support/session_fixture.h"
-#include "wire/any_codec.h"
 
 using namespace orv;
 using namespace orv::bench;
@@ -26,26 +25,6 @@ constexpr int kTenant = 1;
 constexpr int kRounds = 31;
 const QString kText = QStringLiteral("Anna Muste");
 
-// Runs the event loop until done holds.
-void waitUntil(const std::function<bool()>& done) {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-Reply tenHits() {
-    std::vector<communicator::ProtoQuery> items;
-    for (int id = 1; id <= 10; ++id) {
-        member::ProtoMemberSummary person;
-        person.set_bw_id(id);
-        person.set_first_name("Anna");
-        person.set_last_name("Muster " + std::to_string(id));
-        communicator::ProtoQuery q;
-        *q.mutable_data() = wire::pack(person);
-        items.push_back(q);
-    }
-    return Reply::stream(std::move(items));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,14 +34,14 @@ int main(int argc, char** argv) {
     life.addUser("dora", 21, maskClaims({{kTenant, moduleReadBits({ModuleKeys::members})}}));
     life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, Reply::stream({}));
     life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDCONFSEARCH, Reply::stream({}));
-    life.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS, tenHits());
+    life.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS, tenPersonHits());
     life.seedTokensFor("dora");
     if (!life.settled() || !life.session().state().hasValue())
         qFatal("no session");
 
     SearchInputNotifier& search = life.scope().read(
         inputSearchProvider, SearchInputKey{SearchFamilyKey{QStringLiteral("/members"), false}, kTenant});
-    waitUntil([&] { return !search.state().isLoading(); });
+    waitFor([&] { return !search.state().isLoading(); });
     if (!search.state().hasValue())
         qFatal("the search state did not build");
     search.setDebounceInterval(std::chrono::milliseconds(0));
@@ -75,13 +54,13 @@ int main(int argc, char** argv) {
         const bench::Clock::time_point started = bench::Clock::now();
         for (qsizetype i = 1; i <= kText.size(); ++i)
             search.setQuery(kText.left(i));
-        waitUntil([&] {
+        waitFor([&] {
             const SearchInputState& s = search.state().value();
             return s.query() == kText && !s.isLoading() && s.quickResults().size() == 10;
         });
         typed.push_back(millisSince(started));
         search.setQuery(QString());
-        waitUntil([&] { return search.state().value().query().isEmpty(); });
+        waitFor([&] { return search.state().value().query().isEmpty(); });
 
         core::ProtoSearchText text;
         text.set_raw_query(kText.toStdString());
@@ -95,7 +74,7 @@ int main(int argc, char** argv) {
                                             qFatal("the direct search found no ten hits");
                                         answered = true;
                                     });
-        waitUntil([&] { return answered; });
+        waitFor([&] { return answered; });
         direct.push_back(millisSince(asked));
     }
     const double typedMs = median(typed);

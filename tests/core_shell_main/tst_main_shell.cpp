@@ -347,7 +347,11 @@ private slots:
         MainShell* shell = signedIn(app);
         QVERIFY(shell);
         QTRY_VERIFY(shell->keyboardFocusNode()->hasFocus());
-        auto* search = qobject_cast<QLineEdit*>(shell->titleBar()->searchControl());
+        // The control hands its focus on to its input field.
+        QWidget* field = shell->titleBar()->searchControl();
+        while (field && field->focusProxy())
+            field = field->focusProxy();
+        auto* search = qobject_cast<QLineEdit*>(field);
         QVERIFY(search);
         QVERIFY(!search->hasFocus());
         QTest::keyClick(&app.window, Qt::Key_E, Qt::ControlModifier);

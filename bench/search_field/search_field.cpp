@@ -1,0 +1,117 @@
+// 50 keystrokes into the search field of the overlay host with the quick
+// panel open, until the state holds the whole text and its quick search
+// is over (the gateway answers at once, no pause before the search),
+// against 50 keystrokes into a bare line edit of the same window.
+
+#include <cstdio>
+#include <functional>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "app/router/app_router_provider.h"
+#include "core/theme/ui/ui_context.h"
+#include "features/search/presentation/search_input/search_input.h"
+#include "features/search/presentation/search_input/search_panel_overlay.h"
+#include "features/search/presentation/search_registration.h"
+#include "features/search/states/search_input_notifier.h"
+#include "support/bench_support.h"
+#include "support/person_hits.h"
+#include "support/session_fixture.h"
+
+using namespace orv;
+using namespace orv::bench;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kTenant = 1;
+constexpr int kRounds = 11;
+constexpr int kKeys = 50;
+
+QString keysOfRound() {
+    QString keys;
+    for (int i = 0; i < kKeys; ++i)
+        keys.append(QChar(u'a' + i % 26));
+    return keys;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SessionLife life;
+    life.auth.server.setActionPermissions(moduleCatalogue());
+    life.addUser("dora", 21, maskClaims({{kTenant, moduleReadBits({ModuleKeys::members})}}));
+    life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, Reply::stream({}));
+    life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDCONFSEARCH, Reply::stream({}));
+    life.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS, tenPersonHits());
+    life.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY, Reply::stream({}));
+    life.seedTokensFor("dora");
+    if (!life.settled() || !life.session().state().hasValue())
+        qFatal("no session");
+    UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
+    registerSearchFeature(life.scope());
+    life.scope().read(appRouterProvider).router().go(QStringLiteral("/dashboard"));
+
+    SearchInputNotifier& search =
+        life.scope().read(inputSearchProvider, SearchInputKey{SearchFamilyKey{}, kTenant});
+    waitFor([&] { return !search.state().isLoading(); });
+    if (!search.state().hasValue())
+        qFatal("the search state did not build");
+    search.setDebounceInterval(std::chrono::milliseconds(0));
+
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* host = new SearchPanelOverlay(life.scope(), kTenant, {}, &window);
+    auto* bare = new QLineEdit(&window);
+    column->addWidget(host);
+    column->addWidget(bare);
+    column->addStretch(1);
+    window.resize(1280, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowActive(&window))
+        qFatal("window not active");
+    QLineEdit* field = host->field()->lineEdit();
+    field->setFocus();
+    waitFor([&] { return host->panel() != nullptr; });
+
+    const QString keys = keysOfRound();
+    std::vector<double> typed;
+    std::vector<double> plain;
+    for (int round = 0; round < kRounds; ++round) {
+        const bench::Clock::time_point started = bench::Clock::now();
+        for (QChar key : keys) {
+            QTest::keyClick(field, key.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        waitFor([&] {
+            const SearchInputState& s = search.state().value();
+            return s.query() == keys && !s.isLoading();
+        });
+        typed.push_back(millisSince(started));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        waitFor([&] { return search.state().value().query().isEmpty(); });
+
+        bare->setFocus();
+        const bench::Clock::time_point asked = bench::Clock::now();
+        for (QChar key : keys) {
+            QTest::keyClick(bare, key.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        plain.push_back(millisSince(asked));
+        bare->clear();
+        field->setFocus();
+        waitFor([&] { return field->hasFocus(); });
+    }
+    const double typedMs = median(typed);
+    const double plainMs = median(plain);
+    std::printf("search_field_ms: %.3f\n", typedMs);
+    std::printf("bare_line_edit_ms: %.3f\n", plainMs);
+    std::printf("ratio: %.2f\n", typedMs / plainMs);
+    return 0;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/models/field_model.h"
+#include "core/navigation/search_category.h"
+#include "features/search/filters/presentation/filter_search_panel.h"
+#include "features/search/helpers/search_family_key.h"
+#include "features/search/states/search_input_state.h"
+
+class QFrame;
+class QVariantAnimation;
+
+namespace orv {
+
+class AppScope;
+class SearchInput;
+class SearchInputNotifier;
+
+// The search field of the title bar and the panel under it: the quick
+// results or the filter panel, opened from the field and closed by a
+// press outside, a submission or the search state. The panel is a child
+// of the main window raised above the content. A submitted search goes to
+// the page of the category chosen, or to the full result page.
+class SearchPanelOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kPanelGap = 5;
+    static constexpr int kUnlaidFieldHeight = 40;
+    static constexpr int kMaxPanelHeight = 500;
+
+    SearchPanelOverlay(AppScope& scope, int tenantId, std::function<void()> onClosed = {},
+                       QWidget* parent = nullptr);
+    // Takes the panel away without onClosed.
+    ~SearchPanelOverlay() override;
+
+    SearchInput* field() const { return m_field; }
+    // The open panel, or null.
+    QFrame* panel() const { return m_entry; }
+    // The transparent catcher over the text while filters are set and the
+    // panel is closed; null otherwise.
+    QWidget* tapCatcher() const { return m_catcher->isVisible() ? m_catcher : nullptr; }
+    int snapshotVersion() const { return m_snapshotVersion; }
+    QString tapGroup() const { return m_tapGroup; }
+    SearchFamilyKey searchKey() const;
+
+    // The host operations (public for the tests that drive them).
+    int _inputBypassRightInset() const;
+    bool _hasActiveFilters() const;
+    void _ensureCategoryForCurrentLocation(std::function<void()> done);
+    void _openPanelForInputEntry(std::function<void()> done = {});
+    void _openFilterPanelWithSnapshot(std::function<void()> done = {});
+    void _prepareFilterSnapshot(std::function<void(bool ok)> done);
+    void _showOverlay();
+    void _handleSearchInputTap();
+    void _handleInputFocusChange();
+    void _openFilterPanelFromInputBypass();
+    void _submitAndClose(bool applyParsedFiltersFromQuery = true);
+    void _removeOverlay();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Snapshot {
+        QList<SearchCategory> categories;
+        std::optional<SearchCategory> selectedCategory;
+        SearchFilterMap entries;
+        QList<FieldModel> fields;
+    };
+    enum class Content { none, quick, spinner, filters };
+
+    const SearchInputState* state() const;
+    void onStateChanged();
+    void syncCatcher();
+    void showOrRebuild();
+    FilterSearchPanel::Params filterParams();
+    void rebuildEntry();
+    void placeEntry();
+    bool pressInside(const QWidget* receiver, const QEvent* event) const;
+    void closeFromOutside();
+    void unfocusField();
+
+    AppScope& m_scope;
+    int m_tenantId;
+    std::function<void()> m_onClosed;
+    SearchInputNotifier& m_notifier;
+    QString m_tapGroup;
+    SearchInput* m_field;
+    QWidget* m_catcher;
+    QPointer<QFrame> m_entry;
+    QWidget* m_content = nullptr;
+    Content m_contentKind = Content::none;
+    QVariantAnimation* m_heightAnimation = nullptr;
+    int m_panelHeight = 0;
+    bool m_overlayOpen = false;
+    bool m_opening = false;
+    bool m_preparing = false;
+    bool m_ignoreNextTap = false;
+    int m_snapshotVersion = 0;
+    Snapshot m_snapshot;
+};
+
+} // namespace orv
