@@ -76,8 +76,10 @@ void SearchInputNotifier::build() {
         const AsyncValue<SessionModel>& s = session.state();
         if (s.hasError())
             failBuild(generation, s.errorMessage());
-        else
+        else if (s.hasValue())
             buildWithSession(generation, s.value().userId);
+        else
+            build(); // the session is being built again by now: wait for it
     };
     if (!session.state().isLoading()) {
         postToUi(QPointer<QObject>(this), [this, generation, settle] {
