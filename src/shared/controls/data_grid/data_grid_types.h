@@ -56,7 +56,8 @@ struct GridBadgeStyle {
     int radius = 4;
     bool dot = false;
     bool border = false;
-    int tintAlpha = 40; // the badge's fill: the cell colour at this alpha
+    int tintAlpha = 40;    // the badge's fill: the cell colour at this alpha
+    int borderAlpha = 255; // the border: the cell colour at this alpha
 };
 
 struct GridColumn {

@@ -110,7 +110,9 @@ void DataGridDelegate::paintBadge(QPainter* painter, const QStyleOptionViewItem&
         colorOf(index.data(SuperDataGridModel::ColorRole), option.palette.color(QPalette::Text));
     const QFontMetrics metrics(option.font);
     const QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
-    const int width = std::min(area.width(), metrics.horizontalAdvance(text) + badgeExtra(style.dot));
+    // One pixel more than measured: the advance is rounded, and a text given
+    // exactly its own width may come out elided.
+    const int width = std::min(area.width(), metrics.horizontalAdvance(text) + badgeExtra(style.dot) + 1);
     const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     int left = area.left();
     if (alignment & Qt::AlignHCenter)
@@ -121,7 +123,9 @@ void DataGridDelegate::paintBadge(QPainter* painter, const QStyleOptionViewItem&
     painter->setRenderHint(QPainter::Antialiasing);
     QColor fill = color;
     fill.setAlpha(style.tintAlpha);
-    painter->setPen(style.border ? QPen(color, 1) : Qt::NoPen);
+    QColor line = color;
+    line.setAlpha(style.borderAlpha);
+    painter->setPen(style.border ? QPen(line, 1) : Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), style.radius, style.radius);
     qreal textLeft = badge.left() + kBadgeInnerPadding;

@@ -60,8 +60,24 @@ SuperDataGrid::SuperDataGrid(QWidget* parent) : QTableView(parent), m_model(new 
             toQFont(BuildContextX::textStyle(this, UITextRole::label, UIRegion::resultView)));
         updateContentWidths();
         applyColumnWidths();
+        styleCorner();
+        // The cells paint the selected row's tint themselves; the style's
+        // full highlight behind them would drown it.
+        QPalette quiet = palette();
+        quiet.setColor(QPalette::Highlight, Qt::transparent);
+        setPalette(quiet);
     });
     applyOptions();
+}
+
+void SuperDataGrid::styleCorner() {
+    // The corner above the selection boxes continues the header.
+    const std::optional<Argb> header = m_model->options().header.background;
+    const QString sheet =
+        QStringLiteral("QTableCornerButton::section { background: %1; border: none; }")
+            .arg(cssColor(header ? *header : BuildContextX::colors(this).surfaceContainerLow));
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
 }
 
 void SuperDataGrid::setOptions(const GridOptions& options) {
@@ -84,6 +100,7 @@ void SuperDataGrid::applyOptions() {
                                                                        : Qt::ScrollBarAsNeeded);
     applyHeight();
     applyColumnWidths();
+    styleCorner();
     viewport()->update();
 }
 

@@ -63,6 +63,7 @@ private:
     void updateContentWidths();
     void applyColumnWidths();
     void applyHeight();
+    void styleCorner();
     GridTap tapAt(const QModelIndex& index, QPoint globalPos) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
