@@ -35,11 +35,6 @@ bool isWritable(const DocumentTreeUi::Node& folder) {
     return folder.payload().value<DocumentFolder>().right >= int(FolderRight::write);
 }
 
-bool writableFolderSelected(const DocumentTreeUi& tree) {
-    const std::optional<DocumentTreeUi::Node> node = selectedNode(tree);
-    return node && node->type() == DocumentTreeNodeType::folder && isWritable(*node);
-}
-
 // A rule over the tree alone.
 Family<ActionAvailability, int>::Factory treeRule(bool (*rule)(const DocumentTreeUi&)) {
     return [rule](AppScope& scope, const int& tenantId) {
@@ -69,6 +64,11 @@ bool canAddFolder(const DocumentTreeUi& tree) {
 }
 
 } // namespace
+
+bool writableFolderSelected(const DocumentTreeUi& tree) {
+    const std::optional<DocumentTreeUi::Node> node = selectedNode(tree);
+    return node && node->type() == DocumentTreeNodeType::folder && isWritable(*node);
+}
 
 const Family<ActionAvailability, int> canAddDocumentProvider{QStringLiteral("canAddDocumentProvider"),
                                                              treeRule(writableFolderSelected)};

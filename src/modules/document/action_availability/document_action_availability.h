@@ -24,6 +24,11 @@ private:
 // The folder rights as the server numbers them.
 enum class FolderRight { read = 0, write = 1, admin = 2 };
 
+class DocumentTreeUi;
+
+// Whether the tree's selected node is a folder the user may write in.
+bool writableFolderSelected(const DocumentTreeUi& tree);
+
 // Document actions, by tenant id. Watch them: each goes after its last
 // watcher.
 extern const Family<ActionAvailability, int> canAddDocumentProvider;
