@@ -336,6 +336,42 @@ private slots:
         }
     }
 
+    // Opening a copy that changed here and on the server asks first:
+    // "Abbrechen" opens nothing, "Meine Version hochladen" uploads and then
+    // opens the copy.
+    void openAsksOnConflict_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("cancel") << u"Abbrechen"_qs << false;
+        QTest::newRow("upload mine") << u"Meine Version hochladen"_qs << true;
+    }
+    void openAsksOnConflict() {
+        QFETCH(QString, answer);
+        QFETCH(bool, opened);
+        CommandsFixture c;
+        const DocumentModel d = c.f.seed(u"Konflikt"_qs, u"docx"_qs, "server 1");
+        const std::optional<QString> file = c.f.openCopy(d);
+        QVERIFY(file);
+        WorkingCopyFixture::write(*file, "mine");
+        c.f.serverEdit(d, "theirs");
+        c.f.opened.clear();
+        c.selectFolder();
+        c.selectDocument(d);
+        c.commands->_cmdOpenSelected();
+        QTRY_VERIFY_WITH_TIMEOUT(c.dialog(), kWait);
+        QCOMPARE(c.dialog()->titleLabel()->text(), u"Dokument wurde geändert"_qs);
+        buttonOf(c.dialog(), answer)->click();
+        if (opened) {
+            QTRY_COMPARE_WITH_TIMEOUT(c.f.opened, QStringList{*file}, kWait);
+            QCOMPARE(c.f.serverBytes(d), QByteArray("mine"));
+        } else {
+            QTRY_VERIFY(c.w.dialogs().isEmpty());
+            QCOMPARE(c.f.puts(), 0);
+            QVERIFY(c.f.opened.isEmpty());
+            QCOMPARE(c.f.serverBytes(d), QByteArray("theirs"));
+        }
+    }
+
     // The link goes to the clipboard and the user hears of it; without a
     // link the clipboard stays as it was.
     void copyLink() {
