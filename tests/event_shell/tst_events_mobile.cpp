@@ -21,6 +21,7 @@
 #include "modules/event/presentation/appointment_input/tabs/appointment_tab.h"
 #include "modules/event/presentation/calendar_area/event_calendar_widget.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
+#include "modules/event/presentation/drawer/events_drawer_commandbar.h"
 #include "modules/event/presentation/main/events_main.h"
 #include "modules/event/startup/events_app.h"
 #include "modules/event/state/appointment_input_notifier.h"
@@ -160,6 +161,8 @@ private slots:
         QVERIFY(frame);
         QCOMPARE(frame->titleLabel()->text(), QStringLiteral("Events"));
         QVERIFY(frame->drawerButton());
+        // The drawer's command bar stands at the top of the drawer.
+        QTRY_VERIFY(frame->drawerPanel()->findChild<EventsDrawerCommandBar*>());
         QTRY_VERIFY(l.tiles().contains(QStringLiteral("Pfarreiversammlung")));
 
         MobileFloatingActionButton* add = l.main()->addButton();
@@ -210,6 +213,20 @@ private slots:
         auto* heading = l.area()->findChild<EventCalendarWeekHeading*>();
         QVERIFY(heading && heading->isVisible());
         keepScreenshot(l.app.window.grab().toImage(), "events_mobile_month.png");
+
+        // A tap on an appointment of the day's list opens it.
+        const QList<CalendarAppointmentDetails> areas = month->appointmentAreas();
+        const auto meeting =
+            std::find_if(areas.begin(), areas.end(), [](const CalendarAppointmentDetails& a) {
+                return a.appointments.first().name == QLatin1String("Pfarreiversammlung");
+            });
+        QVERIFY(meeting != areas.end());
+        QTest::mouseClick(month, Qt::LeftButton, {}, meeting->bounds.center().toPoint());
+        QTRY_VERIFY(l.page());
+        QCOMPARE(l.app.router().current()->params.value(QStringLiteral("id")),
+                 QString::number(meeting->appointments.first().id));
+        QVERIFY(l.app.router().pop());
+        QTRY_VERIFY(!l.page());
 
         const QDateTime day = AppDate::addDays(today(), 1);
         const std::optional<QPoint> cell = l.pointOf(day, CalendarElement::calendarCell);
