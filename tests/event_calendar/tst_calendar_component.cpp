@@ -9,6 +9,7 @@
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "modules/event/calendar/widgets/calendar_component.h"
+#include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "support/screenshot.h"
 
 using namespace orv;
@@ -297,6 +298,15 @@ private slots:
         QCOMPARE(*s.controller.displayDate(), at(2025, 10, 15, 12));
         // No line in the month.
         QVERIFY(c.currentTimeLine().isNull());
+
+        // The picker's day becomes the selected and the displayed date.
+        button("calendar-date-picker")->click();
+        SuperMonthCalendar* picker = nullptr;
+        QTRY_VERIFY((picker = c.findChild<SuperMonthCalendar*>()) && picker->isVisible());
+        QTest::mouseClick(picker, Qt::LeftButton, {}, picker->dayRect(QDate(2025, 10, 22)).center());
+        QTRY_COMPARE(s.controller.selectedDate(), std::optional(at(2025, 10, 22)));
+        QCOMPARE(s.controller.displayDate(), std::optional(at(2025, 10, 22)));
+        QCOMPARE(s.recorded.selections.last(), std::optional(at(2025, 10, 22)));
     }
 
     void paintsColoursAndWeekendShading() {
