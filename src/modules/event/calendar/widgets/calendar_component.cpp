@@ -114,7 +114,7 @@ void CalendarComponent::buildHeader() {
     title->setFont(font);
     row->addWidget(title, 1);
     if (m_settings.showDatePickerButton)
-        row->addWidget(button("calendar-date-picker", "event", [this] { pickDate(); }));
+        row->addWidget(button("calendar-date-picker", "date_range", [this] { pickDate(); }));
     if (m_settings.showTodayButton)
         row->addWidget(button("calendar-today", "today", [this] {
             m_controller->setDisplayDate(AppTime::now(AppClock::orCurrent(m_settings.clock)));
