@@ -100,6 +100,16 @@ struct PanelHost {
     }
 };
 
+// The members panel shown over a built state that searches at once.
+struct ShownPanel {
+    Fixture f;
+    UiContext ui{f.life.root, UiContext::Options{true, Brightness::light}};
+    PanelHost host{f};
+    ProbeNotifier& n = f.open(kMembers);
+
+    ShownPanel() { n.setDebounceInterval(std::chrono::milliseconds(0)); }
+};
+
 } // namespace
 
 class TestQuickResultPanel : public QObject {
@@ -216,12 +226,11 @@ private slots:
     // before keeps its tile, a changed one gets a new tile, and a tap
     // reports the hit the state holds now.
     void newHitsRefillOnlyTheTilesThatChanged() {
-        Fixture f;
-        UiContext ui{f.life.root, UiContext::Options{true, Brightness::light}};
-        PanelHost host(f);
-        ProbeNotifier& n = f.open(kMembers);
-        n.setDebounceInterval(0ms);
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        ShownPanel shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host.window));
+        Fixture& f = shown.f;
+        PanelHost& host = shown.host;
+        ProbeNotifier& n = shown.n;
 
         f.life.gateway.reply(kPersonSearch, personHits({"Neu", "Nord", "Ost"}));
         n.setQuery(QStringLiteral("an"));
@@ -270,12 +279,11 @@ private slots:
     }
 
     void aRecentSearchOfOneCharacterStartsNoSearch() {
-        Fixture f;
-        UiContext ui{f.life.root, UiContext::Options{true, Brightness::light}};
-        PanelHost host(f);
-        ProbeNotifier& n = f.open(kMembers);
-        n.setDebounceInterval(0ms);
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        ShownPanel shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host.window));
+        Fixture& f = shown.f;
+        PanelHost& host = shown.host;
+        ProbeNotifier& n = shown.n;
         // "B " is one character once trimmed: no query, so no search.
         n.put(SearchInputState(std::nullopt, valueOf(n).availableCategories(), {},
                                {recentPerson(QStringLiteral("B"))}));
