@@ -24,7 +24,6 @@ namespace {
 constexpr int kMinQueryLength = 2;
 
 // A scroll area as tall as its list, and no taller than its parent lets it.
-// A list that changes its height tells the parent's layout.
 class FittingScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -33,13 +32,6 @@ public:
         return {content.width(), content.height() + 2 * frameWidth()};
     }
     QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
 };
 
 // Two hits a tile shows alike: the same record, read the same.
