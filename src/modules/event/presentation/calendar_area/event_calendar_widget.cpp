@@ -247,7 +247,7 @@ void EventCalendarWidget::onSelectionChanged(const std::optional<QDateTime>& sel
     postToUi(this, [this, date, view] {
         EventsCommandBarController* bar =
             m_scope.read(eventsCommandBarControllerProvider, m_tenantId).controller();
-        bar->updateDatePickerSelected(EventContentCommandKey::calendarDatePicker, date, std::nullopt, view);
+        showPickerDate(m_scope, *bar, date, view);
         const auto action = bar->getActionByKey(EventContentCommandKey::calendarDatePicker);
         if (action && action->onDatePicked)
             action->onDatePicked(date);

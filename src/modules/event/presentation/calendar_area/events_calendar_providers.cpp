@@ -70,11 +70,15 @@ QDateTime displayDateOf(const CalendarController& controller) {
     return date ? AppTime::fromWallClock(*date) : AppTime::now();
 }
 
-void setPicker(EventsCommandBarController& bar, const QDateTime& date, std::optional<CalendarViewKind> view) {
-    bar.updateDatePickerSelected(EventContentCommandKey::calendarDatePicker, date, std::nullopt, view);
-}
-
 } // namespace
+
+void showPickerDate(AppScope& scope, EventsCommandBarController& bar, const QDateTime& date,
+                    std::optional<CalendarViewKind> view) {
+    // Without a locale name the bar would write the month in the system's
+    // language, not the one chosen in the app.
+    bar.updateDatePickerSelected(EventContentCommandKey::calendarDatePicker, date,
+                                 scope.read(appLocalizationsProvider).l10n().localeName(), view);
+}
 
 // --- calendar controller ---------------------------------------------------
 
@@ -116,8 +120,8 @@ void CalendarControllerHolder::onPropertyChanged(CalendarController::Property pr
     case CalendarController::Property::displayDate: {
         const QDateTime date = displayDateOf(*m_controller);
         QPointer<CalendarController> controller = m_controller.get();
-        postToUi(bar.data(), [bar, controller, date] {
-            setPicker(*bar, date, controller ? controller->view() : std::nullopt);
+        postToUi(bar.data(), [&scope = m_scope, bar, controller, date] {
+            showPickerDate(scope, *bar, date, controller ? controller->view() : std::nullopt);
         });
         return;
     }
@@ -162,13 +166,13 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
     const auto calendar = [&scope, tenantId] {
         return scope.read(calendarControllerProvider, tenantId).controller();
     };
-    const auto step = [bar, calendar](bool forward) {
+    const auto step = [&scope, bar, calendar](bool forward) {
         CalendarController* c = calendar();
         if (c->view() == CalendarViewKind::schedule)
             return;
         forward ? c->forward() : c->backward();
         if (bar)
-            setPicker(*bar, displayDateOf(*c), c->view());
+            showPickerDate(scope, *bar, displayDateOf(*c), c->view());
     };
 
     QList<CommandBarDropdownItem> items;
@@ -255,7 +259,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
          .dropdownItems = items,
          .dropdownSelectedId = int(CalendarViewType::week),
          .onDropdownChanged =
-             [bar, calendar](int id) {
+             [&scope, bar, calendar](int id) {
                  if (id < 0 || id > int(CalendarViewType::agenda))
                      return;
                  const auto type = CalendarViewType(id);
@@ -263,7 +267,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
                  c->setView(calendarViewKindOf(type));
                  if (!bar)
                      return;
-                 setPicker(*bar, displayDateOf(*c), c->view());
+                 showPickerDate(scope, *bar, displayDateOf(*c), c->view());
                  bar->setMonthPickerMode(type == CalendarViewType::month);
              }},
     };

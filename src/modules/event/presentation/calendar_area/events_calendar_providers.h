@@ -108,6 +108,11 @@ AppointmentEditorArgs appointmentEditorArgsOf(const QMap<QString, QString>& para
 // application's zone.
 QDateTime newAppointmentStart(const CalendarController& controller);
 
+// Stores the date in the bar's date picker and writes its label for the view
+// in the app's language.
+void showPickerDate(AppScope& scope, EventsCommandBarController& bar, const QDateTime& date,
+                    std::optional<CalendarViewKind> view);
+
 extern const Family<CalendarControllerHolder, int> calendarControllerProvider;
 extern const Family<EventsCommandBarHolder, int> eventsCommandBarControllerProvider;
 extern const Provider<AppointmentOpener> appointmentOpenerProvider;
