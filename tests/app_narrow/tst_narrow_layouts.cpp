@@ -355,6 +355,16 @@ private slots:
             }(),
             15000);
         const ResultEntry hit = tile->result();
+        // The free background takes the focus (and the keyboard) away and
+        // closes nothing.
+        QLineEdit* edit = page->field()->lineEdit();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::mouseClick(page->quickPanel(), Qt::LeftButton, {},
+                          QPoint(2, page->quickPanel()->height() - 2));
+        QTRY_VERIFY(!edit->hasFocus());
+        QVERIFY(page && page->isVisible());
+        QCOMPARE(d.router().current()->route.name, QStringLiteral("dashboard"));
         QTest::mouseClick(tile->tile(), Qt::LeftButton);
         QTRY_COMPARE(d.router().current()->route.name, route);
         const RouteMatch& at = *d.router().current();
