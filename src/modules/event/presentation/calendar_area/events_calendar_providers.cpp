@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+#include "app/router/app_router_provider.h"
 #include "core/l10n/app_locale.h"
 #include "core/l10n/date_skeletons.h"
+#include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
 #include "core/time/app_time.h"
 #include "core/utils/callback.h"
@@ -289,5 +291,49 @@ const Provider<AppointmentOpener> appointmentOpenerProvider{
                 showAppointmentDialog(context, scope, std::move(args));
             }});
     }};
+
+const Provider<AppointmentOpener> appointmentPageOpenerProvider{
+    QStringLiteral("appointmentPageOpenerProvider"), [](AppScope& scope) {
+        return std::make_unique<AppointmentOpener>(AppointmentOpener{[&scope](QWidget* context,
+                                                                              AppointmentEditorArgs args) {
+            AppRouterHolder* holder = scope.existing(appRouterProvider);
+            if (!holder)
+                return;
+            QMap<QString, QString> query;
+            if (args.startDate)
+                query.insert(QStringLiteral("start"),
+                             QString::number(AppTime::toProtoMillis(*args.startDate)));
+            if (args.endDate)
+                query.insert(QStringLiteral("end"), QString::number(AppTime::toProtoMillis(*args.endDate)));
+            // The page pops itself; its answer tells the caller nothing.
+            holder->router().pushNamed(QString::fromLatin1(kAppointmentPageRoute),
+                                       {{QStringLiteral("id"), QString::number(args.appointmentId)}}, query,
+                                       context, [](QVariant) {});
+        }});
+    }};
+
+void openAppointmentEditor(AppScope& scope, QWidget* context, AppointmentEditorArgs args) {
+    if (isDesktopLayout(scope.read(deviceTypeProvider)))
+        scope.read(appointmentOpenerProvider).open(context->window(), std::move(args));
+    else
+        scope.read(appointmentPageOpenerProvider).open(context, std::move(args));
+}
+
+AppointmentEditorArgs appointmentEditorArgsOf(const QMap<QString, QString>& params,
+                                              const QMap<QString, QString>& query) {
+    AppointmentEditorArgs args;
+    args.appointmentId = std::max(0, params.value(QStringLiteral("id")).toInt());
+    const auto instant = [&query](const char* key) -> std::optional<QDateTime> {
+        bool ok = false;
+        const qint64 ms = query.value(QString::fromLatin1(key)).toLongLong(&ok);
+        return ok ? AppTime::fromProtoMillis(ms) : std::nullopt;
+    };
+    // Only a new appointment starts from a picked period.
+    if (args.appointmentId == 0) {
+        args.startDate = instant("start");
+        args.endDate = instant("end");
+    }
+    return args;
+}
 
 } // namespace orv
