@@ -74,20 +74,21 @@ struct Device {
 
     template <class W> W* onScreen(const QString& name = {}) { return f.onScreen<W>(name); }
 
-    // The members list once it shows rows with the title.
-    InsideResultView* membersList(const QString& title = {}) {
+    // The members list once it shows the title and, unless told otherwise,
+    // rows; null when it never does.
+    InsideResultView* membersList(const QString& title = {}, bool withRows = true) {
         InsideResultView* shown = nullptr;
-        (void)QTest::qWaitFor(
+        const bool ready = QTest::qWaitFor(
             [&] {
                 MembersResultView* v = onScreen<MembersResultView>();
                 if (!v || v->showing() != MembersResultView::Showing::list || !v->resultView())
                     return false;
                 shown = v->resultView();
-                return !shown->params().state.results.isEmpty() &&
+                return (!withRows || !shown->params().state.results.isEmpty()) &&
                        (title.isEmpty() || shown->headerText() == title);
             },
             15000);
-        return shown;
+        return ready ? shown : nullptr;
     }
 
     // The group nodes of the members drawer that list persons, in tree order.
@@ -270,15 +271,16 @@ private slots:
         MembersDrawerNotifier& drawer = d.f.app.scope().read(membersDrawerProvider, kTenant);
         const SuperTreeNode<T>& first = groups.at(0);
         const SuperTreeNode<T>& second = groups.at(1);
+        // Groups of the sample may be empty: the header tells which one shows.
         drawer.setSelectedNode(first, first.title());
-        QVERIFY(d.membersList(first.title()));
+        QVERIFY(d.membersList(first.title(), false));
+        QTRY_VERIFY(d.groupQueries(first.id()) >= 1);
         const int asked = d.groupQueries(first.id());
-        QVERIFY(asked >= 1);
         drawer.setSelectedNode(second, second.title());
-        QVERIFY(d.membersList(second.title()));
+        QVERIFY(d.membersList(second.title(), false));
         drawer.setSelectedNode(first, first.title());
-        QVERIFY(d.membersList(first.title()));
-        QCOMPARE(d.groupQueries(first.id()), asked + loads - 1);
+        QVERIFY(d.membersList(first.title(), false));
+        QTRY_COMPARE(d.groupQueries(first.id()), asked + loads - 1);
     }
 
     void theSearchButtonStartsTheLocationsSearchAndCancelEmptiesItFirst_data() {
