@@ -165,9 +165,10 @@ private slots:
     }
 
     void failedStartShowsRetryThatLoads() {
+        // Outlives the fixture: the gateway's thread may still ask the responder while it shuts down.
+        std::atomic<bool> fail{true};
         Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
         f.clock.setNow(utc("2024-06-10T10:00:00"));
-        std::atomic<bool> fail{true};
         f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
             if (fail && request.query && request.action() == communicator::WT_QUERY_LIVE_TIMER)
                 return Reply::errorEnvelope(communicator::VALIDATION_FAILED,
