@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include "core/l10n/app_locale.h"
+#include "core/permissions/permission_mask.h"
+#include "core/session/session_manager.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "devserver/file_transfers.h"
@@ -15,10 +17,12 @@
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
 #include "modules/worktime/providers/ui/worktime_command_bars.h"
+#include "modules/worktime/providers/ui/worktime_tree_ui.h"
 #include "modules/worktime/worktime_app.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/app_life.h"
+#include "support/session_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -124,6 +128,47 @@ struct ShellLife {
     }
 };
 
+// The enabled state of the add actions of both bars for a user of tenant
+// 4 whose working-time permission has the given bits (read 0, write 1).
+QStringList addActionsFor(const QList<int>& bits) {
+    SessionLife life;
+    const QString mask0 = QString::fromLatin1(PermissionMask::fromBits({0}).bytes().toBase64());
+    const QString mask1 = QString::fromLatin1(PermissionMask::fromBits({1}).bytes().toBase64());
+    life.auth.server.setActionPermissions(
+        QJsonArray{QJsonObject{{"profileactionSys", QStringLiteral("ovtime")},
+                               {"profileactionPermissionMaskRead", mask0},
+                               {"profileactionPermissionMaskWrite", mask1}}});
+    life.addUser("dora", 21, maskClaims({{4, bits}}));
+    life.seedTokensFor("dora");
+    if (!life.settled() || life.scope().read(activeTenantIdProvider).state() != 4)
+        qFatal("no session in tenant 4");
+    AppScope& scope = life.scope();
+    Watch<WorktimeDrawerCommandBarHolder> drawer = scope.watch(worktimeDrawerCommandBarControllerProvider, 4);
+    Watch<WorktimeMainCommandBarHolder> main = scope.watch(worktimeMainCommandBarControllerProvider, 4);
+    Watch<WorktimeTreeUi> tree = scope.watch(worktimeTreeUiProvider, 4);
+    QStringList out;
+    const auto note = [&out](SuperCommandBarControllerBase* controller) {
+        for (const SuperCommandbarAction& a : controller->actions())
+            if (a.isPrimary)
+                out << a.label + (a.isEnabled ? " on" : " off");
+    };
+    note(drawer->controller());
+    const std::pair<WorktimeTreeNodeType, WorktimeMainCommandKey> sections[] = {
+        {WorktimeTreeNodeType::holiday, WorktimeMainCommandKey::addHoliday},
+        {WorktimeTreeNodeType::absence, WorktimeMainCommandKey::addAbsence}};
+    for (const auto& [section, add] : sections) {
+        tree->setSelectedNode(section);
+        const CommandBarKey first(add);
+        if (!QTest::qWaitFor([&main, first] {
+                const QList<SuperCommandbarAction>& actions = main->controller()->actions();
+                return !actions.isEmpty() && actions.first().key == first;
+            }))
+            qFatal("the main bar did not follow the section");
+        note(main->controller());
+    }
+    return out;
+}
+
 } // namespace
 
 class TestWorktimeShell : public QObject {
@@ -188,6 +233,22 @@ private slots:
         QTRY_COMPARE(f.sections(), (QStringList{"Capture", "Work", "Holidays", "Absences"}));
         QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
         QTRY_COMPARE(f.labels(f.drawerBar()), QStringList{"Add hour entry"});
+    }
+
+    // Adding is offered to users who may write working time; readers see
+    // the actions disabled.
+    void addActionsFollowTheWritePermission_data() {
+        QTest::addColumn<QList<int>>("bits");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("write") << QList<int>{0, 1} << "on";
+        QTest::newRow("read") << QList<int>{0} << "off";
+    }
+    void addActionsFollowTheWritePermission() {
+        QFETCH(QList<int>, bits);
+        QFETCH(QString, state);
+        QCOMPARE(addActionsFor(bits),
+                 (QStringList{"Stundeneintrag hinzufügen " + state, "Ferieneintrag hinzufügen " + state,
+                              "Absenzeneintrag hinzufügen " + state}));
     }
 
     void failedStartUpShowsTheError() {
