@@ -20,6 +20,7 @@
 #include "modules/worktime/providers/ui/worktime_tree_ui.h"
 #include "modules/worktime/worktime_app.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
+#include "shared/controls/command_bar/widgets/super_commandbar_item.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/app_life.h"
 #include "support/session_fixture.h"
@@ -211,6 +212,13 @@ private slots:
                 a.onDropdownChanged(1);
         QTRY_COMPARE(f.labels(f.mainBar()),
                      (QStringList{"Aktuelle Woche", "Zurück", "Vor", "14.12.2026 - 20.12.2026", "Ansicht"}));
+        // On the bar itself, not only in the list.
+        for (WorktimeMainCommandKey key :
+             {WorktimeMainCommandKey::previousWeek, WorktimeMainCommandKey::weekLabel,
+              WorktimeMainCommandKey::toggleDayWeek}) {
+            QTRY_VERIFY(f.mainBar()->bar()->item(CommandBarKey(key)) &&
+                        f.mainBar()->bar()->item(CommandBarKey(key))->isVisible());
+        }
 
         // The holiday section: its page, its add action and year.
         WorkTimeDrawer* drawer = f.onScreen<WorkTimeDrawer>();

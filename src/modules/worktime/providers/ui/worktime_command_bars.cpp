@@ -117,20 +117,24 @@ QList<SuperCommandbarAction> worktimeCaptureActions(const AppLocalizations& l,
                                                 : WorktimeEntryViewModeType::day);
             },
     };
-    return {
+    QList<SuperCommandbarAction> dayActions{
         navButton(M::dayToday, std::nullopt, l.pick(u"Heute", u"Today", u"Aujourd'hui", u"Oggi"), "today", 0,
                   in.today, day),
         navButton(M::dayPrevious, kNavGroup, back(l), "chevron_left", 1, in.previous, day),
         navButton(M::dayNext, kNavGroup, forward(l), "chevron_right", 2, in.next, day),
         textAction(M::dayLabel, kNavGroup, worktimeBarDayText(in.date, l), 3, day),
+    };
+    QList<SuperCommandbarAction> weekActions{
         navButton(M::currentWeek, std::nullopt,
                   l.pick(u"Aktuelle Woche", u"Current week", u"Semaine en cours", u"Settimana corrente"),
                   "today", 0, in.today, !day),
         navButton(M::previousWeek, kNavGroup, back(l), "chevron_left", 1, in.previous, !day),
         navButton(M::nextWeek, kNavGroup, forward(l), "chevron_right", 2, in.next, !day),
         textAction(M::weekLabel, kNavGroup, worktimeBarWeekText(in.date, l), 3, !day),
-        toggle,
     };
+    // Only the shown mode's: the bar lays itself out once every listed
+    // action has been measured, which a hidden one never is.
+    return (day ? dayActions : weekActions) << toggle;
 }
 
 QList<SuperCommandbarAction> worktimeYearActions(const AppLocalizations& l, int year,
