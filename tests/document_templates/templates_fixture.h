@@ -31,9 +31,13 @@ struct TemplatesFixture : ActionsFixture {
                     templateId = int(id);
                     templateRoot = document.folder_id();
                 }
+                if (document.type() == "template" && document.orig_id() > 0 && linkedTemplateId == 0) {
+                    linkedTemplateId = int(id);
+                    linkedRoot = document.folder_id();
+                }
             }
         });
-        if (templateId == 0 || roots.size() < 3 || subFolder == 0)
+        if (templateId == 0 || roots.size() < 3 || subFolder == 0 || linkedTemplateId == 0)
             qFatal("the sample has no templates or too few root folders");
         otherRoots = roots;
         otherRoots.removeOne(templateRoot);
@@ -81,6 +85,10 @@ struct TemplatesFixture : ActionsFixture {
     QList<int> otherRoots;
     int templateId = 0;
     int templateRoot = 0;
+    // A template shown in another root folder as a link to templateId's
+    // source, and that root folder.
+    int linkedTemplateId = 0;
+    int linkedRoot = 0;
     int subFolder = 0;
 };
 

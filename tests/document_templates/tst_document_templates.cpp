@@ -71,12 +71,16 @@ private slots:
             f.scope->read(templateRootFolderAssignmentsProvider, TemplateKey{f.templateId, kTenant}));
         QVERIFY(assignments.state().hasValue());
         QList<int> offered;
+        QList<int> linkedAtStart;
         for (const TemplateRootFolderAssignment& a : assignments.state().value()) {
             offered.append(a.rootFolderId);
-            QVERIFY(!a.linked);
+            if (a.linked)
+                linkedAtStart.append(a.rootFolderId);
             QVERIFY(!a.rootFolderName.isEmpty());
         }
         QCOMPARE(offered, f.otherRoots); // never the template's own root folder
+        // The sample's linked copy of the template stands for its one link.
+        QCOMPARE(linkedAtStart, QList<int>{f.linkedRoot});
         QCOMPARE(f.net.requestsOf(communicator::DOC_QUERY_STREAM_TEMPLATE_ROOT_FOLDER_LINKS)
                      .front()
                      .query->get_id(),

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 
+#include <QLabel>
+#include <QToolButton>
+
 #include "core/time/app_clock.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "modules/event/calendar/widgets/calendar_component.h"
+#include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "support/screenshot.h"
 
 using namespace orv;
@@ -61,7 +65,8 @@ struct Shown {
     Recorded recorded;
     std::unique_ptr<CalendarComponent> calendar;
 
-    explicit Shown(std::optional<CalendarViewKind> view, const QList<AppointmentModel>& list = fixture()) {
+    explicit Shown(std::optional<CalendarViewKind> view, const QList<AppointmentModel>& list = fixture(),
+                   const std::function<void(CalendarComponentSettings&)>& more = {}) {
         if (view)
             controller.setView(*view);
         CalendarComponentSettings settings;
@@ -74,6 +79,8 @@ struct Shown {
             recorded.selections.append(d);
         };
         settings.onViewChanged = [this](const QList<QDateTime>& d) { recorded.views.append(d); };
+        if (more)
+            more(settings);
         calendar = std::make_unique<CalendarComponent>(
             &controller, std::make_shared<AppointmentListDataSource>(list), std::move(settings));
         calendar->resize(760, 600);
@@ -240,6 +247,66 @@ private slots:
             }
         }
         QVERIFY(sawMonday);
+    }
+
+    // The calendar's own bar and marks of the narrow layouts.
+    void ownBarNowLineWeekNumbersAndHeaderTaps() {
+        Shown s(CalendarViewKind::week, fixture(), [](CalendarComponentSettings& c) {
+            c.locale = QLocale(QStringLiteral("de_DE"));
+            c.headerHeight = 50;
+            c.headerDateFormat = QStringLiteral("MMMM yyyy");
+            c.showDatePickerButton = c.showTodayButton = c.showNavigationArrow = true;
+            c.allowViewNavigation = c.showCurrentTimeIndicator = c.showWeekNumber = true;
+        });
+        CalendarComponent& c = *s.calendar;
+        QWidget* bar = c.header();
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->geometry(), QRect(0, 0, 760, 50));
+        const auto button = [&](const char* name) {
+            return bar->findChild<QToolButton*>(QString::fromLatin1(name));
+        };
+        QCOMPARE(bar->findChild<QLabel*>(u"calendar-header-title"_qs)->text(), u"Oktober 2025"_qs);
+        QVERIFY(button("calendar-date-picker")->isVisible());
+        QVERIFY(button("calendar-today")->isVisible());
+        QVERIFY(!button("calendar-previous")->isVisible()); // arrows: the month only
+        // Views below the bar: the Wednesday 10:00 slot moved down by 50.
+        const QPoint slot = s.weekSlot(2, 10) + QPoint(0, 50);
+        QCOMPARE(c.hitTest(slot)->date, at(2025, 10, 15, 10));
+        QVERIFY(!c.hitTest(QPointF(300, 20)));
+        // Now is Wednesday 12:00: a line across that day only.
+        QCOMPARE(c.currentTimeLine(), QLineF(260, 50 + 40 + 22 + 12 * 20, 360, 50 + 40 + 22 + 12 * 20));
+        QCOMPARE(c.weekNumbers().size(), 1);
+        QCOMPARE(c.weekNumbers().first().second, 42);
+
+        // A tap on Friday's header shows that day.
+        QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(60 + 4 * 100 + 50, 50 + 10));
+        QCOMPARE(s.controller.view(), std::optional(CalendarViewKind::day));
+        QCOMPARE(AppDate::calendarDate(*s.controller.displayDate()), QDate(2025, 10, 17));
+        QCOMPARE(c.view(), CalendarViewKind::day);
+        QVERIFY(c.currentTimeLine().isNull()); // not today
+        QCOMPARE(bar->findChild<QLabel*>(u"calendar-header-title"_qs)->text(), u"Oktober 2025"_qs);
+
+        // The month: arrows move it, today comes back, a week number per row.
+        s.controller.setView(CalendarViewKind::month);
+        QVERIFY(button("calendar-next")->isVisible());
+        button("calendar-next")->click();
+        QCOMPARE(AppDate::calendarDate(*s.controller.displayDate()), QDate(2025, 11, 1));
+        QCOMPARE(bar->findChild<QLabel*>(u"calendar-header-title"_qs)->text(), u"November 2025"_qs);
+        QCOMPARE(c.weekNumbers().size(), 6);
+        QCOMPARE(c.weekNumbers().first().second, 44);
+        button("calendar-today")->click();
+        QCOMPARE(*s.controller.displayDate(), at(2025, 10, 15, 12));
+        // No line in the month.
+        QVERIFY(c.currentTimeLine().isNull());
+
+        // The picker's day becomes the selected and the displayed date.
+        button("calendar-date-picker")->click();
+        SuperMonthCalendar* picker = nullptr;
+        QTRY_VERIFY((picker = c.findChild<SuperMonthCalendar*>()) && picker->isVisible());
+        QTest::mouseClick(picker, Qt::LeftButton, {}, picker->dayRect(QDate(2025, 10, 22)).center());
+        QTRY_COMPARE(s.controller.selectedDate(), std::optional(at(2025, 10, 22)));
+        QCOMPARE(s.controller.displayDate(), std::optional(at(2025, 10, 22)));
+        QCOMPARE(s.recorded.selections.last(), std::optional(at(2025, 10, 22)));
     }
 
     void paintsColoursAndWeekendShading() {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include "core/config/app_config.h"
 #include "core/l10n/app_locale.h"
@@ -16,8 +17,9 @@
 #include "modules/event/presentation/calendar_area/events_main_command_bar.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_main_notifier.h"
-#include "shared/controls/command_bar/command_bar_date_label.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
+
+Q_DECLARE_METATYPE(orv::AppLanguage)
 
 using namespace orv;
 
@@ -133,12 +135,46 @@ private slots:
         QCOMPARE(f.area->currentView(), CalendarViewKind::month);
         QVERIFY(qobject_cast<EventMonthView*>(f.area->content()));
         QTRY_COMPARE(f.dropdown(), 3);
-        QTRY_COMPARE(f.pickerLabel(), formatCommandBarDateLabel(QDate(2025, 12, 10), CalendarViewKind::month,
-                                                                defaultDateLocaleName()));
+        QTRY_COMPARE(f.pickerLabel(), QStringLiteral("December 2025"));
         // The month stored its 42 dates from Monday 1 December.
         QTRY_VERIFY(f.area->visibleDates().count(CalendarViewKind::month));
         QCOMPARE(f.area->visibleDates().at(CalendarViewKind::month).size(), 42);
         QCOMPARE(f.area->visibleDates().at(CalendarViewKind::month).first(), at(2025, 12, 1));
+    }
+
+    void pickerLabelIsInTheAppLanguage_data() {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("nextDay");
+        QTest::newRow("de") << AppLanguage::de << QStringLiteral("Dezember 2025")
+                            << QStringLiteral("10. Dezember 2025") << QStringLiteral("11. Dezember 2025");
+        QTest::newRow("en") << AppLanguage::en << QStringLiteral("December 2025")
+                            << QStringLiteral("December 10, 2025") << QStringLiteral("December 11, 2025");
+        QTest::newRow("fr") << AppLanguage::fr << QStringLiteral("décembre 2025")
+                            << QStringLiteral("10 décembre 2025") << QStringLiteral("11 décembre 2025");
+        QTest::newRow("it") << AppLanguage::it << QStringLiteral("dicembre 2025")
+                            << QStringLiteral("10 dicembre 2025") << QStringLiteral("11 dicembre 2025");
+    }
+
+    // The system speaks Swedish; every way the label changes (the calendar's
+    // report, the view dropdown, the step buttons) writes the app's language.
+    void pickerLabelIsInTheAppLanguage() {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, month);
+        QFETCH(QString, day);
+        QFETCH(QString, nextDay);
+        const QLocale system;
+        QLocale::setDefault(QLocale(QStringLiteral("sv_SE")));
+        const auto restore = qScopeGuard([system] { QLocale::setDefault(system); });
+        Fixture f;
+        f.scope.read(appLocaleProvider).set(language);
+        QVERIFY(f.show());
+        QTRY_COMPARE(f.pickerLabel(), month);
+        QVERIFY(f.choose(CalendarViewType::day));
+        QTRY_COMPARE(f.pickerLabel(), day);
+        f.action(Key::nextButton).onPressed();
+        QTRY_COMPARE(f.pickerLabel(), nextDay);
     }
 
     void doubleClicksAndHeldPressesOpenFreeSlotsOnly() {

@@ -166,6 +166,106 @@ private slots:
         QVERIFY(!text(month, "appointment-notes"));
     }
 
+    // What the narrow layouts' tile fits into its area, as numbers.
+    void mobileContentByTheArea_data() {
+        QTest::addColumn<double>("w");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("weekLabel");
+        QTest::addColumn<int>("titleLines"); // the title's own lines
+        QTest::addColumn<bool>("showTime");
+        QTest::addColumn<bool>("showIcon");
+        QTest::addColumn<int>("shownTitleLines");
+        QTest::addColumn<int>("noteLines");
+        QTest::addColumn<double>("titleWidth"); // the width the title was measured at
+
+        QTest::newRow("80 wide: no time, icon beside the title")
+            << 80.0 << 60.0 << 1.0 << false << 1 << false << true << 1 << 0 << 68.0;
+        QTest::newRow("95 wide shows the time")
+            << 95.0 << 60.0 << 1.0 << false << 1 << true << true << 1 << 2 << 95.0;
+        QTest::newRow("a week label needs 140")
+            << 139.0 << 60.0 << 1.0 << true << 1 << false << true << 1 << 2 << 127.0;
+        QTest::newRow("too low for time and title")
+            << 200.0 << 29.0 << 1.0 << false << 3 << false << true << 2 << 0 << 188.0;
+        // 100 high: (100 - 15.2 - 3 x 14.4 - 2) / 13.2 = 3, at most 2.
+        QTest::newRow("tall and wide: three title lines, two of notes")
+            << 200.0 << 100.0 << 1.0 << false << 3 << true << true << 3 << 2 << 200.0;
+        // 40 high: the title gets floor((40 - 15.2) / 14.4) = 1 line, notes none.
+        QTest::newRow("low: the title cut to what fits")
+            << 200.0 << 40.0 << 1.0 << false << 3 << true << true << 1 << 0 << 200.0;
+        QTest::newRow("text scaling 2 hides the time at 150")
+            << 150.0 << 120.0 << 2.0 << false << 2 << false << true << 2 << 2 << 138.0;
+    }
+    void mobileContentByTheArea() {
+        QFETCH(double, w);
+        QFETCH(double, h);
+        QFETCH(double, scale);
+        QFETCH(bool, weekLabel);
+        QFETCH(int, titleLines);
+        QFETCH(bool, showTime);
+        QFETCH(bool, showIcon);
+        QFETCH(int, shownTitleLines);
+        QFETCH(int, noteLines);
+        QFETCH(double, titleWidth);
+        double measuredAt = -1;
+        const auto c =
+            EventAppointmentTile::mobileContent(w, h, scale, weekLabel, true, true, [&](double width) {
+                measuredAt = width;
+                return titleLines;
+            });
+        QCOMPARE(c.showTime, showTime);
+        QCOMPARE(c.showIcon, showIcon);
+        QCOMPARE(c.titleLines, shownTitleLines);
+        QCOMPARE(c.noteLines, noteLines);
+        QCOMPARE(measuredAt, titleWidth);
+    }
+
+    // The tile as drawn on the narrow layouts.
+    void mobileTiles() {
+        AppointmentModel series = appointment(at(2025, 10, 15, 9), at(2025, 10, 15, 10));
+        series.recurrencePattern = u"FREQ=WEEKLY"_qs;
+        series.description = u"Noten mitbringen"_qs;
+        EventAppointmentTile narrow(area(series, 60, 80), CalendarViewKind::week, {}, 1.0, true);
+        narrow.resize(80, 60);
+        QVERIFY(!text(narrow, "appointment-time"));
+        auto* titleRow = narrow.findChild<QWidget*>(u"appointment-title-row"_qs);
+        QVERIFY(titleRow);
+        QVERIFY(titleRow->findChild<QLabel*>(u"appointment-repeat"_qs));
+        QVERIFY(!text(narrow, "appointment-notes")); // notes need 90
+
+        AppointmentModel long_ = appointment(at(2025, 10, 15, 9), at(2025, 10, 15, 10, 30));
+        long_.name = u"Sitzung des Kirchgemeinderats mit den Delegierten der Pfarreien und Gäste"_qs;
+        long_.description = u"Traktanden: Budget, Renovation der Orgel, Kollekten, Verschiedenes und "
+                            u"ein Ausblick auf das kommende Jahr"_qs;
+        EventAppointmentTile tall(area(long_, 140, 188), CalendarViewKind::week, {}, 1.0, true);
+        tall.resize(188, 140);
+        tall.show();
+        TileText* time = text(tall, "appointment-time");
+        QVERIFY(time);
+        QCOMPARE(time->text(), u"09:00 – 10:30"_qs);
+        QVERIFY(!tall.findChild<QWidget*>(u"appointment-line"_qs));
+        TileText* title = text(tall, "appointment-title");
+        TileText* notes = text(tall, "appointment-notes");
+        QVERIFY(title && notes);
+        QTRY_VERIFY(title->width() > 150);
+        // As the rule computes them for 180 by 134 inside the padding.
+        const auto expected = EventAppointmentTile::mobileContent(
+            180, 134, 1.0, false, false, true, [&](double) { return int(title->shownLines().size()); });
+        QCOMPARE(title->shownLines().size(), qsizetype(expected.titleLines));
+        QVERIFY(expected.titleLines >= 2);
+        QCOMPARE(notes->shownLines().size(), qsizetype(expected.noteLines));
+        QCOMPARE(expected.noteLines, 2);
+        QVERIFY(notes->shownLines().last().endsWith(QChar(0x2026)));
+
+        // In the schedule the week label leads the time.
+        EventAppointmentTile row(area(long_, 72, 300), CalendarViewKind::schedule, {}, 1.0, true);
+        QVERIFY(text(row, "appointment-time"));
+        QCOMPARE(text(row, "appointment-time")->text(), u"KW 42  09:00 – 10:30"_qs);
+        // The month keeps the compact line.
+        EventAppointmentTile month(area(long_, 24, 300), CalendarViewKind::month, {}, 1.0, true);
+        QVERIFY(month.findChild<QWidget*>(u"appointment-line"_qs));
+    }
+
     void scheduleRowsOfAMultiDayAppointment() {
         // Monday 13 to Wednesday 15 October 2025.
         const AppointmentModel a = appointment(at(2025, 10, 13, 9), at(2025, 10, 15, 17));

@@ -212,6 +212,97 @@ private slots:
         QCOMPARE(f.builds, builds);
     }
 
+    void weekHeading_data() {
+        QTest::addColumn<QList<QDateTime>>("dates");
+        QTest::addColumn<QString>("text");
+        QList<QDateTime> turn;
+        for (int i = 0; i < 7; ++i)
+            turn.append(AppDate::addDays(at(2025, 12, 29), i));
+        QTest::newRow("2025-12-29 to 2026-01-04") << turn << u"KW 1"_qs;
+        const QList<QDateTime> february = monthDates(QDate(2027, 2, 10));
+        QCOMPARE(february.first(), at(2027, 2, 1));
+        QCOMPARE(february.last(), at(2027, 3, 14));
+        QTest::newRow("the 42 dates of February 2027") << february << u"KW 5 \u2013 KW 10"_qs;
+        QTest::newRow("one day") << QList<QDateTime>{at(2025, 2, 3)} << u"KW 6"_qs;
+    }
+    void weekHeading() {
+        QFETCH(QList<QDateTime>, dates);
+        QFETCH(QString, text);
+        EventCalendarWeekHeading heading(dates);
+        QCOMPARE(heading.text(), text);
+        QCOMPARE(heading.height(), 32);
+        QCOMPARE(
+            CalendarTexts::weekHeading(AppLocalizations::of(AppLanguage::en), dates.first(), dates.last()),
+            QString(text).replace(u"KW"_qs, u"CW"_qs));
+    }
+
+    void mobileScheduleItems() {
+        QCOMPARE(EventAgendaView::itemHeight(1.0, true), 72.0);
+        QCOMPARE(EventAgendaView::itemHeight(2.0, true), 55.2 * 2 + 12);
+        Fixture f;
+        EventAgendaView agenda(f.builder(), 1.0, true);
+        auto* component = agenda.findChild<CalendarComponent*>();
+        QVERIFY(component);
+        QVERIFY(!agenda.findChild<EventCalendarWeekHeading*>());
+    }
+
+    // Narrow layouts: six weeks with dots, the selected day's list of line
+    // + 6 high rows below them, the heading above, no rail.
+    void mobileMonth() {
+        QList<AppointmentModel> list;
+        for (int i = 0; i < 4; ++i)
+            list.append(appointment(i + 1, at(2025, 10, 15, 8 + i), at(2025, 10, 15, 9 + i)));
+        list.append(appointment(9, at(2025, 10, 20, 8), at(2025, 10, 20, 9)));
+        Fixture f(list);
+        f.controller.setSelectedDate(at(2025, 10, 15));
+        EventMonthView view(monthDates(QDate(2025, 10, 15)), f.source, &f.controller, f.newAppointment(),
+                            f.builder(), 1.0, &f.clock, true);
+        view.resize(400, 900);
+        view.show();
+        QTRY_VERIFY(view.calendar());
+        QCOMPARE(view.rows(), 6);
+        QVERIFY(!view.findChild<QWidget*>(u"month-week-rail"_qs));
+        QVERIFY(railLabels(view, "month-week-rail").isEmpty());
+        auto* heading = view.findChild<EventCalendarWeekHeading*>();
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), u"KW 40 \u2013 KW 45"_qs);
+        QCOMPARE(view.viewportHeight(), 900.0 - 32);
+        QCOMPARE(view.calendar()->height(), 900 - 32);
+        QCOMPARE(view.calendar()->width(), 400);
+
+        auto* component = qobject_cast<CalendarComponent*>(view.calendar());
+        QVERIFY(component);
+        // The selected day's four appointments are the list's rows, each line + 6 high.
+        const QList<CalendarAppointmentDetails> rows = component->appointmentAreas();
+        QCOMPARE(rows.size(), 4);
+        for (const CalendarAppointmentDetails& r : rows)
+            QCOMPARE(r.bounds.height(), 18 + 6 - 4.0);
+        QVERIFY(rows.first().bounds.top() >= component->height() - 300);
+        // Another day selected: its list.
+        f.controller.setSelectedDate(at(2025, 10, 20));
+        QTRY_COMPARE(component->appointmentAreas().size(), 1);
+        QCOMPARE(component->appointmentAreas().first().appointments.first().id, 9);
+        // A tap on a dot's cell is the cell's: it selects the day.
+        const auto hit = component->hitTest(QPointF(component->width() * 2.5 / 7, 100));
+        QVERIFY(hit);
+        QCOMPARE(hit->element, CalendarElement::calendarCell);
+    }
+
+    void mobileTimeGrid() {
+        const QDateTime day = at(2025, 2, 3);
+        Fixture f({appointment(1, at(2025, 2, 3, 9), at(2025, 2, 3, 10))}, CalendarViewKind::day, day);
+        EventTimeGridView view(CalendarViewKind::day, {day}, f.source, f.builder(), 1.0, true);
+        view.resize(400, 700);
+        view.show();
+        QTRY_VERIFY(view.calendar());
+        QVERIFY(!view.findChild<QWidget*>(u"time-grid-week-rail"_qs));
+        auto* heading = view.findChild<EventCalendarWeekHeading*>();
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), u"KW 6"_qs);
+        QTRY_COMPARE(view.calendar()->height(), 700 - 32);
+        QCOMPARE(view.calendar()->width(), 400);
+    }
+
     void monthCell() {
         Fixture f;
         f.controller.setView(CalendarViewKind::month);

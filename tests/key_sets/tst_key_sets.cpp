@@ -12,6 +12,7 @@
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
+#include "core/widgets/elided_label.h"
 #include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
@@ -19,7 +20,6 @@
 #include "modules/key_management/helpers/key_drawer_rows.h"
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
 #include "shared/dialogs/widgets/app_dialog.h"
-#include "core/widgets/elided_label.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 
@@ -115,7 +115,8 @@ private slots:
         const QList<KeyDrawerRow> all = keyDrawerRows(keys, list, key(4, "A"), ActiveDataViewMode::allData);
         QCOMPARE(numbers(all), (QStringList{"10", "9", "A", "Z", "a"}));
         QCOMPARE(all[1].countText(), QStringLiteral("3 / 5"));
-        QCOMPARE(all[0].countText(), QStringLiteral("-1 / 2"));
+        // Three out of a set of two: none free, not a negative count.
+        QCOMPARE(all[0].countText(), QStringLiteral("0 / 2"));
         QVERIFY(all[2].selected);
         // Inactive and fully returned sets are struck through; one never
         // handed out ("a") is not.

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -220,6 +221,64 @@ private slots:
         delete h.host();
         QTRY_VERIFY(!panel);
         QCOMPARE(h.closed, 2);
+    }
+
+    // The panel is as tall as what it shows, once its rows are laid out
+    // and styled, in each form typing passes through.
+    void panelHeightFollowsItsContent() {
+        Host h;
+        h.focusWithShortcut();
+        QTRY_VERIFY(h.host()->panel() && h.host()->panel()->findChild<QuickResultPanel*>());
+        const auto* quick = h.host()->panel()->findChild<QuickResultPanel*>();
+        // As tall as its content wants inside the border, and its list
+        // needs no scrolling, unless the panel stopped at its highest.
+        const auto settlesAtItsContent = [&] {
+            return QTest::qWaitFor(
+                [&] {
+                    const QFrame* panel = h.host()->panel();
+                    const QMargins border = panel->contentsMargins();
+                    const int wanted = quick->sizeHint().height() + border.top() + border.bottom();
+                    const auto* list = quick->findChild<QScrollArea*>();
+                    return panel->height() == std::min(wanted, SearchPanelOverlay::kMaxPanelHeight) &&
+                           (panel->height() == SearchPanelOverlay::kMaxPanelHeight || !list ||
+                            !list->isVisible() ||
+                            list->viewport()->height() >= list->widget()->sizeHint().height());
+                },
+                15000);
+        };
+        QCOMPARE(quick->form(), QuickResultPanel::Form::recent);
+        QVERIFY(settlesAtItsContent());
+        const int recentHeight = h.host()->panel()->height();
+
+        h.f.life.gateway.reply(kPersonSearch, personHits({"Keller", "Zaugg", "Meier"}));
+        QTest::keyClicks(h.edit(), QStringLiteral("Ann"));
+        QTRY_COMPARE_WITH_TIMEOUT(quick->form(), QuickResultPanel::Form::hits, 15000);
+        QVERIFY(settlesAtItsContent());
+        QVERIFY(h.host()->panel()->height() > recentHeight);
+
+        h.f.life.gateway.reply(kPersonSearch, personHits({"Keller"}));
+        QTest::keyClick(h.edit(), 'a');
+        QTRY_VERIFY_WITH_TIMEOUT(h.state().query() == QStringLiteral("Anna") && !h.state().isLoading(),
+                                 15000);
+        QCOMPARE(quick->tiles().size(), 1);
+        QVERIFY(settlesAtItsContent());
+
+        // Hits that follow hits with no wait between: the list grows in place.
+        const QList<ResultEntry> one = h.state().quickResults();
+        QList<ResultEntry> three = one;
+        for (const char* last : {"Zaugg", "Meier"}) {
+            PersonSummaryModel person;
+            person.id = int(three.size()) + 1;
+            person.firstName = QStringLiteral("Anna");
+            person.lastName = QString::fromLatin1(last);
+            three.append(ResultPersonModel::fromModel(person));
+        }
+        h.n->put(h.state().copyWith({.quickResults = three}));
+        QCOMPARE(quick->tiles().size(), 3);
+        QVERIFY(settlesAtItsContent());
+        h.n->put(h.state().copyWith({.quickResults = one}));
+        QCOMPARE(quick->tiles().size(), 1);
+        QVERIFY(settlesAtItsContent());
     }
 
     void twoOpeningsMakeOnePanel() {

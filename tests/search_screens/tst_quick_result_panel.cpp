@@ -100,6 +100,16 @@ struct PanelHost {
     }
 };
 
+// The members panel shown over a built state that searches at once.
+struct ShownPanel {
+    Fixture f;
+    UiContext ui{f.life.root, UiContext::Options{true, Brightness::light}};
+    PanelHost host{f};
+    ProbeNotifier& n = f.open(kMembers);
+
+    ShownPanel() { n.setDebounceInterval(std::chrono::milliseconds(0)); }
+};
+
 } // namespace
 
 class TestQuickResultPanel : public QObject {
@@ -212,13 +222,68 @@ private slots:
         QCOMPARE(host.selected.size(), 1);
     }
 
+    // Typing runs one quick search after the other: a hit that looks as
+    // before keeps its tile, a changed one gets a new tile, and a tap
+    // reports the hit the state holds now.
+    void newHitsRefillOnlyTheTilesThatChanged() {
+        ShownPanel shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host.window));
+        Fixture& f = shown.f;
+        PanelHost& host = shown.host;
+        ProbeNotifier& n = shown.n;
+
+        f.life.gateway.reply(kPersonSearch, personHits({"Neu", "Nord", "Ost"}));
+        n.setQuery(QStringLiteral("an"));
+        QTRY_COMPARE_WITH_TIMEOUT(host.panel->form(), QuickResultPanel::Form::hits, 15000);
+        const QList<ResultTileBuilder*> first = host.panel->tiles();
+        QCOMPARE(first.size(), 3);
+
+        const struct {
+            QStringList lastNames;
+            QList<bool> kept; // per tile: the former one stayed
+        } steps[] = {
+            {{"Neu", "Nord", "Ost"}, {true, true, true}},
+            {{"Neu", "West", "Ost"}, {true, false, true}},
+            {{"Neu"}, {true}},
+            {{"Neu", "Nord"}, {true, false}},
+        };
+        QString query = QStringLiteral("an");
+        for (const auto& step : steps) {
+            const QList<ResultTileBuilder*> before = host.panel->tiles();
+            f.life.gateway.reply(kPersonSearch, personHits(step.lastNames));
+            query.append(u'n');
+            n.setQuery(query);
+            QTRY_VERIFY_WITH_TIMEOUT(valueOf(n).query() == query && !valueOf(n).isLoading(), 15000);
+            QCOMPARE(host.panel->form(), QuickResultPanel::Form::hits);
+            const QList<ResultTileBuilder*> tiles = host.panel->tiles();
+            QCOMPARE(tiles.size(), step.lastNames.size());
+            QStringList expected{QStringLiteral("Top Ergebnisse")};
+            for (qsizetype i = 0; i < tiles.size(); ++i) {
+                QCOMPARE(tiles[i] == before.value(i), step.kept[i]);
+                expected.append(QStringLiteral("Anna ") + step.lastNames[i]);
+                QCOMPARE(tiles[i]->tile()->titleLabel()->text(), expected.constLast());
+            }
+            // Nothing else shows, no former tile either.
+            QStringList shown = visibleTexts(*host.panel);
+            shown.sort();
+            expected.sort();
+            QCOMPARE(shown, expected);
+        }
+
+        // The first tile was kept all along; its tap reports the state's hit.
+        QCOMPARE(host.panel->tiles()[0], first[0]);
+        QVERIFY(laidOut(first[0]->tile()));
+        QTest::mouseClick(first[0]->tile(), Qt::LeftButton);
+        QCOMPARE(host.selected.size(), 1);
+        QCOMPARE(host.selected[0], valueOf(n).quickResults()[0]);
+    }
+
     void aRecentSearchOfOneCharacterStartsNoSearch() {
-        Fixture f;
-        UiContext ui{f.life.root, UiContext::Options{true, Brightness::light}};
-        PanelHost host(f);
-        ProbeNotifier& n = f.open(kMembers);
-        n.setDebounceInterval(0ms);
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        ShownPanel shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host.window));
+        Fixture& f = shown.f;
+        PanelHost& host = shown.host;
+        ProbeNotifier& n = shown.n;
         // "B " is one character once trimmed: no query, so no search.
         n.put(SearchInputState(std::nullopt, valueOf(n).availableCategories(), {},
                                {recentPerson(QStringLiteral("B"))}));

@@ -3,6 +3,7 @@
 #include "command_bar_widgets_fixture.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "core/widgets/window_translucency.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/controls/command_bar/widgets/command_bar_date_picker.h"
 
@@ -45,6 +46,8 @@ private slots:
     void overflowEntriesRunTheirCommands();
     void datePickerInTheOverflowMenu();
     void disposedControllerStopsTheBar();
+    void disabledDropdownInTheMenuWithAndWithoutCompositing_data();
+    void disabledDropdownInTheMenuWithAndWithoutCompositing();
 
 private:
     std::unique_ptr<LightUi> m_ui;
@@ -248,6 +251,53 @@ void TestSuperCommandbar::disposedControllerStopsTheBar() {
     QVERIFY(!w.bar->overflowButton()->isVisible());
     w.bar->overflowButton()->openMenu();
     QVERIFY(!w.bar->overflowButton()->menu());
+}
+
+void TestSuperCommandbar::disabledDropdownInTheMenuWithAndWithoutCompositing_data() {
+    QTest::addColumn<bool>("compositing");
+    QTest::newRow("compositing") << true;
+    QTest::newRow("no compositing") << false;
+}
+
+// Without compositing the menu draws no see-through shadow (it would be
+// black): a square panel fills its window. Either way the disabled
+// dropdown in it is no dark box but a light one like the panel.
+void TestSuperCommandbar::disabledDropdownInTheMenuWithAndWithoutCompositing() {
+    QFETCH(bool, compositing);
+    overrideTopLevelTranslucency(compositing);
+    const auto restore = qScopeGuard([] { overrideTopLevelTranslucency(std::nullopt); });
+    QStringList log;
+    QList<SuperCommandbarAction> actions = documentActions(&log);
+    actions[5].isEnabled = false;
+    actions[5].priority = CommandBarPriority::alwaysOverflow;
+    BarWindow w(actions, 1000);
+    QVERIFY(settle(w));
+    OverflowMenuButton* more = w.bar->overflowButton();
+    more->openMenu();
+    CommandBarOverflowMenu* menu = more->menu();
+    QVERIFY(menu);
+    QComboBox* view = nullptr;
+    for (SuperCommandbarItem* item : menu->items())
+        view = item->dropdown() ? item->dropdown() : view;
+    QVERIFY(view && !view->isEnabled());
+
+    QCOMPARE(menu->testAttribute(Qt::WA_TranslucentBackground), compositing);
+    QCOMPARE(menu->panelGeometry() == menu->geometry(), !compositing);
+    const QImage image = menu->grab().toImage();
+    saveScreenshot(image, compositing ? QStringLiteral("overflow-menu-disabled-dropdown")
+                                      : QStringLiteral("overflow-menu-without-compositing"));
+    // The window's corner: shadow fading out, or the opaque panel.
+    QCOMPARE(image.pixelColor(0, 0).alpha() == 255, !compositing);
+
+    const QRect box(view->mapTo(menu, QPoint(0, 0)), view->size());
+    const int panel = qGray(image.pixelColor(box.left() - 4, box.center().y()).rgb());
+    int likePanel = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            likePanel += std::abs(qGray(image.pixel(x, y)) - panel) < 40 ? 1 : 0;
+    QVERIFY2(likePanel * 2 > box.width() * box.height(),
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(likePanel).arg(box.width() * box.height())));
+    menu->close();
 }
 
 QTEST_MAIN(TestSuperCommandbar)

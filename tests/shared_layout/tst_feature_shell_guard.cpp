@@ -380,6 +380,15 @@ private slots:
         QTRY_VERIFY(!page->drawerPanel()->isVisible());
     }
 
+    // A module's other pages are full pages at any width.
+    void theOwnPathRuleFramesOnlyTheModulesOwnPage() {
+        for (int width : {600, 899, 900, 1600}) {
+            QVERIFY(showsModuleShell(ModuleShellRule::ownPath, width, u"/events"_qs, u"/events"_qs));
+            QVERIFY(!showsModuleShell(ModuleShellRule::ownPath, width, u"/events/appointment/0"_qs,
+                                      u"/events"_qs));
+        }
+    }
+
     void aModulePageShowsItsShellWhereItsRouteWantsIt_data() {
         QTest::addColumn<ModuleShellRule>("rule");
         QTest::addColumn<QString>("path");

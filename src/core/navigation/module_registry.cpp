@@ -10,6 +10,8 @@ bool showsModuleShell(ModuleShellRule rule, int windowWidth, const QString& path
         return true;
     case ModuleShellRule::wideOrOwnPath:
         return windowWidth >= kModuleShellMinWidth || path == modulePath;
+    case ModuleShellRule::ownPath:
+        return path == modulePath;
     }
     return true;
 }

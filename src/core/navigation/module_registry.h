@@ -26,6 +26,9 @@ enum class ModuleShellRule {
     // Inside the shell while the window is at least kModuleShellMinWidth
     // wide or the location is the module's own path; else the bare page.
     wideOrOwnPath,
+    // Inside the shell at the module's own path only; the module's other
+    // pages are full pages of their own.
+    ownPath,
 };
 
 inline constexpr int kModuleShellMinWidth = 900;

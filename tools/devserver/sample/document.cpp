@@ -329,6 +329,7 @@ private:
         }
         if (original)
             store(original->second + " (Verknüpfung)", kKinds[0], int(original->first));
+        seedTemplateLinks(m_records, m_tenant.id);
     }
 
     // A picture in the first folder, for the image preview. Last and drawn

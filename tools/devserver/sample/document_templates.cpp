@@ -228,6 +228,22 @@ StoreAnswer setShare(Records& records, const StoreCall& call) {
 
 } // namespace
 
+void seedTemplateLinks(Records& records, int tenantId) {
+    for (const auto& [id, any] : records.all(tenantId, kDocumentKind)) {
+        ProtoDocument linked;
+        if (!any.UnpackTo(&linked) || linked.type() != kTemplateType || linked.orig_id() <= 0)
+            continue;
+        document::ProtoSetTemplateRootFolderLinksRequest links;
+        if (const auto* stored = records.find(tenantId, kLinksKind, linked.orig_id()))
+            stored->UnpackTo(&links);
+        links.set_template_document_id(linked.orig_id());
+        if (std::find(links.root_folder_ids().begin(), links.root_folder_ids().end(), linked.folder_id()) ==
+            links.root_folder_ids().end())
+            links.add_root_folder_ids(int(linked.folder_id()));
+        records.put(tenantId, kLinksKind, linked.orig_id(), wire::pack(links));
+    }
+}
+
 void installDocumentTemplateSample(RecordStore& store, FileTransfers& files) {
     store.onQueryStream(communicator::DOC_QUERY_STREAM_TEMPLATE_ROOT_FOLDER_LINKS, &templateLinks);
     store.onCommand(communicator::DOC_COMMAND_SET_TEMPLATE_ROOT_FOLDER_LINKS, &setTemplateLinks);

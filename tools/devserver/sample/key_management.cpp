@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <limits>
+
 #include <QBuffer>
 #include <QDate>
 #include <QImage>
@@ -362,6 +365,40 @@ struct Seeder {
     }
 };
 
+// When a piece of a set is out: from its issue to its return (open loans
+// never end).
+struct Loan {
+    qint64 from = 0;
+    qint64 until = 0;
+
+    bool overlaps(const Loan& other) const { return from < other.until && other.from < until; }
+    bool covers(qint64 at) const { return from <= at && at < until; }
+};
+
+// The loans of one set so far.
+struct KeyLoans {
+    int pieces = 0;
+    std::vector<Loan> out;
+
+    // Whether a piece is free for the whole loan. The number of pieces out
+    // only rises where a loan starts, so those instants are enough.
+    bool fits(const Loan& loan) const {
+        std::vector<const Loan*> overlapping;
+        for (const Loan& other : out)
+            if (other.overlaps(loan))
+                overlapping.push_back(&other);
+        std::vector<qint64> starts{loan.from};
+        for (const Loan* other : overlapping)
+            if (other->from > loan.from)
+                starts.push_back(other->from);
+        return std::all_of(starts.cbegin(), starts.cend(), [&](qint64 at) {
+            const auto busy = std::count_if(overlapping.cbegin(), overlapping.cend(),
+                                            [at](const Loan* other) { return other->covers(at); });
+            return busy < pieces;
+        });
+    }
+};
+
 // Key-set numbers as parishes write them: plain numbers (9 before 10),
 // letters in both cases, and a few with a prefix.
 std::string keyNumber(int index) {
@@ -383,24 +420,42 @@ void seed(Seeder& s, const SampleOptions& options, const QDate& today) {
     const int keyCount = options.large ? 2000 : 40;
     const int distributionCount = options.large ? 50000 : 600;
     std::vector<int> keys;
+    std::vector<KeyLoans> loans;
     for (int i = 0; i < keyCount; ++i) {
         const std::string name = kKeyNames[i % int(std::size(kKeyNames))];
+        const int type = types[size_t(s.pick(int(types.size())))];
+        const int pieces = 2 + s.pick(12);
         // Every tenth set is no longer in use.
         keys.push_back(s.key(keyNumber(i),
-                             name + (i >= int(std::size(kKeyNames)) ? " " + std::to_string(i) : ""),
-                             types[size_t(s.pick(int(types.size())))], i % 10 != 7, 2 + s.pick(12)));
+                             name + (i >= int(std::size(kKeyNames)) ? " " + std::to_string(i) : ""), type,
+                             i % 10 != 7, pieces));
+        loans.push_back({pieces, {}});
     }
 
-    // Issued over the last six years; about a quarter still out.
+    // Issued over the last six years; about a quarter still out. A set
+    // never has more pieces out than it holds: a loan that does not fit
+    // its drawn set goes to one of the next few sets with a piece free all
+    // that time, or is not made.
+    constexpr size_t kSetsTried = 8;
     const qint64 dayMs = 86400000;
     const qint64 end =
         AppTime::toProtoMillis(AppTime::dateTime(today.year(), today.month(), today.day(), 12));
     const qint64 span = 6 * 365;
+    int serial = 0;
     for (int i = 0; i < distributionCount; ++i) {
         const qint64 issued = end - qint64(s.pick(int(span))) * dayMs - qint64(s.pick(8 * 3600)) * 1000;
         const bool open = s.pick(4) == 0;
         const qint64 returned = open ? 0 : std::min(end, issued + qint64(1 + s.pick(700)) * dayMs);
-        s.distribution(keys[size_t(s.pick(int(keys.size())))], i + 1, issued, returned, uses);
+        const size_t drawn = size_t(s.pick(int(keys.size())));
+        const Loan loan{issued, open ? std::numeric_limits<qint64>::max() : returned};
+        for (size_t step = 0; step < std::min(keys.size(), kSetsTried); ++step) {
+            const size_t k = (drawn + step) % keys.size();
+            if (!loans[k].fits(loan))
+                continue;
+            loans[k].out.push_back(loan);
+            s.distribution(keys[k], ++serial, issued, returned, uses);
+            break;
+        }
     }
 
     // The first sets open rooms of the events sample.

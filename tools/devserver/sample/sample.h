@@ -13,6 +13,7 @@ namespace orv::devserver {
 
 class FileTransfers;
 class RecordStore;
+class Records;
 
 struct SampleOptions {
     // The sizes of a large parish instead of a small one.
@@ -59,6 +60,9 @@ void installDocumentRightsSample(RecordStore& store);
 // Template links to further root folders, documents made from templates,
 // and shares of root folders with the other sample tenants.
 void installDocumentTemplateSample(RecordStore& store, FileTransfers& files);
+// Records, for each seeded linked template, its root folder among the links
+// of its source template, so that the link answers agree with the seed.
+void seedTemplateLinks(Records& records, int tenantId);
 // Key sets, their distributions and room assignments, the text options,
 // the receipt template, and the receipts and lists the server makes.
 void installKeyManagementSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -16,6 +17,24 @@ namespace {
 
 constexpr double kFloatScale = 0.75;
 constexpr int kLabelGap = 4;
+
+// The width of a label text in a font. Forms show the same few labels
+// again and again, and measuring one shapes its text anew, so the widths
+// are kept for the program's life (a handful of texts per font and
+// language; the cache starts over should it ever grow large).
+int labelWidth(const QFont& font, const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    static QHash<QString, int> widths;
+    const QString key = font.key() + QChar(u'\n') + text;
+    if (const auto found = widths.constFind(key); found != widths.cend())
+        return *found;
+    if (widths.size() >= 512)
+        widths.clear();
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    widths.insert(key, width);
+    return width;
+}
 
 } // namespace
 
@@ -84,6 +103,8 @@ bool AppTextField::isLabelFloating() const {
 }
 
 QRect AppTextField::labelGeometry() const {
+    if (m_labelPending)
+        const_cast<AppTextField*>(this)->layoutLabel();
     return m_label->geometry();
 }
 
@@ -104,18 +125,27 @@ QAction* AppTextField::addTrailingAction(const QIcon& icon, const QString& toolT
 void AppTextField::restyle() {
     const AppThemeData& theme = BuildContextX::theme(this);
     const TextStyle input = theme.textTheme.bodyLarge;
-    m_edit->setFont(toQFont(input));
+    m_restingFont = toQFont(input);
+    m_floatingFont = toQFont(input.withSize(input.fontSize * kFloatScale, 1));
+    m_floatingHeight = QFontMetrics(m_floatingFont).height();
+    m_edit->setFont(m_restingFont);
     applyTextStyle(m_error, theme.inputDecoration.errorStyle);
     // Half the floating label stands above the field's border.
-    const int floatHeight = QFontMetrics(toQFont(input.withSize(input.fontSize * kFloatScale, 1))).height();
-    layout()->setContentsMargins(0, (floatHeight + 1) / 2, 0, 0);
+    layout()->setContentsMargins(0, (m_floatingHeight + 1) / 2, 0, 0);
     placeLabel();
 }
 
 void AppTextField::placeLabel() {
-    const AppThemeData& theme = BuildContextX::theme(this);
-    const InputDecorationSettings& in = theme.inputDecoration;
-    const TextStyle input = theme.textTheme.bodyLarge;
+    if (!isVisible()) {
+        m_labelPending = true;
+        return;
+    }
+    layoutLabel();
+}
+
+void AppTextField::layoutLabel() {
+    m_labelPending = false;
+    const InputDecorationSettings& in = BuildContextX::theme(this).inputDecoration;
     const bool floating = isLabelFloating();
     const bool error = !m_errorText.isEmpty();
 
@@ -126,17 +156,14 @@ void AppTextField::placeLabel() {
 
     const QRect edit = m_edit->geometry();
     if (floating) {
-        const QFont font = toQFont(input.withSize(input.fontSize * kFloatScale, 1));
-        const QFontMetrics fm(font);
-        m_label->setFont(font);
+        m_label->setFont(m_floatingFont);
         m_label->inset = kLabelGap;
         m_label->background = toQColor(in.fillColor);
-        const int w = fm.horizontalAdvance(m_labelText) + 2 * kLabelGap;
-        const int h = fm.height();
+        const int w = labelWidth(m_floatingFont, m_labelText) + 2 * kLabelGap;
+        const int h = m_floatingHeight;
         m_label->setGeometry(edit.x() + in.contentPaddingHorizontal - kLabelGap, edit.y() - h / 2, w, h);
     } else {
-        const QFont font = toQFont(input);
-        m_label->setFont(font);
+        m_label->setFont(m_restingFont);
         m_label->inset = 0;
         m_label->background = QColor();
         const int x = edit.x() + in.contentPaddingHorizontal + 1;
@@ -157,6 +184,12 @@ bool AppTextField::eventFilter(QObject* watched, QEvent* event) {
 void AppTextField::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeLabel();
+}
+
+void AppTextField::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_labelPending)
+        layoutLabel();
 }
 
 } // namespace orv

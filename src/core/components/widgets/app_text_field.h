@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QWidget>
 
@@ -43,18 +44,27 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class FloatingLabel;
 
     void restyle();
+    // Places the label now when the field shows, else once it shows: a
+    // field being built is moved, resized and filled many times first.
     void placeLabel();
+    void layoutLabel();
 
     QLineEdit* m_edit = nullptr;
     FloatingLabel* m_label = nullptr;
     QLabel* m_error = nullptr;
     QString m_labelText;
     QString m_errorText;
+    bool m_labelPending = true;
+    // The label's two fonts, worked out once per style.
+    QFont m_restingFont;
+    QFont m_floatingFont;
+    int m_floatingHeight = 0;
 };
 
 } // namespace orv

@@ -99,7 +99,11 @@ QPalette buildPalette(const AppThemeData& theme) {
     const QColor disabledText = toQColor(argbWithOpacity(s.onSurface, 0.38));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::Button, toQColor(argbWithOpacity(s.onSurface, 0.12)));
+    // The 12 % layer of a disabled control, mixed in here: Fusion rebuilds
+    // the button colour from hue, saturation and value and so drops its
+    // alpha; a translucent one turned disabled combo boxes into dark boxes.
+    p.setColor(QPalette::Disabled, QPalette::Button,
+               toQColor(overlay(s.surfaceContainerHigh, s.onSurface, 0.12)));
     return p;
 }
 

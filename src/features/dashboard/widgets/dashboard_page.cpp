@@ -101,7 +101,8 @@ DashboardPage::DashboardPage(AppScope& scope, QWidget* parent)
     headerLayout->addWidget(m_title);
     headerLayout->addStretch();
     headerLayout->addWidget(m_edit);
-    header->setVisible(BuildContextX::isDesktopPlatform());
+    // Narrow layouts have no header, so no edit mode either.
+    header->setVisible(BuildContextX::isDesktopLayout(this));
     contentLayout->addWidget(header);
     m_stack->addWidget(m_content);
     connect(m_edit, &QPushButton::clicked, this, &DashboardPage::pressEdit);

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -152,11 +153,15 @@ public:
         m_looks = std::move(looks);
         m_nameMetrics = QFontMetrics(m_looks.nameFont);
         m_lineMetrics = QFontMetrics(m_looks.lineFont);
+        m_nameTexts.clear();
+        m_lineTexts.clear();
     }
     void setOpacity(qreal opacity) { m_opacity = opacity; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if (m_opacity <= 0.0)
+            return; // the fade's first frame: nothing to see yet
         painter->save();
         painter->setOpacity(m_opacity);
         QStyleOptionViewItem background = option;
@@ -171,22 +176,20 @@ public:
         painter->drawPixmap(QRect(inner.topLeft(), QSize(kTileIconSize, kTileIconSize)), m_looks.personIcon);
         QRect line = inner.adjusted(kTileIconSize + kTileIconGap, 0, 0, 0);
         const auto draw = [&](const QString& text, const QFont& font, const QFontMetrics& metrics,
-                              const QColor& color) {
-            line.setHeight(metrics.height());
+                              const QColor& color, TextCache& cache) {
             painter->setFont(font);
             painter->setPen(color);
-            painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                              metrics.elidedText(text, Qt::ElideRight, line.width()));
+            painter->drawStaticText(line.topLeft(), shaped(text, font, metrics, line.width(), cache));
             line.translate(0, metrics.height());
         };
         draw(index.data(PersonSearchDialog::nameRole).toString(), m_looks.nameFont, m_nameMetrics,
-             m_looks.nameColor);
+             m_looks.nameColor, m_nameTexts);
         const QString subtitle = index.data(PersonSearchDialog::subtitleRole).toString();
         if (!subtitle.isEmpty())
-            draw(subtitle, m_looks.lineFont, m_lineMetrics, m_looks.lineColor);
+            draw(subtitle, m_looks.lineFont, m_lineMetrics, m_looks.lineColor, m_lineTexts);
         const QString address = index.data(PersonSearchDialog::addressRole).toString();
         if (!address.isEmpty())
-            draw(address, m_looks.lineFont, m_lineMetrics, m_looks.lineColor);
+            draw(address, m_looks.lineFont, m_lineMetrics, m_looks.lineColor, m_lineTexts);
         painter->restore();
     }
 
@@ -199,7 +202,37 @@ public:
     }
 
 private:
+    // A line's text, elided to its width and laid out once: the fade and
+    // every preview repaint the rows many times over, and shaping the text
+    // anew each time was most of the dialog's cost.
+    struct TextCache {
+        int width = -1;
+        QHash<QString, QStaticText> texts;
+        void clear() {
+            width = -1;
+            texts.clear();
+        }
+    };
+
+    static const QStaticText& shaped(const QString& text, const QFont& font, const QFontMetrics& metrics,
+                                     int width, TextCache& cache) {
+        if (cache.width != width) {
+            cache.texts.clear();
+            cache.width = width;
+        }
+        auto found = cache.texts.constFind(text);
+        if (found == cache.texts.cend()) {
+            QStaticText laidOut(metrics.elidedText(text, Qt::ElideRight, width));
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.prepare(QTransform(), font);
+            found = cache.texts.insert(text, laidOut);
+        }
+        return *found;
+    }
+
     Looks m_looks;
+    mutable TextCache m_nameTexts;
+    mutable TextCache m_lineTexts;
     QFontMetrics m_nameMetrics{QFont()};
     QFontMetrics m_lineMetrics{QFont()};
     qreal m_opacity = 1.0;
@@ -235,8 +268,8 @@ PersonSearchDialog::PersonSearchDialog(AppScope& scope, Config config, Chosen on
       m_hits(new PersonHitModel(this)), m_hitDelegate(new PersonHitDelegate(this)) {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);
-    // An initial query that start() will search shows the wait from the
-    // first frame, not "no people found" for a moment.
+    // An initial query, searched below, shows the wait from the first
+    // frame, not "no people found" for a moment.
     m_isSearching = m_config.initialQuery.trimmed().size() >= kMinQuery;
     connect(&m_debounce, &QTimer::timeout, this, [this] { _search(m_query->text()); });
 
@@ -315,7 +348,11 @@ PersonSearchDialog::PersonSearchDialog(AppScope& scope, Config config, Chosen on
         applyTextStyle(m_message, BuildContextX::textStyle(this, UITextRole::body, UIRegion::dialog));
         rebuild();
     });
-    // After the first turn of the event loop, as after a first frame.
+    // The initial query is asked at once, so that its answer is on the way
+    // while the dialog shows; the focus waits for the first turn of the
+    // event loop, as after a first frame.
+    if (m_config.initialQuery.trimmed().size() >= kMinQuery)
+        _search(m_config.initialQuery);
     QTimer::singleShot(0, this, &PersonSearchDialog::start);
 }
 
@@ -324,8 +361,6 @@ PersonSearchDialog::~PersonSearchDialog() = default;
 void PersonSearchDialog::start() {
     if (m_config.autofocus)
         m_query->setFocus();
-    if (m_config.initialQuery.trimmed().size() >= kMinQuery)
-        _search(m_config.initialQuery);
 }
 
 void PersonSearchDialog::_onQueryChanged() {
@@ -380,6 +415,9 @@ void PersonSearchDialog::_search(const QString& text) {
                               fillList();
                               rebuild();
                           });
+    // The lists every preview needs are read while the search runs, not
+    // after the first household answered.
+    m_detailsLoader->prepareLists();
 }
 
 int PersonSearchDialog::_newGeneration() {

@@ -91,6 +91,11 @@ void PersonSearchDetailsLoader::_readLocations(Callback<Result<QList<TxtModel>>>
     });
 }
 
+void PersonSearchDetailsLoader::prepareLists() {
+    // The location texts read the field definitions first.
+    _readLocations([](const Result<QList<TxtModel>>&) {});
+}
+
 QStringList PersonSearchDetailsLoader::_locationKinds(const QList<FieldModel>& fields) {
     QStringList kinds{QStringLiteral("place"), QStringLiteral("adrline2")};
     static const QStringList kLocationWords{u"ort"_s,          u"place"_s,   u"city"_s,    u"plz"_s,

@@ -47,6 +47,9 @@ public:
     // fails when the household cannot be loaded.
     void buildSelection(const ResultPersonModel& person, QObject* context,
                         Callback<Result<PersonSearchSelection>> done);
+    // Starts reading the field definitions and location texts that every
+    // preview needs, unless they are kept or on their way already.
+    void prepareLists();
 
     static QString _formatAddressPreview(const PersonSearchSelection& selection);
     // Lower case, umlauts folded, then only a-z and 0-9 (other accented

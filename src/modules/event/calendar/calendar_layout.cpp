@@ -193,15 +193,17 @@ TimeGridLayout layoutTimeGrid(const QList<QDate>& days, const QList<CalendarEntr
 }
 
 MonthLayout layoutMonth(const QList<QDate>& days, QDate month, const QList<CalendarEntry>& entries,
-                        const MonthSettings& settings, QSizeF size) {
+                        const MonthSettings& settings, QSizeF size, QDate selected) {
     MonthLayout layout;
     layout.days = days;
     layout.month = QDate(month.year(), month.month(), 1);
     layout.settings = settings;
     const int rows = std::max(1, int(days.size() + 6) / 7);
     layout.cellWidth = size.width() / 7.0;
-    layout.cellHeight = std::max(0.0, (size.height() - settings.headerHeight) / rows);
+    const double agendaHeight = settings.showAgenda ? std::min(settings.agendaHeight, size.height()) : 0;
+    layout.cellHeight = std::max(0.0, (size.height() - agendaHeight - settings.headerHeight) / rows);
     layout.entriesPerDay.resize(days.size());
+    const bool dots = settings.display == MonthSettings::Display::indicators;
     for (int d = 0; d < days.size(); ++d) {
         const QDate day = days[d];
         const bool outside = day.month() != layout.month.month() || day.year() != layout.month.year();
@@ -220,12 +222,40 @@ MonthLayout layoutMonth(const QList<QDate>& days, QDate month, const QList<Calen
             return aLong && !bLong;
         });
         const int perCell = std::max(1, settings.appointmentsPerCell);
-        const double lineHeight = (layout.cellHeight - settings.dayNumberHeight) / perCell;
         const QRectF cell = layout.cellRect(d);
+        if (dots) {
+            // Centred in a row below the day number, as many as fit.
+            constexpr double kDot = 6;
+            constexpr double kGap = 2;
+            const int shown = int(std::min<qsizetype>(
+                {qsizetype(perCell), list.size(), qsizetype((cell.width() - 4) / (kDot + kGap))}));
+            const double left = cell.center().x() - (shown * (kDot + kGap) - kGap) / 2;
+            for (int i = 0; i < shown; ++i)
+                layout.dots.append(
+                    {list[i], day,
+                     QRectF(left + i * (kDot + kGap), cell.y() + settings.dayNumberHeight + 2, kDot, kDot)});
+            continue;
+        }
+        const double lineHeight = (layout.cellHeight - settings.dayNumberHeight) / perCell;
         for (int i = 0; i < std::min<qsizetype>(perCell, list.size()); ++i)
             layout.bars.append({list[i], day,
                                 QRectF(cell.x() + 2, cell.y() + settings.dayNumberHeight + i * lineHeight + 1,
                                        cell.width() - 4, lineHeight - 2)});
+    }
+    if (settings.showAgenda) {
+        const double top = settings.headerHeight + rows * layout.cellHeight;
+        layout.agenda = QRectF(0, top, size.width(), agendaHeight);
+        const qsizetype index = days.indexOf(selected);
+        if (index >= 0) {
+            double y = top;
+            for (const CalendarEntry& e : layout.entriesPerDay[index]) {
+                if (y + settings.agendaItemHeight > top + agendaHeight)
+                    break;
+                layout.agendaRows.append(
+                    {e, selected, QRectF(4, y + 2, size.width() - 8, settings.agendaItemHeight - 4)});
+                y += settings.agendaItemHeight;
+            }
+        }
     }
     return layout;
 }
@@ -318,6 +348,12 @@ std::optional<HitResult> hitMonth(const MonthLayout& layout, QPointF p) {
         return HitResult{layout.days.value(column), 0, CalendarElement::header, {}};
     if (layout.cellHeight <= 0)
         return std::nullopt;
+    if (layout.agenda.isValid() && layout.agenda.contains(p)) {
+        for (const PlacedEntry& row : layout.agendaRows)
+            if (row.rect.contains(p))
+                return HitResult{row.day, 0, CalendarElement::appointment, {row.entry}};
+        return std::nullopt;
+    }
     const int index = int((p.y() - layout.settings.headerHeight) / layout.cellHeight) * 7 + column;
     if (index >= layout.days.size())
         return std::nullopt;

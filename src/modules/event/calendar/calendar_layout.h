@@ -27,11 +27,19 @@ struct TimeSlotSettings {
 };
 
 struct MonthSettings {
+    // Bars with the appointment drawn in them, or one dot per appointment.
+    enum class Display { appointments, indicators };
+
     int appointmentsPerCell = 3;
     double headerHeight = 40;
     QString weekdayFormat = QStringLiteral("EE");
     bool showNeighbouringMonths = true;
     double dayNumberHeight = 20;
+    Display display = Display::appointments;
+    // The selected day's appointments in a list below the month.
+    bool showAgenda = false;
+    double agendaHeight = 300;
+    double agendaItemHeight = 50;
 };
 
 struct ScheduleSettings {
@@ -98,6 +106,12 @@ struct MonthLayout {
     double cellHeight = 0;
     QList<QList<CalendarEntry>> entriesPerDay;
     QList<PlacedEntry> bars;
+    // Indicators: one dot per shown appointment of a cell.
+    QList<PlacedEntry> dots;
+    // The day list below the month: its area and one row per appointment
+    // of the selected day.
+    QRectF agenda;
+    QList<PlacedEntry> agendaRows;
 
     QRectF cellRect(int index) const {
         return {(index % 7) * cellWidth, settings.headerHeight + (index / 7) * cellHeight, cellWidth,
@@ -105,8 +119,9 @@ struct MonthLayout {
     }
 };
 
+// selected: the day whose appointments the day list shows (none: empty).
 MonthLayout layoutMonth(const QList<QDate>& days, QDate month, const QList<CalendarEntry>& entries,
-                        const MonthSettings& settings, QSizeF size);
+                        const MonthSettings& settings, QSizeF size, QDate selected = {});
 
 struct ScheduleRow {
     enum class Kind { monthHeader, weekHeader, item };

@@ -35,4 +35,11 @@ QString CalendarTexts::dayOfAppointment(const AppLocalizations& l10n, qint64 num
            QStringLiteral("%1 / %2").arg(number).arg(total);
 }
 
+QString CalendarTexts::weekHeading(const AppLocalizations& l10n, const QDateTime& first,
+                                   const QDateTime& last) {
+    const QString from = weekLabel(l10n, first);
+    const QString to = weekLabel(l10n, last);
+    return from == to ? from : from + QStringLiteral(" \u2013 ") + to;
+}
+
 } // namespace orv

@@ -12,6 +12,9 @@ class CalendarTexts {
 public:
     // "KW 7": the ISO week of the date behind the language's prefix.
     static QString weekLabel(const AppLocalizations& l10n, const QDateTime& date);
+    // The weeks of a heading: "KW 1", or "KW 5 – KW 10" when the last date
+    // lies in another week than the first.
+    static QString weekHeading(const AppLocalizations& l10n, const QDateTime& first, const QDateTime& last);
     // The day(s) of a week rail: "3. Feb. (KW 6)" or "2. Feb. – 8. Feb. (KW 6)".
     static QString weekRailLabel(const AppLocalizations& l10n, const QDateTime& first, const QDateTime& last);
     // The label of a month cell's appointments that do not fit.

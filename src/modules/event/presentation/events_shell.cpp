@@ -1,8 +1,11 @@
 #include "modules/event/presentation/events_shell.h"
 
+#include "app/router/app_router_provider.h"
 #include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
+#include "modules/event/presentation/appointment_input/pages/appointment_input_page_mobile.h"
+#include "modules/event/presentation/calendar_area/events_calendar_providers.h"
 #include "modules/event/presentation/calendar_area/events_main_command_bar.h"
 #include "modules/event/presentation/drawer/events_drawer.h"
 #include "modules/event/presentation/drawer/events_drawer_commandbar.h"
@@ -23,10 +26,30 @@ void reactivateEventsTab(AppScope& scope, int tenantId) {
         drawer.checkState();
 }
 
+namespace {
+
+void popAppointmentPage(AppScope& scope) {
+    if (AppRouterHolder* holder = scope.existing(appRouterProvider);
+        holder && holder->router().current() &&
+        holder->router().current()->route.name == QLatin1String(kAppointmentPageRoute))
+        holder->router().pop();
+}
+
+} // namespace
+
 void registerEventsShell(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::events);
     routes.add(QStringLiteral("/events"), QStringLiteral("events"),
                [&scope](const RouteMatch&, QWidget* parent) { return new EventsMain(scope, parent); });
+    // The editor page that the layouts without dialogs push over the
+    // calendar: a full page, outside the module's shell.
+    routes.add(QString::fromLatin1(kAppointmentPagePath), QString::fromLatin1(kAppointmentPageRoute),
+               [&scope](const RouteMatch& match, QWidget* parent) -> QWidget* {
+                   return new AppointmentInputPageMobile(
+                       scope, appointmentEditorArgsOf(match.params, match.query),
+                       signedInEditorIdentity(scope), [&scope] { popAppointmentPage(scope); }, parent);
+               });
+    routes.setShellRule(ModuleShellRule::ownPath);
     routes.setOnActivated(&reactivateEventsTab);
 
     ShellViews& views = scope.read(shellViewsProvider);

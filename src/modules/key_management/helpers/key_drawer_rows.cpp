@@ -8,7 +8,11 @@
 namespace orv {
 
 QString KeyDrawerRow::countText() const {
-    return QStringLiteral("%1 / %2").arg(key.schluesselAnzahl - openCount).arg(key.schluesselAnzahl);
+    // More open distributions than pieces only comes from inconsistent
+    // server data; no piece is free then, and the open figure elsewhere
+    // still shows how many are out.
+    const qint64 free = std::max<qint64>(0, key.schluesselAnzahl - openCount);
+    return QStringLiteral("%1 / %2").arg(free).arg(key.schluesselAnzahl);
 }
 
 QList<KeyDrawerRow> keyDrawerRows(const QList<KeyModel>& keys, const QList<KeyDistribution>& distributions,

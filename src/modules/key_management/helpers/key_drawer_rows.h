@@ -25,8 +25,8 @@ struct KeyDrawerRow {
     // every piece back.
     bool struckThrough = false;
 
-    // Free pieces over all pieces ("3 / 5"); not clamped, so more open
-    // distributions than pieces show a negative first figure.
+    // Free pieces over all pieces ("3 / 5"); more open distributions than
+    // pieces show no free piece ("0 / 2"), never a negative figure.
     QString countText() const;
 };
 

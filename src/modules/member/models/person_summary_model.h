@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 #include <optional>
 
 #include <QDateTime>
@@ -18,3 +20,6 @@ struct PersonSummaryModel {
 };
 
 } // namespace orv
+
+// Travels with a pushed person page as the route's extra value.
+Q_DECLARE_METATYPE(orv::PersonSummaryModel)

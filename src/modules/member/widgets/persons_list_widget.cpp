@@ -16,19 +16,28 @@ namespace orv {
 namespace {
 
 constexpr int kNamePixelSize = 14;
+constexpr int kStripFirstPixelSize = 13;
+constexpr int kStripSecondPixelSize = 12;
 
-QFont nameFont(const QWidget* w) {
+QFont nameFont(const QWidget* w, int pixelSize = kNamePixelSize, QFont::Weight weight = QFont::Normal) {
     QFont f = w->font();
-    f.setPixelSize(kNamePixelSize);
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
     return f;
 }
 
 } // namespace
 
-PersonListEntryView::PersonListEntryView(const PersonListEntry& entry, QWidget* parent)
-    : QWidget(parent), m_entry(entry), m_avatar(new PersonStatusAvatar(this)) {
+PersonListEntryView::PersonListEntryView(const PersonListEntry& entry, QWidget* parent,
+                                         PersonsListOrientation orientation)
+    : QWidget(parent), m_orientation(orientation), m_entry(entry), m_avatar(new PersonStatusAvatar(this)) {
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (m_orientation == PersonsListOrientation::horizontal) {
+        setFixedWidth(stripWidth);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    } else {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
     m_fade.setDuration(fadeMs);
     connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_background = v.value<QColor>();
@@ -45,12 +54,25 @@ void PersonListEntryView::setEntry(const PersonListEntry& entry) {
 
 QColor PersonListEntryView::selectedBackground() const {
     const ColorScheme& c = BuildContextX::colors(this);
+    if (m_orientation == PersonsListOrientation::horizontal)
+        return toQColor(c.surfaceContainer ? c.surfaceContainer : c.surface);
     return toQColor(c.primaryContainer ? c.primaryContainer : c.primary);
 }
 
 QColor PersonListEntryView::selectedForeground() const {
     const ColorScheme& c = BuildContextX::colors(this);
+    if (m_orientation == PersonsListOrientation::horizontal)
+        return toQColor(c.onSurface);
     return toQColor(c.primaryContainer ? c.onPrimaryContainer : c.onPrimary);
+}
+
+QColor PersonListEntryView::border() const {
+    if (m_orientation != PersonsListOrientation::horizontal)
+        return QColor(Qt::transparent);
+    // It fades in and out with the background.
+    QColor primary = toQColor(BuildContextX::colors(this).primary);
+    primary.setAlpha(m_background.alpha() * primary.alpha() / 255);
+    return primary;
 }
 
 QColor PersonListEntryView::targetBackground() const {
@@ -88,10 +110,17 @@ void PersonListEntryView::applyLook(bool animate) {
 }
 
 QRect PersonListEntryView::avatarRect() const {
+    if (m_orientation == PersonsListOrientation::horizontal)
+        return QRect((width() - stripAvatarSquare) / 2, padding, stripAvatarSquare, stripAvatarSquare);
     return QRect(padding, (height() - avatarSquare) / 2, avatarSquare, avatarSquare);
 }
 
 QSize PersonListEntryView::sizeHint() const {
+    if (m_orientation == PersonsListOrientation::horizontal) {
+        const int names = QFontMetrics(nameFont(this, kStripFirstPixelSize)).height() +
+                          QFontMetrics(nameFont(this, kStripSecondPixelSize)).height();
+        return QSize(stripWidth, padding + stripAvatarSquare + stripGap + names + padding);
+    }
     return QSize(avatarSquare + gap + 2 * padding + 80, avatarSquare + 2 * padding);
 }
 
@@ -103,6 +132,19 @@ void PersonListEntryView::resizeEvent(QResizeEvent* event) {
 void PersonListEntryView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QColor foreground =
+        m_entry.selected ? selectedForeground() : toQColor(BuildContextX::colors(this).onSurface);
+    if (m_orientation == PersonsListOrientation::horizontal) {
+        if (m_background.alpha() > 0) {
+            const double inset = stripBorder / 2;
+            p.setPen(QPen(border(), stripBorder));
+            p.setBrush(m_background);
+            p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), stripRadius,
+                              stripRadius);
+        }
+        paintStripNames(p, foreground);
+        return;
+    }
     if (m_background.alpha() > 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(m_background);
@@ -111,9 +153,26 @@ void PersonListEntryView::paintEvent(QPaintEvent*) {
     const int x = avatarRect().right() + 1 + gap;
     const QRect textRect(x, 0, std::max(0, width() - x - padding), height());
     p.setFont(nameFont(this));
-    p.setPen(m_entry.selected ? selectedForeground() : toQColor(BuildContextX::colors(this).onSurface));
+    p.setPen(foreground);
     const QString text = QFontMetrics(p.font()).elidedText(m_entry.name(), Qt::ElideRight, textRect.width());
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+}
+
+void PersonListEntryView::paintStripNames(QPainter& p, const QColor& color) {
+    const int width = std::max(0, this->width() - 2 * padding);
+    int y = avatarRect().bottom() + 1 + stripGap;
+    p.setPen(color);
+    const std::pair<const QString*, QFont> lines[] = {
+        {&m_entry.firstPart, nameFont(this, kStripFirstPixelSize, QFont::DemiBold)},
+        {&m_entry.secondPart, nameFont(this, kStripSecondPixelSize)}};
+    for (const auto& [text, font] : lines) {
+        p.setFont(font);
+        const QFontMetrics metrics(font);
+        const QRect line(padding, y, width, metrics.height());
+        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                   metrics.elidedText(*text, Qt::ElideRight, width));
+        y += metrics.height();
+    }
 }
 
 void PersonListEntryView::mouseReleaseEvent(QMouseEvent* event) {
@@ -124,10 +183,12 @@ void PersonListEntryView::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-PersonsListWidget::PersonsListWidget(QWidget* parent) : QWidget(parent) {
-    m_column = new QVBoxLayout(this);
+PersonsListWidget::PersonsListWidget(QWidget* parent, PersonsListOrientation orientation)
+    : QWidget(parent), m_orientation(orientation) {
+    const bool strip = orientation == PersonsListOrientation::horizontal;
+    m_column = new QBoxLayout(strip ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     m_column->setContentsMargins(4, 4, 4, 4);
-    m_column->setSpacing(2);
+    m_column->setSpacing(strip ? 8 : 2);
     m_column->addStretch(1);
 }
 
@@ -151,7 +212,7 @@ void PersonsListWidget::setPersons(const QList<HouseholdMemberModel>& members, c
         delete v;
     m_views.clear();
     for (const PersonListEntry& e : entries) {
-        auto* view = new PersonListEntryView(e, this);
+        auto* view = new PersonListEntryView(e, this, m_orientation);
         connect(view, &PersonListEntryView::tapped, this, [this](const HouseholdMemberModel& m) {
             if (m_onSelect)
                 m_onSelect(m);

@@ -11,15 +11,22 @@
 #include "modules/member/helpers/person_list_entry.h"
 #include "modules/member/models/family_model.h"
 
-class QVBoxLayout;
+class QBoxLayout;
 
 namespace orv {
 
 class PersonStatusAvatar;
 
-// One person of the list: the avatar in a 35-px square, 8 px, then the
-// name on one line, cut with an ellipsis. The selected entry sits on the
-// primary-container colour; background changes fade over 180 ms.
+// A column beside the person's fields, or a strip across a narrow page.
+enum class PersonsListOrientation { vertical, horizontal };
+
+// One person of the list. In a column: the avatar in a 35-px square, 8 px,
+// then the name on one line, cut with an ellipsis; the selected entry sits
+// on the primary-container colour. In a strip: 112 px wide, the avatar in
+// a 50-px square, 4 px, then the two name parts centred one under the
+// other (13-px semi-bold, 12-px); the selected entry sits on the
+// surface-container colour inside a 1.5-px primary border. Changes fade
+// over 180 ms.
 class PersonListEntryView : public QWidget {
     Q_OBJECT
 
@@ -29,8 +36,16 @@ public:
     static constexpr int radius = 8;
     static constexpr int padding = 6;
     static constexpr int fadeMs = 180;
+    static constexpr int stripWidth = 112;
+    static constexpr int stripAvatarSquare = 50;
+    static constexpr int stripGap = 4;
+    static constexpr int stripRadius = 12;
+    static constexpr double stripBorder = 1.5;
 
-    PersonListEntryView(const PersonListEntry& entry, QWidget* parent = nullptr);
+    PersonListEntryView(const PersonListEntry& entry, QWidget* parent = nullptr,
+                        PersonsListOrientation orientation = PersonsListOrientation::vertical);
+
+    PersonsListOrientation orientation() const { return m_orientation; }
 
     const PersonListEntry& entry() const { return m_entry; }
     void setEntry(const PersonListEntry& entry);
@@ -41,6 +56,9 @@ public:
     QColor selectedBackground() const;
     QColor selectedForeground() const;
     QRect avatarRect() const;
+    // The border of a strip entry as painted now (transparent when
+    // unselected or in a column).
+    QColor border() const;
 
     QSize sizeHint() const override;
 
@@ -55,15 +73,17 @@ protected:
 private:
     QColor targetBackground() const;
     void applyLook(bool animate);
+    void paintStripNames(QPainter& p, const QColor& color);
 
+    PersonsListOrientation m_orientation;
     PersonListEntry m_entry;
     PersonStatusAvatar* m_avatar = nullptr;
     QColor m_background;
     QVariantAnimation m_fade;
 };
 
-// The household's persons in a column, in the members' order, the
-// selected ones highlighted; a tap on any entry (the selected one too)
+// The household's persons in a column or a strip, in the members' order,
+// the selected ones highlighted; a tap on any entry (the selected one too)
 // calls back with its member.
 class PersonsListWidget : public QWidget {
     Q_OBJECT
@@ -71,7 +91,10 @@ class PersonsListWidget : public QWidget {
 public:
     using OnSelect = std::function<void(const HouseholdMemberModel&)>;
 
-    explicit PersonsListWidget(QWidget* parent = nullptr);
+    explicit PersonsListWidget(QWidget* parent = nullptr,
+                               PersonsListOrientation orientation = PersonsListOrientation::vertical);
+
+    PersonsListOrientation orientation() const { return m_orientation; }
 
     void setOnSelect(OnSelect onSelect) { m_onSelect = std::move(onSelect); }
     // Builds the entries anew when the members or values changed; a new
@@ -82,7 +105,8 @@ public:
     QList<PersonListEntryView*> entryViews() const { return m_views; }
 
 private:
-    QVBoxLayout* m_column = nullptr;
+    PersonsListOrientation m_orientation;
+    QBoxLayout* m_column = nullptr;
     QList<PersonListEntryView*> m_views;
     QList<HouseholdMemberModel> m_members;
     QList<DataModel> m_values;

@@ -1,5 +1,7 @@
 #include "features/search/presentation/search_input/quick_result_panel.h"
 
+#include <typeinfo>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +11,7 @@
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "features/search/helpers/result_tile_texts.h"
 #include "features/search/presentation/search_input/search_category_selector.h"
 #include "features/search/presentation/search_input/search_panel_texts.h"
 #include "features/search/states/search_input_notifier.h"
@@ -31,6 +34,33 @@ public:
     QSize minimumSizeHint() const override { return {0, 0}; }
 };
 
+// Two hits a tile shows alike: the same record, read the same.
+bool showsSame(const ResultEntry& a, const ResultEntry& b) {
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    const ResultModel& x = *a;
+    const ResultModel& y = *b;
+    if (typeid(x) != typeid(y) || a->key() != b->key() || a->name() != b->name() ||
+        a->subtitle() != b->subtitle() || a->category() != b->category() || a->type() != b->type())
+        return false;
+    if (const auto* person = dynamic_cast<const ResultPersonModel*>(a.get()))
+        return person->model() == static_cast<const ResultPersonModel&>(*b).model();
+    if (const auto* appointment = dynamic_cast<const ResultAppointmentModel*>(a.get()))
+        return appointment->model() == static_cast<const ResultAppointmentModel&>(*b).model();
+    if (const auto* document = dynamic_cast<const ResultDocumentModel*>(a.get()))
+        return documentResultKind(document->model()) ==
+               documentResultKind(static_cast<const ResultDocumentModel&>(*b).model());
+    return true;
+}
+
+void dropLater(QWidget* widget) {
+    // Not at once: its own tap may be what changed the state.
+    widget->hide();
+    widget->deleteLater();
+}
+
 } // namespace
 
 QuickResultPanel::QuickResultPanel(AppScope& scope, const SearchFamilyKey& searchKey, int tenantId,
@@ -52,6 +82,22 @@ QuickResultPanel::QuickResultPanel(AppScope& scope, const SearchFamilyKey& searc
         QPalette palette = m_divider->palette();
         palette.setColor(QPalette::Window, toQColor(BuildContextX::colors(this).outlineVariant));
         m_divider->setPalette(palette);
+        // Texts and styles follow the language and theme: built anew.
+        if (m_body)
+            m_body->hide();
+        for (QWidget* built : {static_cast<QWidget*>(m_message), static_cast<QWidget*>(m_scroll)}) {
+            if (built)
+                dropLater(built);
+        }
+        m_message = nullptr;
+        m_scroll = nullptr;
+        m_rows = nullptr;
+        m_header = nullptr;
+        m_historyRows.clear();
+        m_tiles.clear();
+        m_hits.clear();
+        m_recentNames.clear();
+        m_body = nullptr;
         rebuild();
     });
 }
@@ -59,24 +105,16 @@ QuickResultPanel::QuickResultPanel(AppScope& scope, const SearchFamilyKey& searc
 void QuickResultPanel::rebuild() {
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     const AsyncValue<SearchInputState>& async = m_notifier.state();
-    if (m_body) {
-        // Not at once: a row's tap may be what changed the state.
-        m_body->hide();
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
-    m_historyRows.clear();
-    m_tiles.clear();
-
+    QWidget* body = nullptr;
     bool withSelector = true;
     if (async.isLoading()) {
         m_form = Form::stateLoading;
         withSelector = false;
-        m_body = SearchPanelTexts::spinner(this);
+        body = spinner();
     } else if (async.hasError()) {
         m_form = Form::stateFailed;
         withSelector = false;
-        m_body = SearchPanelTexts::message(this, SearchPanelTexts::loadFailed(l10n));
+        body = message(SearchPanelTexts::loadFailed(l10n));
     } else {
         const SearchInputState& state = async.value();
         const bool hasQuery = state.query().trimmed().size() >= kMinQueryLength;
@@ -87,89 +125,159 @@ void QuickResultPanel::rebuild() {
         }
         if (state.errorMessage()) {
             m_form = Form::searchFailed;
-            m_body = SearchPanelTexts::message(this, SearchPanelTexts::loadFailed(l10n));
+            body = message(SearchPanelTexts::loadFailed(l10n));
         } else if (!hasQuery && state.recentResults().isEmpty()) {
             m_form = Form::nothing;
             withSelector = false;
         } else if (hasQuery && topHits.isEmpty() && state.isLoading()) {
             m_form = Form::searching;
-            m_body = SearchPanelTexts::spinner(this);
+            body = spinner();
         } else if (hasQuery && topHits.isEmpty()) {
             m_form = Form::noResults;
-            m_body = SearchPanelTexts::message(this, SearchPanelTexts::noResults(l10n));
+            body = message(SearchPanelTexts::noResults(l10n));
         } else {
             m_form = hasQuery ? Form::hits : Form::recent;
-            m_body = buildList(state, topHits, hasQuery);
+            body = list(hasQuery);
+            if (hasQuery)
+                fillHits(topHits);
+            else
+                fillRecent(state.recentResults());
         }
     }
     m_selector->setVisible(withSelector);
     m_divider->setVisible(withSelector);
-    if (m_body) {
-        m_layout->insertWidget(2, m_body);
+    if (body != m_body) {
+        if (m_body)
+            m_body->hide();
+        m_body = body;
         // At once, not when the layout gets to it: a host may measure now.
-        m_body->show();
+        if (m_body)
+            m_body->show();
+        updateGeometry();
     }
-    updateGeometry();
 }
 
-QWidget* QuickResultPanel::buildList(const SearchInputState& state, const QList<ResultEntry>& topHits,
-                                     bool hasQuery) {
+void QuickResultPanel::addBody(QWidget* body) {
+    body->hide();
+    // Under the selector and its divider, above the free space.
+    m_layout->insertWidget(2, body);
+}
+
+QWidget* QuickResultPanel::spinner() {
+    if (!m_spinner) {
+        m_spinner = SearchPanelTexts::spinner(this);
+        addBody(m_spinner);
+    }
+    return m_spinner;
+}
+
+QWidget* QuickResultPanel::message(const QString& text) {
+    if (!m_message) {
+        m_message = SearchPanelTexts::message(this, text);
+        addBody(m_message);
+    } else if (m_message->text() != text) {
+        m_message->setText(text);
+    }
+    return m_message;
+}
+
+QWidget* QuickResultPanel::list(bool hasQuery) {
     const AppLocalizations& l10n = BuildContextX::l10n(this);
-    auto* scroll = new FittingScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    // Transparent, so that the free background is the panel's own.
-    scroll->viewport()->setAutoFillBackground(false);
+    if (!m_scroll) {
+        m_scroll = new FittingScrollArea(this);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        // Transparent, so that the free background is the panel's own.
+        m_scroll->viewport()->setAutoFillBackground(false);
 
-    auto* list = new QWidget;
-    list->setAutoFillBackground(false);
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+        auto* rows = new QWidget;
+        rows->setAutoFillBackground(false);
+        m_rows = new QVBoxLayout(rows);
+        m_rows->setContentsMargins(0, 0, 0, 0);
+        m_rows->setSpacing(0);
+        m_header = new QLabel(rows);
+        m_header->setObjectName(QStringLiteral("quickResultHeader"));
+        m_header->setContentsMargins(4, 4, 4, 4);
+        applyTextStyle(m_header,
+                       BuildContextX::textStyle(this, UITextRole::label, UIRegion::search).withWeight(700));
+        m_rows->addWidget(m_header);
+        m_scroll->setWidget(rows);
+        addBody(m_scroll);
+    }
+    const QString header =
+        hasQuery ? SearchPanelTexts::topResults(l10n) : SearchPanelTexts::recentSearches(l10n);
+    if (m_header->text() != header)
+        m_header->setText(header);
+    return m_scroll;
+}
 
-    auto* header = new QLabel(
-        hasQuery ? SearchPanelTexts::topResults(l10n) : SearchPanelTexts::recentSearches(l10n), list);
-    header->setObjectName(QStringLiteral("quickResultHeader"));
-    header->setContentsMargins(4, 4, 4, 4);
-    applyTextStyle(header,
-                   BuildContextX::textStyle(this, UITextRole::label, UIRegion::search).withWeight(700));
-    rows->addWidget(header);
+void QuickResultPanel::dropRows() {
+    for (ListTileRow* row : std::as_const(m_historyRows))
+        dropLater(row);
+    m_historyRows.clear();
+    m_recentNames.clear();
+    for (ResultTileBuilder* tile : std::as_const(m_tiles))
+        dropLater(tile);
+    m_tiles.clear();
+    m_hits.clear();
+}
 
-    if (hasQuery) {
-        for (const ResultEntry& hit : topHits) {
-            auto* tile = new ResultTileBuilder({.result = hit,
-                                                .onTap =
-                                                    [this, hit] {
-                                                        if (m_params.onResultSelected)
-                                                            m_params.onResultSelected(hit);
-                                                    },
-                                                .selected = false},
-                                               list);
+void QuickResultPanel::fillHits(const QList<ResultEntry>& topHits) {
+    if (!m_historyRows.isEmpty())
+        dropRows();
+    // A tile that shows its hit alike stays; the others are made anew.
+    for (qsizetype i = 0; i < topHits.size(); ++i) {
+        if (i < m_tiles.size() && showsSame(m_hits.at(i), topHits.at(i)))
+            continue;
+        auto* tile = new ResultTileBuilder({.result = topHits.at(i),
+                                            .onTap =
+                                                [this, i] {
+                                                    if (m_params.onResultSelected && i < m_hits.size())
+                                                        m_params.onResultSelected(m_hits.at(i));
+                                                },
+                                            .selected = false},
+                                           m_rows->parentWidget());
+        if (i < m_tiles.size()) {
+            // The layout hands back the former tile's item.
+            delete m_rows->replaceWidget(m_tiles.at(i), tile);
+            dropLater(m_tiles.at(i));
+            m_tiles[i] = tile;
+        } else {
+            m_rows->addWidget(tile);
             m_tiles.append(tile);
-            rows->addWidget(tile);
-        }
-    } else {
-        const QIcon history = materialIcon(QStringLiteral("history"), ListTileRow::kIconSize,
-                                           toQColor(BuildContextX::colors(this).onSurfaceVariant));
-        for (const ResultEntry& recent : state.recentResults()) {
-            if (!recent)
-                continue;
-            const QString name = recent->name();
-            auto* row = new ListTileRow({.region = UIRegion::search,
-                                         .leadingKind = AppLeadingKind::icon,
-                                         .icon = history,
-                                         .title = name,
-                                         .onTap = [this, name] { m_notifier.setQuery(name); },
-                                         .dense = true},
-                                        list);
-            m_historyRows.append(row);
-            rows->addWidget(row);
         }
     }
-    scroll->setWidget(list);
-    return scroll;
+    while (m_tiles.size() > topHits.size())
+        dropLater(m_tiles.takeLast());
+    m_hits = topHits;
+}
+
+void QuickResultPanel::fillRecent(const QList<ResultEntry>& recent) {
+    QStringList names;
+    for (const ResultEntry& entry : recent) {
+        if (entry)
+            names.append(entry->name());
+    }
+    if (!m_tiles.isEmpty() || names != m_recentNames)
+        dropRows();
+    if (!m_historyRows.isEmpty() || names.isEmpty())
+        return;
+    const QIcon history = materialIcon(QStringLiteral("history"), ListTileRow::kIconSize,
+                                       toQColor(BuildContextX::colors(this).onSurfaceVariant));
+    for (const QString& name : std::as_const(names)) {
+        auto* row = new ListTileRow({.region = UIRegion::search,
+                                     .leadingKind = AppLeadingKind::icon,
+                                     .icon = history,
+                                     .title = name,
+                                     .onTap = [this, name] { m_notifier.setQuery(name); },
+                                     .dense = true},
+                                    m_rows->parentWidget());
+        m_historyRows.append(row);
+        m_rows->addWidget(row);
+    }
+    m_recentNames = names;
 }
 
 void QuickResultPanel::mousePressEvent(QMouseEvent* event) {

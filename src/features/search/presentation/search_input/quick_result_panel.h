@@ -8,6 +8,8 @@
 #include "features/search/helpers/search_family_key.h"
 #include "features/search/models/result_model.h"
 
+class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orv {
@@ -41,8 +43,12 @@ public:
     Form form() const { return m_form; }
     SearchCategorySelector* selector() const { return m_selector; }
     // The rows of the list form: recent searches or top hits.
-    const QList<ListTileRow*>& historyRows() const { return m_historyRows; }
-    const QList<ResultTileBuilder*>& tiles() const { return m_tiles; }
+    QList<ListTileRow*> historyRows() const {
+        return m_form == Form::recent ? m_historyRows : QList<ListTileRow*>{};
+    }
+    QList<ResultTileBuilder*> tiles() const {
+        return m_form == Form::hits ? m_tiles : QList<ResultTileBuilder*>{};
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -50,7 +56,15 @@ protected:
 
 private:
     void rebuild();
-    QWidget* buildList(const SearchInputState& state, const QList<ResultEntry>& topHits, bool hasQuery);
+    // The forms keep their widgets: typing switches between them and
+    // refills only what changed.
+    QWidget* spinner();
+    QWidget* message(const QString& text);
+    QWidget* list(bool hasQuery);
+    void fillHits(const QList<ResultEntry>& topHits);
+    void fillRecent(const QList<ResultEntry>& recent);
+    void dropRows();
+    void addBody(QWidget* body);
 
     SearchInputNotifier& m_notifier;
     Params m_params;
@@ -58,9 +72,18 @@ private:
     SearchCategorySelector* m_selector;
     QWidget* m_divider;
     QWidget* m_body = nullptr;
+    QWidget* m_spinner = nullptr;
+    QLabel* m_message = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+    QLabel* m_header = nullptr;
     Form m_form = Form::nothing;
     QList<ListTileRow*> m_historyRows;
     QList<ResultTileBuilder*> m_tiles;
+    // The hits the tiles show, as the state holds them now.
+    QList<ResultEntry> m_hits;
+    // The names of the recent searches the rows show.
+    QStringList m_recentNames;
     bool m_backgroundPressed = false;
 };
 

@@ -305,10 +305,13 @@ void SearchPanelOverlay::placeEntry() {
     const QPoint at = m_field->mapTo(win, QPoint(0, fieldHeight + kPanelGap));
     const int width =
         m_field->inputHasFocus() || m_overlayOpen ? SearchInput::kWideWidth : SearchInput::kNarrowWidth;
+    // The content sits inside the panel's border: the panel is that much
+    // taller and the content that much narrower.
+    const QMargins frame = m_entry->contentsMargins();
     int wanted = m_content ? m_content->sizeHint().height() : 0;
     if (m_content && m_content->hasHeightForWidth())
-        wanted = m_content->heightForWidth(width);
-    wanted = std::clamp(wanted, 0, kMaxPanelHeight);
+        wanted = m_content->heightForWidth(width - frame.left() - frame.right());
+    wanted = std::clamp(wanted + frame.top() + frame.bottom(), 0, kMaxPanelHeight);
     m_entry->setGeometry(at.x(), at.y(), width,
                          m_entry->height() > 0 && m_panelHeight > 0 ? m_entry->height() : wanted);
     if (wanted != m_panelHeight) {

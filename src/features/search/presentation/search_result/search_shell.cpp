@@ -7,11 +7,13 @@
 
 #include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
+#include "core/shell/shell_views.h"
 #include "core/theme/ui/build_context.h"
 #include "features/search/helpers/search_family_key.h"
 #include "features/search/presentation/search_result/full_result_view.h"
 #include "features/search/presentation/search_result/search_result_texts.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
+#include "shared/layout/widgets/narrow_fallback_page.h"
 
 namespace orv {
 
@@ -21,8 +23,22 @@ SearchShell::SearchShell(AppScope& scope, QWidget* page, QWidget* parent) : QWid
     setObjectName(QStringLiteral("searchShell"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(
-        new BaseFeatureShellLayout(scope, {.permissionKey = kPermissionKey, .mainView = page}, this));
+    if (isDesktopLayout(scope.read(deviceTypeProvider))) {
+        column->addWidget(
+            new BaseFeatureShellLayout(scope, {.permissionKey = kPermissionKey, .mainView = page}, this));
+        return;
+    }
+    const ShellViews& views = scope.read(shellViewsProvider);
+    auto* narrow = new NarrowFallbackPage(
+        {.body = page,
+         .searchButton = views.createTopBarButton(ShellViews::TopBarButton::mobileSearch, nullptr),
+         .accountButton = views.createTopBarButton(ShellViews::TopBarButton::mobileAccount, nullptr)},
+        this);
+    m_narrowTitle = narrow->titleLabel();
+    bindUi(m_narrowTitle, [title = m_narrowTitle] {
+        title->setText(BuildContextX::l10n(title).pick(u"Suche", u"Search", u"Recherche", u"Ricerca"));
+    });
+    column->addWidget(narrow);
 }
 
 QWidget* buildFullSearchPage(AppScope& scope, const RouteMatch& match, QWidget* parent) {

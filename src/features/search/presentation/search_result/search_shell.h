@@ -4,12 +4,16 @@
 
 #include "core/navigation/route.h"
 
+class QLabel;
+
 namespace orv {
 
 class AppScope;
 
-// The frame of the search pages on the desktop: the module frame with the
-// key "search", no drawer, no result list and no command bars.
+// The frame of the search pages. On the desktop: the module frame with the
+// key "search", no drawer, no result list and no command bars. On a narrow
+// layout: a top bar titled "Suche" with the search and account buttons,
+// the page below it.
 class SearchShell : public QWidget {
     Q_OBJECT
 
@@ -18,9 +22,12 @@ public:
 
     SearchShell(AppScope& scope, QWidget* page, QWidget* parent = nullptr);
     QWidget* page() const { return m_page; }
+    // The narrow top bar's title; null on the desktop.
+    QLabel* narrowTitle() const { return m_narrowTitle; }
 
 private:
     QWidget* m_page;
+    QLabel* m_narrowTitle = nullptr;
 };
 
 // The page of the route "/fullsearch": the full results of the tenant the

@@ -3,14 +3,20 @@
 #include <algorithm>
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyleHints>
+#include <QToolButton>
 #include <QWheelEvent>
 
+#include "core/theme/ui/app_fonts.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
+#include "shared/controls/calendar/widgets/date_picker_dialogs.h"
 
 namespace orv {
 namespace {
@@ -21,6 +27,7 @@ const QColor kOutsideMonth(0xF5, 0xF5, 0xF5);
 const QColor kSelection(0x1E, 0x90, 0xFF);
 const QColor kHeaderText(0x44, 0x44, 0x44);
 const QColor kFadedText(0xAA, 0xAA, 0xAA);
+const QColor kNowLine(0xE5, 0x39, 0x35);
 
 QColor qColor(Argb c) {
     return QColor(argbRed(c), argbGreen(c), argbBlue(c), argbAlpha(c));
@@ -75,7 +82,99 @@ CalendarComponent::CalendarComponent(CalendarController* controller,
             &CalendarComponent::onControllerChanged);
     m_controller->install(this, {[this] { step(1); }, [this] { step(-1); },
                                  [this](QPointF position) { return hitTest(position); }});
+    if (m_settings.headerHeight > 0)
+        buildHeader();
     relayout();
+}
+
+void CalendarComponent::buildHeader() {
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("calendar-header"));
+    m_header->setGeometry(0, 0, width(), int(top()));
+    auto* row = new QHBoxLayout(m_header);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    const auto button = [this](const char* name, const char* icon, std::function<void()> pressed) {
+        auto* b = new QToolButton(m_header);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoRaise(true);
+        b->setIcon(materialIcon(QString::fromLatin1(icon), 20, kHeaderText));
+        b->setIconSize(QSize(20, 20));
+        connect(b, &QToolButton::clicked, this, std::move(pressed));
+        return b;
+    };
+    if (m_settings.showNavigationArrow) {
+        row->addWidget(button("calendar-previous", "chevron_left", [this] { step(-1); }));
+        row->addWidget(button("calendar-next", "chevron_right", [this] { step(1); }));
+    }
+    auto* title = new QLabel(m_header);
+    title->setObjectName(QStringLiteral("calendar-header-title"));
+    QFont font = title->font();
+    font.setPointSize(14);
+    title->setFont(font);
+    row->addWidget(title, 1);
+    if (m_settings.showDatePickerButton)
+        row->addWidget(button("calendar-date-picker", "date_range", [this] { pickDate(); }));
+    if (m_settings.showTodayButton)
+        row->addWidget(button("calendar-today", "today", [this] {
+            m_controller->setDisplayDate(AppTime::now(AppClock::orCurrent(m_settings.clock)));
+        }));
+    m_header->show();
+}
+
+void CalendarComponent::updateHeader() {
+    if (!m_header)
+        return;
+    m_header->setGeometry(0, 0, width(), int(top()));
+    for (QToolButton* arrow : m_header->findChildren<QToolButton*>(
+             QRegularExpression(QStringLiteral("^calendar-(previous|next)$"))))
+        arrow->setVisible(m_view == CalendarViewKind::month);
+    if (auto* title = m_header->findChild<QLabel*>(QStringLiteral("calendar-header-title")))
+        title->setText(formatDay(displayDay(), m_settings.headerDateFormat, m_settings.locale));
+}
+
+void CalendarComponent::pickDate() {
+    DatePickerOptions options;
+    options.initial = displayDay();
+    options.clock = m_settings.clock;
+    showDatePickerDialog(this, options, [this](std::optional<QDateTime> picked) {
+        if (!picked || !m_controller)
+            return;
+        m_controller->setSelectedDate(*picked);
+        m_controller->setDisplayDate(*picked);
+        if (m_settings.onSelectionChanged)
+            m_settings.onSelectionChanged(*picked);
+    });
+}
+
+QLineF CalendarComponent::currentTimeLine() const {
+    if (!m_settings.showCurrentTimeIndicator || m_view == CalendarViewKind::month ||
+        m_view == CalendarViewKind::schedule)
+        return {};
+    const QDateTime now = AppTime::inAppZone(AppTime::now(AppClock::orCurrent(m_settings.clock)));
+    const int d = int(m_timeGrid.days.indexOf(now.date()));
+    if (d < 0)
+        return {};
+    const double y = m_timeGrid.yOfMinute(now.time().hour() * 60 + now.time().minute()) + top() - m_scroll;
+    return QLineF(m_timeGrid.xOfDay(d), y, m_timeGrid.xOfDay(d) + m_timeGrid.dayWidth, y);
+}
+
+QList<std::pair<QRectF, int>> CalendarComponent::weekNumbers() const {
+    QList<std::pair<QRectF, int>> out;
+    if (!m_settings.showWeekNumber)
+        return out;
+    if (m_view == CalendarViewKind::month) {
+        for (int i = 0; i + 6 < m_month.days.size(); i += 7) {
+            const QRectF cell = m_month.cellRect(i);
+            out.append({QRectF(cell.x() + 2, cell.bottom() - 14 + top(), cell.width() - 4, 12),
+                        m_month.days[i].weekNumber()});
+        }
+    } else if (m_view != CalendarViewKind::schedule && !m_timeGrid.days.isEmpty()) {
+        out.append({QRectF(0, top() - m_scroll, m_timeGrid.settings.timeRulerWidth,
+                           m_timeGrid.settings.headerHeight),
+                    m_timeGrid.days.first().weekNumber()});
+    }
+    return out;
 }
 
 CalendarComponent::~CalendarComponent() {
@@ -106,6 +205,9 @@ QDateTime CalendarComponent::dateAt(QDate day, int minute) const {
 
 void CalendarComponent::onControllerChanged(CalendarController::Property property) {
     if (property == CalendarController::Property::selectedDate) {
+        // The day list below the month follows the selection.
+        if (m_view == CalendarViewKind::month && m_settings.month.showAgenda)
+            relayout();
         update();
         return;
     }
@@ -133,12 +235,17 @@ void CalendarComponent::relayout() {
         m_timeGrid = layoutTimeGrid(m_days, entries, m_settings.timeSlots, width());
         break;
     case CalendarViewKind::month:
-        m_month = layoutMonth(m_days, displayDay(), entries, m_settings.month, size());
+        m_month = layoutMonth(m_days, displayDay(), entries, m_settings.month,
+                              QSizeF(width(), std::max(0.0, height() - top())),
+                              m_controller && m_controller->selectedDate()
+                                  ? AppDate::calendarDate(*m_controller->selectedDate())
+                                  : QDate());
         break;
     case CalendarViewKind::schedule:
         m_schedule = layoutSchedule(m_days, entries, m_settings.schedule, width());
         break;
     }
+    updateHeader();
     update();
 }
 
@@ -157,7 +264,10 @@ CalendarTapDetails CalendarComponent::detailsOf(const HitResult& hit) const {
     return details;
 }
 
-std::optional<CalendarTapDetails> CalendarComponent::hitTest(QPointF position) const {
+std::optional<CalendarTapDetails> CalendarComponent::hitTest(QPointF at) const {
+    if (at.y() < top())
+        return std::nullopt;
+    const QPointF position(at.x(), at.y() - top());
     const QPointF p(position.x(), position.y() + m_scroll);
     std::optional<HitResult> hit;
     switch (m_view) {
@@ -186,7 +296,7 @@ CalendarAppointmentDetails CalendarComponent::areaOf(const PlacedEntry& placed) 
 
 QList<CalendarAppointmentDetails> CalendarComponent::appointmentAreas() const {
     QList<CalendarAppointmentDetails> areas;
-    const QPointF offset(0, -m_scroll);
+    const QPointF offset(0, top() - m_scroll);
     auto add = [&](const PlacedEntry& p) {
         CalendarAppointmentDetails area = areaOf(p);
         area.bounds.translate(offset);
@@ -200,8 +310,12 @@ QList<CalendarAppointmentDetails> CalendarComponent::appointmentAreas() const {
         std::for_each(m_timeGrid.timed.begin(), m_timeGrid.timed.end(), add);
         break;
     case CalendarViewKind::month:
-        for (const PlacedEntry& p : m_month.bars)
-            areas.append(areaOf(p));
+        for (const QList<PlacedEntry>* list : {&m_month.bars, &m_month.agendaRows})
+            for (const PlacedEntry& p : *list) {
+                CalendarAppointmentDetails area = areaOf(p);
+                area.bounds.translate(0, top());
+                areas.append(area);
+            }
         break;
     case CalendarViewKind::schedule:
         for (const ScheduleRow& row : m_schedule.rows)
@@ -268,6 +382,20 @@ void CalendarComponent::paintTimeGrid(QPainter& painter) const {
         drawArea(painter, p);
     for (const PlacedEntry& p : g.timed)
         drawArea(painter, p);
+    // Both are in widget coordinates; the painter stands at the grid's top.
+    painter.save();
+    painter.translate(0, m_scroll - top());
+    for (const auto& [rect, week] : weekNumbers()) {
+        painter.setPen(kFadedText);
+        painter.drawText(rect, Qt::AlignCenter, QString::number(week));
+    }
+    if (const QLineF now = currentTimeLine(); !now.isNull()) {
+        painter.setPen(QPen(kNowLine, 2));
+        painter.drawLine(now);
+        painter.setBrush(kNowLine);
+        painter.drawEllipse(now.p1(), 4, 4);
+    }
+    painter.restore();
 }
 
 void CalendarComponent::paintMonth(QPainter& painter) const {
@@ -309,6 +437,25 @@ void CalendarComponent::paintMonth(QPainter& painter) const {
     }
     for (const PlacedEntry& p : m.bars)
         drawArea(painter, p);
+    painter.setPen(Qt::NoPen);
+    for (const PlacedEntry& p : m.dots) {
+        // A white appointment would vanish on the white cell.
+        const QColor color = qColor(p.entry.color);
+        painter.setBrush(color.lightnessF() > 0.85 ? kFadedText : color);
+        painter.drawEllipse(p.rect);
+    }
+    if (m.agenda.isValid()) {
+        painter.setPen(kGridLine);
+        painter.drawLine(m.agenda.topLeft(), m.agenda.topRight());
+        for (const PlacedEntry& p : m.agendaRows)
+            drawArea(painter, p);
+    }
+    painter.save();
+    painter.translate(0, -top());
+    painter.setPen(kFadedText);
+    for (const auto& [rect, week] : weekNumbers())
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignBottom, QString::number(week));
+    painter.restore();
 }
 
 void CalendarComponent::paintSchedule(QPainter& painter) const {
@@ -350,6 +497,9 @@ void CalendarComponent::paintSchedule(QPainter& painter) const {
 void CalendarComponent::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+    // Below the calendar's own bar.
+    painter.setClipRect(QRectF(0, top(), width(), height() - top()));
+    painter.translate(0, top());
     if (m_view == CalendarViewKind::month) {
         paintMonth(painter);
         return;
@@ -378,7 +528,7 @@ void CalendarComponent::wheelEvent(QWheelEvent* event) {
         contentHeight = m_schedule.height;
     else if (m_view != CalendarViewKind::month)
         contentHeight = m_timeGrid.height;
-    const double limit = std::max(0.0, contentHeight - height());
+    const double limit = std::max(0.0, contentHeight - (height() - top()));
     m_scroll = std::clamp(m_scroll - event->angleDelta().y() / 2.0, 0.0, limit);
     update();
     event->accept();
@@ -411,6 +561,13 @@ void CalendarComponent::mouseReleaseEvent(QMouseEvent* event) {
         return;
     if (m_settings.onTap)
         m_settings.onTap(*details);
+    // A day's header in the time grid leads to that day.
+    if (details->element == CalendarElement::header && m_settings.allowViewNavigation && m_controller &&
+        m_view != CalendarViewKind::month && m_view != CalendarViewKind::schedule) {
+        m_controller->setDisplayDate(details->date);
+        m_controller->setView(CalendarViewKind::day);
+        return;
+    }
     if (details->element == CalendarElement::calendarCell && m_controller) {
         m_controller->setSelectedDate(details->date);
         if (m_settings.onSelectionChanged)

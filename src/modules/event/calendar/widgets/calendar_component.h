@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QLineF>
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
@@ -37,6 +38,21 @@ struct CalendarComponentSettings {
     std::function<void(const std::optional<QDateTime>&)> onSelectionChanged;
     std::function<void(const QList<QDateTime>&)> onViewChanged;
     const AppClock* clock = nullptr; // none: the process-wide clock
+
+    // The calendar's own bar above the views (0: none): the display date in
+    // headerDateFormat and the buttons below that are on.
+    double headerHeight = 0;
+    QString headerDateFormat = QStringLiteral("MMMM y");
+    bool showDatePickerButton = false;
+    bool showTodayButton = false;
+    // Previous and next in the bar, in the month view only.
+    bool showNavigationArrow = false;
+    // A tap on a day's header in the time grid shows that day.
+    bool allowViewNavigation = false;
+    // A line at the present time across today in the time grid.
+    bool showCurrentTimeIndicator = false;
+    // ISO week numbers: per row of the month, above the time ruler.
+    bool showWeekNumber = false;
 };
 
 // The painted calendar: day, week, work week, month and schedule views
@@ -55,6 +71,12 @@ public:
     // Where an appointment area of the shown view lies, in widget
     // coordinates (for the records' id and start); empty when not shown.
     QList<CalendarAppointmentDetails> appointmentAreas() const;
+    // The calendar's own bar; none without a header height.
+    QWidget* header() const { return m_header; }
+    // Where the present time is drawn in the time grid; empty when not.
+    QLineF currentTimeLine() const;
+    // The week numbers drawn, by where they stand (widget coordinates).
+    QList<std::pair<QRectF, int>> weekNumbers() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,6 +101,10 @@ private:
     void paintTimeGrid(QPainter& painter) const;
     void paintMonth(QPainter& painter) const;
     void paintSchedule(QPainter& painter) const;
+    void buildHeader();
+    void updateHeader();
+    void pickDate();
+    double top() const { return m_settings.headerHeight; }
 
     // Other screens own it; it may go first.
     QPointer<CalendarController> m_controller;
@@ -95,6 +121,7 @@ private:
     QPoint m_pressPosition;
     bool m_pressed = false;
     bool m_longPressFired = false;
+    QWidget* m_header = nullptr;
 };
 
 } // namespace orv

@@ -130,9 +130,9 @@ QString EventAppointmentTile::formatTime(const QDateTime& dateTime) {
 }
 
 EventAppointmentTile::EventAppointmentTile(CalendarAppointmentDetails details, CalendarViewKind view,
-                                           OpenAction open, double textScale, QWidget* parent)
+                                           OpenAction open, double textScale, bool mobile, QWidget* parent)
     : QWidget(parent), m_details(std::move(details)), m_view(view), m_open(std::move(open)),
-      m_scale(textScale) {
+      m_scale(textScale), m_mobile(mobile) {
     loadAppFonts();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 3, 4, 3); // 2 inside, 1 between tiles
@@ -168,10 +168,7 @@ QWidget* EventAppointmentTile::compactLine(const AppointmentModel& a, const QStr
         row->addWidget(week);
         row->addSpacing(6);
     }
-    const AppLocalizations& l10n = BuildContextX::l10n(this);
-    const QString timeText = a.fullDay ? CalendarTexts::allDay(l10n)
-                                       : formatTime(a.start) + QStringLiteral(" – ") + formatTime(a.end);
-    auto* time = new TileText(timeText, kTimeSize * m_scale, QFont::Normal, TileText::Fit::scaleDown, 1,
+    auto* time = new TileText(timeText(a), kTimeSize * m_scale, QFont::Normal, TileText::Fit::scaleDown, 1,
                               m_textColor, line);
     time->setObjectName(QStringLiteral("appointment-time"));
     // The time shrinks rather than hides: it gets a third of the free width.
@@ -190,6 +187,103 @@ QWidget* EventAppointmentTile::compactLine(const AppointmentModel& a, const QStr
     }
     line->setFixedHeight(qCeil(kTitleSize * m_scale * 1.2));
     return line;
+}
+
+QString EventAppointmentTile::timeText(const AppointmentModel& a) const {
+    return a.fullDay ? CalendarTexts::allDay(BuildContextX::l10n(this))
+                     : formatTime(a.start) + QStringLiteral(" – ") + formatTime(a.end);
+}
+
+EventAppointmentTile::MobileContent
+EventAppointmentTile::mobileContent(double w, double h, double textScale, bool hasWeekLabel, bool series,
+                                    bool hasNotes, const std::function<int(double)>& titleLinesAt) {
+    const double titleLine = 14.4 * textScale;
+    const double smallLine = 13.2 * textScale;
+    MobileContent c;
+    c.showTime = w >= (hasWeekLabel ? 140 : 95) * textScale && h >= titleLine + smallLine + 2;
+    c.showIcon = series && w >= 28;
+    const double reserved = c.showTime ? smallLine + 2 : 0;
+    const double titleWidth = std::max(1.0, c.showIcon && !c.showTime ? w - 12 : w);
+    c.titleLines = std::clamp(titleLinesAt ? titleLinesAt(titleWidth) : 1, 1, 3);
+    c.titleLines = std::min(c.titleLines, std::max(1, int(std::floor((h - reserved) / titleLine))));
+    if (hasNotes && w >= 90)
+        c.noteLines =
+            std::clamp(int(std::floor((h - reserved - c.titleLines * titleLine - 2) / smallLine)), 0, 2);
+    return c;
+}
+
+void EventAppointmentTile::buildMobileContent(const AppointmentModel& a, const QString& notes,
+                                              const QString& title, const std::optional<QString>& weekLabel) {
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    // Inside the tile's padding; an area without a height gets 100.
+    const double w = std::max(0.0, m_details.bounds.width() - 8);
+    const double h = m_details.bounds.height() > 0 ? std::max(0.0, m_details.bounds.height() - 6) : 100;
+    QFont titleFont(embeddedFamily(QStringLiteral("Roboto")));
+    titleFont.setPixelSize(std::max(1, qRound(kTitleSize * m_scale)));
+    titleFont.setWeight(QFont::DemiBold);
+    const auto linesAt = [&title, &titleFont](double width) {
+        QTextLayout text(title, titleFont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text.setTextOption(option);
+        int lines = 0;
+        text.beginLayout();
+        for (QTextLine line = text.createLine(); line.isValid() && lines < 3; line = text.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        text.endLayout();
+        return std::max(1, lines);
+    };
+    const MobileContent c =
+        mobileContent(w, h, m_scale, weekLabel.has_value(), isSeries(a), !notes.isEmpty(), linesAt);
+    const auto repeatIcon = [this](QWidget* parent) {
+        auto* icon = new QLabel(parent);
+        icon->setObjectName(QStringLiteral("appointment-repeat"));
+        icon->setPixmap(materialIconPixmap(QStringLiteral("repeat"), 12, m_textColor, devicePixelRatioF()));
+        icon->setFixedSize(12, 12);
+        return icon;
+    };
+    const auto row = [this](QWidget* first, QWidget* icon) {
+        auto* line = new QWidget(this);
+        auto* box = new QHBoxLayout(line);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        first->setParent(line);
+        box->addWidget(first, 1, Qt::AlignTop);
+        if (icon) {
+            icon->setParent(line);
+            box->addWidget(icon, 0, Qt::AlignTop);
+        }
+        return line;
+    };
+    auto* titleText = new TileText(title, kTitleSize * m_scale, QFont::DemiBold, TileText::Fit::lines,
+                                   c.titleLines, m_textColor, this);
+    titleText->setObjectName(QStringLiteral("appointment-title"));
+    QWidget* titleRow = row(titleText, c.showIcon && !c.showTime ? repeatIcon(this) : nullptr);
+    titleRow->setObjectName(QStringLiteral("appointment-title-row"));
+    if (h < 14.4 * m_scale) {
+        column->addWidget(titleRow);
+        column->addStretch();
+        return;
+    }
+    if (c.showTime) {
+        const QString time = weekLabel ? *weekLabel + QStringLiteral("  ") + timeText(a) : timeText(a);
+        auto* timeLine = new TileText(time, kTimeSize * m_scale, QFont::Normal, TileText::Fit::elide, 1,
+                                      m_textColor, this);
+        timeLine->setObjectName(QStringLiteral("appointment-time"));
+        column->addWidget(row(timeLine, c.showIcon ? repeatIcon(this) : nullptr));
+        column->addSpacing(2);
+    }
+    column->addWidget(titleRow);
+    if (c.noteLines >= 1) {
+        column->addSpacing(2);
+        auto* notesText = new TileText(notes, kTimeSize * m_scale, QFont::Normal, TileText::Fit::lines,
+                                       c.noteLines, m_textColor, this);
+        notesText->setObjectName(QStringLiteral("appointment-notes"));
+        column->addWidget(notesText);
+    }
+    column->addStretch();
 }
 
 void EventAppointmentTile::build() {
@@ -216,8 +310,12 @@ void EventAppointmentTile::build() {
         const QString dayText =
             CalendarTexts::dayOfAppointment(l10n, AppDate::calendarDayDifference(day, first) + 1,
                                             AppDate::calendarDayDifference(a.end, first) + 1);
-        layout->addWidget(compactLine(a, a.name + QStringLiteral(" (") + dayText + QLatin1Char(')'),
-                                      CalendarTexts::weekLabel(l10n, day), this));
+        const QString title = a.name + QStringLiteral(" (") + dayText + QLatin1Char(')');
+        if (m_mobile) {
+            buildMobileContent(a, notes, title, CalendarTexts::weekLabel(l10n, day));
+            return;
+        }
+        layout->addWidget(compactLine(a, title, CalendarTexts::weekLabel(l10n, day), this));
         static_cast<QVBoxLayout*>(layout)->addStretch();
         return;
     }
@@ -225,6 +323,10 @@ void EventAppointmentTile::build() {
     std::optional<QString> weekLabel;
     if (m_view == CalendarViewKind::schedule)
         weekLabel = CalendarTexts::weekLabel(l10n, AppTime::fromWallClock(m_details.date));
+    if (m_mobile && m_view != CalendarViewKind::month) {
+        buildMobileContent(a, notes, a.name, weekLabel);
+        return;
+    }
     layout->addWidget(compactLine(a, a.name, weekLabel, this));
 
     const double h = m_details.bounds.height() > 0 ? m_details.bounds.height() : 160;
@@ -260,8 +362,8 @@ void EventAppointmentTile::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void EventAppointmentTile::paint(QPainter& painter, const CalendarAppointmentDetails& details,
-                                 CalendarViewKind view, double textScale) {
-    EventAppointmentTile tile(details, view, {}, textScale);
+                                 CalendarViewKind view, double textScale, bool mobile) {
+    EventAppointmentTile tile(details, view, {}, textScale, mobile);
     const QSize size = details.bounds.size().toSize();
     if (size.isEmpty())
         return;

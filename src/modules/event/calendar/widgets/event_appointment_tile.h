@@ -53,8 +53,22 @@ class EventAppointmentTile : public QWidget {
 public:
     using OpenAction = std::function<void(const AppointmentModel&)>;
 
+    // mobile: the narrow layouts' content (time, title and notes stacked).
     EventAppointmentTile(CalendarAppointmentDetails details, CalendarViewKind view, OpenAction open,
-                         double textScale = 1.0, QWidget* parent = nullptr);
+                         double textScale = 1.0, bool mobile = false, QWidget* parent = nullptr);
+
+    // What the narrow layouts' content shows in an area w by h (inside
+    // the tile's padding): the time line, the repeat icon, and how many
+    // title and notes lines. titleLinesAt: the lines the title takes at a
+    // width (at most 3).
+    struct MobileContent {
+        bool showTime = false;
+        bool showIcon = false;
+        int titleLines = 1;
+        int noteLines = 0;
+    };
+    static MobileContent mobileContent(double w, double h, double textScale, bool hasWeekLabel, bool series,
+                                       bool hasNotes, const std::function<int(double)>& titleLinesAt);
 
     // WCAG 2.0 relative luminance of an sRGB colour (alpha ignored).
     static double relativeLuminance(Argb color);
@@ -67,7 +81,7 @@ public:
 
     // Draws the tile of an area (the calendar's appointment builder).
     static void paint(QPainter& painter, const CalendarAppointmentDetails& details, CalendarViewKind view,
-                      double textScale = 1.0);
+                      double textScale = 1.0, bool mobile = false);
 
     QSize sizeHint() const override;
 
@@ -79,11 +93,15 @@ private:
     void build();
     QWidget* compactLine(const AppointmentModel& a, const QString& title,
                          const std::optional<QString>& weekLabel, QWidget* parent) const;
+    void buildMobileContent(const AppointmentModel& a, const QString& notes, const QString& title,
+                            const std::optional<QString>& weekLabel);
+    QString timeText(const AppointmentModel& a) const;
 
     CalendarAppointmentDetails m_details;
     CalendarViewKind m_view;
     OpenAction m_open;
     double m_scale;
+    bool m_mobile;
     QColor m_background;
     QColor m_textColor;
 };

@@ -29,13 +29,31 @@ double oneLine(double textScale) {
     return std::max(18.0, 14.4 * textScale);
 }
 
+// A column with the week heading on top, for the narrow layouts.
+QVBoxLayout* headedColumn(QWidget* view, const QList<QDateTime>& dates) {
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new EventCalendarWeekHeading(dates, view));
+    return column;
+}
+
 } // namespace
 
 EventTimeGridView::EventTimeGridView(CalendarViewKind view, QList<QDateTime> visibleDates,
                                      std::shared_ptr<const ExtendedAppointmentDataSource> dataSource,
-                                     CalendarBuilder builder, double textScale, QWidget* parent)
+                                     CalendarBuilder builder, double textScale, bool mobile, QWidget* parent)
     : QWidget(parent), m_view(view), m_dates(std::move(visibleDates)), m_dataSource(std::move(dataSource)),
-      m_builder(std::move(builder)), m_scale(textScale) {
+      m_builder(std::move(builder)), m_scale(textScale), m_mobile(mobile) {
+    if (m_mobile) {
+        QVBoxLayout* column = headedColumn(this, m_dates);
+        m_calendarBox = new QWidget(this);
+        auto* box = new QVBoxLayout(m_calendarBox);
+        box->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(m_calendarBox, 1);
+        relayout();
+        return;
+    }
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -69,7 +87,7 @@ void EventTimeGridView::relayout() {
         m_dataSource->visibleAppointments(m_dates.first(), endOfDay(m_dates.last()));
     const int concurrent = EventCalendarLayout::concurrentCount(entries);
     const int days = m_view == CalendarViewKind::day ? 1 : m_view == CalendarViewKind::workWeek ? 5 : 7;
-    const double calendarWidth = width() - kRailWidth;
+    const double calendarWidth = m_mobile ? width() : width() - kRailWidth;
     const double before = m_measured.hourHeight;
     m_measured = EventCalendarLayout::measure(entries, layoutDirection(), m_scale, m_dates,
                                               (calendarWidth - 70) / (days * concurrent));
@@ -81,16 +99,27 @@ void EventTimeGridView::relayout() {
     m_calendar = m_builder ? m_builder(settings) : nullptr;
     if (m_calendar)
         m_calendarBox->layout()->addWidget(m_calendar);
+    // Below the heading, at least 100 high.
+    if (m_mobile)
+        m_calendarBox->setMinimumHeight(std::max(100, height() - EventCalendarWeekHeading::kHeight));
 }
 
 EventMonthView::EventMonthView(QList<QDateTime> visibleDates,
                                std::shared_ptr<const ExtendedAppointmentDataSource> dataSource,
                                CalendarController* controller,
                                std::function<void(const QDateTime&)> newAppointment, CalendarBuilder builder,
-                               double textScale, const AppClock* clock, QWidget* parent)
+                               double textScale, const AppClock* clock, bool mobile, QWidget* parent)
     : QWidget(parent), m_visible(std::move(visibleDates)), m_dataSource(std::move(dataSource)),
       m_controller(controller), m_newAppointment(std::move(newAppointment)), m_builder(std::move(builder)),
-      m_scale(textScale), m_clock(clock) {
+      m_scale(textScale), m_clock(clock), m_mobile(mobile) {
+    if (m_mobile) {
+        QVBoxLayout* column = headedColumn(this, m_visible);
+        m_mobileBox = new QWidget(this);
+        m_mobileBox->setObjectName(QStringLiteral("month-viewport"));
+        m_mobileBox->installEventFilter(this);
+        column->addWidget(m_mobileBox, 1);
+        return;
+    }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
@@ -112,9 +141,45 @@ double EventMonthView::line() const {
     return oneLine(m_scale);
 }
 
+void EventMonthView::relayoutMobile() {
+    // All six weeks; each cell shows as many dots as its row holds.
+    m_rows = 6;
+    const QList<CalendarEntry> entries =
+        m_dataSource->visibleAppointments(m_visible.first(), endOfDay(m_visible.last()));
+    const double width = m_mobileBox->width();
+    const EventCalendarLayout measured =
+        EventCalendarLayout::measure(entries, layoutDirection(), m_scale, m_visible, (width - 32) / 7, false);
+    const double lineHeight = line() + 6;
+    m_viewportHeight = std::max(100, m_mobileBox->height());
+    const int count =
+        std::max(measured.maxAppointmentsPerDay,
+                 int(std::ceil(((m_viewportHeight - kHeaderHeight) / m_rows - 36) / lineHeight)));
+    if (!m_calendar || count != m_displayCount) {
+        m_displayCount = count;
+        EventCalendarViewSettings settings;
+        settings.month.appointmentsPerCell = count;
+        settings.month.display = MonthSettings::Display::indicators;
+        settings.month.showAgenda = true;
+        settings.month.agendaHeight = 300;
+        settings.month.agendaItemHeight = lineHeight;
+        delete m_calendar;
+        m_calendar = m_builder ? m_builder(settings) : nullptr;
+        if (m_calendar) {
+            m_calendar->setParent(m_mobileBox);
+            m_calendar->show();
+        }
+    }
+    if (m_calendar)
+        m_calendar->setGeometry(0, 0, int(width), qCeil(m_viewportHeight));
+}
+
 void EventMonthView::relayout() {
     if (m_visible.isEmpty() || !m_dataSource)
         return;
+    if (m_mobile) {
+        relayoutMobile();
+        return;
+    }
     const int available = m_scroll->viewport()->width();
     const QDate middle = AppDate::calendarDate(m_visible[m_visible.size() / 2]);
     const QDate lastDay = QDate(middle.year(), middle.month(), 1).addMonths(1).addDays(-1);
@@ -196,6 +261,12 @@ std::optional<CalendarMonthCellDetails> EventMonthView::cellAt(QPointF position,
 }
 
 bool EventMonthView::eventFilter(QObject* watched, QEvent* event) {
+    // The component's own month cells take the narrow layouts' taps.
+    if (m_mobile) {
+        if (watched == m_mobileBox && event->type() == QEvent::Resize)
+            relayout();
+        return false;
+    }
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
         relayout();
         return false;
@@ -227,19 +298,21 @@ bool EventMonthView::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-EventAgendaView::EventAgendaView(CalendarBuilder builder, double textScale, QWidget* parent)
+EventAgendaView::EventAgendaView(CalendarBuilder builder, double textScale, bool mobile, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     EventCalendarViewSettings settings;
-    settings.schedule.itemHeight = itemHeight(textScale);
+    settings.schedule.itemHeight = itemHeight(textScale, mobile);
     settings.schedule.showEmptyWeeks = true;
     m_calendar = builder ? builder(settings) : nullptr;
     if (m_calendar)
         column->addWidget(m_calendar);
 }
 
-double EventAgendaView::itemHeight(double textScale) {
+double EventAgendaView::itemHeight(double textScale, bool mobile) {
+    if (mobile)
+        return std::max(72.0, 55.2 * textScale + 12);
     return oneLine(textScale) + 6;
 }
 

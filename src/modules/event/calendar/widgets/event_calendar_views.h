@@ -49,9 +49,12 @@ using CalendarBuilder = std::function<QWidget*(const EventCalendarViewSettings&)
 class EventTimeGridView : public QWidget {
     Q_OBJECT
 public:
+    // mobile: the narrow layouts' arrangement, a week heading above the
+    // calendar instead of the rail beside it.
     EventTimeGridView(CalendarViewKind view, QList<QDateTime> visibleDates,
                       std::shared_ptr<const ExtendedAppointmentDataSource> dataSource,
-                      CalendarBuilder builder, double textScale = 1.0, QWidget* parent = nullptr);
+                      CalendarBuilder builder, double textScale = 1.0, bool mobile = false,
+                      QWidget* parent = nullptr);
 
     const EventCalendarLayout& measured() const { return m_measured; }
     QWidget* calendar() const { return m_calendar; }
@@ -67,6 +70,7 @@ private:
     std::shared_ptr<const ExtendedAppointmentDataSource> m_dataSource;
     CalendarBuilder m_builder;
     double m_scale;
+    bool m_mobile;
     EventCalendarLayout m_measured;
     QPointer<QWidget> m_calendar;
     QWidget* m_calendarBox = nullptr;
@@ -74,7 +78,9 @@ private:
 
 // The month: on the desktop only the weeks of the month, each row high
 // enough for the busiest visible day (the view scrolls when that is taller
-// than the space), the program's month cells and the week rail.
+// than the space), the program's month cells and the week rail. On the
+// narrow layouts all six weeks with dots for the appointments, the
+// selected day's list below them and a week heading above.
 class EventMonthView : public QWidget {
     Q_OBJECT
 public:
@@ -82,7 +88,7 @@ public:
                    std::shared_ptr<const ExtendedAppointmentDataSource> dataSource,
                    CalendarController* controller, std::function<void(const QDateTime&)> newAppointment,
                    CalendarBuilder builder, double textScale = 1.0, const AppClock* clock = nullptr,
-                   QWidget* parent = nullptr);
+                   bool mobile = false, QWidget* parent = nullptr);
 
     int rows() const { return m_rows; }
     int displayCount() const { return m_displayCount; }
@@ -95,6 +101,7 @@ protected:
 
 private:
     void relayout();
+    void relayoutMobile();
     void rebuildRail(const QList<QDateTime>& dates);
     // The cell of the calendar at a position of it; none outside the rows.
     std::optional<CalendarMonthCellDetails> cellAt(QPointF position, QRectF* bounds) const;
@@ -106,23 +113,27 @@ private:
     CalendarBuilder m_builder;
     double m_scale;
     const AppClock* m_clock;
+    bool m_mobile;
     int m_rows = 6;
     int m_displayCount = 0;
     double m_viewportHeight = 0;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_viewport = nullptr;
+    QWidget* m_mobileBox = nullptr;
     QWidget* m_rail = nullptr;
     QWidget* m_clip = nullptr;
     QPointer<QWidget> m_calendar;
 };
 
-// The schedule ("Agenda"): one line per appointment.
+// The schedule ("Agenda"): one line per appointment; four on the narrow
+// layouts (two of title, two of time and notes).
 class EventAgendaView : public QWidget {
     Q_OBJECT
 public:
-    explicit EventAgendaView(CalendarBuilder builder, double textScale = 1.0, QWidget* parent = nullptr);
+    explicit EventAgendaView(CalendarBuilder builder, double textScale = 1.0, bool mobile = false,
+                             QWidget* parent = nullptr);
 
-    static double itemHeight(double textScale);
+    static double itemHeight(double textScale, bool mobile = false);
 
 private:
     QPointer<QWidget> m_calendar;

@@ -1,5 +1,7 @@
 #include "modules/event/calendar/widgets/event_calendar_week_label.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 
 #include "core/theme/ui/build_context.h"
@@ -44,6 +46,26 @@ void EventCalendarWeekLabel::paintEvent(QPaintEvent*) {
     painter.scale(factor, factor);
     painter.drawText(QRectF(-needed / 2, -width() / 2.0 / factor, needed, width() / factor), Qt::AlignCenter,
                      label);
+}
+
+EventCalendarWeekHeading::EventCalendarWeekHeading(const QList<QDateTime>& visibleDates, QWidget* parent)
+    : QWidget(parent), m_dates(visibleDates) {
+    setObjectName(QStringLiteral("calendar-week-heading"));
+    setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 8, 0);
+    m_label = new QLabel(this);
+    row->addWidget(m_label, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    bindUi(this, [this] {
+        m_label->setText(text());
+        m_label->setFont(toQFont(BuildContextX::theme(this).textTheme.labelLarge));
+    });
+}
+
+QString EventCalendarWeekHeading::text() const {
+    if (m_dates.isEmpty())
+        return {};
+    return CalendarTexts::weekHeading(BuildContextX::l10n(this), m_dates.first(), m_dates.last());
 }
 
 } // namespace orv

@@ -26,4 +26,20 @@ private:
     QDateTime m_last;
 };
 
+// The line of calendar weeks above the calendar on the narrow layouts:
+// "KW 1", or the first and the last visible date's weeks ("KW 5 – KW 10").
+class EventCalendarWeekHeading : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 32;
+
+    explicit EventCalendarWeekHeading(const QList<QDateTime>& visibleDates, QWidget* parent = nullptr);
+
+    QString text() const;
+
+private:
+    QList<QDateTime> m_dates;
+    class QLabel* m_label = nullptr;
+};
+
 } // namespace orv

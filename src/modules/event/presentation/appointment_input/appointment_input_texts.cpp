@@ -110,4 +110,9 @@ QString AppointmentInputTexts::webViewUnsupported(const AppLocalizations& l) {
                   u"La vista dettagliata non è supportata su questa piattaforma.");
 }
 
+QString AppointmentInputTexts::mobilePageTitle(const AppLocalizations& l) {
+    return l.pick(u"Termin erstellen oder bearbeiten", u"Create or edit appointment",
+                  u"Créer ou modifier un rendez-vous", u"Crea o modifica appuntamento");
+}
+
 } // namespace orv

@@ -33,6 +33,7 @@ public:
     static QString noLink(const AppLocalizations& l10n);
     static QString linkFailed(const AppLocalizations& l10n);
     static QString webViewUnsupported(const AppLocalizations& l10n);
+    static QString mobilePageTitle(const AppLocalizations& l10n);
 };
 
 } // namespace orv

@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QStackedLayout>
 
+#include "core/l10n/date_skeletons.h"
+#include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
 #include "core/time/app_date.h"
@@ -81,8 +83,12 @@ void EventCalendarWidget::attachController() {
             });
 }
 
+bool EventCalendarWidget::isMobile() const {
+    return !isDesktopLayout(m_scope.read(deviceTypeProvider));
+}
+
 bool EventCalendarWidget::doubleTapsHandled() const {
-    return BuildContextX::isDesktopLayout(this) || m_view == CalendarViewKind::month;
+    return !isMobile() || m_view == CalendarViewKind::month;
 }
 
 void EventCalendarWidget::rebuild() {
@@ -131,13 +137,15 @@ void EventCalendarWidget::rebuild() {
     m_source = source;
     const CalendarBuilder builder = [this](const EventCalendarViewSettings& s) { return buildCalendar(s); };
     QWidget* content = nullptr;
+    const bool mobile = isMobile();
     if (view == CalendarViewKind::schedule)
-        content = new EventAgendaView(builder);
+        content = new EventAgendaView(builder, 1.0, mobile);
     else if (view == CalendarViewKind::month)
         content = new EventMonthView(
-            dates, source, m_controller, [this](const QDateTime& d) { openNewAppointment(d); }, builder);
+            dates, source, m_controller, [this](const QDateTime& d) { openNewAppointment(d); }, builder, 1.0,
+            nullptr, mobile);
     else
-        content = new EventTimeGridView(view, dates, source, builder);
+        content = new EventTimeGridView(view, dates, source, builder, 1.0, mobile);
     m_content = content;
     m_stack->addWidget(content);
     m_stack->setCurrentWidget(content);
@@ -152,11 +160,27 @@ QWidget* EventCalendarWidget::buildCalendar(const EventCalendarViewSettings& vie
                                    : m_controller->displayDate() ? m_controller->displayDate()
                                                                  : std::optional<QDateTime>(AppTime::now());
     viewSettings.applyTo(settings);
+    const bool mobile = isMobile();
+    if (mobile) {
+        // The narrow layouts have no command bar above the calendar: the
+        // calendar's own bar moves and picks dates.
+        const QString pattern = dateSkeletonPattern(DateSkeleton::yMMMM, settings.locale);
+        settings.headerDateFormat = pattern.isEmpty() ? QStringLiteral("MMMM y") : pattern;
+        settings.headerHeight = kMobileHeaderHeight;
+        settings.allowViewNavigation = true;
+        settings.showCurrentTimeIndicator = true;
+        settings.showDatePickerButton = true;
+        settings.showTodayButton = true;
+        settings.showWeekNumber = true;
+        settings.showNavigationArrow = m_view == CalendarViewKind::month;
+    }
     QPointer<CalendarController> controller = m_controller;
-    settings.appointmentBuilder = [controller](QPainter& painter, const CalendarAppointmentDetails& details) {
+    settings.appointmentBuilder = [controller, mobile](QPainter& painter,
+                                                       const CalendarAppointmentDetails& details) {
         EventAppointmentTile::paint(painter, details,
                                     controller ? controller->view().value_or(CalendarViewKind::month)
-                                               : CalendarViewKind::month);
+                                               : CalendarViewKind::month,
+                                    1.0, mobile);
     };
     settings.onTap = [this](const CalendarTapDetails& details) {
         if (details.element == CalendarElement::appointment && !details.appointments.isEmpty())
@@ -198,7 +222,7 @@ bool EventCalendarWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EventCalendarWidget::openAppointment(const AppointmentModel& appointment) {
-    m_scope.read(appointmentOpenerProvider).open(window(), {.appointmentId = appointment.id});
+    openAppointmentEditor(m_scope, this, {.appointmentId = appointment.id});
 }
 
 void EventCalendarWidget::openFreeSlot(const CalendarTapDetails& details) {
@@ -212,8 +236,7 @@ void EventCalendarWidget::openFreeSlot(const CalendarTapDetails& details) {
 void EventCalendarWidget::openNewAppointment(const QDateTime& date) {
     const QDateTime start = AppTime::fromWallClock(date);
     const QDateTime end = isTimeGrid(m_controller->view()) ? start.addSecs(3600) : start;
-    m_scope.read(appointmentOpenerProvider)
-        .open(window(), {.appointmentId = 0, .startDate = start, .endDate = end});
+    openAppointmentEditor(m_scope, this, {.appointmentId = 0, .startDate = start, .endDate = end});
 }
 
 void EventCalendarWidget::onSelectionChanged(const std::optional<QDateTime>& selected) {
@@ -224,7 +247,7 @@ void EventCalendarWidget::onSelectionChanged(const std::optional<QDateTime>& sel
     postToUi(this, [this, date, view] {
         EventsCommandBarController* bar =
             m_scope.read(eventsCommandBarControllerProvider, m_tenantId).controller();
-        bar->updateDatePickerSelected(EventContentCommandKey::calendarDatePicker, date, std::nullopt, view);
+        showPickerDate(m_scope, *bar, date, view);
         const auto action = bar->getActionByKey(EventContentCommandKey::calendarDatePicker);
         if (action && action->onDatePicked)
             action->onDatePicked(date);

@@ -30,6 +30,9 @@ public:
     EventCalendarWidget(AppScope& scope, int tenantId, QWidget* parent = nullptr);
     ~EventCalendarWidget() override;
 
+    // The calendar's own bar on the narrow layouts.
+    static constexpr double kMobileHeaderHeight = 50;
+
     CalendarViewKind currentView() const { return m_view; }
     // The dates the calendar last reported per view.
     const std::map<CalendarViewKind, QList<QDateTime>>& visibleDates() const { return *m_visible; }
@@ -48,6 +51,8 @@ private:
     void onViewChanged(CalendarViewKind buildView, const QList<QDateTime>& dates);
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool doubleTapsHandled() const;
+    // The narrow layouts' arrangement (the scope's device type).
+    bool isMobile() const;
 
     AppScope& m_scope;
     int m_tenantId;

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+#include "app/router/app_router_provider.h"
 #include "core/l10n/app_locale.h"
 #include "core/l10n/date_skeletons.h"
+#include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
 #include "core/time/app_time.h"
 #include "core/utils/callback.h"
@@ -68,11 +70,15 @@ QDateTime displayDateOf(const CalendarController& controller) {
     return date ? AppTime::fromWallClock(*date) : AppTime::now();
 }
 
-void setPicker(EventsCommandBarController& bar, const QDateTime& date, std::optional<CalendarViewKind> view) {
-    bar.updateDatePickerSelected(EventContentCommandKey::calendarDatePicker, date, std::nullopt, view);
-}
-
 } // namespace
+
+void showPickerDate(AppScope& scope, EventsCommandBarController& bar, const QDateTime& date,
+                    std::optional<CalendarViewKind> view) {
+    // Without a locale name the bar would write the month in the system's
+    // language, not the one chosen in the app.
+    bar.updateDatePickerSelected(EventContentCommandKey::calendarDatePicker, date,
+                                 scope.read(appLocalizationsProvider).l10n().localeName(), view);
+}
 
 // --- calendar controller ---------------------------------------------------
 
@@ -114,8 +120,8 @@ void CalendarControllerHolder::onPropertyChanged(CalendarController::Property pr
     case CalendarController::Property::displayDate: {
         const QDateTime date = displayDateOf(*m_controller);
         QPointer<CalendarController> controller = m_controller.get();
-        postToUi(bar.data(), [bar, controller, date] {
-            setPicker(*bar, date, controller ? controller->view() : std::nullopt);
+        postToUi(bar.data(), [&scope = m_scope, bar, controller, date] {
+            showPickerDate(scope, *bar, date, controller ? controller->view() : std::nullopt);
         });
         return;
     }
@@ -160,13 +166,13 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
     const auto calendar = [&scope, tenantId] {
         return scope.read(calendarControllerProvider, tenantId).controller();
     };
-    const auto step = [bar, calendar](bool forward) {
+    const auto step = [&scope, bar, calendar](bool forward) {
         CalendarController* c = calendar();
         if (c->view() == CalendarViewKind::schedule)
             return;
         forward ? c->forward() : c->backward();
         if (bar)
-            setPicker(*bar, displayDateOf(*c), c->view());
+            showPickerDate(scope, *bar, displayDateOf(*c), c->view());
     };
 
     QList<CommandBarDropdownItem> items;
@@ -253,7 +259,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
          .dropdownItems = items,
          .dropdownSelectedId = int(CalendarViewType::week),
          .onDropdownChanged =
-             [bar, calendar](int id) {
+             [&scope, bar, calendar](int id) {
                  if (id < 0 || id > int(CalendarViewType::agenda))
                      return;
                  const auto type = CalendarViewType(id);
@@ -261,7 +267,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
                  c->setView(calendarViewKindOf(type));
                  if (!bar)
                      return;
-                 setPicker(*bar, displayDateOf(*c), c->view());
+                 showPickerDate(scope, *bar, displayDateOf(*c), c->view());
                  bar->setMonthPickerMode(type == CalendarViewType::month);
              }},
     };
@@ -289,5 +295,49 @@ const Provider<AppointmentOpener> appointmentOpenerProvider{
                 showAppointmentDialog(context, scope, std::move(args));
             }});
     }};
+
+const Provider<AppointmentOpener> appointmentPageOpenerProvider{
+    QStringLiteral("appointmentPageOpenerProvider"), [](AppScope& scope) {
+        return std::make_unique<AppointmentOpener>(AppointmentOpener{[&scope](QWidget* context,
+                                                                              AppointmentEditorArgs args) {
+            AppRouterHolder* holder = scope.existing(appRouterProvider);
+            if (!holder)
+                return;
+            QMap<QString, QString> query;
+            if (args.startDate)
+                query.insert(QStringLiteral("start"),
+                             QString::number(AppTime::toProtoMillis(*args.startDate)));
+            if (args.endDate)
+                query.insert(QStringLiteral("end"), QString::number(AppTime::toProtoMillis(*args.endDate)));
+            // The page pops itself; its answer tells the caller nothing.
+            holder->router().pushNamed(QString::fromLatin1(kAppointmentPageRoute),
+                                       {{QStringLiteral("id"), QString::number(args.appointmentId)}}, query,
+                                       context, [](QVariant) {});
+        }});
+    }};
+
+void openAppointmentEditor(AppScope& scope, QWidget* context, AppointmentEditorArgs args) {
+    if (isDesktopLayout(scope.read(deviceTypeProvider)))
+        scope.read(appointmentOpenerProvider).open(context->window(), std::move(args));
+    else
+        scope.read(appointmentPageOpenerProvider).open(context, std::move(args));
+}
+
+AppointmentEditorArgs appointmentEditorArgsOf(const QMap<QString, QString>& params,
+                                              const QMap<QString, QString>& query) {
+    AppointmentEditorArgs args;
+    args.appointmentId = std::max(0, params.value(QStringLiteral("id")).toInt());
+    const auto instant = [&query](const char* key) -> std::optional<QDateTime> {
+        bool ok = false;
+        const qint64 ms = query.value(QString::fromLatin1(key)).toLongLong(&ok);
+        return ok ? AppTime::fromProtoMillis(ms) : std::nullopt;
+    };
+    // Only a new appointment starts from a picked period.
+    if (args.appointmentId == 0) {
+        args.startDate = instant("start");
+        args.endDate = instant("end");
+    }
+    return args;
+}
 
 } // namespace orv

@@ -83,20 +83,40 @@ private:
     QPointer<QWidget> m_context;
 };
 
-// Opens the appointment editor over context's window (the desktop dialog
-// unless a test puts another opener in the scope).
+// Opens the appointment editor from context: appointmentOpenerProvider
+// over its window in the desktop dialog, appointmentPageOpenerProvider as
+// the pushed full page of the other layouts (tests may put others in the
+// scope).
 struct AppointmentOpener {
     std::function<void(QWidget* context, AppointmentEditorArgs args)> open;
 };
+
+// The editor the way the scope's layout wants it: the dialog on the
+// desktop, else the pushed page.
+void openAppointmentEditor(AppScope& scope, QWidget* context, AppointmentEditorArgs args);
+
+// The route of the pushed editor page: the appointment id as parameter, a
+// new appointment's start and end as epoch milliseconds in the query.
+inline constexpr const char* kAppointmentPageRoute = "appointment_input";
+inline constexpr const char* kAppointmentPagePath = "/events/appointment/:id";
+// The editor's arguments a pushed page's route carries.
+AppointmentEditorArgs appointmentEditorArgsOf(const QMap<QString, QString>& params,
+                                              const QMap<QString, QString>& query);
 
 // Where a new appointment starts: the calendar's selected date-time, else
 // its display date, else now, each read as wall-clock time in the
 // application's zone.
 QDateTime newAppointmentStart(const CalendarController& controller);
 
+// Stores the date in the bar's date picker and writes its label for the view
+// in the app's language.
+void showPickerDate(AppScope& scope, EventsCommandBarController& bar, const QDateTime& date,
+                    std::optional<CalendarViewKind> view);
+
 extern const Family<CalendarControllerHolder, int> calendarControllerProvider;
 extern const Family<EventsCommandBarHolder, int> eventsCommandBarControllerProvider;
 extern const Provider<AppointmentOpener> appointmentOpenerProvider;
+extern const Provider<AppointmentOpener> appointmentPageOpenerProvider;
 
 // The six actions of the bar for a tenant, in key order.
 QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scope,

@@ -54,8 +54,7 @@ EventsMain::EventsMain(AppScope& scope, QWidget* parent)
 
 void EventsMain::openNewAppointment(AppScope& scope, QWidget* context, int tenantId) {
     const CalendarController* calendar = scope.read(calendarControllerProvider, tenantId).controller();
-    scope.read(appointmentOpenerProvider)
-        .open(context->window(), {.appointmentId = 0, .startDate = newAppointmentStart(*calendar)});
+    openAppointmentEditor(scope, context, {.appointmentId = 0, .startDate = newAppointmentStart(*calendar)});
 }
 
 void EventsMain::followTenant() {

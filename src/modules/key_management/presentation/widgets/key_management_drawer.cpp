@@ -21,11 +21,11 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/key_management/helpers/key_distribution_counts.h"
+#include "modules/key_management/helpers/ui/tile_list_mouse.h"
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
 #include "modules/key_management/providers/infra/key_pdf_service.h"
 #include "modules/key_management/providers/key_management_command_bars.h"
 #include "modules/key_management/providers/key_management_drawer_notifier.h"
-#include "shared/controls/context_menu/widgets/context_menu_gesture.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_controller.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
@@ -226,6 +226,16 @@ KeyManagementDrawer::KeyManagementDrawer(AppScope& scope, QWidget* parent)
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
+    m_mouse = new TileListMouse(m_list,
+                                {.moreButtonRect = &KeyItemTileDelegate::moreButtonRect,
+                                 .openMenu = [this](int row, QPointF global) { openTileMenu(row, global); },
+                                 .tap =
+                                     [this](int row) {
+                                         KeyManagementDrawerNotifier* n = notifier();
+                                         if (n && row < m_model.rows().size())
+                                             n->selectKey(m_model.rows().at(row).key);
+                                     }},
+                                this);
     m_list->viewport()->installEventFilter(this);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_list, 1);
@@ -233,16 +243,6 @@ KeyManagementDrawer::KeyManagementDrawer(AppScope& scope, QWidget* parent)
     m_pages->addWidget(progressPage);
     m_pages->addWidget(m_error);
     m_pages->addWidget(m_content);
-
-    // A secondary click or a long press on a tile opens its menu at the
-    // pointer.
-    m_gesture = new ContextMenuGesture(
-        [this](QPointF global) {
-            const QModelIndex index = m_list->indexAt(m_list->viewport()->mapFromGlobal(global.toPoint()));
-            if (index.isValid())
-                openTileMenu(index.row(), global);
-        },
-        this);
 
     connect(&m_tenant, &StateHolder::changed, this, [this] { bindTenant(); });
     connect(&m_scope.read(actionPermissionsManagerProvider), &StateHolder::changed, this,
@@ -353,43 +353,7 @@ bool KeyManagementDrawer::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!m_list || watched != m_list->viewport())
         return QWidget::eventFilter(watched, event);
-    ContextMenuGesture* gesture = m_gesture;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (gesture && gesture->press(*mouse))
-            return true;
-        const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
-        if (mouse->button() == Qt::LeftButton && index.isValid() &&
-            KeyItemTileDelegate::moreButtonRect(m_list->visualRect(index))
-                .contains(mouse->position().toPoint())) {
-            if (gesture)
-                gesture->cancel();
-            openTileMenu(index.row(), mouse->globalPosition());
-            return true;
-        }
-        return true;
-    }
-    case QEvent::MouseMove:
-        if (gesture)
-            gesture->move(*static_cast<QMouseEvent*>(event));
-        return false;
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (gesture && gesture->release())
-            return true;
-        const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
-        if (mouse->button() == Qt::LeftButton && index.isValid() && index.row() < m_model.rows().size()) {
-            if (KeyManagementDrawerNotifier* n = notifier())
-                n->selectKey(m_model.rows().at(index.row()).key);
-        }
-        return true;
-    }
-    case QEvent::MouseButtonDblClick:
-        return true;
-    default:
-        return false;
-    }
+    return m_mouse->filter(event);
 }
 
 SuperContextMenuPopup* KeyManagementDrawer::openTileMenu(int row, QPointF globalPos) {

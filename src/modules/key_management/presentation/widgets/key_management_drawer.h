@@ -23,7 +23,7 @@ class ProtoError;
 namespace orv {
 
 class ActiveTenantIdNotifier;
-class ContextMenuGesture;
+class TileListMouse;
 class KeyManagementDrawerNotifier;
 class SuperContextMenuPopup;
 enum class KeyChangeKind;
@@ -119,7 +119,7 @@ private:
     QLabel* m_folder = nullptr;
     QLabel* m_title = nullptr;
     QListView* m_list = nullptr;
-    ContextMenuGesture* m_gesture = nullptr;
+    TileListMouse* m_mouse = nullptr;
 };
 
 } // namespace orv

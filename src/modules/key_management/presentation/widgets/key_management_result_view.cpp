@@ -17,12 +17,12 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/key_management/data/key_management_repository.h"
+#include "modules/key_management/helpers/ui/tile_list_mouse.h"
 #include "modules/key_management/presentation/settings/key_settings_slide_in.h"
 #include "modules/key_management/providers/infra/download_key_pdf.h"
 #include "modules/key_management/providers/infra/key_pdf_service.h"
 #include "modules/key_management/providers/key_management_command_bars.h"
 #include "modules/key_management/providers/key_management_drawer_notifier.h"
-#include "shared/controls/context_menu/widgets/context_menu_gesture.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_controller.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
@@ -209,6 +209,15 @@ KeyManagementResultView::KeyManagementResultView(AppScope& scope, QWidget* paren
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_mouse = new TileListMouse(m_list,
+                                {.moreButtonRect = &KeyCardDelegate::moreButtonRect,
+                                 .openMenu = [this](int row, QPointF global) { openCardMenu(row, global); },
+                                 .tap =
+                                     [this](int row) {
+                                         if (row < m_model.cards().size())
+                                             selectDistribution(m_model.cards().at(row).distribution);
+                                     }},
+                                this);
     m_list->viewport()->installEventFilter(this);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_list, 1);
@@ -238,14 +247,6 @@ KeyManagementResultView::KeyManagementResultView(AppScope& scope, QWidget* paren
         m_delegate->setHover(m_delegate->hoverRow(), value.toReal());
         m_list->viewport()->update();
     });
-
-    m_gesture = new ContextMenuGesture(
-        [this](QPointF global) {
-            const QModelIndex index = m_list->indexAt(m_list->viewport()->mapFromGlobal(global.toPoint()));
-            if (index.isValid())
-                openCardMenu(index.row(), global);
-        },
-        this);
 
     connect(&m_tenant, &StateHolder::changed, this, [this] { bindTenant(); });
     connect(&m_scope.read(actionPermissionsManagerProvider), &StateHolder::changed, this,
@@ -348,48 +349,19 @@ void KeyManagementResultView::setHoverRow(int row) {
 bool KeyManagementResultView::eventFilter(QObject* watched, QEvent* event) {
     if (!m_list || watched != m_list->viewport())
         return QWidget::eventFilter(watched, event);
-    ContextMenuGesture* gesture = m_gesture;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (gesture && gesture->press(*mouse))
-            return true;
-        const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
-        if (mouse->button() == Qt::LeftButton && index.isValid() &&
-            KeyCardDelegate::moreButtonRect(m_list->visualRect(index))
-                .contains(mouse->position().toPoint())) {
-            if (gesture)
-                gesture->cancel();
-            openCardMenu(index.row(), mouse->globalPosition());
-        }
-        return true;
-    }
     case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (gesture)
-            gesture->move(*mouse);
-        const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
+        const QModelIndex index = m_list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         setHoverRow(index.isValid() ? index.row() : -1);
-        return false;
+        break;
     }
     case QEvent::Leave:
         setHoverRow(-1);
-        return false;
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (gesture && gesture->release())
-            return true;
-        const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
-        if (mouse->button() == Qt::LeftButton && index.isValid() && index.row() < m_model.cards().size() &&
-            !KeyCardDelegate::moreButtonRect(m_list->visualRect(index)).contains(mouse->position().toPoint()))
-            selectDistribution(m_model.cards().at(index.row()).distribution);
-        return true;
-    }
-    case QEvent::MouseButtonDblClick:
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
+    return m_mouse->filter(event);
 }
 
 SuperContextMenuPopup* KeyManagementResultView::openCardMenu(int row, QPointF globalPos) {

@@ -18,7 +18,7 @@ class QVariantAnimation;
 namespace orv {
 
 class ActiveTenantIdNotifier;
-class ContextMenuGesture;
+class TileListMouse;
 class KeyManagementDrawerNotifier;
 class KeySettingsSlideIn;
 class SuperContextMenuPopup;
@@ -127,7 +127,7 @@ private:
     QWidget* m_emptyPage = nullptr;
     QLabel* m_emptyIcon = nullptr;
     QLabel* m_emptyText = nullptr;
-    ContextMenuGesture* m_gesture = nullptr;
+    TileListMouse* m_mouse = nullptr;
     QVariantAnimation* m_hoverFade = nullptr;
     QPointer<KeySettingsSlideIn> m_settings;
 };

@@ -7,13 +7,20 @@
 
 #include "modules/member/helpers/person_field_generator.h"
 #include "modules/member/widgets/field_grid_builder.h"
+#include "modules/member/widgets/field_section_builder.h"
 
 namespace orv {
 
-FamilyFieldsWidget::FamilyFieldsWidget(QWidget* parent)
-    : QWidget(parent), m_grid(new FieldGridBuilder(this)) {
+FamilyFieldsWidget::FamilyFieldsWidget(QWidget* parent, Arrangement arrangement) : QWidget(parent) {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
+    if (arrangement == Arrangement::sections) {
+        box->setContentsMargins(8, 8, 8, 8);
+        m_sections = new FieldSectionBuilder(this);
+        box->addWidget(m_sections);
+        return;
+    }
+    m_grid = new FieldGridBuilder(this);
     box->addWidget(m_grid);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_grid->scrollArea()->viewport()->installEventFilter(this);
@@ -26,21 +33,27 @@ void FamilyFieldsWidget::setFields(const QList<DataModel>& datas, int householdK
         if (c.viewField.isHh)
             household.append(c);
     }
-    m_grid->setFields(household,
-                      FieldValues::valueMap(PersonFieldGenerator::householdValuesOf(datas, householdKey)),
-                      txtMap, minColumnWidth);
+    const FieldValueMap values =
+        FieldValues::valueMap(PersonFieldGenerator::householdValuesOf(datas, householdKey));
+    if (m_sections) {
+        m_sections->setFields(household, values, txtMap);
+        return;
+    }
+    m_grid->setFields(household, values, txtMap, minColumnWidth);
     fitHeight();
 }
 
 bool FamilyFieldsWidget::eventFilter(QObject* watched, QEvent* event) {
     // The grid lays its rows out again when its view changes width; its
     // own filter runs after this one, so the height is taken afterwards.
-    if (watched == m_grid->scrollArea()->viewport() && event->type() == QEvent::Resize)
+    if (m_grid && watched == m_grid->scrollArea()->viewport() && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, &FamilyFieldsWidget::fitHeight, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 
 void FamilyFieldsWidget::fitHeight() {
+    if (!m_grid)
+        return;
     QWidget* cells = m_grid->grid();
     if (!cells)
         return;

@@ -7,23 +7,29 @@
 namespace orv {
 
 class FieldGridBuilder;
+class FieldSectionBuilder;
 
 // The household part of the form: the cells marked as household cells,
 // filled with the household's own values (household values of the
 // household key; person values never show here), on a grid whose columns
-// are at least 320 px wide. As high as its rows.
+// are at least 320 px wide and as high as its rows, or on a narrow page
+// stacked in sections.
 class FamilyFieldsWidget : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr double minColumnWidth = 320;
 
-    explicit FamilyFieldsWidget(QWidget* parent = nullptr);
+    enum class Arrangement { grid, sections };
+
+    explicit FamilyFieldsWidget(QWidget* parent = nullptr, Arrangement arrangement = Arrangement::grid);
 
     void setFields(const QList<DataModel>& datas, int householdKey,
                    const QList<ResolvedViewFieldModel>& cells, const TxtMap& txtMap);
 
+    // The one of the arrangement; the other is null.
     FieldGridBuilder* grid() const { return m_grid; }
+    FieldSectionBuilder* sections() const { return m_sections; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +38,7 @@ private:
     void fitHeight();
 
     FieldGridBuilder* m_grid = nullptr;
+    FieldSectionBuilder* m_sections = nullptr;
 };
 
 } // namespace orv

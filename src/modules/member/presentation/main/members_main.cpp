@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
+#include "app/router/app_router_provider.h"
+#include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/app_fonts.h"
@@ -21,6 +24,8 @@ namespace {
 
 constexpr int kFamilyMargin = 16;
 constexpr int kTabIconSize = 18;
+constexpr int kCompactTabIconSize = 20;
+constexpr int kAppBarHeight = 56;
 
 // One text in the four languages.
 struct Texts {
@@ -67,11 +72,27 @@ const PageTab kTabs[] = {
       u"La sezione delle modifiche non è ancora disponibile."}},
 };
 
+// The compact page's title without a display name.
+QString personTitle(const AppLocalizations& l10n, int personKey) {
+    return l10n.pick(u"Person #", u"Person #", u"Personne n° ", u"Persona n. ") + QString::number(personKey);
+}
+
 } // namespace
 
 MembersMain::MembersMain(AppScope& scope, int personKey, int tenantId, QString displayName, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_key{personKey, tenantId}, m_displayName(std::move(displayName)) {
-    m_stack = new PageLoadStack(this);
+    : QWidget(parent), m_scope(scope), m_key{personKey, tenantId}, m_displayName(std::move(displayName)),
+      m_compact(!isDesktopLayout(scope.read(deviceTypeProvider))) {
+    QWidget* stackHost = this;
+    if (m_compact) {
+        // The app bar stays while the page loads or failed: the way back.
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(buildAppBar(this));
+        stackHost = new QWidget(this);
+        column->addWidget(stackHost, 1);
+    }
+    m_stack = new PageLoadStack(stackHost);
     m_page = buildPage();
     m_stack->addWidget(m_page);
 
@@ -86,17 +107,22 @@ QWidget* MembersMain::buildPage() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_family = new FamilyFieldsWidget(page);
-    auto* familyBox = new QVBoxLayout;
-    familyBox->setContentsMargins(kFamilyMargin, kFamilyMargin, kFamilyMargin, kFamilyMargin);
-    familyBox->addWidget(m_family);
-    column->addLayout(familyBox);
+    if (m_compact) {
+        // In sections inside the first tab.
+        m_family = new FamilyFieldsWidget(nullptr, FamilyFieldsWidget::Arrangement::sections);
+    } else {
+        m_family = new FamilyFieldsWidget(page);
+        auto* familyBox = new QVBoxLayout;
+        familyBox->setContentsMargins(kFamilyMargin, kFamilyMargin, kFamilyMargin, kFamilyMargin);
+        familyBox->addWidget(m_family);
+        column->addLayout(familyBox);
+    }
 
     m_tabs = new QTabWidget(page);
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setElideMode(Qt::ElideRight);
-    m_tabs->tabBar()->setExpanding(false);
-    m_personTab = new PersonDataTab(m_tabs);
+    m_tabs->tabBar()->setExpanding(m_compact);
+    m_personTab = m_compact ? new PersonDataTab(m_tabs, m_family) : new PersonDataTab(m_tabs);
     for (const PageTab& t : kTabs) {
         QWidget* content = m_personTab;
         if (t.notice.de)
@@ -104,17 +130,58 @@ QWidget* MembersMain::buildPage() {
                 m_tabs, [notice = t.notice](const AppLocalizations& l10n) { return notice.in(l10n); });
         m_tabs->addTab(content, QString());
     }
-    bindUi(m_tabs, [tabs = m_tabs] {
+    bindUi(m_tabs, [tabs = m_tabs, compact = m_compact] {
         const AppLocalizations& l10n = BuildContextX::l10n(tabs);
         applyTextStyle(tabs->tabBar(), BuildContextX::textStyle(tabs, UITextRole::body, UIRegion::tab));
         const QColor iconColor = toQColor(BuildContextX::colors(tabs).onSurfaceVariant);
+        const int iconSize = compact ? kCompactTabIconSize : kTabIconSize;
+        tabs->setIconSize(QSize(iconSize, iconSize));
         for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setTabText(i, kTabs[i].label.in(l10n));
-            tabs->setTabIcon(i, materialIcon(QString::fromLatin1(kTabs[i].icon), kTabIconSize, iconColor));
+            // Icons only on the compact page; the label stays as the tooltip.
+            tabs->setTabText(i, compact ? QString() : kTabs[i].label.in(l10n));
+            tabs->setTabToolTip(i, compact ? kTabs[i].label.in(l10n) : QString());
+            tabs->setTabIcon(i, materialIcon(QString::fromLatin1(kTabs[i].icon), iconSize, iconColor));
         }
     });
     column->addWidget(m_tabs, 1);
     return page;
+}
+
+QWidget* MembersMain::buildAppBar(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("memberAppBar"));
+    bar->setFixedHeight(kAppBarHeight);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 0, 16, 0);
+    m_back = new QToolButton(bar);
+    m_back->setObjectName(QStringLiteral("memberBackButton"));
+    m_back->setAutoRaise(true);
+    connect(m_back, &QToolButton::clicked, this, &MembersMain::goBack);
+    m_title = new QLabel(bar);
+    m_title->setObjectName(QStringLiteral("memberTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    row->addWidget(m_back);
+    row->addWidget(m_title, 1);
+    bindUi(bar, [this] {
+        const AppLocalizations& l10n = BuildContextX::l10n(this);
+        const int size = BuildContextX::iconButtonSize(this);
+        m_back->setIcon(materialIcon(QStringLiteral("arrow_back"), size,
+                                     toQColor(BuildContextX::colors(this).onSurface)));
+        m_back->setIconSize(QSize(size, size));
+        m_back->setToolTip(l10n.pick(u"Zurück", u"Back", u"Retour", u"Indietro"));
+        applyTextStyle(m_title, BuildContextX::textStyle(this, UITextRole::title, UIRegion::titleBar));
+        m_title->setText(m_displayName.isEmpty() ? personTitle(l10n, m_key.bwKeyId) : m_displayName);
+    });
+    return bar;
+}
+
+void MembersMain::goBack() {
+    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
+    if (!holder)
+        return;
+    // Opened in place rather than pushed: back to the list.
+    if (!holder->router().pop())
+        holder->router().go(QStringLiteral("/members"));
 }
 
 MembersMain::Showing MembersMain::showing() const {
@@ -133,6 +200,8 @@ void MembersMain::setPersonKey(int personKey) {
     release();
     m_key.bwKeyId = personKey;
     m_tabs->setCurrentIndex(0);
+    if (m_title && m_displayName.isEmpty())
+        m_title->setText(personTitle(BuildContextX::l10n(this), personKey));
     followTenant();
 }
 

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QTabWidget;
+class QToolButton;
 
 namespace orv {
 
@@ -24,6 +25,12 @@ class PersonDataTab;
 // active it shows only a progress indicator and asks for nothing; with no
 // active tenant known it loads at once. A failed load shows its text and
 // loads again when the page is shown again.
+//
+// On a narrow layout (deviceTypeProvider) the page is compact: an app bar
+// with a back button and the display name (or "Person #" and the key),
+// tabs with icons only, and the household's fields in sections inside the
+// first tab, under a strip of the household's persons; no person fields
+// there, so a tap on a person only moves the highlight.
 class MembersMain : public QWidget {
     Q_OBJECT
 
@@ -39,6 +46,10 @@ public:
 
     enum class Showing { waiting, failure, page };
     Showing showing() const;
+    bool isCompact() const { return m_compact; }
+    // The app bar's parts; null on the desktop layout.
+    QLabel* titleLabel() const { return m_title; }
+    QToolButton* backButton() const { return m_back; }
     QTabWidget* tabs() const { return m_tabs; }
     FamilyFieldsWidget* familyFields() const { return m_family; }
     PersonDataTab* personTab() const { return m_personTab; }
@@ -52,10 +63,13 @@ private:
     void showState();
     void release();
     QWidget* buildPage();
+    QWidget* buildAppBar(QWidget* parent);
+    void goBack();
 
     AppScope& m_scope;
     MembersMainKey m_key;
     QString m_displayName;
+    bool m_compact = false;
     QPointer<ActiveTenantIdNotifier> m_tenant;
     QPointer<MembersMainNotifier> m_notifier;
     QMetaObject::Connection m_watch;
@@ -65,6 +79,8 @@ private:
     FamilyFieldsWidget* m_family = nullptr;
     QTabWidget* m_tabs = nullptr;
     PersonDataTab* m_personTab = nullptr;
+    QLabel* m_title = nullptr;
+    QToolButton* m_back = nullptr;
 };
 
 } // namespace orv

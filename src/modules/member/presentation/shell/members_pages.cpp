@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/navigation/device_type.h"
 #include "core/navigation/module_registry.h"
 #include "core/session/session_manager.h"
 #include "core/shell/shell_views.h"
@@ -94,7 +95,10 @@ void addMemberRoutes(AppScope& scope) {
     // Below 900 px a person's page fills the window without drawer and list.
     routes.setShellRule(ModuleShellRule::wideOrOwnPath);
     routes.add(QStringLiteral("/members"), QStringLiteral("members_result"),
-               [&scope](const RouteMatch&, QWidget* parent) {
+               [&scope](const RouteMatch&, QWidget* parent) -> QWidget* {
+                   // Narrow layouts have no list beside the page: the list is the page.
+                   if (!isDesktopLayout(scope.read(deviceTypeProvider)))
+                       return new MembersResultView(scope, parent);
                    return new MembersEmptySelectionPage(scope, parent);
                });
     routes.add(QStringLiteral("/members/:id"), QStringLiteral("member_detail"),

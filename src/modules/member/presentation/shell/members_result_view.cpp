@@ -32,6 +32,12 @@ std::optional<QList<ResultEntry>> personHitsOf(const SearchInputNotifier* search
     return state.inlineResults();
 }
 
+// The location of a person's page, the name encoded.
+QString personLocation(const QString& id, const QString& tenantId, const QString& name) {
+    return kMembersPath + QLatin1Char('/') + id + QStringLiteral("?tenantId=") + tenantId +
+           QStringLiteral("&name=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
 } // namespace
 
 MembersResultView::MembersResultView(AppScope& scope, QWidget* parent)
@@ -55,13 +61,20 @@ MembersResultView::~MembersResultView() = default;
 
 void MembersResultView::followTenant() {
     m_selected.reset();
+    if (const std::optional<int> tenantId = m_tenant.state())
+        m_selected =
+            std::make_unique<MembersSelectedResultList>(m_scope, *tenantId, this, [this] { showState(); });
+    followSearch();
+}
+
+void MembersResultView::followSearch() {
     if (m_search)
         m_search->disconnect(this);
     m_search = nullptr;
     if (const std::optional<int> tenantId = m_tenant.state()) {
-        m_selected =
-            std::make_unique<MembersSelectedResultList>(m_scope, *tenantId, this, [this] { showState(); });
-        const SearchInputKey key{SearchFamilyKey::fromContext(QString(), m_scope.read(deviceTypeProvider)),
+        // This view is the page of "/members" wherever searches are kept
+        // per location.
+        const SearchInputKey key{SearchFamilyKey::fromContext(kMembersPath, m_scope.read(deviceTypeProvider)),
                                  *tenantId};
         // The search state is kept for the scope's life once read.
         m_search = &m_scope.read(inputSearchProvider, key);
@@ -109,9 +122,11 @@ void MembersResultView::showState() {
         .searchResults = hits.value_or(QList<ResultEntry>()),
         .draggable = !hits.has_value(),
         .onTap =
-            [list = QPointer<MembersResultViewNotifier>(list)](const ResultEntry& entry) {
+            [this, list = QPointer<MembersResultViewNotifier>(list)](const ResultEntry& entry) {
                 if (list)
                     list->setSelectedItem(entry);
+                if (!m_followsLocation)
+                    openPerson(entry);
             },
         .selectedItem = state.value().selectedItem};
     if (!m_view) {
@@ -129,6 +144,17 @@ void MembersResultView::showState() {
             followSelection();
         });
     }
+}
+
+void MembersResultView::openPerson(const ResultEntry& entry) {
+    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
+    const std::optional<int> tenantId = m_tenant.state();
+    const auto* person = dynamic_cast<const ResultPersonModel*>(entry.get());
+    if (!holder || !tenantId || !person)
+        return;
+    holder->router().push(
+        personLocation(QString::number(person->model().id), QString::number(*tenantId), person->name()), this,
+        [](QVariant) {}, QVariant::fromValue(person->model()));
 }
 
 void MembersResultView::followSelection() {
@@ -153,8 +179,7 @@ void MembersResultView::followSelection() {
         current->params.value(QStringLiteral("id")) == id &&
         current->query.value(QStringLiteral("tenantId")) == tenantId)
         return;
-    router.go(kMembersPath + QLatin1Char('/') + id + QStringLiteral("?tenantId=") + tenantId +
-              QStringLiteral("&name=") + QString::fromLatin1(QUrl::toPercentEncoding(person->name())));
+    router.go(personLocation(id, tenantId, person->name()));
 }
 
 } // namespace orv

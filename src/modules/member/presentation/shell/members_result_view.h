@@ -26,7 +26,8 @@ class SearchInputNotifier;
 //
 // On the desktop the location follows the list's selection after each
 // change, while it is a members location: the selected person's page, or
-// "/members" without a selection.
+// "/members" without a selection. On a narrow layout the list is the page
+// of "/members" and a tap pushes the person's page over it.
 class MembersResultView : public QWidget {
     Q_OBJECT
 
@@ -42,7 +43,9 @@ public:
 
 private:
     void followTenant();
+    void followSearch();
     void showState();
+    void openPerson(const ResultEntry& entry);
     void followSelection();
     void show(Showing showing);
 

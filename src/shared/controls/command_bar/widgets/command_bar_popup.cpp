@@ -13,6 +13,7 @@
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "core/widgets/window_translucency.h"
 
 namespace orv {
 
@@ -35,11 +36,16 @@ constexpr int kSplitMenuRise = 2;
 
 CommandBarPopup::CommandBarPopup(Look look, QWidget* owner)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_look(look),
-      m_margin(shadowMargin(look.elevation)), m_layout(new QVBoxLayout(this)) {
+      m_translucent(topLevelTranslucencyWorks()), m_margin(m_translucent ? shadowMargin(look.elevation) : 0),
+      m_layout(new QVBoxLayout(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without compositing the shadow and the rounded corners would draw
+    // black: the panel then fills the whole window, square and outlined.
+    if (m_translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    const int edge = m_margin + m_look.inset;
+    // The square panel's outline keeps clear of the content.
+    const int edge = m_margin + m_look.inset + (m_translucent ? 0 : 1);
     m_layout->setContentsMargins(edge, edge, edge, edge);
     m_layout->setSpacing(0);
 }
@@ -72,6 +78,12 @@ void CommandBarPopup::fadeIn(std::chrono::milliseconds duration) {
 
 void CommandBarPopup::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (!m_translucent) {
+        p.fillRect(rect(), toQColor(m_look.background));
+        p.setPen(toQColor(m_look.border ? m_look.border : BuildContextX::colors(this).outlineVariant));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(panelRect());
     const double radius = m_look.cornerRadius;

@@ -16,7 +16,8 @@ namespace orv {
 
 // A floating panel of the command bar (split menu, date picker, overflow
 // menu): a popup window that a press outside closes, drawing a rounded
-// panel with an optional border and a shadow for its elevation. It is shown
+// panel with an optional border and a shadow for its elevation (a square
+// outlined panel where top-level windows cannot be translucent). It is shown
 // without blocking and deletes itself when closed; owners keep a QPointer.
 class CommandBarPopup : public QWidget {
     Q_OBJECT
@@ -59,6 +60,7 @@ private:
     bool pointerLeft(const QPointF& local) const;
 
     Look m_look;
+    bool m_translucent;
     int m_margin;
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_anchor;

@@ -6,7 +6,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/session/session_manager.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -78,13 +77,8 @@ AppDialog* showAppointmentDialog(QWidget* context, AppScope& scope, AppointmentE
 
 AppDialog* showAppointmentDialog(QWidget* context, AppScope& scope, AppointmentEditorArgs args,
                                  std::function<void()> closed) {
-    AppointmentEditorIdentity identity;
-    const SessionManager& session = scope.read(sessionManagerProvider);
-    if (session.state().hasValue()) {
-        identity.userId = session.state().value().userId;
-        identity.tenantId = session.activeTenantId();
-    }
-    return showAppointmentDialog(context, scope, std::move(args), identity, std::move(closed));
+    return showAppointmentDialog(context, scope, std::move(args), signedInEditorIdentity(scope),
+                                 std::move(closed));
 }
 
 } // namespace orv

@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/event/helpers/appointment_period.h"
@@ -19,6 +20,16 @@
 #include "shared/dialogs/widgets/question_dialogs.h"
 
 namespace orv {
+
+AppointmentEditorIdentity signedInEditorIdentity(AppScope& scope) {
+    AppointmentEditorIdentity identity;
+    const SessionManager& session = scope.read(sessionManagerProvider);
+    if (session.state().hasValue()) {
+        identity.userId = session.state().value().userId;
+        identity.tenantId = session.activeTenantId();
+    }
+    return identity;
+}
 
 namespace {
 

@@ -37,6 +37,9 @@ struct AppointmentEditorIdentity {
     int userId = 0;
 };
 
+// The signed-in user and their active tenant (none before sign-in).
+AppointmentEditorIdentity signedInEditorIdentity(AppScope& scope);
+
 // The appointment editor: the form tab and the detail tab above the Delete
 // and Save buttons. The detail tab's page is made the first time it is
 // opened and kept while the editor lives.

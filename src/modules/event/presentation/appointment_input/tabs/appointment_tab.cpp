@@ -273,8 +273,6 @@ void AppointmentTab::buildForm() {
 
 void AppointmentTab::retranslate() {
     const AppLocalizations& l = BuildContextX::l10n(this);
-    m_failedText->setText(AppointmentTexts::loadFailed(l));
-    m_retry->setText(AppointmentInputTexts::retry(l));
     m_title->setLabel(AppointmentInputTexts::titleLabel(l));
     m_title->lineEdit()->setPlaceholderText(AppointmentInputTexts::titleHint(l));
     m_roomCaption->setText(AppointmentInputTexts::roomLabel(l));
@@ -318,6 +316,12 @@ void AppointmentTab::render() {
     }
     const AsyncValue<AppointmentInputState>& state = m_input->state();
     if (state.hasError()) {
+        // The failure's texts are set only when it shows: every layout of
+        // the editor measures all its pages, and a wrapped text is dear to
+        // measure.
+        const AppLocalizations& l = BuildContextX::l10n(this);
+        m_failedText->setText(AppointmentTexts::loadFailed(l));
+        m_retry->setText(AppointmentInputTexts::retry(l));
         m_pages->setCurrentWidget(m_failedPage);
     } else if (!state.hasValue()) {
         m_pages->setCurrentWidget(m_busy);

@@ -7,6 +7,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/member/helpers/person_field_generator.h"
+#include "modules/member/presentation/main/family_fields_widget.h"
 #include "modules/member/presentation/main/member_page_texts.h"
 #include "modules/member/presentation/main/person_fields_widget.h"
 #include "modules/member/providers/members_main_notifier.h"
@@ -55,24 +56,58 @@ PersonDataTab::PersonDataTab(QWidget* parent) : QWidget(parent) {
     listScroll->setFixedWidth(listWidth);
     m_list = new PersonsListWidget;
     listScroll->setWidget(m_list);
-    m_list->setOnSelect([this](const HouseholdMemberModel& member) {
-        if (m_notifier)
-            m_notifier->selectPersonInFamily(member);
-    });
+    m_list->setOnSelect([this](const HouseholdMemberModel& member) { select(member); });
     row->addWidget(listScroll);
-
-    auto* divider = new QWidget(this);
-    divider->setFixedWidth(1);
-    divider->setAutoFillBackground(true);
-    bindUi(divider, [divider] {
-        QPalette pal = divider->palette();
-        pal.setColor(QPalette::Window, toQColor(BuildContextX::colors(divider).outlineVariant));
-        divider->setPalette(pal);
-    });
-    row->addWidget(divider);
+    row->addWidget(divider(this, true));
 
     m_wrapper = new PersonFieldsWrapper(this);
     row->addWidget(m_wrapper, 1);
+}
+
+PersonDataTab::PersonDataTab(QWidget* parent, FamilyFieldsWidget* household) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* strip = new QScrollArea(this);
+    strip->setObjectName(QStringLiteral("personsStrip"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setFixedHeight(stripHeight);
+    m_list = new PersonsListWidget(nullptr, PersonsListOrientation::horizontal);
+    strip->setWidget(m_list);
+    m_list->setOnSelect([this](const HouseholdMemberModel& member) { select(member); });
+    column->addWidget(strip);
+    column->addWidget(divider(this, false));
+
+    auto* fields = new QScrollArea(this);
+    fields->setObjectName(QStringLiteral("householdFields"));
+    fields->setFrameShape(QFrame::NoFrame);
+    fields->setWidgetResizable(true);
+    fields->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fields->setWidget(household);
+    column->addWidget(fields, 1);
+}
+
+QWidget* PersonDataTab::divider(QWidget* parent, bool vertical) {
+    auto* line = new QWidget(parent);
+    if (vertical)
+        line->setFixedWidth(1);
+    else
+        line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    bindUi(line, [line] {
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Window, toQColor(BuildContextX::colors(line).outlineVariant));
+        line->setPalette(pal);
+    });
+    return line;
+}
+
+void PersonDataTab::select(const HouseholdMemberModel& member) {
+    if (m_notifier)
+        m_notifier->selectPersonInFamily(member);
 }
 
 void PersonDataTab::bind(MembersMainNotifier* notifier) {
@@ -85,7 +120,8 @@ void PersonDataTab::showState(const AsyncValue<MembersMainState>& state) {
         m_list->setPersons(s.family.members, s.family.datas, s.genders, s.hhbwStates,
                            s.selectedHouseholdMember.keyIdBw);
     }
-    m_wrapper->showState(state);
+    if (m_wrapper)
+        m_wrapper->showState(state);
 }
 
 } // namespace orv

@@ -1,0 +1,136 @@
+// The events calendar's month on the narrow layouts (dots in the cells,
+// the selected day's list below them) over the tenant's real lists and
+// filter: shown, then moved forward ten months, each step until the area
+// is rebuilt with the dates the calendar reported. Tenants of 5,000 and
+// 50,000 appointments hold the same entries in the months shown; the
+// larger one has 45,000 more in earlier years. Only visible entries may
+// cost: the ratio stays at most 2.
+
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+
+#include "core/config/app_config.h"
+#include "core/navigation/device_type.h"
+#include "core/scope/app_scope.h"
+#include "core/time/app_clock.h"
+#include "core/time/app_time.h"
+#include "modules/event/calendar/widgets/calendar_component.h"
+#include "modules/event/presentation/calendar_area/event_calendar_widget.h"
+#include "modules/event/presentation/calendar_area/events_calendar_providers.h"
+#include "modules/event/state/event_lists.h"
+#include "modules/event/state/events_main_notifier.h"
+#include "support/bench_support.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr int kTenant = 1;
+constexpr int kSeries = 40;
+constexpr int kPerDay = 4;
+const QDate kShownFrom(2026, 2, 23); // the Monday before March 2026
+const QDate kShownTo(2027, 2, 14);   // the last date of January 2027's six weeks
+
+QList<AppointmentModel> tenant(int total) {
+    QList<AppointmentModel> out;
+    out.reserve(total);
+    auto add = [&](const QDateTime& start, int minutes) {
+        AppointmentModel a;
+        a.id = int(out.size()) + 1;
+        a.tenantId = kTenant;
+        a.roomId = 10;
+        a.name = QStringLiteral("Termin %1").arg(a.id);
+        a.start = start;
+        a.end = start.addSecs(60 * minutes);
+        a.colorHex = QStringLiteral("#%1").arg(0x204080 + (a.id * 7919) % 0xBFBFBF, 6, 16, QLatin1Char('0'));
+        out.append(a);
+        return &out.last();
+    };
+    for (int i = 0; i < kSeries; ++i) {
+        AppointmentModel* a = add(AppTime::dateTime(2025, 1 + i % 12, 1 + i % 28, 7 + i % 11), 60);
+        a->recurrenceId = a->id;
+        a->recurrencePattern =
+            QStringLiteral("FREQ=WEEKLY;BYDAY=%1").arg(QStringList{"MO", "TU", "WE", "TH", "FR"}[i % 5]);
+    }
+    for (QDate day = kShownFrom; day <= kShownTo; day = day.addDays(1))
+        for (int i = 0; i < kPerDay; ++i)
+            add(AppTime::dateTime(day.year(), day.month(), day.day(), 8 + 3 * i, 15 * (i % 4)),
+                45 + 15 * (i % 3));
+    for (int i = 0; out.size() < total; ++i) {
+        const QDate day = QDate(2012, 1, 2).addDays(i / 12);
+        add(AppTime::dateTime(day.year(), day.month(), day.day(), 7 + i % 12), 50);
+    }
+    return out;
+}
+
+struct Figures {
+    double showMs = 0;
+    double forwardMs = 0; // median of the ten
+    double totalMs = 0;
+};
+
+Figures measure(int total) {
+    ManualClock clock(AppTime::dateTime(2026, 3, 11, 12));
+    ScopedAppClock useClock(clock);
+    AppScope scope;
+    scope.overrideWith(deviceTypeProvider,
+                       [](AppScope&) { return std::make_unique<DeviceType>(DeviceType::mobile); });
+    scope.read(appointmentNotifierProvider, kTenant).setList(tenant(total));
+    EventsMainNotifier& main = scope.read(eventsMainProvider, kTenant);
+    bench::waitFor([&] { return main.state().hasValue(); });
+    main.loadAppointmentsFromSelectedTenant();
+    CalendarController* controller = scope.read(calendarControllerProvider, kTenant).controller();
+
+    const auto begin = bench::Clock::now();
+    EventCalendarWidget area(scope, kTenant);
+    area.resize(420, 860);
+    area.show();
+    // Until the area shows the month rebuilt with the dates it reported.
+    const auto settle = [&] {
+        bench::waitFor([&] {
+            CalendarComponent* c = area.calendar();
+            const auto& stored = area.visibleDates();
+            return c && c->isVisible() && c->view() == CalendarViewKind::month &&
+                   stored.count(CalendarViewKind::month) && !c->visibleDates().isEmpty() &&
+                   AppTime::fromWallClock(c->visibleDates().first()) ==
+                       stored.at(CalendarViewKind::month).first();
+        });
+        area.grab();
+    };
+    settle();
+    const double showMs = bench::millisSince(begin);
+    std::vector<double> moves;
+    double sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        const auto step = bench::Clock::now();
+        controller->forward();
+        settle();
+        moves.push_back(bench::millisSince(step));
+        sum += moves.back();
+    }
+    return {showMs, bench::median(moves), showMs + sum};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!AppTime::initialize())
+        return 1;
+    if (!AppConfig::isInitialized())
+        AppConfig::init(AppConfig());
+    const Figures small = measure(5000);
+    const Figures large = measure(50000);
+    std::printf("show_month_5000_ms: %.3f\n", small.showMs);
+    std::printf("show_month_50000_ms: %.3f\n", large.showMs);
+    std::printf("forward_month_5000_ms: %.3f\n", small.forwardMs);
+    std::printf("forward_month_50000_ms: %.3f\n", large.forwardMs);
+    std::printf("show_and_ten_months_5000_ms: %.3f\n", small.totalMs);
+    std::printf("show_and_ten_months_50000_ms: %.3f\n", large.totalMs);
+    std::printf("ratio: %.3f\n", large.totalMs / small.totalMs);
+    return 0;
+}
