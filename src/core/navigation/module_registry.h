@@ -48,6 +48,9 @@ public:
     // The module's start-up work for a tenant when the user switches to its
     // tab; it starts what it needs and returns.
     using ActivationWork = std::function<void(AppScope& scope, int tenantId)>;
+    // Builds the module's desktop frame around child (the page) for the
+    // tab; parent is the shell guard.
+    using FrameBuilder = std::function<QWidget*(QWidget* parent, const AppTabItem& tab, QWidget* child)>;
 
     struct Route {
         QString path;
@@ -63,16 +66,21 @@ public:
     void add(QString path, QString name, PageBuilder page);
     void setShellRule(ModuleShellRule rule) { m_shellRule = rule; }
     void setOnActivated(ActivationWork work) { m_onActivated = std::move(work); }
+    // A frame of the module's own instead of the tab's workspace as the
+    // shell's view factories make it.
+    void setDesktopFrame(FrameBuilder frame) { m_desktopFrame = std::move(frame); }
 
     const QList<Route>& routes() const { return m_routes; }
     ModuleShellRule shellRule() const { return m_shellRule; }
     const ActivationWork& onActivated() const { return m_onActivated; }
+    const FrameBuilder& desktopFrame() const { return m_desktopFrame; }
 
 private:
     AppTabId m_tab;
     QList<Route> m_routes;
     ModuleShellRule m_shellRule = ModuleShellRule::always;
     ActivationWork m_onActivated;
+    FrameBuilder m_desktopFrame;
 };
 
 // What the modules' registration steps give the router and the frame,

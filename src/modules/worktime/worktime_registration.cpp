@@ -3,8 +3,11 @@
 #include "core/live/global_event_dispatcher.h"
 #include "core/navigation/shell_hooks.h"
 #include "core/scope/app_scope.h"
+#include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
+#include "modules/worktime/presentation/shell/work_time_drawer.h"
+#include "modules/worktime/presentation/shell/worktime_routes.h"
 #include "modules/worktime/providers/actions/live_timer_actions.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
 #include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
@@ -51,9 +54,14 @@ void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
 
 } // namespace
 
-// The data side: start-up, pushed changes and the live timer's day
-// handling. The screens come later; until then the tab shows placeholders.
+// The data side (start-up, pushed changes and the live timer's day
+// handling), the pages with their frame and the drawer.
 void registerWorktimeModule(AppScope& scope) {
+    worktimeRoutes(scope);
+    scope.read(shellViewsProvider)
+        .setModuleView(ModuleViewKind::workTimeDrawer, [&scope](const ModuleView&, QWidget* parent) {
+            return new WorkTimeDrawer(scope, parent);
+        });
     scope.read(moduleBootstrapsProvider).set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
         .registerDispatcher(GlobalEventDispatcher::Module::worktime, [&scope]() -> ModuleEventDispatcher* {

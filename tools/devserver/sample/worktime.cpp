@@ -328,13 +328,16 @@ struct TenantSeed {
 
     // Some 150 past weekdays: a morning and an afternoon of work, a holiday
     // week, two planned holidays, sick days and a doctor's appointment.
+    // Entries older than a month are approved, and so is the third weekday
+    // back, still within the booking window; the second weekday back has an
+    // afternoon booked as hours only.
     void hours(QDate today) {
         int weekday = 0;
         for (QDate d = today.addDays(-1); weekday < 150; d = d.addDays(-1)) {
             if (!isWeekday(d))
                 continue;
             ++weekday;
-            const bool approved = d.daysTo(today) > 30;
+            const bool approved = d.daysTo(today) > 30 || weekday == 3;
             if (weekday >= 40 && weekday < 45) {
                 hour(d, kArticles[5], kRequiredHours, std::nullopt, approved, "Sommerferien");
                 continue;
@@ -352,6 +355,10 @@ struct TenantSeed {
             hour(d, kArticles[0], 4.0, std::pair(8, quarter * 15), approved);
             if (weekday == 23) {
                 hour(d, kArticles[4], 2.0, std::pair(14, 0), approved, "Kontrolle");
+                continue;
+            }
+            if (weekday == 2) {
+                hour(d, kArticles[1], 4.25, std::nullopt, approved, "Nachtrag");
                 continue;
             }
             hour(d, kArticles[weekday % 9 == 0 ? 2 : 1], 4.25, std::pair(13, 15), approved);

@@ -52,7 +52,10 @@ void ModulePageFrame::arrange() {
         {.permissionKey = tab.permissionKey,
          .child = m_page,
          .title = localizedTabLabel(BuildContextX::l10n(this), tab.id),
-         .desktopBuilder = [&scope](QWidget* parent, const AppTabItem& item, QWidget* child) -> QWidget* {
+         .desktopBuilder = [&scope, frame = m_args.desktopFrame](QWidget* parent, const AppTabItem& item,
+                                                                 QWidget* child) -> QWidget* {
+             if (frame)
+                 return frame(parent, item, child);
              return BaseFeatureShellLayout::forTab(scope, item, child, parent);
          },
          .onActivated = m_args.onActivated},

@@ -31,6 +31,8 @@ public:
         // Taken over by the frame.
         QWidget* page = nullptr;
         ModuleRoutes::ActivationWork onActivated = {};
+        // None: the workspace of the tab.
+        ModuleRoutes::FrameBuilder desktopFrame = {};
     };
 
     ModulePageFrame(AppScope& scope, Args args, QWidget* parent = nullptr);

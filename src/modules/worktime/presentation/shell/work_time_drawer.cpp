@@ -1,0 +1,82 @@
+#include "modules/worktime/presentation/shell/work_time_drawer.h"
+
+#include <QVBoxLayout>
+
+#include "core/navigation/route_links.h"
+#include "core/session/session_manager.h"
+#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/providers/ui/worktime_tree_ui.h"
+
+namespace orv {
+
+QString worktimeSectionRoute(WorktimeTreeNodeType type) {
+    switch (type) {
+    case WorktimeTreeNodeType::input:
+        return QStringLiteral("worktime_actions");
+    case WorktimeTreeNodeType::work:
+        return QStringLiteral("worktime_work");
+    case WorktimeTreeNodeType::holiday:
+        return QStringLiteral("worktime_holiday");
+    case WorktimeTreeNodeType::absence:
+        break;
+    }
+    return QStringLiteral("worktime_absence");
+}
+
+WorkTimeDrawer::WorkTimeDrawer(AppScope& scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
+      m_column(new QVBoxLayout(this)) {
+    m_column->setContentsMargins(0, 0, 0, 0);
+    connect(&m_tenant, &StateHolder::changed, this, [this] { bindTenant(); });
+    bindTenant();
+}
+
+WorkTimeDrawer::~WorkTimeDrawer() = default;
+
+void WorkTimeDrawer::clearBody() {
+    if (m_body) {
+        m_column->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_tree = nullptr;
+}
+
+void WorkTimeDrawer::bindTenant() {
+    const std::optional<int> tenant = m_tenant.state();
+    if (m_bound && tenant == m_boundTenant)
+        return;
+    m_bound = true;
+    m_boundTenant = tenant;
+    if (m_state)
+        disconnect(m_state.get(), nullptr, this, nullptr);
+    m_state.reset();
+    clearBody();
+    if (!tenant) {
+        m_body = OverviewLook::progress();
+        m_column->addWidget(m_body);
+        return;
+    }
+    m_state = m_scope.watch(worktimeTreeUiProvider, *tenant);
+    WorktimeTreeUi* state = m_state.get();
+    using View = SuperTreeView<WorktimeTreeNodeType>;
+    View::Config config;
+    config.controller = state->state().controller;
+    config.onNodeSelected = [this, state](const View::Node& node) {
+        state->setSelectedNode(node.type());
+        m_scope.read(routeLinksProvider).go(worktimeSectionRoute(node.type()));
+    };
+    m_tree = new View(std::move(config));
+    m_tree->setFrameShape(QFrame::NoFrame);
+    m_body = m_tree;
+    m_column->addWidget(m_tree);
+    connect(state, &StateHolder::changed, this, [this] { refresh(); });
+}
+
+void WorkTimeDrawer::refresh() {
+    // A new language brings a new tree, whose selection the view reports.
+    if (m_tree && m_state && m_tree->controller() != m_state->state().controller)
+        m_tree->setController(m_state->state().controller);
+}
+
+} // namespace orv

@@ -1,0 +1,116 @@
+#include "modules/worktime/presentation/shell/worktime_shell.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/l10n/app_localizations.h"
+#include "core/session/session_manager.h"
+#include "core/shell/shell_views.h"
+#include "core/startup/module_bootstrap.h"
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
+#include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
+#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "shared/layout/widgets/base_feature_shell_layout.h"
+
+namespace orv {
+
+WorktimeShellFrame::WorktimeShellFrame(AppScope& scope, const AppTabItem& tab, QWidget* child,
+                                       QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_tab(tab), m_child(child),
+      m_tenant(scope.read(activeTenantIdProvider)), m_column(new QVBoxLayout(this)) {
+    m_column->setContentsMargins(0, 0, 0, 0);
+    if (m_child) {
+        m_child->setParent(this);
+        m_child->hide();
+    }
+    connect(&m_tenant, &StateHolder::changed, this, [this] { bindTenant(); });
+    bindUi(this, [this] {
+        // The texts follow the language; the workspace follows it itself.
+        if (m_showing == Showing::loading || m_showing == Showing::error)
+            refresh();
+    });
+    bindTenant();
+}
+
+WorktimeShellFrame::~WorktimeShellFrame() = default;
+
+void WorktimeShellFrame::bindTenant() {
+    const std::optional<int> tenant = m_tenant.state();
+    if (m_bound && tenant == m_boundTenant)
+        return;
+    m_bound = true;
+    m_boundTenant = tenant;
+    if (m_bootstrap)
+        disconnect(m_bootstrap.get(), nullptr, this, nullptr);
+    m_bootstrap.reset();
+    if (tenant) {
+        m_bootstrap = m_scope.watch(worktimeBootstrapProvider, *tenant);
+        connect(m_bootstrap.get(), &StateHolder::changed, this, [this] { refresh(); });
+    }
+    refresh();
+}
+
+void WorktimeShellFrame::refresh() {
+    if (!m_bootstrap)
+        return replaceBody(nullptr, Showing::nothing, {});
+    const AsyncValue<Unit>& state = m_bootstrap->state();
+    const AppLocalizations& l = BuildContextX::l10n(this);
+    if (state.isLoading()) {
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->addStretch(1);
+        layout->addWidget(OverviewLook::progress(), 0, Qt::AlignHCenter);
+        layout->addSpacing(12);
+        const QString text = l.pick(u"Arbeitszeit wird geladen...", u"Loading worktime...",
+                                    u"Chargement du temps de travail...", u"Caricamento orario di lavoro...");
+        auto* label = new QLabel(text);
+        label->setAlignment(Qt::AlignCenter);
+        applyTextStyle(label, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));
+        layout->addWidget(label);
+        layout->addStretch(1);
+        return replaceBody(column, Showing::loading, text);
+    }
+    if (state.hasError()) {
+        const QString text = l.pick(u"Fehler beim Laden: ", u"Error while loading: ",
+                                    u"Erreur lors du chargement : ", u"Errore durante il caricamento: ") +
+                             state.errorMessage();
+        return replaceBody(OverviewLook::centredText(text), Showing::error, text);
+    }
+    if (m_showing == Showing::workspace)
+        return;
+    const ShellViews& views = m_scope.read(shellViewsProvider);
+    if (m_child)
+        m_child->show();
+    auto* workspace = new BaseFeatureShellLayout(
+        m_scope, {.permissionKey = m_tab.permissionKey,
+                  .mainView = m_child,
+                  .drawer = m_tab.drawer ? views.createModuleView(*m_tab.drawer, nullptr) : nullptr,
+                  .drawerCommandBar = new WorktimeDrawerCommandBar(m_scope),
+                  .mainCommandBar = new WorktimeMainCommandBar(m_scope)});
+    replaceBody(workspace, Showing::workspace, {});
+    m_workspace = workspace;
+}
+
+void WorktimeShellFrame::replaceBody(QWidget* body, Showing showing, const QString& text) {
+    if (m_body) {
+        // The page is the frame's: take it back before its workspace goes.
+        if (m_child && m_child->parent() != this) {
+            m_child->hide();
+            m_child->setParent(this);
+        }
+        m_column->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_workspace = nullptr;
+    m_body = body;
+    m_showing = showing;
+    m_statusText = text;
+    if (body) {
+        m_column->addWidget(body);
+        body->show();
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "core/navigation/app_tab.h"
+#include "core/scope/app_scope.h"
+
+class QVBoxLayout;
+
+namespace orv {
+
+class ActiveTenantIdNotifier;
+class BaseFeatureShellLayout;
+class ModuleBootstrapNotifier;
+
+// The working-time module on the desktop: while the tenant's working-time
+// data load, a progress indicator with "Arbeitszeit wird geladen..."; when
+// they failed, "Fehler beim Laden: " and the error; else the module
+// workspace with the drawer, the two working-time bars and the page.
+// The page stays the frame's across tenants and loads.
+class WorktimeShellFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Showing { nothing, loading, error, workspace };
+
+    WorktimeShellFrame(AppScope& scope, const AppTabItem& tab, QWidget* child, QWidget* parent = nullptr);
+    ~WorktimeShellFrame() override;
+
+    Showing showing() const { return m_showing; }
+    // The loading or error text; empty otherwise.
+    QString statusText() const { return m_statusText; }
+    BaseFeatureShellLayout* workspace() const { return m_workspace; }
+
+private:
+    void bindTenant();
+    void refresh();
+    void replaceBody(QWidget* body, Showing showing, const QString& text);
+
+    AppScope& m_scope;
+    AppTabItem m_tab;
+    QPointer<QWidget> m_child;
+    ActiveTenantIdNotifier& m_tenant;
+    std::optional<int> m_boundTenant;
+    bool m_bound = false;
+    Watch<ModuleBootstrapNotifier> m_bootstrap;
+    QVBoxLayout* m_column;
+    QPointer<QWidget> m_body;
+    BaseFeatureShellLayout* m_workspace = nullptr;
+    Showing m_showing = Showing::nothing;
+    QString m_statusText;
+};
+
+} // namespace orv

@@ -1,0 +1,626 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "core/l10n/app_locale.h"
+#include "core/messages/app_message_bus.h"
+#include "core/permissions/permission_mask.h"
+#include "core/session/session_manager.h"
+#include "core/theme/ui/theme_qt.h"
+#include "core/theme/ui/ui_context.h"
+#include "core/time/app_time.h"
+#include "core/widgets/elided_label.h"
+#include "devserver/record_store.h"
+#include "modules/worktime/mappers/worktime_mapper.h"
+#include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
+#include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
+#include "modules/worktime/presentation/widgets/date_navigators.h"
+#include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
+#include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
+#include "modules/worktime/providers/infra/worktime_authorizations.h"
+#include "modules/worktime/providers/navigation/selected_worktime_entry_date.h"
+#include "modules/worktime/providers/navigation/worktime_entry_view_mode.h"
+#include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/repository/worktime_repository.h"
+#include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
+#include "shared/controls/data_grid/super_data_grid_model.h"
+#include "shared/controls/data_grid/widgets/super_data_grid.h"
+#include "shared/dialogs/widgets/app_dialog.h"
+#include "support/screenshot.h"
+#include "support/session_fixture.h"
+#include "support/ui_test_context.h"
+#include "worktime.pb.h"
+
+Q_DECLARE_METATYPE(orv::AppLanguage)
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kTenant = 4;
+
+// Bits of the test's catalogue: working time read 0 / write 1, start/stop
+// read 2 / write 3.
+const QList<int> kWrite{0, 1, 2, 3};
+const QList<int> kReadOnly{0, 2};
+
+// The entries of tenant 4 as the server holds them. Today is Wednesday
+// 5 November 2025; entries may be changed back to 29 October.
+enum Entry {
+    kVisit = 101, // today 07:00-15:35, half an hour's break
+    kPost = 102,  // today, booked as hours only
+    kNight = 103, // today from 00:00
+    kApprovedToday = 104,
+    kApprovedMonday = 110, // 3 November, still in the window
+    kTuesday = 111,
+    kOld = 120,         // 20 October, outside the window
+    kOldApproved = 121, // 21 October
+};
+
+QDateTime day(int year, int month, int d, int hour = 0) {
+    return AppTime::dateTime(year, month, d, hour);
+}
+
+AppDuration at(int hour, int minute = 0) {
+    return AppTime::timeOfDayToDuration(TimeOfDay{hour, minute});
+}
+
+HourModel entry(int id, const QDateTime& date, double hours, std::optional<AppDuration> start = std::nullopt,
+                std::optional<AppDuration> end = std::nullopt,
+                std::optional<AppDuration> pause = std::nullopt, bool approved = false,
+                const QString& article = QStringLiteral("Besuch")) {
+    HourModel e;
+    e.id = id;
+    e.date = CalendarInstant(date);
+    e.projectStructureId = 10;
+    e.projectSegmentId = 100;
+    e.projectArticleId = 1001;
+    e.workHours = hours;
+    e.startTime = start;
+    e.endTime = end;
+    e.breakTime = pause;
+    e.approval = approved;
+    e.projectName = QStringLiteral("Pfarrei");
+    e.projectArticleName = article;
+    return e;
+}
+
+QList<HourModel> serverEntries() {
+    HourModel visit = entry(kVisit, day(2025, 11, 5), 8.0 + 5.0 / 60, at(7), at(15, 35), at(0, 30));
+    visit.comment = QStringLiteral("Sitzung");
+    return {
+        visit,
+        entry(kPost, day(2025, 11, 5), 1.5, std::nullopt, std::nullopt, std::nullopt, false,
+              QStringLiteral("Post")),
+        entry(kNight, day(2025, 11, 5), 2.0, at(0), at(2), at(0)),
+        entry(kApprovedToday, day(2025, 11, 5), 1.0, at(16), at(17), at(0), true),
+        entry(kApprovedMonday, day(2025, 11, 3), 4.0, at(8), at(12), at(0), true),
+        entry(kTuesday, day(2025, 11, 4), 3.0, at(13), at(16), at(0)),
+        entry(kOld, day(2025, 10, 20), 4.0, at(8), at(12), at(0)),
+        entry(kOldApproved, day(2025, 10, 21), 4.0, at(8), at(12), at(0), true),
+    };
+}
+
+QJsonArray catalogue() {
+    auto mask = [](int bit) {
+        return QString::fromLatin1(PermissionMask::fromBits({bit}).bytes().toBase64());
+    };
+    return QJsonArray{QJsonObject{{"profileactionSys", QStringLiteral("ovtime")},
+                                  {"profileactionPermissionMaskRead", mask(0)},
+                                  {"profileactionPermissionMaskWrite", mask(1)}},
+                      QJsonObject{{"profileactionSys", WorktimeActionKeys::startStop},
+                                  {"profileactionPermissionMaskRead", mask(2)},
+                                  {"profileactionPermissionMaskWrite", mask(3)}}};
+}
+
+SuperContextMenuPopup* shownMenu() {
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* menu = qobject_cast<SuperContextMenuPopup*>(w); menu && menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
+AppDialog* shownDialog(QWidget* window) {
+    for (AppDialog* d : window->findChildren<AppDialog*>()) {
+        if (d->isVisible() && !d->isClosing())
+            return d;
+    }
+    return nullptr;
+}
+
+// Signed in to tenant 4 on Wednesday 5 November 2025, 10:00, with the
+// permission bits a test asks for. The entries come from the devserver's
+// record store over the test gateway, which also takes the deletions; the
+// required hours (weekdays except Thursday 6 November) and the
+// configuration (seven days back) are put into their holders as the
+// module's start-up leaves them.
+struct Fixture {
+    SessionLife life;
+    UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
+    devserver::RecordStore store;
+    QWidget window;
+    QObject context;
+    WorktimeEntriesTab* tab = nullptr;
+    Watch<SelectedWorktimeEntryDate> date;
+    Watch<WorktimeEntryViewMode> mode;
+
+    explicit Fixture(const QList<int>& bits = kWrite) {
+        life.auth.clock.setNow(day(2025, 11, 5, 10));
+        life.auth.server.setActionPermissions(catalogue());
+        life.addUser("dora", 21, maskClaims({{kTenant, bits}}));
+        life.scope().read(appLocaleProvider).set(AppLanguage::de);
+        store.onQueryStream(communicator::WT_QUERY_STREAM_HOUR_DATA, devserver::RecordStore::listOf("hour"));
+        store.onCommand(
+            communicator::WT_COMMAND_HOUR_DATA,
+            devserver::RecordStore::recordCommand("hour", worktime::ProtoHourData::default_instance()));
+        store.withRecords([](devserver::Records& records) {
+            for (const HourModel& e : serverEntries()) {
+                worktime::ProtoHourData proto = WorktimeMapper::hoursToProto(e);
+                records.insert(kTenant, "hour", proto);
+            }
+        });
+        store.serve(life.gateway);
+        life.seedTokensFor("dora");
+        if (!life.settled() || scope().read(activeTenantIdProvider).state() != kTenant)
+            qFatal("no session in tenant 4");
+
+        AppScope& s = scope();
+        QList<RequiredHoursModel> required;
+        for (QDate d(2025, 1, 1); d <= QDate(2025, 12, 31); d = d.addDays(1)) {
+            if (d.dayOfWeek() <= 5 && d != QDate(2025, 11, 6))
+                required.append({100.0, CalendarInstant(day(d.year(), d.month(), d.day())), 8.4});
+        }
+        s.read(requiredHoursProvider, kTenant).set(required);
+        s.read(worktimeConfigProvider, kTenant).set(WorktimeConfigModel{15, 7, 10.0, 50});
+        std::optional<RepoResult<QList<HourModel>>> loaded;
+        s.read(worktimeRepositoryProvider).queryHours(kTenant, &context, [&](auto result) {
+            loaded = std::move(result);
+        });
+        if (!QTest::qWaitFor([&] { return loaded.has_value(); }, 10000) || !loaded->data())
+            qFatal("the entries did not load");
+        s.read(hoursProvider, kTenant).set(*loaded->data());
+
+        date = s.watch(selectedWorktimeEntryDateProvider, kTenant);
+        mode = s.watch(worktimeEntryViewModeProvider, kTenant);
+        tab = new WorktimeEntriesTab(s, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tab);
+        window.resize(1200, 800);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("no window");
+    }
+
+    AppScope& scope() { return life.scope(); }
+    QList<AppMessage> messages() { return scope().read(appMessageBusProvider).state(); }
+
+    // The selected date moved to the day (by the tab's own moves).
+    void goTo(const QDate& target) {
+        const qint64 days = AppTime::inAppZone(date->state()).date().daysTo(target);
+        for (qint64 i = 0; i < std::abs(days); ++i)
+            days > 0 ? date->nextDay() : date->previousDay();
+    }
+    void showDay(const QDate& target) {
+        goTo(target);
+        QTRY_VERIFY_WITH_TIMEOUT(tab->dayGrid() && tab->dayGrid()->isVisible() &&
+                                     AppTime::inAppZone(date->state()).date() == target,
+                                 5000);
+        QCoreApplication::processEvents(); // the queued rebuild of the last move
+    }
+    void showWeek(const QDate& target) {
+        goTo(target);
+        mode->set(WorktimeEntryViewModeType::week);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !tab->dayGrid() && !tab->dayCards().isEmpty() && tab->dayCards().first()->isVisible(), 5000);
+    }
+
+    // The grid's rows as their texts, keyed by the hours cell.
+    QList<QStringList> gridRows() const {
+        SuperDataGridModel* model = tab->dayGrid()->gridModel();
+        QList<QStringList> rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->data(model->index(r, c), Qt::DisplayRole).toString();
+            rows << cells;
+        }
+        return rows;
+    }
+    int rowOf(const QString& hours) const {
+        const QList<QStringList> rows = gridRows();
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows[r].first() == hours)
+                return r;
+        return -1;
+    }
+    // A right click on a row (none: on the header).
+    void rightClick(std::optional<int> row) {
+        SuperDataGrid* grid = tab->dayGrid();
+        if (!row) {
+            QTest::mousePress(grid->horizontalHeader()->viewport(), Qt::RightButton, {},
+                              QPoint(grid->columnViewportPosition(0) + 10, 10));
+            return;
+        }
+        const QRect cell = grid->visualRect(grid->gridModel()->index(*row, 4));
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cell.center());
+    }
+    std::vector<RecordedRequest> deletions() const {
+        std::vector<RecordedRequest> out;
+        for (const RecordedRequest& r : life.gateway.requests())
+            if (r.command && r.action() == communicator::WT_COMMAND_HOUR_DATA &&
+                r.command->operation() == communicator::CRUD_DELETE)
+                out.push_back(r);
+        return out;
+    }
+};
+
+} // namespace
+
+class TestWorktimeEntriesTab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dayGridShowsTheDaysEntries();
+    void rightClickMenu_data();
+    void rightClickMenu();
+    void deletionIsConfirmedFirst();
+    void weekShowsDaysWithRequiredHours();
+    void weekTileDeleteIcon_data();
+    void weekTileDeleteIcon();
+    void header_data();
+    void header();
+    void navigators_data();
+    void navigators();
+    void navigatorArrowsCallTheirHandlers();
+};
+
+void TestWorktimeEntriesTab::dayGridShowsTheDaysEntries() {
+    Fixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.tab->dayGrid() && f.tab->dayGrid()->isVisible(), 5000);
+    SuperDataGrid* grid = f.tab->dayGrid();
+    QList<GridColumn> columns = grid->gridModel()->columns();
+    QStringList headers;
+    QList<int> widths;
+    for (int c = 0; c < columns.size(); ++c) {
+        headers << columns[c].header;
+        widths << (columns[c].sizing == GridColumnSizing::fixed ? grid->columnWidth(c) : -1);
+    }
+    QCOMPARE(headers, (QStringList{"Stunden", "Von", "Bis", "Pause", "Projekt", "Kommentar"}));
+    QCOMPARE(widths, (QList<int>{80, 80, 80, 80, -1, 150}));
+    QVERIFY(grid->columnWidth(4) > 300); // the project takes what is left
+
+    // Every entry of today, ordered by start; a time of 00:00 and a missing
+    // one both show "-".
+    QList<QStringList> rows = f.gridRows();
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, (QList<QStringList>{
+                       {"01:00", "16:00", "17:00", "-", "Pfarrei / Besuch", ""},
+                       {"01:30", "-", "-", "-", "Pfarrei / Post", ""},
+                       {"02:00", "-", "02:00", "-", "Pfarrei / Besuch", ""},
+                       {"08:05", "07:00", "15:35", "00:30", "Pfarrei / Besuch", "Sitzung"},
+                   }));
+    QCOMPARE(f.gridRows().last().first(), QStringLiteral("01:00")); // 16:00 is the latest start
+
+    // The headers follow the language.
+    f.scope().read(appLocaleProvider).set(AppLanguage::fr);
+    QTRY_VERIFY(f.tab->dayGrid() && f.tab->dayGrid()->isVisible() &&
+                f.tab->dayGrid()->gridModel()->columns().first().header == "Heures");
+    keepScreenshot(f.window.grab().toImage(), QStringLiteral("worktime-entries-day-fr.png"));
+}
+
+void TestWorktimeEntriesTab::rightClickMenu_data() {
+    QTest::addColumn<QList<int>>("bits");
+    QTest::addColumn<QDate>("shown");
+    // The row by its hours; empty: the header.
+    QTest::addColumn<QString>("row");
+    // The entries of the menu with "+" when enabled; none: no menu.
+    QTest::addColumn<QStringList>("menu");
+
+    const QDate today(2025, 11, 5);
+    QTest::newRow("editable") << kWrite << today << "08:05" << QStringList{"Bearbeiten+", "Löschen+"};
+    QTest::newRow("hours only") << kWrite << today << "01:30" << QStringList{"Bearbeiten+", "Löschen+"};
+    QTest::newRow("read only") << kReadOnly << today << "08:05" << QStringList{"Bearbeiten+", "Löschen"};
+    QTest::newRow("approved") << kWrite << today << "01:00" << QStringList{};
+    QTest::newRow("approved in the window") << kWrite << QDate(2025, 11, 3) << "04:00" << QStringList{};
+    QTest::newRow("too old") << kWrite << QDate(2025, 10, 20) << "04:00" << QStringList{};
+    QTest::newRow("header") << kWrite << today << "" << QStringList{};
+}
+
+void TestWorktimeEntriesTab::rightClickMenu() {
+    QFETCH(QList<int>, bits);
+    QFETCH(QDate, shown);
+    QFETCH(QString, row);
+    QFETCH(QStringList, menu);
+
+    Fixture f(bits);
+    f.showDay(shown);
+    if (row.isEmpty()) {
+        f.rightClick(std::nullopt);
+    } else {
+        QVERIFY(f.rowOf(row) >= 0);
+        f.rightClick(f.rowOf(row));
+    }
+    QCoreApplication::processEvents();
+    SuperContextMenuPopup* popup = shownMenu();
+    QStringList entries;
+    if (popup) {
+        for (SuperContextMenuEntry* e : popup->entries())
+            entries << e->look().label + (e->isEnabled() ? "+" : "");
+        QCOMPARE(popup->panelGeometry().width(), 220);
+        popup->close();
+    }
+    QCOMPARE(entries, menu);
+}
+
+void TestWorktimeEntriesTab::deletionIsConfirmedFirst() {
+    Fixture f;
+    f.showDay(QDate(2025, 11, 5));
+    const auto askToDelete = [&f] {
+        f.rightClick(f.rowOf("08:05"));
+        SuperContextMenuPopup* popup = nullptr;
+        QTRY_VERIFY((popup = shownMenu()) != nullptr);
+        popup->entries().at(1)->click();
+        AppDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = shownDialog(&f.window)) != nullptr);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Löschen bestätigen"));
+    };
+
+    // Cancelled: nothing is sent, the row stays.
+    askToDelete();
+    if (QTest::currentTestFailed())
+        return;
+    shownDialog(&f.window)->actions().first()->click();
+    QTRY_VERIFY(!shownDialog(&f.window));
+    QCoreApplication::processEvents();
+    QVERIFY(f.deletions().empty());
+    QVERIFY(f.rowOf("08:05") >= 0);
+
+    // Confirmed: the entry's deletion goes out and its row goes.
+    askToDelete();
+    if (QTest::currentTestFailed())
+        return;
+    shownDialog(&f.window)->actions().last()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.deletions().size() == 1, 5000);
+    worktime::ProtoHourData sent;
+    QVERIFY(f.deletions().front().command->data().UnpackTo(&sent));
+    QCOMPARE(sent.id(), kVisit);
+    QTRY_VERIFY_WITH_TIMEOUT(f.tab->dayGrid() && f.rowOf("08:05") < 0, 5000);
+    QCOMPARE(f.gridRows().size(), 3);
+}
+
+void TestWorktimeEntriesTab::weekShowsDaysWithRequiredHours() {
+    Fixture f;
+    f.showWeek(QDate(2025, 11, 5));
+    QStringList heads;
+    QList<int> tileCounts;
+    for (WeekDayCard* card : f.tab->dayCards()) {
+        heads << card->titleText() + " " + card->dateText() + " " + card->totalText();
+        tileCounts << card->tiles().size();
+        QCOMPARE(card->width(), 240);
+    }
+    // No Thursday (no required hours), no weekend; Friday without entries.
+    QCOMPARE(heads,
+             (QStringList{"Mo. 3.11. 04:00", "Di. 4.11. 03:00", "Heute 5.11. 12:35", "Fr. 7.11. 00:00"}));
+    QCOMPARE(tileCounts, (QList<int>{1, 1, 4, 0}));
+
+    // The tiles show "-" for a missing time and 00:00 as it is.
+    QStringList texts;
+    for (WeekEntryTile* tile : f.tab->dayCards().at(2)->tiles())
+        texts << tile->summaryTexts().join(" | ");
+    std::sort(texts.begin(), texts.end());
+    QCOMPARE(texts, (QStringList{
+                        "01:00 | 16:00 - 17:00 | Pause: 00:00 | Pfarrei / Besuch",
+                        "01:30 | - - - | Pause: - | Pfarrei / Post",
+                        "02:00 | 00:00 - 02:00 | Pause: 00:00 | Pfarrei / Besuch",
+                        "08:05 | 07:00 - 15:35 | Pause: 00:30 | „Sitzung“ | Pfarrei / Besuch",
+                    }));
+
+    // The week's header: its total against Monday to Friday's target.
+    TimerMonitorCard* card = f.tab->monitorCard();
+    QVERIFY(card);
+    QCOMPARE(card->worked(), AppTime::doubleHoursToDuration(4 + 3 + 8 + 5.0 / 60 + 1.5 + 2 + 1));
+    QCOMPARE(card->target(), AppTime::doubleHoursToDuration(4 * 8.4));
+    keepScreenshot(f.window.grab().toImage(), QStringLiteral("worktime-entries-week.png"));
+
+    // The add button opens a new entry on its day.
+    f.tab->dayCards().at(3)->addButton()->click();
+    AppDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = shownDialog(&f.window)) != nullptr);
+    QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Stundeneintrag hinzufügen 7.11.2025"));
+    dialog->reject();
+}
+
+void TestWorktimeEntriesTab::weekTileDeleteIcon_data() {
+    QTest::addColumn<QList<int>>("bits");
+    QTest::addColumn<QDate>("week");
+    QTest::addColumn<int>("entry");
+    // The notice; "?" for the confirmation question, "" for nothing.
+    QTest::addColumn<QString>("answer");
+
+    const QString old = "Das Datum liegt zu weit in der Vergangenheit, um Einträge zu löschen.";
+    QTest::newRow("old") << kWrite << QDate(2025, 10, 20) << int(kOld) << old;
+    QTest::newRow("old and approved") << kWrite << QDate(2025, 10, 20) << int(kOldApproved) << old;
+    QTest::newRow("approved") << kWrite << QDate(2025, 11, 3) << int(kApprovedMonday)
+                              << "Einträge können nicht gelöscht werden, wenn sie genehmigt sind.";
+    QTest::newRow("editable") << kWrite << QDate(2025, 11, 3) << int(kTuesday) << "?";
+    QTest::newRow("read only") << kReadOnly << QDate(2025, 11, 3) << int(kTuesday) << "";
+}
+
+void TestWorktimeEntriesTab::weekTileDeleteIcon() {
+    QFETCH(QList<int>, bits);
+    QFETCH(QDate, week);
+    QFETCH(int, entry);
+    QFETCH(QString, answer);
+
+    Fixture f(bits);
+    f.showWeek(week);
+    WeekEntryTile* tile = nullptr;
+    for (WeekDayCard* card : f.tab->dayCards())
+        for (WeekEntryTile* t : card->tiles())
+            if (t->entry().id == entry)
+                tile = t;
+    QVERIFY(tile);
+    QVERIFY(!tile->deleteIcon()->isVisible());
+    // The pointer enters the tile.
+    const QPointF inside = tile->rect().center();
+    QEnterEvent enter(inside, tile->mapTo(tile->window(), inside), tile->mapToGlobal(inside));
+    QApplication::sendEvent(tile, &enter);
+    QVERIFY(tile->deleteIcon()->isVisible());
+    const int before = int(f.messages().size());
+    QTest::mouseClick(tile->deleteIcon(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QStringList notices;
+    for (const AppMessage& m : f.messages().mid(before))
+        notices << m.text;
+    AppDialog* dialog = shownDialog(&f.window);
+    if (answer == "?") {
+        QVERIFY(notices.isEmpty());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Löschen bestätigen"));
+    } else {
+        QVERIFY(!dialog);
+        QCOMPARE(notices, answer.isEmpty() ? QStringList{} : QStringList{answer});
+    }
+    QVERIFY(f.deletions().empty());
+}
+
+void TestWorktimeEntriesTab::header_data() {
+    QTest::addColumn<QList<int>>("bits");
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<bool>("week");
+    // "live", or the ring card's caption.
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<double>("target");
+
+    const QDate today(2025, 11, 5);
+    QTest::newRow("today, start/stop read") << kReadOnly << today << false << "live" << 0.0;
+    QTest::newRow("today, start/stop write") << kWrite << today << false << "live" << 0.0;
+    QTest::newRow("today, start/stop none") << QList<int>{0, 1} << today << false << "Arbeitszeit" << 8.4;
+    QTest::newRow("another day") << kWrite << QDate(2025, 11, 4) << false << "Arbeitszeit" << 8.4;
+    QTest::newRow("a day without target") << kWrite << QDate(2025, 11, 6) << false << "Arbeitszeit" << 0.0;
+    QTest::newRow("this week") << kWrite << today << true << "KW 44" << 4 * 8.4;
+    QTest::newRow("first week") << kWrite << QDate(2025, 1, 8) << true << "KW 1" << 5 * 8.4;
+}
+
+void TestWorktimeEntriesTab::header() {
+    QFETCH(QList<int>, bits);
+    QFETCH(QDate, shown);
+    QFETCH(bool, week);
+    QFETCH(QString, expected);
+    QFETCH(double, target);
+
+    Fixture f(bits);
+    week ? f.showWeek(shown) : f.showDay(shown);
+    if (expected == "live") {
+        QTRY_VERIFY(f.tab->liveContent());
+        QVERIFY(!f.tab->monitorCard());
+        return;
+    }
+    QTRY_VERIFY(f.tab->monitorCard());
+    QVERIFY(!f.tab->liveContent());
+    QStringList labels;
+    for (QLabel* l : f.tab->monitorCard()->findChildren<QLabel*>())
+        labels << l->text();
+    QVERIFY2(labels.contains(expected), qPrintable(labels.join(", ")));
+    QCOMPARE(f.tab->monitorCard()->target(), AppTime::doubleHoursToDuration(target));
+}
+
+void TestWorktimeEntriesTab::navigators_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QString>("expected");
+
+    const QDateTime today = day(2026, 12, 13, 15);
+    const QDateTime other = day(2026, 12, 14);
+    const struct {
+        AppLanguage language;
+        const char* name;
+        const char* today;
+        const char* other;
+        const char* week;
+    } rows[] = {
+        {AppLanguage::de, "de", "Heute, 13.12.2026", "Montag, 14. Dezember 2026", "Woche"},
+        {AppLanguage::en, "en", "Today, 12/13/2026", "Monday, December 14, 2026", "Week"},
+        {AppLanguage::fr, "fr", "Aujourd'hui, 13/12/2026", "lundi 14 décembre 2026", "Semaine"},
+        {AppLanguage::it, "it", "Oggi, 13/12/2026", "lunedì 14 dicembre 2026", "Settimana"},
+    };
+    for (const auto& r : rows) {
+        const QString week = QString::fromUtf8(r.week);
+        QTest::addRow("%s today", r.name) << r.language << "day" << today << QString::fromUtf8(r.today);
+        QTest::addRow("%s other day", r.name) << r.language << "day" << other << QString::fromUtf8(r.other);
+        QTest::addRow("%s week", r.name)
+            << r.language << "week" << day(2025, 12, 10) << week + " 08.12 - 14.12.2025";
+        QTest::addRow("%s week over new year", r.name)
+            << r.language << "week" << day(2025, 12, 31) << week + " 29.12 - 04.01.2026";
+        QTest::addRow("%s sunday", r.name)
+            << r.language << "week" << day(2025, 12, 14, 23) << week + " 08.12 - 14.12.2025";
+        QTest::addRow("%s year", r.name) << r.language << "year" << day(2026, 12, 31, 23) << "2026";
+    }
+    QTest::newRow("de sunday of today")
+        << AppLanguage::de << "day" << day(2026, 12, 13) << "Heute, 13.12.2026";
+}
+
+void TestWorktimeEntriesTab::navigators() {
+    QFETCH(AppLanguage, language);
+    QFETCH(QString, kind);
+    QFETCH(QDateTime, date);
+    QFETCH(QString, expected);
+
+    UiTestContext context;
+    context.scopes.scope().read(appLocaleProvider).set(language);
+    // Sunday 13 December 2026, 18:00 (the machine's clock is not asked).
+    ManualClock clock(day(2026, 12, 13, 18));
+    QWidget window;
+    std::unique_ptr<DateNavigatorBase> navigator;
+    if (kind == "day")
+        navigator =
+            std::make_unique<DayDateNavigatorWidget>(date, nullptr, nullptr, nullptr, &window, &clock);
+    else if (kind == "week")
+        navigator = std::make_unique<WeekDateNavigatorWidget>(date, nullptr, nullptr, nullptr, &window);
+    else
+        navigator = std::make_unique<YearDateNavigatorWidget>(date, nullptr, nullptr, &window);
+    QCOMPARE(navigator->labelText(), expected);
+}
+
+void TestWorktimeEntriesTab::navigatorArrowsCallTheirHandlers() {
+    UiTestContext context;
+    QStringList calls;
+    const auto call = [&calls](const char* name) { return [&calls, name] { calls << name; }; };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* days =
+        new DayDateNavigatorWidget(day(2026, 12, 1), call("previous day"), call("next day"), call("today"));
+    auto* weeks = new WeekDateNavigatorWidget(day(2026, 12, 1), call("previous week"), call("next week"),
+                                              call("this week"));
+    auto* years = new YearDateNavigatorWidget(day(2026, 12, 1), call("previous year"), call("next year"));
+    for (DateNavigatorBase* n :
+         {static_cast<DateNavigatorBase*>(days), static_cast<DateNavigatorBase*>(weeks),
+          static_cast<DateNavigatorBase*>(years)})
+        layout->addWidget(n);
+    window.resize(500, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (DateNavigatorBase* n :
+         {static_cast<DateNavigatorBase*>(days), static_cast<DateNavigatorBase*>(weeks),
+          static_cast<DateNavigatorBase*>(years)}) {
+        QTest::mouseClick(n->previousButton(), Qt::LeftButton);
+        QTest::mouseClick(n->nextButton(), Qt::LeftButton);
+        QTest::mouseDClick(n->middle(), Qt::LeftButton);
+    }
+    // The year's label does not react.
+    QCOMPARE(calls, (QStringList{"previous day", "next day", "today", "previous week", "next week",
+                                 "this week", "previous year", "next year"}));
+    keepScreenshot(window.grab().toImage(), QStringLiteral("worktime-date-navigators.png"));
+}
+
+QTEST_MAIN(TestWorktimeEntriesTab)
+#include "tst_worktime_entries_tab.moc"

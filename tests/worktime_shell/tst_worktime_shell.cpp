@@ -1,0 +1,277 @@
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/l10n/app_locale.h"
+#include "core/permissions/permission_mask.h"
+#include "core/session/session_manager.h"
+#include "core/time/app_time.h"
+#include "core/widgets/elided_label.h"
+#include "devserver/file_transfers.h"
+#include "devserver/record_store.h"
+#include "devserver/sample/sample.h"
+#include "devserver/sample_data.h"
+#include "modules/worktime/presentation/shell/work_time_drawer.h"
+#include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
+#include "modules/worktime/presentation/shell/worktime_shell.h"
+#include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
+#include "modules/worktime/providers/ui/worktime_command_bars.h"
+#include "modules/worktime/providers/ui/worktime_tree_ui.h"
+#include "modules/worktime/worktime_app.h"
+#include "shared/controls/command_bar/widgets/super_commandbar.h"
+#include "shared/controls/command_bar/widgets/super_commandbar_item.h"
+#include "shared/dialogs/widgets/app_dialog.h"
+#include "support/app_life.h"
+#include "support/session_fixture.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// The program with the devserver's sample records, the sample user signed
+// in with the tokens of an earlier run. The working-time start-up waits
+// until the test lets it run (or fail); the other modules start at once.
+struct ShellLife {
+    QTemporaryDir dir;
+    devserver::RecordStore store;
+    devserver::FileTransfers files{store, dir.path()};
+    struct Held {
+        AppScope* scope;
+        int tenantId;
+        QPointer<QObject> context;
+        Callback<Status> done;
+    };
+    std::vector<Held> held;
+    AppLife app{[this](AppScope& scope) {
+        scope.read(moduleBootstrapsProvider)
+            .set(BootstrapModule::worktime,
+                 [this](AppScope& s, int tenantId, QObject* context, Callback<Status> done) {
+                     held.push_back({&s, tenantId, context, std::move(done)});
+                 });
+    }};
+
+    ShellLife() {
+        // Wednesday 16 December 2026.
+        app.life.auth.clock.setNow(AppTime::dateTime(2026, 12, 16, 10, 17));
+        devserver::installSamples(store, files, {});
+        app.life.auth.server.setActionPermissions(devserver::SampleData::actionCatalogue());
+        app.life.auth.server.addAccount(devserver::SampleData::user());
+        {
+            std::lock_guard lock(app.tenantsMutex);
+            std::vector<AppLife::Tenant>& tenants = app.tenantsByUser[devserver::SampleData::userName];
+            for (const devserver::SampleTenant& t : devserver::SampleData::tenants())
+                tenants.push_back({t.id, t.name.toStdString()});
+        }
+        app.setAnswers([this](const RecordedRequest& r) { return store.answer(r); });
+        app.show();
+        app.life.seedTokensFor(devserver::SampleData::userName);
+        app.life.root.reset();
+        if (!app.shellWithLayout())
+            qFatal("no shell");
+    }
+
+    // The held start-ups run for real, or fail with the message.
+    void release(const std::optional<QString>& failure = std::nullopt) {
+        std::vector<Held> now;
+        now.swap(held);
+        for (Held& h : now) {
+            if (!h.context)
+                continue;
+            if (failure)
+                h.done(Status::fail(*failure));
+            else
+                WorktimeApp::bootstrap(*h.scope, h.tenantId, h.context, std::move(h.done));
+        }
+    }
+
+    template <class W> W* onScreen() {
+        for (W* w : app.window.findChildren<W*>())
+            if (w->isVisible() && w->height() > 0)
+                return w;
+        return nullptr;
+    }
+    // The labels of the visible actions of a bar; "(off)" after a disabled one.
+    static QStringList labels(WorktimeCommandBarView* view) {
+        QStringList out;
+        if (!view || !view->bar())
+            return out;
+        for (const SuperCommandbarAction& a : view->bar()->controller()->actions())
+            if (a.isVisible)
+                out << a.label + (a.isEnabled ? "" : " (off)");
+        return out;
+    }
+    static QStringList iconOnly(WorktimeCommandBarView* view) {
+        QStringList out;
+        for (const SuperCommandbarAction& a : view->bar()->controller()->actions())
+            if (a.isVisible && !a.showTextOnCommandbar)
+                out << a.icon;
+        return out;
+    }
+    QStringList sections() {
+        QStringList out;
+        WorkTimeDrawer* drawer = onScreen<WorkTimeDrawer>();
+        if (!drawer || !drawer->tree())
+            return out;
+        SuperTreeModel* model = drawer->tree()->treeModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->data(model->index(r, 0), Qt::DisplayRole).toString();
+        return out;
+    }
+    WorktimeMainCommandBar* mainBar() { return onScreen<WorktimeMainCommandBar>(); }
+    WorktimeDrawerCommandBar* drawerBar() { return onScreen<WorktimeDrawerCommandBar>(); }
+    AppDialog* dialog() {
+        for (AppDialog* d : app.window.findChildren<AppDialog*>())
+            if (d->isVisible() && !d->isClosing())
+                return d;
+        return nullptr;
+    }
+};
+
+// The enabled state of the add actions of both bars for a user of tenant
+// 4 whose working-time permission has the given bits (read 0, write 1).
+QStringList addActionsFor(const QList<int>& bits) {
+    SessionLife life;
+    const QString mask0 = QString::fromLatin1(PermissionMask::fromBits({0}).bytes().toBase64());
+    const QString mask1 = QString::fromLatin1(PermissionMask::fromBits({1}).bytes().toBase64());
+    life.auth.server.setActionPermissions(
+        QJsonArray{QJsonObject{{"profileactionSys", QStringLiteral("ovtime")},
+                               {"profileactionPermissionMaskRead", mask0},
+                               {"profileactionPermissionMaskWrite", mask1}}});
+    life.addUser("dora", 21, maskClaims({{4, bits}}));
+    life.seedTokensFor("dora");
+    if (!life.settled() || life.scope().read(activeTenantIdProvider).state() != 4)
+        qFatal("no session in tenant 4");
+    AppScope& scope = life.scope();
+    Watch<WorktimeDrawerCommandBarHolder> drawer = scope.watch(worktimeDrawerCommandBarControllerProvider, 4);
+    Watch<WorktimeMainCommandBarHolder> main = scope.watch(worktimeMainCommandBarControllerProvider, 4);
+    Watch<WorktimeTreeUi> tree = scope.watch(worktimeTreeUiProvider, 4);
+    QStringList out;
+    const auto note = [&out](SuperCommandBarControllerBase* controller) {
+        for (const SuperCommandbarAction& a : controller->actions())
+            if (a.isPrimary)
+                out << a.label + (a.isEnabled ? " on" : " off");
+    };
+    note(drawer->controller());
+    const std::pair<WorktimeTreeNodeType, WorktimeMainCommandKey> sections[] = {
+        {WorktimeTreeNodeType::holiday, WorktimeMainCommandKey::addHoliday},
+        {WorktimeTreeNodeType::absence, WorktimeMainCommandKey::addAbsence}};
+    for (const auto& [section, add] : sections) {
+        tree->setSelectedNode(section);
+        const CommandBarKey first(add);
+        if (!QTest::qWaitFor([&main, first] {
+                const QList<SuperCommandbarAction>& actions = main->controller()->actions();
+                return !actions.isEmpty() && actions.first().key == first;
+            }))
+            qFatal("the main bar did not follow the section");
+        note(main->controller());
+    }
+    return out;
+}
+
+} // namespace
+
+class TestWorktimeShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(AppTime::initialize()); }
+
+    void loadingThenWorkspace() {
+        ShellLife f;
+        f.app.router().go("/worktime");
+        WorktimeShellFrame* frame = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((frame = f.onScreen<WorktimeShellFrame>()) != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        QCOMPARE(frame->showing(), WorktimeShellFrame::Showing::loading);
+        QCOMPARE(frame->statusText(), QStringLiteral("Arbeitszeit wird geladen..."));
+        QVERIFY(!f.onScreen<WorkTimeDrawer>());
+        QVERIFY(!f.mainBar());
+        QVERIFY(!f.drawerBar());
+
+        f.release();
+        QTRY_COMPARE_WITH_TIMEOUT(frame->showing(), WorktimeShellFrame::Showing::workspace, 15000);
+        QTRY_COMPARE(f.sections(), (QStringList{"Erfassen", "Arbeit", "Ferien", "Absenzen"}));
+        QTRY_VERIFY(f.onScreen<WorktimeEntriesTab>());
+        QTRY_COMPARE(f.labels(f.drawerBar()), QStringList{"Stundeneintrag hinzufügen"});
+        QTRY_COMPARE(f.labels(f.mainBar()),
+                     (QStringList{"Heute", "Zurück", "Vor", "Mittwoch, 16. Dezember 2026", "Ansicht"}));
+        QCOMPARE(f.iconOnly(f.mainBar()), (QStringList{"chevron_left", "chevron_right"}));
+        keepScreenshot(f.app.window.grab().toImage(), QStringLiteral("worktime-shell-capture.png"));
+
+        // "/worktime/actions" shows the same page.
+        f.app.router().go("/worktime/actions");
+        QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
+        QTRY_VERIFY(f.onScreen<WorktimeEntriesTab>());
+
+        // The week view.
+        WorktimeMainCommandBar* bar = f.mainBar();
+        for (const SuperCommandbarAction& a : bar->bar()->controller()->actions())
+            if (a.key == CommandBarKey(WorktimeMainCommandKey::toggleDayWeek))
+                a.onDropdownChanged(1);
+        QTRY_COMPARE(f.labels(f.mainBar()),
+                     (QStringList{"Aktuelle Woche", "Zurück", "Vor", "14.12.2026 - 20.12.2026", "Ansicht"}));
+        // On the bar itself, not only in the list.
+        for (WorktimeMainCommandKey key :
+             {WorktimeMainCommandKey::previousWeek, WorktimeMainCommandKey::weekLabel,
+              WorktimeMainCommandKey::toggleDayWeek}) {
+            QTRY_VERIFY(f.mainBar()->bar()->item(CommandBarKey(key)) &&
+                        f.mainBar()->bar()->item(CommandBarKey(key))->isVisible());
+        }
+
+        // The holiday section: its page, its add action and year.
+        WorkTimeDrawer* drawer = f.onScreen<WorkTimeDrawer>();
+        drawer->tree()->controller()->selectNode({3, WorktimeTreeNodeType::holiday});
+        QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/holiday"));
+        QTRY_VERIFY(f.onScreen<WorktimeHolidayTab>());
+        QTRY_COMPARE(f.labels(f.mainBar()),
+                     (QStringList{"Ferieneintrag hinzufügen", "Zurück", "Vor", "Jahr 2026"}));
+        for (const SuperCommandbarAction& a : f.mainBar()->bar()->controller()->actions())
+            if (a.key == CommandBarKey(WorktimeMainCommandKey::addHoliday))
+                a.onPressed();
+        AppDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = f.dialog()) != nullptr);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Ferieneintrag hinzufügen"));
+        dialog->reject();
+        keepScreenshot(f.app.window.grab().toImage(), QStringLiteral("worktime-shell-holiday.png"));
+
+        // A new language renames the sections and goes back to the entries.
+        f.app.scope().read(appLocaleProvider).set(AppLanguage::en);
+        QTRY_COMPARE(f.sections(), (QStringList{"Capture", "Work", "Holidays", "Absences"}));
+        QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
+        QTRY_COMPARE(f.labels(f.drawerBar()), QStringList{"Add hour entry"});
+    }
+
+    // Adding is offered to users who may write working time; readers see
+    // the actions disabled.
+    void addActionsFollowTheWritePermission_data() {
+        QTest::addColumn<QList<int>>("bits");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("write") << QList<int>{0, 1} << "on";
+        QTest::newRow("read") << QList<int>{0} << "off";
+    }
+    void addActionsFollowTheWritePermission() {
+        QFETCH(QList<int>, bits);
+        QFETCH(QString, state);
+        QCOMPARE(addActionsFor(bits),
+                 (QStringList{"Stundeneintrag hinzufügen " + state, "Ferieneintrag hinzufügen " + state,
+                              "Absenzeneintrag hinzufügen " + state}));
+    }
+
+    void failedStartUpShowsTheError() {
+        ShellLife f;
+        f.app.router().go("/worktime/work");
+        WorktimeShellFrame* frame = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((frame = f.onScreen<WorktimeShellFrame>()) != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        f.release(QStringLiteral("Dienst nicht erreichbar"));
+        QTRY_COMPARE(frame->showing(), WorktimeShellFrame::Showing::error);
+        QCOMPARE(frame->statusText(), QStringLiteral("Fehler beim Laden: Dienst nicht erreichbar"));
+        QVERIFY(!f.onScreen<WorkTimeDrawer>());
+        QVERIFY(!f.mainBar());
+    }
+};
+
+QTEST_MAIN(TestWorktimeShell)
+#include "tst_worktime_shell.moc"
