@@ -40,14 +40,14 @@ struct HttpRequest {
 
 struct HttpReply {
     int status = 200;
-    QByteArray body;
+    QByteArray body{};
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers{};
     int delayMs = 0;   // answer this much later (the event loop keeps running)
     bool hold = false; // keep the request open until releaseHeld()
     bool drop = false; // close the connection without an answer
     // Sent in chunks from this file in place of body, as the client reads.
-    QString bodyFile;
+    QString bodyFile{};
     // Closes the connection after this many bytes of the body (the
     // header announces the whole length); negative: the whole body.
     qint64 dropAfterBodyBytes = -1;

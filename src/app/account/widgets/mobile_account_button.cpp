@@ -83,9 +83,10 @@ void MobileAccountButton::sync() {
         return;
     }
     const QList<TenantModel>& list = tenants.value();
-    const std::optional<int> active = m_active ? m_active->state() : std::nullopt;
-    const auto activeOne =
-        std::find_if(list.begin(), list.end(), [&](const TenantModel& t) { return active == t.id; });
+    const bool hasActive = m_active && m_active->state().has_value();
+    const int activeId = hasActive ? m_active->state().value_or(0) : 0;
+    const auto activeOne = std::find_if(list.begin(), list.end(),
+                                        [&](const TenantModel& t) { return hasActive && t.id == activeId; });
     const TenantModel* shown = activeOne != list.end() ? &*activeOne : &list.first();
     m_form = Form::button;
     m_avatar->setText(StringSuperUtils::initials(shown->name));
