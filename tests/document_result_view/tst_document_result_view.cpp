@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "app/router/app_router_provider.h"
+#include "core/auth/auth_repository.h"
 #include "core/config/app_config.h"
 #include "core/errors/error_bus.h"
 #include "core/navigation/module_registry.h"
@@ -20,6 +21,7 @@
 #include "modules/document/tree/document_tree_ui.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
+#include "support/auth_fixture.h"
 #include "support/screenshot.h"
 
 using namespace orv;
@@ -54,7 +56,10 @@ struct ViewFixture {
     DocumentResultView* view = nullptr;
     QStringList errors; // shown on the error bus
 
-    ViewFixture() {
+    // configure runs on the scope before anything was read from it.
+    explicit ViewFixture(const std::function<void(AppScope&)>& configure = {}) {
+        if (configure)
+            configure(*f.scope);
         f.scope->overrideWith(documentActionsSettingsProvider, [this](AppScope&) {
             return std::make_unique<DocumentActionsSettings>(DocumentActionsSettings{
                 f.scratch.path(), ActionsFixture::kTiming, [] { return std::optional<int>(kTenant); }});
@@ -407,6 +412,51 @@ private slots:
         v.selectFolder();
         QTRY_COMPARE_WITH_TIMEOUT(v.view->showing(), DocumentResultView::Showing::message, kWait);
         QCOMPARE(v.view->messageText(), u"Die Dokumente konnten nicht geladen werden."_qs);
+    }
+
+    // The location follows the selection on the desktop.
+    void navigation() {
+        // Signed in, so that the router lets the documents' locations through.
+        const TestCertificate certificate = TestCertificate::generate();
+        AuthFixture auth(certificate);
+        auth.seedTokens(3600);
+        ViewFixture v([&auth](AppScope& scope) {
+            scope.overrideWith(authRepositoryProvider, [&auth](AppScope&) { return auth.repository(); });
+        });
+        const DocumentModel pdf = v.f.seed(u"Plan"_qs, u"pdf"_qs, "bytes");
+        const DocumentModel bare = v.f.seed(u"Ohne"_qs, QString(), "bytes");
+        const DocumentModel odd = v.f.seed(u"Seltsam"_qs, u"p/d?f#x"_qs, "bytes");
+        v.router().go(u"/documents"_qs);
+        QCOMPARE(v.route(), u"documents_result"_qs);
+        v.selectFolder();
+        QVERIFY(v.listShown());
+
+        v.selection().select(pdf);
+        QCOMPARE(v.router().current()->path, u"/documents/%1/pdf"_qs.arg(pdf.id));
+        QCOMPARE(v.router().current()->extra.value<DocumentModel>().id, pdf.id);
+        QSignalSpy moves(&v.router(), &AppRouter::locationChanged);
+        v.selection().select(pdf);
+        QCOMPARE(moves.count(), 0);
+
+        // No extension: told, and the location stays.
+        v.selection().select(bare);
+        QCOMPARE(v.f.notices(AppMessageType::info),
+                 QStringList{u"Dateityp unbekannt, kann nicht geöffnet werden."_qs});
+        QCOMPARE(moves.count(), 0);
+        // A folder change while it stays selected tells nothing more.
+        v.selectFolder(kEmptyFolder);
+        QTRY_COMPARE(v.view->showing(), DocumentResultView::Showing::list);
+        QCOMPARE(v.f.notices(AppMessageType::info).size(), 1);
+        v.selectFolder();
+        QVERIFY(v.listShown());
+
+        // An extension with the characters of a location stays a parameter.
+        v.selection().select(odd);
+        QCOMPARE(v.route(), u"documents_detail"_qs);
+        QCOMPARE(v.router().current()->params.value(u"ext"_qs), u"p/d?f#x"_qs);
+
+        v.selection().clear();
+        QCOMPARE(v.route(), u"documents_result"_qs);
     }
 
     // A double click opens the row's document; a menu choice selects its row
