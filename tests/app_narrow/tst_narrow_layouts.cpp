@@ -271,6 +271,8 @@ private slots:
         MembersDrawerNotifier& drawer = d.f.app.scope().read(membersDrawerProvider, kTenant);
         const SuperTreeNode<T>& first = groups.at(0);
         const SuperTreeNode<T>& second = groups.at(1);
+        // The drawer's own first selection comes first; a pick before it would be overwritten.
+        QVERIFY(d.membersList({}, false));
         // Groups of the sample may be empty: the header tells which one shows.
         drawer.setSelectedNode(first, first.title());
         QVERIFY(d.membersList(first.title(), false));
