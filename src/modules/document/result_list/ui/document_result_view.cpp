@@ -22,10 +22,12 @@
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/presentation/search_result/result_context_menu.h"
 #include "features/search/states/search_input_notifier.h"
+#include "modules/document/action_availability/document_action_availability.h"
 #include "modules/document/command_bar/document_main_command_bar.h"
 #include "modules/document/result_list/document_result_list.h"
 #include "modules/document/result_list/ui/document_result_commands.h"
 #include "modules/document/tree/document_tree_selection.h"
+#include "modules/document/tree/document_tree_ui.h"
 
 namespace orv {
 
@@ -230,11 +232,18 @@ void DocumentResultView::showState() {
 
     std::optional<DocumentModel> selected = m_selection ? m_selection->state() : std::nullopt;
     QPointer<DocumentResultView> self(this);
+    // Changing entries are greyed in a folder the user may only read.
+    auto writable = [&scope = m_scope, tenantId = list->key().tenantId] {
+        const DocumentTreeUi* tree = scope.existing(documentTreeUiProvider, tenantId);
+        return tree && writableFolderSelected(*tree);
+    };
     auto menu = std::make_shared<DocumentContextMenuDataSource>(
-        l, [self](const std::optional<ResultEntry>& item, DocumentListContextAction action) {
+        l,
+        [self](const std::optional<ResultEntry>& item, DocumentListContextAction action) {
             if (self)
                 self->onContextAction(item, action);
-        });
+        },
+        std::move(writable));
     InsideResultView::Params params{
         .state = state.value(),
         .isSearchMode = searchMode,
