@@ -62,7 +62,7 @@ QList<SuperCommandbarAction> createDocumentMainCommandBarActions(AppScope& scope
         button(Key::renameFile, "drive_file_rename_outline",
                l10n.pick(u"Umbenennen", u"Rename", u"Renommer", u"Rinomina"), 70,
                availableNow(scope, canRenameDocumentProvider, tenantId)),
-        button(Key::copyFile, "copy_outlined", l10n.pick(u"Kopieren", u"Copy", u"Copier", u"Copia"), 60,
+        button(Key::copyFile, "content_copy", l10n.pick(u"Kopieren", u"Copy", u"Copier", u"Copia"), 60,
                availableNow(scope, canCopyDocumentProvider, tenantId)),
     };
 }
