@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "app/widgets/app_window.h"
+#include "core/widgets/window_translucency.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -27,6 +28,26 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 1);
+    }
+
+    void seeThroughOnlyWhereTranslucencyWorks_data() {
+        QTest::addColumn<bool>("compositing");
+        QTest::newRow("compositing") << true;
+        QTest::newRow("no compositing") << false;
+    }
+    // What the pages leave unpainted shows through, or, without
+    // compositing, takes the window colour rather than black.
+    void seeThroughOnlyWhereTranslucencyWorks() {
+        QFETCH(bool, compositing);
+        overrideTopLevelTranslucency(compositing);
+        const auto restore = qScopeGuard([] { overrideTopLevelTranslucency(std::nullopt); });
+        QWidget window;
+        applyAppWindowOptions(window);
+        QCOMPARE(window.testAttribute(Qt::WA_TranslucentBackground), compositing);
+        const QColor unpainted = window.grab().toImage().pixelColor(10, 10);
+        QCOMPARE(unpainted.alpha(), compositing ? 0 : 255);
+        if (!compositing)
+            QCOMPARE(unpainted, window.palette().color(QPalette::Window));
     }
 
     void shownAtOnceAndFocusedLater() {

@@ -16,6 +16,7 @@
 #include "core/theme/theme_controller.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "core/widgets/window_translucency.h"
 #include "shell_fixture.h"
 
 using namespace orv;
@@ -309,6 +310,61 @@ private slots:
             QVERIFY(!right.isMenuOpen());
             QTRY_VERIFY(!menu); // it goes once closed
         }
+    }
+
+    void accountMenuWithAndWithoutCompositing_data() {
+        QTest::addColumn<bool>("compositing");
+        QTest::newRow("compositing") << true;
+        QTest::newRow("no compositing") << false;
+    }
+    // Without compositing the menu's shadow and rounded corners would draw
+    // black: the panel then fills its window, square and outlined, hung
+    // where it always is, its content clear of the outline.
+    void accountMenuWithAndWithoutCompositing() {
+        QFETCH(bool, compositing);
+        overrideTopLevelTranslucency(compositing);
+        const auto restore = qScopeGuard([] { overrideTopLevelTranslucency(std::nullopt); });
+        ShellWorld world;
+        world.scope().read(shellViewsProvider).setAccountMenu([](const AccountMenuArgs&, QWidget* parent) {
+            auto* content = new QLabel(QStringLiteral("Mandanten"), parent);
+            content->setMinimumHeight(120);
+            return content;
+        });
+        world.signIn(kUser, tenantsWith({{12, QStringLiteral("Pfarrei St. Peter")}}));
+        Window w(world.scope(), 1280);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        AccountChip* chip = w.right().accountChip();
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QPointer<AnchoredMenu> menu = w.right().menu();
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+
+        QCOMPARE(menu->testAttribute(Qt::WA_TranslucentBackground), compositing);
+        const QRect panel = menu->panelGeometry();
+        QCOMPARE(panel == menu->geometry(), !compositing);
+        const QWidget* row = chip->parentWidget();
+        const QPoint anchor = row->mapToGlobal(QPoint(row->width(), row->height()));
+        QCOMPARE(panel.width(), 320);
+        QCOMPARE(QPoint(panel.left() + panel.width(), panel.top()), anchor + QPoint(8, 4));
+        const QLabel* content = menu->findChild<QLabel*>();
+        const QRect inner(content->mapToGlobal(QPoint(0, 0)), content->size());
+        const int clear = compositing ? 0 : 1;
+        QCOMPARE(inner, panel.adjusted(clear, clear, -clear, -clear));
+
+        const QImage image = menu->grab().toImage();
+        keepScreenshot(image, compositing ? QStringLiteral("account-menu.png")
+                                          : QStringLiteral("account-menu-without-compositing.png"));
+        // The window's corner: shadow fading out, or the panel's outline.
+        QCOMPARE(image.pixelColor(0, 0).alpha() == 255, !compositing);
+        const ColorScheme& s = BuildContextX::colors(menu);
+        if (!compositing) {
+            QCOMPARE(image.pixelColor(0, 0), toQColor(s.outlineVariant));
+            QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), toQColor(s.outlineVariant));
+        }
+        // Inside the outline, at the panel's corner, the panel's own colour.
+        const QPoint corner = panel.bottomLeft() - menu->geometry().topLeft() + QPoint(clear, -clear);
+        QCOMPARE(image.pixelColor(corner) == toQColor(s.surfaceContainer), !compositing);
+        menu->close();
     }
 
     void windowButtonsMinimiseMaximiseRestoreAndClose() {

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 
 #include "core/messages/app_message_bus.h"
+#include "core/navigation/device_type.h"
 #include "core/permissions/module_keys.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
@@ -88,7 +89,12 @@ struct Fixture {
     RecordingOpener* opener = nullptr;
     qint64 key9 = 0;
     qint64 key10 = 0;
+    // Unset: the desktop.
+    std::optional<DeviceType> device;
     AppLife app{[this](AppScope& scope) {
+        if (device)
+            scope.overrideWith(deviceTypeProvider,
+                               [type = *device](AppScope&) { return std::make_unique<DeviceType>(type); });
         scope.overrideWith(keyManagementDrawerProvider, [this](AppScope& s, const int& tenantId) {
             return std::make_unique<KeyManagementDrawerNotifier>(s.read(keyManagementRepositoryProvider),
                                                                  tenantId, &clock);
@@ -106,7 +112,7 @@ struct Fixture {
         });
     }};
 
-    explicit Fixture(int level) {
+    explicit Fixture(int level, std::optional<DeviceType> layout = std::nullopt) : device(layout) {
         installCoreSample(store, files, {});
         installKeyManagementSample(store, files, {});
         store.withRecords([&](Records& r) {
@@ -420,6 +426,21 @@ private slots:
         QPointer<KeySettingsSlideIn> sheet = f.view()->settings();
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(20, 20));
         QTRY_VERIFY(!sheet);
+    }
+
+    // A phone gives the panel nine tenths of the window, within the same bounds.
+    void settingsOnAPhoneTakeMostOfTheWindow() {
+        Fixture f(2, DeviceType::mobile);
+        QVERIFY(f.app.shellWithLayout());
+        f.scope().read(sessionManagerProvider).setActiveTenant(kBusy);
+        for (const auto& [window, panel] : {std::pair{400, 360}, std::pair{1000, 460}}) {
+            QWidget host;
+            host.resize(window, 700);
+            host.show();
+            auto* sheet = new KeySettingsSlideIn(f.scope(), kBusy, &host);
+            QCOMPARE(sheet->panel()->width(), panel);
+            QTRY_COMPARE(sheet->panel()->geometry().right(), window - 1);
+        }
     }
 };
 

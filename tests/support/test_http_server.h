@@ -27,10 +27,10 @@ struct HttpRequest {
     QString path;                          // without the query
     QString query;                         // after "?", undecoded
     QHash<QByteArray, QByteArray> headers; // keys lower case
-    QByteArray body;
+    QByteArray body{};
     // A streamed route's body, written to this file as it arrived (body
     // stays empty). Removed once the handler returns, unless it moved it.
-    QString bodyFile;
+    QString bodyFile{};
     // The body's length, also of a streamed one.
     qint64 bodySize = 0;
 
@@ -42,7 +42,7 @@ struct HttpReply {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    QList<QPair<QByteArray, QByteArray>> headers;
+    QList<QPair<QByteArray, QByteArray>> headers{};
     int delayMs = 0;   // answer this much later (the event loop keeps running)
     bool hold = false; // keep the request open until releaseHeld()
     bool drop = false; // close the connection without an answer

@@ -8,7 +8,9 @@
 #include "modules/worktime/presentation/work_input/worktime_project_selector.h"
 #include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
+#include "modules/worktime/presentation/work_input_live/working_input_live_page.h"
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
+#include "shared/dialogs/save_failed_decision.h"
 #include "support/screenshot.h"
 #include "support/ui_test_context.h"
 #include "worktime_live_views/live_views_fixture.h"
@@ -110,6 +112,58 @@ class TestWorkingInputLiveContent : public QObject {
     Q_OBJECT
 
 private slots:
+    // The phone's page closes when the timer went (booked or discarded) and
+    // stays while the user keeps it; its own button closes it too.
+    void livePageClosesAfterTheClockOut_data() {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("closed");
+        QTest::newRow("booked") << "booked" << 1;
+        QTest::newRow("discarded") << "discarded" << 1;
+        QTest::newRow("kept") << "kept" << 0;
+    }
+    void livePageClosesAfterTheClockOut() {
+        QFETCH(QString, outcome);
+        QFETCH(int, closed);
+        Fixture f({1}, setting());
+        seedHolders(f);
+        startOnGateway(f);
+        // Two minutes leave nothing to book: the clock-out is refused here.
+        f.clock.setNow(utc(outcome == "kept" ? "2024-06-10T06:02:00" : "2024-06-10T10:00:00"));
+        UiTestContext ui;
+        Window host;
+        int closes = 0;
+        auto* page = new WorkingInputLivePage(
+            f.scope(), [&closes] { ++closes; }, host.window.get(), &f.clock);
+        page->setGeometry(0, 0, 400, 700);
+        page->show();
+        QCOMPARE(page->titleLabel()->text(), QStringLiteral("Zeit erfassen"));
+        QCOMPARE(page->closeButton()->text(), QStringLiteral("Schließen"));
+        QTRY_VERIFY(page->content()->controls() && page->content()->controls()->stopButton()->isVisible());
+        if (outcome == "discarded") {
+            f.scripted = true;
+            f.life.gateway.replyOnce(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER,
+                                     Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Server belegt"));
+        }
+        QTest::mouseClick(page->content()->controls()->stopButton(), Qt::LeftButton);
+        if (outcome == "discarded") {
+            QTRY_VERIFY(host.dialog());
+            f.scripted = false;
+            QTest::mouseClick(buttonOf(host.dialog(), "Erfassung verwerfen"), Qt::LeftButton);
+            QTRY_COMPARE(titleOf(host.dialog()), SaveFailedConfirmTexts::title());
+            QTest::mouseClick(buttonOf(host.dialog(), SaveFailedConfirmTexts::confirmLabel()),
+                              Qt::LeftButton);
+        } else if (outcome == "kept") {
+            QTRY_VERIFY(host.dialog());
+            QTest::mouseClick(buttonOf(host.dialog(), "Erfassung behalten"), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!page->content()->controls()->isBusy());
+        QTRY_COMPARE(closes, closed);
+        QCOMPARE(bool(f.live().state().value().startTimeUtc), closed == 0);
+
+        QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+        QCOMPARE(closes, closed + 1);
+    }
+
     void formatDurationKeepsEveryHourDigit_data() {
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("text");

@@ -1,8 +1,10 @@
 #include <QLabel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/l10n/app_locale.h"
+#include "core/navigation/device_type.h"
 #include "core/permissions/permission_mask.h"
 #include "core/session/session_manager.h"
 #include "core/time/app_time.h"
@@ -14,8 +16,10 @@
 #include "modules/worktime/presentation/shell/work_time_drawer.h"
 #include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
 #include "modules/worktime/presentation/shell/worktime_shell.h"
+#include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_work_tab.h"
 #include "modules/worktime/providers/ui/worktime_command_bars.h"
 #include "modules/worktime/providers/ui/worktime_tree_ui.h"
 #include "modules/worktime/worktime_app.h"
@@ -28,11 +32,14 @@
 using namespace orv;
 using namespace orv::test;
 
+Q_DECLARE_METATYPE(std::optional<orv::DeviceType>)
+
 namespace {
 
 // The program with the devserver's sample records, the sample user signed
 // in with the tokens of an earlier run. The working-time start-up waits
 // until the test lets it run (or fail); the other modules start at once.
+// The layout switch stays unset (the desktop) unless a device is given.
 struct ShellLife {
     QTemporaryDir dir;
     devserver::RecordStore store;
@@ -44,15 +51,19 @@ struct ShellLife {
         Callback<Status> done;
     };
     std::vector<Held> held;
+    std::optional<DeviceType> device;
     AppLife app{[this](AppScope& scope) {
         scope.read(moduleBootstrapsProvider)
             .set(BootstrapModule::worktime,
                  [this](AppScope& s, int tenantId, QObject* context, Callback<Status> done) {
                      held.push_back({&s, tenantId, context, std::move(done)});
                  });
+        if (device)
+            scope.overrideWith(deviceTypeProvider,
+                               [type = *device](AppScope&) { return std::make_unique<DeviceType>(type); });
     }};
 
-    ShellLife() {
+    explicit ShellLife(std::optional<DeviceType> layout = std::nullopt) : device(layout) {
         // Wednesday 16 December 2026.
         app.life.auth.clock.setNow(AppTime::dateTime(2026, 12, 16, 10, 17));
         devserver::installSamples(store, files, {});
@@ -259,8 +270,14 @@ private slots:
                               "Absenzeneintrag hinzufügen " + state}));
     }
 
+    void failedStartUpShowsTheError_data() {
+        QTest::addColumn<std::optional<DeviceType>>("device");
+        QTest::newRow("desktop") << std::optional<DeviceType>();
+        QTest::newRow("mobile") << std::optional<DeviceType>(DeviceType::mobile);
+    }
     void failedStartUpShowsTheError() {
-        ShellLife f;
+        QFETCH(std::optional<DeviceType>, device);
+        ShellLife f(device);
         f.app.router().go("/worktime/work");
         WorktimeShellFrame* frame = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((frame = f.onScreen<WorktimeShellFrame>()) != nullptr, 10000);
@@ -270,6 +287,47 @@ private slots:
         QCOMPARE(frame->statusText(), QStringLiteral("Fehler beim Laden: Dienst nicht erreichbar"));
         QVERIFY(!f.onScreen<WorkTimeDrawer>());
         QVERIFY(!f.mainBar());
+        QVERIFY(!frame->tabs());
+    }
+
+    // On a phone: a bare progress indicator, then the four sections as tabs
+    // starting on the entries whatever the route, without bars or drawer.
+    void mobileShowsTheSectionsAsTabs() {
+        ShellLife f(DeviceType::mobile);
+        f.app.router().go("/worktime/work");
+        WorktimeShellFrame* frame = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((frame = f.onScreen<WorktimeShellFrame>()) != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        QCOMPARE(frame->showing(), WorktimeShellFrame::Showing::loading);
+        QCOMPARE(frame->statusText(), QString());
+        for (QLabel* label : frame->findChildren<QLabel*>())
+            QVERIFY2(!label->isVisible() || label->text().isEmpty(), qPrintable(label->text()));
+
+        f.release();
+        QTRY_COMPARE_WITH_TIMEOUT(frame->showing(), WorktimeShellFrame::Showing::workspace, 15000);
+        QTabWidget* tabs = frame->tabs();
+        QVERIFY(tabs && tabs->isVisible());
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i)
+            titles << tabs->tabText(i);
+        QCOMPARE(titles, (QStringList{"Erfassen", "Arbeit", "Ferien", "Absenzen"}));
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(qobject_cast<WorktimeEntriesTab*>(tabs->currentWidget()));
+        QTRY_VERIFY(tabs->currentWidget()->isVisible());
+        QVERIFY(qobject_cast<WorktimeAbsenceTab*>(tabs->widget(3)));
+        QVERIFY(!f.onScreen<WorkTimeDrawer>());
+        QVERIFY(!f.mainBar());
+        QVERIFY(!f.drawerBar());
+        // The route's own page is not shown beside the tabs.
+        QCOMPARE(f.app.window.findChildren<WorkTimeWorkTab*>().size(), 2);
+        int visibleWorkTabs = 0;
+        for (WorkTimeWorkTab* w : f.app.window.findChildren<WorkTimeWorkTab*>())
+            visibleWorkTabs += w->isVisibleTo(&f.app.window) ? 1 : 0;
+        QCOMPARE(visibleWorkTabs, 0);
+        keepScreenshot(f.app.window.grab().toImage(), QStringLiteral("worktime-mobile-tabs.png"));
+
+        f.app.scope().read(appLocaleProvider).set(AppLanguage::en);
+        QTRY_COMPARE(tabs->tabText(3), QStringLiteral("Absences"));
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/widgets/window_translucency.h"
+
 namespace orv {
 
 namespace {
@@ -22,7 +24,9 @@ void applyAppWindowOptions(QWidget& window) {
     window.setWindowState(Qt::WindowNoState);
     window.setWindowTitle(QStringLiteral("Orvanta Plus"));
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    window.setAttribute(Qt::WA_TranslucentBackground);
+    // See-through only where that works: without compositing whatever the
+    // pages leave unpainted would draw black rather than the window colour.
+    useTranslucentBackground(&window);
     window.setMinimumSize(1050, 600);
     window.resize(1280, 820);
     if (QScreen* screen = screenUnderPointer()) {

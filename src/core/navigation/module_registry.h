@@ -69,11 +69,15 @@ public:
     // A frame of the module's own instead of the tab's workspace as the
     // shell's view factories make it.
     void setDesktopFrame(FrameBuilder frame) { m_desktopFrame = std::move(frame); }
+    // The module's own frame on the narrow device classes instead of the
+    // narrow fallback page.
+    void setMobileFrame(FrameBuilder frame) { m_mobileFrame = std::move(frame); }
 
     const QList<Route>& routes() const { return m_routes; }
     ModuleShellRule shellRule() const { return m_shellRule; }
     const ActivationWork& onActivated() const { return m_onActivated; }
     const FrameBuilder& desktopFrame() const { return m_desktopFrame; }
+    const FrameBuilder& mobileFrame() const { return m_mobileFrame; }
 
 private:
     AppTabId m_tab;
@@ -81,6 +85,7 @@ private:
     ModuleShellRule m_shellRule = ModuleShellRule::always;
     ActivationWork m_onActivated;
     FrameBuilder m_desktopFrame;
+    FrameBuilder m_mobileFrame;
 };
 
 // What the modules' registration steps give the router and the frame,

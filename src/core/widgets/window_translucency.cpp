@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QWidget>
 
 #if __has_include(<QtGui/qguiapplication_platform.h>)
 #include <QtGui/qguiapplication_platform.h>
@@ -62,6 +64,20 @@ bool topLevelTranslucencyWorks() {
 
 void overrideTopLevelTranslucency(std::optional<bool> works) {
     overridden() = works;
+}
+
+bool useTranslucentBackground(QWidget* window) {
+    const bool works = topLevelTranslucencyWorks();
+    if (works)
+        window->setAttribute(Qt::WA_TranslucentBackground);
+    return works;
+}
+
+void paintSquarePanel(QWidget* window, const QColor& fill, const QColor& outline) {
+    QPainter p(window);
+    p.fillRect(window->rect(), fill);
+    p.setPen(QPen(outline, kSquarePanelOutline));
+    p.drawRect(window->rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace orv

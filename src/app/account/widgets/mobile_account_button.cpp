@@ -1,5 +1,6 @@
 #include "app/account/widgets/mobile_account_button.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QBoxLayout>
@@ -83,13 +84,9 @@ void MobileAccountButton::sync() {
     }
     const QList<TenantModel>& list = tenants.value();
     const std::optional<int> active = m_active ? m_active->state() : std::nullopt;
-    const TenantModel* shown = &list.first();
-    for (const TenantModel& t : list) {
-        if (active && t.id == *active) {
-            shown = &t;
-            break;
-        }
-    }
+    const auto activeOne =
+        std::find_if(list.begin(), list.end(), [&](const TenantModel& t) { return active == t.id; });
+    const TenantModel* shown = activeOne != list.end() ? &*activeOne : &list.first();
     m_form = Form::button;
     m_avatar->setText(StringSuperUtils::initials(shown->name));
     showForm(m_button);

@@ -72,15 +72,16 @@ void registerAppPages(RouterView& view, AppScope& scope) {
         for (const ModuleRoutes::Route& route : module.routes()) {
             view.setPageBuilder(route.name,
                                 [&scope, tab, rule = module.shellRule(), page = route.page,
-                                 onActivated = module.onActivated(),
-                                 frame = module.desktopFrame()](const RouteMatch& match, QWidget* parent) {
+                                 onActivated = module.onActivated(), frame = module.desktopFrame(),
+                                 mobile = module.mobileFrame()](const RouteMatch& match, QWidget* parent) {
                                     return new ModulePageFrame(scope,
                                                                {.tab = tab,
                                                                 .rule = rule,
                                                                 .path = match.path,
                                                                 .page = page ? page(match, nullptr) : nullptr,
                                                                 .onActivated = onActivated,
-                                                                .desktopFrame = frame},
+                                                                .desktopFrame = frame,
+                                                                .mobileFrame = mobile},
                                                                parent);
                                 });
         }

@@ -6,6 +6,7 @@
 
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "core/widgets/window_translucency.h"
 
 namespace orv {
 
@@ -18,20 +19,22 @@ constexpr int kShadowOffset = 4;
 } // namespace
 
 AnchoredMenu::AnchoredMenu(QWidget* anchor, const std::function<QWidget*(AnchoredMenu* menu)>& content)
-    : QWidget(anchor ? anchor->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint), m_anchor(anchor) {
+    : QWidget(anchor ? anchor->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint), m_anchor(anchor),
+      // Without compositing the shadow and the rounded corners would draw
+      // black: the panel then fills the whole window, square and outlined.
+      m_translucent(useTranslucentBackground(this)) {
     setObjectName(QStringLiteral("anchoredMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
     // A click outside only closes the menu; the chip that toggles it would
     // otherwise open it again at once.
     setAttribute(Qt::WA_NoMouseReplay);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kShadowMargin, kShadowMargin - kShadowOffset, kShadowMargin,
-                               kShadowMargin + kShadowOffset);
+    const int outline = m_translucent ? 0 : kSquarePanelOutline;
+    column->setContentsMargins(shadowMargins() + QMargins(outline, outline, outline, outline));
     column->setSpacing(0);
     QWidget* inner = content(this);
     inner->setParent(this);
-    inner->setFixedWidth(kPanelWidth);
+    inner->setFixedWidth(kPanelWidth - 2 * outline);
     column->addWidget(inner);
     bindUi(this, [this] { update(); });
 }
@@ -41,7 +44,7 @@ bool AnchoredMenu::open() {
         return false;
     adjustSize();
     const QPoint target = m_anchor->mapToGlobal(QPoint(m_anchor->width(), m_anchor->height()));
-    const QMargins m = contentsMargins() + layout()->contentsMargins();
+    const QMargins m = contentsMargins() + shadowMargins();
     // Top-right of the panel at the target, moved by the offset.
     const QPoint panelTopLeft = target + kOffset - QPoint(kPanelWidth, 0);
     move(panelTopLeft - QPoint(m.left(), m.top()));
@@ -49,16 +52,26 @@ bool AnchoredMenu::open() {
     return true;
 }
 
+QMargins AnchoredMenu::shadowMargins() const {
+    if (!m_translucent)
+        return {};
+    return {kShadowMargin, kShadowMargin - kShadowOffset, kShadowMargin, kShadowMargin + kShadowOffset};
+}
+
 QRect AnchoredMenu::panelGeometry() const {
-    const QMargins m = layout()->contentsMargins();
+    const QMargins m = shadowMargins();
     return QRect(mapToGlobal(QPoint(m.left(), m.top())), QSize(kPanelWidth, height() - m.top() - m.bottom()));
 }
 
 void AnchoredMenu::paintEvent(QPaintEvent*) {
     const AppThemeData& theme = BuildContextX::theme(this);
     const ColorScheme& s = theme.colorScheme;
-    const QMargins m = layout()->contentsMargins();
-    const QRectF panel = QRectF(rect()).adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    const QColor fill = toQColor(s.surfaceContainer ? s.surfaceContainer : s.surface);
+    if (!m_translucent) {
+        paintSquarePanel(this, fill, toQColor(s.outlineVariant));
+        return;
+    }
+    const QRectF panel = QRectF(rect()).marginsRemoved(QMarginsF(shadowMargins()));
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -76,7 +89,7 @@ void AnchoredMenu::paintEvent(QPaintEvent*) {
     }
     QPainterPath body;
     body.addRoundedRect(panel, kRadius, kRadius);
-    p.fillPath(body, toQColor(s.surfaceContainer ? s.surfaceContainer : s.surface));
+    p.fillPath(body, fill);
 }
 
 void AnchoredMenu::hideEvent(QHideEvent* event) {

@@ -12,7 +12,8 @@ namespace orv {
 // the anchor's bottom-right corner, moved by the offset (8 right, 4 down).
 // It closes on Escape, on a click outside (which goes no further: the page
 // behind does not get it) and when its content asks; it deletes itself
-// once closed. Without an anchor it does not show.
+// once closed. Without an anchor it does not show. Where top-level windows
+// cannot be translucent the panel is square and outlined, without shadow.
 class AnchoredMenu : public QWidget {
     Q_OBJECT
 
@@ -38,7 +39,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Room around the panel for its shadow; none where the panel is square.
+    QMargins shadowMargins() const;
+
     QPointer<QWidget> m_anchor;
+    bool m_translucent;
     bool m_closedSent = false;
 };
 

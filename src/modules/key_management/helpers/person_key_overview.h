@@ -36,11 +36,11 @@ QString personKeyLabel(const QHash<qint64, QString>& labels, const KeyDistributi
                        bool searchable = false);
 
 struct PersonKeyFilter {
-    QString search; // lower-cased and trimmed
-    QSet<QString> typeOfUse;
-    QSet<QString> status;
-    std::optional<GridDateRange> issued;
-    std::optional<GridDateRange> returned;
+    QString search{}; // lower-cased and trimmed
+    QSet<QString> typeOfUse{};
+    QSet<QString> status{};
+    std::optional<GridDateRange> issued{};
+    std::optional<GridDateRange> returned{};
 };
 
 // The distinct non-empty type-of-use labels of the distributions, sorted.

@@ -58,6 +58,7 @@ void ModulePageFrame::arrange() {
                  return frame(parent, item, child);
              return BaseFeatureShellLayout::forTab(scope, item, child, parent);
          },
+         .mobileBuilder = m_args.mobileFrame,
          .onActivated = m_args.onActivated},
         this);
     m_column->addWidget(m_guard);

@@ -33,6 +33,8 @@ public:
         ModuleRoutes::ActivationWork onActivated = {};
         // None: the workspace of the tab.
         ModuleRoutes::FrameBuilder desktopFrame = {};
+        // None: the narrow fallback page.
+        ModuleRoutes::FrameBuilder mobileFrame = {};
     };
 
     ModulePageFrame(AppScope& scope, Args args, QWidget* parent = nullptr);

@@ -25,7 +25,7 @@ public:
 
     // Takes over body and the optional drawer, search and account widgets.
     struct Parts {
-        QString title;
+        QString title{};
         QWidget* body = nullptr;
         QWidget* drawer = nullptr;
         QWidget* searchButton = nullptr;

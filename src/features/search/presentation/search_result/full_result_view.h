@@ -64,7 +64,7 @@ public:
         bool horizontal = false;
         QLabel* count = nullptr;      // null in the flat list
         QScrollArea* strip = nullptr; // the horizontal form's strip
-        QList<ResultCard*> cards;
+        QList<ResultCard*> cards{};
     };
 
     FullResultView(AppScope& scope, const SearchFamilyKey& searchKey, int tenantId,

@@ -17,9 +17,9 @@ class InfoRow;
 // its record (none when the page has none).
 struct DocumentPreviewSubject {
     int documentId = 0;
-    QString extension;
-    QString contentType;
-    std::optional<DocumentModel> document;
+    QString extension{};
+    QString contentType{};
+    std::optional<DocumentModel> document{};
 };
 
 // The document's information below the details preview: its id (to

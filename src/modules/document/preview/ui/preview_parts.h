@@ -19,8 +19,8 @@ class PreviewModeButton : public QToolButton {
 
 public:
     struct Params {
-        QString tooltip;
-        QString iconName; // Material icon name
+        QString tooltip{};
+        QString iconName{}; // Material icon name
         bool selected = false;
         std::function<void()> onPressed;
     };

@@ -5,13 +5,15 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include "core/navigation/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/key_management/helpers/key_result_cards.h"
 #include "modules/key_management/presentation/settings/key_management_settings_panel.h"
 
 namespace orv {
 
-KeySettingsSlideIn::KeySettingsSlideIn(AppScope& scope, int tenantId, QWidget* window) : QWidget(window) {
+KeySettingsSlideIn::KeySettingsSlideIn(AppScope& scope, int tenantId, QWidget* window)
+    : QWidget(window), m_mobile(scope.read(deviceTypeProvider) == DeviceType::mobile) {
     setObjectName(QStringLiteral("keySettingsSlideIn"));
     setAccessibleName(
         BuildContextX::l10n(window).pick(u"Einstellungen", u"Settings", u"Paramètres", u"Impostazioni"));
@@ -40,7 +42,7 @@ KeySettingsSlideIn::KeySettingsSlideIn(AppScope& scope, int tenantId, QWidget* w
 }
 
 int KeySettingsSlideIn::panelWidth() const {
-    return keySettingsPanelWidth(parentWidget() ? parentWidget()->width() : width(), false);
+    return keySettingsPanelWidth(parentWidget() ? parentWidget()->width() : width(), m_mobile);
 }
 
 void KeySettingsSlideIn::place() {

@@ -41,6 +41,8 @@ protected:
 private:
     void place();
 
+    // The phone's share of the window rather than the desktop's.
+    bool m_mobile = false;
     KeyManagementSettingsPanel* m_panel = nullptr;
     QPropertyAnimation* m_slide = nullptr;
     bool m_closing = false;

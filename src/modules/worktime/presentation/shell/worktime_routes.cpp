@@ -32,6 +32,9 @@ void worktimeRoutes(AppScope& scope) {
     routes.setDesktopFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         return new WorktimeShellFrame(scope, tab, child, parent);
     });
+    routes.setMobileFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
+        return new WorktimeShellFrame(scope, tab, child, parent, WorktimeShellFrame::Arrangement::mobile);
+    });
 }
 
 } // namespace orv

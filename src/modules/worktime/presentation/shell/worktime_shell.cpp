@@ -1,6 +1,8 @@
 #include "modules/worktime/presentation/shell/worktime_shell.h"
 
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
@@ -11,16 +13,30 @@
 #include "core/theme/ui/theme_qt.h"
 #include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_work_tab.h"
+#include "modules/worktime/providers/ui/worktime_tree_ui.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 
 namespace orv {
 
+namespace {
+
+constexpr WorktimeTreeNodeType kMobileTabs[] = {WorktimeTreeNodeType::input, WorktimeTreeNodeType::work,
+                                                WorktimeTreeNodeType::holiday, WorktimeTreeNodeType::absence};
+
+} // namespace
+
 WorktimeShellFrame::WorktimeShellFrame(AppScope& scope, const AppTabItem& tab, QWidget* child,
-                                       QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_tab(tab), m_child(child),
+                                       QWidget* parent, Arrangement arrangement)
+    : QWidget(parent), m_scope(scope), m_tab(tab), m_arrangement(arrangement), m_child(child),
       m_tenant(scope.read(activeTenantIdProvider)), m_column(new QVBoxLayout(this)) {
     m_column->setContentsMargins(0, 0, 0, 0);
-    if (m_child) {
+    // The mobile tabs make their own views; the route's page stays with the
+    // guard.
+    if (m_child && arrangement == Arrangement::desktop) {
         m_child->setParent(this);
         m_child->hide();
     }
@@ -61,13 +77,16 @@ void WorktimeShellFrame::refresh() {
         auto* layout = new QVBoxLayout(column);
         layout->addStretch(1);
         layout->addWidget(OverviewLook::progress(), 0, Qt::AlignHCenter);
-        layout->addSpacing(12);
-        const QString text = l.pick(u"Arbeitszeit wird geladen...", u"Loading worktime...",
-                                    u"Chargement du temps de travail...", u"Caricamento orario di lavoro...");
-        auto* label = new QLabel(text);
-        label->setAlignment(Qt::AlignCenter);
-        applyTextStyle(label, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));
-        layout->addWidget(label);
+        QString text;
+        if (m_arrangement == Arrangement::desktop) {
+            layout->addSpacing(12);
+            text = l.pick(u"Arbeitszeit wird geladen...", u"Loading worktime...",
+                          u"Chargement du temps de travail...", u"Caricamento orario di lavoro...");
+            auto* label = new QLabel(text);
+            label->setAlignment(Qt::AlignCenter);
+            applyTextStyle(label, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));
+            layout->addWidget(label);
+        }
         layout->addStretch(1);
         return replaceBody(column, Showing::loading, text);
     }
@@ -79,6 +98,12 @@ void WorktimeShellFrame::refresh() {
     }
     if (m_showing == Showing::workspace)
         return;
+    if (m_arrangement == Arrangement::mobile) {
+        QWidget* tabs = buildMobileTabs();
+        replaceBody(tabs, Showing::workspace, {});
+        m_tabs = static_cast<QTabWidget*>(tabs);
+        return;
+    }
     const ShellViews& views = m_scope.read(shellViewsProvider);
     if (m_child)
         m_child->show();
@@ -90,6 +115,25 @@ void WorktimeShellFrame::refresh() {
                   .mainCommandBar = new WorktimeMainCommandBar(m_scope)});
     replaceBody(workspace, Showing::workspace, {});
     m_workspace = workspace;
+}
+
+QWidget* WorktimeShellFrame::buildMobileTabs() {
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("worktimeMobileTabs"));
+    tabs->setDocumentMode(true);
+    tabs->tabBar()->setExpanding(true);
+    // In the order of kMobileTabs.
+    tabs->addTab(new WorktimeEntriesTab(m_scope), QString());
+    tabs->addTab(new WorkTimeWorkTab(m_scope), QString());
+    tabs->addTab(new WorktimeHolidayTab(m_scope), QString());
+    tabs->addTab(new WorktimeAbsenceTab(m_scope), QString());
+    bindUi(tabs, [tabs] {
+        const AppLocalizations& l = BuildContextX::l10n(tabs);
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabText(i, worktimeSectionTitle(kMobileTabs[i], l));
+    });
+    tabs->setCurrentIndex(0);
+    return tabs;
 }
 
 void WorktimeShellFrame::replaceBody(QWidget* body, Showing showing, const QString& text) {
@@ -104,6 +148,7 @@ void WorktimeShellFrame::replaceBody(QWidget* body, Showing showing, const QStri
         m_body->deleteLater();
     }
     m_workspace = nullptr;
+    m_tabs = nullptr;
     m_body = body;
     m_showing = showing;
     m_statusText = text;

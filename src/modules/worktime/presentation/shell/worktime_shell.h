@@ -9,6 +9,7 @@
 #include "core/navigation/app_tab.h"
 #include "core/scope/app_scope.h"
 
+class QTabWidget;
 class QVBoxLayout;
 
 namespace orv {
@@ -22,27 +23,38 @@ class ModuleBootstrapNotifier;
 // they failed, "Fehler beim Laden: " and the error; else the module
 // workspace with the drawer, the two working-time bars and the page.
 // The page stays the frame's across tenants and loads.
+//
+// The mobile arrangement shows the progress indicator without text, the
+// same error line, and then one page with the four sections as tabs over
+// their views, starting on "Erfassen" whatever the route; it has no
+// command bars and leaves the route's page aside.
 class WorktimeShellFrame : public QWidget {
     Q_OBJECT
 
 public:
     enum class Showing { nothing, loading, error, workspace };
+    enum class Arrangement { desktop, mobile };
 
-    WorktimeShellFrame(AppScope& scope, const AppTabItem& tab, QWidget* child, QWidget* parent = nullptr);
+    WorktimeShellFrame(AppScope& scope, const AppTabItem& tab, QWidget* child, QWidget* parent = nullptr,
+                       Arrangement arrangement = Arrangement::desktop);
     ~WorktimeShellFrame() override;
 
     Showing showing() const { return m_showing; }
     // The loading or error text; empty otherwise.
     QString statusText() const { return m_statusText; }
     BaseFeatureShellLayout* workspace() const { return m_workspace; }
+    // The mobile arrangement's tabs while they show.
+    QTabWidget* tabs() const { return m_tabs; }
 
 private:
     void bindTenant();
     void refresh();
     void replaceBody(QWidget* body, Showing showing, const QString& text);
+    QWidget* buildMobileTabs();
 
     AppScope& m_scope;
     AppTabItem m_tab;
+    Arrangement m_arrangement;
     QPointer<QWidget> m_child;
     ActiveTenantIdNotifier& m_tenant;
     std::optional<int> m_boundTenant;
@@ -51,6 +63,7 @@ private:
     QVBoxLayout* m_column;
     QPointer<QWidget> m_body;
     BaseFeatureShellLayout* m_workspace = nullptr;
+    QTabWidget* m_tabs = nullptr;
     Showing m_showing = Showing::nothing;
     QString m_statusText;
 };

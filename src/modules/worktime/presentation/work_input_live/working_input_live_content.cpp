@@ -229,7 +229,10 @@ QWidget* WorkingInputLiveContent::buildTrackingRow() {
     m_break->hide();
 
     if (!m_controls)
-        m_controls = new WorktimeLiveControls(m_scope, *m_tenantId, true);
+        m_controls = new WorktimeLiveControls(m_scope, *m_tenantId, true, [this] {
+            if (m_onClockedOut)
+                m_onClockedOut();
+        });
 
     if (desktop) {
         applyTextStyle(m_projectLabel, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));

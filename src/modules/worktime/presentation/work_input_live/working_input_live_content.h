@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QList>
@@ -62,6 +63,10 @@ public:
     // Whether a tap on the project label opens the selector.
     bool canChooseProject() const;
 
+    // Runs after a clock-out or a discard went through (the page the
+    // content sits on closes then).
+    void setOnClockedOut(std::function<void()> onClockedOut) { m_onClockedOut = std::move(onClockedOut); }
+
     // What the ticker runs every second.
     void tick();
     // Opens the selector with the state of the moment (does nothing
@@ -107,6 +112,7 @@ private:
     QLabel* m_break = nullptr;
     QLabel* m_error = nullptr;
     QPointer<WorktimeLiveControls> m_controls;
+    std::function<void()> m_onClockedOut;
     QTimer m_ticker;
 };
 

@@ -36,16 +36,13 @@ constexpr int kSplitMenuRise = 2;
 
 CommandBarPopup::CommandBarPopup(Look look, QWidget* owner)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_look(look),
-      m_translucent(topLevelTranslucencyWorks()), m_margin(m_translucent ? shadowMargin(look.elevation) : 0),
-      m_layout(new QVBoxLayout(this)) {
+      // Without compositing the shadow and the rounded corners would draw
+      // black: the panel then fills the whole window, square and outlined.
+      m_translucent(useTranslucentBackground(this)),
+      m_margin(m_translucent ? shadowMargin(look.elevation) : 0), m_layout(new QVBoxLayout(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    // Without compositing the shadow and the rounded corners would draw
-    // black: the panel then fills the whole window, square and outlined.
-    if (m_translucent)
-        setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    // The square panel's outline keeps clear of the content.
-    const int edge = m_margin + m_look.inset + (m_translucent ? 0 : 1);
+    const int edge = m_margin + m_look.inset + (m_translucent ? 0 : kSquarePanelOutline);
     m_layout->setContentsMargins(edge, edge, edge, edge);
     m_layout->setSpacing(0);
 }
@@ -77,13 +74,13 @@ void CommandBarPopup::fadeIn(std::chrono::milliseconds duration) {
 }
 
 void CommandBarPopup::paintEvent(QPaintEvent*) {
-    QPainter p(this);
     if (!m_translucent) {
-        p.fillRect(rect(), toQColor(m_look.background));
-        p.setPen(toQColor(m_look.border ? m_look.border : BuildContextX::colors(this).outlineVariant));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        paintSquarePanel(
+            this, toQColor(m_look.background),
+            toQColor(m_look.border ? m_look.border : BuildContextX::colors(this).outlineVariant));
         return;
     }
+    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(panelRect());
     const double radius = m_look.cornerRadius;
