@@ -112,6 +112,10 @@ extern const Provider<SessionManager> sessionManagerProvider;
 class ActiveTenantIdNotifier : public Notifier<std::optional<int>> {
 public:
     explicit ActiveTenantIdNotifier(const SessionManager& session);
+
+protected:
+    // A stand-in that sets its tenant itself, without a session.
+    explicit ActiveTenantIdNotifier(std::optional<int> tenantId) : Notifier(tenantId) {}
 };
 
 extern const Provider<ActiveTenantIdNotifier> activeTenantIdProvider;

@@ -240,6 +240,7 @@ public:
         seedSearchExamples();
         seedPicture();
         seedFolderTemplates(templates);
+        seedOtherKinds();
     }
 
 private:
@@ -330,6 +331,31 @@ private:
         if (original)
             store(original->second + " (Verknüpfung)", kKinds[0], int(original->first));
         seedTemplateLinks(m_records, m_tenant.id);
+    }
+
+    // An office document, a spreadsheet and a file without extension in the
+    // first folder, so that its list shows every kind of row. Their bodies
+    // are plain text: the list and the unknown-type message need no real
+    // office file. Last and drawn without the random source, so the other
+    // records stay as they were.
+    void seedOtherKinds() {
+        const std::pair<const char*, const char*> kinds[] = {
+            {"Sitzungsnotizen", "docx"}, {"Kollektenliste", "xlsx"}, {"LIESMICH", ""}};
+        for (const auto& [name, ending] : kinds) {
+            ProtoDocument record;
+            record.set_name(name);
+            record.set_ending(ending);
+            record.set_folder_id(m_firstTop);
+            record.set_document_tenant_id(m_tenant.id);
+            record.set_created_date(1709626500000LL);
+            record.set_created_user_id(int(SampleData::userId));
+            record.set_created_user_name(SampleData::userName);
+            record.set_changed_date(1709626500000LL);
+            record.set_changed_user_id(int(SampleData::userId));
+            record.set_changed_user_name(SampleData::userName);
+            const qint64 id = m_records.insert(m_tenant.id, kDocumentKind, record);
+            m_bodies.push_back({id, textBody(QString::fromLatin1(name))});
+        }
     }
 
     // A picture in the first folder, for the image preview. Last and drawn
