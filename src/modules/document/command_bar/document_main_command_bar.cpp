@@ -26,6 +26,13 @@ SuperCommandbarAction button(Key key, const char* icon, QString label, int order
                                  .isEnabled = enabled};
 }
 
+// The availability that enables each document action.
+const std::pair<const Family<ActionAvailability, int>*, Key> kRules[] = {
+    {&canAddDocumentProvider, Key::addFile},       {&canOpenDocumentProvider, Key::openFile},
+    {&canCopyDocumentProvider, Key::copyFile},     {&canRenameDocumentProvider, Key::renameFile},
+    {&canDeleteDocumentProvider, Key::removeFile},
+};
+
 } // namespace
 
 QList<SuperCommandbarAction> createDocumentMainCommandBarActions(AppScope& scope, int tenantId,
@@ -93,61 +100,31 @@ const Family<DocumentSyncIssueBadgeCount, int> documentSyncIssueBadgeCountProvid
     }};
 
 DocumentMainCommandBarHolder::DocumentMainCommandBarHolder(AppScope& scope, int tenantId)
-    : m_scope(scope), m_tenantId(tenantId), m_l10nHolder(scope.read(appLocalizationsProvider)) {
-    // The localisation holder was made before this one and outlives it.
-    connect(&m_l10nHolder, &StateHolder::changed, this, &DocumentMainCommandBarHolder::languageChanged);
-    create();
-}
-
-DocumentMainCommandBarHolder::~DocumentMainCommandBarHolder() {
-    m_controller->dispose();
-    delete m_controller;
-}
-
-void DocumentMainCommandBarHolder::languageChanged() {
-    if (&m_l10nHolder.l10n() == m_l10n)
-        return;
-    // A bar may still draw the old controller until it takes the new one.
-    m_controller->dispose();
-    m_controller->deleteLater();
-    create();
-    emit changed();
-}
-
-void DocumentMainCommandBarHolder::follow(ActionAvailability& source, DocumentMainCommandKey key) {
-    DocumentMainCommandBarController* controller = m_controller;
-    const auto apply = [controller, &source, key] {
-        if (!controller->isDisposed())
-            controller->setState(key, {.isEnabled = source.state()});
-    };
-    connect(&source, &StateHolder::changed, controller, apply);
-    apply();
-}
-
-void DocumentMainCommandBarHolder::create() {
-    m_l10n = &m_l10nHolder.l10n();
-    const std::pair<const Family<ActionAvailability, int>*, Key> rules[] = {
-        {&canAddDocumentProvider, Key::addFile},       {&canOpenDocumentProvider, Key::openFile},
-        {&canCopyDocumentProvider, Key::copyFile},     {&canRenameDocumentProvider, Key::renameFile},
-        {&canDeleteDocumentProvider, Key::removeFile},
-    };
+    : LocalizedCommandBarHolder(scope), m_scope(scope), m_tenantId(tenantId) {
     // Claimed before the actions read them, so each is made once.
-    std::vector<Watch<ActionAvailability>> availability;
-    for (const auto& rule : rules)
-        availability.push_back(m_scope.watch(*rule.first, m_tenantId));
-    m_availability = std::move(availability);
-    m_controller = new DocumentMainCommandBarController();
-    m_controller->setActions(createDocumentMainCommandBarActions(m_scope, m_tenantId, *m_l10n));
-    for (size_t i = 0; i < m_availability.size(); ++i)
-        follow(*m_availability[i], rules[i].second);
+    for (const auto& rule : kRules)
+        m_availability.push_back(m_scope.watch(*rule.first, m_tenantId));
     m_badge = m_scope.watch(documentSyncIssueBadgeCountProvider, m_tenantId);
-    DocumentMainCommandBarController* controller = m_controller;
+    start();
+}
+
+void DocumentMainCommandBarHolder::fill(Controller& controller, const AppLocalizations& l10n) {
+    controller.setActions(createDocumentMainCommandBarActions(m_scope, m_tenantId, l10n));
+    for (size_t i = 0; i < m_availability.size(); ++i) {
+        ActionAvailability* source = m_availability[i].get();
+        const auto apply = [&controller, source, key = kRules[i].second] {
+            if (!controller.isDisposed())
+                controller.setState(key, {.isEnabled = source->state()});
+        };
+        connect(source, &StateHolder::changed, &controller, apply);
+        apply();
+    }
     DocumentSyncIssueBadgeCount* badge = m_badge.get();
-    const auto applyBadge = [controller, badge] {
-        if (!controller->isDisposed())
-            controller->setState(Key::inProgress, {.badgeCount = BadgeChange(badge->state())});
+    const auto applyBadge = [&controller, badge] {
+        if (!controller.isDisposed())
+            controller.setState(Key::inProgress, {.badgeCount = BadgeChange(badge->state())});
     };
-    connect(badge, &StateHolder::changed, controller, applyBadge);
+    connect(badge, &StateHolder::changed, &controller, applyBadge);
     applyBadge();
 }
 

@@ -9,13 +9,12 @@
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
-#include "shared/controls/command_bar/super_command_bar_controller.h"
+#include "shared/controls/command_bar/localized_command_bar_holder.h"
 
 namespace orv {
 
 class ActionAvailability;
 class AppLocalizations;
-class AppLocalizationsHolder;
 class DocumentSyncStatusNotifier;
 
 // The actions of the documents main command bar.
@@ -50,26 +49,17 @@ std::optional<int> documentSyncIssueBadgeCount(const DocumentSyncStatusNotifier&
 extern const Family<DocumentSyncIssueBadgeCount, int> documentSyncIssueBadgeCountProvider;
 
 // The main bar controller of one tenant, kept current with the tenant's
-// availabilities and the sync badge. A change of language replaces the
-// controller by a new one (the old one is disposed); changed() tells its
-// users to take the new one, and the result view wires it again.
-class DocumentMainCommandBarHolder : public StateHolder {
+// availabilities and the sync badge, and renewed on a change of language;
+// the result view wires each new one.
+class DocumentMainCommandBarHolder : public LocalizedCommandBarHolder<DocumentMainCommandKey> {
 public:
     DocumentMainCommandBarHolder(AppScope& scope, int tenantId);
-    ~DocumentMainCommandBarHolder() override;
-
-    DocumentMainCommandBarController& controller() const { return *m_controller; }
 
 private:
-    void languageChanged();
-    void create();
-    void follow(ActionAvailability& source, DocumentMainCommandKey key);
+    void fill(Controller& controller, const AppLocalizations& l10n) override;
 
     AppScope& m_scope;
     int m_tenantId;
-    AppLocalizationsHolder& m_l10nHolder;
-    const AppLocalizations* m_l10n = nullptr;
-    DocumentMainCommandBarController* m_controller = nullptr;
     std::vector<Watch<ActionAvailability>> m_availability;
     Watch<DocumentSyncIssueBadgeCount> m_badge;
 };
