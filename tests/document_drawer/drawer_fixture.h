@@ -42,12 +42,15 @@ struct DrawerFixture {
     DialogWindow w;
     DocumentTreeUi* tree = nullptr;
 
-    explicit DrawerFixture(ResettableProviderScope::Configure more = {}) : life(std::move(more)) {
+    // Without load the test scripts the folder list and reads the tree.
+    explicit DrawerFixture(bool load = true) {
         life.auth.server.setActionPermissions(moduleCatalogue());
         life.addUser("dora", kUserId, maskClaims({{kTenant, moduleReadBits({ModuleKeys::documents})}}));
         life.seedTokensFor("dora");
         if (!life.settled() || !life.session().state().hasValue())
             qFatal("no session");
+        if (!load)
+            return;
         life.gateway.reply(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT,
                            Reply::stream(folderStream(served)));
         tree = &scope().read(documentTreeUiProvider, kTenant);
