@@ -166,6 +166,19 @@ private slots:
         v.drop(row, folderKey(4));
         QTRY_COMPARE(f.dialogTitle(), u"Dokument verschieben?"_qs);
     }
+
+    // The menu of a root folder with admin right, as the user sees it.
+    void screenshot() {
+        DrawerFixture f;
+        DrawerView v(f);
+        QWidget* vp = v.drawer->treeView()->viewport();
+        const QPoint pos = v.rowCentre(folderKey(1));
+        QTest::mousePress(vp, Qt::RightButton, {}, pos);
+        QTest::mouseRelease(vp, Qt::RightButton, {}, pos);
+        QTRY_VERIFY(v.drawer->treeView()->contextMenu());
+        f.w.keep(u"document_drawer"_qs);
+        keepScreenshot(v.drawer->treeView()->contextMenu()->grab().toImage(), u"document_drawer_menu.png"_qs);
+    }
 };
 
 QTEST_MAIN(DocumentDrawerTest)
