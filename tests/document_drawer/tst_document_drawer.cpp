@@ -49,7 +49,7 @@ struct DrawerView {
     // Presses the bar's button once its callback is wired.
     void pressNewFolder() const {
         const auto action = [&] {
-            for (const SuperCommandbarAction& a : bar->controller().actions())
+            for (const SuperCommandbarAction& a : bar->controller()->actions())
                 if (a.key == CommandBarKey(K::addFolder))
                     return a;
             qFatal("no addFolder");
@@ -123,7 +123,7 @@ private slots:
         v.click(tenantKey(kTenant));
         QTRY_COMPARE(f.tree->tree()->selectedKey(), std::optional(tenantKey(kTenant)));
         f.scope().read(appLocaleProvider).set(AppLanguage::en);
-        QCOMPARE(v.bar->controller().actions().first().label, u"New folder"_qs);
+        QCOMPARE(v.bar->controller()->actions().first().label, u"New folder"_qs);
         v.pressNewFolder();
         QVERIFY(f.dialog());
         f.answer(u"Wurzel"_qs);

@@ -37,7 +37,7 @@ struct BarFixture : ViewsFixture {
     }
 
     const SuperCommandbarAction& addAction(const DocumentDrawerCommandBarHolder& holder) {
-        for (const SuperCommandbarAction& a : holder.controller().actions())
+        for (const SuperCommandbarAction& a : holder.controller()->actions())
             if (a.key == CommandBarKey(K::addFolder))
                 return a;
         qFatal("no addFolder");
@@ -57,7 +57,7 @@ private slots:
         DocumentTreeUi& tree = f.loadTree({{5, 0, kOtherTenant}});
         const Watch<DocumentDrawerCommandBarHolder> holder =
             f.scope.watch(documentDrawerCommandBarControllerProvider, kTenant);
-        QCOMPARE(holder->controller().actions().size(), 1);
+        QCOMPARE(holder->controller()->actions().size(), 1);
         const SuperCommandbarAction& add = f.addAction(*holder);
         QCOMPARE(add.label, u"Neuer Ordner"_qs);
         QCOMPARE(add.priority, CommandBarPriority::neverOverflow);
@@ -98,13 +98,13 @@ private slots:
         bar.resize(400, 60);
         bar.show();
         QVERIFY(bar.bar());
-        DocumentDrawerCommandBarController* before = &bar.holder()->controller();
+        DocumentDrawerCommandBarController* before = bar.holder()->controller();
         QCOMPARE(bar.bar()->controller(), before);
         QSignalSpy renewed(bar.holder(), &StateHolder::changed);
 
         f.scope.read(appLocaleProvider).set(AppLanguage::en);
         QCOMPARE(renewed.size(), 1);
-        DocumentDrawerCommandBarController* after = &bar.holder()->controller();
+        DocumentDrawerCommandBarController* after = bar.holder()->controller();
         QVERIFY(after != before);
         QCOMPARE(bar.bar()->controller(), after);
         QCOMPARE(f.addAction(*bar.holder()).label, u"New folder"_qs);

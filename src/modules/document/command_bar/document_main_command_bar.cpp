@@ -26,12 +26,15 @@ SuperCommandbarAction button(Key key, const char* icon, QString label, int order
                                  .isEnabled = enabled};
 }
 
-// The availability that enables each document action.
-const std::pair<const Family<ActionAvailability, int>*, Key> kRules[] = {
-    {&canAddDocumentProvider, Key::addFile},       {&canOpenDocumentProvider, Key::openFile},
-    {&canCopyDocumentProvider, Key::copyFile},     {&canRenameDocumentProvider, Key::renameFile},
-    {&canDeleteDocumentProvider, Key::removeFile},
-};
+// Keeps the in-progress badge on the controller while it lives.
+void follow(DocumentMainCommandBarController& controller, DocumentSyncIssueBadgeCount& badge) {
+    const auto apply = [&controller, &badge] {
+        if (!controller.isDisposed())
+            controller.setState(Key::inProgress, {.badgeCount = BadgeChange(badge.state())});
+    };
+    QObject::connect(&badge, &StateHolder::changed, &controller, apply);
+    apply();
+}
 
 } // namespace
 
@@ -100,32 +103,30 @@ const Family<DocumentSyncIssueBadgeCount, int> documentSyncIssueBadgeCountProvid
     }};
 
 DocumentMainCommandBarHolder::DocumentMainCommandBarHolder(AppScope& scope, int tenantId)
-    : LocalizedCommandBarHolder(scope), m_scope(scope), m_tenantId(tenantId) {
-    // Claimed before the actions read them, so each is made once.
-    for (const auto& rule : kRules)
-        m_availability.push_back(m_scope.watch(*rule.first, m_tenantId));
-    m_badge = m_scope.watch(documentSyncIssueBadgeCountProvider, m_tenantId);
-    start();
+    : CommandBarControllerHolder(scope.read(appLocalizationsProvider)), m_scope(scope), m_tenantId(tenantId) {
+    rebuild();
 }
 
-void DocumentMainCommandBarHolder::fill(Controller& controller, const AppLocalizations& l10n) {
-    controller.setActions(createDocumentMainCommandBarActions(m_scope, m_tenantId, l10n));
-    for (size_t i = 0; i < m_availability.size(); ++i) {
-        ActionAvailability* source = m_availability[i].get();
-        const auto apply = [&controller, source, key = kRules[i].second] {
-            if (!controller.isDisposed())
-                controller.setState(key, {.isEnabled = source->state()});
-        };
-        connect(source, &StateHolder::changed, &controller, apply);
-        apply();
-    }
-    DocumentSyncIssueBadgeCount* badge = m_badge.get();
-    const auto applyBadge = [&controller, badge] {
-        if (!controller.isDisposed())
-            controller.setState(Key::inProgress, {.badgeCount = BadgeChange(badge->state())});
+DocumentMainCommandBarHolder::~DocumentMainCommandBarHolder() = default;
+
+SuperCommandBarControllerBase* DocumentMainCommandBarHolder::create() {
+    const std::pair<const Family<ActionAvailability, int>*, Key> rules[] = {
+        {&canAddDocumentProvider, Key::addFile},       {&canOpenDocumentProvider, Key::openFile},
+        {&canCopyDocumentProvider, Key::copyFile},     {&canRenameDocumentProvider, Key::renameFile},
+        {&canDeleteDocumentProvider, Key::removeFile},
     };
-    connect(badge, &StateHolder::changed, &controller, applyBadge);
-    applyBadge();
+    // Claimed before the actions read them, so each is made once.
+    std::vector<Watch<ActionAvailability>> availability;
+    for (const auto& rule : rules)
+        availability.push_back(m_scope.watch(*rule.first, m_tenantId));
+    m_availability = std::move(availability);
+    auto* controller = new DocumentMainCommandBarController();
+    controller->setActions(createDocumentMainCommandBarActions(m_scope, m_tenantId, l10n()));
+    for (size_t i = 0; i < m_availability.size(); ++i)
+        followAvailability(*controller, *m_availability[i], rules[i].second);
+    m_badge = m_scope.watch(documentSyncIssueBadgeCountProvider, m_tenantId);
+    follow(*controller, *m_badge);
+    return controller;
 }
 
 const Family<DocumentMainCommandBarHolder, int> documentMainCommandBarControllerProvider{

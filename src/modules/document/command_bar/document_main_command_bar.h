@@ -9,12 +9,14 @@
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
-#include "shared/controls/command_bar/localized_command_bar_holder.h"
+#include "shared/controls/command_bar/command_bar_controller_holder.h"
+#include "shared/controls/command_bar/super_command_bar_controller.h"
 
 namespace orv {
 
 class ActionAvailability;
 class AppLocalizations;
+class AppLocalizationsHolder;
 class DocumentSyncStatusNotifier;
 
 // The actions of the documents main command bar.
@@ -49,14 +51,20 @@ std::optional<int> documentSyncIssueBadgeCount(const DocumentSyncStatusNotifier&
 extern const Family<DocumentSyncIssueBadgeCount, int> documentSyncIssueBadgeCountProvider;
 
 // The main bar controller of one tenant, kept current with the tenant's
-// availabilities and the sync badge, and renewed on a change of language;
-// the result view wires each new one.
-class DocumentMainCommandBarHolder : public LocalizedCommandBarHolder<DocumentMainCommandKey> {
+// availabilities and the sync badge. A change of language replaces the
+// controller by a new one (the old one is disposed); changed() tells its
+// users to take the new one, and the result view wires it again.
+class DocumentMainCommandBarHolder : public CommandBarControllerHolder {
 public:
     DocumentMainCommandBarHolder(AppScope& scope, int tenantId);
+    ~DocumentMainCommandBarHolder() override;
+
+    DocumentMainCommandBarController& controller() const {
+        return *static_cast<DocumentMainCommandBarController*>(controllerBase());
+    }
 
 private:
-    void fill(Controller& controller, const AppLocalizations& l10n) override;
+    SuperCommandBarControllerBase* create() override;
 
     AppScope& m_scope;
     int m_tenantId;

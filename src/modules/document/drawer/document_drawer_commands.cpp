@@ -1,11 +1,21 @@
 #include "modules/document/drawer/document_drawer_commands.h"
 
+#include "core/l10n/app_locale.h"
 #include "modules/document/action_availability/document_action_availability.h"
 
 namespace orv {
 
 namespace {
+
 using Key = DocumentDrawerCommandKey;
+
+// The availability that enables each folder command.
+const std::pair<const Family<ActionAvailability, int>*, Key> kRules[] = {
+    {&canAddFolderProvider, Key::addFolder},
+    {&canRenameFolderProvider, Key::renameFolder},
+    {&canDeleteFolderProvider, Key::removeFolder},
+};
+
 } // namespace
 
 QList<SuperCommandbarAction> createDocumentDrawerCommandBarActions(AppScope& scope, int tenantId,
@@ -25,29 +35,20 @@ QList<SuperCommandbarAction> createDocumentDrawerCommandBarActions(AppScope& sco
 }
 
 DocumentDrawerCommandBarHolder::DocumentDrawerCommandBarHolder(AppScope& scope, int tenantId)
-    : LocalizedCommandBarHolder(scope), m_scope(scope), m_tenantId(tenantId) {
-    const std::pair<const Family<ActionAvailability, int>*, Key> rules[] = {
-        {&canAddFolderProvider, Key::addFolder},
-        {&canRenameFolderProvider, Key::renameFolder},
-        {&canDeleteFolderProvider, Key::removeFolder},
-    };
-    for (const auto& rule : rules)
+    : TypedCommandBarControllerHolder(scope.read(appLocalizationsProvider)), m_scope(scope),
+      m_tenantId(tenantId) {
+    // Claimed before the actions read them, so each is made once.
+    for (const auto& rule : kRules)
         m_availability.push_back(m_scope.watch(*rule.first, m_tenantId));
-    start();
+    rebuild();
 }
 
-void DocumentDrawerCommandBarHolder::fill(Controller& controller, const AppLocalizations& l10n) {
-    controller.setActions(createDocumentDrawerCommandBarActions(m_scope, m_tenantId, l10n));
-    const Key keys[] = {Key::addFolder, Key::renameFolder, Key::removeFolder};
-    for (size_t i = 0; i < m_availability.size(); ++i) {
-        ActionAvailability* source = m_availability[i].get();
-        const auto apply = [&controller, source, key = keys[i]] {
-            if (!controller.isDisposed())
-                controller.setState(key, {.isEnabled = source->state()});
-        };
-        connect(source, &StateHolder::changed, &controller, apply);
-        apply();
-    }
+SuperCommandBarControllerBase* DocumentDrawerCommandBarHolder::create() {
+    auto* controller = new DocumentDrawerCommandBarController();
+    controller->setActions(createDocumentDrawerCommandBarActions(m_scope, m_tenantId, l10n()));
+    for (size_t i = 0; i < m_availability.size(); ++i)
+        followAvailability(*controller, *m_availability[i], kRules[i].second);
+    return controller;
 }
 
 const Family<DocumentDrawerCommandBarHolder, int> documentDrawerCommandBarControllerProvider{

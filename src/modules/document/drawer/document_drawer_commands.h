@@ -6,7 +6,7 @@
 
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
-#include "shared/controls/command_bar/localized_command_bar_holder.h"
+#include "shared/controls/command_bar/command_bar_controller_holder.h"
 
 namespace orv {
 
@@ -27,12 +27,13 @@ QList<SuperCommandbarAction> createDocumentDrawerCommandBarActions(AppScope& sco
 // The drawer bar controller of one tenant, kept current with the tenant's
 // folder availabilities and renewed on a change of language; the drawer
 // wires each new one.
-class DocumentDrawerCommandBarHolder : public LocalizedCommandBarHolder<DocumentDrawerCommandKey> {
+class DocumentDrawerCommandBarHolder
+    : public TypedCommandBarControllerHolder<DocumentDrawerCommandBarController> {
 public:
     DocumentDrawerCommandBarHolder(AppScope& scope, int tenantId);
 
 private:
-    void fill(Controller& controller, const AppLocalizations& l10n) override;
+    SuperCommandBarControllerBase* create() override;
 
     AppScope& m_scope;
     int m_tenantId;

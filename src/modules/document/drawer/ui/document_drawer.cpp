@@ -158,7 +158,7 @@ std::optional<DocumentTreeNode> DocumentDrawer::selectedNode() const {
 }
 
 void DocumentDrawer::wireCommandBar() {
-    DocumentDrawerCommandBarController* controller = &m_bar->controller();
+    DocumentDrawerCommandBarController* controller = m_bar->controller();
     if (m_wired == controller)
         return;
     m_wired = controller;

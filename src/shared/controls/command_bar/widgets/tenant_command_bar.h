@@ -54,7 +54,7 @@ private:
     SuperCommandbar* m_bar = nullptr;
 };
 
-// Holder has controller() and lives in a family keyed by tenant id.
+// Holder is a CommandBarControllerHolder in a family keyed by tenant id.
 template <class Holder> class TenantCommandBar : public TenantCommandBarBase {
 public:
     TenantCommandBar(AppScope& scope, const Family<Holder, int>& family, QWidget* parent = nullptr)
@@ -76,7 +76,7 @@ private:
     }
     void dropPrevious() override { m_previous = {}; }
     SuperCommandBarControllerBase* currentController() const override {
-        return m_holder ? &m_holder->controller() : nullptr;
+        return m_holder ? m_holder->controllerBase() : nullptr;
     }
 
     AppScope& m_scope;
