@@ -51,6 +51,10 @@ void OverviewTabBase::showContent(QWidget* content) {
     replaceBody(content);
 }
 
+YearDateNavigatorWidget* OverviewTabBase::yearNavigator() const {
+    return m_yearNavigator;
+}
+
 void OverviewTabBase::showYearContent(QWidget* content, YearNavigation navigation) {
     if (!m_mobile)
         return showContent(content);

@@ -31,7 +31,7 @@ public:
     QString errorText() const { return m_errorText; }
     bool isLoading() const { return m_loading; }
     // On a phone, while the content shows: the year navigator above it.
-    YearDateNavigatorWidget* yearNavigator() const { return m_yearNavigator; }
+    YearDateNavigatorWidget* yearNavigator() const;
 
 protected:
     OverviewTabBase(AppScope& scope, QWidget* parent);

@@ -53,6 +53,7 @@ WorktimeInputPage::WorktimeInputPage(AppScope& scope, const QString& title, int 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
     auto* inset = new QVBoxLayout(body);
     inset->setContentsMargins(16, 8, 16, 16);
