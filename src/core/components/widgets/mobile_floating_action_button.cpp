@@ -30,6 +30,15 @@ void MobileFloatingActionButton::setIconName(const QString& name) {
     update();
 }
 
+void MobileFloatingActionButton::placeInCorner() {
+    const QWidget* host = parentWidget();
+    if (!host)
+        return;
+    const QSize size = sizeHint();
+    setGeometry(host->width() - size.width() - kMargin, host->height() - size.height() - kMargin,
+                size.width(), size.height());
+}
+
 void MobileFloatingActionButton::paintEvent(QPaintEvent*) {
     const ColorScheme& s = BuildContextX::colors(this);
     QPainter p(this);
