@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/mobile_floating_action_button.h"
 #include "core/l10n/app_localizations.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kActionIconSize = 22;
 const QColor kActionColor = QColor(0xe5, 0x39, 0x35);
-constexpr int kFloatingGap = 16;
 
 // "00:00" reads as nothing booked on the card.
 bool hasTime(const std::optional<QString>& time) {
@@ -279,15 +279,16 @@ void FloatingButtonsHost::resizeEvent(QResizeEvent* event) {
 
 void FloatingButtonsHost::place() {
     // The first on top, the last at the bottom.
-    int bottom = height() - kFloatingGap;
+    int bottom = height() - MobileFloatingActionButton::kMargin;
     for (auto it = m_buttons.crbegin(); it != m_buttons.crend(); ++it) {
         QWidget* button = *it;
         if (button->isHidden())
             continue;
         const QSize size = button->sizeHint();
         bottom -= size.height();
-        button->setGeometry(width() - kFloatingGap - size.width(), bottom, size.width(), size.height());
-        bottom -= kFloatingGap / 2;
+        button->setGeometry(width() - MobileFloatingActionButton::kMargin - size.width(), bottom,
+                            size.width(), size.height());
+        bottom -= MobileFloatingActionButton::kMargin / 2;
     }
 }
 

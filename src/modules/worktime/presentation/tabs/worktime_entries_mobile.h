@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "modules/worktime/models/hour_model.h"
+#include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
 #include "modules/worktime/providers/navigation/worktime_entry_view_mode.h"
 
 class QLabel;
@@ -53,11 +54,8 @@ class MobileHourEntryCard : public QFrame {
     Q_OBJECT
 
 public:
-    struct Handlers {
-        std::function<void(const HourModel&)> open;
-        // The red button: the entry and whether it is still editable.
-        std::function<void(const HourModel&, bool editable)> remove;
-    };
+    // remove: the red button.
+    using Handlers = HourEntryHandlers;
 
     MobileHourEntryCard(const HourModel& entry, bool editable, Handlers handlers, QWidget* parent = nullptr);
 
