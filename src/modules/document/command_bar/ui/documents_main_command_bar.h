@@ -9,6 +9,8 @@ namespace orv {
 // bar controller in the content bar frame, or nothing without a tenant.
 // Takes the new controller after a change of language or tenant.
 class DocumentsMainCommandBar : public TenantCommandBar<DocumentMainCommandBarHolder> {
+    Q_OBJECT
+
 public:
     explicit DocumentsMainCommandBar(AppScope& scope, QWidget* parent = nullptr);
 };
