@@ -123,6 +123,11 @@ QString FolderRightsTexts::dialogTitle(const AppLocalizations& l) {
                   u"Autorizzazioni per la cartella: ");
 }
 
+QString FolderRightsTexts::pageTitle(const AppLocalizations& l) {
+    return l.pick(u"Ordnerrechte", u"Folder permissions", u"Autorisations du dossier",
+                  u"Autorizzazioni cartella");
+}
+
 QString FolderRightsTexts::close(const AppLocalizations& l) {
     return l.pick(u"Schließen", u"Close", u"Fermer", u"Chiudi");
 }

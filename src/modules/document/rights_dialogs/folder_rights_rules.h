@@ -47,6 +47,8 @@ FolderRightsNotice folderRightsNotice(const AppLocalizations& l, const FolderRig
 // The texts of the rights screens.
 struct FolderRightsTexts {
     static QString dialogTitle(const AppLocalizations& l);
+    // The title of the full page the narrow layouts show.
+    static QString pageTitle(const AppLocalizations& l);
     static QString close(const AppLocalizations& l);
     static QString usersTab(const AppLocalizations& l);
     static QString rolesTab(const AppLocalizations& l);

@@ -10,6 +10,12 @@ inline constexpr char kDocumentsResultPath[] = "/documents";
 inline constexpr char kDocumentsResultRoute[] = "documents_result";
 inline constexpr char kDocumentsDetailPath[] = "/documents/:id/:ext";
 inline constexpr char kDocumentsDetailRoute[] = "documents_detail";
+// The full pages the narrow layouts push over the tab for a folder ("id"):
+// its shares with other tenants (query "tenantId", "name") and its rights.
+inline constexpr char kDocumentsFolderSharesPath[] = "/documents/folders/:id/shares";
+inline constexpr char kDocumentsFolderSharesRoute[] = "documents_folder_shares";
+inline constexpr char kDocumentsFolderRightsPath[] = "/documents/folders/:id/rights";
+inline constexpr char kDocumentsFolderRightsRoute[] = "documents_folder_rights";
 
 // The content type the preview assumes for a file extension (any case);
 // "application/octet-stream" for every extension it cannot show.

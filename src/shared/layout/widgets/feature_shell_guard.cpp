@@ -108,6 +108,12 @@ QWidget* FeatureShellGuard::buildFallback(const AppTabItem& tab) {
     return page;
 }
 
+void FeatureShellGuard::setTitle(const QString& title) {
+    m_title = title;
+    if (auto* page = m_showing == Showing::fallback ? qobject_cast<NarrowFallbackPage*>(m_frame) : nullptr)
+        page->titleLabel()->setText(title);
+}
+
 QWidget* FeatureShellGuard::takeChild() {
     clear();
     QWidget* child = m_child;

@@ -64,6 +64,9 @@ public:
     // The "no tab" text while it is shown.
     QLabel* noTabLabel() const { return m_noTab; }
     QWidget* child() const { return m_child; }
+    // A new module title (the language changed); the narrow fallback page
+    // shows it at once.
+    void setTitle(const QString& title);
     // Gives the main view up (the guard then shows nothing of it); the
     // caller owns it.
     QWidget* takeChild();

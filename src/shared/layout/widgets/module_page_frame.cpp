@@ -51,7 +51,6 @@ void ModulePageFrame::arrange() {
         scope,
         {.permissionKey = tab.permissionKey,
          .child = m_page,
-         .title = localizedTabLabel(BuildContextX::l10n(this), tab.id),
          .desktopBuilder = [&scope, frame = m_args.desktopFrame](QWidget* parent, const AppTabItem& item,
                                                                  QWidget* child) -> QWidget* {
              if (frame)
@@ -61,6 +60,10 @@ void ModulePageFrame::arrange() {
          .mobileBuilder = m_args.mobileFrame,
          .onActivated = m_args.onActivated},
         this);
+    // The narrow fallback page's title speaks the current language.
+    bindUi(m_guard, [guard = m_guard, id = tab.id] {
+        guard->setTitle(localizedTabLabel(BuildContextX::l10n(guard), id));
+    });
     m_column->addWidget(m_guard);
     m_guard->show();
 }

@@ -10,6 +10,7 @@
 #include "modules/document/folder_operations/folder_actions.h"
 #include "modules/document/rights_dialogs/widgets/folder_rights_dialog.h"
 #include "modules/document/rights_dialogs/widgets/tenant_shared_dialog.h"
+#include "modules/document/routes/ui/document_route_pages.h"
 #include "modules/document/template_dialogs/widgets/document_template_dialog.h"
 #include "modules/document/tree/document_tree_ui.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
@@ -269,16 +270,33 @@ void DocumentDrawerCoordinator::handleContextMenuAction(const DocumentTreeNode& 
     }
 }
 
-// The dialogs serve the narrow layouts as well: they fill the window there.
-void DocumentDrawerCoordinator::openTenantSharing(const DocumentTreeNode& node) const {
-    if (m_context)
-        showTenantSharedDialog(m_context, m_scope, int(node.id()), node.title(), m_tenantId);
+void DocumentDrawerCoordinator::openTenantSharing(const DocumentTreeNode& node,
+                                                  std::function<void()> closed) const {
+    if (!m_context) {
+        if (closed)
+            closed();
+        return;
+    }
+    if (m_desktopLayout)
+        showTenantSharedDialog(m_context, m_scope, int(node.id()), node.title(), m_tenantId,
+                               std::move(closed));
+    else
+        pushDocumentFolderSharesPage(m_scope, m_context, m_tenantId, int(node.id()), node.title(),
+                                     std::move(closed));
 }
 
-void DocumentDrawerCoordinator::openFolderRights(const DocumentTreeNode& node) const {
+void DocumentDrawerCoordinator::openFolderRights(const DocumentTreeNode& node,
+                                                 std::function<void()> closed) const {
     const std::optional<DocumentFolder> folder = folderOfNode(node);
-    if (m_context && folder && folder->right >= int(FolderRight::admin))
-        showFolderRightsDialog(m_context, m_scope, int(node.id()), node.title());
+    if (!m_context || !folder || folder->right < int(FolderRight::admin)) {
+        if (closed)
+            closed();
+        return;
+    }
+    if (m_desktopLayout)
+        showFolderRightsDialog(m_context, m_scope, int(node.id()), node.title(), std::move(closed));
+    else
+        pushDocumentFolderRightsPage(m_scope, m_context, int(node.id()), std::move(closed));
 }
 
 void DocumentDrawerCoordinator::toggleWebInternal(const DocumentTreeNode& node) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -48,9 +49,12 @@ public:
     void moveDocumentToFolder(const ResultDocumentModel& entry, const DocumentTreeNode& node) const;
     void confirmAndImportDrop(const DocumentFileSystemDropData& drop, const DocumentTreeNode& node) const;
     void handleContextMenuAction(const DocumentTreeNode& node, DocumentTreeContextMenuAction action) const;
-    void openTenantSharing(const DocumentTreeNode& node) const;
-    // Only with the admin right on the folder.
-    void openFolderRights(const DocumentTreeNode& node) const;
+    // The shares of a root folder: a dialog in the desktop layout, else a
+    // full page pushed over the tab. closed runs once it is gone.
+    void openTenantSharing(const DocumentTreeNode& node, std::function<void()> closed = {}) const;
+    // Only with the admin right on the folder (closed runs at once
+    // without); like the shares, a dialog or a full page.
+    void openFolderRights(const DocumentTreeNode& node, std::function<void()> closed = {}) const;
     void toggleWebInternal(const DocumentTreeNode& node) const;
     void toggleWebPublic(const DocumentTreeNode& node) const;
     void selectAndExportFolder(const DocumentTreeNode& node) const;

@@ -430,14 +430,15 @@ void DocumentResultView::setDragging(bool dragging) {
 }
 
 void DocumentResultView::dragEnterEvent(QDragEnterEvent* event) {
-    if (localFiles(event->mimeData()).isEmpty())
+    // The narrow layouts have no drop zone.
+    if (!m_desktop || localFiles(event->mimeData()).isEmpty())
         return event->ignore();
     event->acceptProposedAction();
     setDragging(true);
 }
 
 void DocumentResultView::dragMoveEvent(QDragMoveEvent* event) {
-    if (localFiles(event->mimeData()).isEmpty())
+    if (!m_desktop || localFiles(event->mimeData()).isEmpty())
         return event->ignore();
     event->acceptProposedAction();
 }
@@ -448,7 +449,7 @@ void DocumentResultView::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void DocumentResultView::dropEvent(QDropEvent* event) {
-    const QStringList paths = localFiles(event->mimeData());
+    const QStringList paths = m_desktop ? localFiles(event->mimeData()) : QStringList();
     if (paths.isEmpty())
         return event->ignore();
     event->acceptProposedAction();

@@ -1,15 +1,65 @@
 #include "modules/document/routes/ui/document_route_pages.h"
 
+#include "app/router/app_router_provider.h"
 #include "core/navigation/device_type.h"
 #include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
 #include "modules/document/preview/ui/document_preview_content.h"
 #include "modules/document/preview/ui/documents_main.h"
 #include "modules/document/result_list/ui/document_result_view.h"
+#include "modules/document/rights_dialogs/widgets/folder_pages_mobile.h"
 #include "modules/document/routes/document_routes.h"
 #include "modules/document/shell/ui/documents_shell.h"
 
 namespace orv {
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kTenant = QStringLiteral("tenantId");
+const QString kName = QStringLiteral("name");
+
+// Takes the page of route away when it is the one on top.
+void popPage(AppScope& scope, const char* route) {
+    AppRouterHolder* holder = scope.existing(appRouterProvider);
+    if (holder && holder->router().current() &&
+        holder->router().current()->route.name == QLatin1String(route))
+        holder->router().pop();
+}
+
+void pushPage(AppScope& scope, QObject* context, const char* route, const QMap<QString, QString>& params,
+              const QMap<QString, QString>& query, std::function<void()> closed) {
+    AppRouterHolder* holder = scope.existing(appRouterProvider);
+    if (!holder) {
+        if (closed)
+            closed();
+        return;
+    }
+    holder->router().pushNamed(QString::fromLatin1(route), params, query, context,
+                               [closed = std::move(closed)](const QVariant&) {
+                                   if (closed)
+                                       closed();
+                               });
+}
+
+void addFolderPages(AppScope& scope, ModuleRoutes& routes) {
+    routes.addFullPage(
+        QString::fromLatin1(kDocumentsFolderSharesPath), QString::fromLatin1(kDocumentsFolderSharesRoute),
+        [&scope](const RouteMatch& match, QWidget* parent) -> QWidget* {
+            return createTenantSharedPageMobile(
+                scope, match.query.value(kTenant).toInt(), match.params.value(kId).toInt(),
+                match.query.value(kName), [&scope] { popPage(scope, kDocumentsFolderSharesRoute); }, parent);
+        });
+    routes.addFullPage(QString::fromLatin1(kDocumentsFolderRightsPath),
+                       QString::fromLatin1(kDocumentsFolderRightsRoute),
+                       [&scope](const RouteMatch& match, QWidget* parent) -> QWidget* {
+                           return new DocumentFolderRightsPageMobile(
+                               scope, match.params.value(kId).toInt(), folderRightsIdentityOf(scope),
+                               [&scope] { popPage(scope, kDocumentsFolderRightsRoute); }, parent);
+                       });
+}
+
+} // namespace
 
 QWidget* buildDocumentDetailPage(AppScope& scope, const RouteMatch& match, QWidget* parent) {
     const DocumentRouteTarget target = documentRouteTarget(match.params);
@@ -36,10 +86,23 @@ void addDocumentRoutes(AppScope& scope) {
                [&scope](const RouteMatch& match, QWidget* parent) {
                    return buildDocumentDetailPage(scope, match, parent);
                });
+    addFolderPages(scope, routes);
     routes.setDesktopFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) {
         return buildDocumentsShellFrame(scope, parent, tab, child);
     });
     routes.setOnActivated(&activateDocumentsTab);
+}
+
+void pushDocumentFolderSharesPage(AppScope& scope, QObject* context, int tenantId, int rootFolderId,
+                                  const QString& rootFolderName, std::function<void()> closed) {
+    pushPage(scope, context, kDocumentsFolderSharesRoute, {{kId, QString::number(rootFolderId)}},
+             {{kTenant, QString::number(tenantId)}, {kName, rootFolderName}}, std::move(closed));
+}
+
+void pushDocumentFolderRightsPage(AppScope& scope, QObject* context, int folderId,
+                                  std::function<void()> closed) {
+    pushPage(scope, context, kDocumentsFolderRightsRoute, {{kId, QString::number(folderId)}}, {},
+             std::move(closed));
 }
 
 } // namespace orv

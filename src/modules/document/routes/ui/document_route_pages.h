@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include "core/navigation/route.h"
 
+class QObject;
 class QWidget;
 
 namespace orv {
@@ -16,5 +19,13 @@ QWidget* buildDocumentDetailPage(AppScope& scope, const RouteMatch& match, QWidg
 // The documents tab's routes with their pages, its frame (inside it from
 // 900 px on, and at "/documents" always) and its activation step.
 void addDocumentRoutes(AppScope& scope);
+
+// The narrow layouts' full pages of a folder, pushed over the tab: the
+// shares of a root folder of the tenant, the rights of a folder (for the
+// signed-in user). closed runs once the page is gone, while context lives.
+void pushDocumentFolderSharesPage(AppScope& scope, QObject* context, int tenantId, int rootFolderId,
+                                  const QString& rootFolderName, std::function<void()> closed);
+void pushDocumentFolderRightsPage(AppScope& scope, QObject* context, int folderId,
+                                  std::function<void()> closed);
 
 } // namespace orv
