@@ -9,6 +9,7 @@
 #include "core/scope/app_scope.h"
 #include "core/time/app_time.h"
 #include "core/utils/callback.h"
+#include "modules/event/calendar/calendar_texts.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_dialog_desktop.h"
 
 namespace orv {
@@ -206,7 +207,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
          .isPrimary = true},
         {.key = Key::todayButton,
          .icon = QStringLiteral("today"),
-         .label = l10n.pick(u"Heute", u"Today", u"Aujourd\u2019hui", u"Oggi"),
+         .label = CalendarTexts::today(l10n),
          .onPressed =
              [bar, calendar] {
                  postToUi(bar.data(), [calendar] { calendar()->setDisplayDate(AppTime::now()); });
@@ -217,7 +218,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
         {.key = Key::prevButton,
          .groupId = QStringLiteral("nav_group"),
          .icon = QStringLiteral("chevron_left"),
-         .label = l10n.pick(u"Zurück", u"Previous", u"Précédent", u"Indietro"),
+         .label = CalendarTexts::previous(l10n),
          .onPressed = [step] { step(false); },
          .showTextOnCommandbar = false,
          .priority = CommandBarPriority::sometimesOverflow,
@@ -226,7 +227,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
         {.key = Key::nextButton,
          .groupId = QStringLiteral("nav_group"),
          .icon = QStringLiteral("chevron_right"),
-         .label = l10n.pick(u"Vor", u"Next", u"Suivant", u"Avanti"),
+         .label = CalendarTexts::next(l10n),
          .onPressed = [step] { step(true); },
          .showTextOnCommandbar = false,
          .priority = CommandBarPriority::sometimesOverflow,
