@@ -107,22 +107,31 @@ void CalendarControllerHolder::renew() {
 }
 
 void CalendarControllerHolder::onPropertyChanged(CalendarController::Property property) {
-    QPointer<EventsCommandBarController> bar =
-        m_scope.read(eventsCommandBarControllerProvider, m_tenantId).controller();
+    // The bar is looked up when the report arrives: a change of language
+    // renews this controller and the bar's, in either order, and a report
+    // sent to the bar being replaced was lost (the view list then named the
+    // week over a month).
+    const auto toBar = [this](std::function<void(EventsCommandBarController&)> apply) {
+        postToUi(this, [this, apply = std::move(apply)] {
+            if (EventsCommandBarController* bar =
+                    m_scope.read(eventsCommandBarControllerProvider, m_tenantId).controller())
+                apply(*bar);
+        });
+    };
     switch (property) {
     case CalendarController::Property::view: {
         const auto type = calendarViewTypeOf(m_controller->view());
-        postToUi(bar.data(), [bar, type] {
-            if (type)
-                bar->updateDropdownSelectedId(EventContentCommandKey::calendarModeDropdown, int(*type));
-        });
+        if (type)
+            toBar([type](EventsCommandBarController& bar) {
+                bar.updateDropdownSelectedId(EventContentCommandKey::calendarModeDropdown, int(*type));
+            });
         return;
     }
     case CalendarController::Property::displayDate: {
         const QDateTime date = displayDateOf(*m_controller);
         QPointer<CalendarController> controller = m_controller.get();
-        postToUi(bar.data(), [&scope = m_scope, bar, controller, date] {
-            showPickerDate(scope, *bar, date, controller ? controller->view() : std::nullopt);
+        toBar([&scope = m_scope, controller, date](EventsCommandBarController& bar) {
+            showPickerDate(scope, bar, date, controller ? controller->view() : std::nullopt);
         });
         return;
     }
