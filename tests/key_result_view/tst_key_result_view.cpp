@@ -1,10 +1,13 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 
+#include "core/components/widgets/mobile_floating_action_button.h"
 #include "core/messages/app_message_bus.h"
 #include "core/navigation/device_type.h"
 #include "core/permissions/module_keys.h"
@@ -16,9 +19,11 @@
 #include "devserver/sample/sample.h"
 #include "key_management.pb.h"
 #include "modules/key_management/data/key_management_repository.h"
+#include "modules/key_management/presentation/form/key_form_sections.h"
 #include "modules/key_management/presentation/form/key_management_page.h"
 #include "modules/key_management/presentation/settings/key_management_settings_panel.h"
 #include "modules/key_management/presentation/settings/key_settings_slide_in.h"
+#include "modules/key_management/presentation/shell/key_management_mobile_shell.h"
 #include "modules/key_management/presentation/widgets/key_management_command_bars.h"
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
 #include "modules/key_management/presentation/widgets/key_management_result_view.h"
@@ -27,7 +32,9 @@
 #include "modules/key_management/providers/key_management_drawer_notifier.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "shared/layout/widgets/narrow_fallback_page.h"
 #include "support/app_life.h"
+#include "support/screenshot.h"
 #include "wire/ticks.h"
 
 using namespace orv;
@@ -190,6 +197,36 @@ struct Fixture {
         app.router().go(QStringLiteral("/key-management"));
         return QTest::qWaitFor(
             [&] { return view() && view()->isVisible() && notifier(tenant).state().hasValue(); });
+    }
+
+    // The module's narrow frame on screen (the root's or a pushed page's).
+    KeyManagementMobileShell* mobileShell() {
+        for (KeyManagementMobileShell* shell : app.window.findChildren<KeyManagementMobileShell*>()) {
+            if (shell->isVisible())
+                return shell;
+        }
+        return nullptr;
+    }
+    KeyManagementPage* mainView() {
+        for (KeyManagementPage* page : app.window.findChildren<KeyManagementPage*>()) {
+            if (page->isVisible())
+                return page;
+        }
+        return nullptr;
+    }
+    QString location() { return app.router().current() ? app.router().current()->path : QString(); }
+    // A tap (press and release) in the middle of a card.
+    void tapCard(const QString& title) {
+        QListView* list = view()->list();
+        const QPoint centre = list->visualRect(list->model()->index(rowTitled(title), 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    }
+    qint64 idOf(const QString& first) {
+        for (const KeyDistribution& d : state().distributions) {
+            if (d.schluesselausgabeVorname == first)
+                return d.schluesselausgabeId;
+        }
+        return -1;
     }
 
     int rowTitled(const QString& title) {
@@ -426,6 +463,121 @@ private slots:
         QPointer<KeySettingsSlideIn> sheet = f.view()->settings();
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(20, 20));
         QTRY_VERIFY(!sheet);
+    }
+
+    // With the layout switch unset the workspace stays as it was: no narrow
+    // frame, and a tapped card is selected where it is.
+    void desktopTapSelectsWithoutLeaving() {
+        Fixture f(2);
+        QVERIFY(f.openModule(kBusy));
+        QVERIFY(!f.app.window.findChild<KeyManagementMobileShell*>());
+        QVERIFY(f.app.window.findChild<KeyManagementDrawer*>()->isVisible());
+        QVERIFY(f.app.window.findChild<KeyManagementMainCommandBar*>()->isVisible());
+        f.tapCard(QStringLiteral("Beat Roth"));
+        QTRY_VERIFY(f.state().selectedDistribution);
+        QCOMPARE(f.state().selectedDistribution->schluesselausgabeId, f.idOf(QStringLiteral("Beat")));
+        QCOMPARE(f.location(), QStringLiteral("/key-management"));
+        QCOMPARE(f.app.router().depth(), 0);
+    }
+
+    // On a phone a tapped card opens its page, whose back button leads to
+    // the module's root, not back through the history.
+    void mobileCardOpensItsPageAndBackLeadsToTheRoot() {
+        Fixture f(2, DeviceType::mobile);
+        QVERIFY(f.openModule(kBusy));
+        KeyManagementMobileShell* root = f.mobileShell();
+        QVERIFY(root);
+        QCOMPARE(root->page()->titleLabel()->text(), QStringLiteral("Schlüsselverwaltung"));
+        // The drawer slides in over the list.
+        QVERIFY(root->page()->drawerPanel()->findChild<KeyManagementDrawer*>());
+        QTest::mouseClick(root->page()->drawerButton(), Qt::LeftButton);
+        QVERIFY(root->page()->isDrawerOpen());
+        root->page()->closeDrawer();
+        QVERIFY(!root->page()->backButton());
+        QCOMPARE(root->resultView(), f.view());
+        QVERIFY(!f.mainView());
+
+        const qint64 beat = f.idOf(QStringLiteral("Beat"));
+        f.tapCard(QStringLiteral("Beat Roth"));
+        QTRY_COMPARE(f.location(), QStringLiteral("/key-management/distribution/%1").arg(beat));
+        QCOMPARE(f.app.router().current()->route.name, QStringLiteral("key_management_detail"));
+        QCOMPARE(f.state().selectedDistribution->schluesselausgabeId, beat);
+        QTRY_VERIFY(f.mainView() && f.mainView()->currentView() == f.mainView()->form());
+        QCOMPARE(f.mainView()->personSection()->firstName()->text(), QStringLiteral("Beat"));
+        KeyManagementMobileShell* detail = f.mobileShell();
+        QVERIFY(detail && detail != root);
+        QVERIFY(!detail->page()->drawerButton());
+        QVERIFY(!detail->addButton());
+
+        QTest::mouseClick(detail->page()->backButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.location(), QStringLiteral("/key-management"));
+        QCOMPARE(f.app.router().current()->route.name, QStringLiteral("key_management"));
+        QCOMPARE(f.app.router().depth(), 0);
+    }
+
+    // The page of a distribution shows what the state holds as selected,
+    // whatever id its location names.
+    void mobileDetailShowsTheSelection() {
+        Fixture f(2, DeviceType::mobile);
+        QVERIFY(f.openModule(kBusy));
+        const auto anna =
+            std::find_if(f.state().distributions.begin(), f.state().distributions.end(),
+                         [](const KeyDistribution& d) { return d.schluesselausgabeVorname == "Anna"; });
+        QVERIFY(anna != f.state().distributions.end());
+        QVERIFY(anna->schluesselausgabeId != 5);
+        f.notifier().selectDistribution(*anna);
+        f.app.router().go(QStringLiteral("/key-management/distribution/5"));
+        QTRY_VERIFY(f.mainView() && f.mainView()->currentView() == f.mainView()->form());
+        QCOMPARE(f.mainView()->personSection()->firstName()->text(), QStringLiteral("Anna"));
+        QCOMPARE(f.mainView()->personSection()->lastName()->text(), QStringLiteral("Muster"));
+        // Opened directly, there is no history to go back through.
+        QTest::mouseClick(f.mobileShell()->page()->backButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.location(), QStringLiteral("/key-management"));
+    }
+
+    // The floating button needs a selected key set and write permission;
+    // it starts an empty draft for that set and opens its page.
+    void mobileAddButtonFollowsSelectionAndLevel_data() {
+        QTest::addColumn<int>("level");
+        QTest::newRow("read") << 1;
+        QTest::newRow("write") << 2;
+    }
+    void mobileAddButtonFollowsSelectionAndLevel() {
+        QFETCH(int, level);
+        Fixture f(level, DeviceType::mobile);
+        QVERIFY(f.openModule(kBusy));
+        MobileFloatingActionButton* add = f.mobileShell()->addButton();
+        QVERIFY(add);
+        QVERIFY(!add->isVisible());
+        const KeyModel key10 = *std::find_if(f.state().keys.begin(), f.state().keys.end(),
+                                             [&f](const KeyModel& k) { return k.schluesselId == f.key10; });
+        f.notifier().selectKey(key10);
+        QTRY_VERIFY(f.state().selectedKey);
+        if (level < 2) {
+            QVERIFY(!add->isVisible());
+            // Pressed anyway, it changes nothing.
+            f.mobileShell()->addDistribution();
+            QVERIFY(!f.state().selectedDistribution);
+            QCOMPARE(f.location(), QStringLiteral("/key-management"));
+            return;
+        }
+        QTRY_VERIFY(add->isVisible());
+        QCOMPARE(add->toolTip(), QStringLiteral("Neue Ausgabe"));
+        keepScreenshot(f.app.window.grab().toImage(), QStringLiteral("key_management_mobile_root.png"));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_VERIFY(f.location().startsWith(QStringLiteral("/key-management/distribution/")));
+        const std::optional<KeyDistribution> draft = f.state().selectedDistribution;
+        QVERIFY(draft);
+        QCOMPARE(f.app.router().current()->params.value(QStringLiteral("id")),
+                 QString::number(draft->schluesselausgabeId));
+        QCOMPARE(draft->schluesselId, f.key10);
+        // Not one of the stored distributions: a new one.
+        for (const KeyDistribution& d : f.state().distributions)
+            QVERIFY(d.schluesselausgabeId != draft->schluesselausgabeId);
+        QTRY_VERIFY(f.mainView() && f.mainView()->currentView() == f.mainView()->form());
+        QVERIFY(f.mainView()->personSection()->firstName()->text().isEmpty());
+        QVERIFY(f.mainView()->personSection()->lastName()->text().isEmpty());
+        keepScreenshot(f.app.window.grab().toImage(), QStringLiteral("key_management_mobile_new.png"));
     }
 
     // A phone gives the panel nine tenths of the window, within the same bounds.

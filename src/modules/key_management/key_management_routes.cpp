@@ -1,19 +1,50 @@
 #include "modules/key_management/key_management_routes.h"
 
+#include <QVariant>
+
+#include "app/router/app_router_provider.h"
 #include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
 #include "modules/key_management/presentation/form/key_management_page.h"
+#include "modules/key_management/presentation/shell/key_management_mobile_shell.h"
 
 namespace orv {
 
+namespace {
+
+const QString kRootRoute = QStringLiteral("key_management");
+const QString kDetailRoute = QStringLiteral("key_management_detail");
+// The frame builders see the page only: the page carries which route made it.
+constexpr char kRootPageProperty[] = "keyManagementRootPage";
+
+} // namespace
+
 void keyManagementRoutes(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::keyManagement);
-    const auto page = [&scope](const RouteMatch&, QWidget* parent) -> QWidget* {
-        return new KeyManagementPage(scope, nullptr, parent);
+    const auto page = [&scope](bool root) {
+        return [&scope, root](const RouteMatch&, QWidget* parent) -> QWidget* {
+            auto* main = new KeyManagementPage(scope, nullptr, parent);
+            main->setProperty(kRootPageProperty, root);
+            return main;
+        };
     };
-    routes.add(QStringLiteral("/key-management"), QStringLiteral("key_management"), page);
-    routes.add(QStringLiteral("/key-management/distribution/:id"), QStringLiteral("key_management_detail"),
-               page);
+    routes.add(QStringLiteral("/key-management"), kRootRoute, page(true));
+    routes.add(QStringLiteral("/key-management/distribution/:id"), kDetailRoute, page(false));
+    routes.setMobileFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
+        const bool root = child && child->property(kRootPageProperty).toBool();
+        return new KeyManagementMobileShell(scope, tab, child, root, parent);
+    });
+}
+
+void pushKeyDistributionPage(AppScope& scope, qint64 distributionId, QObject* context) {
+    if (AppRouterHolder* holder = scope.existing(appRouterProvider))
+        holder->router().pushNamed(kDetailRoute, {{QStringLiteral("id"), QString::number(distributionId)}},
+                                   {}, context, [](QVariant) {});
+}
+
+void goToKeyManagementRoot(AppScope& scope) {
+    if (AppRouterHolder* holder = scope.existing(appRouterProvider))
+        holder->router().goNamed(kRootRoute);
 }
 
 } // namespace orv

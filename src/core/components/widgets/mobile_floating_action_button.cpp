@@ -25,6 +25,15 @@ MobileFloatingActionButton::MobileFloatingActionButton(std::function<void()> onP
     });
 }
 
+void MobileFloatingActionButton::placeInCorner() {
+    const QWidget* host = parentWidget();
+    if (!host)
+        return;
+    const QSize size = sizeHint();
+    setGeometry(host->width() - size.width() - kMargin, host->height() - size.height() - kMargin,
+                size.width(), size.height());
+}
+
 void MobileFloatingActionButton::paintEvent(QPaintEvent*) {
     const ColorScheme& s = BuildContextX::colors(this);
     QPainter p(this);

@@ -17,7 +17,12 @@ public:
     MobileFloatingActionButton(std::function<void()> onPressed, std::optional<QString> tooltip,
                                const QString& heroTag, QWidget* parent = nullptr);
 
+    static constexpr int kMargin = 16;
+
     QSize sizeHint() const override { return QSize(56, 56); }
+    // Over its parent, kMargin in from the bottom right corner; the parent
+    // calls it when its size changes.
+    void placeInCorner();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

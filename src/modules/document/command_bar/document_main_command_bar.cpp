@@ -26,6 +26,26 @@ SuperCommandbarAction button(Key key, const char* icon, QString label, int order
                                  .isEnabled = enabled};
 }
 
+// Keeps a key's availability on the controller while it lives.
+void follow(DocumentMainCommandBarController& controller, ActionAvailability& source, Key key) {
+    const auto apply = [&controller, &source, key] {
+        if (!controller.isDisposed())
+            controller.setState(key, {.isEnabled = source.state()});
+    };
+    QObject::connect(&source, &StateHolder::changed, &controller, apply);
+    apply();
+}
+
+// Keeps the in-progress badge on the controller while it lives.
+void follow(DocumentMainCommandBarController& controller, DocumentSyncIssueBadgeCount& badge) {
+    const auto apply = [&controller, &badge] {
+        if (!controller.isDisposed())
+            controller.setState(Key::inProgress, {.badgeCount = BadgeChange(badge.state())});
+    };
+    QObject::connect(&badge, &StateHolder::changed, &controller, apply);
+    apply();
+}
+
 } // namespace
 
 QList<SuperCommandbarAction> createDocumentMainCommandBarActions(AppScope& scope, int tenantId,
@@ -93,39 +113,13 @@ const Family<DocumentSyncIssueBadgeCount, int> documentSyncIssueBadgeCountProvid
     }};
 
 DocumentMainCommandBarHolder::DocumentMainCommandBarHolder(AppScope& scope, int tenantId)
-    : m_scope(scope), m_tenantId(tenantId), m_l10nHolder(scope.read(appLocalizationsProvider)) {
-    // The localisation holder was made before this one and outlives it.
-    connect(&m_l10nHolder, &StateHolder::changed, this, &DocumentMainCommandBarHolder::languageChanged);
-    create();
+    : CommandBarControllerHolder(scope.read(appLocalizationsProvider)), m_scope(scope), m_tenantId(tenantId) {
+    rebuild();
 }
 
-DocumentMainCommandBarHolder::~DocumentMainCommandBarHolder() {
-    m_controller->dispose();
-    delete m_controller;
-}
+DocumentMainCommandBarHolder::~DocumentMainCommandBarHolder() = default;
 
-void DocumentMainCommandBarHolder::languageChanged() {
-    if (&m_l10nHolder.l10n() == m_l10n)
-        return;
-    // A bar may still draw the old controller until it takes the new one.
-    m_controller->dispose();
-    m_controller->deleteLater();
-    create();
-    emit changed();
-}
-
-void DocumentMainCommandBarHolder::follow(ActionAvailability& source, DocumentMainCommandKey key) {
-    DocumentMainCommandBarController* controller = m_controller;
-    const auto apply = [controller, &source, key] {
-        if (!controller->isDisposed())
-            controller->setState(key, {.isEnabled = source.state()});
-    };
-    connect(&source, &StateHolder::changed, controller, apply);
-    apply();
-}
-
-void DocumentMainCommandBarHolder::create() {
-    m_l10n = &m_l10nHolder.l10n();
+SuperCommandBarControllerBase* DocumentMainCommandBarHolder::create() {
     const std::pair<const Family<ActionAvailability, int>*, Key> rules[] = {
         {&canAddDocumentProvider, Key::addFile},       {&canOpenDocumentProvider, Key::openFile},
         {&canCopyDocumentProvider, Key::copyFile},     {&canRenameDocumentProvider, Key::renameFile},
@@ -136,19 +130,13 @@ void DocumentMainCommandBarHolder::create() {
     for (const auto& rule : rules)
         availability.push_back(m_scope.watch(*rule.first, m_tenantId));
     m_availability = std::move(availability);
-    m_controller = new DocumentMainCommandBarController();
-    m_controller->setActions(createDocumentMainCommandBarActions(m_scope, m_tenantId, *m_l10n));
+    auto* controller = new DocumentMainCommandBarController();
+    controller->setActions(createDocumentMainCommandBarActions(m_scope, m_tenantId, l10n()));
     for (size_t i = 0; i < m_availability.size(); ++i)
-        follow(*m_availability[i], rules[i].second);
+        follow(*controller, *m_availability[i], rules[i].second);
     m_badge = m_scope.watch(documentSyncIssueBadgeCountProvider, m_tenantId);
-    DocumentMainCommandBarController* controller = m_controller;
-    DocumentSyncIssueBadgeCount* badge = m_badge.get();
-    const auto applyBadge = [controller, badge] {
-        if (!controller->isDisposed())
-            controller->setState(Key::inProgress, {.badgeCount = BadgeChange(badge->state())});
-    };
-    connect(badge, &StateHolder::changed, controller, applyBadge);
-    applyBadge();
+    follow(*controller, *m_badge);
+    return controller;
 }
 
 const Family<DocumentMainCommandBarHolder, int> documentMainCommandBarControllerProvider{

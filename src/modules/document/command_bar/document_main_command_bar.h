@@ -9,6 +9,7 @@
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
+#include "shared/controls/command_bar/command_bar_controller_holder.h"
 #include "shared/controls/command_bar/super_command_bar_controller.h"
 
 namespace orv {
@@ -53,23 +54,20 @@ extern const Family<DocumentSyncIssueBadgeCount, int> documentSyncIssueBadgeCoun
 // availabilities and the sync badge. A change of language replaces the
 // controller by a new one (the old one is disposed); changed() tells its
 // users to take the new one, and the result view wires it again.
-class DocumentMainCommandBarHolder : public StateHolder {
+class DocumentMainCommandBarHolder : public CommandBarControllerHolder {
 public:
     DocumentMainCommandBarHolder(AppScope& scope, int tenantId);
     ~DocumentMainCommandBarHolder() override;
 
-    DocumentMainCommandBarController& controller() const { return *m_controller; }
+    DocumentMainCommandBarController& controller() const {
+        return *static_cast<DocumentMainCommandBarController*>(controllerBase());
+    }
 
 private:
-    void languageChanged();
-    void create();
-    void follow(ActionAvailability& source, DocumentMainCommandKey key);
+    SuperCommandBarControllerBase* create() override;
 
     AppScope& m_scope;
     int m_tenantId;
-    AppLocalizationsHolder& m_l10nHolder;
-    const AppLocalizations* m_l10n = nullptr;
-    DocumentMainCommandBarController* m_controller = nullptr;
     std::vector<Watch<ActionAvailability>> m_availability;
     Watch<DocumentSyncIssueBadgeCount> m_badge;
 };

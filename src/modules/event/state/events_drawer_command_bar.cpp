@@ -74,32 +74,15 @@ QList<SuperCommandbarAction> loadDrawerCommandBarActions(AppScope& scope, int te
 }
 
 EventsDrawerCommandBarHolder::EventsDrawerCommandBarHolder(AppScope& scope, int tenantId)
-    : m_scope(scope), m_tenantId(tenantId), m_l10nHolder(scope.read(appLocalizationsProvider)) {
-    // The localisation holder was made before this one and outlives it.
-    connect(&m_l10nHolder, &StateHolder::changed, this, &EventsDrawerCommandBarHolder::languageChanged);
-    create();
+    : CommandBarControllerHolder(scope.read(appLocalizationsProvider)), m_scope(scope), m_tenantId(tenantId) {
+    rebuild();
 }
 
-EventsDrawerCommandBarHolder::~EventsDrawerCommandBarHolder() {
-    m_controller->dispose();
-    delete m_controller;
-}
-
-void EventsDrawerCommandBarHolder::languageChanged() {
-    if (&m_l10nHolder.l10n() == m_l10n)
-        return;
-    // A bar may still draw the old controller until it takes the new one.
-    m_controller->dispose();
-    m_controller->deleteLater();
-    create();
-    emit changed();
-}
-
-void EventsDrawerCommandBarHolder::create() {
-    m_l10n = &m_l10nHolder.l10n();
-    m_controller = new EventsDrawerCommandBarController();
-    m_controller->setActions(loadDrawerCommandBarActions(
-        m_scope, m_tenantId, m_scope.read(roomOverlayNotifierProvider, m_tenantId).state(), *m_l10n));
+SuperCommandBarControllerBase* EventsDrawerCommandBarHolder::create() {
+    auto* controller = new EventsDrawerCommandBarController();
+    controller->setActions(loadDrawerCommandBarActions(
+        m_scope, m_tenantId, m_scope.read(roomOverlayNotifierProvider, m_tenantId).state(), l10n()));
+    return controller;
 }
 
 const Family<EventsDrawerCommandBarHolder, int> eventsDrawerCommandBarControllerProvider{

@@ -6,8 +6,8 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/scope/provider.h"
-#include "core/scope/state_holder.h"
 #include "modules/event/models/room_overlay_model.h"
+#include "shared/controls/command_bar/command_bar_controller_holder.h"
 #include "shared/controls/command_bar/super_command_bar_controller.h"
 
 namespace orv {
@@ -45,24 +45,21 @@ QList<SuperCommandbarAction> loadDrawerCommandBarActions(AppScope& scope, int te
 // the controller by a new one with labels in that language (so every
 // action returns to its initial values); changed() tells its users to take
 // the new one.
-class EventsDrawerCommandBarHolder : public StateHolder {
+class EventsDrawerCommandBarHolder : public CommandBarControllerHolder {
     Q_OBJECT
 
 public:
     EventsDrawerCommandBarHolder(AppScope& scope, int tenantId);
-    ~EventsDrawerCommandBarHolder() override;
 
-    EventsDrawerCommandBarController& controller() const { return *m_controller; }
+    EventsDrawerCommandBarController& controller() const {
+        return *static_cast<EventsDrawerCommandBarController*>(controllerBase());
+    }
 
 private:
-    void languageChanged();
-    void create();
+    SuperCommandBarControllerBase* create() override;
 
     AppScope& m_scope;
     int m_tenantId;
-    AppLocalizationsHolder& m_l10nHolder;
-    const AppLocalizations* m_l10n = nullptr;
-    EventsDrawerCommandBarController* m_controller = nullptr;
 };
 
 extern const Family<EventsDrawerCommandBarHolder, int> eventsDrawerCommandBarControllerProvider;

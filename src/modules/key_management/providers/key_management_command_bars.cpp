@@ -49,23 +49,14 @@ QList<SuperCommandbarAction> keyManagementMainCommandBarActions() {
 }
 
 KeyManagementDrawerCommandBarHolder::KeyManagementDrawerCommandBarHolder(AppLocalizationsHolder& l10n)
-    : m_l10n(l10n) {
-    recreate();
-    connect(&l10n, &StateHolder::changed, this, [this] {
-        recreate();
-        emit changed();
-    });
+    : TypedCommandBarControllerHolder(l10n) {
+    rebuild();
 }
 
-KeyManagementDrawerCommandBarHolder::~KeyManagementDrawerCommandBarHolder() = default;
-
-void KeyManagementDrawerCommandBarHolder::recreate() {
-    if (m_controller) {
-        m_controller->dispose();
-        m_controller->deleteLater();
-    }
-    m_controller = new KeyManagementCommandBarController(this);
-    m_controller->setActions(keyManagementDrawerCommandBarActions(m_l10n.l10n()));
+SuperCommandBarControllerBase* KeyManagementDrawerCommandBarHolder::create() {
+    auto* controller = new KeyManagementCommandBarController();
+    controller->setActions(keyManagementDrawerCommandBarActions(l10n()));
+    return controller;
 }
 
 KeyManagementMainCommandBarController::KeyManagementMainCommandBarController(AppScope& scope)

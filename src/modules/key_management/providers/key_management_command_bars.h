@@ -3,11 +3,11 @@
 #include <functional>
 #include <optional>
 
-#include <QPointer>
 #include <QString>
 
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
+#include "shared/controls/command_bar/command_bar_controller_holder.h"
 #include "shared/controls/command_bar/super_command_bar_controller.h"
 
 namespace orv {
@@ -47,18 +47,13 @@ QList<SuperCommandbarAction> keyManagementMainCommandBarActions();
 // The drawer bar's controller, made anew whenever the language changes
 // (the old one is disposed); changed() follows every replacement, so that
 // the bar and the drawer's handler move to the new one.
-class KeyManagementDrawerCommandBarHolder : public StateHolder {
+class KeyManagementDrawerCommandBarHolder
+    : public TypedCommandBarControllerHolder<KeyManagementCommandBarController> {
 public:
     explicit KeyManagementDrawerCommandBarHolder(AppLocalizationsHolder& l10n);
-    ~KeyManagementDrawerCommandBarHolder() override;
-
-    KeyManagementCommandBarController* controller() const { return m_controller; }
 
 private:
-    void recreate();
-
-    AppLocalizationsHolder& m_l10n;
-    QPointer<KeyManagementCommandBarController> m_controller;
+    SuperCommandBarControllerBase* create() override;
 };
 
 // The main bar's controller, kept for the scope. Its "Neue Ausgabe" is

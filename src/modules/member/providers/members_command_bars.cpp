@@ -29,24 +29,14 @@ QList<SuperCommandbarAction> membersMainCommandBarActions(const AppLocalizations
 }
 
 MembersCommandBarHolder::MembersCommandBarHolder(AppLocalizationsHolder& l10n, Actions actions)
-    : m_l10n(l10n), m_actions(actions) {
-    recreate();
-    // The localisation holder was made first and outlives this one.
-    connect(&l10n, &StateHolder::changed, this, [this] {
-        recreate();
-        emit changed();
-    });
+    : TypedCommandBarControllerHolder(l10n), m_actions(actions) {
+    rebuild();
 }
 
-MembersCommandBarHolder::~MembersCommandBarHolder() = default;
-
-void MembersCommandBarHolder::recreate() {
-    if (m_controller) {
-        m_controller->dispose();
-        m_controller->deleteLater();
-    }
-    m_controller = new MembersCommandBarController(this);
-    m_controller->setActions(m_actions(m_l10n.l10n()));
+SuperCommandBarControllerBase* MembersCommandBarHolder::create() {
+    auto* controller = new MembersCommandBarController();
+    controller->setActions(m_actions(l10n()));
+    return controller;
 }
 
 const Provider<MembersCommandBarHolder> membersDrawerCommandBarProvider{

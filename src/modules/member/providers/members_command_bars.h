@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QPointer>
-
 #include "core/scope/provider.h"
-#include "core/scope/state_holder.h"
+#include "shared/controls/command_bar/command_bar_controller_holder.h"
 #include "shared/controls/command_bar/super_command_bar_controller.h"
 
 namespace orv {
@@ -24,21 +22,16 @@ QList<SuperCommandbarAction> membersMainCommandBarActions(const AppLocalizations
 // A bar's controller, made anew whenever the language changes (the old one
 // is disposed); changed() follows every replacement, so that the bar moves
 // to the new one.
-class MembersCommandBarHolder : public StateHolder {
+class MembersCommandBarHolder : public TypedCommandBarControllerHolder<MembersCommandBarController> {
 public:
     using Actions = QList<SuperCommandbarAction> (*)(const AppLocalizations&);
 
     MembersCommandBarHolder(AppLocalizationsHolder& l10n, Actions actions);
-    ~MembersCommandBarHolder() override;
-
-    MembersCommandBarController* controller() const { return m_controller; }
 
 private:
-    void recreate();
+    SuperCommandBarControllerBase* create() override;
 
-    AppLocalizationsHolder& m_l10n;
     Actions m_actions;
-    QPointer<MembersCommandBarController> m_controller;
 };
 
 extern const Provider<MembersCommandBarHolder> membersDrawerCommandBarProvider;

@@ -24,6 +24,13 @@ NarrowFallbackPage::NarrowFallbackPage(Parts parts, QWidget* parent) : QWidget(p
     bar->setFixedHeight(kTopBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
+    if (parts.back) {
+        m_backButton = new QToolButton(bar);
+        m_backButton->setObjectName(QStringLiteral("backButton"));
+        m_backButton->setAutoRaise(true);
+        connect(m_backButton, &QToolButton::clicked, this, std::move(parts.back));
+        row->addWidget(m_backButton);
+    }
     if (parts.drawer) {
         m_drawerButton = new QToolButton(bar);
         m_drawerButton->setObjectName(QStringLiteral("drawerButton"));
@@ -76,11 +83,14 @@ NarrowFallbackPage::NarrowFallbackPage(Parts parts, QWidget* parent) : QWidget(p
 
     bindUi(this, [this] {
         applyTextStyle(m_title, BuildContextX::textStyle(this, UITextRole::title, UIRegion::titleBar));
-        if (m_drawerButton) {
-            const int size = BuildContextX::iconButtonSize(this);
-            m_drawerButton->setIcon(
-                materialIcon(QStringLiteral("menu"), size, toQColor(BuildContextX::colors(this).onSurface)));
-            m_drawerButton->setIconSize(QSize(size, size));
+        const int size = BuildContextX::iconButtonSize(this);
+        const QColor iconColor = toQColor(BuildContextX::colors(this).onSurface);
+        for (auto [button, icon] :
+             {std::pair{m_drawerButton, "menu"}, std::pair{m_backButton, "arrow_back"}}) {
+            if (button) {
+                button->setIcon(materialIcon(QString::fromLatin1(icon), size, iconColor));
+                button->setIconSize(QSize(size, size));
+            }
         }
         if (m_drawerPanel) {
             QPalette palette = m_drawerPanel->palette();

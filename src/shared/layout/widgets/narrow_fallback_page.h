@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -13,8 +15,9 @@ namespace orv {
 // A module on a narrow screen when the module has no narrow arrangement of
 // its own: a top bar with the module's title, the search and account
 // buttons of the narrow layouts and, when the module has a drawer, a
-// button that slides the drawer in from the left over the page; below the
-// bar the module's main view.
+// button that slides the drawer in from the left over the page (or, on a
+// page below a module's root, a back button instead); below the bar the
+// module's main view.
 class NarrowFallbackPage : public QWidget {
     Q_OBJECT
 
@@ -30,6 +33,8 @@ public:
         QWidget* drawer = nullptr;
         QWidget* searchButton = nullptr;
         QWidget* accountButton = nullptr;
+        // Set: a back button at the left that calls it.
+        std::function<void()> back = {};
     };
 
     explicit NarrowFallbackPage(Parts parts, QWidget* parent = nullptr);
@@ -37,6 +42,8 @@ public:
     QLabel* titleLabel() const { return m_title; }
     // Present only when there is a drawer.
     QToolButton* drawerButton() const { return m_drawerButton; }
+    // Present only with a back action.
+    QToolButton* backButton() const { return m_backButton; }
     QWidget* drawerPanel() const { return m_drawerPanel; }
     QWidget* body() const { return m_body; }
     bool isDrawerOpen() const { return m_open; }
@@ -53,6 +60,7 @@ private:
 
     QLabel* m_title = nullptr;
     QToolButton* m_drawerButton = nullptr;
+    QToolButton* m_backButton = nullptr;
     QPointer<QWidget> m_body;
     QWidget* m_scrim = nullptr;
     QWidget* m_drawerPanel = nullptr;

@@ -17,8 +17,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kAddButtonMargin = 16;
-
 QWidget* centredProgress(QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -109,9 +107,7 @@ void EventsMain::resizeEvent(QResizeEvent* event) {
 void EventsMain::placeAddButton() {
     if (!m_addButton)
         return;
-    const QSize size = m_addButton->sizeHint();
-    m_addButton->setGeometry(width() - size.width() - kAddButtonMargin,
-                             height() - size.height() - kAddButtonMargin, size.width(), size.height());
+    m_addButton->placeInCorner();
 }
 
 } // namespace orv

@@ -18,6 +18,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "modules/key_management/data/key_management_repository.h"
 #include "modules/key_management/helpers/ui/tile_list_mouse.h"
+#include "modules/key_management/key_management_routes.h"
 #include "modules/key_management/presentation/settings/key_settings_slide_in.h"
 #include "modules/key_management/providers/infra/download_key_pdf.h"
 #include "modules/key_management/providers/infra/key_pdf_service.h"
@@ -173,8 +174,9 @@ void KeyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
-KeyManagementResultView::KeyManagementResultView(AppScope& scope, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
+KeyManagementResultView::KeyManagementResultView(AppScope& scope, QWidget* parent, bool navigateOnSelect)
+    : QWidget(parent), m_scope(scope), m_navigateOnSelect(navigateOnSelect),
+      m_tenant(scope.read(activeTenantIdProvider)) {
     setObjectName(QStringLiteral("keyManagementResultView"));
     setMinimumWidth(320);
     m_pages = new QStackedLayout(this);
@@ -385,8 +387,12 @@ SuperContextMenuPopup* KeyManagementResultView::openCardMenu(int row, QPointF gl
 }
 
 void KeyManagementResultView::selectDistribution(const KeyDistribution& distribution) {
-    if (KeyManagementDrawerNotifier* n = notifier())
-        n->selectDistribution(distribution);
+    KeyManagementDrawerNotifier* n = notifier();
+    if (!n)
+        return;
+    n->selectDistribution(distribution);
+    if (m_navigateOnSelect)
+        pushKeyDistributionPage(m_scope, distribution.schluesselausgabeId, this);
 }
 
 void KeyManagementResultView::returnDistribution(const KeyDistribution& distribution) {

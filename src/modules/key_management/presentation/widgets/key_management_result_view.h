@@ -73,13 +73,16 @@ private:
 // The result pane of key management: the distributions of the selected key
 // set, or of all sets, in the drawer's mode, as cards with their menu. It
 // also carries out the main bar's new distribution, export and settings.
+// With navigate-on-select (the narrow layouts) a selected card also opens
+// its distribution's page.
 class KeyManagementResultView : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kHoverFadeMs = 150;
 
-    explicit KeyManagementResultView(AppScope& scope, QWidget* parent = nullptr);
+    explicit KeyManagementResultView(AppScope& scope, QWidget* parent = nullptr,
+                                     bool navigateOnSelect = false);
     ~KeyManagementResultView() override;
 
     QListView* list() const { return m_list; }
@@ -114,6 +117,7 @@ private:
     KeyManagementDrawerNotifier* notifier() const;
 
     AppScope& m_scope;
+    bool m_navigateOnSelect = false;
     ActiveTenantIdNotifier& m_tenant;
     Watch<KeyManagementDrawerNotifier> m_state;
     KeyResultListModel m_model;

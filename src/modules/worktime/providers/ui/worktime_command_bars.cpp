@@ -149,24 +149,9 @@ QList<SuperCommandbarAction> worktimeYearActions(const AppLocalizations& l, int 
 }
 
 WorktimeCommandBarHolder::WorktimeCommandBarHolder(AppScope& scope, int tenantId)
-    : m_scope(scope), m_tenantId(tenantId), m_l10n(scope.read(appLocalizationsProvider)) {
-    connect(&m_l10n, &StateHolder::changed, this, [this] { scheduleRecreate(); });
+    : CommandBarControllerHolder(scope.read(appLocalizationsProvider)), m_scope(scope), m_tenantId(tenantId) {
     connect(&scope.read(actionPermissionsManagerProvider), &StateHolder::changed, this,
             [this] { scheduleRecreate(); });
-}
-
-WorktimeCommandBarHolder::~WorktimeCommandBarHolder() {
-    if (m_controller)
-        m_controller->dispose();
-}
-
-void WorktimeCommandBarHolder::replace(SuperCommandBarControllerBase* controller) {
-    if (m_controller) {
-        m_controller->dispose();
-        m_controller->deleteLater();
-    }
-    m_controller = controller;
-    emit changed();
 }
 
 void WorktimeCommandBarHolder::scheduleRecreate() {
@@ -175,26 +160,26 @@ void WorktimeCommandBarHolder::scheduleRecreate() {
     m_pending = true;
     QTimer::singleShot(0, this, [this] {
         m_pending = false;
-        recreate();
+        rebuild();
     });
 }
 
 WorktimeDrawerCommandBarHolder::WorktimeDrawerCommandBarHolder(AppScope& scope, int tenantId)
     : WorktimeCommandBarHolder(scope, tenantId) {
-    recreate();
+    rebuild();
 }
 
-void WorktimeDrawerCommandBarHolder::recreate() {
-    auto* controller = new WorktimeDrawerCommandBarController(this);
+SuperCommandBarControllerBase* WorktimeDrawerCommandBarHolder::create() {
+    auto* controller = new WorktimeDrawerCommandBarController();
     controller->setActions(
-        worktimeDrawerCommandBarActions(m_l10n.l10n(), canAddWorktimeEntries(m_scope, m_tenantId)));
-    replace(controller);
+        worktimeDrawerCommandBarActions(l10n(), canAddWorktimeEntries(m_scope, m_tenantId)));
+    return controller;
 }
 
 WorktimeMainCommandBarHolder::WorktimeMainCommandBarHolder(AppScope& scope, int tenantId)
     : WorktimeCommandBarHolder(scope, tenantId), m_tree(scope.watch(worktimeTreeUiProvider, tenantId)) {
     connect(m_tree.get(), &StateHolder::changed, this, [this] { scheduleRecreate(); });
-    recreate();
+    rebuild();
 }
 
 WorktimeMainCommandBarHolder::~WorktimeMainCommandBarHolder() = default;
@@ -216,8 +201,8 @@ void WorktimeMainCommandBarHolder::follow(Watch<T>& watch, const Family& family,
     connect(watch.get(), &StateHolder::changed, this, [this] { scheduleRecreate(); });
 }
 
-void WorktimeMainCommandBarHolder::recreate() {
-    const AppLocalizations& l = m_l10n.l10n();
+SuperCommandBarControllerBase* WorktimeMainCommandBarHolder::create() {
+    const AppLocalizations& l = l10n();
     const WorktimeTreeNodeType section = this->section().value_or(WorktimeTreeNodeType::input);
     follow(m_date, selectedWorktimeEntryDateProvider, section == WorktimeTreeNodeType::input);
     follow(m_mode, worktimeEntryViewModeProvider, section == WorktimeTreeNodeType::input);
@@ -272,9 +257,9 @@ void WorktimeMainCommandBarHolder::recreate() {
                                   "sick", canAdd));
         break;
     }
-    auto* controller = new WorktimeMainCommandBarController(this);
+    auto* controller = new WorktimeMainCommandBarController();
     controller->setActions(std::move(actions));
-    replace(controller);
+    return controller;
 }
 
 const Family<WorktimeDrawerCommandBarHolder, int> worktimeDrawerCommandBarControllerProvider{

@@ -5,13 +5,12 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QPointer>
 
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
-#include "core/scope/state_holder.h"
 #include "modules/worktime/models/worktime_tree_node_type.h"
 #include "modules/worktime/providers/navigation/worktime_entry_view_mode.h"
+#include "shared/controls/command_bar/command_bar_controller_holder.h"
 #include "shared/controls/command_bar/super_command_bar_controller.h"
 
 namespace orv {
@@ -78,27 +77,21 @@ QString worktimeBarWeekText(const QDateTime& date, const AppLocalizations& l10n)
 // The controller of a working-time bar for one tenant, made anew whenever
 // what its actions show changes: the old one is disposed and changed()
 // follows, so that the bar and the add actions move to the new one.
-class WorktimeCommandBarHolder : public StateHolder {
+class WorktimeCommandBarHolder : public CommandBarControllerHolder {
 public:
-    SuperCommandBarControllerBase* controllerBase() const { return m_controller; }
     int tenantId() const { return m_tenantId; }
 
 protected:
     WorktimeCommandBarHolder(AppScope& scope, int tenantId);
-    ~WorktimeCommandBarHolder() override;
 
-    // Makes the next controller (the holder owns it) and announces it.
-    void replace(SuperCommandBarControllerBase* controller);
-    // Runs recreate later, once however many inputs changed now.
+    // Rebuilds later, once however many inputs changed now.
     void scheduleRecreate();
-    virtual void recreate() = 0;
+    void languageChanged() override { scheduleRecreate(); }
 
     AppScope& m_scope;
     int m_tenantId;
-    AppLocalizationsHolder& m_l10n;
 
 private:
-    QPointer<SuperCommandBarControllerBase> m_controller;
     bool m_pending = false;
 };
 
@@ -110,7 +103,7 @@ public:
     }
 
 private:
-    void recreate() override;
+    SuperCommandBarControllerBase* create() override;
 };
 
 // Follows the section chosen in the drawer and what that section shows:
@@ -126,7 +119,7 @@ public:
     std::optional<WorktimeTreeNodeType> section() const;
 
 private:
-    void recreate() override;
+    SuperCommandBarControllerBase* create() override;
     template <class T, class Family> void follow(Watch<T>& watch, const Family& family, bool wanted);
 
     Watch<WorktimeTreeUi> m_tree;
