@@ -6,8 +6,12 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "app/router/app_router_provider.h"
+#include "core/components/widgets/mobile_floating_action_button.h"
 #include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
+#include "core/navigation/device_type.h"
+#include "core/navigation/module_registry.h"
 #include "core/permissions/permission_mask.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/theme_qt.h"
@@ -16,11 +20,17 @@
 #include "core/widgets/elided_label.h"
 #include "devserver/record_store.h"
 #include "modules/worktime/mappers/worktime_mapper.h"
+#include "modules/worktime/presentation/shell/worktime_pages.h"
+#include "modules/worktime/presentation/shell/worktime_routes.h"
 #include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
+#include "modules/worktime/presentation/tabs/worktime_entries_mobile.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/widgets/date_navigators.h"
+#include "modules/worktime/presentation/work_input/worktime_input_content.h"
+#include "modules/worktime/presentation/work_input/worktime_input_page.h"
 #include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
+#include "modules/worktime/presentation/work_input_live/working_input_live_page.h"
 #include "modules/worktime/providers/infra/worktime_authorizations.h"
 #include "modules/worktime/providers/navigation/selected_worktime_entry_date.h"
 #include "modules/worktime/providers/navigation/worktime_entry_view_mode.h"
@@ -36,6 +46,7 @@
 #include "worktime.pb.h"
 
 Q_DECLARE_METATYPE(orv::AppLanguage)
+Q_DECLARE_METATYPE(orv::HourModel)
 
 using namespace orv;
 using namespace orv::test;
@@ -48,6 +59,8 @@ constexpr int kTenant = 4;
 // read 2 / write 3.
 const QList<int> kWrite{0, 1, 2, 3};
 const QList<int> kReadOnly{0, 2};
+const QList<int> kTimerReadOnly{0, 1, 2};
+const QList<int> kNoTimer{0, 1};
 
 // The entries of tenant 4 as the server holds them. Today is Wednesday
 // 5 November 2025; entries may be changed back to 29 October.
@@ -139,7 +152,8 @@ AppDialog* shownDialog(QWidget* window) {
 // record store over the test gateway, which also takes the deletions; the
 // required hours (weekdays except Thursday 6 November) and the
 // configuration (seven days back) are put into their holders as the
-// module's start-up leaves them.
+// module's start-up leaves them. On a phone the module's routes are
+// registered, so that the tab's pages are pushed on the program's router.
 struct Fixture {
     SessionLife life;
     UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
@@ -150,7 +164,12 @@ struct Fixture {
     Watch<SelectedWorktimeEntryDate> date;
     Watch<WorktimeEntryViewMode> mode;
 
-    explicit Fixture(const QList<int>& bits = kWrite) {
+    explicit Fixture(const QList<int>& bits = kWrite, DeviceType device = DeviceType::desktop) {
+        if (device != DeviceType::desktop) {
+            life.scope().overrideWith(deviceTypeProvider,
+                                      [device](AppScope&) { return std::make_unique<DeviceType>(device); });
+            worktimeRoutes(life.scope());
+        }
         life.auth.clock.setNow(day(2025, 11, 5, 10));
         life.auth.server.setActionPermissions(catalogue());
         life.addUser("dora", 21, maskClaims({{kTenant, bits}}));
@@ -188,11 +207,13 @@ struct Fixture {
 
         date = s.watch(selectedWorktimeEntryDateProvider, kTenant);
         mode = s.watch(worktimeEntryViewModeProvider, kTenant);
+        if (device != DeviceType::desktop)
+            s.read(appRouterProvider); // as the program's frame has it
         tab = new WorktimeEntriesTab(s, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(tab);
-        window.resize(1200, 800);
+        window.resize(device == DeviceType::desktop ? 1200 : 420, 800);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("no window");
@@ -251,6 +272,47 @@ struct Fixture {
         const QRect cell = grid->visualRect(grid->gridModel()->index(*row, 4));
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cell.center());
     }
+    // The phone's day or week of the date, shown.
+    void showMobile(const QDate& target, WorktimeEntryViewModeType view = WorktimeEntryViewModeType::day) {
+        goTo(target);
+        mode->set(view);
+        const QDateTime at = AppTime::dateTime(target.year(), target.month(), target.day());
+        const QString label = view == WorktimeEntryViewModeType::day
+                                  ? WorktimeDateTexts::dayWithToday(at, AppLocalizations::german())
+                                  : WorktimeDateTexts::week(at, AppLocalizations::german());
+        QTRY_VERIFY_WITH_TIMEOUT(tab->navigator() && tab->navigator()->isVisible() &&
+                                     tab->navigator()->labelText() == label,
+                                 5000);
+        QCoreApplication::processEvents();
+    }
+    MobileHourEntryCard* card(int id) const {
+        for (MobileHourEntryCard* c : tab->entryCards())
+            if (c->entry().id == id)
+                return c;
+        return nullptr;
+    }
+    AppRouter& router() { return scope().read(appRouterProvider).router(); }
+    // The page the router shows on top, made by the module's route.
+    std::unique_ptr<QWidget> pageOnTop() {
+        const RouteMatch match = *router().current();
+        for (const ModuleRoutes::Route& r :
+             scope().read(moduleRegistryProvider).module(AppTabId::worktime).routes())
+            if (r.name == match.route.name)
+                return std::unique_ptr<QWidget>(r.page(match, nullptr));
+        return nullptr;
+    }
+    // What a delete request answered since the message count before: "?"
+    // for the confirmation question alone, else the notices (none: "").
+    QString deleteAnswer(int before) {
+        QStringList notices;
+        for (const AppMessage& m : messages().mid(before))
+            notices << m.text;
+        AppDialog* dialog = shownDialog(&window);
+        if (dialog && notices.isEmpty())
+            return dialog->titleLabel()->text() == QStringLiteral("Löschen bestätigen") ? "?"
+                                                                                        : "other dialog";
+        return dialog ? QStringLiteral("dialog and notices") : notices.join('|');
+    }
     std::vector<RecordedRequest> deletions() const {
         std::vector<RecordedRequest> out;
         for (const RecordedRequest& r : life.gateway.requests())
@@ -279,6 +341,16 @@ private slots:
     void navigators_data();
     void navigators();
     void navigatorArrowsCallTheirHandlers();
+
+    void mobileDayShowsEntryCards();
+    void mobileTimeLine_data();
+    void mobileTimeLine();
+    void mobileCardButton_data() { weekTileDeleteIcon_data(); }
+    void mobileCardButton();
+    void mobileLongPressOpensTheEntry();
+    void mobileFloatingButtons_data();
+    void mobileFloatingButtons();
+    void mobileWeekSections();
 };
 
 void TestWorktimeEntriesTab::dayGridShowsTheDaysEntries() {
@@ -476,19 +548,7 @@ void TestWorktimeEntriesTab::weekTileDeleteIcon() {
     const int before = int(f.messages().size());
     QTest::mouseClick(tile->deleteIcon(), Qt::LeftButton);
     QCoreApplication::processEvents();
-
-    QStringList notices;
-    for (const AppMessage& m : f.messages().mid(before))
-        notices << m.text;
-    AppDialog* dialog = shownDialog(&f.window);
-    if (answer == "?") {
-        QVERIFY(notices.isEmpty());
-        QVERIFY(dialog);
-        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Löschen bestätigen"));
-    } else {
-        QVERIFY(!dialog);
-        QCOMPARE(notices, answer.isEmpty() ? QStringList{} : QStringList{answer});
-    }
+    QCOMPARE(f.deleteAnswer(before), answer);
     QVERIFY(f.deletions().empty());
 }
 
@@ -620,6 +680,231 @@ void TestWorktimeEntriesTab::navigatorArrowsCallTheirHandlers() {
     QCOMPARE(calls, (QStringList{"previous day", "next day", "today", "previous week", "next week",
                                  "this week", "previous year", "next year"}));
     keepScreenshot(window.grab().toImage(), QStringLiteral("worktime-date-navigators.png"));
+}
+
+void TestWorktimeEntriesTab::mobileDayShowsEntryCards() {
+    Fixture f(kWrite, DeviceType::mobile);
+    f.showMobile(QDate(2025, 11, 5));
+    QVERIFY(!f.tab->dayGrid());
+    QVERIFY(!f.tab->header());
+    // The toggle: two buttons of at least 120 x 40, the day's checked.
+    EntriesViewToggle* toggle = f.tab->viewToggle();
+    QVERIFY(toggle && toggle->isVisible());
+    for (QPushButton* b : {toggle->dayButton(), toggle->weekButton()}) {
+        QTRY_VERIFY2(b->width() >= EntriesViewToggle::kMinWidth, qPrintable(QString::number(b->width())));
+        QVERIFY(b->height() >= EntriesViewToggle::kMinHeight);
+    }
+    QCOMPARE(toggle->dayButton()->text(), QStringLiteral("Tag"));
+    QVERIFY(toggle->dayButton()->isChecked());
+    QVERIFY(!toggle->weekButton()->isChecked());
+
+    QList<int> ids;
+    for (MobileHourEntryCard* c : f.tab->entryCards())
+        ids << c->entry().id;
+    QCOMPARE(ids, (QList<int>{kPost, kNight, kVisit, kApprovedToday}));
+    QCOMPARE(f.card(kVisit)->texts(), (QStringList{"Dauer: 08:05", "Von: 07:00 - 15:35  Pause: 00:30",
+                                                   "Kommentar: Sitzung", "Pfarrei - Besuch"}));
+    // Booked as hours only: no times.
+    QCOMPARE(f.card(kPost)->texts(), (QStringList{"Dauer: 01:30", "Pfarrei - Post"}));
+    QVERIFY(!f.tab->noHoursText());
+    QTRY_VERIFY(f.card(kVisit)->isVisible() && f.card(kVisit)->height() > 0);
+    keepScreenshot(f.window.grab().toImage(), QStringLiteral("worktime-entries-mobile-day.png"));
+
+    // Thursday has required hours but no entries.
+    f.showMobile(QDate(2025, 11, 6));
+    QVERIFY(f.tab->entryCards().isEmpty());
+    QVERIFY(f.tab->noHoursText() && f.tab->noHoursText()->isVisible());
+    QCOMPARE(qobject_cast<QLabel*>(f.tab->noHoursText())->text(),
+             QStringLiteral("Für diesen Tag wurden noch keine Stunden eingetragen"));
+
+    // "Woche" switches the data side's view mode.
+    QTest::mouseClick(f.tab->viewToggle()->weekButton(), Qt::LeftButton);
+    QCOMPARE(f.mode->state(), WorktimeEntryViewModeType::week);
+    QTRY_VERIFY(!f.tab->daySections().isEmpty());
+    QVERIFY(f.tab->viewToggle()->weekButton()->isChecked());
+}
+
+void TestWorktimeEntriesTab::mobileTimeLine_data() {
+    QTest::addColumn<HourModel>("entry");
+    QTest::addColumn<QString>("line");
+    const QDateTime today = day(2025, 11, 5);
+    QTest::newRow("hours only") << entry(1, today, 1.0) << "";
+    QTest::newRow("midnight to midnight") << entry(1, today, 1.0, at(0), at(0), at(0)) << "";
+    QTest::newRow("start only") << entry(1, today, 1.0, at(9)) << "Von: 09:00 - -  Pause: -";
+    QTest::newRow("end only") << entry(1, today, 1.0, std::nullopt, at(17)) << "Von: - - 17:00  Pause: -";
+    QTest::newRow("from midnight") << entry(1, today, 2.0, at(0), at(2), at(0))
+                                   << "Von: 00:00 - 02:00  Pause: 00:00";
+}
+
+void TestWorktimeEntriesTab::mobileTimeLine() {
+    QFETCH(HourModel, entry);
+    QFETCH(QString, line);
+    QCOMPARE(MobileHourEntryCard::timeLine(entry, AppLocalizations::german()), line);
+}
+
+void TestWorktimeEntriesTab::mobileCardButton() {
+    QFETCH(QList<int>, bits);
+    QFETCH(QDate, week);
+    QFETCH(int, entry);
+    QFETCH(QString, answer);
+
+    Fixture f(bits, DeviceType::mobile);
+    // The entry's own day of the week.
+    QDate shown = week;
+    for (const HourModel& e : serverEntries())
+        if (e.id == entry)
+            shown = AppTime::inAppZone(e.date.dateTime()).date();
+    f.showMobile(shown);
+    MobileHourEntryCard* card = f.card(entry);
+    QVERIFY(card);
+    QCOMPARE(card->isLocked(), answer != "?" && !answer.isEmpty());
+    const int before = int(f.messages().size());
+    QTest::mouseClick(card->actionButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.deleteAnswer(before), answer);
+    if (answer == "?") {
+        shownDialog(&f.window)->actions().last()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(int(f.deletions().size()), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.card(entry), 5000);
+        return;
+    }
+    QVERIFY(f.deletions().empty());
+}
+
+void TestWorktimeEntriesTab::mobileLongPressOpensTheEntry() {
+    Fixture f(kWrite, DeviceType::mobile);
+    f.showMobile(QDate(2025, 10, 20));
+    MobileHourEntryCard* card = f.card(kOld);
+    QVERIFY(card && card->isLocked());
+    const int depth = f.router().depth();
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(20, card->height() - 10));
+    QTRY_COMPARE_WITH_TIMEOUT(f.router().depth(), depth + 1, 5000);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(20, card->height() - 10));
+    QCOMPARE(f.router().current()->route.name, QString::fromLatin1(WorktimePages::kInputRoute));
+
+    std::unique_ptr<QWidget> made = f.pageOnTop();
+    auto* page = qobject_cast<WorktimeInputPage*>(made.get());
+    QVERIFY(page);
+    QCOMPARE(page->title(), QStringLiteral("Montag, 20. Oktober 2025"));
+    QCOMPARE(page->tenantId(), kTenant);
+    QCOMPARE(page->hourDataId(), int(kOld));
+    QCOMPARE(AppTime::inAppZone(page->date()).date(), QDate(2025, 10, 20));
+    page->resize(420, 800);
+    page->show();
+    // Outside the booking window: read-only, without the save button
+    // (which an entry of today has).
+    const auto loaded = [](WorktimeInputPage* p) {
+        return p->content()->projectSelector() || !p->content()->noticeText().isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(page), 5000);
+    QVERIFY(!page->content()->saveButton() || !page->content()->saveButton()->isVisible());
+    // Back pops the page without an answer of a save.
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    QCOMPARE(f.router().depth(), depth);
+    made.reset();
+
+    WorktimeInputPage today(f.scope(), QStringLiteral("Heute"), kTenant, kVisit, day(2025, 11, 5), {});
+    today.resize(420, 800);
+    today.show();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        loaded(&today) && today.content()->saveButton() && today.content()->saveButton()->isVisible(), 5000);
+}
+
+void TestWorktimeEntriesTab::mobileFloatingButtons_data() {
+    QTest::addColumn<QList<int>>("bits");
+    // The timer button: "none" absent, else enabled or not.
+    QTest::addColumn<QString>("timer");
+    QTest::newRow("write") << kWrite << "enabled";
+    QTest::newRow("read") << kTimerReadOnly << "disabled";
+    QTest::newRow("none") << kNoTimer << "none";
+}
+
+void TestWorktimeEntriesTab::mobileFloatingButtons() {
+    QFETCH(QList<int>, bits);
+    QFETCH(QString, timer);
+
+    Fixture f(bits, DeviceType::mobile);
+    // Thursday has no required hours: a new entry goes on the selected day.
+    f.showMobile(QDate(2025, 11, 6));
+    MobileFloatingActionButton* add = f.tab->addHourButton();
+    QVERIFY(add && add->isVisible());
+    QCOMPARE(add->objectName(), QStringLiteral("fab_add_hour"));
+    QCOMPARE(add->toolTip(), QStringLiteral("Stundeneintrag hinzufügen"));
+    MobileFloatingActionButton* clock = f.tab->timerButton();
+    if (timer == "none") {
+        QVERIFY(!clock);
+        QVERIFY(f.window.findChildren<MobileFloatingActionButton*>(QStringLiteral("fab_tracking")).isEmpty());
+    } else {
+        QVERIFY(clock && clock->isVisible());
+        QCOMPARE(clock->objectName(), QStringLiteral("fab_tracking"));
+        QCOMPARE(clock->isEnabled(), timer == "enabled");
+        // The timer below the add button.
+        QVERIFY(clock->geometry().top() > add->geometry().bottom());
+    }
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTRY_COMPARE(f.router().current()->route.name, QString::fromLatin1(WorktimePages::kInputRoute));
+    std::unique_ptr<QWidget> made = f.pageOnTop();
+    auto* page = qobject_cast<WorktimeInputPage*>(made.get());
+    QVERIFY(page);
+    QCOMPARE(page->hourDataId(), 0);
+    QCOMPARE(page->title(), QStringLiteral("Donnerstag, 6. November 2025"));
+    f.router().pop();
+
+    if (timer == "enabled") {
+        QTest::mouseClick(clock, Qt::LeftButton);
+        QTRY_COMPARE(f.router().current()->route.name, QString::fromLatin1(WorktimePages::kLiveRoute));
+        std::unique_ptr<QWidget> live = f.pageOnTop();
+        QVERIFY(qobject_cast<WorkingInputLivePage*>(live.get()));
+    }
+}
+
+void TestWorktimeEntriesTab::mobileWeekSections() {
+    Fixture f(kWrite, DeviceType::mobile);
+    f.showMobile(QDate(2025, 11, 5), WorktimeEntryViewModeType::week);
+    QVERIFY(f.tab->viewToggle()->weekButton()->isChecked());
+    // Only the days with required hours, all closed.
+    QStringList sections;
+    for (MobileWeekDaySection* s : f.tab->daySections()) {
+        sections << s->labelText() + " " + s->totalText();
+        QVERIFY(!s->isExpanded());
+        QVERIFY(!s->body()->isVisible());
+    }
+    QCOMPARE(sections, (QStringList{"Montag, 3. November 2025 04:00", "Dienstag, 4. November 2025 03:00",
+                                    "Heute, 5.11.2025 12:35", "Freitag, 7. November 2025 00:00"}));
+    keepScreenshot(f.window.grab().toImage(), QStringLiteral("worktime-entries-mobile-week.png"));
+
+    // Friday opens on the no-hours text; Tuesday on its entry.
+    MobileWeekDaySection* friday = f.tab->daySections().last();
+    QTest::mouseClick(friday->titleRow(), Qt::LeftButton, {}, QPoint(friday->titleRow()->width() / 2, 10));
+    QVERIFY(friday->isExpanded());
+    QTRY_VERIFY(friday->body()->isVisible());
+    QCOMPARE(qobject_cast<QLabel*>(friday->body())->text(),
+             QStringLiteral("Für diesen Tag wurden noch keine Stunden eingetragen"));
+    MobileWeekDaySection* tuesday = f.tab->daySections().at(1);
+    tuesday->setExpanded(true);
+    QList<int> tuesdayIds;
+    for (MobileHourEntryCard* c : tuesday->body()->findChildren<MobileHourEntryCard*>())
+        tuesdayIds << c->entry().id;
+    QCOMPARE(tuesdayIds, QList<int>{kTuesday});
+
+    // The add button opens a new entry for its day.
+    QTest::mouseClick(tuesday->addButton(), Qt::LeftButton);
+    QTRY_COMPARE(f.router().current()->route.name, QString::fromLatin1(WorktimePages::kInputRoute));
+    std::unique_ptr<QWidget> made = f.pageOnTop();
+    auto* page = qobject_cast<WorktimeInputPage*>(made.get());
+    QVERIFY(page);
+    QCOMPARE(page->hourDataId(), 0);
+    QCOMPARE(page->title(), QStringLiteral("Dienstag, 4. November 2025"));
+    QCOMPARE(AppTime::inAppZone(page->date()).date(), QDate(2025, 11, 4));
+
+    // The opened days stay open when the list is made again.
+    f.date->nextWeek();
+    f.date->previousWeek();
+    QTRY_VERIFY(f.tab->daySections().size() == 4 && f.tab->daySections().at(1) != tuesday);
+    QCoreApplication::processEvents();
+    QVERIFY(f.tab->daySections().at(1)->isExpanded());
+    QVERIFY(!f.tab->daySections().at(0)->isExpanded());
 }
 
 QTEST_MAIN(TestWorktimeEntriesTab)

@@ -1,8 +1,10 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
+#include "core/components/widgets/mobile_floating_action_button.h"
 #include "core/l10n/app_locale.h"
 #include "core/navigation/device_type.h"
 #include "core/permissions/permission_mask.h"
@@ -20,12 +22,14 @@
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_work_tab.h"
+#include "modules/worktime/presentation/work_input/worktime_input_page.h"
 #include "modules/worktime/providers/ui/worktime_command_bars.h"
 #include "modules/worktime/providers/ui/worktime_tree_ui.h"
 #include "modules/worktime/worktime_app.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "shared/layout/widgets/feature_shell_guard.h"
 #include "support/app_life.h"
 #include "support/session_fixture.h"
 
@@ -205,6 +209,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(frame->showing(), WorktimeShellFrame::Showing::workspace, 15000);
         QTRY_COMPARE(f.sections(), (QStringList{"Erfassen", "Arbeit", "Ferien", "Absenzen"}));
         QTRY_VERIFY(f.onScreen<WorktimeEntriesTab>());
+        // The desktop arrangement: the header and the grid, no phone parts.
+        QTRY_VERIFY(f.onScreen<WorktimeEntriesTab>()->dayGrid());
+        QVERIFY(!f.onScreen<WorktimeEntriesTab>()->viewToggle());
+        QVERIFY(!f.onScreen<WorktimeEntriesTab>()->addHourButton());
         QTRY_COMPARE(f.labels(f.drawerBar()), QStringList{"Stundeneintrag hinzufügen"});
         QTRY_COMPARE(f.labels(f.mainBar()),
                      (QStringList{"Heute", "Zurück", "Vor", "Mittwoch, 16. Dezember 2026", "Ansicht"}));
@@ -325,6 +333,24 @@ private slots:
             visibleWorkTabs += w->isVisibleTo(&f.app.window) ? 1 : 0;
         QCOMPARE(visibleWorkTabs, 0);
         keepScreenshot(f.app.window.grab().toImage(), QStringLiteral("worktime-mobile-tabs.png"));
+
+        // A new entry opens as a page of its own over the module, and back
+        // leads to the tabs again.
+        auto* entries = static_cast<WorktimeEntriesTab*>(tabs->currentWidget());
+        QTRY_VERIFY(entries->addHourButton() && entries->addHourButton()->isVisible());
+        QTest::mouseClick(entries->addHourButton(), Qt::LeftButton);
+        WorktimeInputPage* page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((page = f.onScreen<WorktimeInputPage>()) != nullptr, 10000);
+        QCOMPARE(page->title(), QStringLiteral("Heute, 16.12.2026"));
+        QCOMPARE(page->hourDataId(), 0);
+        for (QObject* o = page; o; o = o->parent())
+            QVERIFY2(!qobject_cast<FeatureShellGuard*>(o), "the page sits in the module's shell");
+        QTRY_VERIFY(!tabs->isVisible());
+        keepScreenshot(f.app.window.grab().toImage(), QStringLiteral("worktime-mobile-input-page.png"));
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!f.onScreen<WorktimeInputPage>());
+        QTRY_VERIFY(tabs->isVisible());
+        QCOMPARE(f.app.location(), QStringLiteral("/worktime/work"));
 
         f.app.scope().read(appLocaleProvider).set(AppLanguage::en);
         QTRY_COMPARE(tabs->tabText(3), QStringLiteral("Absences"));

@@ -4,20 +4,24 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QtTest>
 
 #include "core/l10n/app_locale.h"
+#include "core/navigation/device_type.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
+#include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "devserver/record_store.h"
 #include "modules/worktime/presentation/tabs/work_overview_cards.h"
 #include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_work_tab.h"
+#include "modules/worktime/presentation/widgets/date_navigators.h"
 #include "modules/worktime/providers/navigation/selected_years.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
 #include "shared/controls/charts/widgets/super_column_chart.h"
@@ -73,6 +77,7 @@ struct Balance {
 struct Options {
     QList<Balance> balances{{2023, 0, 0, 0, 0}, {2024, 210, 8.4, 6.0, 0}, {2025, 210, 16.8, 12.25, 4.5}};
     bool absences = true;
+    DeviceType device = DeviceType::desktop;
 };
 
 // Signed in to tenant 4 on Wednesday 5 November 2025; the yearly balances
@@ -81,16 +86,21 @@ struct Options {
 // leaves them. 2024 and 2025 have required hours on every weekday except in
 // August 2024; 2023 only on 6 March.
 struct Fixture {
-    SessionLife life{[](AppScope& scope) {
+    Options options;
+    SessionLife life{[this](AppScope& scope) {
         scope.overrideWith(selectedHolidayYearProvider, [](AppScope& s, const int& tenant) {
             return std::make_unique<SettableHolidayYear>(s, tenant);
         });
+        if (options.device != DeviceType::desktop)
+            scope.overrideWith(deviceTypeProvider, [device = options.device](AppScope&) {
+                return std::make_unique<DeviceType>(device);
+            });
     }};
     UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
     devserver::RecordStore store;
     QWidget window;
 
-    explicit Fixture(Options options = {}) {
+    explicit Fixture(Options chosen = {}) : options(std::move(chosen)) {
         life.auth.clock.setNow(AppTime::dateTime(2025, 11, 5, 10));
         life.addUser("dora", 21, maskClaims({{kTenant, {1}}}));
         // Month names follow the chosen language, not the machine's.
@@ -329,6 +339,85 @@ private slots:
         QCOMPARE(august->gauge()->value(), 0.0);
         QCOMPARE(august->differenceLabel()->text(), QStringLiteral("+11h 24min"));
         QCOMPARE(columnValues(tab->weekChart()->chart()), (QList<double>{9.5, 4, 0, 0, 0, 0, 0}));
+    }
+
+    // On a phone each year tab has its year navigator, whose arrows move
+    // the tab's year on the data side; it goes with the content when that
+    // fails.
+    void yearNavigatorOnAPhone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("work") << "work";
+        QTest::newRow("holiday") << "holiday";
+        QTest::newRow("absence") << "absence";
+    }
+    void yearNavigatorOnAPhone() {
+        QFETCH(QString, kind);
+        Fixture f({.device = DeviceType::mobile});
+        OverviewTabBase* tab = nullptr;
+        std::function<int()> year;
+        AppScope& s = f.scope();
+        if (kind == "work") {
+            tab = f.show<WorkTimeWorkTab>();
+            year = [&s] {
+                return AppDate::calendarDate(s.read(selectedWorkOverviewYearProvider, kTenant).state())
+                    .year();
+            };
+        } else if (kind == "holiday") {
+            tab = f.show<WorktimeHolidayTab>();
+            year = [&s] {
+                return AppDate::calendarDate(s.read(selectedHolidayYearProvider, kTenant).state().value())
+                    .year();
+            };
+        } else {
+            tab = f.show<WorktimeAbsenceTab>();
+            year = [&s] {
+                return AppDate::calendarDate(s.read(selectedAbsenceYearProvider, kTenant).state()).year();
+            };
+        }
+        QTRY_VERIFY(tab->yearNavigator() && tab->yearNavigator()->isVisible());
+        QCOMPARE(tab->yearNavigator()->labelText(), QStringLiteral("2025"));
+        keepScreenshot(f.window.grab().toImage(), "worktime-" + kind + "-mobile.png");
+
+        QTest::mouseClick(tab->yearNavigator()->previousButton(), Qt::LeftButton);
+        QTRY_COMPARE(year(), 2024);
+        QTRY_VERIFY(tab->yearNavigator() && tab->yearNavigator()->labelText() == QStringLiteral("2024"));
+        QTest::mouseClick(tab->yearNavigator()->nextButton(), Qt::LeftButton);
+        QTRY_COMPARE(year(), 2025);
+        QTRY_VERIFY(tab->yearNavigator() && tab->yearNavigator()->labelText() == QStringLiteral("2025"));
+        // No year after the last balance.
+        QTest::mouseClick(tab->yearNavigator()->nextButton(), Qt::LeftButton);
+        QTRY_VERIFY(tab->yearNavigator() && tab->yearNavigator()->isVisible());
+        QCOMPARE(year(), 2025);
+    }
+
+    void aFailedYearHidesTheNavigator_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("work") << "work";
+        QTest::newRow("holiday") << "holiday";
+    }
+    void aFailedYearHidesTheNavigator() {
+        QFETCH(QString, kind);
+        Fixture f({.device = DeviceType::mobile});
+        OverviewTabBase* tab = kind == "work" ? static_cast<OverviewTabBase*>(f.show<WorkTimeWorkTab>())
+                                              : static_cast<OverviewTabBase*>(f.show<WorktimeHolidayTab>());
+        QTRY_VERIFY(tab->yearNavigator() && tab->yearNavigator()->isVisible());
+        if (kind == "work")
+            f.scope().read(requiredHoursProvider, kTenant).set({});
+        else
+            static_cast<SettableHolidayYear&>(f.scope().read(selectedHolidayYearProvider, kTenant))
+                .show(2019);
+        QTRY_VERIFY(!tab->errorText().isEmpty());
+        QVERIFY(!tab->yearNavigator());
+        QVERIFY(f.window.findChildren<YearDateNavigatorWidget*>().isEmpty() ||
+                !f.window.findChildren<YearDateNavigatorWidget*>().first()->isVisible());
+    }
+
+    // The desktop keeps the year on the command bar.
+    void noYearNavigatorOnTheDesktop() {
+        Fixture f;
+        auto* tab = f.show<WorktimeAbsenceTab>();
+        QVERIFY(tab->errorText().isEmpty());
+        QVERIFY(!tab->yearNavigator());
     }
 
     void aYearWithoutRequiredHoursShowsTheError() {

@@ -20,6 +20,10 @@ void ModuleRoutes::add(QString path, QString name, PageBuilder page) {
     m_routes.append({std::move(path), std::move(name), std::move(page)});
 }
 
+void ModuleRoutes::addFullPage(QString path, QString name, PageBuilder page) {
+    m_routes.append({std::move(path), std::move(name), std::move(page), true});
+}
+
 ModuleRoutes& ModuleRegistry::module(AppTabId tab) {
     for (ModuleRoutes& m : m_modules) {
         if (m.tab() == tab)

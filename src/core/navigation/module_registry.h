@@ -56,6 +56,9 @@ public:
         QString path;
         QString name;
         PageBuilder page;
+        // A page of its own outside the module's shell, whatever the rule
+        // (a page the narrow layouts push over the module).
+        bool fullPage = false;
     };
 
     explicit ModuleRoutes(AppTabId tab) : m_tab(tab) {}
@@ -64,6 +67,8 @@ public:
 
     // path: a pattern under the module's own path ("/members/:id").
     void add(QString path, QString name, PageBuilder page);
+    // A route whose page shows outside the module's shell.
+    void addFullPage(QString path, QString name, PageBuilder page);
     void setShellRule(ModuleShellRule rule) { m_shellRule = rule; }
     void setOnActivated(ActivationWork work) { m_onActivated = std::move(work); }
     // A frame of the module's own instead of the tab's workspace as the

@@ -70,20 +70,21 @@ void registerAppPages(RouterView& view, AppScope& scope) {
     for (const ModuleRoutes& module : scope.read(moduleRegistryProvider).modules()) {
         const AppTabItem& tab = tabById(module.tab());
         for (const ModuleRoutes::Route& route : module.routes()) {
-            view.setPageBuilder(route.name,
-                                [&scope, tab, rule = module.shellRule(), page = route.page,
-                                 onActivated = module.onActivated(), frame = module.desktopFrame(),
-                                 mobile = module.mobileFrame()](const RouteMatch& match, QWidget* parent) {
-                                    return new ModulePageFrame(scope,
-                                                               {.tab = tab,
-                                                                .rule = rule,
-                                                                .path = match.path,
-                                                                .page = page ? page(match, nullptr) : nullptr,
-                                                                .onActivated = onActivated,
-                                                                .desktopFrame = frame,
-                                                                .mobileFrame = mobile},
-                                                               parent);
-                                });
+            view.setPageBuilder(
+                route.name,
+                [&scope, tab, rule = route.fullPage ? ModuleShellRule::ownPath : module.shellRule(),
+                 page = route.page, onActivated = module.onActivated(), frame = module.desktopFrame(),
+                 mobile = module.mobileFrame()](const RouteMatch& match, QWidget* parent) {
+                    return new ModulePageFrame(scope,
+                                               {.tab = tab,
+                                                .rule = rule,
+                                                .path = match.path,
+                                                .page = page ? page(match, nullptr) : nullptr,
+                                                .onActivated = onActivated,
+                                                .desktopFrame = frame,
+                                                .mobileFrame = mobile},
+                                               parent);
+                });
         }
     }
     // The search branch has no tab: its pages bring their own shell.

@@ -25,6 +25,11 @@ MobileFloatingActionButton::MobileFloatingActionButton(std::function<void()> onP
     });
 }
 
+void MobileFloatingActionButton::setIconName(const QString& name) {
+    m_iconName = name;
+    update();
+}
+
 void MobileFloatingActionButton::placeInCorner() {
     const QWidget* host = parentWidget();
     if (!host)
@@ -38,15 +43,19 @@ void MobileFloatingActionButton::paintEvent(QPaintEvent*) {
     const ColorScheme& s = BuildContextX::colors(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.38);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 12, 12);
     p.fillPath(path, toQColor(s.primaryContainer));
-    if (underMouse() || isDown())
+    if (isEnabled() && (underMouse() || isDown()))
         p.fillPath(path, toQColor(argbWithOpacity(s.onPrimaryContainer, isDown() ? 0.12 : 0.08)));
     const int icon = 24;
-    p.drawPixmap(
-        (width() - icon) / 2, (height() - icon) / 2,
-        materialIconPixmap(MaterialIcons::add, icon, toQColor(s.onPrimaryContainer), devicePixelRatioF()));
+    const QColor color = toQColor(s.onPrimaryContainer);
+    const QPixmap glyph = m_iconName.isEmpty()
+                              ? materialIconPixmap(MaterialIcons::add, icon, color, devicePixelRatioF())
+                              : materialIconPixmap(m_iconName, icon, color, devicePixelRatioF());
+    p.drawPixmap((width() - icon) / 2, (height() - icon) / 2, glyph);
 }
 
 } // namespace orv

@@ -2,6 +2,7 @@
 
 #include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
+#include "modules/worktime/presentation/shell/worktime_pages.h"
 #include "modules/worktime/presentation/shell/worktime_shell.h"
 #include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
@@ -29,6 +30,7 @@ void worktimeRoutes(AppScope& scope) {
                pageOf<WorktimeHolidayTab>(scope));
     routes.add(QStringLiteral("/worktime/absence"), QStringLiteral("worktime_absence"),
                pageOf<WorktimeAbsenceTab>(scope));
+    WorktimePages::addRoutes(scope, routes);
     routes.setDesktopFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         return new WorktimeShellFrame(scope, tab, child, parent);
     });

@@ -91,6 +91,13 @@ void handleHourDelete(QWidget* context, AppMessageBus& messages, bool editable, 
 // when there is one and the project with its article.
 QWidget* hourEntrySummary(const HourModel& entry, QWidget* context);
 
+// What a shown entry calls: open it, or ask to delete it (the delete icon
+// or button, with whether the entry is still editable).
+struct HourEntryHandlers {
+    std::function<void(const HourModel&)> open;
+    std::function<void(const HourModel&, bool editable)> remove;
+};
+
 // One entry of a week card. A click opens it; while the pointer is over
 // it a small icon at the top right offers deletion, a lock for a locked
 // entry.
@@ -98,11 +105,7 @@ class WeekEntryTile : public QFrame {
     Q_OBJECT
 
 public:
-    struct Handlers {
-        std::function<void(const HourModel&)> open;
-        // The delete icon: the entry and whether it is still editable.
-        std::function<void(const HourModel&, bool editable)> remove;
-    };
+    using Handlers = HourEntryHandlers;
 
     // editable: within the booking window; mayDelete: the user may delete
     // at all (else the icon does nothing).

@@ -3,16 +3,18 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/navigation/device_type.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/worktime/presentation/tabs/overview_texts.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/widgets/date_navigators.h"
 
 namespace orv {
 
 OverviewTabBase::OverviewTabBase(AppScope& scope, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
-      m_layout(new QVBoxLayout(this)) {
+    : QWidget(parent), m_scope(scope), m_mobile(!isDesktopLayout(scope.read(deviceTypeProvider))),
+      m_tenant(scope.read(activeTenantIdProvider)), m_layout(new QVBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
@@ -49,7 +51,27 @@ void OverviewTabBase::showContent(QWidget* content) {
     replaceBody(content);
 }
 
+YearDateNavigatorWidget* OverviewTabBase::yearNavigator() const {
+    return m_yearNavigator;
+}
+
+void OverviewTabBase::showYearContent(QWidget* content, YearNavigation navigation) {
+    if (!m_mobile)
+        return showContent(content);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* navigator = new YearDateNavigatorWidget(navigation.year, std::move(navigation.previous),
+                                                  std::move(navigation.next));
+    layout->addWidget(navigator);
+    layout->addWidget(content, 1);
+    showContent(column);
+    m_yearNavigator = navigator;
+}
+
 void OverviewTabBase::replaceBody(QWidget* body) {
+    m_yearNavigator = nullptr;
     if (m_body) {
         // Later: the change may come from inside a child's own signal.
         m_layout->removeWidget(m_body);

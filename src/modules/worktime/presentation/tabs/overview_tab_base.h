@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+
+#include <QDateTime>
+#include <QPointer>
 
 #include <QString>
 #include <QWidget>
@@ -14,6 +18,7 @@ class QVBoxLayout;
 namespace orv {
 
 class ActiveTenantIdNotifier;
+class YearDateNavigatorWidget;
 
 // What the three overview tabs share: the active tenant they follow and one
 // body that each change replaces, be it the progress indicator, the error
@@ -25,6 +30,8 @@ public:
     // The error line; empty when none.
     QString errorText() const { return m_errorText; }
     bool isLoading() const { return m_loading; }
+    // On a phone, while the content shows: the year navigator above it.
+    YearDateNavigatorWidget* yearNavigator() const;
 
 protected:
     OverviewTabBase(AppScope& scope, QWidget* parent);
@@ -52,10 +59,21 @@ protected:
     void showError(const QString& message);
     void showContent(QWidget* content);
 
+    struct YearNavigation {
+        QDateTime year;
+        std::function<void()> previous;
+        std::function<void()> next;
+    };
+    // The content; on a phone below the year navigator, which goes with it
+    // while the tab loads or failed.
+    void showYearContent(QWidget* content, YearNavigation navigation);
+
     // A vertically scrolling column with 32 px free at its end.
     static QScrollArea* scrolling(QWidget* content, QVBoxLayout** column);
 
     AppScope& m_scope;
+    // The phone's arrangement (the scope's device type).
+    const bool m_mobile;
     ActiveTenantIdNotifier& m_tenant;
     std::optional<int> m_boundTenant;
 
@@ -68,6 +86,7 @@ private:
     QWidget* m_body = nullptr;
     QString m_errorText;
     bool m_loading = false;
+    QPointer<YearDateNavigatorWidget> m_yearNavigator;
 };
 
 } // namespace orv

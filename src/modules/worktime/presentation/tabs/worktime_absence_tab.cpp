@@ -11,6 +11,7 @@
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/presentation/tabs/tab_watch.h"
 #include "modules/worktime/providers/navigation/selected_years.h"
+#include "modules/worktime/providers/navigation/year_actions.h"
 #include "modules/worktime/providers/ranges/time_off_ranges.h"
 #include "shared/controls/charts/widgets/super_doughnut_chart.h"
 
@@ -73,7 +74,11 @@ void WorktimeAbsenceTab::rebuild() {
         return showLoading();
     if (showPending(m_ranges->state()))
         return;
-    showContent(buildContent(m_ranges->state().value()));
+    const int tenant = *m_boundTenant;
+    showYearContent(buildContent(m_ranges->state().value()),
+                    {m_year->state(),
+                     [this, tenant] { m_scope.watch(absenceActionsProvider, tenant)->previousYear(); },
+                     [this, tenant] { m_scope.watch(absenceActionsProvider, tenant)->nextYear(); }});
 }
 
 QWidget* WorktimeAbsenceTab::buildContent(const QList<TimeOffRange>& ranges) {

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/mobile_floating_action_button.h"
 #include "core/l10n/app_localizations.h"
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
@@ -16,9 +17,11 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
+#include "modules/worktime/presentation/shell/worktime_pages.h"
 #include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/presentation/tabs/tab_watch.h"
+#include "modules/worktime/presentation/tabs/worktime_entries_mobile.h"
 #include "modules/worktime/presentation/widgets/date_navigators.h"
 #include "modules/worktime/presentation/work_input/worktime_input_content.h"
 #include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
@@ -179,11 +182,13 @@ void WorktimeEntriesTab::rebuild() {
         m_view = nullptr;
         m_grid = nullptr;
         m_cards.clear();
+        m_toggle = nullptr;
         return showLoading();
     }
     if (!m_content) {
         m_header = nullptr;
         m_headerLive = false;
+        m_toggle = nullptr;
         m_view = nullptr;
         m_content = new QWidget;
         m_contentColumn = new QVBoxLayout(m_content);
@@ -191,10 +196,23 @@ void WorktimeEntriesTab::rebuild() {
         m_contentColumn->setSpacing(0);
         showContent(m_content);
     }
-    updateHeader();
     m_grid = nullptr;
     m_cards.clear();
-    QWidget* view = m_mode->state() == WorktimeEntryViewModeType::day ? buildDayView() : buildWeekView();
+    m_navigator = nullptr;
+    m_entryCards.clear();
+    m_noHours = nullptr;
+    m_addHour = nullptr;
+    m_timer = nullptr;
+    m_sections.clear();
+    const bool dayMode = m_mode->state() == WorktimeEntryViewModeType::day;
+    QWidget* view = nullptr;
+    if (m_mobile) {
+        updateToggle();
+        view = dayMode ? buildMobileDayView() : buildMobileWeekView();
+    } else {
+        updateHeader();
+        view = dayMode ? buildDayView() : buildWeekView();
+    }
     if (m_view) {
         m_contentColumn->removeWidget(m_view);
         m_view->hide();
@@ -316,14 +334,8 @@ WeekDayCard* WorktimeEntriesTab::buildDayCard(const QDateTime& date, const QList
                                               double total) {
     const AppLocalizations& l = BuildContextX::l10n(this);
     const bool mayDeleteEntries = mayDelete();
-    AppMessageBus* messages = &m_scope.read(appMessageBusProvider);
-    const WeekEntryTile::Handlers handlers{
-        [this](const HourModel& entry) { openEdit(entry); },
-        [this, messages](const HourModel& entry, bool editable) {
-            const int id = entry.id;
-            handleHourDelete(this, *messages, editable, entry, [this, id] { deleteEntry(id); });
-        },
-    };
+    const WeekEntryTile::Handlers handlers{[this](const HourModel& entry) { openEdit(entry); },
+                                           removeHandler()};
     QList<WeekEntryTile*> tiles;
     for (const HourModel& entry : entries)
         tiles.append(new WeekEntryTile(entry, isEditable(entry), mayDeleteEntries, handlers));
@@ -333,6 +345,147 @@ WeekDayCard* WorktimeEntriesTab::buildDayCard(const QDateTime& date, const QList
         new WeekDayCard(title, shortNumericDate(date), AppTime::doubleHoursToFormatted(total), tiles);
     connect(card->addButton(), &QToolButton::clicked, this, [this, date] { openAdd(date); });
     return card;
+}
+
+std::function<void(const HourModel&, bool)> WorktimeEntriesTab::removeHandler() {
+    AppMessageBus* messages = &m_scope.read(appMessageBusProvider);
+    return [this, messages](const HourModel& entry, bool editable) {
+        const int id = entry.id;
+        handleHourDelete(this, *messages, editable, entry, [this, id] { deleteEntry(id); });
+    };
+}
+
+void WorktimeEntriesTab::updateToggle() {
+    if (!m_toggle) {
+        m_toggle = new EntriesViewToggle([this](WorktimeEntryViewModeType mode) {
+            if (m_mode)
+                m_mode->set(mode);
+        });
+        m_contentColumn->insertWidget(0, m_toggle);
+    }
+    m_toggle->setMode(m_mode->state());
+}
+
+QWidget* WorktimeEntriesTab::buildMobileDayView() {
+    const AppLocalizations& l = BuildContextX::l10n(this);
+    const int tenant = *m_boundTenant;
+    const QDateTime selected = m_date->state();
+    SelectedWorktimeEntryDate* date = m_date.get();
+    m_navigator = new DayDateNavigatorWidget(
+        selected, [date] { date->previousDay(); }, [date] { date->nextDay(); }, [date] { date->goToToday(); },
+        nullptr, m_clock);
+
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_navigator);
+    QWidget* hours = buildHoursList(m_dayHours->state());
+    if (hours != m_noHours) {
+        auto* area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(hours);
+        hours = area;
+    }
+    column->addWidget(hours, 1);
+
+    // A new entry goes on the day's required-hours record when there is one.
+    const std::optional<RequiredHoursModel> record =
+        m_scope.read(requiredHoursProvider, tenant).getByDate(selected);
+    const QDateTime addDate = record ? record->date.dateTime() : selected;
+    m_addHour =
+        new MobileFloatingActionButton([this, addDate] { openPage(0, addDate); },
+                                       MobileEntryTexts::addHourEntry(l), QStringLiteral("fab_add_hour"));
+    QList<QWidget*> buttons{m_addHour};
+    const WorktimeAuthorizationLevel level =
+        m_scope.read(worktimeAuthorizationsProvider, tenant).state().startStop;
+    if (level != WorktimeAuthorizationLevel::none) {
+        m_timer =
+            new MobileFloatingActionButton([this] { WorktimePages::openLive(m_scope, this); },
+                                           MobileEntryTexts::startTimer(l), QStringLiteral("fab_tracking"));
+        m_timer->setIconName(QStringLiteral("timer"));
+        m_timer->setEnabled(level == WorktimeAuthorizationLevel::write);
+        buttons.append(m_timer);
+    }
+    return new FloatingButtonsHost(list, buttons);
+}
+
+QWidget* WorktimeEntriesTab::buildHoursList(const QList<HourModel>& entries) {
+    if (entries.isEmpty()) {
+        QWidget* text = OverviewLook::centredText(MobileEntryTexts::noHours(BuildContextX::l10n(this)));
+        m_noHours = text;
+        return text;
+    }
+    auto* cards = new QWidget;
+    auto* column = new QVBoxLayout(cards);
+    column->setContentsMargins(kSidePadding, 8, kSidePadding, 8);
+    column->setSpacing(8);
+    const MobileHourEntryCard::Handlers handlers{
+        [this](const HourModel& entry) { openPage(entry.id, entry.date.dateTime()); },
+        [this, remove = removeHandler()](const HourModel& entry, bool editable) {
+            // Users who may only read get the notices, but delete nothing.
+            if (editable && !entry.approval && !mayDelete())
+                return;
+            remove(entry, editable);
+        },
+    };
+    for (const HourModel& entry : entries) {
+        auto* card = new MobileHourEntryCard(entry, isEditable(entry), handlers);
+        m_entryCards.append(card);
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+    return cards;
+}
+
+QWidget* WorktimeEntriesTab::buildMobileWeekView() {
+    const AppLocalizations& l = BuildContextX::l10n(this);
+    SelectedWorktimeEntryDate* date = m_date.get();
+    m_navigator = new WeekDateNavigatorWidget(
+        AppDate::startOfWeek(m_date->state()), [date] { date->previousWeek(); }, [date] { date->nextWeek(); },
+        [date] { date->goToToday(); });
+
+    auto* content = new QWidget;
+    QVBoxLayout* column = nullptr;
+    QScrollArea* area = scrolling(content, &column);
+    const WeekDayHelperMap& helpers = m_helpers->state();
+    for (const RequiredHoursModel& record : m_workDays->state()) {
+        const QDateTime day = record.date.dateTime();
+        const QDate calendarDay = AppTime::inAppZone(day).date();
+        const std::optional<WeekDayHelper> helper = helpers.value(calendarDay.dayOfWeek());
+        auto* section = new MobileWeekDaySection(
+            WorktimeDateTexts::dayWithToday(day, l, m_clock), AppDate::isSameDay(day, now()),
+            AppTime::doubleHoursToFormatted(helper ? helper->totalWorkHours : 0.0),
+            buildHoursList(helper ? helper->hours : QList<HourModel>{}));
+        section->setExpanded(m_expandedDays.contains(calendarDay));
+        connect(section, &MobileWeekDaySection::expandedChanged, this, [this, calendarDay](bool expanded) {
+            if (expanded)
+                m_expandedDays.insert(calendarDay);
+            else
+                m_expandedDays.remove(calendarDay);
+        });
+        connect(section->addButton(), &QToolButton::clicked, this, [this, day] { openPage(0, day); });
+        m_sections.append(section);
+        column->addWidget(section);
+    }
+    // Only the sections' lists tell which day has no hours.
+    m_noHours = nullptr;
+    column->addStretch(1);
+
+    auto* view = new QWidget;
+    auto* viewColumn = new QVBoxLayout(view);
+    viewColumn->setContentsMargins(0, 0, 0, 0);
+    viewColumn->setSpacing(0);
+    viewColumn->addWidget(m_navigator);
+    viewColumn->addWidget(area, 1);
+    return view;
+}
+
+void WorktimeEntriesTab::openPage(int hourDataId, const QDateTime& date) {
+    if (m_boundTenant)
+        WorktimePages::openInput(m_scope, this, *m_boundTenant, hourDataId, date);
 }
 
 void WorktimeEntriesTab::openEdit(const HourModel& entry) {

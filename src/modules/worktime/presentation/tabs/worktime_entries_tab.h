@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include "core/time/app_clock.h"
 #include "modules/worktime/presentation/tabs/overview_tab_base.h"
@@ -18,7 +20,12 @@ class QVBoxLayout;
 
 namespace orv {
 
+class DateNavigatorBase;
+class EntriesViewToggle;
 class HourEntryActions;
+class MobileFloatingActionButton;
+class MobileHourEntryCard;
+class MobileWeekDaySection;
 class HourContextMenuDataSource;
 class SelectedWorktimeEntryDate;
 class SuperDataGrid;
@@ -57,6 +64,11 @@ private:
 // may see it), then the day's entries in a grid or the week's days as a
 // row of cards. Entries open in a dialog for editing; deleting is confirmed
 // first and offered only to users who may write working time.
+//
+// On a phone (the scope's device type) the same values show as a day/week
+// toggle over the day's entry cards with floating add and timer buttons,
+// or over the week's days as sections that open; entries and the live
+// capture open as full pages pushed over the tab.
 class WorktimeEntriesTab : public OverviewTabBase {
     Q_OBJECT
 
@@ -74,6 +86,16 @@ public:
     // Whether the user may delete entries (write level in working time).
     bool mayDelete() const;
 
+    // The phone's arrangement; null or empty while not shown.
+    bool isMobile() const { return m_mobile; }
+    EntriesViewToggle* viewToggle() const { return m_toggle; }
+    DateNavigatorBase* navigator() const { return m_navigator; }
+    QList<MobileHourEntryCard*> entryCards() const { return m_entryCards; }
+    QWidget* noHoursText() const { return m_noHours; }
+    MobileFloatingActionButton* addHourButton() const { return m_addHour; }
+    MobileFloatingActionButton* timerButton() const { return m_timer; }
+    QList<MobileWeekDaySection*> daySections() const { return m_sections; }
+
     // The "KW " caption of the week's Monday, in the given language.
     static QString weekCaption(const QDateTime& date, const AppLocalizations& l10n);
 
@@ -85,6 +107,14 @@ private:
     QWidget* buildDayView();
     QWidget* buildWeekView();
     WeekDayCard* buildDayCard(const QDateTime& date, const QList<HourModel>& entries, double total);
+    void updateToggle();
+    QWidget* buildMobileDayView();
+    QWidget* buildMobileWeekView();
+    // The day's entry cards, or the no-hours text.
+    QWidget* buildHoursList(const QList<HourModel>& entries);
+    // The delete request of a tile or card: locked entries get their notice.
+    std::function<void(const HourModel&, bool editable)> removeHandler();
+    void openPage(int hourDataId, const QDateTime& date);
     bool isEditable(const HourModel& entry) const;
     QDateTime now() const;
 
@@ -116,6 +146,16 @@ private:
     QList<HourModel> m_gridEntries;
     std::shared_ptr<HourContextMenuDataSource> m_menu;
     QList<WeekDayCard*> m_cards;
+
+    EntriesViewToggle* m_toggle = nullptr;
+    DateNavigatorBase* m_navigator = nullptr;
+    QList<MobileHourEntryCard*> m_entryCards;
+    QWidget* m_noHours = nullptr;
+    MobileFloatingActionButton* m_addHour = nullptr;
+    MobileFloatingActionButton* m_timer = nullptr;
+    QList<MobileWeekDaySection*> m_sections;
+    // The week's days the user opened, kept across rebuilds.
+    QSet<QDate> m_expandedDays;
 };
 
 } // namespace orv

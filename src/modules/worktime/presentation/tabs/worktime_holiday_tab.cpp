@@ -12,6 +12,7 @@
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/presentation/tabs/tab_watch.h"
 #include "modules/worktime/providers/navigation/selected_years.h"
+#include "modules/worktime/providers/navigation/year_actions.h"
 #include "modules/worktime/providers/overview/year_balances.h"
 #include "modules/worktime/providers/ranges/holiday_day_calculator.h"
 #include "modules/worktime/providers/ranges/time_off_ranges.h"
@@ -91,7 +92,11 @@ void WorktimeHolidayTab::rebuild() {
     // The year, then the balance, then the periods.
     if (showPending(m_year->state()) || showPending(m_balance->state()) || showPending(m_ranges->state()))
         return;
-    showContent(buildContent(m_balance->state().value(), m_ranges->state().value()));
+    const int tenant = *m_boundTenant;
+    showYearContent(buildContent(m_balance->state().value(), m_ranges->state().value()),
+                    {m_year->state().value(),
+                     [this, tenant] { m_scope.watch(holidayActionsProvider, tenant)->previousYear(); },
+                     [this, tenant] { m_scope.watch(holidayActionsProvider, tenant)->nextYear(); }});
 }
 
 QWidget* WorktimeHolidayTab::buildContent(const YearBalanceModel& balance,

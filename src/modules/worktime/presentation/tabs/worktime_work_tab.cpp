@@ -76,8 +76,11 @@ void WorkTimeWorkTab::rebuild() {
     m_strip = nullptr;
     if (!m_overview || !m_week)
         return showLoading();
-    if (!showPending(m_overview->state()))
-        showContent(buildContent());
+    if (showPending(m_overview->state()))
+        return;
+    SelectedWorkOverviewYear* year = m_year.get();
+    showYearContent(buildContent(),
+                    {m_year->state(), [year] { year->previousYear(); }, [year] { year->nextYear(); }});
 }
 
 QWidget* WorkTimeWorkTab::buildContent() {

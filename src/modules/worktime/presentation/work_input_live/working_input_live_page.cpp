@@ -8,6 +8,7 @@
 
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "modules/worktime/presentation/work_input/worktime_input_page.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 
 namespace orv {
@@ -20,17 +21,11 @@ WorkingInputLivePage::WorkingInputLivePage(AppScope& scope, std::function<void()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("workingInputLivePageAppBar"));
-    bar->setFixedHeight(kAppBarHeight);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 0, 8, 0);
-    m_title = new QLabel(bar);
-    m_close = new QPushButton(bar);
+    m_title = new QLabel;
+    m_close = new QPushButton;
     m_close->setObjectName(QStringLiteral("workingInputLivePageClose"));
     m_close->setFlat(true);
-    row->addWidget(m_title, 1);
-    row->addWidget(m_close);
+    QWidget* bar = worktimePageBar(m_title, m_close, this);
     column->addWidget(bar);
 
     auto* scroll = new QScrollArea(this);
@@ -49,7 +44,6 @@ WorkingInputLivePage::WorkingInputLivePage(AppScope& scope, std::function<void()
         const AppLocalizations& l = BuildContextX::l10n(this);
         m_title->setText(l.pick(u"Zeit erfassen", u"Record time", u"Saisir le temps", u"Registra tempo"));
         m_close->setText(l.pick(u"Schließen", u"Close", u"Fermer", u"Chiudi"));
-        applyTextStyle(m_title, BuildContextX::textStyle(this, UITextRole::title, UIRegion::titleBar));
     });
 }
 
