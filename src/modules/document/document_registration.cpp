@@ -2,8 +2,11 @@
 
 #include "core/live/global_event_dispatcher.h"
 #include "core/scope/app_scope.h"
+#include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/document/actions/ui/document_platform.h"
+#include "modules/document/drawer/ui/document_drawer.h"
+#include "modules/document/drawer/ui/document_drawer_command_bar.h"
 #include "modules/document/live/document_event_dispatcher.h"
 #include "modules/document/result_list/document_row_removal.h"
 #include "modules/document/startup/document_app.h"
@@ -22,6 +25,15 @@ void registerDocumentsModule(AppScope& scope) {
         .registerDispatcher(GlobalEventDispatcher::Module::documents, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(documentEventDispatcherProvider);
         });
+    scope.read(shellViewsProvider)
+        .setModuleView(ModuleViewKind::documentDrawer, [&scope](const ModuleView&, QWidget* parent) {
+            return new DocumentDrawer(scope, parent);
+        });
+    scope.read(shellViewsProvider)
+        .setModuleView(ModuleViewKind::documentDrawerCommandBar,
+                       [&scope](const ModuleView&, QWidget* parent) {
+                           return new DocumentDrawerCommandBar(scope, parent);
+                       });
 }
 
 } // namespace orv

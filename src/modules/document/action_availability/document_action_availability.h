@@ -21,6 +21,18 @@ private:
     std::function<bool()> m_rule;
 };
 
+// Keeps the key's enabled state on the controller at the source's value
+// while the controller lives.
+template <class Controller, class K>
+void followAvailability(Controller& controller, ActionAvailability& source, K key) {
+    const auto apply = [&controller, &source, key] {
+        if (!controller.isDisposed())
+            controller.setState(key, {.isEnabled = source.state()});
+    };
+    QObject::connect(&source, &StateHolder::changed, &controller, apply);
+    apply();
+}
+
 // The folder rights as the server numbers them.
 enum class FolderRight { read = 0, write = 1, admin = 2 };
 

@@ -26,16 +26,6 @@ SuperCommandbarAction button(Key key, const char* icon, QString label, int order
                                  .isEnabled = enabled};
 }
 
-// Keeps a key's availability on the controller while it lives.
-void follow(DocumentMainCommandBarController& controller, ActionAvailability& source, Key key) {
-    const auto apply = [&controller, &source, key] {
-        if (!controller.isDisposed())
-            controller.setState(key, {.isEnabled = source.state()});
-    };
-    QObject::connect(&source, &StateHolder::changed, &controller, apply);
-    apply();
-}
-
 // Keeps the in-progress badge on the controller while it lives.
 void follow(DocumentMainCommandBarController& controller, DocumentSyncIssueBadgeCount& badge) {
     const auto apply = [&controller, &badge] {
@@ -133,7 +123,7 @@ SuperCommandBarControllerBase* DocumentMainCommandBarHolder::create() {
     auto* controller = new DocumentMainCommandBarController();
     controller->setActions(createDocumentMainCommandBarActions(m_scope, m_tenantId, l10n()));
     for (size_t i = 0; i < m_availability.size(); ++i)
-        follow(*controller, *m_availability[i], rules[i].second);
+        followAvailability(*controller, *m_availability[i], rules[i].second);
     m_badge = m_scope.watch(documentSyncIssueBadgeCountProvider, m_tenantId);
     follow(*controller, *m_badge);
     return controller;

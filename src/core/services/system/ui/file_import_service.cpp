@@ -76,6 +76,8 @@ void FileImportService::pickDirectory(QWidget* parent, DirectoryPickOptions opti
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (options.acceptLabel)
+        dialog->setLabelText(QFileDialog::Accept, *options.acceptLabel);
     openPicker<QString>(dialog, context, std::move(done), [](const QFileDialog& d) -> std::optional<QString> {
         // A typed name may be a file, or a folder that does not exist.
         const QStringList chosen = d.selectedFiles();

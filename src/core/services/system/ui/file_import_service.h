@@ -32,6 +32,8 @@ public:
 
     struct DirectoryPickOptions {
         QString label = QStringLiteral("Ordner auswählen");
+        // The confirm button's text ("Exportieren"); none keeps the dialog's own.
+        std::optional<QString> acceptLabel{};
     };
 
     // One existing folder, as an absolute path.

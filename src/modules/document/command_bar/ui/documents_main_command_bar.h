@@ -1,41 +1,16 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-
-#include "core/scope/app_scope.h"
-
-class QHBoxLayout;
+#include "modules/document/command_bar/document_main_command_bar.h"
+#include "shared/controls/command_bar/widgets/tenant_command_bar.h"
 
 namespace orv {
-
-class ActiveTenantIdNotifier;
-class DocumentMainCommandBarHolder;
-class SuperCommandbar;
 
 // The command bar above the documents result pane: the active tenant's main
 // bar controller in the content bar frame, or nothing without a tenant.
 // Takes the new controller after a change of language or tenant.
-class DocumentsMainCommandBar : public QWidget {
-    Q_OBJECT
-
+class DocumentsMainCommandBar : public TenantCommandBar<DocumentMainCommandBarHolder> {
 public:
     explicit DocumentsMainCommandBar(AppScope& scope, QWidget* parent = nullptr);
-    ~DocumentsMainCommandBar() override;
-
-    // Null without a tenant.
-    SuperCommandbar* bar() const { return m_bar; }
-
-private:
-    void bindTenant();
-    void rebuild();
-
-    AppScope& m_scope;
-    ActiveTenantIdNotifier& m_tenant;
-    Watch<DocumentMainCommandBarHolder> m_holder;
-    QHBoxLayout* m_row;
-    QPointer<QWidget> m_frame;
-    SuperCommandbar* m_bar = nullptr;
 };
 
 } // namespace orv

@@ -1,0 +1,185 @@
+#include <QtTest>
+
+#include "core/l10n/app_locale.h"
+#include "drawer_fixture.h"
+#include "features/search/presentation/search_result/result_list_model.h"
+#include "modules/document/drawer/document_drawer_commands.h"
+#include "modules/document/drawer/ui/document_drawer.h"
+#include "modules/document/state/folders_by_tenant.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+using S = DocumentDrawer::Showing;
+using K = DocumentDrawerCommandKey;
+
+// The drawer in the fixture's window; before it the test scripts the
+// folder list when the fixture does not load it.
+struct DrawerView {
+    DrawerFixture& f;
+    DocumentDrawer* drawer;
+    Watch<DocumentDrawerCommandBarHolder> bar;
+
+    explicit DrawerView(DrawerFixture& fixture)
+        : f(fixture), drawer(new DocumentDrawer(f.scope(), f.w.page)),
+          bar(f.scope().watch(documentDrawerCommandBarControllerProvider, kTenant)) {
+        drawer->setGeometry(0, 0, 320, 700);
+        drawer->show();
+    }
+
+    QPoint rowCentre(const TreeKey_& key) const {
+        DocumentTreeView* view = drawer->treeView();
+        return view->tileOf(view->treeModel()->indexOf(key.raw())).tile.center();
+    }
+    void click(const TreeKey_& key) const {
+        QTest::mouseClick(drawer->treeView()->viewport(), Qt::LeftButton, {}, rowCentre(key));
+    }
+    void drop(const QMimeData& data, const TreeKey_& key) const {
+        QWidget* vp = drawer->treeView()->viewport();
+        const QPoint pos = rowCentre(key);
+        QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &enter);
+        QDragMoveEvent move(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &move);
+        QDropEvent dropped(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &dropped);
+    }
+    // Presses the bar's button once its callback is wired.
+    void pressNewFolder() const {
+        const auto action = [&] {
+            for (const SuperCommandbarAction& a : bar->controller()->actions())
+                if (a.key == CommandBarKey(K::addFolder))
+                    return a;
+            qFatal("no addFolder");
+        };
+        QTRY_VERIFY(action().onPressed);
+        action().onPressed();
+    }
+};
+
+} // namespace
+
+class DocumentDrawerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A progress indicator until the first tree, then the tree.
+    void firstLoadShowsProgress() {
+        DrawerFixture f(false);
+        f.life.gateway.replyOnce(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT,
+                                 Reply::stream(folderStream(f.served)).held());
+        DrawerView v(f);
+        QCOMPARE(v.drawer->showing(), S::waiting);
+        QTRY_COMPARE(f.life.gateway.heldCount(), 1);
+        QCOMPARE(v.drawer->showing(), S::waiting);
+        f.life.gateway.releaseHeld();
+        QTRY_COMPARE(v.drawer->showing(), S::tree);
+        QVERIFY(v.drawer->treeView()->isVisible());
+        QVERIFY(!v.drawer->errorLine()->isVisible());
+    }
+
+    // A failed first load: the text alone. A failed reload keeps the tree
+    // under the one-line failure.
+    void failures() {
+        {
+            DrawerFixture f(false);
+            f.life.gateway.replyOnce(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT,
+                                     Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht"));
+            DrawerView v(f);
+            QTRY_COMPARE(v.drawer->showing(), S::failure);
+            QCOMPARE(v.drawer->failureLabel()->text(), u"Der Dokumentenbaum konnte nicht geladen werden."_qs);
+            QVERIFY(v.drawer->failureLabel()->isVisible());
+            QVERIFY(!v.drawer->treeView());
+        }
+        DrawerFixture f;
+        DrawerView v(f);
+        QCOMPARE(v.drawer->showing(), S::tree);
+        DocumentTreeView* view = v.drawer->treeView();
+        f.life.gateway.replyOnce(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT,
+                                 Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht"));
+        f.scope().existing(foldersByTenantProvider, kTenant)->reload();
+        QTRY_VERIFY(v.drawer->errorLine()->isVisible());
+        QCOMPARE(v.drawer->errorLine()->text(), u"Der Dokumentenbaum konnte nicht geladen werden."_qs);
+        QCOMPARE(v.drawer->showing(), S::tree);
+        QCOMPARE(v.drawer->treeView(), view);
+        QVERIFY(view->isVisible());
+    }
+
+    // The bar's "Neuer Ordner" works on the node selected at the press: the
+    // first root folder as loaded, then the tenant node clicked. After a
+    // change of language the new controller is wired again.
+    void newFolderFromTheBar() {
+        DrawerFixture f;
+        DrawerView v(f);
+        QCOMPARE(f.tree->tree()->selectedKey(), std::optional(folderKey(1)));
+        v.pressNewFolder();
+        QCOMPARE(f.dialogTitle(), u"Neuer Ordner"_qs);
+        f.answer(u"Unter 1"_qs);
+        QTRY_COMPARE(f.sentFolders().size(), 1);
+        QCOMPARE(f.sentFolders().last().folder.parent_id(), 1);
+
+        v.click(tenantKey(kTenant));
+        QTRY_COMPARE(f.tree->tree()->selectedKey(), std::optional(tenantKey(kTenant)));
+        f.scope().read(appLocaleProvider).set(AppLanguage::en);
+        QCOMPARE(v.bar->controller()->actions().first().label, u"New folder"_qs);
+        v.pressNewFolder();
+        QVERIFY(f.dialog());
+        f.answer(u"Wurzel"_qs);
+        QTRY_COMPARE(f.sentFolders().size(), 2);
+        QVERIFY(!f.sentFolders().last().folder.has_parent_id());
+    }
+
+    // A click selects the folder and reloads it; the tree's selection
+    // follows.
+    void clickSelectsAndRefreshes() {
+        DrawerFixture f;
+        DrawerView v(f);
+        const int loads = f.requestsOf(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT);
+        v.click(folderKey(4));
+        QCOMPARE(f.tree->tree()->selectedKey(), std::optional(folderKey(4)));
+        QCOMPARE(f.tree->tree()->selectedNodeTitle, std::optional(u"Ordner 4"_qs));
+        QTRY_VERIFY(f.requestsOf(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT) > loads);
+    }
+
+    // Desktop files and result rows dropped on a row reach the coordinator.
+    void dropsOnRows() {
+        DrawerFixture f;
+        DrawerView v(f);
+        QTemporaryDir dir;
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(dir.path())});
+        v.drop(files, tenantKey(kTenant));
+        QVERIFY(f.noDialog());
+        v.drop(files, folderKey(4));
+        QTRY_COMPARE(f.dialogTitle(), u"Dateien importieren?"_qs);
+        QVERIFY(f.dialogText().contains(u"\"Ordner 4\""_qs));
+        f.press(u"Abbrechen"_qs);
+        QTRY_VERIFY(f.noDialog());
+
+        DocumentModel d;
+        d.id = 70;
+        d.name = u"Protokoll"_qs;
+        d.folderId = 2;
+        ResultMimeData row(ResultDocumentModel::fromModel(d));
+        v.drop(row, folderKey(4));
+        QTRY_COMPARE(f.dialogTitle(), u"Dokument verschieben?"_qs);
+    }
+
+    // The menu of a root folder with admin right, as the user sees it.
+    void screenshot() {
+        DrawerFixture f;
+        DrawerView v(f);
+        QWidget* vp = v.drawer->treeView()->viewport();
+        const QPoint pos = v.rowCentre(folderKey(1));
+        QTest::mousePress(vp, Qt::RightButton, {}, pos);
+        QTest::mouseRelease(vp, Qt::RightButton, {}, pos);
+        QTRY_VERIFY(v.drawer->treeView()->contextMenu());
+        f.w.keep(u"document_drawer"_qs);
+        keepScreenshot(v.drawer->treeView()->contextMenu()->grab().toImage(), u"document_drawer_menu.png"_qs);
+    }
+};
+
+QTEST_MAIN(DocumentDrawerTest)
+#include "tst_document_drawer.moc"
