@@ -1,6 +1,15 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "app/account/widgets/account_registration.h"
+#include "app/help/widgets/help_registration.h"
+#include "features/dashboard/dashboard_registration.h"
+#include "features/search/presentation/search_registration.h"
+#include "modules/event/event_registration.h"
+#include "modules/key_management/key_management_registration.h"
+#include "modules/member/member_registration.h"
+#include "modules/worktime/worktime_registration.h"
+
 #include "core/diagnostic/debug_log_notifier.h"
 #include "core/logging/client_log_sender.h"
 #include "core/permissions/module_keys.h"
@@ -18,6 +27,18 @@ using namespace orv::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The program without its documents module: the test module takes its tab.
+void everyModuleButDocuments(AppScope& scope) {
+    registerAccountFeature(scope);
+    registerHelpFeature(scope);
+    registerDashboardFeature(scope);
+    registerSearchFeature(scope);
+    registerMembersModule(scope);
+    registerEventsModule(scope);
+    registerWorktimeModule(scope);
+    registerKeyManagementModule(scope);
+}
 
 // Anna has the documents in tenants 3 and 12, the members in 3 only.
 MainShell* signedInAsAnna(AppLife& app) {
@@ -70,7 +91,7 @@ private slots:
     void initTestCase() { ClientLogSender::instance()->setFlushInterval(20ms); }
 
     void aModulePlugsInThroughItsRegistrationFunction() {
-        AppLife app(registerTestModule);
+        AppLife app(registerTestModule, everyModuleButDocuments);
         MainShell* shell = signedInAsAnna(app);
         QVERIFY(shell);
         TestModuleState& module = app.scope().read(testModuleStateProvider);
@@ -117,7 +138,7 @@ private slots:
     }
 
     void ctrlDShowsAndHidesTheConsoleInTheModulesFrame() {
-        AppLife app(registerTestModule);
+        AppLife app(registerTestModule, everyModuleButDocuments);
         MainShell* shell = signedInAsAnna(app);
         QVERIFY(shell);
         openDocuments(app, *shell);
@@ -144,7 +165,7 @@ private slots:
     }
 
     void withoutTheFunctionItsTabKeepsItsPlaceholders() {
-        AppLife app;
+        AppLife app({}, everyModuleButDocuments);
         MainShell* shell = signedInAsAnna(app);
         QVERIFY(shell);
         openDocuments(app, *shell);

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/permissions/module_keys.h"
-#include "modules/document/document_registration.h"
+#include "modules/document/startup/document_app.h"
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/tree/document_tree_ui.h"
 #include "support/app_life.h"
@@ -29,7 +29,9 @@ private slots:
     // Anna has the documents in tenant 3, only the members in tenant 12.
     void aTenantWithTheDocumentsLoadsItsFoldersOnceWhenItBecomesActive() {
         // The real documents start-up in place of the one the life records.
-        AppLife app([](AppScope& scope) { registerDocumentsModule(scope); });
+        AppLife app([](AppScope& scope) {
+            scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
+        });
         app.addUser("anna", 21, {{3, {ModuleKeys::documents}}, {12, {ModuleKeys::members}}},
                     {{3, "St. Peter"}, {12, "Bern"}});
         app.show();

@@ -64,6 +64,8 @@ struct AppLife {
     // Before the scopes: their configuration reads these.
     QList<StartupRun> startups;
     ResettableProviderScope::Configure moreConfiguration;
+    // The modules and features of the frame; none: the program's own.
+    ResettableProviderScope::Configure modules;
     std::mutex tenantsMutex;
     std::map<QString, std::vector<Tenant>> tenantsByUser;
     TestGateway::Responder moreAnswers;
@@ -73,7 +75,9 @@ struct AppLife {
     QWidget window;
     AppFrameHost frame{window, life.root, registerAppPages};
 
-    explicit AppLife(ResettableProviderScope::Configure more = {}) : moreConfiguration(std::move(more)) {
+    explicit AppLife(ResettableProviderScope::Configure more = {},
+                     ResettableProviderScope::Configure mods = {})
+        : moreConfiguration(std::move(more)), modules(std::move(mods)) {
         life.auth.server.setActionPermissions(moduleCatalogue());
         life.gateway.setAnswerHeartbeats(true);
         life.gateway.setResponder([this](const RecordedRequest& request) -> std::optional<Reply> {
@@ -151,7 +155,10 @@ struct AppLife {
 
 private:
     void configure(AppScope& scope) {
-        registerAppModules(scope);
+        if (modules)
+            modules(scope);
+        else
+            registerAppModules(scope);
         ModuleBootstraps& bootstraps = scope.read(moduleBootstrapsProvider);
         for (BootstrapModule m : {BootstrapModule::members, BootstrapModule::events,
                                   BootstrapModule::documents, BootstrapModule::worktime}) {

@@ -5,35 +5,42 @@
 #include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/document/actions/ui/document_platform.h"
+#include "modules/document/command_bar/ui/documents_main_command_bar.h"
 #include "modules/document/drawer/ui/document_drawer.h"
 #include "modules/document/drawer/ui/document_drawer_command_bar.h"
 #include "modules/document/live/document_event_dispatcher.h"
 #include "modules/document/result_list/document_row_removal.h"
+#include "modules/document/result_list/ui/document_result_view.h"
+#include "modules/document/routes/ui/document_route_pages.h"
 #include "modules/document/startup/document_app.h"
 
 namespace orv {
 
-// The screens and routes come later; until then the module's tab shows
-// placeholders. Its start-up, its pushed changes, the file opener, folder
-// launcher and save dialog of the document operations and how they reach
-// the result list work already.
+// The routes with their pages and frame, the drawer, both command bars and
+// the result view of the tab, its start-up and pushed changes, and the file opener,
+// folder launcher and save dialog of the document operations.
 void registerDocumentsModule(AppScope& scope) {
     installDocumentPlatform(scope);
     installDocumentRowRemoval(scope);
+    addDocumentRoutes(scope);
+    ShellViews& views = scope.read(shellViewsProvider);
+    views.setModuleView(
+        ModuleViewKind::documentsMainCommandBar,
+        [&scope](const ModuleView&, QWidget* parent) { return new DocumentsMainCommandBar(scope, parent); });
+    views.setModuleView(ModuleViewKind::documentResultView, [&scope](const ModuleView&, QWidget* parent) {
+        return new DocumentResultView(scope, parent);
+    });
+    views.setModuleView(ModuleViewKind::documentDrawer, [&scope](const ModuleView&, QWidget* parent) {
+        return new DocumentDrawer(scope, parent);
+    });
+    views.setModuleView(
+        ModuleViewKind::documentDrawerCommandBar,
+        [&scope](const ModuleView&, QWidget* parent) { return new DocumentDrawerCommandBar(scope, parent); });
     scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
         .registerDispatcher(GlobalEventDispatcher::Module::documents, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(documentEventDispatcherProvider);
         });
-    scope.read(shellViewsProvider)
-        .setModuleView(ModuleViewKind::documentDrawer, [&scope](const ModuleView&, QWidget* parent) {
-            return new DocumentDrawer(scope, parent);
-        });
-    scope.read(shellViewsProvider)
-        .setModuleView(ModuleViewKind::documentDrawerCommandBar,
-                       [&scope](const ModuleView&, QWidget* parent) {
-                           return new DocumentDrawerCommandBar(scope, parent);
-                       });
 }
 
 } // namespace orv

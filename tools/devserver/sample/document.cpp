@@ -21,6 +21,10 @@ using document::ProtoDocumentFolder;
 constexpr const char* kFolderKind = "folder";
 constexpr const char* kDocumentKind = FileTransfers::documentKind;
 constexpr const char* kTemplateType = "template";
+// The sample user's rights on folders: read, change, administer.
+constexpr int kReadRight = 0;
+constexpr int kWriteRight = 1;
+constexpr int kAdminRight = 2;
 
 struct SampleUser {
     int id;
@@ -216,24 +220,29 @@ public:
             QString topName = QString::fromLatin1(kTopFolders[t % std::size(kTopFolders)]);
             if (t >= int(std::size(kTopFolders)))
                 topName += QStringLiteral(" %1").arg(t / int(std::size(kTopFolders)) + 1);
-            const int top = folder(topName, 0);
+            // The third top folder and its tree the sample user may only
+            // change, not administer; one branch of it only read.
+            const int topRight = t == 2 ? kWriteRight : kAdminRight;
+            const int top = folder(topName, 0, topRight);
             if (t == 0)
                 m_firstTop = top;
             if (t == 1)
                 m_templatesTop = top;
             addDocuments(top, documentsPerFolder);
             for (int s = 0; s < subsPerTop; ++s) {
-                const int sub = folder(QString::fromLatin1(kSubFolders[s % std::size(kSubFolders)]), top);
+                const int subRight = t == 2 && s == 1 ? kReadRight : topRight;
+                const int sub =
+                    folder(QString::fromLatin1(kSubFolders[s % std::size(kSubFolders)]), top, subRight);
                 addDocuments(sub, documentsPerFolder);
                 for (int l = 0; l < leavesPerSub; ++l) {
                     const int leaf =
-                        folder(QString::fromLatin1(kLeafFolders[l % std::size(kLeafFolders)]), sub);
+                        folder(QString::fromLatin1(kLeafFolders[l % std::size(kLeafFolders)]), sub, subRight);
                     // A large parish keeps its bulk in one busy folder per year.
                     addDocuments(leaf, m_large && t == 0 && s == 0 ? 2000 : documentsPerFolder);
                 }
             }
         }
-        const int templates = folder(QStringLiteral("Vorlagen"), 0);
+        const int templates = folder(QStringLiteral("Vorlagen"), 0, kAdminRight);
         for (const char* name : kTemplateNames)
             addDocument(templates, QString::fromLatin1(name), kKinds[0], kTemplateType);
         addDocuments(templates, 1);
@@ -243,8 +252,49 @@ public:
         seedOtherKinds();
     }
 
+    // A root folder of another parish that shares it with this one, with a
+    // subfolder and a few documents: the tree shows that parish as a
+    // second tenant node. The sample user may change it, not administer it.
+    // Drawn without the random source, so the other records stay as they
+    // were.
+    void seedSharedIn(const SampleTenant& from) {
+        const auto sharedFolder = [&](const char* name, int parentId) {
+            ProtoDocumentFolder record;
+            record.set_name(name);
+            if (parentId != 0)
+                record.set_parent_id(parentId);
+            record.set_tenant_id(from.id);
+            record.set_tenant_name(from.name.toStdString());
+            record.set_created_dateonly(19800);
+            record.set_created_user_id(kUsers[2].id);
+            record.set_deleted(false);
+            record.set_right(kWriteRight);
+            return int(m_records.insert(m_tenant.id, kFolderKind, record));
+        };
+        const auto sharedDocument = [&](int folderId, const char* name, const FileKind& kind) {
+            ProtoDocument record;
+            record.set_name(name);
+            record.set_ending(kind.ending);
+            record.set_folder_id(folderId);
+            record.set_document_tenant_id(from.id);
+            record.set_created_date(1717236000000LL); // 1 June 2024
+            record.set_created_user_id(kUsers[2].id);
+            record.set_created_user_name(kUsers[2].name);
+            record.set_changed_date(1717236000000LL);
+            record.set_changed_user_id(kUsers[2].id);
+            record.set_changed_user_name(kUsers[2].name);
+            const qint64 id = m_records.insert(m_tenant.id, kDocumentKind, record);
+            m_bodies.push_back({id, kind.body(QString::fromLatin1(name))});
+        };
+        const int root = sharedFolder("Gemeinsame Anlässe", 0);
+        const int sub = sharedFolder("Firmung", root);
+        sharedDocument(root, "Pfarreiblatt gemeinsam", kKinds[0]);
+        sharedDocument(sub, "Firmweg Ablauf", kKinds[0]);
+        sharedDocument(sub, "Firmlinge", kKinds[2]);
+    }
+
 private:
-    int folder(const QString& name, int parentId) {
+    int folder(const QString& name, int parentId, int right) {
         ProtoDocumentFolder record;
         record.set_name(name.toStdString());
         if (parentId != 0)
@@ -256,8 +306,7 @@ private:
         record.set_deleted(false);
         record.set_release_web_intern(m_random() % 3 == 0);
         record.set_release_web_public(m_random() % 5 == 0);
-        // The sample user administers its folders.
-        record.set_right(2);
+        record.set_right(right);
         record.set_timestamp(std::string("\x00\x00\x00\x00\x00\x00\x07\xd1", 8));
         return int(m_records.insert(m_tenant.id, kFolderKind, record));
     }
@@ -466,6 +515,9 @@ void installDocumentSample(RecordStore& store, FileTransfers& files, const Sampl
         const TenantSeeder::Bodies bodies = store.withRecords([&](Records& records) {
             TenantSeeder seeder(records, tenant, random, options.large);
             seeder.seed();
+            // The first parish sees a root folder the second one shares.
+            if (tenant.id == SampleData::tenants().front().id && SampleData::tenants().size() > 1)
+                seeder.seedSharedIn(SampleData::tenants().at(1));
             return seeder.takeBodies();
         });
         for (const auto& [id, bytes] : bodies)

@@ -143,28 +143,16 @@ void CalendarControllerHolder::onPropertyChanged(CalendarController::Property pr
 // --- command bar ---------------------------------------------------------------
 
 EventsCommandBarHolder::EventsCommandBarHolder(AppScope& scope, int tenantId)
-    : m_scope(scope), m_tenantId(tenantId) {
-    connect(&scope.read(appLocalizationsProvider), &StateHolder::changed, this, [this] {
-        renew();
-        emit changed();
-    });
-    renew();
+    : TypedCommandBarControllerHolder(scope.read(appLocalizationsProvider)), m_scope(scope),
+      m_tenantId(tenantId) {
+    rebuild();
 }
 
-EventsCommandBarHolder::~EventsCommandBarHolder() {
-    if (m_controller)
-        m_controller->dispose();
-}
-
-void EventsCommandBarHolder::renew() {
-    if (m_controller) {
-        m_controller->dispose();
-        m_controller.release()->deleteLater();
-    }
-    m_controller = std::make_unique<EventsCommandBarController>();
-    m_controller->setActions(loadInitialDataMainCommandBarActions(
-        m_scope, *m_controller, m_tenantId, m_scope.read(appLocalizationsProvider).l10n(),
-        [this] { return m_context.data(); }));
+SuperCommandBarControllerBase* EventsCommandBarHolder::create() {
+    auto* controller = new EventsCommandBarController();
+    controller->setActions(loadInitialDataMainCommandBarActions(m_scope, *controller, m_tenantId, l10n(),
+                                                                [this] { return m_context.data(); }));
+    return controller;
 }
 
 QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scope,

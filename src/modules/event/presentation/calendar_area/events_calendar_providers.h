@@ -11,6 +11,7 @@
 #include "core/scope/state_holder.h"
 #include "modules/event/calendar/calendar_controller.h"
 #include "modules/event/presentation/appointment_input/sections/appointment_input_content.h"
+#include "shared/controls/command_bar/command_bar_controller_holder.h"
 #include "shared/controls/command_bar/super_command_bar_controller.h"
 
 class QWidget;
@@ -64,22 +65,18 @@ private:
 
 // The tenant's bar controller with its six actions, made anew (changed()
 // follows) when the language changes.
-class EventsCommandBarHolder : public StateHolder {
-    Q_OBJECT
+class EventsCommandBarHolder : public TypedCommandBarControllerHolder<EventsCommandBarController> {
 public:
     EventsCommandBarHolder(AppScope& scope, int tenantId);
-    ~EventsCommandBarHolder() override;
 
-    EventsCommandBarController* controller() const { return m_controller.get(); }
     // The widget whose window new appointments open over; none: nothing opens.
     void setDialogContext(QWidget* context) { m_context = context; }
 
 private:
-    void renew();
+    SuperCommandBarControllerBase* create() override;
 
     AppScope& m_scope;
     int m_tenantId;
-    std::unique_ptr<EventsCommandBarController> m_controller;
     QPointer<QWidget> m_context;
 };
 

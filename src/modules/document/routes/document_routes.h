@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+namespace orv {
+
+// The documents tab's routes: the folder list and one document's page.
+inline constexpr char kDocumentsResultPath[] = "/documents";
+inline constexpr char kDocumentsResultRoute[] = "documents_result";
+inline constexpr char kDocumentsDetailPath[] = "/documents/:id/:ext";
+inline constexpr char kDocumentsDetailRoute[] = "documents_detail";
+
+// The content type the preview assumes for a file extension (any case);
+// "application/octet-stream" for every extension it cannot show.
+QString documentContentType(const QString& extension);
+
+// The document a "documents_detail" location names: its id (0 when the
+// "id" parameter is not a decimal number), extension and content type.
+struct DocumentRouteTarget {
+    int documentId = 0;
+    QString extension;
+    QString contentType;
+};
+DocumentRouteTarget documentRouteTarget(const QMap<QString, QString>& params);
+
+} // namespace orv
