@@ -9,6 +9,10 @@ namespace orv {
 // bar controller in the content bar frame, or nothing without a tenant.
 // Takes the new controller after a change of language or tenant.
 class DocumentsMainCommandBar : public TenantCommandBar<DocumentMainCommandBarHolder> {
+    // Its own meta-object: qobject_cast and findChild would take any
+    // tenant bar for this one.
+    Q_OBJECT
+
 public:
     explicit DocumentsMainCommandBar(AppScope& scope, QWidget* parent = nullptr);
 };

@@ -8,6 +8,10 @@ namespace orv {
 // The command bar above the documents drawer: the active tenant's drawer
 // bar controller in the content bar frame, or nothing without a tenant.
 class DocumentDrawerCommandBar : public TenantCommandBar<DocumentDrawerCommandBarHolder> {
+    // Its own meta-object: qobject_cast and findChild would take any
+    // tenant bar for this one.
+    Q_OBJECT
+
 public:
     explicit DocumentDrawerCommandBar(AppScope& scope, QWidget* parent = nullptr)
         : TenantCommandBar(scope, documentDrawerCommandBarControllerProvider, parent) {
