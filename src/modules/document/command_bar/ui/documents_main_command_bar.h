@@ -9,8 +9,6 @@ namespace orv {
 // bar controller in the content bar frame, or nothing without a tenant.
 // Takes the new controller after a change of language or tenant.
 class DocumentsMainCommandBar : public TenantCommandBar<DocumentMainCommandBarHolder> {
-    // Its own meta-object: qobject_cast and findChild would take any
-    // tenant bar for this one.
     Q_OBJECT
 
 public:

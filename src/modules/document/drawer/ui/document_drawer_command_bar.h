@@ -8,8 +8,6 @@ namespace orv {
 // The command bar above the documents drawer: the active tenant's drawer
 // bar controller in the content bar frame, or nothing without a tenant.
 class DocumentDrawerCommandBar : public TenantCommandBar<DocumentDrawerCommandBarHolder> {
-    // Its own meta-object: qobject_cast and findChild would take any
-    // tenant bar for this one.
     Q_OBJECT
 
 public:

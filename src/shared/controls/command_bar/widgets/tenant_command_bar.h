@@ -55,6 +55,8 @@ private:
 };
 
 // Holder is a CommandBarControllerHolder in a family keyed by tenant id.
+// Subclasses declare Q_OBJECT, so that findChild and qobject_cast tell two
+// modules' bars apart.
 template <class Holder> class TenantCommandBar : public TenantCommandBarBase {
 public:
     TenantCommandBar(AppScope& scope, const Family<Holder, int>& family, QWidget* parent = nullptr)
