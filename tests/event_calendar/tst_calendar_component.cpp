@@ -5,12 +5,16 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "core/l10n/app_locale.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "modules/event/calendar/widgets/calendar_component.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "support/screenshot.h"
+#include "support/ui_test_context.h"
+
+Q_DECLARE_METATYPE(orv::AppLanguage)
 
 using namespace orv;
 
@@ -247,6 +251,42 @@ private slots:
             }
         }
         QVERIFY(sawMonday);
+    }
+
+    void ownBarButtonsAreNamedInTheLanguage_data() {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QStringList>("names"); // previous, next, date picker, today
+        QTest::newRow("English") << AppLanguage::en
+                                 << QStringList{"Previous", "Next", "Pick a date", "Today"};
+        QTest::newRow("French") << AppLanguage::fr
+                                << QStringList{"Précédent", "Suivant", "Choisir une date",
+                                               u"Aujourd\u2019hui"_qs};
+        QTest::newRow("Italian") << AppLanguage::it
+                                 << QStringList{"Indietro", "Avanti", "Scegli una data", "Oggi"};
+    }
+    // The bar's buttons show icons only; their names come as tooltips and
+    // follow a change of language while the calendar is shown.
+    void ownBarButtonsAreNamedInTheLanguage() {
+        QFETCH(AppLanguage, language);
+        QFETCH(QStringList, names);
+        UiTestContext ui;
+        Shown s(CalendarViewKind::month, fixture(), [](CalendarComponentSettings& c) {
+            c.headerHeight = 50;
+            c.showDatePickerButton = c.showTodayButton = c.showNavigationArrow = true;
+        });
+        const auto named = [&] {
+            QStringList shown;
+            for (const char* name :
+                 {"calendar-previous", "calendar-next", "calendar-date-picker", "calendar-today"}) {
+                const auto* b = s.calendar->header()->findChild<QToolButton*>(QString::fromLatin1(name));
+                shown.append(b && b->toolTip() == b->accessibleName() ? b->toolTip()
+                                                                      : QStringLiteral("(none)"));
+            }
+            return shown;
+        };
+        QCOMPARE(named(), (QStringList{"Zurück", "Vor", "Datum wählen", "Heute"}));
+        ui.scopes.scope().read(appLocaleProvider).set(language);
+        QTRY_COMPARE(named(), names);
     }
 
     // The calendar's own bar and marks of the narrow layouts.

@@ -142,6 +142,19 @@ private slots:
         QCOMPARE(f.area->visibleDates().at(CalendarViewKind::month).first(), at(2025, 12, 1));
     }
 
+    // A change of language renews the calendar's controller and the bar's;
+    // the new bar still names the view and the month that are shown.
+    void barFollowsTheShownCalendarAfterALanguageChange() {
+        Fixture f;
+        QVERIFY(f.show());
+        QTRY_COMPARE(f.dropdown(), 3);
+        QTRY_COMPARE(f.pickerLabel(), QStringLiteral("Dezember 2025"));
+        f.scope.read(appLocaleProvider).set(AppLanguage::fr);
+        QVERIFY(f.settled(CalendarViewKind::month));
+        QTRY_COMPARE(f.pickerLabel(), QStringLiteral("décembre 2025"));
+        QTRY_COMPARE(f.dropdown(), 3);
+    }
+
     void pickerLabelIsInTheAppLanguage_data() {
         QTest::addColumn<AppLanguage>("language");
         QTest::addColumn<QString>("month");

@@ -176,6 +176,9 @@ private slots:
                                  << "maggio";
         QTest::newRow("none chosen: the system's") << std::optional<AppLanguage>() << "it_CH"
                                                    << "maggio";
+        QTest::newRow("none chosen, a system language the program lacks: German")
+            << std::optional<AppLanguage>() << "es_ES"
+            << "Mai";
     }
     void monthNamesFollowTheLanguage() {
         QFETCH(std::optional<AppLanguage>, chosen);

@@ -35,6 +35,22 @@ QString CalendarTexts::dayOfAppointment(const AppLocalizations& l10n, qint64 num
            QStringLiteral("%1 / %2").arg(number).arg(total);
 }
 
+QString CalendarTexts::previous(const AppLocalizations& l10n) {
+    return l10n.pick(u"Zurück", u"Previous", u"Précédent", u"Indietro");
+}
+
+QString CalendarTexts::next(const AppLocalizations& l10n) {
+    return l10n.pick(u"Vor", u"Next", u"Suivant", u"Avanti");
+}
+
+QString CalendarTexts::today(const AppLocalizations& l10n) {
+    return l10n.pick(u"Heute", u"Today", u"Aujourd\u2019hui", u"Oggi");
+}
+
+QString CalendarTexts::pickDate(const AppLocalizations& l10n) {
+    return l10n.pick(u"Datum wählen", u"Pick a date", u"Choisir une date", u"Scegli una data");
+}
+
 QString CalendarTexts::weekHeading(const AppLocalizations& l10n, const QDateTime& first,
                                    const QDateTime& last) {
     const QString from = weekLabel(l10n, first);

@@ -22,6 +22,12 @@ public:
     static QString allDay(const AppLocalizations& l10n);
     // "Tag 2 / 3": the day of a multi-day appointment.
     static QString dayOfAppointment(const AppLocalizations& l10n, qint64 number, qint64 total);
+    // The commands that move the calendar, as buttons and command-bar
+    // entries name them.
+    static QString previous(const AppLocalizations& l10n);
+    static QString next(const AppLocalizations& l10n);
+    static QString today(const AppLocalizations& l10n);
+    static QString pickDate(const AppLocalizations& l10n);
 };
 
 } // namespace orv

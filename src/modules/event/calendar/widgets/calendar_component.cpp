@@ -14,8 +14,10 @@
 #include <QWheelEvent>
 
 #include "core/theme/ui/app_fonts.h"
+#include "core/theme/ui/build_context.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
+#include "modules/event/calendar/calendar_texts.h"
 #include "shared/controls/calendar/widgets/date_picker_dialogs.h"
 
 namespace orv {
@@ -94,18 +96,27 @@ void CalendarComponent::buildHeader() {
     auto* row = new QHBoxLayout(m_header);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
-    const auto button = [this](const char* name, const char* icon, std::function<void()> pressed) {
+    // Icon-only buttons: the name shows as tooltip and is what a screen
+    // reader says, in the language of the moment.
+    using Text = QString (*)(const AppLocalizations&);
+    const auto button = [this](const char* name, const char* icon, Text text, std::function<void()> pressed) {
         auto* b = new QToolButton(m_header);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoRaise(true);
         b->setIcon(materialIcon(QString::fromLatin1(icon), 20, kHeaderText));
         b->setIconSize(QSize(20, 20));
+        bindUi(b, [b, text] {
+            const QString label = text(BuildContextX::l10n(b));
+            b->setToolTip(label);
+            b->setAccessibleName(label);
+        });
         connect(b, &QToolButton::clicked, this, std::move(pressed));
         return b;
     };
     if (m_settings.showNavigationArrow) {
-        row->addWidget(button("calendar-previous", "chevron_left", [this] { step(-1); }));
-        row->addWidget(button("calendar-next", "chevron_right", [this] { step(1); }));
+        row->addWidget(
+            button("calendar-previous", "chevron_left", &CalendarTexts::previous, [this] { step(-1); }));
+        row->addWidget(button("calendar-next", "chevron_right", &CalendarTexts::next, [this] { step(1); }));
     }
     auto* title = new QLabel(m_header);
     title->setObjectName(QStringLiteral("calendar-header-title"));
@@ -114,9 +125,10 @@ void CalendarComponent::buildHeader() {
     title->setFont(font);
     row->addWidget(title, 1);
     if (m_settings.showDatePickerButton)
-        row->addWidget(button("calendar-date-picker", "date_range", [this] { pickDate(); }));
+        row->addWidget(
+            button("calendar-date-picker", "date_range", &CalendarTexts::pickDate, [this] { pickDate(); }));
     if (m_settings.showTodayButton)
-        row->addWidget(button("calendar-today", "today", [this] {
+        row->addWidget(button("calendar-today", "today", &CalendarTexts::today, [this] {
             m_controller->setDisplayDate(AppTime::now(AppClock::orCurrent(m_settings.clock)));
         }));
     m_header->show();

@@ -9,6 +9,7 @@
 #include "core/scope/app_scope.h"
 #include "core/time/app_time.h"
 #include "core/utils/callback.h"
+#include "modules/event/calendar/calendar_texts.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_dialog_desktop.h"
 
 namespace orv {
@@ -106,22 +107,31 @@ void CalendarControllerHolder::renew() {
 }
 
 void CalendarControllerHolder::onPropertyChanged(CalendarController::Property property) {
-    QPointer<EventsCommandBarController> bar =
-        m_scope.read(eventsCommandBarControllerProvider, m_tenantId).controller();
+    // The bar is looked up when the report arrives: a change of language
+    // renews this controller and the bar's, in either order, and a report
+    // sent to the bar being replaced was lost (the view list then named the
+    // week over a month).
+    const auto toBar = [this](std::function<void(EventsCommandBarController&)> apply) {
+        postToUi(this, [this, apply = std::move(apply)] {
+            if (EventsCommandBarController* bar =
+                    m_scope.read(eventsCommandBarControllerProvider, m_tenantId).controller())
+                apply(*bar);
+        });
+    };
     switch (property) {
     case CalendarController::Property::view: {
         const auto type = calendarViewTypeOf(m_controller->view());
-        postToUi(bar.data(), [bar, type] {
-            if (type)
-                bar->updateDropdownSelectedId(EventContentCommandKey::calendarModeDropdown, int(*type));
-        });
+        if (type)
+            toBar([type](EventsCommandBarController& bar) {
+                bar.updateDropdownSelectedId(EventContentCommandKey::calendarModeDropdown, int(*type));
+            });
         return;
     }
     case CalendarController::Property::displayDate: {
         const QDateTime date = displayDateOf(*m_controller);
         QPointer<CalendarController> controller = m_controller.get();
-        postToUi(bar.data(), [&scope = m_scope, bar, controller, date] {
-            showPickerDate(scope, *bar, date, controller ? controller->view() : std::nullopt);
+        toBar([&scope = m_scope, controller, date](EventsCommandBarController& bar) {
+            showPickerDate(scope, bar, date, controller ? controller->view() : std::nullopt);
         });
         return;
     }
@@ -194,7 +204,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
          .isPrimary = true},
         {.key = Key::todayButton,
          .icon = QStringLiteral("today"),
-         .label = l10n.pick(u"Heute", u"Today", u"Aujourd\u2019hui", u"Oggi"),
+         .label = CalendarTexts::today(l10n),
          .onPressed =
              [bar, calendar] {
                  postToUi(bar.data(), [calendar] { calendar()->setDisplayDate(AppTime::now()); });
@@ -205,7 +215,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
         {.key = Key::prevButton,
          .groupId = QStringLiteral("nav_group"),
          .icon = QStringLiteral("chevron_left"),
-         .label = l10n.pick(u"Zurück", u"Previous", u"Précédent", u"Indietro"),
+         .label = CalendarTexts::previous(l10n),
          .onPressed = [step] { step(false); },
          .showTextOnCommandbar = false,
          .priority = CommandBarPriority::sometimesOverflow,
@@ -214,7 +224,7 @@ QList<SuperCommandbarAction> loadInitialDataMainCommandBarActions(AppScope& scop
         {.key = Key::nextButton,
          .groupId = QStringLiteral("nav_group"),
          .icon = QStringLiteral("chevron_right"),
-         .label = l10n.pick(u"Vor", u"Next", u"Suivant", u"Avanti"),
+         .label = CalendarTexts::next(l10n),
          .onPressed = [step] { step(true); },
          .showTextOnCommandbar = false,
          .priority = CommandBarPriority::sometimesOverflow,

@@ -37,8 +37,10 @@ void WorkYearOverviewNotifier::rebuildIfFailed() {
 }
 
 QLocale WorkYearOverviewNotifier::displayLocale() const {
-    const std::optional<AppLanguage> chosen = m_chosenLanguage.state();
-    return chosen ? AppLocalizations::of(*chosen).locale() : m_systemLocale;
+    // The language of the program's texts: a system language the program
+    // does not speak falls back like them, so the month names never come
+    // in a language the rest of the screen is not in.
+    return resolveAppLocalizations(m_chosenLanguage.state(), m_systemLocale).locale();
 }
 
 void WorkYearOverviewNotifier::watchBalance() {
