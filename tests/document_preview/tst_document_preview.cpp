@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QtTest>
 
 #if __has_include(<QtPdfWidgets/QPdfView>)
@@ -558,6 +559,31 @@ private slots:
             QVERIFY(row->isVisible());
             QVERIFY(row->mapTo(&page, QPoint(0, row->height())).y() <= page.height());
         }
+
+#ifdef ORV_TEST_SEES_PDF
+        // Fitted to the width, the page must not make the view show and
+        // hide its scroll bar for ever: the loop kept the processor busy
+        // and the page blank.
+        auto* view = page.findChild<QPdfView*>();
+        QVERIFY(view);
+        QTRY_COMPARE(view->document()->status(), QPdfDocument::Status::Ready);
+        struct Toggles : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+                    ++count;
+                return false;
+            }
+        } toggles;
+        view->verticalScrollBar()->installEventFilter(&toggles);
+        for (int i = 0; i < 200; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(toggles.count <= 1, qPrintable(QStringLiteral("%1 toggles").arg(toggles.count)));
+
+        // The title drawn on the page: dark ink on the white paper.
+        const QRect pageArea(view->viewport()->mapTo(&page, QPoint(0, 0)), view->viewport()->size());
+        QTRY_VERIFY(hasColorIn(page.grab().toImage(), pageArea, Qt::black, 120));
+#endif
     }
 };
 

@@ -28,6 +28,10 @@ public:
         m_view = new QPdfView(this);
         m_view->setPageMode(QPdfView::PageMode::MultiPage);
         m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        // Fitted to the width, a page that needs the scroll bar no longer
+        // needs it once the bar narrows it, and the view would show and
+        // hide the bar for ever; a bar that always stays breaks the cycle.
+        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // The frame is the paper: no margins or grey ground around the pages.
         m_view->setDocumentMargins(QMargins());
         m_view->setFrameShape(QFrame::NoFrame);
