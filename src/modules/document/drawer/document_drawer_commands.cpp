@@ -18,13 +18,17 @@ const std::pair<const Family<ActionAvailability, int>*, Key> kRules[] = {
 
 } // namespace
 
+QString newFolderText(const AppLocalizations& l10n) {
+    return l10n.pick(u"Neuer Ordner", u"New folder", u"Nouveau dossier", u"Nuova cartella");
+}
+
 QList<SuperCommandbarAction> createDocumentDrawerCommandBarActions(AppScope& scope, int tenantId,
                                                                    const AppLocalizations& l10n) {
     const Watch<ActionAvailability> canAdd = scope.watch(canAddFolderProvider, tenantId);
     return {SuperCommandbarAction{
         .key = Key::addFolder,
         .icon = QStringLiteral("create_new_folder_rounded"),
-        .label = l10n.pick(u"Neuer Ordner", u"New folder", u"Nouveau dossier", u"Nuova cartella"),
+        .label = newFolderText(l10n),
         .priority = CommandBarPriority::neverOverflow,
         .weight = 1000,
         .order = 1,

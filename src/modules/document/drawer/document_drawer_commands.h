@@ -19,6 +19,10 @@ enum class DocumentDrawerCommandKey { addFolder, renameFolder, removeFolder };
 
 using DocumentDrawerCommandBarController = SuperCommandBarController<DocumentDrawerCommandKey>;
 
+// "Neuer Ordner": the bar's button, the node menu's entry and the name
+// dialog's title.
+QString newFolderText(const AppLocalizations& l10n);
+
 // The bar's actions in the given language; addFolder starts with the
 // tenant's current availability.
 QList<SuperCommandbarAction> createDocumentDrawerCommandBarActions(AppScope& scope, int tenantId,

@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "modules/document/action_availability/document_action_availability.h"
+#include "modules/document/drawer/document_drawer_commands.h"
 
 namespace orv {
 
@@ -51,9 +52,7 @@ DocumentTreeContextMenuDataSource::actionsForContext(const std::optional<Documen
     const auto itemOnly = ContextMenuTarget::itemOnly;
 
     QList<SuperContextMenuAction<A>> entries{
-        {A::newFolder, itemOnly,
-         l.pick(u"Neuer Ordner", u"New folder", u"Nouveau dossier", u"Nuova cartella"), kCreateNewFolder,
-         writable},
+        {A::newFolder, itemOnly, newFolderText(l), kCreateNewFolder, writable},
         {A::renameFolder, itemOnly, l.pick(u"Umbenennen", u"Rename", u"Renommer", u"Rinomina"), kEditOutlined,
          writable, isFolderNode},
         {A::importFolder, itemOnly, l.pick(u"Importieren", u"Import", u"Importer", u"Importa"), kUploadFile,

@@ -7,6 +7,7 @@
 #include "core/theme/ui/build_context.h"
 #include "modules/document/action_availability/document_action_availability.h"
 #include "modules/document/actions/document_actions.h"
+#include "modules/document/drawer/document_drawer_commands.h"
 #include "modules/document/folder_operations/folder_actions.h"
 #include "modules/document/rights_dialogs/widgets/folder_rights_dialog.h"
 #include "modules/document/rights_dialogs/widgets/tenant_shared_dialog.h"
@@ -82,7 +83,7 @@ void DocumentDrawerCoordinator::addFolder(const DocumentTreeNode& node) const {
         node.type() == DocumentTreeNodeType::folder ? std::optional<int>(int(node.id())) : std::nullopt;
     const AppLocalizations& l = l10n();
     showCustomInputDialog(
-        m_context, l.pick(u"Neuer Ordner", u"New folder", u"Nouveau dossier", u"Nuova cartella"),
+        m_context, newFolderText(l),
         l.pick(u"Ordnername", u"Folder name", u"Nom du dossier", u"Nome cartella"), QString(),
         [scope = &m_scope, parent, tenant = m_tenantId](std::optional<QString> name) {
             if (name && !name->trimmed().isEmpty())

@@ -23,6 +23,7 @@
 #include "core/widgets/elided_label.h"
 #include "modules/document/actions/document_actions.h"
 #include "modules/document/helper/file_name_validator_helper.h"
+#include "modules/document/template_dialogs/widgets/template_dialog_parts.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
@@ -41,17 +42,6 @@ QString untitled(const AppLocalizations& l10n) {
 
 QString templateName(const DocumentModel& document, const AppLocalizations& l10n) {
     return document.name && !document.name->isEmpty() ? *document.name : untitled(l10n);
-}
-
-QWidget* divider(QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    bindUi(line, [line] {
-        line->setStyleSheet(
-            QStringLiteral("background: %1;").arg(cssColor(BuildContextX::colors(line).outlineVariant)));
-    });
-    return line;
 }
 
 QColor iconColor(const QWidget* widget) {
@@ -97,7 +87,7 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildHeader());
-    column->addWidget(divider(this));
+    column->addWidget(TemplateDialogParts::divider(this));
 
     // Step 0: the templates.
     m_templateStep = new QScrollArea(this);
@@ -165,7 +155,7 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     connect(m_nameField, &AppTextField::submitted, this, [this] { create(); });
     column->addWidget(m_nameStep);
 
-    column->addWidget(divider(this));
+    column->addWidget(TemplateDialogParts::divider(this));
     column->addWidget(buildFooter());
 
     m_templates =

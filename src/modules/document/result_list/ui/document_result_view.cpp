@@ -37,11 +37,6 @@ const QString kDocumentsPath = QStringLiteral("/documents");
 const QString kResultRoute = QStringLiteral("documents_result");
 const QString kDetailRoute = QStringLiteral("documents_detail");
 
-QString selectFolderText(const AppLocalizations& l) {
-    return l.pick(u"Bitte einen Ordner auswählen", u"Select a folder", u"Sélectionnez un dossier",
-                  u"Seleziona una cartella");
-}
-
 QString loadFailedText(const AppLocalizations& l) {
     return l.pick(u"Die Dokumente konnten nicht geladen werden.", u"The documents could not be loaded.",
                   u"Les documents n’ont pas pu être chargés.",
@@ -215,7 +210,7 @@ void DocumentResultView::showState() {
     const AppLocalizations& l = BuildContextX::l10n(this);
     DocumentResultList* list = m_selected->list();
     if (!list)
-        return show(Showing::selectFolder, selectFolderText(l));
+        return show(Showing::selectFolder, DocumentResultCommands::selectFolderText(l));
     const AsyncValue<GenericResultViewState>& state = list->state();
     if (state.hasError())
         return show(Showing::message, loadFailedText(l));

@@ -6,6 +6,7 @@
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/document/result_list/document_result_list.h"
+#include "modules/document/result_list/ui/document_result_commands.h"
 #include "modules/document/tree/document_tree_ui.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
@@ -77,8 +78,7 @@ void DocumentsMainArea::rebuild() {
         return;
     EmptySelectionPlaceholder::Args args{.icon = kDocumentIcon, .dimmed = next == Showing::faintIcon};
     if (next == Showing::noDocument) {
-        args.title = l10n.pick(u"Kein Dokument ausgewählt.", u"No document selected.",
-                               u"Aucun document sélectionné.", u"Nessun documento selezionato.");
+        args.title = DocumentResultCommands::noDocumentText(l10n);
         args.message =
             l10n.pick(u"Wählen Sie links ein Dokument aus.", u"Select a document on the left.",
                       u"Sélectionnez un document à gauche.", u"Seleziona un documento a sinistra.");
