@@ -19,6 +19,7 @@
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_main_notifier.h"
+#include "support/appointment_sample.h"
 #include "support/bench_support.h"
 
 using namespace orv;
@@ -32,37 +33,16 @@ constexpr int kWeeks = 16;
 const QDate kFirstWeek(2026, 3, 2); // a Monday
 
 QList<AppointmentModel> tenant(int total) {
-    QList<AppointmentModel> out;
-    out.reserve(total);
-    auto add = [&](const QDateTime& start, int minutes) {
-        AppointmentModel a;
-        a.id = int(out.size()) + 1;
-        a.tenantId = kTenant;
-        a.roomId = 10;
-        a.name = QStringLiteral("Termin %1").arg(a.id);
-        a.start = start;
-        a.end = start.addSecs(60 * minutes);
-        a.colorHex = QStringLiteral("#%1").arg(0x204080 + (a.id * 7919) % 0xBFBFBF, 6, 16, QLatin1Char('0'));
-        out.append(a);
-        return &out.last();
-    };
-    for (int i = 0; i < kSeries; ++i) {
-        AppointmentModel* a = add(AppTime::dateTime(2025, 1 + i % 12, 1 + i % 28, 7 + i % 11), 60);
-        a->recurrenceId = a->id;
-        a->recurrencePattern =
-            QStringLiteral("FREQ=WEEKLY;BYDAY=%1").arg(QStringList{"MO", "TU", "WE", "TH", "FR"}[i % 5]);
-    }
+    bench::AppointmentSample sample(total, kTenant, 10);
+    for (int i = 0; i < kSeries; ++i)
+        sample.addWeeklySeries(i);
     for (int w = 0; w <= kWeeks * 5; ++w)
         for (int i = 0; i < kPerWeek; ++i) {
             const QDate day = kFirstWeek.addDays(7 * w + i % 7);
-            add(AppTime::dateTime(day.year(), day.month(), day.day(), 6 + i % 14, 15 * (i % 4)),
-                45 + 15 * (i % 3));
+            sample.add(AppTime::dateTime(day.year(), day.month(), day.day(), 6 + i % 14, 15 * (i % 4)),
+                       45 + 15 * (i % 3));
         }
-    for (int i = 0; out.size() < total; ++i) {
-        const QDate day = QDate(2012, 1, 2).addDays(i / 12);
-        add(AppTime::dateTime(day.year(), day.month(), day.day(), 7 + i % 12), 50);
-    }
-    return out;
+    return sample.takeWithHistory();
 }
 
 struct Figures {

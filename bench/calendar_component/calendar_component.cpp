@@ -12,6 +12,7 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
 #include "modules/event/calendar/widgets/calendar_component.h"
+#include "support/appointment_sample.h"
 #include "support/bench_support.h"
 
 using namespace orv;
@@ -27,40 +28,25 @@ constexpr int kRepaints = 15;
 const QDate kFirstWeek(2026, 3, 2); // a Monday
 
 QList<AppointmentModel> tenant(int total) {
-    QList<AppointmentModel> out;
-    out.reserve(total);
-    auto add = [&](const QDateTime& start, int minutes) {
-        AppointmentModel a;
-        a.id = int(out.size()) + 1;
-        a.name = QStringLiteral("Termin %1").arg(a.id);
-        a.start = start;
-        a.end = start.addSecs(60 * minutes);
-        a.colorHex = QStringLiteral("#%1").arg(0x204080 + (a.id * 7919) % 0xBFBFBF, 6, 16, QLatin1Char('0'));
-        out.append(a);
-        return &out.last();
-    };
+    bench::AppointmentSample sample(total);
     for (int i = 0; i < kSeries; ++i) {
-        const bool active = i < kActiveSeries;
+        if (i < kActiveSeries) {
+            sample.addWeeklySeries(i);
+            continue;
+        }
+        // Ended series of earlier years.
         AppointmentModel* a =
-            add(AppTime::dateTime(active ? 2025 : 2018 + i % 5, 1 + i % 12, 1 + i % 28, 7 + i % 11), 60);
+            sample.add(AppTime::dateTime(2018 + i % 5, 1 + i % 12, 1 + i % 28, 7 + i % 11), 60);
         a->recurrenceId = a->id;
-        a->recurrencePattern =
-            active
-                ? QStringLiteral("FREQ=WEEKLY;BYDAY=%1").arg(QStringList{"MO", "TU", "WE", "TH", "FR"}[i % 5])
-                : QStringLiteral("FREQ=WEEKLY;UNTIL=20231231");
+        a->recurrencePattern = QStringLiteral("FREQ=WEEKLY;UNTIL=20231231");
     }
     for (int w = 0; w <= kWeeks; ++w)
         for (int i = 0; i < kPerWeek; ++i) {
             const QDate day = kFirstWeek.addDays(7 * w + i % 7);
-            add(AppTime::dateTime(day.year(), day.month(), day.day(), 6 + i % 14, 15 * (i % 4)),
-                45 + 15 * (i % 3));
+            sample.add(AppTime::dateTime(day.year(), day.month(), day.day(), 6 + i % 14, 15 * (i % 4)),
+                       45 + 15 * (i % 3));
         }
-    // The history: earlier years, one appointment after another.
-    for (int i = 0; out.size() < total; ++i) {
-        const QDate day = QDate(2012, 1, 2).addDays(i / 12);
-        add(AppTime::dateTime(day.year(), day.month(), day.day(), 7 + i % 12), 50);
-    }
-    return out;
+    return sample.takeWithHistory();
 }
 
 struct Figures {
