@@ -60,6 +60,7 @@ int main(int argc, char* argv[]) {
     const double large = measure(500);
     std::printf("open_50_tenants_ms: %.2f\n", small);
     std::printf("open_500_tenants_ms: %.2f\n", large);
+    std::printf("target: <= 10\n");
     std::printf("ratio: %.2f\n", small > 0 ? large / small : 0.0);
     return 0;
 }

@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
     const double editor = editorDialog(window, client);
     std::printf("empty_dialog_open_ms: %.3f\n", empty);
     std::printf("editor_dialog_200_rooms_open_ms: %.3f\n", editor);
+    std::printf("target: <= 5\n");
     std::printf("ratio: %.2f\n", editor / empty);
     return 0;
 }

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     const double large = measure(client, 200, 50000);
     std::printf("build_10_rooms_500_appointments_ms: %.3f\n", small);
     std::printf("build_200_rooms_50000_appointments_ms: %.3f\n", large);
+    std::printf("target: <= 4\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     std::printf("switch_week_month_week_50000_ms: %.3f\n", large.switchMs);
     std::printf("forward_period_5000_ms: %.3f\n", small.forwardMs);
     std::printf("forward_period_50000_ms: %.3f\n", large.forwardMs);
+    std::printf("target: <= 2\n");
     std::printf("ratio: %.3f\n",
                 (large.switchMs + 10 * large.forwardMs) / (small.switchMs + 10 * small.forwardMs));
     return 0;

@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     std::printf("next_week_50000_ms: %.3f\n", large.nextWeekMs);
     const double smallWeek = small.repaintMs + small.nextWeekMs;
     const double largeWeek = large.repaintMs + large.nextWeekMs;
+    std::printf("target: <= 2\n");
     std::printf("ratio: %.3f\n", largeWeek / smallWeek);
     return 0;
 }

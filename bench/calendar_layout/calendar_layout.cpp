@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     std::printf("measure_5000_ms: %.3f\n", large.measureMs);
     std::printf("concurrent_500_ms: %.3f\n", small.concurrentMs);
     std::printf("concurrent_5000_ms: %.3f\n", large.concurrentMs);
+    std::printf("target: <= 15\n");
     std::printf("ratio: %.3f\n",
                 (large.measureMs + large.concurrentMs) / (small.measureMs + small.concurrentMs));
     return 0;

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     }
     if (shown == 0)
         qFatal("nothing matched");
+    std::printf("target: <= 4\n");
     std::printf("ratio: %.2f\n", filterTotal / bareTotal);
     return 0;
 }

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         return 1;
     std::printf("four_cards_first_paint_ms: %.2f\n", fourCards);
     std::printf("no_cards_first_paint_ms: %.2f\n", noCards);
+    std::printf("target: <= 4\n");
     std::printf("ratio: %.2f\n", fourCards / noCards);
     return 0;
 }

@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     std::printf("two_sorts_10k_ms: %.2f\n", small.sorts);
     std::printf("reset_100k_ms: %.2f\n", large.reset);
     std::printf("two_sorts_100k_ms: %.2f\n", large.sorts);
+    std::printf("target: <= 13\n");
     std::printf("ratio: %.2f\n", large.reset / small.reset);
     return 0;
 }

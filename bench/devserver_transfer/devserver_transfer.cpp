@@ -125,7 +125,8 @@ int run() {
     std::printf("file: %.0f MB, server resident before: %.1f MB\n", kFileSize / mb, before / mb);
     std::printf("upload: peak growth %.1f MB\n", (uploadPeak - before) / mb);
     std::printf("download: peak growth %.1f MB\n", (downloadPeak - beforeDownload) / mb);
-    std::printf("ratio: %.4f (target <= 0.15)\n", double(growth) / double(kFileSize));
+    std::printf("target: <= 0.15\n");
+    std::printf("ratio: %.4f\n", double(growth) / double(kFileSize));
     return 0;
 }
 

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     std::printf("reachable_100000_ms: %.3f\n", large.reachable);
     std::printf("filter_10000_ms: %.3f\n", small.filter);
     std::printf("filter_100000_ms: %.3f\n", large.filter);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large.filter / small.filter);
     return 0;
 }

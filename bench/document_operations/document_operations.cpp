@@ -113,6 +113,7 @@ int run() {
     std::printf("one_call_ms: %.2f\n", one);
     std::printf("burst_%d_calls_ms: %.2f\n", kBurst, burst);
     std::printf("list_reloads: %d\n", documents.runs() - runsBefore);
+    std::printf("target: <= 2\n");
     std::printf("ratio: %.2f\n", one > 0 ? burst / one : 0.0);
     return 0;
 }

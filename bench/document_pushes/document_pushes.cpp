@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     std::printf("one_push_ms: %.3f\n", oneMs);
     std::printf("burst_%d_ms: %.3f\n", kBurst, burstMs);
     std::printf("burst_reloads: %d\n", burstReloads);
+    std::printf("target: <= 3\n");
     std::printf("ratio: %.2f\n", burstMs / oneMs);
     return 0;
 }

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         qFatal("no hit was kept");
     std::printf("page_5000_folders_ms: %.3f\n", small);
     std::printf("page_50000_folders_ms: %.3f\n", large);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

@@ -107,6 +107,7 @@ int run() {
     std::printf("download_ms: %lld\n", downloadMs);
     std::printf("upload_peak_growth_mb: %.1f\n", (uploadPeak - before) / mb);
     std::printf("download_peak_growth_mb: %.1f\n", (downloadPeak - beforeDownload) / mb);
+    std::printf("target: <= 0.1\n");
     std::printf("ratio: %.4f\n", double(growth) / double(kFileSize));
     return 0;
 }

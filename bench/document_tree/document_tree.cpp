@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     std::printf("build_1000_ms: %.3f\n", small);
     std::printf("build_10000_ms: %.3f\n", large);
     std::printf("add_folder_node_10000_ms: %.4f\n", add);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     std::printf("load_200_rooms_ms: %.3f\n", large.load);
     std::printf("overlay_20_rooms_ms: %.3f\n", small.overlay);
     std::printf("overlay_200_rooms_ms: %.3f\n", large.overlay);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", (large.load + large.overlay) / (small.load + small.overlay));
     return 0;
 }

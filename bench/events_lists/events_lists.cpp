@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     std::printf("stream_50000_ms: %.2f\n", large.stream);
     std::printf("push_5000_ms: %.4f\n", small.push);
     std::printf("push_50000_ms: %.4f\n", large.push);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large.push / small.push);
     return 0;
 }

@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
     const double large = measure(server, client, 50000);
     std::printf("startup_to_painted_week_5000_ms: %.2f\n", small);
     std::printf("startup_to_painted_week_50000_ms: %.2f\n", large);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

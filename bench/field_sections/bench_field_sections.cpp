@@ -90,6 +90,7 @@ int main(int argc, char* argv[]) {
     std::printf("arrange_300_ms: %.4f\n", large.arrange);
     std::printf("build_30_ms: %.3f\n", small.build);
     std::printf("build_300_ms: %.3f\n", large.build);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", small.build > 0 ? large.build / small.build : 0.0);
     return 0;
 }

@@ -96,6 +96,7 @@ int run() {
         std::printf("files_exported_%s: %d\n", label, f.exported);
         std::printf("peak_rss_growth_%s_kib: %lld\n", label, static_cast<long long>(f.peakGrowth / 1024));
     }
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", small.importMs > 0 ? large.importMs / small.importMs : 0.0);
     return 0;
 }

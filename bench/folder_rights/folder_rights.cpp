@@ -65,6 +65,7 @@ int main(int argc, char* argv[]) {
     const double large = microsPerRound(2000);
     std::printf("rows_200_us: %.1f\n", small);
     std::printf("rows_2000_us: %.1f\n", large);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     const double b = medianMicros(bare);
     std::printf("gateway_query_median_us: %.1f\n", g);
     std::printf("bare_unary_median_us: %.1f\n", b);
+    std::printf("target: <= 1.3\n");
     std::printf("ratio: %.3f\n", g / b);
     return 0;
 }

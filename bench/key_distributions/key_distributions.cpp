@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     std::printf("counts_5000_ms: %.4f\n", small.counts);
     std::printf("counts_50000_ms: %.4f\n", large.counts);
     std::printf("counts_ratio: %.2f\n", large.counts / small.counts);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large.collect / small.collect);
     return 0;
 }

@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     const double large = measure(50000);
     std::printf("typed_character_5000_ms: %.3f\n", small);
     std::printf("typed_character_50000_ms: %.3f\n", large);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

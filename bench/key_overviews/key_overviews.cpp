@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     const double large = measure(keys, distributions(50000));
     std::printf("summary_rows_5000_ms: %.3f\n", small);
     std::printf("summary_rows_50000_ms: %.3f\n", large);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

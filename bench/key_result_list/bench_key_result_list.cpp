@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     std::printf("card_widgets_50000: %d\n", large.viewChildren);
     std::printf("rss_5000_mib: %.1f\n", double(small.rss) / (1024.0 * 1024.0));
     std::printf("rss_50000_mib: %.1f\n", double(large.rss) / (1024.0 * 1024.0));
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large.all / small.all);
     return 0;
 }

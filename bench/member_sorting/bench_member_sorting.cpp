@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     std::cout << "person_sort_40000_ms: " << folded << "\n";
     std::cout << "plain_last_name_sort_40000_ms: " << plain << "\n";
     std::cout << "node_list_2000_groups_300_folders_ms: " << reporter.medians["BM_NodeList"] << "\n";
+    std::cout << "target: <= 4\n";
     std::cout << "ratio: " << (plain > 0 ? folded / plain : 0) << "\n";
     return 0;
 }

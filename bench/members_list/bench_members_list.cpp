@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
         std::printf("%s_first_screen_ms: %.2f\n", name, steps.paint);
         std::printf("%s_total_ms: %.2f\n", name, steps.total());
     }
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", small.total() > 0 ? large.total() / small.total() : 0.0);
     return 0;
 }

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     std::printf("forward_month_50000_ms: %.3f\n", large.forwardMs);
     std::printf("show_and_ten_months_5000_ms: %.3f\n", small.totalMs);
     std::printf("show_and_ten_months_50000_ms: %.3f\n", large.totalMs);
+    std::printf("target: <= 2\n");
     std::printf("ratio: %.3f\n", large.totalMs / small.totalMs);
     return 0;
 }

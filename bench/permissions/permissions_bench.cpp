@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
     std::printf("check_ns_per_call_10_actions: %.1f\n", small_ns);
     std::printf("check_ns_per_call_1000_actions: %.1f\n", large_ns);
     std::printf("linear_scan_ns_per_call_1000_actions: %.1f\n", linear_ns);
+    std::printf("target: <= 2\n");
     std::printf("ratio: %.3f\n", large_ns / small_ns);
     return 0;
 }

@@ -106,6 +106,7 @@ int main(int argc, char* argv[]) {
     std::printf("cells: %d\n", kCells);
     std::printf("first_build_ms: %.3f\n", build);
     std::printf("equal_rebuild_ms: %.3f\n", rebuild);
+    std::printf("target: <= 0.1\n");
     std::printf("ratio: %.4f\n", build > 0 ? rebuild / build : 0.0);
     return 0;
 }

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     const double change = median(switches);
     std::printf("first page show ms: %.2f\n", show);
     std::printf("member switch ms: %.2f\n", change);
+    std::printf("target: <= 0.5\n");
     std::printf("ratio: %.3f\n", change / show);
     return 0;
 }

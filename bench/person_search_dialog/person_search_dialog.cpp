@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     std::printf("hits: %d\n", kHits);
     std::printf("dialog_until_last_preview_ms: %.3f\n", dialogMs);
     std::printf("bare_household_queries_ms: %.3f\n", bareMs);
+    std::printf("target: <= 1.5\n");
     std::printf("ratio: %.2f\n", dialogMs / bareMs);
     return 0;
 }

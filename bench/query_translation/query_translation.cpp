@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         qFatal("not every filter was resolved (%lld)", static_cast<long long>(resolved));
     std::printf("lists_500_ms: %.3f\n", small);
     std::printf("lists_5000_ms: %.3f\n", large);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     std::printf("occurrences_per_round: %lld\n", static_cast<long long>(freshCount / kRounds));
     std::printf("series_this_year_ms: %.3f\n", freshMedian);
     std::printf("series_twenty_years_old_ms: %.3f\n", oldMedian);
+    std::printf("target: <= 2\n");
     std::printf("ratio: %.3f\n", oldMedian / freshMedian);
     return 0;
 }

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     std::printf("rows: %d\n", kRows);
     std::printf("tile_rows_ms: %.2f\n", tileMs);
     std::printf("plain_rows_ms: %.2f\n", plainMs);
+    std::printf("target: <= 3\n");
     std::printf("ratio: %.2f\n", plainMs > 0 ? tileMs / plainMs : 0.0);
     return 0;
 }

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
 
     std::printf("rows_4000_ms: %.2f\n", smallMs);
     std::printf("rows_40000_ms: %.2f\n", largeMs);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", smallMs > 0 ? largeMs / smallMs : 0.0);
     return 0;
 }

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     const double plainMs = median(plain);
     std::printf("search_field_ms: %.3f\n", typedMs);
     std::printf("bare_line_edit_ms: %.3f\n", plainMs);
+    std::printf("target: <= 3\n");
     std::printf("ratio: %.2f\n", typedMs / plainMs);
     return 0;
 }

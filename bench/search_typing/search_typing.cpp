@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     const double directMs = median(direct);
     std::printf("typed_query_ms: %.3f\n", typedMs);
     std::printf("direct_search_ms: %.3f\n", directMs);
+    std::printf("target: <= 1.5\n");
     std::printf("ratio: %.2f\n", typedMs / directMs);
     return 0;
 }

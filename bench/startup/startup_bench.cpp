@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
     std::printf("empty_window_rss_kib: %ld\n", median(emptyRss));
     std::printf("signin_page_rss_kib: %ld\n", median(signInRss));
     std::printf("empty_window_ratio: %.3f\n", signIn / empty);
+    std::printf("target: <= 1.5\n");
     std::printf("ratio: %.3f\n", signIn / text);
     return 0;
 }

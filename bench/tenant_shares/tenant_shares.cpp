@@ -113,6 +113,7 @@ int run() {
     std::printf("change_300_tenants_ms: %.2f\n", large.changeMs);
     const double total30 = small.loadMs + small.changeMs;
     const double total300 = large.loadMs + large.changeMs;
+    std::printf("target: <= 10\n");
     std::printf("ratio: %.2f\n", total30 > 0 ? total300 / total30 : 0.0);
     return 0;
 }

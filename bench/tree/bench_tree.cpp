@@ -204,6 +204,7 @@ int main(int argc, char** argv) {
         std::cout << entry.first << ": " << entry.second << '\n';
     const double small = reporter.value("initializeNodes/10000_ms");
     const double large = reporter.value("initializeNodes/100000_ms");
+    std::cout << "target: <= 13\n";
     std::cout << "ratio: " << (small > 0 ? large / small : 0) << std::endl;
     return 0;
 }

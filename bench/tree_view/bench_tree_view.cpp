@@ -1,10 +1,16 @@
-// The tree view over 100,000 nodes, every one expanded: a new tree shown
-// and painted (linear in the expanded rows, which the view lays out once),
-// one folder on screen collapsed or expanded, and every node checked at once
-// (linear in the nodes, with one repaint of the rows on screen).
+// The tree view over 10,000 and 100,000 nodes, every one expanded: a new
+// tree shown and painted (linear in the expanded rows, which the view lays
+// out once), one folder on screen collapsed or expanded, and every node
+// checked at once (linear in the nodes, with one repaint of the rows on
+// screen). Prints the medians in milliseconds and, last, "ratio:" of
+// showing the large tree to showing the small one.
 
+#include <cstdio>
+
+#include <QApplication>
 #include <QScrollBar>
-#include <QtTest>
+
+#include "support/bench_support.h"
 
 #include "shared/controls/tree/widgets/super_tree_view.h"
 
@@ -23,11 +29,11 @@ using View = SuperTreeView<NodeType>;
 
 namespace {
 
-// 10 tenants × 100 folders × 100 subfolders.
-QList<Node> bigTree() {
+// tenants × 100 folders × 100 subfolders.
+QList<Node> tree(int tenants) {
     QList<Node> nodes;
-    nodes.reserve(101010);
-    for (int t = 1; t <= 10; ++t) {
+    nodes.reserve(tenants * 10101);
+    for (int t = 1; t <= tenants; ++t) {
         nodes << Node({.id = t,
                        .title = QStringLiteral("Mandant %1").arg(t),
                        .type = NodeType::tenant,
@@ -51,52 +57,73 @@ QList<Node> bigTree() {
     return nodes;
 }
 
+constexpr int kRuns = 7;
+
+double showNewTree(int tenants) {
+    const QList<Node> nodes = tree(tenants);
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        Controller c;
+        View view({.controller = &c, .showCheckboxes = true});
+        view.resize(320, 800);
+        view.show();
+        const auto start = bench::Clock::now();
+        c.initializeNodes(nodes);
+        view.viewport()->grab();
+        runs.push_back(bench::millisSince(start));
+    }
+    return bench::median(runs);
+}
+
+double oneNodeChanged() {
+    Controller c;
+    c.initializeNodes(tree(10));
+    View view({.controller = &c});
+    view.resize(320, 800);
+    view.show();
+    view.viewport()->grab();
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = bench::Clock::now();
+        c.toggleExpanded(SuperNodeKey<NodeType>{1000, NodeType::folder});
+        view.viewport()->grab();
+        runs.push_back(bench::millisSince(start));
+    }
+    return bench::median(runs);
+}
+
+double everyNodeChecked() {
+    Controller c;
+    c.initializeNodes(tree(10));
+    View view({.controller = &c, .showCheckboxes = true});
+    view.resize(320, 800);
+    view.show();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    std::vector<double> runs;
+    bool on = false;
+    for (int i = 0; i < kRuns; ++i) {
+        on = !on;
+        const auto start = bench::Clock::now();
+        c.toggleCheckedAll(on);
+        view.viewport()->grab();
+        runs.push_back(bench::millisSince(start));
+    }
+    return bench::median(runs);
+}
+
 } // namespace
 
-class BenchTreeView : public QObject {
-    Q_OBJECT
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const double small = showNewTree(1);
+    const double large = showNewTree(10);
+    std::printf("show_10k_ms: %.2f\n", small);
+    std::printf("show_100k_ms: %.2f\n", large);
+    std::printf("toggle_one_100k_ms: %.3f\n", oneNodeChanged());
+    std::printf("check_all_100k_ms: %.2f\n", everyNodeChecked());
+    std::printf("target: <= 12\n");
+    std::printf("ratio: %.2f\n", small > 0 ? large / small : 0.0);
+    return 0;
+}
 
-private slots:
-    void showNewTree() {
-        const QList<Node> nodes = bigTree();
-        Controller c;
-        View view({.controller = &c, .showCheckboxes = true});
-        view.resize(320, 800);
-        view.show();
-        QBENCHMARK {
-            c.initializeNodes(nodes);
-            view.viewport()->grab();
-        }
-    }
-
-    void oneNodeChanged() {
-        Controller c;
-        c.initializeNodes(bigTree());
-        View view({.controller = &c});
-        view.resize(320, 800);
-        view.show();
-        view.viewport()->grab();
-        QBENCHMARK {
-            c.toggleExpanded(SuperNodeKey<NodeType>{1000, NodeType::folder});
-            view.viewport()->grab();
-        }
-    }
-
-    void everyNodeChecked() {
-        Controller c;
-        c.initializeNodes(bigTree());
-        View view({.controller = &c, .showCheckboxes = true});
-        view.resize(320, 800);
-        view.show();
-        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
-        bool on = false;
-        QBENCHMARK {
-            on = !on;
-            c.toggleCheckedAll(on);
-            view.viewport()->grab();
-        }
-    }
-};
-
-QTEST_MAIN(BenchTreeView)
 #include "bench_tree_view.moc"

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     std::printf("rows: %lld\n", static_cast<long long>(rows));
     std::printf("five_year_old_series_ms: %.3f\n", old);
     std::printf("new_series_ms: %.3f\n", fresh);
+    std::printf("target: <= 2\n");
     std::printf("ratio: %.3f\n", fresh > 0 ? old / fresh : 0.0);
     return 0;
 }

@@ -127,6 +127,7 @@ int run() {
     std::printf("file_mb: %lld\n", kFileSize / (1024 * 1024));
     std::printf("bare_download_ms: %lld\n", bareMs);
     std::printf("open_document_ms: %lld\n", openMs);
+    std::printf("target: <= 1.3\n");
     std::printf("ratio: %.3f\n", double(openMs) / double(std::max<qint64>(bareMs, 1)));
     return 0;
 }

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     std::printf("bare_hashing_ms: %lld\n", bareMs);
     std::printf("status_build_ms: %lld\n", statusMs);
     std::printf("longest_ui_stall_ms: %lld\n", longestStall);
+    std::printf("target: <= 1.3\n");
     std::printf("ratio: %.2f\n", bareMs > 0 ? double(statusMs) / double(bareMs) : 0.0);
     return 0;
 }

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     const double many = measure(200, rounds);
     std::printf("save_to_upload_20_watched_us: %.0f\n", few);
     std::printf("save_to_upload_200_watched_us: %.0f\n", many);
+    std::printf("target: <= 2\n");
     std::printf("ratio: %.2f\n", many / few);
     return 0;
 }

@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     std::printf("load_2000_ms: %.2f\n", small);
     std::printf("load_20000_ms: %.2f\n", large);
     std::printf("update_of_20000_ms: %.3f\n", median(updates));
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     const double large = tickMicros(20000);
     std::printf("tick_200_entries_us: %.2f\n", small);
     std::printf("tick_20000_entries_us: %.2f\n", large);
+    std::printf("target: <= 2\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }

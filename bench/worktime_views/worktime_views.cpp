@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     const double large = recomputeMs(15000);
     std::printf("recompute_1500_ms: %.2f\n", small);
     std::printf("recompute_15000_ms: %.2f\n", large);
+    std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;
 }
