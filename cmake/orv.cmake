@@ -121,6 +121,45 @@ function(orv_use_test_pch target)
   endif()
 endfunction()
 
+# Runs moc on a test's own files without AUTOMOC. AUTOMOC hands moc every
+# include folder of the target, the compiler's own among them, and moc then
+# reads the whole of Qt, gRPC and the C++ library behind each test file:
+# some ten seconds of CPU per test program, for output that needs none of
+# it (a test's classes use no macro of theirs for moc). A source that
+# includes "<name>.moc" gets it; a header with Q_OBJECT gets moc_<name>.cpp.
+function(_orv_test_moc target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  set(inputs)
+  set(outputs)
+  foreach(f IN LISTS ARGN)
+    get_filename_component(path ${f} ABSOLUTE)
+    get_filename_component(base ${f} NAME_WE)
+    file(STRINGS ${path} marks REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include \"${base}\\.moc\"")
+    if(NOT marks)
+      continue()
+    endif()
+    if(f MATCHES "\\.h$")
+      list(APPEND outputs ${dir}/moc_${base}.cpp)
+    elseif(marks MATCHES "#include \"${base}\\.moc\"")
+      list(APPEND outputs ${dir}/${base}.moc)
+    else()
+      # A source with classes of its own but no .moc include: AUTOMOC's case.
+      return()
+    endif()
+    list(APPEND inputs ${path})
+  endforeach()
+  foreach(path out IN ZIP_LISTS inputs outputs)
+    add_custom_command(OUTPUT ${out}
+      COMMAND Qt6::moc ${path} -o ${out}
+      DEPENDS ${path} Qt6::moc
+      COMMENT "moc ${path}" VERBATIM)
+  endforeach()
+  file(MAKE_DIRECTORY ${dir})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  target_include_directories(${target} PRIVATE ${dir})
+  target_sources(${target} PRIVATE ${outputs})
+endfunction()
+
 # orv_add_test(<name> SOURCES <...> LIBS <...> [GRPC])
 # One Qt Test executable registered with CTest, run on the offscreen
 # platform. GRPC as for orv_use_test_pch.
@@ -128,6 +167,7 @@ function(orv_add_test name)
   cmake_parse_arguments(A "GRPC" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE orv_test_base ${A_LIBS})
+  _orv_test_moc(${name} ${A_SOURCES})
   if(A_GRPC)
     orv_use_test_pch(${name} GRPC)
   else()
