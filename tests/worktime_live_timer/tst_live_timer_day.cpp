@@ -449,6 +449,8 @@ private slots:
     // user is asked for its end on its start day, and nothing is sent.
     void aTimerOfDaysAgoIsLeftToThePrompt() {
         DayFixture f;
+        // No week limit: only the day rule may stop this booking.
+        f.config({15, 7, 24.0, 0});
         const LiveTimerModel old = timerAt("2024-06-07T20:00:00", true);
         f.liveTimer().set(old);
         f.clock.setNow(utc("2024-06-10T12:00:00"));
