@@ -245,18 +245,19 @@ private slots:
             push = onValue;
             return std::make_unique<QObject>();
         };
-        slot.discardPreviousDayTimer = [&discarded](int tenantId, QObject* context, Callback<bool> done) {
+        slot.discardPreviousDayTimer = [&discarded](int tenantId, const ShellLiveTimer&, QObject* context,
+                                                    Callback<Status> done) {
             discarded << tenantId;
-            deliver(context, done, true);
+            deliver(context, done, Status::ok(Unit{}));
         };
         int opened = 0;
         Callback<std::optional<ForgottenClockOutResult>> answer;
-        ForgottenClockOutPrompt prompt(
-            slot, [&](AppInstant, QObject* context, Callback<std::optional<ForgottenClockOutResult>> done) {
-                ++opened;
-                QPointer<QObject> guard(context);
-                answer = [guard, done](std::optional<ForgottenClockOutResult> r) { deliver(guard, done, r); };
-            });
+        ForgottenClockOutPrompt prompt(slot, [&](const ForgottenClockOutAsk&, QObject* context,
+                                                 Callback<std::optional<ForgottenClockOutResult>> done) {
+            ++opened;
+            QPointer<QObject> guard(context);
+            answer = [guard, done](std::optional<ForgottenClockOutResult> r) { deliver(guard, done, r); };
+        });
         prompt.watch(3);
         QVERIFY(push);
         for (const std::optional<ShellLiveTimer>& timer : timers) {

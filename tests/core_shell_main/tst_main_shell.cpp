@@ -96,23 +96,23 @@ struct WorktimeStandIn {
         };
         hooks.liveTimer.startWatcher = [this](int tenantId) { started << tenantId; };
         hooks.liveTimer.stopWatcher = [this](int tenantId) { stopped << tenantId; };
-        hooks.liveTimer.showDialog = [this](QWidget*, AppInstant start, QObject* context,
+        hooks.liveTimer.showDialog = [this](QWidget*, const ForgottenClockOutAsk& ask, QObject* context,
                                             Callback<std::optional<ForgottenClockOutResult>> done) {
-            dialogs << start;
+            dialogs << ask.start;
             QPointer<QObject> guard(context);
             answerDialog = [guard, done](std::optional<ForgottenClockOutResult> r) {
                 deliver(guard, done, r);
             };
         };
-        hooks.liveTimer.discardPreviousDayTimer = [this](int tenantId, QObject* context,
-                                                         Callback<bool> done) {
+        hooks.liveTimer.discardPreviousDayTimer = [this](int tenantId, const ShellLiveTimer&,
+                                                         QObject* context, Callback<Status> done) {
             discarded << tenantId;
-            deliver(context, done, true);
+            deliver(context, done, Status::ok(Unit{}));
         };
         hooks.liveTimer.finishForgottenClockOut = [this](int tenantId, AppInstant end, QObject* context,
-                                                         Callback<bool> done) {
+                                                         Callback<Status> done) {
             clockedOut.append({tenantId, end});
-            deliver(context, done, true);
+            deliver(context, done, Status::ok(Unit{}));
         };
     }
 };

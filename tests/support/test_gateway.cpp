@@ -319,6 +319,14 @@ void TestGateway::Call::onRequest(bool ok) {
 
 void TestGateway::Call::startReplyLocked(Reply reply) {
     m_reply = std::move(reply);
+    if (m_kind != CallKind::Live && m_kind != CallKind::Logs) {
+        auto lost = m_gateway.m_loseAnswers.find(m_request.action());
+        if (lost != m_gateway.m_loseAnswers.end() && lost->second > 0) {
+            --lost->second;
+            // Chosen (and carried out) already; only the answer goes.
+            m_reply.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "test gateway: answer lost");
+        }
+    }
     if (m_finishStatus)
         return; // cancelled while the reply was being chosen
     if (m_reply.hold) {
@@ -625,6 +633,11 @@ void TestGateway::clearReplies() {
 void TestGateway::setResponder(Responder responder) {
     std::lock_guard lock(m_mutex);
     m_responder = std::move(responder);
+}
+
+void TestGateway::loseAnswerOnce(int action) {
+    std::lock_guard lock(m_mutex);
+    ++m_loseAnswers[action];
 }
 
 void TestGateway::setAnswerHeartbeats(bool on) {

@@ -163,6 +163,12 @@ public:
     using Responder = std::function<std::optional<Reply>(const RecordedRequest&)>;
     void setResponder(Responder responder);
 
+    // The next data call of the action is carried out as usual (its reply
+    // is chosen, so a responder applies it to its records) and then loses
+    // its answer: the client sees the call fail with UNAVAILABLE. Stands
+    // for a connection that drops after the server did its work.
+    void loseAnswerOnce(int action);
+
     // Answers every heartbeat that a client writes on a live call with a
     // heartbeat of the server.
     void setAnswerHeartbeats(bool on);
@@ -228,6 +234,7 @@ private:
     Slot m_logSlot;
     Slot m_liveSlot;
     Responder m_responder;
+    std::map<int, int> m_loseAnswers; // by action: how many more
     bool m_answerHeartbeats = false;
     bool m_shuttingDown = false;
     int m_nextCallId = 1;

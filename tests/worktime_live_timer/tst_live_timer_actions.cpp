@@ -137,6 +137,9 @@ private slots:
            "2024-10-27T00:00:00Z", "00:00:00", "02:00:00", 0, 3.0);
         ok("week limit reached exactly", "2024-06-12T06:00:00", "2024-06-12T07:30:00", 0,
            "2024-06-12T00:00:00Z", "08:00:00", "09:30:00", 0, 1.5, 15, 40);
+        // 0 is what the configuration holds when no limit is set.
+        ok("week limit 0 is no limit", "2024-06-12T06:00:00", "2024-06-12T14:00:00", 0,
+           "2024-06-12T00:00:00Z", "08:00:00", "16:00:00", 0, 8.0, 15, 0);
 
         fails("08:00 to 08:05: nothing bookable", "2024-06-10T06:00:00", "2024-06-10T06:05:00", 15,
               l.worktimeNoBookableAfterRounding(), false);
@@ -152,6 +155,15 @@ private slots:
         fails("not started", "", "2024-06-10T10:00:00", 15, l.worktimeLiveTimerNotStarted(), false);
         fails("week limit passed", "2024-06-12T06:00:00", "2024-06-12T07:45:00", 15,
               "Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.", false, false, 40);
+        fails("week limit passed in English", "2024-06-12T06:00:00", "2024-06-12T07:45:00", 15,
+              "The maximum number of hours per week cannot be exceeded.", false, true, 40);
+        // An entry never crosses midnight: the rest of a timer of an earlier
+        // day is the forgotten clock-out prompt's.
+        fails("the next morning", "2024-06-10T06:00:00", "2024-06-11T05:00:00", 15,
+              "Eine Erfassung endet am Tag ihres Starts. Wähle die tatsächliche Endzeit am Starttag.", false);
+        fails("00:10 the next day in English", "2024-06-10T18:00:00", "2024-06-10T22:10:00", 15,
+              "An entry ends on the day it started. Select the actual end time on the start day.", false,
+              true);
 
         QTest::newRow("paused without end: up to the break start")
             << "2024-06-10T06:00:00"
@@ -202,7 +214,19 @@ private slots:
         QCOMPARE(log.count(LogLevel::warning, "Keine OvTimeConfig gefunden."), interval == 0 ? 1 : 0);
         if (!failure.isEmpty()) {
             QVERIFY(!prepared.entry);
-            QCOMPARE(prepared.result, LiveTimerClockOutResult::failed(failure, retryable));
+            QCOMPARE(prepared.result.failureMessage, failure);
+            QCOMPARE(prepared.result.retryable, retryable);
+            QVERIFY(!prepared.result.success);
+            // Only the week limit hands the entry back, with its times, for
+            // the user to book by hand.
+            const bool byWeekLimit =
+                failure.contains(QStringLiteral("per week")) || failure.contains(QStringLiteral("pro Woche"));
+            QCOMPARE(prepared.result.editable.has_value(), byWeekLimit);
+            if (byWeekLimit) {
+                QCOMPARE(prepared.result.editable->workHours, 1.75);
+                QCOMPARE(prepared.result.editable->startTime, std::optional<AppDuration>(8h));
+                QCOMPARE(prepared.result.editable->comment, QStringLiteral("Sitzung"));
+            }
             return;
         }
         QFETCH(QString, date);
@@ -387,6 +411,121 @@ private slots:
         QCOMPARE(f.hours().state().first().workHours, 3.0);
     }
 
+    // The booked entry reads as the timer ran: its project, structure,
+    // segment and article by name, and its note as the comment.
+    void theEntryCarriesTheTimersProjectAndNote() {
+        Fixture f;
+        f.scope().read(projectsProvider, kTenant).set({{7, "Pfarrei St. Anna"}, {1, "Pfarrei Test"}});
+        f.scope().read(projectStructuresProvider, kTenant).set({{1, "Seelsorge", 1}, {3, "Andere", 7}});
+        f.scope().read(projectSegmentsProvider, kTenant).set({{1, "Besuche", 1}});
+        f.scope().read(projectArticlesProvider, kTenant).set({{2, "Hausbesuch", 1, 1, "produktiv", ""}});
+        f.select();
+        QVERIFY(f.start());
+        LiveTimerModel withNote = *f.liveTimer().state();
+        withNote.note = "Besuch Frau Meier";
+        f.liveTimer().set(withNote);
+        f.clock.advance(2h);
+        QCOMPARE(f.clockOut(), LiveTimerClockOutResult::ok());
+
+        worktime::ProtoFinalizeLiveTimerRequest request;
+        QVERIFY(!wire::unpackInto(
+            f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).front().command->data(), request));
+        const HourModel sent = WorktimeMapper::hoursToModel(request.hour_data());
+        const HourModel stored = f.hours().state().first();
+        for (const HourModel& e : {sent, stored}) {
+            QCOMPARE(e.projectName, QStringLiteral("Pfarrei Test"));
+            QCOMPARE(e.projectStructureName, QStringLiteral("Seelsorge"));
+            QCOMPARE(e.projectSegmentName, QStringLiteral("Besuche"));
+            QCOMPARE(e.projectArticleName, QStringLiteral("Hausbesuch"));
+            QCOMPARE(e.comment, QStringLiteral("Besuch Frau Meier"));
+            QCOMPARE(std::tuple(e.projectStructureId, e.projectSegmentId, e.projectArticleId),
+                     std::tuple(1, 1, 2));
+        }
+    }
+
+    // The connection drops after the server carried a timer command out:
+    // the client reads the timer and the hours again before anything else,
+    // so nothing the server did is sent a second time.
+    void aLostAnswerIsReadBackNotSentTwice_data() {
+        QTest::addColumn<int>("command"); // 0 clock-out, 1 start
+        QTest::addColumn<bool>("reloadFails");
+        QTest::newRow("clock-out") << 0 << false;
+        QTest::newRow("clock-out, the reload fails too") << 0 << true;
+        QTest::newRow("start") << 1 << false;
+        QTest::newRow("start, the reload fails too") << 1 << true;
+    }
+    void aLostAnswerIsReadBackNotSentTwice() {
+        QFETCH(int, command);
+        QFETCH(bool, reloadFails);
+        Fixture f;
+        std::atomic<int> failReloads{0};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            if (request.action() == communicator::WT_QUERY_LIVE_TIMER && failReloads > 0) {
+                --failReloads;
+                return Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Wartung");
+            }
+            return f.store.answer(request);
+        });
+        f.select();
+        if (command == 0) {
+            QVERIFY(f.start());
+            f.clock.advance(3h);
+        }
+        const int action =
+            command == 0 ? communicator::WT_COMMAND_FINALIZE_LIVE_TIMER : communicator::WT_COMMAND_LIVE_TIMER;
+        auto readBack = [&] {
+            bool timer = false, hours = false;
+            for (const RecordedRequest& r : f.life.gateway.requests()) {
+                timer |= r.query && r.action() == communicator::WT_QUERY_LIVE_TIMER;
+                hours |= r.query && r.action() == communicator::WT_QUERY_STREAM_HOUR_DATA;
+            }
+            return timer && (hours || reloadFails);
+        };
+        auto attempt = [&] { return command == 0 ? f.clockOut().success : f.start(); };
+
+        f.life.gateway.loseAnswerOnce(action);
+        failReloads = reloadFails ? 1 : 0;
+        f.life.gateway.clearRecords();
+        // Done, as far as the client can tell only when it could read back.
+        QCOMPARE(attempt(), !reloadFails);
+        QCOMPARE(f.commands(action).size(), size_t(1));
+        QVERIFY(readBack());
+
+        // The user tries again (a start only while the screen still shows
+        // no timer, that is when the read-back failed): the server has done
+        // it already, so nothing is sent; a read-back that failed comes
+        // first now.
+        failReloads = 0;
+        f.life.gateway.clearRecords();
+        if (command == 0 || reloadFails) {
+            QVERIFY(!attempt());
+            QVERIFY(f.commands(action).empty());
+            QCOMPARE(readBack(), reloadFails);
+        } else {
+            QVERIFY(f.live().state().value().startTimeUtc);
+        }
+
+        const int timers = f.store.withRecords(
+            [&](devserver::Records& r) { return int(r.all(kTenant, "live_timer").size()); });
+        if (command == 0) {
+            // Booked once, on the server and on screen; no timer left.
+            QCOMPARE(timers, 0);
+            QVERIFY(!f.liveTimer().state());
+            const int entries = f.store.withRecords(
+                [&](devserver::Records& r) { return int(r.all(kTenant, "hour").size()); });
+            QCOMPARE(f.hours().state().size(), entries);
+            int clocked = 0;
+            for (const HourModel& e : f.hours().state())
+                clocked += qFuzzyCompare(e.workHours, 3.0) ? 1 : 0;
+            QCOMPARE(clocked, 1);
+        } else {
+            // One timer on the server, and the client shows it.
+            QCOMPARE(timers, 1);
+            QVERIFY(f.liveTimer().state());
+            QVERIFY(f.liveTimer().state()->id != 0);
+        }
+    }
+
     void clockOutFailures_data() {
         QTest::addColumn<int>("kind"); // 0 no data, 1 refusal
         QTest::addColumn<QString>("message");
@@ -401,6 +540,13 @@ private slots:
         f.liveTimer().set(running);
         f.clock.setNow(utc("2024-06-10T09:00:00"));
         f.scripted = true;
+        // What the server holds when the client reads back after an answer
+        // it could not use: the timer, still running.
+        communicator::ProtoQuery timerAnswer;
+        timerAnswer.set_action(communicator::WT_QUERY_LIVE_TIMER);
+        *timerAnswer.mutable_data() = wire::pack(WorktimeMapper::liveTimerToProto(running));
+        f.life.gateway.reply(communicator::WT_QUERY_LIVE_TIMER, Reply::answer(timerAnswer));
+        f.life.gateway.reply(communicator::WT_QUERY_STREAM_HOUR_DATA, Reply::stream({}));
         if (kind == 0) {
             communicator::ProtoCommand empty;
             empty.set_action(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER);

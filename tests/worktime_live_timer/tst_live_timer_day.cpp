@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/messages/app_message_bus.h"
+#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/time/live_timer_day_policy.h"
 #include "live_timer_fixture.h"
 #include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
@@ -42,13 +43,29 @@ struct DayFixture : Fixture {
     bool call(void (LiveTimerActions::*op)(QObject*, Callback<bool>)) {
         return await<bool>([&](QObject* c, Callback<bool> d) { (actions().*op)(c, d); });
     }
-    bool rollover(const QDateTime& at) {
-        return await<bool>([&](QObject* c, Callback<bool> d) { actions().rolloverRunningTimerAt(at, c, d); });
+    LiveTimerRolloverOutcome rollover(const QDateTime& at) {
+        return await<LiveTimerRolloverOutcome>([&](QObject* c, Callback<LiveTimerRolloverOutcome> d) {
+            actions().rolloverRunningTimerAt(at, c, d);
+        });
     }
-    bool finishAt(const QDateTime& end) {
+    LiveTimerClockOutResult finishAt(const QDateTime& end) {
+        return await<LiveTimerClockOutResult>([&](QObject* c, Callback<LiveTimerClockOutResult> d) {
+            actions().finishForgottenClockOut(end, c, d);
+        });
+    }
+    bool discard(int timerId, const QDateTime& start) {
         return await<bool>(
-            [&](QObject* c, Callback<bool> d) { actions().finishForgottenClockOut(end, c, d); });
+            [&](QObject* c, Callback<bool> d) { actions().discardPreviousDayTimer(timerId, start, c, d); });
     }
+    // How often the forgotten clock-out prompt was asked for.
+    int promptRequests() const { return *m_prompts; }
+
+    std::shared_ptr<int> m_prompts = [this] {
+        auto count = std::make_shared<int>(0);
+        QObject::connect(&scope().read(forgottenClockOutRequestsProvider),
+                         &ForgottenClockOutRequests::requested, &context, [count](int) { ++*count; });
+        return count;
+    }();
     // A timer the server knows: started at start, paused after work, with
     // the clock then at now.
     void pausedOnServer(const QDateTime& start, AppDuration work, const QDateTime& now) {
@@ -118,26 +135,38 @@ private slots:
         QTest::addColumn<int>("interval"); // 0: no configuration
         QTest::addColumn<int>("weekLimit");
         QTest::addColumn<bool>("sent");
+        QTest::addColumn<int>("outcome");  // LiveTimerRolloverOutcome
         QTest::addColumn<double>("hours"); // below 0: no entry
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("error");
         const AppLocalizations& l = AppLocalizations::german();
+        const int rolled = int(LiveTimerRolloverOutcome::rolledOver);
+        const int retry = int(LiveTimerRolloverOutcome::retryLater);
+        const int ask = int(LiveTimerRolloverOutcome::askUser);
         QTest::newRow("08:00 with 30 min break")
-            << "2024-06-10T06:00:00" << 30 << "2024-06-10T22:00:00" << 15 << 50 << true << 15.5
+            << "2024-06-10T06:00:00" << 30 << "2024-06-10T22:00:00" << 15 << 50 << true << rolled << 15.5
             << l.worktimePreviousDayAutoCompleted() << QString();
         QTest::newRow("restarted at 00:00 on 31 March")
-            << "2024-03-30T23:00:00" << 0 << "2024-03-31T22:00:00" << 15 << 50 << true << 23.0
+            << "2024-03-30T23:00:00" << 0 << "2024-03-31T22:00:00" << 15 << 50 << true << rolled << 23.0
             << l.worktimePreviousDayAutoCompleted() << QString();
         QTest::newRow("restarted at 00:00 on 27 October")
-            << "2024-10-26T22:00:00" << 0 << "2024-10-27T23:00:00" << 15 << 50 << true << 25.0
+            << "2024-10-26T22:00:00" << 0 << "2024-10-27T23:00:00" << 15 << 50 << true << rolled << 25.0
             << l.worktimePreviousDayAutoCompleted() << QString();
-        QTest::newRow("started 23:55") << "2024-06-10T21:55:00" << 0 << "2024-06-10T22:00:00" << 15 << 50
-                                       << true << -1.0 << l.worktimeDayRolloverNoBookableTime() << QString();
+        QTest::newRow("started 23:55")
+            << "2024-06-10T21:55:00" << 0 << "2024-06-10T22:00:00" << 15 << 50 << true << rolled << -1.0
+            << l.worktimeDayRolloverNoBookableTime() << QString();
         QTest::newRow("no configuration") << "2024-06-10T06:00:00" << 0 << "2024-06-10T22:00:00" << 0 << 50
-                                          << false << -1.0 << QString() << QString();
+                                          << false << retry << -1.0 << QString() << QString();
         QTest::newRow("week limit exceeded")
-            << "2024-06-10T06:00:00" << 0 << "2024-06-10T22:00:00" << 15 << 10 << false << -1.0 << QString()
-            << "Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.";
+            << "2024-06-10T06:00:00" << 0 << "2024-06-10T22:00:00" << 15 << 10 << false << ask << -1.0
+            << QString() << "Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.";
+        // Begun the day before the day that ends: never one entry of more
+        // than a day; the user is asked for its end.
+        QTest::newRow("started two days before") << "2024-06-09T06:00:00" << 0 << "2024-06-10T22:00:00" << 15
+                                                 << 50 << false << ask << -1.0 << QString() << QString();
+        QTest::newRow("started three days before")
+            << "2024-06-07T20:00:00" << 0 << "2024-06-10T22:00:00" << 15 << 0 << false << ask << -1.0
+            << QString() << QString();
     }
     void rollover() {
         QFETCH(QString, start);
@@ -146,6 +175,7 @@ private slots:
         QFETCH(int, interval);
         QFETCH(int, weekLimit);
         QFETCH(bool, sent);
+        QFETCH(int, outcome);
         QFETCH(double, hours);
         QFETCH(QString, message);
         QFETCH(QString, error);
@@ -159,7 +189,7 @@ private slots:
         f.liveTimer().set(running);
         f.clock.setNow(utc(at).addMSecs(200));
 
-        QCOMPARE(f.rollover(utc(at)), sent);
+        QCOMPARE(int(f.rollover(utc(at))), outcome);
         QCOMPARE(f.lastError(), error);
         if (!sent) {
             QVERIFY(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).empty());
@@ -196,7 +226,7 @@ private slots:
         DayFixture f;
         f.liveTimer().set(timerAt("2024-06-10T06:00:00", true));
         f.clock.setNow(utc("2024-06-10T22:00:00.200"));
-        QVERIFY(f.rollover(utc("2024-06-10T22:00:00")));
+        QCOMPARE(f.rollover(utc("2024-06-10T22:00:00")), LiveTimerRolloverOutcome::rolledOver);
         const HourModel entry = WorktimeMapper::hoursToModel(f.sentRollover().completed_hour());
         QCOMPARE(entry.date.dateTime(), utc("2024-06-10T00:00:00"));
         QCOMPARE(entry.startTime, hms(8, 0));
@@ -281,7 +311,10 @@ private slots:
         if (!running)
             QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().pause(c, d); }));
         f.clock.setNow(utc("2024-06-11T07:00:00"));
-        QCOMPARE(f.finishAt(utc(end)), booked);
+        const LiveTimerClockOutResult result = f.finishAt(utc(end));
+        QCOMPARE(result.success, booked);
+        if (!booked)
+            QVERIFY(!result.failureMessage.isEmpty());
         QCOMPARE(f.lastError(), error);
         QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(booked ? 1 : 0));
         if (booked) {
@@ -297,7 +330,7 @@ private slots:
         f.select();
         QVERIFY(f.start());
         f.clock.setNow(utc("2024-06-11T07:00:00"));
-        QVERIFY(f.call(&LiveTimerActions::discardPreviousDayTimer));
+        QVERIFY(f.discard(f.liveTimer().state()->id, f.liveTimer().state()->startTimeUtc));
         QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).back().command->operation(),
                  communicator::CRUD_DELETE);
         QVERIFY(!f.liveTimer().state());
@@ -324,7 +357,9 @@ private slots:
         QVERIFY(f.life.gateway.waitForHeld(1));
         QVERIFY(c.isBusy());
         midnight();
-        QCOMPARE(f.armed->armed, 2); // the skipped one armed the next midnight at once
+        // The one that found the first busy is not lost: it is tried again.
+        QCOMPARE(f.armed->armed, 2);
+        QCOMPARE(f.armed->delay, std::optional(std::chrono::milliseconds(30s)));
         hold = false;
         QCOMPARE(f.life.gateway.releaseHeld(), 1);
         QTRY_VERIFY(!c.isBusy());
@@ -333,23 +368,153 @@ private slots:
         QCOMPARE(f.liveTimer().state()->startTimeUtc, utc("2024-06-10T22:00:00"));
     }
 
-    void failedHandlingArmsTheNextMidnight() {
+    // A midnight that cannot roll the timer over is tried again after 30 s,
+    // 2 min and 8 min; when the last try fails too, the user is asked for
+    // the day's end, and the next midnight is armed.
+    void aFailedMidnightIsRetriedThenAsked_data() {
+        QTest::addColumn<int>(
+            "kind"); // 0 the server refuses, 1 another command holds the timer, 2 no configuration
+        QTest::addColumn<int>("failures"); // of the four tries
+        for (int kind : {0, 1, 2}) {
+            const QByteArray name = kind == 0 ? "refused" : kind == 1 ? "timer held" : "no configuration";
+            QTest::newRow(name + ", then carried out") << kind << 1;
+            QTest::newRow(name + " three times, then carried out") << kind << 3;
+            QTest::newRow(name + " every time") << kind << 4;
+        }
+    }
+    void aFailedMidnightIsRetriedThenAsked() {
+        QFETCH(int, kind);
+        QFETCH(int, failures);
         DayFixture f;
         const LiveTimerModel running = timerAt("2024-06-10T06:00:00", true);
         f.liveTimer().set(running);
         f.clock.setNow(utc("2024-06-10T12:00:00"));
         LiveTimerLifecycleCoordinator& c = f.coordinator();
-        f.scripted = true;
-        f.life.gateway.replyOnce(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER,
-                                 Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Periode gesperrt"));
+        std::optional<LiveTimerCommandLock> held;
+        auto failNext = [&] {
+            if (kind == 0) {
+                f.scripted = true;
+                f.life.gateway.replyOnce(
+                    communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER,
+                    Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Periode gesperrt"));
+            } else if (kind == 1) {
+                if (!held)
+                    held = f.actions().tryLock();
+                QVERIFY(held);
+            } else {
+                f.scope().read(worktimeConfigProvider, kTenant).clear();
+            }
+        };
+        auto heal = [&] {
+            f.scripted = false;
+            held.reset();
+            f.config({15, 7, 24.0, 50});
+        };
+        const std::chrono::milliseconds waits[] = {30s, 2min, 8min};
         f.clock.setNow(utc("2024-06-10T22:00:00.200"));
-        QVERIFY(f.armed->trigger());
-        QTRY_COMPARE(f.armed->armed, 2);
-        QVERIFY(!c.isBusy());
-        QCOMPARE(f.lastError(), QString("Periode gesperrt"));
-        QCOMPARE(f.liveTimer().state(), std::optional(running));
-        // Armed from the failed handling's time for the midnight after.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (attempt < failures)
+                failNext();
+            else
+                heal();
+            const int armed = f.armed->armed;
+            QVERIFY(f.armed->trigger());
+            QTRY_VERIFY(f.armed->armed > armed);
+            QVERIFY(!c.isBusy());
+            if (attempt < failures && attempt < 3) {
+                QCOMPARE(f.armed->delay, std::optional(waits[attempt]));
+                QCOMPARE(f.liveTimer().state(), std::optional(running));
+                QCOMPARE(f.promptRequests(), 0);
+                continue;
+            }
+            break;
+        }
+        heal();
+        // The next midnight is armed in either case.
         QCOMPARE(f.armed->delay, std::optional(std::chrono::milliseconds(24 * 3600'000)));
+        if (failures == 4) {
+            QCOMPARE(f.promptRequests(), 1);
+            QCOMPARE(f.liveTimer().state(), std::optional(running));
+            QVERIFY(f.hours().state().isEmpty());
+            return;
+        }
+        QCOMPARE(f.promptRequests(), 0);
+        QCOMPARE(f.liveTimer().state()->startTimeUtc, utc("2024-06-10T22:00:00"));
+        QCOMPARE(f.hours().state().size(), 1);
+        QCOMPARE(f.hours().state().first().workHours, 16.0);
+        QCOMPARE(f.lastMessage(), AppLocalizations::german().worktimePreviousDayAutoCompleted());
+    }
+
+    // A timer begun before the day that ends is not booked at midnight: the
+    // user is asked for its end on its start day, and nothing is sent.
+    void aTimerOfDaysAgoIsLeftToThePrompt() {
+        DayFixture f;
+        // No week limit: only the day rule may stop this booking.
+        f.config({15, 7, 24.0, 0});
+        const LiveTimerModel old = timerAt("2024-06-07T20:00:00", true);
+        f.liveTimer().set(old);
+        f.clock.setNow(utc("2024-06-10T12:00:00"));
+        f.coordinator();
+        f.clock.setNow(utc("2024-06-10T22:00:00.200"));
+        const int armed = f.armed->armed;
+        QVERIFY(f.armed->trigger());
+        QTRY_VERIFY(f.armed->armed > armed);
+        QCOMPARE(f.promptRequests(), 1);
+        QVERIFY(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).empty());
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        QCOMPARE(f.liveTimer().state(), std::optional(old));
+        QCOMPARE(f.armed->delay, std::optional(std::chrono::milliseconds(24 * 3600'000)));
+    }
+
+    // The rollover's answer is lost after the server booked the day and
+    // restarted the timer: the client reads both back and counts the day
+    // once; the next try finds nothing left to do.
+    void aLostRolloverAnswerIsReadBack() {
+        DayFixture f;
+        f.clock.setNow(utc("2024-06-10T06:00:00"));
+        f.select();
+        QVERIFY(f.start());
+        f.clock.setNow(utc("2024-06-10T22:00:00.200"));
+        f.life.gateway.loseAnswerOnce(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER);
+        QCOMPARE(f.rollover(utc("2024-06-10T22:00:00")), LiveTimerRolloverOutcome::rolledOver);
+        QCOMPARE(f.liveTimer().state()->startTimeUtc, utc("2024-06-10T22:00:00"));
+        QCOMPARE(f.hours().state().size(), 1);
+        QCOMPARE(f.hours().state().first().workHours, 16.0);
+        QCOMPARE(f.rollover(utc("2024-06-10T22:00:00")), LiveTimerRolloverOutcome::nothingToDo);
+        QCOMPARE(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).size(), size_t(1));
+        const int entries =
+            f.store.withRecords([&](devserver::Records& r) { return int(r.all(kTenant, "hour").size()); });
+        QCOMPARE(entries, 1);
+    }
+
+    // The prompt's discard deletes the timer it was opened for; after a
+    // rollover made today's timer meanwhile, that one stays.
+    void discardOnlyThePromptsTimer_data() {
+        QTest::addColumn<bool>("rolledOver");
+        QTest::newRow("still the prompt's timer") << false;
+        QTest::newRow("rolled over meanwhile") << true;
+    }
+    void discardOnlyThePromptsTimer() {
+        QFETCH(bool, rolledOver);
+        DayFixture f;
+        f.clock.setNow(utc("2024-06-10T06:00:00"));
+        f.select();
+        QVERIFY(f.start());
+        const LiveTimerModel prompted = *f.liveTimer().state();
+        f.clock.setNow(utc("2024-06-10T22:00:00.200"));
+        if (rolledOver)
+            QCOMPARE(f.rollover(utc("2024-06-10T22:00:00")), LiveTimerRolloverOutcome::rolledOver);
+        const std::optional<LiveTimerModel> before = f.liveTimer().state();
+        f.clock.setNow(utc("2024-06-11T07:00:00"));
+        QCOMPARE(f.discard(prompted.id, prompted.startTimeUtc), !rolledOver);
+        bool deleteSent = false;
+        for (const RecordedRequest& r : f.commands(communicator::WT_COMMAND_LIVE_TIMER))
+            deleteSent |= r.command->operation() == communicator::CRUD_DELETE;
+        QCOMPARE(deleteSent, !rolledOver);
+        if (rolledOver)
+            QCOMPARE(f.liveTimer().state(), before);
+        else
+            QVERIFY(!f.liveTimer().state());
     }
 
     void realTimerSendsTheRolloverAtMidnight() {

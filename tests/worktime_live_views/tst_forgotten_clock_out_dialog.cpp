@@ -5,8 +5,10 @@
 #include "core/time/app_time.h"
 #include "live_views_fixture.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
+#include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/worktime_registration.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
+#include "shared/dialogs/save_failed_decision.h"
 #include "support/foreign_zone.h"
 #include "support/screenshot.h"
 #include "support/ui_test_context.h"
@@ -34,7 +36,7 @@ struct OpenDialog {
     std::optional<std::optional<ForgottenClockOutResult>> answer;
 
     explicit OpenDialog(AppInstant start) {
-        showForgottenClockOutDialog(host.window.get(), start, &context,
+        showForgottenClockOutDialog(host.window.get(), {.start = start}, &context,
                                     [this](std::optional<ForgottenClockOutResult> r) { answer = r; });
     }
     AppDialog* dialog() const { return host.dialog(); }
@@ -113,14 +115,163 @@ private slots:
         QCOMPARE((*d.answer)->endUtc->toDateTime().toUTC(), QDateTime::fromString(endUtc, Qt::ISODate));
     }
 
-    void discardAnswersWithoutEnd() {
+    // Discarding loses the clocked time: it is asked once more, and only a
+    // yes answers discard.
+    void discardIsConfirmedFirst() {
         OpenDialog d(zurich("2024-06-10 08:00:00"));
+        AppDialog* prompt = d.dialog();
         QCOMPARE(d.discard()->text(), QStringLiteral("Erfassung verwerfen"));
         QCOMPARE(d.confirm()->text(), QStringLiteral("Ausstempeln vergessen"));
+        auto confirmation = [&]() -> AppDialog* {
+            for (AppDialog* open : d.host.dialogs())
+                if (titleOf(open) == SaveFailedConfirmTexts::title())
+                    return open;
+            return nullptr;
+        };
         QTest::mouseClick(d.discard(), Qt::LeftButton);
+        QTRY_VERIFY(confirmation());
+        QVERIFY(!d.answer);
+        QTest::mouseClick(buttonOf(confirmation(), SaveFailedConfirmTexts::cancelLabel()), Qt::LeftButton);
+        QTRY_VERIFY(!confirmation());
+        QCoreApplication::processEvents();
+        QVERIFY(!d.answer);
+        QVERIFY(d.host.dialogs().contains(prompt));
+
+        QTest::mouseClick(d.discard(), Qt::LeftButton);
+        QTRY_VERIFY(confirmation());
+        QTest::mouseClick(buttonOf(confirmation(), SaveFailedConfirmTexts::confirmLabel()), Qt::LeftButton);
         QTRY_VERIFY(d.answer.has_value());
         QCOMPARE((*d.answer)->decision, ForgottenClockOutDecision::discard);
         QVERIFY(!(*d.answer)->endUtc);
+    }
+
+    // An answer that cannot be booked keeps the prompt: it asks again on
+    // the end chosen, with the reason in the user's language, until the
+    // timer is booked or discarded.
+    void aFailedAnswerAsksAgainWithTheReason_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("cause"); // 0 nothing after rounding, 1 week limit, 2 no configuration
+        QTest::addColumn<QTime>("end");
+        QTest::addColumn<QString>("reason");
+        const AppLocalizations& de = AppLocalizations::german();
+        const AppLocalizations& en = AppLocalizations::of(AppLanguage::en);
+        QTest::newRow("nothing after rounding")
+            << int(AppLanguage::de) << 0 << QTime(8, 5) << de.worktimeNoBookableAfterRounding();
+        QTest::newRow("nothing after rounding, English")
+            << int(AppLanguage::en) << 0 << QTime(8, 5) << en.worktimeNoBookableAfterRounding();
+        QTest::newRow("week limit")
+            << int(AppLanguage::de) << 1 << QTime(12, 0)
+            << "Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.";
+        QTest::newRow("week limit, English") << int(AppLanguage::en) << 1 << QTime(12, 0)
+                                             << "The maximum number of hours per week cannot be exceeded.";
+        QTest::newRow("no configuration")
+            << int(AppLanguage::de) << 2 << QTime(12, 0) << de.worktimeConfigLoadFailed();
+        QTest::newRow("no configuration, English")
+            << int(AppLanguage::en) << 2 << QTime(12, 0) << en.worktimeConfigLoadFailed();
+    }
+    void aFailedAnswerAsksAgainWithTheReason() {
+        QFETCH(int, language);
+        QFETCH(int, cause);
+        QFETCH(QTime, end);
+        QFETCH(QString, reason);
+        Fixture f({1}, [](Fixture& fx, AppScope&) {
+            fx.store.withRecords([](devserver::Records& r) {
+                worktime::ProtoLiveTimer t =
+                    WorktimeMapper::liveTimerToProto(timerAt("2023-11-13T07:00:00", true));
+                t.set_id(0);
+                r.insert(kTenant, "live_timer", t);
+            });
+        });
+        QVERIFY(f.live().state().value().startTimeUtc);
+        f.scope().read(appLocaleProvider).set(AppLanguage(language));
+        if (cause == 1)
+            f.config({15, 7, 24.0, 2});
+        else if (cause == 2)
+            f.scope().read(worktimeConfigProvider, kTenant).clear();
+        registerWorktimeModule(f.scope());
+        const ShellHooks::LiveTimerSlot& slot = f.scope().read(shellHooksProvider).liveTimer;
+        Window host;
+        ForgottenClockOutPrompt prompt(
+            slot,
+            [&](const ForgottenClockOutAsk& ask, QObject* context,
+                Callback<std::optional<ForgottenClockOutResult>> done) {
+                slot.showDialog(host.window.get(), ask, context, std::move(done));
+            },
+            &f.scope().read(forgottenClockOutRequestsProvider));
+        prompt.watch(kTenant);
+        QTRY_VERIFY(host.dialog());
+        f.clock.setNow(utc("2023-11-14T08:00:00"));
+        AppDialog* first = host.dialog();
+        first->findChild<ForgottenClockOutBody*>()->setSelectedTime(end);
+        QTest::mouseClick(first->findChild<QPushButton*>("forgottenClockOutConfirm"), Qt::LeftButton);
+
+        auto shownAgain = [&]() -> ForgottenClockOutBody* {
+            AppDialog* open = host.dialog();
+            auto* body = open ? open->findChild<ForgottenClockOutBody*>() : nullptr;
+            return body && body->errorText() ? body : nullptr;
+        };
+        QTRY_VERIFY(shownAgain());
+        ForgottenClockOutBody* again = shownAgain();
+        QCOMPARE(again->errorText(), std::optional<QString>(reason));
+        QCOMPARE(again->selectedTime(), end);
+        QVERIFY(prompt.isOpen());
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        QVERIFY(f.liveTimer().state());
+        QCoreApplication::processEvents();
+        keepScreenshot(host.window->grab().toImage(), language == int(AppLanguage::en)
+                                                          ? "forgotten_clock_out_again_en.png"
+                                                          : "forgotten_clock_out_again_de.png");
+
+        // Once the cause is gone, the same prompt books the day.
+        f.config({15, 7, 24.0, 50});
+        again->setSelectedTime(QTime(10, 0));
+        QTest::mouseClick(host.dialog()->findChild<QPushButton*>("forgottenClockOutConfirm"), Qt::LeftButton);
+        QTRY_COMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(1));
+        QTRY_VERIFY(!f.liveTimer().state());
+        QTRY_VERIFY(!prompt.isOpen());
+        QVERIFY(host.dialogs().isEmpty());
+    }
+
+    // "Ausstempeln" on a timer from an earlier day books nothing: it asks
+    // for the end through the prompt, on the start day.
+    void clockOutOfAnEarlierDayOpensThePrompt() {
+        Fixture f({1}, [](Fixture& fx, AppScope&) {
+            fx.store.withRecords([](devserver::Records& r) {
+                worktime::ProtoLiveTimer t =
+                    WorktimeMapper::liveTimerToProto(timerAt("2023-11-11T07:00:00", true));
+                t.set_id(0);
+                r.insert(kTenant, "live_timer", t);
+            });
+        });
+        f.clock.setNow(utc("2023-11-14T08:00:00"));
+        registerWorktimeModule(f.scope());
+        const ShellHooks::LiveTimerSlot& slot = f.scope().read(shellHooksProvider).liveTimer;
+        Window host;
+        int opened = 0;
+        ForgottenClockOutPrompt prompt(
+            slot,
+            [&](const ForgottenClockOutAsk& ask, QObject* context,
+                Callback<std::optional<ForgottenClockOutResult>> done) {
+                ++opened;
+                slot.showDialog(host.window.get(), ask, context, std::move(done));
+            },
+            &f.scope().read(forgottenClockOutRequestsProvider));
+        prompt.watch(kTenant);
+        QTRY_COMPARE(opened, 1);
+        // Say the first prompt went away unanswered (the window it stood on
+        // closed): the controls raise it again instead of booking.
+        host.dialog()->done(AppDialog::Rejected);
+        QTRY_VERIFY(!prompt.isOpen());
+        auto* controls = new WorktimeLiveControls(f.scope(), kTenant, false, {}, host.window.get());
+        controls->show();
+        QTRY_VERIFY(controls->stopButton()->isEnabled());
+        QTest::mouseClick(controls->stopButton(), Qt::LeftButton);
+        QTRY_COMPARE(opened, 2);
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        QVERIFY(!controls->isBusy());
+        auto* body = host.dialog()->findChild<ForgottenClockOutBody*>();
+        // The end is chosen on the start day, three days ago.
+        QCOMPARE(body->selectedTime(), QTime(16, 0));
     }
 
     void aClickOutsideLeavesItOpen() {
@@ -152,9 +303,9 @@ private slots:
         const ShellHooks::LiveTimerSlot& slot = f.scope().read(shellHooksProvider).liveTimer;
         QVERIFY(slot.showDialog);
         Window host;
-        ForgottenClockOutPrompt prompt(slot, [&](AppInstant start, QObject* context,
+        ForgottenClockOutPrompt prompt(slot, [&](const ForgottenClockOutAsk& ask, QObject* context,
                                                  Callback<std::optional<ForgottenClockOutResult>> done) {
-            slot.showDialog(host.window.get(), start, context, std::move(done));
+            slot.showDialog(host.window.get(), ask, context, std::move(done));
         });
         prompt.watch(kTenant);
         QTRY_VERIFY(host.dialog());

@@ -1,7 +1,10 @@
 #include <QPushButton>
 
+#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "live_views_fixture.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "modules/worktime/presentation/work_input/worktime_input_content.h"
+#include "modules/worktime/providers/input/worktime_input.h"
 #include "shared/dialogs/save_failed_decision.h"
 
 using namespace orv;
@@ -208,6 +211,77 @@ private slots:
         QTRY_COMPARE(c.clockedOut, 1);
         const auto sent = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
         QCOMPARE(sent.back().command->operation(), communicator::CRUD_DELETE);
+        QVERIFY(!f.live().state().value().startTimeUtc);
+        QVERIFY(!c.controls->isBusy());
+    }
+
+    // A timer from an earlier day is not booked from here (it would end on
+    // another day): the forgotten clock-out prompt is asked for instead.
+    void earlierDayTimerAsksForThePrompt() {
+        Fixture f;
+        f.setTimer(timerAt("2024-06-07T20:00:00", true));
+        int asked = 0;
+        QObject::connect(&f.scope().read(forgottenClockOutRequestsProvider),
+                         &ForgottenClockOutRequests::requested, &f.context,
+                         [&asked](int tenant) { asked += tenant == kTenant ? 1 : 100; });
+        Controls c(f, false);
+        QVERIFY(c.stop()->isEnabled());
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QTest::qWait(20);
+        QCOMPARE(finalizeCount(f), 0);
+        QVERIFY(!c.controls->isBusy());
+        QVERIFY(c.host.dialogs().isEmpty());
+    }
+
+    // Over the week limit the clocked time is not lost: the entry opens
+    // with the timer's times for the user to book; the rules check what is
+    // booked, and once it is, the timer goes.
+    void weekLimitOpensTheEntryToBookByHand() {
+        Fixture f;
+        f.life.auth.clock.setNow(utc("2024-06-10T09:00:00"));
+        f.scope().read(projectsProvider, kTenant).set({{1, "Pfarrei Test"}});
+        f.scope().read(projectStructuresProvider, kTenant).set({{1, "Mitarbeitende", 1}});
+        f.scope().read(projectSegmentsProvider, kTenant).set({{1, "Allgemein", 1}});
+        f.scope().read(projectArticlesProvider, kTenant).set({{2, "Verwaltung", 1, 1, "produktiv", ""}});
+        f.config({15, 7, 10.0, 2});
+        startOnGateway(f);
+        Controls c(f, true);
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTRY_VERIFY(c.host.dialog());
+        AppDialog* dialog = c.host.dialog();
+        QCOMPARE(dialog->objectName(), QStringLiteral("worktimeLiveBookByHand"));
+        QCOMPARE(f.errors().state()->message,
+                 QStringLiteral("Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden."));
+        QVERIFY(c.controls->isBusy());
+        auto* content = dialog->findChild<WorktimeInputContent*>();
+        QVERIFY(content);
+        WorktimeInput& input = f.scope().read(worktimeInputProvider, kTenant);
+        QTRY_VERIFY(input.state().hasValue() && content->saveButton());
+        const WorktimeInputState shown = input.state().value();
+        QCOMPARE(shown.selectedProjectArticle->id, 2);
+        QCOMPARE(shown.startTime, (TimeOfDay{8, 0}));
+        QCOMPARE(shown.endTime, (TimeOfDay{11, 0}));
+        QCOMPARE(shown.totalHours, (TimeOfDay{3, 0}));
+        QCOMPARE(shown.hourDataId, 0);
+        QCOMPARE(finalizeCount(f), 0);
+
+        // Three hours pass the limit here too; two are booked.
+        QTest::mouseClick(content->saveButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(f.commands(communicator::WT_COMMAND_HOUR_DATA).empty());
+        input.selectedTotalHours(TimeOfDay{2, 0});
+        if (shown.uiHelperTimeSpacewithBreak)
+            input.selectedEndTime(TimeOfDay{10, 0});
+        QTest::mouseClick(content->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(c.clockedOut, 1);
+        const auto booked = f.commands(communicator::WT_COMMAND_HOUR_DATA);
+        QCOMPARE(booked.size(), size_t(1));
+        worktime::ProtoHourData hour;
+        QVERIFY(!wire::unpackInto(booked.front().command->data(), hour));
+        QCOMPARE(hour.work_hours(), 2.0);
+        QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).back().command->operation(),
+                 communicator::CRUD_DELETE);
         QVERIFY(!f.live().state().value().startTimeUtc);
         QVERIFY(!c.controls->isBusy());
     }

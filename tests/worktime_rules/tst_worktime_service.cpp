@@ -90,7 +90,8 @@ private slots:
         QTest::newRow("the edited entry's own hours do not count") << 8.0 << 40.0 << 2 << false;
         QTest::newRow("edited entry excluded, one hundredth more") << 8.01 << 40.0 << 2 << true;
         QTest::newRow("a higher limit") << 5.0 << 45.0 << 0 << false;
-        QTest::newRow("limit 0 refuses a minute") << 1.0 / 60 << 0.0 << 0 << true;
+        QTest::newRow("limit 0 is no limit") << 1.0 / 60 << 0.0 << 0 << false;
+        QTest::newRow("a negative limit is no limit") << 100.0 << -1.0 << 0 << false;
     }
     void weekLimit() {
         QFETCH(double, hours);
@@ -103,9 +104,9 @@ private slots:
         QCOMPARE(service.getRegisteredWorkHoursForWeek(wednesday, std::nullopt, entries), 40.0);
         const std::optional<int> excluded = exclude ? std::optional<int>(exclude) : std::nullopt;
         QCOMPARE(service.wouldExceedMaxHoursForWeek(wednesday, hours, entries, limit, excluded), exceeds);
-        // An empty week against limit 0 is still refused any positive hours.
-        QVERIFY(service.wouldExceedMaxHoursForWeek(wednesday, 0.001, {}, 0.0));
-        QVERIFY(!service.wouldExceedMaxHoursForWeek(wednesday, 0.0, {}, 0.0));
+        // An empty week against a limit of 1 hour: a speck passes, more not.
+        QVERIFY(service.wouldExceedMaxHoursForWeek(wednesday, 1.01, {}, 1.0));
+        QVERIFY(!service.wouldExceedMaxHoursForWeek(wednesday, 1.0, {}, 1.0));
     }
 
     // Week and day membership go by the calendar day in the application

@@ -6,12 +6,26 @@
 
 namespace orv {
 
+const Provider<ForgottenClockOutRequests> forgottenClockOutRequestsProvider{
+    QStringLiteral("forgottenClockOutRequestsProvider"),
+    [](AppScope&) { return std::make_unique<ForgottenClockOutRequests>(); }};
+
 ForgottenClockOutPrompt::ForgottenClockOutPrompt(ShellHooks::LiveTimerSlot liveTimer, OpenDialog openDialog,
-                                                 QObject* parent)
-    : QObject(parent), m_liveTimer(std::move(liveTimer)), m_openDialog(std::move(openDialog)) {}
+                                                 ForgottenClockOutRequests* requests, QObject* parent)
+    : QObject(parent), m_liveTimer(std::move(liveTimer)), m_openDialog(std::move(openDialog)) {
+    if (requests)
+        connect(requests, &ForgottenClockOutRequests::requested, this, &ForgottenClockOutPrompt::ask);
+}
+
+QString ForgottenClockOutPrompt::keyOf(const ShellLiveTimer& timer) {
+    return QString::number(timer.id) + QLatin1Char(':') +
+           timer.startTimeUtc.toUtc().toString(Qt::ISODateWithMs);
+}
 
 void ForgottenClockOutPrompt::watch(int tenantId) {
     m_watch.reset();
+    m_current.reset();
+    m_tenant = tenantId;
     if (!m_liveTimer.watch)
         return;
     QPointer<ForgottenClockOutPrompt> self(this);
@@ -23,10 +37,13 @@ void ForgottenClockOutPrompt::watch(int tenantId) {
 
 void ForgottenClockOutPrompt::stop() {
     m_watch.reset();
+    m_tenant.reset();
+    m_current.reset();
     m_lastKey.reset();
 }
 
 void ForgottenClockOutPrompt::onTimer(int tenantId, const std::optional<ShellLiveTimer>& timer) {
+    m_current = timer;
     if (!timer) {
         m_lastKey.reset();
         return;
@@ -35,36 +52,56 @@ void ForgottenClockOutPrompt::onTimer(int tenantId, const std::optional<ShellLiv
     // module itself.
     if (!timer->isRunning || !LiveTimerDayPolicy::isFromPreviousLocalDay(timer->startTimeUtc))
         return;
-    const QString key = QString::number(timer->id) + QLatin1Char(':') +
-                        timer->startTimeUtc.toUtc().toString(Qt::ISODateWithMs);
+    const QString key = keyOf(*timer);
     if (m_open || key == m_lastKey)
         return;
     m_lastKey = key;
-    postToUi(this, [this, tenantId, start = timer->startTimeUtc] { raise(tenantId, start); });
+    postToUi(this, [this, tenantId, t = *timer] { raise(tenantId, t, {.start = t.startTimeUtc}); });
 }
 
-void ForgottenClockOutPrompt::raise(int tenantId, AppInstant start) {
+void ForgottenClockOutPrompt::ask(int tenantId) {
+    if (m_open || m_tenant != tenantId || !m_current || !m_current->isRunning)
+        return;
+    m_lastKey = keyOf(*m_current);
+    raise(tenantId, *m_current, {.start = m_current->startTimeUtc});
+}
+
+void ForgottenClockOutPrompt::raise(int tenantId, const ShellLiveTimer& timer,
+                                    const ForgottenClockOutAsk& ask) {
     if (m_open || !m_openDialog)
         return;
     m_open = true;
-    m_openDialog(start, this, [this, tenantId](std::optional<ForgottenClockOutResult> result) {
-        auto done = [this](bool) { closed(); };
+    m_openDialog(ask, this, [this, tenantId, timer](std::optional<ForgottenClockOutResult> result) {
         if (!result) {
-            closed();
-        } else if (result->decision == ForgottenClockOutDecision::discard &&
-                   m_liveTimer.discardPreviousDayTimer) {
-            m_liveTimer.discardPreviousDayTimer(tenantId, this, done);
-        } else if (result->decision == ForgottenClockOutDecision::clockOut && result->endUtc &&
-                   m_liveTimer.finishForgottenClockOut) {
-            m_liveTimer.finishForgottenClockOut(tenantId, *result->endUtc, this, done);
-        } else {
-            closed();
+            // Closed without a choice: the timer is not answered.
+            m_open = false;
+            m_lastKey.reset();
+            return;
         }
+        const std::optional<AppInstant> end = result->endUtc;
+        auto done = [this, tenantId, timer, end](Status outcome) { answered(tenantId, timer, end, outcome); };
+        if (result->decision == ForgottenClockOutDecision::discard && m_liveTimer.discardPreviousDayTimer)
+            m_liveTimer.discardPreviousDayTimer(tenantId, timer, this, done);
+        else if (result->decision == ForgottenClockOutDecision::clockOut && end &&
+                 m_liveTimer.finishForgottenClockOut)
+            m_liveTimer.finishForgottenClockOut(tenantId, *end, this, done);
+        else
+            m_open = false;
     });
 }
 
-void ForgottenClockOutPrompt::closed() {
+void ForgottenClockOutPrompt::answered(int tenantId, const ShellLiveTimer& timer,
+                                       const std::optional<AppInstant>& end, const Status& outcome) {
     m_open = false;
+    if (outcome.isOk())
+        return;
+    // Not carried out: asked again with the reason while that timer is
+    // still the tenant's, so the user can choose another end or discard.
+    if (m_tenant != tenantId || !m_current || !m_current->isRunning || keyOf(*m_current) != keyOf(timer))
+        return;
+    postToUi(this, [this, tenantId, timer, end, reason = outcome.errorMessage()] {
+        raise(tenantId, timer, {.start = timer.startTimeUtc, .reason = reason, .endUtc = end});
+    });
 }
 
 } // namespace orv

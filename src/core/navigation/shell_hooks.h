@@ -34,6 +34,15 @@ struct ForgottenClockOutResult {
     std::optional<AppInstant> endUtc;
 };
 
+// What the forgotten clock-out dialog opens with: the timer's start, and
+// when it asks again after an answer that could not be carried out, why
+// (in the user's language) and the end chosen before.
+struct ForgottenClockOutAsk {
+    AppInstant start;
+    QString reason;
+    std::optional<AppInstant> endUtc;
+};
+
 // What the main shell calls of the features and modules put together with
 // it. They fill these where the scope is made (ResettableProviderScope's
 // configure step), reading the providers of that scope; a slot left empty
@@ -61,15 +70,18 @@ struct ShellHooks {
         // Ends that watcher.
         std::function<void(int tenantId)> stopWatcher;
         // Opens the modal forgotten clock-out dialog over parent for a timer
-        // started at start; done with the decision, or none when the
+        // started at ask.start; done with the decision, or none when the
         // dialog was closed otherwise.
-        std::function<void(QWidget* parent, AppInstant start, QObject* context,
+        std::function<void(QWidget* parent, const ForgottenClockOutAsk& ask, QObject* context,
                            Callback<std::optional<ForgottenClockOutResult>> done)>
             showDialog;
-        // Deletes the timer of an earlier day; true when done.
-        std::function<void(int tenantId, QObject* context, Callback<bool> done)> discardPreviousDayTimer;
-        // Books the running timer with that end (UTC); true when done.
-        std::function<void(int tenantId, AppInstant end, QObject* context, Callback<bool> done)>
+        // Deletes the timer of an earlier day, only while it is still that
+        // timer; a failure says why in the user's language.
+        std::function<void(int tenantId, const ShellLiveTimer& timer, QObject* context,
+                           Callback<Status> done)>
+            discardPreviousDayTimer;
+        // Books the running timer with that end (UTC); a failure says why.
+        std::function<void(int tenantId, AppInstant end, QObject* context, Callback<Status> done)>
             finishForgottenClockOut;
     } liveTimer;
 };

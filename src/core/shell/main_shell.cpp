@@ -98,12 +98,13 @@ MainShell::MainShell(AppScope& scope, NavigationShell* navigation, QWidget* bran
     m_startup = std::make_unique<ModuleStartup>(scope, *m_permissions);
     ForgottenClockOutPrompt::OpenDialog openDialog;
     if (m_hooks.liveTimer.showDialog) {
-        openDialog = [this](AppInstant start, QObject* context,
+        openDialog = [this](const ForgottenClockOutAsk& ask, QObject* context,
                             Callback<std::optional<ForgottenClockOutResult>> done) {
-            m_hooks.liveTimer.showDialog(this, start, context, std::move(done));
+            m_hooks.liveTimer.showDialog(this, ask, context, std::move(done));
         };
     }
-    m_prompt = new ForgottenClockOutPrompt(m_hooks.liveTimer, std::move(openDialog), this);
+    m_prompt = new ForgottenClockOutPrompt(m_hooks.liveTimer, std::move(openDialog),
+                                           &scope.read(forgottenClockOutRequestsProvider), this);
     connect(m_navigator, &ShellNavigator::restored, this, &MainShell::rebuild);
 
     // 1. The error bus first, so nothing raised while the shell builds is lost.

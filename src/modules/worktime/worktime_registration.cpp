@@ -1,5 +1,6 @@
 #include "modules/worktime/worktime_registration.h"
 
+#include "core/l10n/app_locale.h"
 #include "core/live/global_event_dispatcher.h"
 #include "core/navigation/shell_hooks.h"
 #include "core/scope/app_scope.h"
@@ -42,13 +43,24 @@ void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
     };
     slot.stopWatcher = [&scope](int tenantId) { scope.invalidate(liveTimerLifecycleProvider, tenantId); };
     slot.showDialog = &showForgottenClockOutDialog;
-    slot.discardPreviousDayTimer = [&scope](int tenantId, QObject* context, Callback<bool> done) {
-        scope.read(liveTimerActionsProvider, tenantId).discardPreviousDayTimer(context, std::move(done));
+    slot.discardPreviousDayTimer = [&scope](int tenantId, const ShellLiveTimer& timer, QObject* context,
+                                            Callback<Status> done) {
+        const QString failed = scope.read(appLocalizationsProvider).l10n().worktimeTimerDiscardFailed();
+        scope.read(liveTimerActionsProvider, tenantId)
+            .discardPreviousDayTimer(
+                timer.id, timer.startTimeUtc.toDateTime().toUTC(), context,
+                [done, failed](bool deleted) { done(deleted ? Status::ok(Unit{}) : Status::fail(failed)); });
     };
     slot.finishForgottenClockOut = [&scope](int tenantId, AppInstant end, QObject* context,
-                                            Callback<bool> done) {
+                                            Callback<Status> done) {
+        const QString failed = scope.read(appLocalizationsProvider).l10n().worktimeClockOutFailed();
         scope.read(liveTimerActionsProvider, tenantId)
-            .finishForgottenClockOut(end.toDateTime().toUTC(), context, std::move(done));
+            .finishForgottenClockOut(
+                end.toDateTime().toUTC(), context, [done, failed](LiveTimerClockOutResult result) {
+                    if (result.success)
+                        return done(Status::ok(Unit{}));
+                    done(Status::fail(result.failureMessage.isEmpty() ? failed : result.failureMessage));
+                });
     };
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/logging/app_logger.h"
+#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/time/app_time.h"
 #include "core/time/live_timer_day_policy.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
@@ -90,25 +91,60 @@ void LiveTimerLifecycleCoordinator::scheduleNextMidnight() {
     const QDateTime midnight = LiveTimerDayPolicy::nextLocalMidnight(now);
     // Armed again after every handling, also one that failed, so the day
     // handling never stops.
-    m_scheduler->arm(delayToNextMidnight(now),
-                     [this, midnight] { handleMidnight(midnight, [this] { scheduleNextMidnight(); }); });
+    m_scheduler->arm(delayToNextMidnight(now), [this, midnight] { handleMidnight(midnight, 0); });
 }
 
-void LiveTimerLifecycleCoordinator::handleMidnight(const QDateTime& midnight, std::function<void()> then) {
+void LiveTimerLifecycleCoordinator::handleMidnight(const QDateTime& midnight, int attempt) {
+    if (m_disposed)
+        return;
     const std::optional<LiveTimerModel>& timer = m_liveTimer.state();
-    if (m_busy || !timer || timer->startTimeUtc >= midnight)
-        return then();
+    if (!timer || timer->startTimeUtc >= midnight)
+        return scheduleNextMidnight();
+    // Something else of this tenant's day handling runs: this midnight is
+    // not dropped but tried again shortly.
+    if (m_busy)
+        return retryOrAsk(midnight, attempt);
     m_busy = true;
-    auto finish = [this, then](const char* what) {
-        return [this, then, what](bool ok) {
-            settle(what, ok);
-            then();
-        };
-    };
-    if (timer->isRunning)
-        m_actions->rolloverRunningTimerAt(midnight.toUTC(), this, finish("rollover"));
-    else
-        m_actions->resolvePausedPreviousDay(this, finish("midnight resolve"));
+    if (!timer->isRunning) {
+        m_actions->resolvePausedPreviousDay(this, [this](bool ok) {
+            settle("midnight resolve", ok);
+            scheduleNextMidnight();
+        });
+        return;
+    }
+    m_actions->rolloverRunningTimerAt(
+        midnight.toUTC(), this, [this, midnight, attempt](LiveTimerRolloverOutcome outcome) {
+            settle("rollover", outcome == LiveTimerRolloverOutcome::rolledOver ||
+                                   outcome == LiveTimerRolloverOutcome::nothingToDo);
+            switch (outcome) {
+            case LiveTimerRolloverOutcome::rolledOver:
+            case LiveTimerRolloverOutcome::nothingToDo:
+                return scheduleNextMidnight();
+            case LiveTimerRolloverOutcome::retryLater:
+                return retryOrAsk(midnight, attempt);
+            case LiveTimerRolloverOutcome::askUser:
+                askUser();
+                return scheduleNextMidnight();
+            }
+        });
+}
+
+void LiveTimerLifecycleCoordinator::retryOrAsk(const QDateTime& midnight, int attempt) {
+    if (attempt >= int(kRetryDelays.size())) {
+        askUser();
+        return scheduleNextMidnight();
+    }
+    m_scheduler->cancel();
+    if (m_disposed)
+        return;
+    // The one armed callback is this retry now; the next midnight is armed
+    // once the tries have ended.
+    m_scheduler->arm(kRetryDelays[size_t(attempt)],
+                     [this, midnight, attempt] { handleMidnight(midnight, attempt + 1); });
+}
+
+void LiveTimerLifecycleCoordinator::askUser() {
+    m_scope.read(forgottenClockOutRequestsProvider).request(m_tenantId);
 }
 
 const Family<LiveTimerLifecycleCoordinator, int> liveTimerLifecycleProvider{

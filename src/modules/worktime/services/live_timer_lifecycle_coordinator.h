@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -40,8 +41,11 @@ private:
 // earlier day is booked or dropped as soon as it is seen, and at each local
 // midnight a running timer is rolled over into the new day. A running
 // timer of an earlier day found at start-up is left to the forgotten
-// clock-out prompt. One handling at a time; one that finds another running
-// is skipped, not queued.
+// clock-out prompt. One handling at a time. A midnight that could not roll
+// the timer over (refused, failed, or skipped while something else held
+// the timer) is tried again after kRetryDelays; when the last try fails
+// too, or the day cannot be booked as it is, the forgotten clock-out
+// prompt is asked for.
 class LiveTimerLifecycleCoordinator : public QObject {
     Q_OBJECT
 
@@ -63,11 +67,18 @@ public:
     // nights the clocks change come out right.
     static std::chrono::milliseconds delayToNextMidnight(const QDateTime& now);
 
+    // The waits before each further try of a midnight, growing.
+    static constexpr std::array<std::chrono::milliseconds, 3> kRetryDelays{
+        std::chrono::seconds(30), std::chrono::minutes(2), std::chrono::minutes(8)};
+
 private:
     void inspect();
     void resolvePausedTimer();
     void scheduleNextMidnight();
-    void handleMidnight(const QDateTime& midnight, std::function<void()> then);
+    // attempt: 0 at midnight, then the number of the retry.
+    void handleMidnight(const QDateTime& midnight, int attempt);
+    void retryOrAsk(const QDateTime& midnight, int attempt);
+    void askUser();
     void settle(const char* what, bool ok);
 
     AppScope& m_scope;

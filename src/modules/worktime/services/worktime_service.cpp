@@ -66,6 +66,9 @@ double WorktimeService::getRegisteredWorkHoursForWeek(const QDateTime& date,
 bool WorktimeService::wouldExceedMaxHoursForWeek(const QDateTime& date, double hours,
                                                  const QList<HourModel>& entries, double limit,
                                                  std::optional<int> excludeHourDataId) const {
+    // 0 is what the configuration holds when no limit is set.
+    if (limit <= 0)
+        return false;
     return getRegisteredWorkHoursForWeek(date, excludeHourDataId, entries) + hours - limit > kLimitTolerance;
 }
 

@@ -44,7 +44,7 @@ public:
     double getRegisteredWorkHoursForWeek(const QDateTime& date, std::optional<int> excludeHourDataId,
                                          const QList<HourModel>& entries) const;
     // Whether the week's hours plus these would pass the limit by more than
-    // 1e-6 (reaching it is allowed; a limit of 0 allows nothing).
+    // 1e-6 (reaching it is allowed); a limit of 0 or less is no limit.
     bool wouldExceedMaxHoursForWeek(const QDateTime& date, double hours, const QList<HourModel>& entries,
                                     double limit, std::optional<int> excludeHourDataId = std::nullopt) const;
     // The day's effective required hours less its booked hours, not below

@@ -11,6 +11,7 @@
 #include "core/time/app_time.h"
 #include "core/time/live_timer_day_policy.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
+#include "shared/dialogs/save_failed_decision.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
@@ -72,6 +73,11 @@ void ForgottenClockOutBody::setSelectedTime(QTime time) {
     m_field->setErrorText(std::nullopt);
 }
 
+void ForgottenClockOutBody::showReason(const QString& reason) {
+    m_error = reason;
+    m_field->setErrorText(m_error);
+}
+
 std::optional<AppInstant> ForgottenClockOutBody::acceptedEnd() {
     const QDate day = m_startLocal.date();
     const AppInstant end =
@@ -87,12 +93,18 @@ std::optional<AppInstant> ForgottenClockOutBody::acceptedEnd() {
     return std::nullopt;
 }
 
-void showForgottenClockOutDialog(QWidget* parent, AppInstant start, QObject* context,
+void showForgottenClockOutDialog(QWidget* parent, const ForgottenClockOutAsk& ask, QObject* context,
                                  Callback<std::optional<ForgottenClockOutResult>> done) {
     if (!parent)
         return;
     const AppLocalizations& l10n = BuildContextX::l10n(parent);
-    auto* body = new ForgottenClockOutBody(start);
+    auto* body = new ForgottenClockOutBody(ask.start);
+    if (ask.endUtc) {
+        const QTime local = AppTime::inAppZone(ask.endUtc->toDateTime()).time();
+        body->setSelectedTime(local);
+    }
+    if (!ask.reason.isEmpty())
+        body->showReason(ask.reason);
     const QString discardLabel =
         l10n.pick(u"Erfassung verwerfen", u"Discard entry", u"Supprimer la saisie", u"Scarta registrazione");
     const QString clockOutLabel =
@@ -114,8 +126,16 @@ void showForgottenClockOutDialog(QWidget* parent, AppInstant start, QObject* con
             });
             QPushButton* clockOut = makeDialogButton(clockOutLabel, ButtonKind::filled);
             clockOut->setObjectName(QStringLiteral("forgottenClockOutConfirm"));
-            QObject::connect(discard, &QPushButton::clicked, [dialog] {
-                dialog.close({ForgottenClockOutDecision::discard, std::nullopt});
+            // The clocked time is lost with a discard: asked once more, as
+            // the live controls ask before they discard.
+            QObject::connect(discard, &QPushButton::clicked, [dialog, discard] {
+                showConfirmationDialog(
+                    discard, SaveFailedConfirmTexts::message(), SaveFailedConfirmTexts::title(),
+                    {SaveFailedConfirmTexts::cancelLabel(), SaveFailedConfirmTexts::confirmLabel()},
+                    [dialog](bool confirmed) {
+                        if (confirmed)
+                            dialog.close({ForgottenClockOutDecision::discard, std::nullopt});
+                    });
             });
             QObject::connect(clockOut, &QPushButton::clicked, [dialog, body = QPointer(body)] {
                 if (!body)

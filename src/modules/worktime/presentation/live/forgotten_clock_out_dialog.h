@@ -36,6 +36,8 @@ public:
     // shows why.
     std::optional<AppInstant> acceptedEnd();
     const std::optional<QString>& errorText() const { return m_error; }
+    // Shows why an earlier answer was not carried out, as the field's error.
+    void showReason(const QString& reason);
     TimeFieldTrigger* timeField() const { return m_field; }
 
 private:
@@ -51,10 +53,12 @@ private:
 };
 
 // Asks for the actual end of a timer left running since an earlier day, or
-// whether to discard it, over the whole window; a click outside does not
-// close it. done gets the choice, or none when the dialog closed otherwise;
-// it runs only while context lives. Nothing is booked here.
-void showForgottenClockOutDialog(QWidget* parent, AppInstant start, QObject* context,
+// whether to discard it (confirmed once more), over the whole window; a
+// click outside does not close it. Asked again, it opens on the end chosen
+// before and shows the reason. done gets the choice, or none when the
+// dialog closed otherwise; it runs only while context lives. Nothing is
+// booked here.
+void showForgottenClockOutDialog(QWidget* parent, const ForgottenClockOutAsk& ask, QObject* context,
                                  Callback<std::optional<ForgottenClockOutResult>> done);
 
 } // namespace orv

@@ -2,16 +2,21 @@
 
 #include <exception>
 
+#include <QPointer>
 #include <QPushButton>
 
 #include "core/components/widgets/flow_layout.h"
 #include "core/errors/error_bus.h"
+#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "core/time/app_time.h"
+#include "modules/worktime/presentation/work_input/worktime_input_content.h"
 #include "modules/worktime/providers/actions/live_timer_actions.h"
 #include "modules/worktime/providers/infra/worktime_authorizations.h"
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
+#include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
 namespace orv {
@@ -157,6 +162,12 @@ void WorktimeLiveControls::onStartPause() {
 void WorktimeLiveControls::onStop() {
     if (m_busy || !m_actions)
         return;
+    // A timer from an earlier day would be booked past midnight; its end is
+    // asked for on its start day instead.
+    if (m_actions->needsForgottenClockOut()) {
+        m_scope.read(forgottenClockOutRequestsProvider).request(m_tenantId);
+        return;
+    }
     setBusy(true);
     m_actions->finalizeCurrentTimer(std::nullopt, this, [this](LiveTimerClockOutResult result) {
         guarded([this, &result] { afterFirstClockOut(result); });
@@ -168,10 +179,42 @@ void WorktimeLiveControls::afterFirstClockOut(const LiveTimerClockOutResult& res
         finishClockOut(true);
         return;
     }
+    if (result.editable) {
+        bookByHand(result);
+        return;
+    }
     showSaveFailedDialog(this, result.retryable, clockOutFailedTexts(BuildContextX::l10n(this), result),
                          [this](std::optional<SaveFailedDecision> decision) {
                              guarded([this, decision] { onFailureDecision(decision); });
                          });
+}
+
+void WorktimeLiveControls::bookByHand(const LiveTimerClockOutResult& result) {
+    const AppLocalizations& l10n = BuildContextX::l10n(this);
+    m_scope.read(errorBusProvider).show(result.failureMessage);
+    const HourModel entry = *result.editable;
+    const QDate day = entry.date.dateTime().toUTC().date();
+    auto* dialog = new AppDialog(
+        this, AppDialog::Params{.title = l10n.pick(u"Erfassung buchen", u"Book entry",
+                                                   u"Enregistrer la saisie", u"Registra la voce")});
+    dialog->setObjectName(QStringLiteral("worktimeLiveBookByHand"));
+    QPointer<AppDialog> guard(dialog);
+    QPointer<WorktimeLiveControls> self(this);
+    dialog->setBody(new WorktimeInputContent(
+        m_scope, m_tenantId, 0, AppTime::dateTime(day.year(), day.month(), day.day()), HourEntryType::work,
+        [guard](bool saved) {
+            if (guard)
+                guard->done(saved ? AppDialog::Accepted : AppDialog::Rejected);
+        },
+        nullptr, entry));
+    connect(dialog, &AppDialog::finished, this, [this](int code) {
+        // Booked by hand: the timer's time is in the entry now and must not
+        // be booked a second time. Closed otherwise: the timer runs on.
+        if (code != AppDialog::Accepted || !m_actions)
+            return finishClockOut(false);
+        m_actions->deleteEntry(this, [this](bool deleted) { finishClockOut(deleted); });
+    });
+    dialog->open();
 }
 
 void WorktimeLiveControls::onFailureDecision(std::optional<SaveFailedDecision> decision) {

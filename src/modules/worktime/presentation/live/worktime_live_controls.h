@@ -23,7 +23,9 @@ struct LiveTimerClockOutResult;
 // controls through its save-failed dialog too). Failures never leave a
 // click handler: the data side reports them on the error bus, and a
 // clock-out that fails is resolved with the user (retry once, keep or
-// discard).
+// discard); one a rule refuses opens the entry for the user to book. A
+// timer from an earlier day is closed through the forgotten clock-out
+// prompt instead.
 class WorktimeLiveControls : public QWidget {
     Q_OBJECT
 
@@ -48,6 +50,9 @@ private:
     void onStartPause();
     void onStop();
     void afterFirstClockOut(const LiveTimerClockOutResult& result);
+    // A rule refused the clocked entry: it opens for the user to book with
+    // times of their own; once booked, the timer goes.
+    void bookByHand(const LiveTimerClockOutResult& result);
     void onFailureDecision(std::optional<SaveFailedDecision> decision);
     void finishClockOut(bool done);
     // Runs step; anything it throws ends the operation and goes to the bus.

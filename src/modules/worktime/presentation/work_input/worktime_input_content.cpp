@@ -48,9 +48,11 @@ QLabel* centredLabel(QWidget* parent) {
 
 WorktimeInputContent::WorktimeInputContent(AppScope& scope, int tenantId, int hourDataId,
                                            const QDateTime& date, HourEntryType type,
-                                           std::function<void(bool)> close, QWidget* parent)
+                                           std::function<void(bool)> close, QWidget* parent,
+                                           std::optional<HourModel> preset)
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId), m_hourDataId(hourDataId), m_date(date),
-      m_type(type), m_close(std::move(close)), m_input(scope.watch(worktimeInputProvider, tenantId)),
+      m_type(type), m_close(std::move(close)), m_preset(std::move(preset)),
+      m_input(scope.watch(worktimeInputProvider, tenantId)),
       m_actions(scope.watch(hourEntryActionsProvider, tenantId)), m_column(new QVBoxLayout(this)),
       m_progress(new QProgressBar(this)), m_error(centredLabel(this)), m_dropDowns(new QWidget(this)),
       m_noProjects(centredLabel(m_dropDowns)),
@@ -128,7 +130,7 @@ void WorktimeInputContent::load() {
             m_input.get(), &StateHolder::changed, this, [this] { load(); }, Qt::SingleShotConnection);
         return;
     }
-    m_input->loadData(m_hourDataId, m_date);
+    m_input->loadData(m_hourDataId, m_date, m_preset);
     if (m_hourDataId == 0) {
         if (m_type == HourEntryType::holiday)
             m_input->trySelectHoliday();

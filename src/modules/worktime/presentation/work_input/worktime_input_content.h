@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
+#include "modules/worktime/models/hour_model.h"
 #include "modules/worktime/presentation/work_input/hour_entry_type.h"
 
 class QLabel;
@@ -33,9 +34,11 @@ class WorktimeInputContent : public QWidget {
 
 public:
     // close: takes the block away with its answer (true after a save); the
-    // dialog or page around it decides how.
+    // dialog or page around it decides how. preset: a new entry's values
+    // (a clocked time the user books by hand).
     WorktimeInputContent(AppScope& scope, int tenantId, int hourDataId, const QDateTime& date,
-                         HourEntryType type, std::function<void(bool)> close, QWidget* parent = nullptr);
+                         HourEntryType type, std::function<void(bool)> close, QWidget* parent = nullptr,
+                         std::optional<HourModel> preset = std::nullopt);
     ~WorktimeInputContent() override;
 
     // What tests and the surrounding page look at; null when not shown.
@@ -70,6 +73,7 @@ private:
     QDateTime m_date;
     HourEntryType m_type;
     std::function<void(bool)> m_close;
+    std::optional<HourModel> m_preset;
     Watch<WorktimeInput> m_input;
     Watch<HourEntryActions> m_actions;
 

@@ -13,6 +13,7 @@
 #include "core/time/minute_interval.h"
 #include "modules/worktime/helpers/action_callbacks.h"
 #include "modules/worktime/providers/infra/worktime_authorizations.h"
+#include "modules/worktime/providers/input_live/live_timer_query.h"
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
 #include "modules/worktime/repository/worktime_repository.h"
@@ -22,10 +23,41 @@ namespace orv {
 
 namespace {
 
+// The interval text is the same in every language, as the configuration
+// it speaks of is the administrator's.
 const QString kInvalidInterval =
     QStringLiteral("Der konfigurierte Minutenintervall ist ungültig. Er muss die Zahl 60 ohne Rest teilen.");
-const QString kWeekLimit =
-    QStringLiteral("Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.");
+
+// What the user reads about a clock-out that is not carried out, in the
+// interface language.
+QString weekLimitText(const AppLocalizations& l) {
+    return l.pick(u"Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.",
+                  u"The maximum number of hours per week cannot be exceeded.",
+                  u"Le nombre maximal d'heures par semaine ne peut pas être dépassé.",
+                  u"Il numero massimo di ore settimanali non può essere superato.");
+}
+QString beyondStartDayText(const AppLocalizations& l) {
+    return l.pick(u"Eine Erfassung endet am Tag ihres Starts. Wähle die tatsächliche Endzeit am Starttag.",
+                  u"An entry ends on the day it started. Select the actual end time on the start day.",
+                  u"Une saisie se termine le jour de son début. Sélectionnez l'heure de fin réelle ce "
+                  u"jour-là.",
+                  u"Una registrazione termina il giorno in cui è iniziata. Seleziona l'orario di fine "
+                  u"effettivo in quel giorno.");
+}
+QString busyText(const AppLocalizations& l) {
+    return l.pick(u"Der Timer wird gerade gespeichert. Bitte versuche es gleich nochmals.",
+                  u"The timer is being saved. Please try again in a moment.",
+                  u"Le minuteur est en cours d'enregistrement. Veuillez réessayer dans un instant.",
+                  u"Il timer è in fase di salvataggio. Riprova tra un momento.");
+}
+QString reloadFailedText(const AppLocalizations& l) {
+    return l.pick(u"Der Stand der Live-Erfassung konnte nicht vom Server geladen werden. Bitte versuche es "
+                  u"erneut.",
+                  u"The state of the live entry could not be loaded from the server. Please try again.",
+                  u"L'état de la saisie en direct n'a pas pu être chargé depuis le serveur. Veuillez "
+                  u"réessayer.",
+                  u"Non è stato possibile caricare dal server lo stato della registrazione live. Riprova.");
+}
 const QString kNoConfig = QStringLiteral("Keine OvTimeConfig gefunden.");
 constexpr qint64 kLastSecondOfDay = 86399;
 
@@ -94,6 +126,81 @@ void withUserId(const Parts& parts, Callback<std::optional<int>> next) {
         });
 }
 
+// A failure made on our side (the answer was lost, or could not be read):
+// the server may have carried the command out all the same.
+bool outcomeUnknown(const std::optional<communicator::ProtoError>& error) {
+    return error && error->code() == communicator::SYSTEM_INTERNAL_ERROR;
+}
+
+// Reads the tenant's timer and hours from the server and sets them whole;
+// true when both came. Run under the tenant's command claim, so no answer
+// of another timer command lands in between.
+void reloadTimerAndHours(const Parts& parts, Callback<bool> done) {
+    liveTimerQuery(*parts.repository, parts.tenantId, parts.guard,
+                   [parts, done = std::move(done)](Result<std::optional<LiveTimerModel>> timer) {
+                       if (!timer.isOk())
+                           return done(false);
+                       parts.repository->queryHours(
+                           parts.tenantId, parts.guard,
+                           [parts, timer = timer.value(), done](RepoResult<QList<HourModel>> hours) {
+                               if (hours.isFailure() || !hours.data())
+                                   return done(false);
+                               parts.hours->set(*hours.data());
+                               if (timer)
+                                   parts.liveTimer->set(*timer);
+                               else
+                                   parts.liveTimer->clear();
+                               parts.guard->setNeedsReload(false);
+                               done(true);
+                           });
+                   });
+}
+
+// After a command whose outcome is unknown: marks the tenant for a reload
+// and reloads at once, then continues (also when the reload failed; the
+// mark then makes the next command reload first).
+void reloadAfterUnknownOutcome(const Parts& parts, std::function<void(bool reloaded)> next) {
+    parts.guard->setNeedsReload(true);
+    reloadTimerAndHours(parts, std::move(next));
+}
+
+// When an earlier command of the tenant ended without knowing what the
+// server did, the timer and the hours are read again under the command
+// claim and again runs on the fresh state; failed goes to done when that
+// cannot be done. False when nothing had to be read.
+template <class T>
+bool reloadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context, Callback<T>& done,
+                   T failed, std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again) {
+    LiveTimerCommandGuard& guard = scope.read(liveTimerCommandGuardProvider, tenantId);
+    if (!guard.needsReload())
+        return false;
+    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(guard);
+    if (!lock) {
+        answerLater(context, std::move(done), std::move(failed));
+        return true;
+    }
+    const Parts parts = partsOf(scope, tenantId);
+    reloadTimerAndHours(parts, [&scope, tenantId, clock, parts, lock = *lock, failed, again,
+                                done = guarded(context, std::move(done))](bool ok) {
+        lock.release();
+        if (!ok) {
+            parts.errorBus->show(reloadFailedText(parts.texts()));
+            return done(failed);
+        }
+        LiveTimerActions actions(scope, tenantId, clock);
+        again(actions, parts.guard, done);
+    });
+    return true;
+}
+
+// A start (timerAfter) or a delete whose answer was lost, when the read
+// back shows the server carried it out.
+bool carriedOutAfterAll(const Parts& parts, const std::optional<communicator::ProtoError>& error,
+                        bool timerAfter) {
+    return outcomeUnknown(error) && !parts.guard->needsReload() &&
+           parts.liveTimer->state().has_value() == timerAfter;
+}
+
 void sendTimer(const Parts& parts, TimerCommand command, const LiveTimerModel& timer,
                Callback<RepoResult<LiveTimerModel>> done) {
     auto apply = [parts, command, timer, done = std::move(done)](RepoResult<LiveTimerModel> result) {
@@ -102,6 +209,10 @@ void sendTimer(const Parts& parts, TimerCommand command, const LiveTimerModel& t
                 parts.liveTimer->clear();
             else if (result.data())
                 parts.liveTimer->set(LiveTimerActions::_withServerIdentity(timer, *result.data()));
+        } else if (outcomeUnknown(result.error())) {
+            // A start whose answer was lost may have made a timer, a delete
+            // may have removed it: read what the server holds first.
+            return reloadAfterUnknownOutcome(parts, [done, result](bool) { done(result); });
         }
         done(std::move(result));
     };
@@ -225,6 +336,15 @@ void LiveTimerActions::deleteLiveTimer(const LiveTimerModel& timer, QObject* con
 }
 
 void LiveTimerActions::start(QObject* context, Callback<bool> done) {
+    // A timer read back (the answer to an earlier start was lost) is not
+    // started a second time.
+    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                            [](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                if (a.timerExists())
+                                    return answerLater(c, std::move(d), false);
+                                a.start(c, std::move(d));
+                            }))
+        return;
     const Parts parts = partsOf(m_scope, m_tenantId);
     const std::optional<WorktimeInputLiveState> state = liveState();
     const WorktimeAuthorizationLevel level =
@@ -255,6 +375,10 @@ void LiveTimerActions::start(QObject* context, Callback<bool> done) {
         timer.userId = *userId;
         sendTimer(parts, TimerCommand::add, timer, [parts, lock, done](RepoResult<LiveTimerModel> result) {
             lock.release();
+            // The answer was lost, and the timer read back shows the server
+            // started it.
+            if (carriedOutAfterAll(parts, result.error(), true))
+                return done(true);
             if (!result.isSuccess())
                 parts.showFailure(result.error(), parts.texts().worktimeTimerStartFailed());
             done(result.isSuccess());
@@ -263,6 +387,10 @@ void LiveTimerActions::start(QObject* context, Callback<bool> done) {
 }
 
 void LiveTimerActions::pause(QObject* context, Callback<bool> done) {
+    if (reloadedFirst<bool>(
+            m_scope, m_tenantId, m_clock, context, done, false,
+            [](LiveTimerActions& a, QObject* c, Callback<bool> d) { a.pause(c, std::move(d)); }))
+        return;
     const Parts parts = partsOf(m_scope, m_tenantId);
     const std::optional<WorktimeInputLiveState> state = liveState();
     if (!state)
@@ -281,6 +409,10 @@ void LiveTimerActions::pause(QObject* context, Callback<bool> done) {
 }
 
 void LiveTimerActions::resume(QObject* context, Callback<bool> done) {
+    if (reloadedFirst<bool>(
+            m_scope, m_tenantId, m_clock, context, done, false,
+            [](LiveTimerActions& a, QObject* c, Callback<bool> d) { a.resume(c, std::move(d)); }))
+        return;
     const Parts parts = partsOf(m_scope, m_tenantId);
     const std::optional<WorktimeInputLiveState> state = liveState();
     if (!state)
@@ -312,6 +444,10 @@ void LiveTimerActions::resume(QObject* context, Callback<bool> done) {
 }
 
 void LiveTimerActions::deleteEntry(QObject* context, Callback<bool> done) {
+    if (reloadedFirst<bool>(
+            m_scope, m_tenantId, m_clock, context, done, false,
+            [](LiveTimerActions& a, QObject* c, Callback<bool> d) { a.deleteEntry(c, std::move(d)); }))
+        return;
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done), false);
@@ -346,6 +482,8 @@ void LiveTimerActions::runDelete(std::optional<LiveTimerCommandLock> owned, QObj
             LiveTimerModel model = base;
             model.userId = *userId;
             sendTimer(parts, TimerCommand::remove, model, [parts, finish](RepoResult<LiveTimerModel> result) {
+                if (carriedOutAfterAll(parts, result.error(), false))
+                    return finish(true);
                 if (!result.isSuccess())
                     parts.showFailure(result.error(), parts.texts().worktimeTimerDiscardFailed());
                 finish(result.isSuccess());
@@ -355,6 +493,14 @@ void LiveTimerActions::runDelete(std::optional<LiveTimerCommandLock> owned, QObj
 
 void LiveTimerActions::finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc, QObject* context,
                                             Callback<LiveTimerClockOutResult> done) {
+    const AppLocalizations& texts = m_scope.read(appLocalizationsProvider).l10n();
+    if (reloadedFirst<LiveTimerClockOutResult>(
+            m_scope, m_tenantId, m_clock, context, done,
+            LiveTimerClockOutResult::failed(reloadFailedText(texts), true),
+            [endTimeUtc](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
+                a.finalizeCurrentTimer(endTimeUtc, c, std::move(d));
+            }))
+        return;
     std::optional<LiveTimerCommandLock> lock = tryLock();
     // Refused while another command waits: nothing to show, worth a retry.
     if (!lock)
@@ -396,46 +542,82 @@ void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
             return fail(std::nullopt);
         LiveTimerModel timer = base;
         timer.userId = *userId;
-        parts.repository->finalizeLiveTimer(parts.tenantId, entry, timer, parts.guard,
-                                            [parts, finish, fail](RepoResult<HourModel> result) {
-                                                if (!result.isSuccess() || !result.data())
-                                                    return fail(result.error());
-                                                parts.hours->add(*result.data());
-                                                parts.liveTimer->clear();
-                                                finish(LiveTimerClockOutResult::ok());
-                                            });
+        parts.repository->finalizeLiveTimer(
+            parts.tenantId, entry, timer, parts.guard,
+            [parts, finish, fail, timerId = base.id](RepoResult<HourModel> result) {
+                if (result.isFailure() && outcomeUnknown(result.error())) {
+                    // The answer is lost, not the booking: when the server
+                    // holds the timer no more, it booked it, and the reload
+                    // brought the entry. Sending it again would count twice.
+                    return reloadAfterUnknownOutcome(
+                        parts, [parts, finish, fail, timerId, result](bool reloaded) {
+                            const std::optional<LiveTimerModel>& now = parts.liveTimer->state();
+                            if (reloaded && (!now || now->id != timerId))
+                                return finish(LiveTimerClockOutResult::ok());
+                            fail(result.error());
+                        });
+                }
+                if (!result.isSuccess() || !result.data())
+                    return fail(result.error());
+                parts.hours->add(*result.data());
+                parts.liveTimer->clear();
+                finish(LiveTimerClockOutResult::ok());
+            });
     });
 }
 
-void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* context, Callback<bool> done) {
+bool LiveTimerActions::timerExists() const {
     const std::optional<WorktimeInputLiveState> state = liveState();
-    if (!state || !state->isRunning || !state->startTimeUtc)
-        return answerLater(context, std::move(done), false);
-    if (at <= *state->startTimeUtc)
-        return answerLater(context, std::move(done), true);
+    return state && state->startTimeUtc;
+}
+
+bool LiveTimerActions::needsForgottenClockOut() const {
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    return state && state->isRunning && state->startTimeUtc &&
+           LiveTimerDayPolicy::isFromPreviousLocalDay(AppInstant::fromDateTime(*state->startTimeUtc),
+                                                      m_clock);
+}
+
+void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* context,
+                                              Callback<LiveTimerRolloverOutcome> done) {
+    using Outcome = LiveTimerRolloverOutcome;
+    if (reloadedFirst<Outcome>(m_scope, m_tenantId, m_clock, context, done, Outcome::retryLater,
+                               [at](LiveTimerActions& a, QObject* c, Callback<Outcome> d) {
+                                   a.rolloverRunningTimerAt(at, c, std::move(d));
+                               }))
+        return;
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || !state->isRunning || !state->startTimeUtc || at <= *state->startTimeUtc)
+        return answerLater(context, std::move(done), Outcome::nothingToDo);
+    // Begun before the day that ends: booking up to at would make one entry
+    // of more than a day. Its end is the user's to say.
+    if (LiveTimerDayPolicy::nextLocalMidnight(*state->startTimeUtc) < at)
+        return answerLater(context, std::move(done), Outcome::askUser);
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
-        return answerLater(context, std::move(done), false);
+        return answerLater(context, std::move(done), Outcome::retryLater);
     const Parts parts = partsOf(m_scope, m_tenantId);
     const PreparedHourData prepared = _prepareHourData(at);
     // Only a day without bookable minutes restarts without an entry; any
-    // other failure keeps the timer running, so the day's time is not lost.
+    // other failure keeps the timer running, so the day's time is not lost:
+    // a missing configuration may come, the rest needs the user.
     if (!prepared.entry && !prepared.nothingBookable) {
         lock->release();
-        if (!prepared.result.retryable)
-            parts.errorBus->show(prepared.result.failureMessage);
-        return answerLater(context, std::move(done), false);
+        if (prepared.result.retryable)
+            return answerLater(context, std::move(done), Outcome::retryLater);
+        parts.errorBus->show(prepared.result.failureMessage);
+        return answerLater(context, std::move(done), Outcome::askUser);
     }
     const LiveTimerModel base = _stateToModel(*state, 0);
     withUserId(parts, [parts, base, at, prepared, lock = *lock,
                        done = guarded(context, std::move(done))](std::optional<int> userId) {
-        auto finish = [lock, done](bool ok) {
+        auto finish = [lock, done](Outcome outcome) {
             lock.release();
-            done(ok);
+            done(outcome);
         };
         if (!userId) {
             parts.showFailure(std::nullopt, parts.texts().worktimeTimerNextDayStartFailed());
-            return finish(false);
+            return finish(Outcome::retryLater);
         }
         LiveTimerModel restarted = base;
         restarted.userId = *userId;
@@ -443,29 +625,50 @@ void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* cont
         restarted.breakStartTimeUtc.reset();
         restarted.breakDuration = AppDuration::zero();
         restarted.isRunning = true;
+        auto succeeded = [parts, booked = prepared.entry.has_value(), finish] {
+            if (booked)
+                parts.messages->success(parts.texts().worktimePreviousDayAutoCompleted());
+            else
+                parts.messages->warning(parts.texts().worktimeDayRolloverNoBookableTime(),
+                                        {.persistent = false});
+            finish(Outcome::rolledOver);
+        };
         parts.repository->rolloverLiveTimer(
             parts.tenantId, prepared.entry, restarted, parts.guard,
-            [parts, booked = prepared.entry.has_value(), finish](RepoResult<LiveTimerRollover> result) {
+            [parts, at, finish, succeeded](RepoResult<LiveTimerRollover> result) {
                 if (!result.isSuccess()) {
+                    if (outcomeUnknown(result.error())) {
+                        // Carried out when the server's timer now starts at
+                        // the change; the reload brought the booked day.
+                        return reloadAfterUnknownOutcome(
+                            parts, [parts, at, finish, succeeded, result](bool reloaded) {
+                                const std::optional<LiveTimerModel>& now = parts.liveTimer->state();
+                                if (reloaded && now && now->startTimeUtc >= at)
+                                    return succeeded();
+                                parts.showFailure(result.error(),
+                                                  parts.texts().worktimeTimerNextDayStartFailed());
+                                finish(Outcome::retryLater);
+                            });
+                    }
                     parts.showFailure(result.error(), parts.texts().worktimeTimerNextDayStartFailed());
-                    return finish(false);
+                    return finish(Outcome::retryLater);
                 }
                 if (!result.data())
-                    return finish(false);
+                    return finish(Outcome::retryLater);
                 parts.liveTimer->set(result.data()->timer);
                 if (result.data()->completedHour)
                     parts.hours->add(*result.data()->completedHour);
-                if (booked)
-                    parts.messages->success(parts.texts().worktimePreviousDayAutoCompleted());
-                else
-                    parts.messages->warning(parts.texts().worktimeDayRolloverNoBookableTime(),
-                                            {.persistent = false});
-                finish(true);
+                succeeded();
             });
     });
 }
 
 void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool> done) {
+    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                            [](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                a.resolvePausedPreviousDay(c, std::move(d));
+                            }))
+        return;
     const std::optional<WorktimeInputLiveState> state = liveState();
     if (!state || state->isRunning || !state->startTimeUtc || !state->breakStartTimeUtc)
         return answerLater(context, std::move(done), false);
@@ -496,27 +699,51 @@ void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool>
     });
 }
 
-void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* context, Callback<bool> done) {
+void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* context,
+                                               Callback<LiveTimerClockOutResult> done) {
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    if (reloadedFirst<LiveTimerClockOutResult>(
+            m_scope, m_tenantId, m_clock, context, done,
+            LiveTimerClockOutResult::failed(reloadFailedText(parts.texts()), true),
+            [end](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
+                a.finishForgottenClockOut(end, c, std::move(d));
+            }))
+        return;
     const std::optional<WorktimeInputLiveState> state = liveState();
     if (!state || !state->isRunning || !state->startTimeUtc)
-        return answerLater(context, std::move(done), false);
-    const Parts parts = partsOf(m_scope, m_tenantId);
+        return answerLater(
+            context, std::move(done),
+            LiveTimerClockOutResult::failed(parts.texts().worktimeLiveTimerNotStarted(), false));
     if (end <= *state->startTimeUtc || end > nowUtc()) {
         parts.errorBus->show(parts.texts().worktimeTimerInvalidEndTime());
-        return answerLater(context, std::move(done), false);
+        return answerLater(
+            context, std::move(done),
+            LiveTimerClockOutResult::failed(parts.texts().worktimeTimerInvalidEndTime(), false));
     }
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
-        return answerLater(context, std::move(done), false);
+        return answerLater(context, std::move(done),
+                           LiveTimerClockOutResult::failed(busyText(parts.texts()), true));
     runFinalize(std::move(lock), end, parts.guard,
                 [parts, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
                     if (result.success)
                         parts.messages->success(parts.texts().worktimeForgottenClockOutSaved());
-                    done(result.success);
+                    done(std::move(result));
                 });
 }
 
-void LiveTimerActions::discardPreviousDayTimer(QObject* context, Callback<bool> done) {
+void LiveTimerActions::discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
+                                               Callback<bool> done) {
+    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                            [timerId, startUtc](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                a.discardPreviousDayTimer(timerId, startUtc, c, std::move(d));
+                            }))
+        return;
+    // The prompt was opened for this timer; a rollover meanwhile made
+    // another, which is today's and not the prompt's to delete.
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || state->liveTimerId != timerId || state->startTimeUtc != startUtc)
+        return answerLater(context, std::move(done), false);
     const Parts parts = partsOf(m_scope, m_tenantId);
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
@@ -559,6 +786,14 @@ PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> end
     const AppDuration pause = AppTime::roundDurationNearest(state->breakDuration, n);
     if (stop < start)
         return failure(texts.worktimeEndBeforeStart(), false);
+    // An entry never reaches past its start day: an end that rounds to the
+    // next midnight is booked up to 23:59:59, anything later is the
+    // forgotten clock-out prompt's, which asks for the end on that day.
+    if (stop > LiveTimerDayPolicy::nextLocalMidnight(start)) {
+        PreparedHourData beyond = failure(beyondStartDayText(texts), false);
+        beyond.beyondStartDay = true;
+        return beyond;
+    }
     const AppDuration worked = (AppInstant::fromDateTime(stop) - AppInstant::fromDateTime(start)) - pause;
     const qint64 minutes = std::chrono::duration_cast<std::chrono::minutes>(worked).count();
     if (minutes <= 0) {
@@ -571,10 +806,6 @@ PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> end
     // UTC of that date as the server keeps entry dates.
     const QDateTime date(start.date(), QTime(0, 0), QTimeZone::utc());
     const double hours = double(minutes) / 60.0;
-    const WorktimeService service(m_clock);
-    if (service.wouldExceedMaxHoursForWeek(date, hours, m_scope.read(hoursProvider, m_tenantId).state(),
-                                           double(config->maxHoursWeekLimit)))
-        return failure(kWeekLimit, false);
 
     auto timeOfDay = [](const QDateTime& at) {
         return AppDuration(std::chrono::milliseconds(at.time().msecsSinceStartOfDay()));
@@ -591,6 +822,38 @@ PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> end
     entry.endTime =
         endsAtNextMidnight ? AppDuration(std::chrono::seconds(kLastSecondOfDay)) : timeOfDay(stop);
     entry.breakTime = pause;
+    // The booked entry is shown from the names it carries, like any entry
+    // the server lists; without them it reads " / ".
+    const auto nameOf = [](const auto& list, int id) {
+        for (const auto& item : list)
+            if (item.id == id)
+                return item.name;
+        return QString();
+    };
+    const QList<ProjectStructureModel>& structures =
+        m_scope.read(projectStructuresProvider, m_tenantId).state();
+    for (const ProjectStructureModel& structure : structures) {
+        if (structure.id == entry.projectStructureId) {
+            entry.projectName =
+                nameOf(m_scope.read(projectsProvider, m_tenantId).state(), structure.projectId);
+            break;
+        }
+    }
+    entry.projectStructureName = nameOf(structures, entry.projectStructureId);
+    entry.projectSegmentName =
+        nameOf(m_scope.read(projectSegmentsProvider, m_tenantId).state(), entry.projectSegmentId);
+    entry.projectArticleName =
+        nameOf(m_scope.read(projectArticlesProvider, m_tenantId).state(), entry.projectArticleId);
+
+    // Over the week's limit the clocked time is not lost: the entry goes
+    // back to the caller for the user to book with times of their own.
+    const WorktimeService service(m_clock);
+    if (service.wouldExceedMaxHoursForWeek(date, hours, m_scope.read(hoursProvider, m_tenantId).state(),
+                                           double(config->maxHoursWeekLimit))) {
+        PreparedHourData refused = failure(weekLimitText(texts), false);
+        refused.result.editable = entry;
+        return refused;
+    }
     return PreparedHourData{entry, LiveTimerClockOutResult::ok()};
 }
 

@@ -26,10 +26,13 @@ struct LiveTimerClockOutResult {
     QString failureMessage;
     bool retryable = false;
     bool success = false;
+    // The entry a rule refused (the week limit): the user books it with
+    // times of their own, which the rules then check.
+    std::optional<HourModel> editable;
 
-    static LiveTimerClockOutResult ok() { return {QString(), false, true}; }
+    static LiveTimerClockOutResult ok() { return {QString(), false, true, std::nullopt}; }
     static LiveTimerClockOutResult failed(QString message, bool retryable) {
-        return {std::move(message), retryable, false};
+        return {std::move(message), retryable, false, std::nullopt};
     }
 
     friend bool operator==(const LiveTimerClockOutResult&, const LiveTimerClockOutResult&) = default;
@@ -41,6 +44,23 @@ struct PreparedHourData {
     LiveTimerClockOutResult result;
     // The failure was that nothing remained to book after rounding.
     bool nothingBookable = false;
+    // The failure was that the end lies past the start day: only the
+    // forgotten clock-out prompt, which asks for the end, closes the timer.
+    bool beyondStartDay = false;
+};
+
+// What a day change did with the running timer.
+enum class LiveTimerRolloverOutcome {
+    // The day was booked (or had nothing bookable) and the timer restarted.
+    rolledOver,
+    // Nothing to roll over: no running timer, or it began at the change.
+    nothingToDo,
+    // Not carried out for now (refused, failed, or another command held
+    // the timer); worth another try.
+    retryLater,
+    // Cannot be closed without the user: the timer began before the day
+    // that ends, or its day cannot be booked as it is.
+    askUser,
 };
 
 // One tenant's claim on its live timer. While a command on the timer
@@ -58,6 +78,10 @@ public:
 
     int tenantId() const { return m_tenantId; }
     bool isBusy() const { return m_busy; }
+    // A timer command ended without knowing what the server did (the answer
+    // was lost): the timer and the hours are read again before the next.
+    bool needsReload() const { return m_needsReload; }
+    void setNeedsReload(bool needed) { m_needsReload = needed; }
 
 private:
     friend class LiveTimerCommandLock;
@@ -71,6 +95,7 @@ private:
 
     int m_tenantId;
     bool m_busy = false;
+    bool m_needsReload = false;
 };
 
 extern const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider;
@@ -128,18 +153,31 @@ public:
                               Callback<LiveTimerClockOutResult> done);
     void deleteEntry(QObject* context, Callback<bool> done);
 
+    // A timer (running or paused) is there.
+    bool timerExists() const;
+    // A running timer from an earlier day: closed only by the forgotten
+    // clock-out prompt, which asks for the end on its start day.
+    bool needsForgottenClockOut() const;
+
     // The day boundary. Each takes the tenant's command claim for all its
-    // commands and answers false when another command holds it.
+    // commands and answers false (or retryLater) when another command
+    // holds it.
     // Books the running timer's day up to at (the day change) and restarts
-    // it from at in one command; false when nothing was sent or refused.
-    void rolloverRunningTimerAt(const QDateTime& at, QObject* context, Callback<bool> done);
+    // it from at in one command. Never more than the day that ends: a timer
+    // that began before it is left to the user.
+    void rolloverRunningTimerAt(const QDateTime& at, QObject* context,
+                                Callback<LiveTimerRolloverOutcome> done);
     // Books a timer left paused on an earlier day up to its pause, or drops
     // it when it holds less than five minutes of work.
     void resolvePausedPreviousDay(QObject* context, Callback<bool> done);
     // The answers to the forgotten clock-out prompt: book the running timer
-    // up to end (after its start, not in the future), or delete it.
-    void finishForgottenClockOut(const QDateTime& end, QObject* context, Callback<bool> done);
-    void discardPreviousDayTimer(QObject* context, Callback<bool> done);
+    // up to end (after its start, not in the future); a failure says why in
+    // the user's language. Or delete the timer the prompt was opened for
+    // (its id and start), and no other.
+    void finishForgottenClockOut(const QDateTime& end, QObject* context,
+                                 Callback<LiveTimerClockOutResult> done);
+    void discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
+                                 Callback<bool> done);
 
     // The same under a claim the caller holds and keeps.
     void finalizeCurrentTimer(const LiveTimerCommandLock& held, std::optional<QDateTime> endTimeUtc,

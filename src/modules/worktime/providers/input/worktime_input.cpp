@@ -92,16 +92,17 @@ void WorktimeInput::publish(WorktimeInputState next) {
     setState(AsyncValue<WorktimeInputState>::data(std::move(next)));
 }
 
-void WorktimeInput::loadData(int hourDataId, const QDateTime& date) {
+void WorktimeInput::loadData(int hourDataId, const QDateTime& date, const std::optional<HourModel>& preset) {
     setState(AsyncValue<WorktimeInputState>::loading());
     try {
-        publish(loadedState(hourDataId, date));
+        publish(loadedState(hourDataId, date, preset));
     } catch (const std::exception& e) {
         setState(AsyncValue<WorktimeInputState>::error(QString::fromUtf8(e.what())));
     }
 }
 
-WorktimeInputState WorktimeInput::loadedState(int hourDataId, const QDateTime& date) const {
+WorktimeInputState WorktimeInput::loadedState(int hourDataId, const QDateTime& date,
+                                              const std::optional<HourModel>& preset) const {
     const QList<HourModel>& hours = m_hours.state();
     const QList<ProjectStructureModel>& structures = m_structures.state();
     const std::optional<WorktimeConfigModel>& config = m_config.state();
@@ -119,7 +120,9 @@ WorktimeInputState WorktimeInput::loadedState(int hourDataId, const QDateTime& d
     s.config = config;
 
     std::optional<HourModel> source;
-    if (hourDataId != 0) {
+    if (preset) {
+        source = preset;
+    } else if (hourDataId != 0) {
         source = firstWithId(hours, hourDataId);
     } else if (const std::optional<HourModel> last = m_service.getLastEntry(hours, m_articles.state())) {
         // A new entry starts from the last productive one's project and
@@ -148,12 +151,13 @@ WorktimeInputState WorktimeInput::loadedState(int hourDataId, const QDateTime& d
     }
 
     // An entry without a break counts as an hours entry.
-    const bool hasTimes =
-        source && nonZero(source->startTime) && nonZero(source->endTime) && nonZero(source->breakTime);
+    // A preset is a clocked period: shown with its times.
+    const bool hasTimes = preset || (source && nonZero(source->startTime) && nonZero(source->endTime) &&
+                                     nonZero(source->breakTime));
     s.uiHelperTimeSpacewithBreak = resolveWorktimeInputUsesFromTo(m_authorizations.state(), hasTimes);
 
     std::optional<double> total;
-    if (hourDataId != 0)
+    if (hourDataId != 0 || preset)
         total = source ? std::optional<double>(source->workHours) : std::nullopt;
     else
         total = _remainingRequiredHoursForDay(date);
@@ -163,7 +167,7 @@ WorktimeInputState WorktimeInput::loadedState(int hourDataId, const QDateTime& d
     s.breakDuration = AppTime::convertDurationToTimeOfDay(source ? source->breakTime : std::nullopt);
     s.totalHours = AppTime::convertDoubleToTimeOfDay(total);
 
-    if (hourDataId == 0) {
+    if (hourDataId == 0 && !preset) {
         if (s.uiHelperTimeSpacewithBreak) {
             const SuggestedWorkPeriod period = m_service.getSuggestedWorkPeriodForDay(date, hours);
             s.startTime = AppTime::convertDurationToTimeOfDay(period.start);

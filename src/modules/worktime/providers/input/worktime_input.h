@@ -31,9 +31,11 @@ public:
 
     int tenantId() const { return m_tenantId; }
 
-    // Loads the form for an entry (0: a new one) on a date. A failure is the
-    // error state.
-    void loadData(int hourDataId, const QDateTime& date);
+    // Loads the form for an entry (0: a new one) on a date; a new one filled
+    // from preset when given (a clocked time to book by hand). A failure is
+    // the error state.
+    void loadData(int hourDataId, const QDateTime& date,
+                  const std::optional<HourModel>& preset = std::nullopt);
     // The range of a time-off booking, its hours per day and editability.
     void selectDateRange(const QDateTime& start, const std::optional<QDateTime>& end = std::nullopt);
     // Select the first absence or holiday article with its levels; false,
@@ -65,7 +67,8 @@ private:
     double _remainingRequiredHoursForDay(const QDateTime& date) const;
     bool _checkIsEditable(const QDateTime& date, const std::optional<WorktimeConfigModel>& config) const;
 
-    WorktimeInputState loadedState(int hourDataId, const QDateTime& date) const;
+    WorktimeInputState loadedState(int hourDataId, const QDateTime& date,
+                                   const std::optional<HourModel>& preset) const;
     double openHoursOfFirstDay(const QDateTime& first, const QDateTime& last) const;
     bool editedEntryApproved(int hourDataId) const;
     // Start, end and break in minutes of the day, the total what is left.

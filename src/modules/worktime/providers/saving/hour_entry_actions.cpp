@@ -374,10 +374,11 @@ void HourEntryActions::saveInput(const QString& comment, int km, QObject* contex
     }
 
     // 14-15: one entry per chosen day, dated at noon of that day.
-    const TimeOffDates dates =
-        _prepareTimeOffDates(*s.selectedEndDate, s.hourDataId, s.hourDataId != 0,
-                             config ? std::optional<double>(config->maxHoursWeekLimit) : std::nullopt,
-                             s.selectedStartDate, h, s.maxWorkHoursPerDay);
+    const TimeOffDates dates = _prepareTimeOffDates(*s.selectedEndDate, s.hourDataId, s.hourDataId != 0,
+                                                    config && config->maxHoursWeekLimit > 0
+                                                        ? std::optional<double>(config->maxHoursWeekLimit)
+                                                        : std::nullopt,
+                                                    s.selectedStartDate, h, s.maxWorkHoursPerDay);
     if (dates.error)
         return refuse(*dates.error);
     auto perDay = std::make_shared<QList<HourModel>>();
