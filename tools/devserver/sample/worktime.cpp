@@ -29,6 +29,9 @@ constexpr const char* kTimerKind = "live_timer";
 constexpr qint64 kConfigId = 1;
 // How the server says that the user has no live timer.
 constexpr const char* kNoTimer = "Bad state: No element";
+// The meta field of a pushed hour entry that names its user: the entry
+// itself has no user field, and every open stream receives the push.
+constexpr const char* kOwnerField = "userId";
 
 constexpr double kRequiredHours = 8.4;
 constexpr int kLargeHourEntries = 20000;
@@ -75,6 +78,17 @@ google::protobuf::Duration at(int hour, int minute) {
 
 bool isWeekday(QDate day) {
     return day.dayOfWeek() <= 5;
+}
+
+// Names the calling user on the hour entries among the pushes.
+std::vector<ProtoCommand> ownedBy(const StoreCall& call, std::vector<ProtoCommand> pushes) {
+    if (call.userId == 0)
+        return pushes;
+    for (ProtoCommand& p : pushes) {
+        if (p.action() == communicator::WT_COMMAND_HOUR_DATA)
+            (*p.mutable_meta()->mutable_fields())[kOwnerField] = std::to_string(call.userId);
+    }
+    return pushes;
 }
 
 StoreAnswer commandAnswer(const StoreCall& call, const google::protobuf::Message& payload) {
@@ -127,12 +141,13 @@ StoreAnswer finalize(Records& records, const StoreCall& call) {
     result.set_timer_id(request.timer_id());
     *result.mutable_hour_data() = hour;
     StoreAnswer answer = commandAnswer(call, result);
-    answer.pushes = {
-        RecordStore::pushOf(communicator::WT_COMMAND_HOUR_DATA, communicator::CRUD_ADD, call.tenantId,
-                            wire::pack(hour)),
-        RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_DELETE, call.tenantId,
-                            wire::pack(*timer)),
-    };
+    answer.pushes =
+        ownedBy(call, {
+                          RecordStore::pushOf(communicator::WT_COMMAND_HOUR_DATA, communicator::CRUD_ADD,
+                                              call.tenantId, wire::pack(hour)),
+                          RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_DELETE,
+                                              call.tenantId, wire::pack(*timer)),
+                      });
     return answer;
 }
 
@@ -163,7 +178,7 @@ StoreAnswer rollover(Records& records, const StoreCall& call) {
                                          known ? communicator::CRUD_UPDATE : communicator::CRUD_ADD,
                                          call.tenantId, wire::pack(timer)));
     StoreAnswer answer = commandAnswer(call, result);
-    answer.pushes = std::move(pushes);
+    answer.pushes = ownedBy(call, std::move(pushes));
     return answer;
 }
 
@@ -403,8 +418,14 @@ void installWorktimeSample(RecordStore& store, FileTransfers&, const SampleOptio
     store.onQueryStream(communicator::WT_QUERY_STREAM_REQUIRED_HOURS, RecordStore::listOf(kRequiredKind));
     store.onQueryStream(communicator::WT_QUERY_STREAM_YEARLY_BALANCE, RecordStore::listOf(kBalanceKind));
     store.onQuery(communicator::WT_QUERY_LIVE_TIMER, &liveTimer);
-    store.onCommand(communicator::WT_COMMAND_HOUR_DATA,
-                    RecordStore::recordCommand(kHourKind, worktime::ProtoHourData::default_instance()));
+    store.onCommand(
+        communicator::WT_COMMAND_HOUR_DATA,
+        [command = RecordStore::recordCommand(kHourKind, worktime::ProtoHourData::default_instance())](
+            Records& records, const StoreCall& call) {
+            StoreAnswer answer = command(records, call);
+            answer.pushes = ownedBy(call, std::move(answer.pushes));
+            return answer;
+        });
     store.onCommand(communicator::WT_COMMAND_LIVE_TIMER,
                     RecordStore::recordCommand(kTimerKind, worktime::ProtoLiveTimer::default_instance()));
     store.onCommand(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER, &finalize);
