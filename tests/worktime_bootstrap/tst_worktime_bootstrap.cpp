@@ -277,6 +277,59 @@ private slots:
             QCOMPARE(f.hours(kA).state().last().workHours, payload == 4 ? 3.0 : 5.0);
     }
 
+    // Changes that reach the client while its hours request is under way:
+    // the answer holds the server's entries as they were when it came.
+    void changesDuringTheHoursLoadAreKept_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("stored"); // an entry the answer holds, or a new one
+        QTest::addColumn<int>("countChange");
+        QTest::addColumn<int>("copies");   // of the pushed id afterwards
+        QTest::addColumn<double>("hours"); // of that id afterwards
+        QTest::newRow("a new entry booked") << int(communicator::CRUD_ADD) << false << 1 << 1 << 5.5;
+        QTest::newRow("an entry the answer holds") << int(communicator::CRUD_ADD) << true << 0 << 1 << 5.5;
+        QTest::newRow("an entry changed") << int(communicator::CRUD_UPDATE) << true << 0 << 1 << 5.5;
+        QTest::newRow("an entry deleted") << int(communicator::CRUD_DELETE) << true << -1 << 0 << 0.0;
+    }
+    void changesDuringTheHoursLoadAreKept() {
+        QFETCH(int, operation);
+        QFETCH(bool, stored);
+        QFETCH(int, countChange);
+        QFETCH(int, copies);
+        QFETCH(double, hours);
+        BootFixture f;
+        f.openLiveStream();
+        f.life.gateway.setResponder([&f](const RecordedRequest& request) -> std::optional<Reply> {
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && request.action() == communicator::WT_QUERY_STREAM_HOUR_DATA)
+                reply->held();
+            return reply;
+        });
+        const QList<qint64> storedIds = f.store.withRecords([](devserver::Records& records) {
+            QList<qint64> ids;
+            for (const auto& [id, record] : records.all(kA, "hour"))
+                ids.append(id);
+            return ids;
+        });
+        QVERIFY(!storedIds.isEmpty());
+        ModuleBootstrapNotifier& boot = f.scope().read(worktimeBootstrapProvider, kA);
+        QVERIFY(f.life.gateway.waitForHeld(1));
+
+        const int id = int(stored ? storedIds.first() : storedIds.last() + 1000);
+        f.push(communicator::WT_COMMAND_HOUR_DATA, communicator::ProtoOperation(operation), kA,
+               wire::pack(WorktimeMapper::hoursToProto(booked(id, "2024-06-12T00:00:00Z", 5.5))));
+        QVERIFY(f.handled());
+        f.life.gateway.releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!boot.state().isLoading(), 15000);
+        QVERIFY(boot.state().hasValue());
+
+        const QList<HourModel>& list = f.hours(kA).state();
+        QCOMPARE(list.size(), storedIds.size() + countChange);
+        const QList<int> ids = idsOf(list);
+        QCOMPARE(int(ids.count(id)), copies);
+        if (copies)
+            QCOMPARE(list.at(ids.indexOf(id)).workHours, hours);
+    }
+
     void clockOutWhosePushArrivesFirstCountsOnce() {
         BootFixture f;
         QVERIFY(f.bootstrap(kA).state().hasValue());
