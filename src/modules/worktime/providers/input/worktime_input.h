@@ -35,6 +35,8 @@ public:
     // error state.
     void loadData(int hourDataId, const QDateTime& date);
     // The range of a time-off booking, its hours per day and editability.
+    // A new entry is filled with the first day's open required hours, kept
+    // as they are (filledTotalHours).
     void selectDateRange(const QDateTime& start, const std::optional<QDateTime>& end = std::nullopt);
     // Select the first absence or holiday article with its levels; false,
     // changing nothing, when the tenant has none.
@@ -50,6 +52,8 @@ public:
     void selectedStartTime(TimeOfDay time);
     void selectedEndTime(TimeOfDay time);
     void selectedBreakTime(TimeOfDay time);
+    // Hours the user picked, rounded to the interval; the filled hours
+    // picked again as shown stay as they are.
     void selectedTotalHours(TimeOfDay time);
     void toggleLunch(bool lunch);
     // true: from/to mode; false: hours mode.
