@@ -289,6 +289,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("says");
         QTest::newRow("help") << QStringList{"--help"} << false << 0 << "--large";
+        QTest::newRow("help names the paused timer")
+            << QStringList{"--help"} << false << 0 << "--paused-timer";
         QTest::newRow("bad option") << QStringList{"--bogus"} << false << 2 << "bogus";
         QTest::newRow("stray argument") << QStringList{"extra"} << false << 2 << "extra";
         QTest::newRow("port in use") << QStringList{} << true << 2 << "5002";

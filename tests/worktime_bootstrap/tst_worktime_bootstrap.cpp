@@ -10,6 +10,7 @@
 #include "core/navigation/shell_hooks.h"
 #include "core/startup/module_bootstrap.h"
 #include "live_timer_fixture.h"
+#include "modules/worktime/services/worktime_data_dispatcher.h"
 #include "modules/worktime/worktime_registration.h"
 
 using namespace orv;
@@ -107,12 +108,15 @@ struct BootFixture {
             !life.gateway.waitForLiveCalls(1))
             qFatal("live stream did not open");
     }
+    // owner: the user the push names as the record's, none when empty.
     void push(int action, communicator::ProtoOperation operation, int tenant,
-              const google::protobuf::Any& data) {
+              const google::protobuf::Any& data, const std::string& owner = {}) {
         ProtoCommand c;
         c.set_action(communicator::ProtoAction(action));
         c.set_operation(operation);
         c.mutable_meta()->set_tenant_id(tenant);
+        if (!owner.empty())
+            (*c.mutable_meta()->mutable_fields())[kWorktimePushOwnerField] = owner;
         *c.mutable_data() = data;
         if (life.gateway.pushLive(c) != 1)
             qFatal("no live call to push on");
@@ -197,7 +201,9 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("operation");
         QTest::addColumn<int>("tenant");
-        QTest::addColumn<int>("payload"); // 0 entry, 1 own timer, 2 another user's timer, 3 an entry as 451
+        // 0 entry, 1 own timer, 2 another user's timer, 3 an entry as 451,
+        // 4 an entry the push names as another user's, 5 as the user's own
+        QTest::addColumn<int>("payload");
         QTest::addColumn<QList<int>>("idsA");
         QTest::addColumn<QList<int>>("idsB");
         QTest::addColumn<bool>("timerA");
@@ -216,6 +222,10 @@ private slots:
         row("another permitted tenant", hour, communicator::CRUD_ADD, kB, 0, {1, 2}, {3}, false);
         row("another user's timer", timer, communicator::CRUD_UPDATE, kA, 2, {1, 2}, {}, false);
         row("a foreign tenant", hour, communicator::CRUD_ADD, 9, 0, {1, 2}, {}, false);
+        row("another user's entry added", hour, communicator::CRUD_ADD, kA, 4, {1, 2}, {}, false);
+        row("another user's entry updated", hour, communicator::CRUD_UPDATE, kA, 4, {1, 2}, {}, false);
+        row("the user's own entry named", hour, communicator::CRUD_ADD, kA, 5, {1, 2, 3}, {}, false);
+        row("the user's own update named", hour, communicator::CRUD_UPDATE, kA, 5, {1, 2}, {}, false);
         row("malformed", timer, communicator::CRUD_UPDATE, kA, 3, {1, 2}, {}, false);
     }
     void pushes() {
@@ -237,6 +247,7 @@ private slots:
                        : operation == communicator::CRUD_UPDATE ? 2
                                                                 : 3;
         google::protobuf::Any data;
+        std::string owner;
         LiveTimerModel t = timerAt("2024-06-10T06:00:00", true);
         switch (payload) {
         case 0:
@@ -247,10 +258,15 @@ private slots:
             t.userId = payload == 1 ? kUserId : kUserId + 1;
             data = wire::pack(WorktimeMapper::liveTimerToProto(t));
             break;
+        case 4:
+        case 5:
+            owner = std::to_string(payload == 5 ? kUserId : kUserId + 1);
+            data = wire::pack(WorktimeMapper::hoursToProto(booked(id, "2024-06-12T00:00:00Z", 5.0)));
+            break;
         default:
             data = wire::pack(WorktimeMapper::hoursToProto(booked(id, "2024-06-12T00:00:00Z", 5.0)));
         }
-        f.push(action, communicator::ProtoOperation(operation), tenant, data);
+        f.push(action, communicator::ProtoOperation(operation), tenant, data, owner);
         QVERIFY(f.handled());
         QCOMPARE(idsOf(f.hours(kA).state()), idsA);
         QList<int> b = idsOf(f.hours(kB).state());
@@ -258,7 +274,60 @@ private slots:
         QCOMPARE(b, idsB);
         QCOMPARE(f.liveTimer(kA).state().has_value(), timerA);
         if (action == communicator::WT_COMMAND_HOUR_DATA && operation == communicator::CRUD_UPDATE)
-            QCOMPARE(f.hours(kA).state().last().workHours, 5.0);
+            QCOMPARE(f.hours(kA).state().last().workHours, payload == 4 ? 3.0 : 5.0);
+    }
+
+    // Changes that reach the client while its hours request is under way:
+    // the answer holds the server's entries as they were when it came.
+    void changesDuringTheHoursLoadAreKept_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("stored"); // an entry the answer holds, or a new one
+        QTest::addColumn<int>("countChange");
+        QTest::addColumn<int>("copies");   // of the pushed id afterwards
+        QTest::addColumn<double>("hours"); // of that id afterwards
+        QTest::newRow("a new entry booked") << int(communicator::CRUD_ADD) << false << 1 << 1 << 5.5;
+        QTest::newRow("an entry the answer holds") << int(communicator::CRUD_ADD) << true << 0 << 1 << 5.5;
+        QTest::newRow("an entry changed") << int(communicator::CRUD_UPDATE) << true << 0 << 1 << 5.5;
+        QTest::newRow("an entry deleted") << int(communicator::CRUD_DELETE) << true << -1 << 0 << 0.0;
+    }
+    void changesDuringTheHoursLoadAreKept() {
+        QFETCH(int, operation);
+        QFETCH(bool, stored);
+        QFETCH(int, countChange);
+        QFETCH(int, copies);
+        QFETCH(double, hours);
+        BootFixture f;
+        f.openLiveStream();
+        f.life.gateway.setResponder([&f](const RecordedRequest& request) -> std::optional<Reply> {
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && request.action() == communicator::WT_QUERY_STREAM_HOUR_DATA)
+                reply->held();
+            return reply;
+        });
+        const QList<qint64> storedIds = f.store.withRecords([](devserver::Records& records) {
+            QList<qint64> ids;
+            for (const auto& [id, record] : records.all(kA, "hour"))
+                ids.append(id);
+            return ids;
+        });
+        QVERIFY(!storedIds.isEmpty());
+        ModuleBootstrapNotifier& boot = f.scope().read(worktimeBootstrapProvider, kA);
+        QVERIFY(f.life.gateway.waitForHeld(1));
+
+        const int id = int(stored ? storedIds.first() : storedIds.last() + 1000);
+        f.push(communicator::WT_COMMAND_HOUR_DATA, communicator::ProtoOperation(operation), kA,
+               wire::pack(WorktimeMapper::hoursToProto(booked(id, "2024-06-12T00:00:00Z", 5.5))));
+        QVERIFY(f.handled());
+        f.life.gateway.releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!boot.state().isLoading(), 15000);
+        QVERIFY(boot.state().hasValue());
+
+        const QList<HourModel>& list = f.hours(kA).state();
+        QCOMPARE(list.size(), storedIds.size() + countChange);
+        const QList<int> ids = idsOf(list);
+        QCOMPARE(int(ids.count(id)), copies);
+        if (copies)
+            QCOMPARE(list.at(ids.indexOf(id)).workHours, hours);
     }
 
     void clockOutWhosePushArrivesFirstCountsOnce() {

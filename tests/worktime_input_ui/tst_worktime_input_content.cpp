@@ -353,6 +353,15 @@ private slots:
         QVERIFY(selector.box(Level::article) != articles);
         QCOMPARE(selector.box(Level::article)->count(), 2);
         QCOMPARE(selector.box(Level::article)->currentText(), QStringLiteral("Besuch"));
+
+        // As many records of another segment, the shown one among them: a
+        // pick reports the new record, not the one that stood there before.
+        params.articles = {{1001, "Besuch", 10, 100, "produktiv", ""},
+                           {1003, "Seminar", 10, 100, "produktiv", ""}};
+        selector.setParams(params);
+        QCOMPARE(selector.box(Level::article)->itemText(1), QStringLiteral("Seminar"));
+        QTest::keyClick(selector.box(Level::article), Qt::Key_End);
+        QCOMPARE(picks.last(), (std::pair<Level, std::optional<int>>{Level::article, 1003}));
     }
 
     void aTenantWithoutProjectsSeesOnlyTheNotice() {

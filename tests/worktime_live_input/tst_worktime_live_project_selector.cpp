@@ -17,31 +17,76 @@ using Level = WorktimeProjectSelector::Level;
 namespace {
 
 // Pfarrei: one structure, one segment, two articles. Schule: no structure.
-// Verein: one of each level. Bau: two structures.
+// Verein: one of each level. Bau: two structures. Friedhof: two structures
+// like Bau; its first has two segments of two articles each.
 WorktimeLiveProjectSelector::Params masterData() {
     WorktimeLiveProjectSelector::Params p;
-    p.projects = {{1, "Pfarrei"}, {2, "Schule"}, {3, "Verein"}, {4, "Bau"}};
-    p.structures = {{10, "Seelsorge", 1}, {30, "Vorstand", 3}, {40, "Kirche", 4}, {41, "Pfarrhaus", 4}};
-    p.segments = {{100, "Gottesdienst", 10}, {300, "Sitzungen", 30}, {400, "Dach", 40}};
-    p.articles = {{1000, "Vorbereitung", 10, 100, "produktiv", ""},
-                  {1001, "Durchführung", 10, 100, "produktiv", ""},
-                  {3000, "Protokoll", 30, 300, "produktiv", ""},
-                  {4000, "Planung", 40, 400, "produktiv", ""}};
+    p.projects = {{1, "Pfarrei"}, {2, "Schule"}, {3, "Verein"}, {4, "Bau"}, {5, "Friedhof"}};
+    p.structures = {{10, "Seelsorge", 1}, {30, "Vorstand", 3}, {40, "Kirche", 4},
+                    {41, "Pfarrhaus", 4}, {50, "Nord", 5},     {51, "Süd", 5}};
+    p.segments = {{100, "Gottesdienst", 10},
+                  {300, "Sitzungen", 30},
+                  {400, "Dach", 40},
+                  {500, "Gräber", 50},
+                  {501, "Wege", 50}};
+    p.articles = {
+        {1000, "Vorbereitung", 10, 100, "produktiv", ""}, {1001, "Durchführung", 10, 100, "produktiv", ""},
+        {3000, "Protokoll", 30, 300, "produktiv", ""},    {4000, "Planung", 40, 400, "produktiv", ""},
+        {5000, "Grabpflege", 50, 500, "produktiv", ""},   {5001, "Bepflanzung", 50, 500, "produktiv", ""},
+        {5010, "Wegebau", 50, 501, "produktiv", ""},      {5011, "Winterdienst", 50, 501, "produktiv", ""}};
     return p;
+}
+
+// The name a record of the master data has on its level.
+QString nameOf(Level level, int id) {
+    const WorktimeLiveProjectSelector::Params p = masterData();
+    const auto find = [id](const auto& records) {
+        for (const auto& r : records)
+            if (r.id == id)
+                return r.name;
+        return QString();
+    };
+    switch (level) {
+    case Level::project:
+        return find(p.projects);
+    case Level::structure:
+        return find(p.structures);
+    case Level::segment:
+        return find(p.segments);
+    case Level::article:
+        return find(p.articles);
+    }
+    return QString();
+}
+
+// The records of a drop-down as "id name", and of a list the same way.
+QStringList offeredIn(QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << QString::number(box->itemData(i).toInt()) + ' ' + box->itemText(i);
+    return out;
+}
+template <class T> QStringList recordsOf(const QList<T>& records) {
+    QStringList out;
+    for (const T& r : records)
+        out << QString::number(r.id) + ' ' + r.name;
+    return out;
 }
 
 std::optional<int> idOrNone(int id) {
     return id < 0 ? std::nullopt : std::optional<int>(id);
 }
 
-// Picks the entry id in the level's drop-down as a user would.
-void pick(WorktimeLiveProjectSelector& s, Level level, int id) {
+// Picks the record in the level's drop-down as a user would: by the name
+// shown. False when it is not offered.
+bool pick(WorktimeLiveProjectSelector& s, Level level, int id) {
     QComboBox* box = s.fields()->box(level);
-    const int index = box->findData(id);
+    const int index = box->findText(nameOf(level, id));
     if (index < 0)
-        qFatal("entry not offered");
+        return false;
     box->setCurrentIndex(index);
     emit box->activated(index);
+    return true;
 }
 
 } // namespace
@@ -85,6 +130,13 @@ private slots:
         QTest::newRow("an initial structure of another project stays and is incomplete")
             << QList<int>{1, 30, 300, 3000} << QList<int>{} << QList<int>{1, 30, 300, 3000}
             << QList<int>{1, 1, 1} << false;
+        QTest::newRow("a project with as many structures as the one before")
+            << none << QList<int>{Level::project, 4, Level::project, 5, Level::structure, 50}
+            << QList<int>{5, 50, -1, -1} << QList<int>{2, 2, 0} << false;
+        QTest::newRow("a segment with as many articles as the one before")
+            << none << QList<int>{Level::project, 5,   Level::structure, 50,  Level::segment, 500,
+                                  Level::segment, 501, Level::article,   5011}
+            << QList<int>{5, 50, 501, 5011} << QList<int>{2, 2, 2} << true;
         QTest::newRow("an initial project no longer offered")
             << QList<int>{9, 10, 100, 1000} << QList<int>{} << QList<int>{9, 10, 100, 1000}
             << QList<int>{0, 1, 2} << false;
@@ -110,7 +162,8 @@ private slots:
         };
         WorktimeLiveProjectSelector s(params, {});
         for (int i = 0; i + 1 < picks.size(); i += 2)
-            pick(s, Level(picks[i]), picks[i + 1]);
+            QVERIFY2(pick(s, Level(picks[i]), picks[i + 1]),
+                     qPrintable(nameOf(Level(picks[i]), picks[i + 1])));
 
         QCOMPARE(s.projectId(), idOrNone(chosen[0]));
         QCOMPARE(s.structureId(), idOrNone(chosen[1]));
@@ -119,10 +172,11 @@ private slots:
         QCOMPARE(int(s._structures().size()), offered[0]);
         QCOMPARE(int(s._segments().size()), offered[1]);
         QCOMPARE(int(s._articles().size()), offered[2]);
-        // The drop-downs offer the derived lists.
-        QCOMPARE(s.fields()->box(Level::project)->count(), 4);
-        QCOMPARE(s.fields()->box(Level::structure)->count(), offered[0]);
-        QCOMPARE(s.fields()->box(Level::article)->count(), offered[2]);
+        // The drop-downs offer the derived lists, each name with its own id.
+        QCOMPARE(offeredIn(s.fields()->box(Level::project)), recordsOf(masterData().projects));
+        QCOMPARE(offeredIn(s.fields()->box(Level::structure)), recordsOf(s._structures()));
+        QCOMPARE(offeredIn(s.fields()->box(Level::segment)), recordsOf(s._segments()));
+        QCOMPARE(offeredIn(s.fields()->box(Level::article)), recordsOf(s._articles()));
         QCOMPARE(s._isComplete(), complete);
         QCOMPARE(s.confirmButton()->isEnabled(), complete);
         QTest::mouseClick(s.confirmButton(), Qt::LeftButton);
@@ -154,7 +208,7 @@ private slots:
             QCOMPARE(s->confirmButton()->text(),
                      timer ? QStringLiteral("Wechseln") : QStringLiteral("Auswählen"));
             QCOMPARE(s->cancelButton()->text(), QStringLiteral("Abbrechen"));
-            pick(*s, Level::project, 3);
+            QVERIFY(pick(*s, Level::project, 3));
             QTest::mouseClick(s->confirmButton(), Qt::LeftButton);
             QCOMPARE(got, (LiveProjectChoice{3, 30, 300, 3000}));
             QCOMPARE(gotTimer, timer);

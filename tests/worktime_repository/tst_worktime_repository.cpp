@@ -446,7 +446,7 @@ private slots:
                  balances.data()->at(1).perYearDate.date());
 
         // The user clocked in this morning in the first tenant and forgot to
-        // clock out yesterday in the second.
+        // clock out three days ago in the second.
         const QDate today = AppDate::calendarDate(AppTime::now());
         for (int tenant : {1, 2}) {
             const auto running = await<LiveTimerModel>(
@@ -454,7 +454,7 @@ private slots:
             QVERIFY(running.isSuccess());
             QVERIFY(running.data()->isRunning);
             QCOMPARE(AppDate::calendarDate(running.data()->startTimeUtc),
-                     tenant == 1 ? today : today.addDays(-1));
+                     tenant == 1 ? today : today.addDays(-3));
         }
         // No timer: the server's own error, for the caller to tell apart.
         const auto timer =

@@ -416,6 +416,62 @@ private slots:
         QCOMPARE(f.storedCount(), 2);
     }
 
+    // A full day off books the day's open required hours as the form
+    // filled them in; the minute interval holds for hours the user sets.
+    void aFullDayOffBooksTheDaysHours_data() {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<QString>("picked"); // in the picker; empty: none
+        QTest::addColumn<QString>("typed");  // a state the controls would not make; empty: none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<double>("booked");
+        const QString most = "Am Montag, 01.04.2024 können höchstens 8h 24min gebucht werden.";
+        QTest::newRow("as filled in") << 100.0 << ""
+                                      << ""
+                                      << "" << 8.4;
+        QTest::newRow("a day at 90 %") << 90.0 << ""
+                                       << ""
+                                       << "" << 8.4 * 0.9;
+        QTest::newRow("the filled hours confirmed") << 100.0 << "08:24"
+                                                    << ""
+                                                    << "" << 8.4;
+        QTest::newRow("more than the day picked") << 100.0 << "08:30"
+                                                  << "" << most << 0.0;
+        QTest::newRow("less picked") << 100.0 << "08:05"
+                                     << ""
+                                     << "" << 8.0;
+        QTest::newRow("unaligned hours set") << 100.0 << ""
+                                             << "08:10" << kInterval15 << 0.0;
+    }
+    void aFullDayOffBooksTheDaysHours() {
+        QFETCH(double, percent);
+        QFETCH(QString, picked);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(double, booked);
+        Fixture f;
+        f.required({{percent, CalendarInstant(day(4, 1)), 8.4}});
+        f.form(0, day(4, 1), [](auto& s) { timeOff(s, 3002, day(4, 1), day(4, 1), s.totalHours); });
+        f.input().selectDateRange(day(4, 1), day(4, 1));
+        const auto time = [](const QString& text) {
+            const QTime t = QTime::fromString(text, "hh:mm");
+            return hm(t.hour(), t.minute());
+        };
+        if (!picked.isEmpty())
+            f.input().selectedTotalHours(time(picked));
+        if (!typed.isEmpty()) {
+            WorktimeInputState s = f.input().state().value();
+            s.totalHours = time(typed);
+            f.input().put(AsyncValue<WorktimeInputState>::data(s));
+        }
+        QCOMPARE(f.save(), HourEntrySaveResult(message.isEmpty(), message));
+        if (!message.isEmpty()) {
+            QVERIFY(f.commands().empty());
+            return;
+        }
+        QCOMPARE(f.commands().size(), size_t(1));
+        QCOMPARE(Fixture::sent(f.commands().front()).workHours, booked);
+    }
+
     void aRefusedDayStopsTheRest() {
         Fixture f;
         f.required(weekdays(8));

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/components/widgets/mobile_floating_action_button.h"
+#include "core/components/widgets/text_fields.h"
 #include "core/l10n/app_locale.h"
 #include "core/navigation/device_type.h"
 #include "core/permissions/permission_mask.h"
@@ -22,6 +23,7 @@
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_work_tab.h"
+#include "modules/worktime/presentation/work_input/time_off_form.h"
 #include "modules/worktime/presentation/work_input/worktime_input_page.h"
 #include "modules/worktime/providers/ui/worktime_command_bars.h"
 #include "modules/worktime/providers/ui/worktime_tree_ui.h"
@@ -260,6 +262,65 @@ private slots:
         QTRY_COMPARE(f.sections(), (QStringList{"Capture", "Work", "Holidays", "Absences"}));
         QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
         QTRY_COMPARE(f.labels(f.drawerBar()), QStringList{"Add hour entry"});
+    }
+
+    // The capture section's day and view outlive a visit to another
+    // section: the holiday entry books on that day, and the capture comes
+    // back as it was left.
+    void captureDayAndViewLastAcrossSections() {
+        ShellLife f;
+        f.app.router().go("/worktime");
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        f.release();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f.labels(f.mainBar()),
+            (QStringList{"Heute", "Zurück", "Vor", "Mittwoch, 16. Dezember 2026", "Ansicht"}), 15000);
+        const auto press = [&f](WorktimeMainCommandKey key) {
+            for (const SuperCommandbarAction& a : f.mainBar()->bar()->controller()->actions()) {
+                if (a.key != CommandBarKey(key))
+                    continue;
+                if (a.onDropdownChanged)
+                    a.onDropdownChanged(1);
+                else
+                    a.onPressed();
+                return true;
+            }
+            return false;
+        };
+        // Two days back, the week view, one week back: 7 to 13 December.
+        QVERIFY(press(WorktimeMainCommandKey::dayPrevious));
+        QTRY_COMPARE(f.labels(f.mainBar()).value(3), QStringLiteral("Dienstag, 15. Dezember 2026"));
+        QVERIFY(press(WorktimeMainCommandKey::dayPrevious));
+        QTRY_COMPARE(f.labels(f.mainBar()).value(3), QStringLiteral("Montag, 14. Dezember 2026"));
+        QVERIFY(press(WorktimeMainCommandKey::toggleDayWeek));
+        QTRY_COMPARE(f.labels(f.mainBar()).value(3), QStringLiteral("14.12.2026 - 20.12.2026"));
+        QVERIFY(press(WorktimeMainCommandKey::previousWeek));
+        const QStringList week{"Aktuelle Woche", "Zurück", "Vor", "7.12.2026 - 13.12.2026", "Ansicht"};
+        QTRY_COMPARE(f.labels(f.mainBar()), week);
+
+        // The holiday section; the capture page is gone.
+        QPointer<WorktimeEntriesTab> capture = f.onScreen<WorktimeEntriesTab>();
+        QVERIFY(capture);
+        f.onScreen<WorkTimeDrawer>()->tree()->controller()->selectNode({3, WorktimeTreeNodeType::holiday});
+        QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/holiday"));
+        QTRY_VERIFY(!capture);
+        QTRY_COMPARE(f.labels(f.mainBar()).value(0), QStringLiteral("Ferieneintrag hinzufügen"));
+        // Whatever was to go when nobody watched it has gone by now.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(press(WorktimeMainCommandKey::addHoliday));
+        AppDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = f.dialog()) != nullptr);
+        TimeOffForm* form = nullptr;
+        QTRY_VERIFY((form = dialog->findChild<TimeOffForm*>()) != nullptr);
+        QTRY_COMPARE(form->fromField()->value(), QStringLiteral("Montag, 07.12.2026"));
+        dialog->reject();
+
+        // Back to the capture: the same week in the week view.
+        f.onScreen<WorkTimeDrawer>()->tree()->controller()->selectNode({1, WorktimeTreeNodeType::input});
+        QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
+        QTRY_VERIFY(f.onScreen<WorktimeEntriesTab>());
+        QTRY_COMPARE(f.labels(f.mainBar()), week);
     }
 
     // Adding is offered to users who may write working time; readers see

@@ -69,6 +69,7 @@ DevServer::DevServer(DevServerOptions options, QObject* parent)
     installSamples(
         m_store, m_files,
         SampleOptions{.large = m_options.large,
+                      .pausedTimer = m_options.pausedTimer,
                       .servePage =
                           [this](const QString& path, std::function<QByteArray(const QString&)> page) {
                               m_signIn.servePage(path, std::move(page));

@@ -34,6 +34,9 @@ struct DevServerOptions {
     QString caFile;
     // Seed data of a large parish instead of a small one.
     bool large = false;
+    // The first tenant's live timer paused yesterday instead of running
+    // since this morning.
+    bool pausedTimer = false;
 };
 
 // The servers a dev-track client talks to, on loopback, with the sample

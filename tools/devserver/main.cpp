@@ -39,7 +39,7 @@ void printLine(const QString& line) {
 constexpr int kExitUsage = 2;
 
 // Serves until SIGINT or SIGTERM; the servers are gone when it returns.
-int serve(bool large) {
+int serve(bool large, bool pausedTimer) {
     QElapsedTimer startup;
     startup.start();
     const QUrl signInHost(QStringLiteral("https://") + QString::fromUtf8(build::devSignInHost));
@@ -50,6 +50,7 @@ int serve(bool large) {
     options.tokenKey = QByteArray(build::tokenVerificationKey);
     options.caFile = QString::fromUtf8(build::devExtraCaFile);
     options.large = large;
+    options.pausedTimer = pausedTimer;
 
     DevServer server(options);
     server.setRequestLog(printLine);
@@ -106,6 +107,11 @@ int main(int argc, char* argv[]) {
         QStringLiteral("large"),
         QStringLiteral("Seed the sample data of a large parish instead of a small one."));
     parser.addOption(large);
+    const QCommandLineOption pausedTimer(
+        QStringLiteral("paused-timer"),
+        QStringLiteral("The first tenant's working-time timer was paused yesterday instead of running "
+                       "since this morning."));
+    parser.addOption(pausedTimer);
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "orvanta-devserver: %s (see --help)\n", qPrintable(parser.errorText()));
         return kExitUsage;
@@ -119,7 +125,7 @@ int main(int argc, char* argv[]) {
                      qPrintable(parser.positionalArguments().first()));
         return kExitUsage;
     }
-    const int code = serve(parser.isSet(large));
+    const int code = serve(parser.isSet(large), parser.isSet(pausedTimer));
     if (code == 0)
         printLine(QStringLiteral("orvanta-devserver stopped."));
     return code;

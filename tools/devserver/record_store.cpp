@@ -46,13 +46,14 @@ int tenantOf(const test::RecordedRequest& request) {
 
 // The "unique_name" claim of the bearer token; the devserver issued the
 // token itself, so the signature is not checked again here.
-std::string userOf(const test::RecordedRequest& request) {
+// The claims of the call's access token; empty when it carries none.
+QJsonObject claimsOf(const test::RecordedRequest& request) {
     const std::string authorization = request.header("authorization").value_or("");
     const QList<QByteArray> parts = QByteArray::fromStdString(authorization).mid(7).split('.');
     if (parts.size() != 3)
         return {};
     const QByteArray payload = QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding);
-    return QJsonDocument::fromJson(payload).object().value("unique_name").toString().toStdString();
+    return QJsonDocument::fromJson(payload).object();
 }
 
 const FieldDescriptor* idFieldOf(const google::protobuf::Message& record, const std::string& name) {
@@ -191,8 +192,13 @@ std::optional<test::Reply> RecordStore::answer(const test::RecordedRequest& requ
     else if (!request.command)
         return test::Reply::failure(grpc::StatusCode::INVALID_ARGUMENT, "no envelope");
 
-    const StoreCall call{tenantOf(request), request.action(), request.query ? &*request.query : nullptr,
-                         request.command ? &*request.command : nullptr, userOf(request)};
+    const QJsonObject claims = claimsOf(request);
+    const StoreCall call{tenantOf(request),
+                         request.action(),
+                         request.query ? &*request.query : nullptr,
+                         request.command ? &*request.command : nullptr,
+                         claims.value("unique_name").toString().toStdString(),
+                         claims.value("nameid").toString().toInt()};
     std::lock_guard lock(m_mutex);
     const auto it = m_handlers.find(call.action);
     if (it == m_handlers.end()) {

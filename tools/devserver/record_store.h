@@ -75,6 +75,8 @@ struct StoreCall {
     // The signed-in user's name from the call's access token; empty when
     // the call carries none.
     std::string user = {};
+    // Its user id (the token's "nameid"); 0 when the call carries none.
+    int userId = 0;
 };
 
 // A handler's answer, and the pushes its change causes.

@@ -45,6 +45,31 @@ void loadList(std::shared_ptr<Run> run, ListQuery<T> query, Holder& holder, QStr
                              });
 }
 
+// The hour entries, like loadList, keeping the bookings and pushes that
+// arrive while the request is under way: the server answers from what it
+// held when the request came.
+void loadHours(std::shared_ptr<Run> run, std::function<void()> next) {
+    Hours& hours = run->scope.read(hoursProvider, run->tenantId);
+    const Hours::LoadTicket ticket = hours.beginLoad();
+    // Without its context the answer never comes.
+    auto abandoned = std::make_shared<QMetaObject::Connection>();
+    if (run->context)
+        *abandoned = QObject::connect(run->context, &QObject::destroyed, &hours,
+                                      [&hours, ticket] { hours.abandonLoad(ticket); });
+    run->repository.queryHours(run->tenantId, run->context,
+                               [run, &hours, ticket, abandoned, next](RepoResult<QList<HourModel>> result) {
+                                   QObject::disconnect(*abandoned);
+                                   if (result.isSuccess()) {
+                                       hours.finishLoad(ticket, result.data().value_or(QList<HourModel>{}));
+                                   } else {
+                                       run->showFailure(result.error(),
+                                                        QStringLiteral("Fehler beim Laden der Stunden."));
+                                       hours.finishLoad(ticket, {});
+                                   }
+                                   next();
+                               });
+}
+
 // Runs next once the live input has its first value.
 void awaitLiveInput(std::shared_ptr<Run> run, Callback<Status> next) {
     WorktimeInputLive& live = run->scope.read(worktimeInputLiveProvider, run->tenantId);
@@ -91,10 +116,7 @@ void WorktimeApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Cal
                 awaitLiveInput(run, finish);
             });
     };
-    auto hours = [run, config] {
-        loadList(run, &WorktimeRepository::queryHours, run->scope.read(hoursProvider, run->tenantId),
-                 QStringLiteral("Fehler beim Laden der Stunden."), config);
-    };
+    auto hours = [run, config] { loadHours(run, config); };
     auto required = [run, hours] {
         loadList(run, &WorktimeRepository::queryRequiredHours,
                  run->scope.read(requiredHoursProvider, run->tenantId),

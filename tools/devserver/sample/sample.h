@@ -18,6 +18,9 @@ class Records;
 struct SampleOptions {
     // The sizes of a large parish instead of a small one.
     bool large = false;
+    // The first tenant's live timer was paused on the day before instead of
+    // running since this morning (one timer per user and tenant).
+    bool pausedTimer = false;
     // Web pages the records link to, served over HTTPS beside the sign-in
     // server: a path and its page (given the query; empty is "not found").
     // The base address is known once the server listens. Either may be

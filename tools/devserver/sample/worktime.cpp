@@ -29,6 +29,9 @@ constexpr const char* kTimerKind = "live_timer";
 constexpr qint64 kConfigId = 1;
 // How the server says that the user has no live timer.
 constexpr const char* kNoTimer = "Bad state: No element";
+// The meta field of a pushed hour entry that names its user: the entry
+// itself has no user field, and every open stream receives the push.
+constexpr const char* kOwnerField = "userId";
 
 constexpr double kRequiredHours = 8.4;
 constexpr int kLargeHourEntries = 20000;
@@ -57,6 +60,17 @@ constexpr int kPersonalProjectId = 3;
 constexpr int kPersonalStructureId = 3;
 constexpr int kPersonalSegmentId = 4;
 constexpr Article kPersonalArticle{9, "Mitarbeitergespräch", "unproduktiv", ""};
+constexpr int kRenovationProjectId = 4;
+constexpr int kChurchStructureId = 4;
+constexpr int kRectoryStructureId = 5;
+constexpr int kInteriorSegmentId = 5;
+constexpr int kFacadeSegmentId = 6;
+constexpr int kConversionSegmentId = 7;
+constexpr int kYouthProjectId = 5;
+constexpr int kConfirmationStructureId = 6;
+constexpr int kAltarServersStructureId = 7;
+constexpr int kCoursesSegmentId = 8;
+constexpr int kEventsSegmentId = 9;
 // Work in the first segment, time off and training in the second.
 int segmentOf(const Article& article) {
     return article.id <= 2 ? 1 : 2;
@@ -75,6 +89,17 @@ google::protobuf::Duration at(int hour, int minute) {
 
 bool isWeekday(QDate day) {
     return day.dayOfWeek() <= 5;
+}
+
+// Names the calling user on the hour entries among the pushes.
+std::vector<ProtoCommand> ownedBy(const StoreCall& call, std::vector<ProtoCommand> pushes) {
+    if (call.userId == 0)
+        return pushes;
+    for (ProtoCommand& p : pushes) {
+        if (p.action() == communicator::WT_COMMAND_HOUR_DATA)
+            (*p.mutable_meta()->mutable_fields())[kOwnerField] = std::to_string(call.userId);
+    }
+    return pushes;
 }
 
 StoreAnswer commandAnswer(const StoreCall& call, const google::protobuf::Message& payload) {
@@ -127,12 +152,13 @@ StoreAnswer finalize(Records& records, const StoreCall& call) {
     result.set_timer_id(request.timer_id());
     *result.mutable_hour_data() = hour;
     StoreAnswer answer = commandAnswer(call, result);
-    answer.pushes = {
-        RecordStore::pushOf(communicator::WT_COMMAND_HOUR_DATA, communicator::CRUD_ADD, call.tenantId,
-                            wire::pack(hour)),
-        RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_DELETE, call.tenantId,
-                            wire::pack(*timer)),
-    };
+    answer.pushes =
+        ownedBy(call, {
+                          RecordStore::pushOf(communicator::WT_COMMAND_HOUR_DATA, communicator::CRUD_ADD,
+                                              call.tenantId, wire::pack(hour)),
+                          RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_DELETE,
+                                              call.tenantId, wire::pack(*timer)),
+                      });
     return answer;
 }
 
@@ -163,7 +189,7 @@ StoreAnswer rollover(Records& records, const StoreCall& call) {
                                          known ? communicator::CRUD_UPDATE : communicator::CRUD_ADD,
                                          call.tenantId, wire::pack(timer)));
     StoreAnswer answer = commandAnswer(call, result);
-    answer.pushes = std::move(pushes);
+    answer.pushes = ownedBy(call, std::move(pushes));
     return answer;
 }
 
@@ -211,6 +237,54 @@ struct TenantSeed {
         // never offered for the live timer.
         chainProject({kPersonalProjectId, "Personal", 300, kPersonalStructureId, "Personalwesen",
                       kPersonalSegmentId, "Personaladministration", kPersonalArticle});
+        multiLevelProjects();
+    }
+
+    void addProject(int id, const char* name, int numberBase) {
+        worktime::ProtoProject project;
+        project.set_id(id);
+        project.set_name(name);
+        project.set_project_number("P-" + std::to_string(numberBase + tenantId));
+        records.insert(tenantId, kProjectKind, project);
+    }
+    void addStructure(int projectId, int id, const char* name) {
+        worktime::ProtoProjectStructure structure;
+        structure.set_id(id);
+        structure.set_name(name);
+        structure.set_project_id(projectId);
+        records.insert(tenantId, kStructureKind, structure);
+    }
+    void addSegment(int structureId, int id, const char* name) {
+        worktime::ProtoProjectSegment segment;
+        segment.set_id(id);
+        segment.set_name(name);
+        segment.set_project_structure_id(structureId);
+        records.insert(tenantId, kSegmentKind, segment);
+    }
+
+    // Two projects of two structures each, so that choosing one after the
+    // other offers lists of the same length at every level; the church's
+    // two segments have two articles each.
+    void multiLevelProjects() {
+        addProject(kRenovationProjectId, "Kirchenrenovation", 400);
+        addStructure(kRenovationProjectId, kChurchStructureId, "Kirche");
+        addStructure(kRenovationProjectId, kRectoryStructureId, "Pfarrhaus");
+        addSegment(kChurchStructureId, kInteriorSegmentId, "Innenraum");
+        addSegment(kChurchStructureId, kFacadeSegmentId, "Fassade");
+        addSegment(kRectoryStructureId, kConversionSegmentId, "Umbau");
+        article({10, "Planung", "produktiv", ""}, kChurchStructureId, kInteriorSegmentId);
+        article({11, "Bauleitung", "produktiv", ""}, kChurchStructureId, kInteriorSegmentId);
+        article({12, "Offerten", "produktiv", ""}, kChurchStructureId, kFacadeSegmentId);
+        article({13, "Abnahme", "produktiv", ""}, kChurchStructureId, kFacadeSegmentId);
+        article({14, "Bauherrenvertretung", "produktiv", ""}, kRectoryStructureId, kConversionSegmentId);
+
+        addProject(kYouthProjectId, "Jugendarbeit", 500);
+        addStructure(kYouthProjectId, kConfirmationStructureId, "Firmung");
+        addStructure(kYouthProjectId, kAltarServersStructureId, "Ministranten");
+        addSegment(kConfirmationStructureId, kCoursesSegmentId, "Firmkurs");
+        addSegment(kAltarServersStructureId, kEventsSegmentId, "Anlässe");
+        article({15, "Kursabend", "produktiv", ""}, kConfirmationStructureId, kCoursesSegmentId);
+        article({16, "Ministrantenprobe", "produktiv", ""}, kAltarServersStructureId, kEventsSegmentId);
     }
 
     void article(const Article& a, int structureId, int segmentId) {
@@ -365,16 +439,20 @@ struct TenantSeed {
         }
     }
 
-    // The user's live timer, running since start.
-    void runningTimer(const QDateTime& start) {
+    // The user's live timer, running since start, or paused since
+    // pausedAt.
+    void liveTimer(const QDateTime& start, std::optional<QDateTime> pausedAt = std::nullopt) {
         worktime::ProtoLiveTimer timer;
         timer.set_user_id(int(SampleData::userId));
         timer.set_project_structure_id(kStructureId);
         timer.set_project_segement_id(segmentOf(kArticles[0]));
         timer.set_project_article_id(kArticles[0].id);
         *timer.mutable_start_time_utc() = AppTime::toProtoTimestamp(start);
+        if (pausedAt)
+            *timer.mutable_break_start_time_utc() = AppTime::toProtoTimestamp(*pausedAt);
         *timer.mutable_break_duration() = at(0, 0);
-        timer.set_is_running(true);
+        timer.set_is_running(!pausedAt);
+        timer.set_note(pausedAt ? "Hausbesuche" : "");
         records.insert(tenantId, kTimerKind, timer);
     }
 
@@ -403,8 +481,14 @@ void installWorktimeSample(RecordStore& store, FileTransfers&, const SampleOptio
     store.onQueryStream(communicator::WT_QUERY_STREAM_REQUIRED_HOURS, RecordStore::listOf(kRequiredKind));
     store.onQueryStream(communicator::WT_QUERY_STREAM_YEARLY_BALANCE, RecordStore::listOf(kBalanceKind));
     store.onQuery(communicator::WT_QUERY_LIVE_TIMER, &liveTimer);
-    store.onCommand(communicator::WT_COMMAND_HOUR_DATA,
-                    RecordStore::recordCommand(kHourKind, worktime::ProtoHourData::default_instance()));
+    store.onCommand(
+        communicator::WT_COMMAND_HOUR_DATA,
+        [command = RecordStore::recordCommand(kHourKind, worktime::ProtoHourData::default_instance())](
+            Records& records, const StoreCall& call) {
+            StoreAnswer answer = command(records, call);
+            answer.pushes = ownedBy(call, std::move(answer.pushes));
+            return answer;
+        });
     store.onCommand(communicator::WT_COMMAND_LIVE_TIMER,
                     RecordStore::recordCommand(kTimerKind, worktime::ProtoLiveTimer::default_instance()));
     store.onCommand(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER, &finalize);
@@ -426,17 +510,24 @@ void installWorktimeSample(RecordStore& store, FileTransfers&, const SampleOptio
                 seed.hours(today);
             }
             // The first tenant clocked in this morning and booked the early
-            // hours; in the second the user forgot to clock out yesterday.
+            // hours, or (with the option) paused yesterday at noon and never
+            // came back; in the second the user clocked in three days ago
+            // and never clocked out.
             if (t.id == SampleData::tenants().first().id) {
                 if (isWeekday(today))
                     seed.hour(today, kArticles[1], 1.25, std::pair(6, 0), false, "Post");
-                seed.runningTimer(
-                    std::clamp(now.addSecs(-3600), AppDate::dateOnly(now),
-                               AppTime::dateTime(today.year(), today.month(), today.day(), 7, 30)));
-            } else {
                 const QDate yesterday = today.addDays(-1);
-                seed.runningTimer(
-                    AppTime::dateTime(yesterday.year(), yesterday.month(), yesterday.day(), 8, 0));
+                if (options.pausedTimer)
+                    seed.liveTimer(
+                        AppTime::dateTime(yesterday.year(), yesterday.month(), yesterday.day(), 8, 0),
+                        AppTime::dateTime(yesterday.year(), yesterday.month(), yesterday.day(), 12, 0));
+                else
+                    seed.liveTimer(
+                        std::clamp(now.addSecs(-3600), AppDate::dateOnly(now),
+                                   AppTime::dateTime(today.year(), today.month(), today.day(), 7, 30)));
+            } else {
+                const QDate started = today.addDays(-3);
+                seed.liveTimer(AppTime::dateTime(started.year(), started.month(), started.day(), 8, 0));
             }
         }
     });

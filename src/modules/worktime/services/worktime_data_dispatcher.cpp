@@ -1,5 +1,7 @@
 #include "modules/worktime/services/worktime_data_dispatcher.h"
 
+#include <optional>
+
 #include "core/logging/app_logger.h"
 #include "core/repository/repo_operation.h"
 #include "core/scope/app_scope.h"
@@ -16,6 +18,20 @@ const QString kDispatcherSource = QStringLiteral("WorktimeDataDispatcher");
 
 void ignore(const QString& why) {
     AppLogger::warning(why, {.source = kDispatcherSource});
+}
+
+// An hour entry names no user; the server names the one it belongs to in
+// the envelope's meta. Nothing when the push does not say.
+std::optional<QString> pushedOwner(const communicator::ProtoCommand& command) {
+    const auto& fields = command.meta().fields();
+    const auto it = fields.find(std::string(kWorktimePushOwnerField));
+    if (it == fields.end())
+        return std::nullopt;
+    return QString::fromStdString(it->second);
+}
+
+int sessionUserId(AppScope& scope) {
+    return scope.read(sessionManagerProvider).state().value().userId;
 }
 
 } // namespace
@@ -44,6 +60,13 @@ Status WorktimeDataDispatcher::handleHourData(int tenantId, const communicator::
     if (!payload)
         return Status::fail(payload.failure());
     const HourModel entry = WorktimeMapper::hoursToModel(payload.value());
+    // A colleague's entries would count towards this user's limits and
+    // totals.
+    const std::optional<QString> owner = pushedOwner(command);
+    if (owner && *owner != QString::number(sessionUserId(m_scope))) {
+        ignore(QStringLiteral("Stundeneintrag eines anderen Benutzers (%1) ignoriert.").arg(*owner));
+        return Status::ok({});
+    }
     Hours& hours = m_scope.read(hoursProvider, tenantId);
     switch (command.operation()) {
     case communicator::CRUD_ADD:
@@ -69,8 +92,7 @@ Status WorktimeDataDispatcher::handleLiveTimer(int tenantId, const communicator:
     const LiveTimerModel timer = WorktimeMapper::liveTimerToModel(payload.value());
     // The stream may carry a colleague's timer; only the user's own is
     // theirs to see and stop.
-    const int userId = m_scope.read(sessionManagerProvider).state().value().userId;
-    if (timer.userId != userId) {
+    if (timer.userId != sessionUserId(m_scope)) {
         ignore(QStringLiteral("Live-Erfassung eines anderen Benutzers (%1) ignoriert.").arg(timer.userId));
         return Status::ok({});
     }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "core/theme/ui/build_context.h"
@@ -84,13 +85,20 @@ void WorktimeProjectSelector::applyLevel(Level level, const QList<Item>& items, 
                 shown = chosen;
         }
     }
-    const QString identity = QStringLiteral("%1-%2-%3")
-                                 .arg(label(level), shown ? QString::number(*shown) : QStringLiteral("null"))
-                                 .arg(items.size());
+    // The records' ids belong to the identity: a list of the same length
+    // from another project or segment must not keep the previous ids under
+    // new names.
+    QStringList ids;
+    ids.reserve(items.size());
+    for (const Item& item : items)
+        ids.append(QString::number(item.id));
+    const QString identity =
+        QStringLiteral("%1-%2-[%3]")
+            .arg(label(level), shown ? QString::number(*shown) : QStringLiteral("null"), ids.join(u','));
     LevelView& view = m_levels[level];
     if (view.box && view.identity == identity) {
-        // Same box: the handler and the names may be new, and a pick the
-        // owner did not take must not linger.
+        // Same box and records: the handler and the names may be new, and a
+        // pick the owner did not take must not linger.
         for (int i = 0; i < items.size(); ++i)
             view.box->setItemText(i, items[i].name);
         view.box->setCurrentIndex(shown ? view.box->findData(*shown) : -1);

@@ -43,8 +43,9 @@ public:
 
     explicit WorktimeProjectSelector(Params params, QWidget* parent = nullptr);
 
-    // Shows new lists and choices. A box whose label, shown value or item
-    // count changed is made anew, so a value picked earlier never lingers.
+    // Shows new lists and choices. A box whose label, shown value or
+    // records (their ids, in order) changed is made anew, so neither a value
+    // picked earlier nor an id of the previous list lingers.
     void setParams(Params params);
 
     QComboBox* box(Level level) const { return m_levels[level].box; }

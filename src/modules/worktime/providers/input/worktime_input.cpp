@@ -205,6 +205,9 @@ void WorktimeInput::selectDateRange(const QDateTime& start, const std::optional<
     const double hoursPerDay = cur->hourDataId != 0 ? cur->totalHours.hour + cur->totalHours.minute / 60.0
                                                     : openHoursOfFirstDay(first, last.value_or(first));
     next.totalHours = AppTime::convertDoubleToTimeOfDay(hoursPerDay);
+    // A new entry books the day's open hours as they are.
+    next.filledTotalHours =
+        cur->hourDataId == 0 && hoursPerDay > 0 ? std::optional<double>(hoursPerDay) : std::nullopt;
     next.selectedStartDate = first;
     next.selectedEndDate = last;
     publish(std::move(next));
@@ -412,6 +415,10 @@ void WorktimeInput::selectedTotalHours(TimeOfDay time) {
     std::optional<WorktimeInputState> cur = current();
     if (!cur)
         return;
+    // The filled hours confirmed as shown stay what they are.
+    if (cur->filledTotalHours && time == cur->totalHours)
+        return;
+    cur->filledTotalHours.reset();
     cur->totalHours = _roundTimeToInterval(time, intervalOf(cur->config));
     publish(std::move(*cur));
 }

@@ -37,6 +37,8 @@ public:
     void loadData(int hourDataId, const QDateTime& date,
                   const std::optional<HourModel>& preset = std::nullopt);
     // The range of a time-off booking, its hours per day and editability.
+    // A new entry is filled with the first day's open required hours, kept
+    // as they are (filledTotalHours).
     void selectDateRange(const QDateTime& start, const std::optional<QDateTime>& end = std::nullopt);
     // Select the first absence or holiday article with its levels; false,
     // changing nothing, when the tenant has none.
@@ -52,6 +54,8 @@ public:
     void selectedStartTime(TimeOfDay time);
     void selectedEndTime(TimeOfDay time);
     void selectedBreakTime(TimeOfDay time);
+    // Hours the user picked, rounded to the interval; the filled hours
+    // picked again as shown stay as they are.
     void selectedTotalHours(TimeOfDay time);
     void toggleLunch(bool lunch);
     // true: from/to mode; false: hours mode.

@@ -133,6 +133,7 @@ QString WorktimeInputState::toString() const {
         {"endTime", textOf(endTime)},
         {"breakDuration", textOf(breakDuration)},
         {"totalHours", textOf(totalHours)},
+        {"filledTotalHours", textOf(filledTotalHours)},
         {"isLunch", textOf(isLunch)},
         {"initialKm", textOf(initialKm)},
         {"initialComment", textOf(initialComment)},
@@ -165,6 +166,7 @@ size_t qHash(const WorktimeInputState& s, size_t seed) {
     seed = hashOf(s.endTime, seed);
     seed = hashOf(s.breakDuration, seed);
     seed = hashOf(s.totalHours, seed);
+    seed = s.filledTotalHours ? qHashMulti(seed, true, *s.filledTotalHours) : qHashMulti(seed, false);
     seed = qHashMulti(seed, s.isLunch, s.initialKm, s.initialComment);
     seed = hashOf(s.validationMessage, seed);
     seed = qHashMulti(seed, s.uiHelperTimeSpacewithBreak, s.maxWorkHoursPerDay, s.isEditable);

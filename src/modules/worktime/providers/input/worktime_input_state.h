@@ -39,6 +39,11 @@ struct WorktimeInputState {
     // The hours to book: the work of a work entry, the hours per day of time
     // off.
     TimeOfDay totalHours;
+    // The open required hours the form filled in itself for new time off,
+    // in decimal hours as the day has them. While totalHours still shows
+    // them they are booked as they are, off the minute interval or not: the
+    // interval governs only hours the user picks. None once the user does.
+    std::optional<double> filledTotalHours;
     bool isLunch = false;
     // Prefill of the kilometre and comment fields, which the form keeps
     // itself while the user types.

@@ -308,9 +308,13 @@ void HourEntryActions::saveInput(const QString& comment, int km, QObject* contex
     const QString intervalMessage =
         QStringLiteral("Die Minuten müssen dem konfigurierten Intervall von %1 Minuten entsprechen.")
             .arg(interval);
-    const double h = hoursOf(s.totalHours);
-    if (!MinuteInterval::isHoursAllowed(h, interval,
-                                        stored ? std::optional(stored->workHours) : std::nullopt))
+    // Time off whose hours the form filled in books them as they are; the
+    // interval rule is for hours the user picked.
+    const bool filled =
+        !work && s.filledTotalHours && s.totalHours == AppTime::convertDoubleToTimeOfDay(*s.filledTotalHours);
+    const double h = filled ? *s.filledTotalHours : hoursOf(s.totalHours);
+    if (!filled && !MinuteInterval::isHoursAllowed(h, interval,
+                                                   stored ? std::optional(stored->workHours) : std::nullopt))
         return refuse(intervalMessage);
     const bool fromTo = work && s.uiHelperTimeSpacewithBreak;
     if (fromTo) {

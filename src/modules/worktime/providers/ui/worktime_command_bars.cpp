@@ -204,8 +204,11 @@ void WorktimeMainCommandBarHolder::follow(Watch<T>& watch, const Family& family,
 SuperCommandBarControllerBase* WorktimeMainCommandBarHolder::create() {
     const AppLocalizations& l = l10n();
     const WorktimeTreeNodeType section = this->section().value_or(WorktimeTreeNodeType::input);
-    follow(m_date, selectedWorktimeEntryDateProvider, section == WorktimeTreeNodeType::input);
-    follow(m_mode, worktimeEntryViewModeProvider, section == WorktimeTreeNodeType::input);
+    // The capture section's date and view stay in every section: the add
+    // actions of the year sections book on that date, and coming back to
+    // the capture finds the day and view as they were left.
+    follow(m_date, selectedWorktimeEntryDateProvider, true);
+    follow(m_mode, worktimeEntryViewModeProvider, true);
     follow(m_workYear, selectedWorkOverviewYearProvider, section == WorktimeTreeNodeType::work);
     follow(m_holidayYear, selectedHolidayYearProvider, section == WorktimeTreeNodeType::holiday);
     follow(m_absenceYear, selectedAbsenceYearProvider, section == WorktimeTreeNodeType::absence);

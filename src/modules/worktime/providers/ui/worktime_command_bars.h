@@ -107,7 +107,9 @@ private:
 };
 
 // Follows the section chosen in the drawer and what that section shows:
-// the entry date and view mode, or the selected year.
+// the entry date and view mode, or the selected year. It holds the entry
+// date and view mode in every section, so that they last as long as the
+// tenant's bar.
 class WorktimeMainCommandBarHolder : public WorktimeCommandBarHolder {
 public:
     WorktimeMainCommandBarHolder(AppScope& scope, int tenantId);
