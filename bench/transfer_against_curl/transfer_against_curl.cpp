@@ -165,7 +165,8 @@ int run() {
     DocumentRepository repository(client.gateway, http, config);
 
     std::vector<double> clientUp, clientDown, curlUp, curlDown;
-    qint64 growth = 0;
+    qint64 uploadGrowth = 0;
+    qint64 downloadGrowth = 0;
     // The first upload makes the document; every later one is a new version
     // of it, which replaces its file on the server.
     int documentId = 0;
@@ -185,7 +186,7 @@ int run() {
             },
             kTimeoutMs);
         clientUp.push_back(mbPerSecond(clock.elapsed()));
-        growth = std::max(growth, memoryLine("VmHWM:") - before);
+        uploadGrowth = std::max(uploadGrowth, memoryLine("VmHWM:") - before);
         if (!uploaded.value || uploaded.value->isFailure()) {
             std::fprintf(stderr, "the client's upload failed: %s\n",
                          uploaded.value ? qPrintable(*uploaded.value->message()) : "no answer");
@@ -203,7 +204,7 @@ int run() {
             },
             kTimeoutMs);
         clientDown.push_back(mbPerSecond(clock.elapsed()));
-        growth = std::max(growth, memoryLine("VmHWM:") - before);
+        downloadGrowth = std::max(downloadGrowth, memoryLine("VmHWM:") - before);
         if (!fetched.value || fetched.value->isFailure() || QFileInfo(target).size() != kFileSize) {
             std::fprintf(stderr, "the client's download failed\n");
             return 1;
@@ -251,8 +252,9 @@ int run() {
     std::printf("curl_download_mb_s: %.1f\n", median(curlDown));
     std::printf("upload_ratio: %.3f\n", upload);
     std::printf("download_ratio: %.3f\n", download);
-    std::printf("process_peak_growth_mb: %.1f\n", growth / kMb);
-    std::printf("memory_ratio: %.4f\n", double(growth) / double(kFileSize));
+    std::printf("upload_peak_growth_mb: %.1f\n", uploadGrowth / kMb);
+    std::printf("download_peak_growth_mb: %.1f\n", downloadGrowth / kMb);
+    std::printf("memory_ratio: %.4f\n", double(std::max(uploadGrowth, downloadGrowth)) / double(kFileSize));
     std::printf("ratio: %.3f\n", std::min(upload, download));
     return 0;
 }
