@@ -39,6 +39,32 @@ DocumentRepository::UploadRequest newPdf() {
     return {.folderId = 12, .fileName = QStringLiteral("Protokoll"), .ext = QStringLiteral("pdf")};
 }
 
+// The body in HTTP's chunked framing, in pieces of at most piece bytes.
+QByteArray chunked(const QByteArray& body, qsizetype piece) {
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += piece) {
+        const QByteArray part = body.mid(at, piece);
+        out += QByteArray::number(part.size(), 16) + ";ext=1\r\n" + part + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+// Uploads body as bytes held, or from a file written into dir first.
+Uploaded uploadThrough(DocumentFixture& f, const QByteArray& body, bool fromFile, const QTemporaryDir& dir) {
+    if (!fromFile)
+        return f.await<Uploaded>([&](QObject* c, Callback<Uploaded> d) {
+            f.repository->uploadFile(kTenant, body, newPdf(), c, d);
+        });
+    const QString path = dir.filePath(QStringLiteral("Protokoll.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+        qFatal("cannot write the upload's file");
+    file.close();
+    return f.await<Uploaded>([&](QObject* c, Callback<Uploaded> d) {
+        f.repository->uploadFileFromPath(kTenant, path, newPdf(), c, d);
+    });
+}
+
 int errorsFrom(const LogRecorder& log, const QString& source) {
     return int(std::count_if(log.entries.begin(), log.entries.end(), [&](const DebugLogEntry& e) {
         return e.level == LogLevel::error && e.source == source;
@@ -94,49 +120,116 @@ private slots:
         QCOMPARE(only.id(), 42);
     }
 
+    // Every answer once for bytes held and once for a file read as it is
+    // sent, which go to the server different ways.
     void uploadAnswers_data() {
+        QTest::addColumn<bool>("fromFile");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("drop");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("logged");
-        QTest::newRow("201 is not 200")
-            << 201 << QByteArray(R"({"fileId":"42"})") << "Upload fehlgeschlagen (HTTP 201)." << false;
-        QTest::newRow("500") << 500 << QByteArray("kaputt") << "Upload fehlgeschlagen (HTTP 500)." << false;
-        QTest::newRow("not a number")
-            << 200 << QByteArray(R"({"fileId":"abc"})") << "Ungültige fileId erhalten: abc" << false;
-        QTest::newRow("missing") << 200 << QByteArray(R"({"id":"42"})")
-                                 << "Upload erfolgreich, aber keine fileId im Response." << false;
-        QTest::newRow("null") << 200 << QByteArray(R"({"fileId":null})")
-                              << "Upload erfolgreich, aber keine fileId im Response." << false;
-        QTest::newRow("empty") << 200 << QByteArray(R"({"fileId":""})")
-                               << "Upload erfolgreich, aber keine fileId im Response." << false;
-        QTest::newRow("a JSON number")
-            << 200 << QByteArray(R"({"fileId":42})") << "Unerwarteter Fehler beim Upload." << true;
-        QTest::newRow("malformed") << 200 << QByteArray(R"({"fileId":)") << "Unerwarteter Fehler beim Upload."
-                                   << true;
-        QTest::newRow("an array") << 200 << QByteArray("[42]") << "Unerwarteter Fehler beim Upload." << true;
+        const QString unexpected = QStringLiteral("Unerwarteter Fehler beim Upload.");
+        for (const bool fromFile : {false, true}) {
+            const auto row = [fromFile](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(QString::fromLatin1(name) + (fromFile ? " (file)" : "")))
+                       << fromFile;
+            };
+            row("201 is not 200") << 201 << QByteArray(R"({"fileId":"42"})") << false
+                                  << "Upload fehlgeschlagen (HTTP 201)." << false;
+            row("500") << 500 << QByteArray("kaputt") << false << "Upload fehlgeschlagen (HTTP 500)."
+                       << false;
+            row("not a number") << 200 << QByteArray(R"({"fileId":"abc"})") << false
+                                << "Ungültige fileId erhalten: abc" << false;
+            row("missing") << 200 << QByteArray(R"({"id":"42"})") << false
+                           << "Upload erfolgreich, aber keine fileId im Response." << false;
+            row("null") << 200 << QByteArray(R"({"fileId":null})") << false
+                        << "Upload erfolgreich, aber keine fileId im Response." << false;
+            row("empty") << 200 << QByteArray(R"({"fileId":""})") << false
+                         << "Upload erfolgreich, aber keine fileId im Response." << false;
+            row("a JSON number") << 200 << QByteArray(R"({"fileId":42})") << false << unexpected << true;
+            row("malformed") << 200 << QByteArray(R"({"fileId":)") << false << unexpected << true;
+            row("an array") << 200 << QByteArray("[42]") << false << unexpected << true;
+            row("an answer longer than any upload's")
+                << 200 << QByteArray(1024 * 1024 + 1, ' ') << false << unexpected << true;
+            row("closed without an answer") << 200 << QByteArray() << true << unexpected << true;
+        }
     }
     void uploadAnswers() {
+        QFETCH(bool, fromFile);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, drop);
         QFETCH(QString, expected);
         QFETCH(bool, logged);
         DocumentFixture f;
+        QTemporaryDir dir;
         LogRecorder log;
         f.gateway.reply(communicator::DOC_QUERY_UPLOAD_TICKET,
                         Reply::answer(DocumentFixture::ticket("/put")));
         HttpReply reply = HttpReply::text(status, body);
         reply.contentType = "application/json";
-        f.rest.enqueue(QStringLiteral("/put"), reply);
-        const Uploaded result = f.await<Uploaded>([&](QObject* c, Callback<Uploaded> d) {
-            f.repository->uploadFile(kTenant, QByteArray("%PDF"), newPdf(), c, d);
-        });
+        reply.drop = drop;
+        // Qt's network manager sends a request again when the connection
+        // closed before any answer: every attempt is dropped.
+        if (drop)
+            f.rest.route("PUT", QStringLiteral("/put"), [reply](const HttpRequest&) { return reply; });
+        else
+            f.rest.enqueue(QStringLiteral("/put"), reply);
+        const Uploaded result = uploadThrough(f, QByteArray("%PDF"), fromFile, dir);
         QCOMPARE(errorCode(result), 41);
         QCOMPARE(errorText(result), expected);
         QCOMPARE(errorsFrom(log, QStringLiteral("DocumentRepository/uploadFile")), logged ? 1 : 0);
         if (logged)
             QCOMPARE(log.count(LogLevel::error, QStringLiteral("uploadFile failed")), 1);
         QVERIFY(f.requestsOf(communicator::DOC_QUERY_DOCUMENT_BY_ID).empty());
+    }
+
+    // The bytes arrive whole with the routing headers, over TLS or not, and
+    // the answer is read whether its body comes by length or in chunks.
+    void anUploadArrivesWholeAndReadsItsAnswer_data() {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("chunks");
+        QTest::newRow("bytes, TLS, by length") << false << true << false;
+        QTest::newRow("bytes, TLS, in chunks") << false << true << true;
+        QTest::newRow("file, TLS, by length") << true << true << false;
+        QTest::newRow("file, TLS, in chunks") << true << true << true;
+        QTest::newRow("file, plain, by length") << true << false << false;
+        QTest::newRow("file, plain, in chunks") << true << false << true;
+    }
+    void anUploadArrivesWholeAndReadsItsAnswer() {
+        QFETCH(bool, fromFile);
+        QFETCH(bool, tls);
+        QFETCH(bool, chunks);
+        DocumentFixture f(tls);
+        QTemporaryDir dir;
+        f.gateway.reply(communicator::DOC_QUERY_UPLOAD_TICKET,
+                        Reply::answer(DocumentFixture::ticket("/api/put?t=%C3%A4&u=1")));
+        HttpReply answer = HttpReply::json(200, {{"fileId", "42"}, {"padding", QString(3000, u'x')}});
+        if (chunks) {
+            answer.body = chunked(answer.body, 1000);
+            answer.headers = {{"Transfer-Encoding", "chunked"}};
+        }
+        f.rest.enqueue(QStringLiteral("/api/put"), answer);
+        f.gateway.reply(communicator::DOC_QUERY_DOCUMENT_BY_ID,
+                        Reply::answer(documentAnswer(42, "Protokoll")));
+        const QByteArray bytes = randomBytes(3 * 1024 * 1024 + 5, 17);
+
+        const Uploaded uploaded = uploadThrough(f, bytes, fromFile, dir);
+        QVERIFY2(uploaded.isSuccess(), qPrintable(errorText(uploaded)));
+        QCOMPARE(uploaded.data()->id, 42);
+        const HttpRequest put = f.rest.requestsTo(QStringLiteral("/api/put")).at(0);
+        QCOMPARE(put.method, QByteArray("PUT"));
+        QCOMPARE(put.query, QStringLiteral("t=%C3%A4&u=1"));
+        QCOMPARE(put.body.size(), bytes.size());
+        QVERIFY(put.body == bytes);
+        QCOMPARE(put.header("content-length"), QByteArray::number(bytes.size()));
+        QCOMPARE(put.header("content-type"), QByteArray("application/octet-stream"));
+        QCOMPARE(put.header("x-track"), QByteArray("dev"));
+        QCOMPARE(put.header("x-release-id"), QByteArray("102"));
+        QCOMPARE(put.header("x-build"), QByteArray("1.4.2+57"));
+        QCOMPARE(put.header("host"), QByteArray("localhost:") + QByteArray::number(f.rest.port()));
     }
 
     void aServerErrorOnTheTicketComesBackAsItIs() {
@@ -296,17 +389,22 @@ private slots:
         QCOMPARE(*link.data(), f.rest.baseUrl() + QStringLiteral("/rest/p/1?track=dev&releaseId=102"));
     }
 
+    void aStalledUploadFailsAfterTheTimeout_data() {
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("bytes") << false;
+        QTest::newRow("file") << true;
+    }
     void aStalledUploadFailsAfterTheTimeout() {
+        QFETCH(bool, fromFile);
         DocumentFixture f(true, std::chrono::milliseconds(300));
+        QTemporaryDir dir;
         LogRecorder log;
         f.gateway.reply(communicator::DOC_QUERY_UPLOAD_TICKET,
                         Reply::answer(DocumentFixture::ticket("/put")));
         HttpReply held = HttpReply::json(200, {{"fileId", "1"}});
         held.hold = true;
         f.rest.enqueue(QStringLiteral("/put"), held);
-        const Uploaded upload = f.await<Uploaded>([&](QObject* c, Callback<Uploaded> d) {
-            f.repository->uploadFile(kTenant, randomBytes(64 * 1024, 1), newPdf(), c, d);
-        });
+        const Uploaded upload = uploadThrough(f, randomBytes(64 * 1024, 1), fromFile, dir);
         QCOMPARE(errorText(upload), QStringLiteral("Unerwarteter Fehler beim Upload."));
         QCOMPARE(errorsFrom(log, QStringLiteral("DocumentRepository/uploadFile")), 1);
         QCOMPARE(f.rest.heldCount(), 1);

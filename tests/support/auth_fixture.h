@@ -5,7 +5,10 @@
 #include <optional>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "core/auth/auth_repository.h"
@@ -88,15 +91,24 @@ template <class T>
 Awaited<T> awaitCall(const std::function<void(QObject*, Callback<T>)>& call, int timeoutMs = 15000) {
     QObject context;
     auto result = std::make_shared<Awaited<T>>();
-    call(&context, [result](T v) {
+    // Waits in an event loop of its own rather than polling: a poll sleeps
+    // between rounds, and what this thread serves meanwhile (a server of the
+    // test, the body of an upload) would move only once per round.
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    call(&context, [result, waiting](T v) {
         result->value = std::move(v);
         ++result->calls;
+        if (waiting)
+            waiting->quit();
     });
     if (result->calls != 0) {
         qWarning("completion ran inside the call");
         return {};
     }
-    if (!QTest::qWaitFor([&] { return result->calls > 0; }, timeoutMs))
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (result->calls == 0)
         qWarning("no completion in time");
     QCoreApplication::processEvents(); // a second completion would show now
     return *result;

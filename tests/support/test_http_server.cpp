@@ -364,9 +364,13 @@ void TestHttpServer::send(QTcpSocket* socket, const HttpReply& reply) {
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + httpReasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    for (const auto& [name, value] : reply.headers)
+    bool framed = false; // a body in chunks announces no length
+    for (const auto& [name, value] : reply.headers) {
         out += name + ": " + value + "\r\n";
+        framed = framed || name.compare("transfer-encoding", Qt::CaseInsensitive) == 0;
+    }
+    if (!framed)
+        out += "Content-Length: " + QByteArray::number(length) + "\r\n";
     out += "Connection: close\r\n\r\n";
     const qint64 sent = reply.dropAfterBodyBytes >= 0 ? std::min(reply.dropAfterBodyBytes, length) : length;
     if (file) {

@@ -42,6 +42,8 @@ struct HttpReply {
     int status = 200;
     QByteArray body{};
     QByteArray contentType = "application/json";
+    // With "Transfer-Encoding" among them the body goes as it is, framed by
+    // its sender, and no "Content-Length" is sent.
     QList<QPair<QByteArray, QByteArray>> headers{};
     int delayMs = 0;   // answer this much later (the event loop keeps running)
     bool hold = false; // keep the request open until releaseHeld()

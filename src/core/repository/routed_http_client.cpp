@@ -40,15 +40,18 @@ void RoutedHttpClient::addRoutingHeaders(QNetworkRequest& request, const QString
         setUnlessPresent(request, "X-Build", appVersion);
 }
 
+QNetworkRequest RoutedHttpClient::routed(QNetworkRequest request) const {
+    addRoutingHeaders(request, m_track, m_appVersion);
+    return request;
+}
+
 QNetworkReply* RoutedHttpClient::send(QNetworkRequest request, const QByteArray& verb,
                                       const QByteArray& body) {
-    addRoutingHeaders(request, m_track, m_appVersion);
-    return m_inner.sendCustomRequest(request, verb, body);
+    return m_inner.sendCustomRequest(routed(std::move(request)), verb, body);
 }
 
 QNetworkReply* RoutedHttpClient::send(QNetworkRequest request, const QByteArray& verb, QIODevice* body) {
-    addRoutingHeaders(request, m_track, m_appVersion);
-    return m_inner.sendCustomRequest(request, verb, body);
+    return m_inner.sendCustomRequest(routed(std::move(request)), verb, body);
 }
 
 const Provider<RoutedHttpClient> httpClientProvider{

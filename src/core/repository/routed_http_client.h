@@ -29,6 +29,10 @@ public:
     // the request has no header of that name (in any letter case).
     static void addRoutingHeaders(QNetworkRequest& request, const QString& track, const QString& appVersion);
 
+    // The request with this client's routing headers added, for bytes sent
+    // another way than through the manager.
+    QNetworkRequest routed(QNetworkRequest request) const;
+
     // Sends the request with the routing headers; the reply belongs to the
     // inner manager and goes with it.
     QNetworkReply* send(QNetworkRequest request, const QByteArray& verb, const QByteArray& body = {});

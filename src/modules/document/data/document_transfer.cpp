@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkReply>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -24,9 +26,19 @@ namespace {
 constexpr qint64 kChunk = 64 * 1024;
 // How much of a body Qt may hold before it waits for us to read.
 constexpr qint64 kReadBuffer = 1024 * 1024;
+// A file upload reads this much at a time and tops the socket up while
+// less than the high-water mark waits to be sent.
+constexpr qint64 kUploadChunk = 256 * 1024;
+constexpr qint64 kUploadHighWater = 4 * kUploadChunk;
+// The longest status line and header block an upload's answer may have.
+constexpr qint64 kMaxAnswerHead = 64 * 1024;
 
 QString secondsText(std::chrono::milliseconds time) {
     return QString::number(double(time.count()) / 1000.0);
+}
+
+QString tooLargeText(qint64 maxBytes) {
+    return QStringLiteral("Antwort zu gross (mehr als %1 Bytes)").arg(maxBytes);
 }
 
 // One request in flight: reads the body as it comes (into memory or a
@@ -73,7 +85,7 @@ private:
                 if (m_bodyFile->write(m_chunk.constData(), read) != read)
                     m_writeError = QStringLiteral("Datei nicht schreibbar: ") + m_bodyFile->errorString();
             } else if (m_body.size() + read > m_maxBodyBytes) {
-                m_writeError = QStringLiteral("Antwort zu gross (mehr als %1 Bytes)").arg(m_maxBodyBytes);
+                m_writeError = tooLargeText(m_maxBodyBytes);
             } else {
                 m_body.append(m_chunk.constData(), read);
             }
@@ -150,6 +162,244 @@ private:
     QString m_writeError;
     qint64 m_received = 0;
     bool m_stalled = false;
+};
+
+// A PUT of a file on a connection of its own. The network manager hands an
+// upload body from the caller's thread to its network thread 16 KB at a
+// time, each piece a round trip between the two threads, which holds a large
+// file to a fraction of what the connection carries; here the file goes to
+// the socket in large pieces as fast as the socket takes them. One request
+// with "Connection: close"; the answer's body comes by its length, chunked
+// or up to the close. A child of the HTTP client, so it goes with it; the
+// caller then gets the pending callback's fallback.
+class FilePutJob : public QObject {
+public:
+    FilePutJob(const QNetworkRequest& request, std::unique_ptr<QFile> file, qint64 maxAnswerBytes,
+               std::chrono::milliseconds stallTimeout,
+               std::shared_ptr<PendingCallback<TransferAnswer>> pending, QObject* parent)
+        : QObject(parent), m_file(std::move(file)), m_remaining(m_file->size()),
+          m_maxAnswerBytes(maxAnswerBytes), m_stallTimeout(stallTimeout), m_pending(std::move(pending)) {
+        const QUrl url = request.url();
+        m_head = "PUT " + target(url) + " HTTP/1.1\r\nHost: " + url.authority(QUrl::FullyEncoded).toUtf8() +
+                 "\r\n";
+        for (const QByteArray& name : request.rawHeaderList())
+            m_head += name + ": " + request.rawHeader(name) + "\r\n";
+        m_head += "Content-Length: " + QByteArray::number(m_remaining) + "\r\nConnection: close\r\n\r\n";
+
+        m_stallTimer.setSingleShot(true);
+        connect(&m_stallTimer, &QTimer::timeout, this, [this] {
+            fail(QStringLiteral("TimeoutException: keine Übertragung seit %1 s")
+                     .arg(secondsText(m_stallTimeout)));
+        });
+        if (url.scheme().compare(u"https", Qt::CaseInsensitive) == 0) {
+            auto* ssl = new QSslSocket(this);
+            ssl->setSslConfiguration(request.sslConfiguration());
+            connect(ssl, &QSslSocket::encrypted, this, &FilePutJob::sendHead);
+            // Encrypted bytes leave after the plain ones were counted.
+            connect(ssl, &QSslSocket::encryptedBytesWritten, this, &FilePutJob::onWritten);
+            m_socket = ssl;
+            ssl->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+        } else {
+            m_socket = new QTcpSocket(this);
+            connect(m_socket, &QTcpSocket::connected, this, &FilePutJob::sendHead);
+            m_socket->connectToHost(url.host(), quint16(url.port(80)));
+        }
+        connect(m_socket, &QIODevice::bytesWritten, this, &FilePutJob::onWritten);
+        connect(m_socket, &QIODevice::readyRead, this, &FilePutJob::readAnswer);
+        connect(m_socket, &QAbstractSocket::errorOccurred, this, &FilePutJob::onClosed);
+        connect(m_socket, &QAbstractSocket::disconnected, this, &FilePutJob::onClosed);
+        m_stallTimer.start(m_stallTimeout);
+    }
+
+private:
+    enum class BodyBy { length, chunks, close };
+
+    static QByteArray target(const QUrl& url) {
+        QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+        if (path.isEmpty())
+            path = "/";
+        if (url.hasQuery())
+            path += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+        return path;
+    }
+
+    qint64 queued() const {
+        const auto* ssl = qobject_cast<const QSslSocket*>(m_socket);
+        return m_socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
+    }
+
+    void sendHead() {
+        m_socket->write(std::exchange(m_head, {}));
+        m_sending = true;
+        pump();
+    }
+
+    void onWritten() {
+        m_stallTimer.start(m_stallTimeout);
+        pump();
+    }
+
+    void pump() {
+        if (!m_sending || m_done)
+            return;
+        m_chunk.resize(kUploadChunk);
+        while (m_remaining > 0 && queued() < kUploadHighWater) {
+            const qint64 read = m_file->read(m_chunk.data(), std::min(m_remaining, kUploadChunk));
+            if (read <= 0)
+                return fail(QStringLiteral("Datei nicht lesbar: %1: %2")
+                                .arg(m_file->fileName(), m_file->errorString()));
+            m_socket->write(m_chunk.constData(), read);
+            m_remaining -= read;
+        }
+    }
+
+    void readAnswer() {
+        if (m_done)
+            return;
+        m_stallTimer.start(m_stallTimeout);
+        m_answer += m_socket->readAll();
+        while (!m_headDone) {
+            const qsizetype end = m_answer.indexOf("\r\n\r\n");
+            if (end < 0) {
+                if (m_answer.size() > kMaxAnswerHead)
+                    fail(QStringLiteral("NetworkException: Antwortkopf zu lang"));
+                return;
+            }
+            const QList<QByteArray> lines = m_answer.left(end).split('\n');
+            m_answer.remove(0, end + 4);
+            const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
+            bool ok = false;
+            const int code = status.value(1).toInt(&ok);
+            if (!status.value(0).startsWith("HTTP/") || !ok)
+                return fail(QStringLiteral("NetworkException: keine HTTP-Antwort"));
+            if (code >= 100 && code < 200)
+                continue; // an interim answer ("100 Continue"): the real one follows
+            m_result.status = code;
+            m_result.reason = lines.value(0).trimmed().split(' ').mid(2).join(' ');
+            m_bodyBy = BodyBy::close;
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const qsizetype colon = line.indexOf(':');
+                const QByteArray name = line.left(colon).trimmed().toLower();
+                const QByteArray value = line.mid(colon + 1).trimmed();
+                if (colon <= 0)
+                    continue;
+                if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
+                    m_bodyBy = BodyBy::chunks;
+                } else if (name == "content-length" && m_bodyBy != BodyBy::chunks) {
+                    m_bodyBy = BodyBy::length;
+                    m_length = value.toLongLong(&ok);
+                    if (!ok || m_length < 0)
+                        return fail(QStringLiteral("NetworkException: ungültige Content-Length"));
+                }
+            }
+            m_headDone = true;
+        }
+        readBody(false);
+    }
+
+    // Takes what the body has so far; closed: the connection has ended.
+    void readBody(bool closed) {
+        switch (m_bodyBy) {
+        case BodyBy::length:
+            if (m_length > m_maxAnswerBytes)
+                return fail(tooLargeText(m_maxAnswerBytes));
+            if (m_answer.size() >= m_length)
+                return succeed(m_answer.left(m_length));
+            break;
+        case BodyBy::close:
+            if (m_answer.size() > m_maxAnswerBytes)
+                return fail(tooLargeText(m_maxAnswerBytes));
+            if (closed)
+                return succeed(m_answer);
+            break;
+        case BodyBy::chunks:
+            if (std::optional<QByteArray> body = unchunked())
+                return succeed(*body);
+            if (m_answer.size() > m_maxAnswerBytes + kMaxAnswerHead)
+                return fail(tooLargeText(m_maxAnswerBytes));
+            break;
+        }
+        if (closed)
+            fail(QStringLiteral("NetworkException: Antwort unvollständig"));
+    }
+
+    // The whole body of a chunked answer; nothing while it is incomplete.
+    std::optional<QByteArray> unchunked() const {
+        QByteArray body;
+        qsizetype at = 0;
+        while (true) {
+            const qsizetype lineEnd = m_answer.indexOf("\r\n", at);
+            if (lineEnd < 0)
+                return std::nullopt;
+            // The size, in hex, may carry extensions after ";".
+            const QByteArray sizeText = m_answer.mid(at, lineEnd - at).split(';').value(0).trimmed();
+            bool ok = false;
+            const qint64 size = sizeText.toLongLong(&ok, 16);
+            if (!ok || size < 0)
+                return std::nullopt;
+            if (size == 0)
+                return m_answer.indexOf("\r\n\r\n", lineEnd) >= 0 ? std::optional(body) : std::nullopt;
+            if (m_answer.size() < lineEnd + 2 + size + 2)
+                return std::nullopt;
+            body += m_answer.mid(lineEnd + 2, size);
+            at = lineEnd + 2 + size + 2;
+        }
+    }
+
+    void onClosed() {
+        if (m_done)
+            return;
+        // What arrived before the close still counts.
+        m_answer += m_socket->readAll();
+        if (m_headDone) {
+            readBody(true);
+            return;
+        }
+        readAnswer();
+        if (m_done)
+            return;
+        if (m_headDone)
+            readBody(true);
+        else
+            fail(QStringLiteral("NetworkException: ") + m_socket->errorString());
+    }
+
+    void succeed(QByteArray body) {
+        m_result.body = std::move(body);
+        end(std::move(m_result));
+    }
+
+    void fail(const QString& text) { end(TransferAnswer::failing(text)); }
+
+    void end(TransferAnswer answer) {
+        if (m_done)
+            return;
+        m_done = true;
+        m_stallTimer.stop();
+        // An answer may come before the whole body went (a refusal): the
+        // rest is not sent.
+        m_socket->abort();
+        m_pending->finish(std::move(answer));
+        deleteLater();
+    }
+
+    std::unique_ptr<QFile> m_file;
+    qint64 m_remaining;
+    qint64 m_maxAnswerBytes;
+    std::chrono::milliseconds m_stallTimeout;
+    std::shared_ptr<PendingCallback<TransferAnswer>> m_pending;
+    QAbstractSocket* m_socket = nullptr;
+    QTimer m_stallTimer;
+    QByteArray m_head;
+    QByteArray m_chunk;
+    QByteArray m_answer;
+    TransferAnswer m_result;
+    BodyBy m_bodyBy = BodyBy::close;
+    qint64 m_length = 0;
+    bool m_sending = false;
+    bool m_headDone = false;
+    bool m_done = false;
 };
 
 bool hasControlCharacter(const QString& text) {
@@ -241,14 +491,14 @@ void DocumentTransfer::put(const QUrl& url, const Headers& headers, const Transf
         reply = m_http.send(request, "PUT", body.bytes);
     } else {
         auto file = std::make_unique<QFile>(body.filePath);
-        if (!file->open(QIODevice::ReadOnly)) {
+        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             pending->finish(TransferAnswer::failing(
                 QStringLiteral("Datei nicht lesbar: %1: %2").arg(body.filePath, file->errorString())));
             return;
         }
-        request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
-        reply = m_http.send(request, "PUT", file.get());
-        file.release()->setParent(reply);
+        new FilePutJob(m_http.routed(request), std::move(file), maxAnswerBytes, m_config.stallTimeout,
+                       std::move(pending), &m_http);
+        return;
     }
     new TransferJob(reply, m_config.stallTimeout, maxAnswerBytes, nullptr, QString(), std::move(pending));
 }
