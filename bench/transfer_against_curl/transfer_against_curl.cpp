@@ -255,6 +255,7 @@ int run() {
     std::printf("upload_peak_growth_mb: %.1f\n", uploadGrowth / kMb);
     std::printf("download_peak_growth_mb: %.1f\n", downloadGrowth / kMb);
     std::printf("memory_ratio: %.4f\n", double(std::max(uploadGrowth, downloadGrowth)) / double(kFileSize));
+    std::printf("target: >= 0.5\n");
     std::printf("ratio: %.3f\n", std::min(upload, download));
     return 0;
 }
