@@ -5,6 +5,7 @@
 #include "modules/event/calendar/calendar_controller.h"
 #include "modules/event/calendar/calendar_data_source.h"
 #include "modules/event/calendar/calendar_layout.h"
+#include "modules/event/services/recurrence_expansion.h"
 #include "support/foreign_zone.h"
 
 using namespace orv;
@@ -228,6 +229,38 @@ private slots:
         QCOMPARE(record.colorHex, std::optional<QString>(QStringLiteral("#FF3366FF")));
 
         QVERIFY(source.entriesForDays(QDate(2025, 10, 13), QDate(2025, 10, 13)).isEmpty());
+    }
+
+    // The calendar and the dashboard's upcoming card expand series apart;
+    // they leave out the same occurrences. Weekly on Thursdays 19:30 to
+    // 21:00; the exception text decides 24 December 2026.
+    void anExceptionTakesOutTheSameOccurrenceInCalendarAndCard_data() {
+        QTest::addColumn<QString>("exception");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a date alone") << "2026-12-24" << true;
+        QTest::newRow("the occurrence's own time") << "2026-12-24T19:30:00" << true;
+        QTest::newRow("another time that day") << "2026-12-24T08:00:00" << true;
+        QTest::newRow("that day in Zurich, still the 23rd in UTC") << "2026-12-23T23:30:00Z" << true;
+        QTest::newRow("the day before") << "2026-12-23" << false;
+        QTest::newRow("late on the day before in UTC") << "2026-12-23T22:30:00Z" << false;
+    }
+
+    void anExceptionTakesOutTheSameOccurrenceInCalendarAndCard() {
+        QFETCH(QString, exception);
+        QFETCH(bool, removed);
+        const AppointmentModel weekly = series(50, at(2026, 10, 1, 19, 30), at(2026, 10, 1, 21),
+                                               QStringLiteral("FREQ=WEEKLY;BYDAY=TH"), exception);
+        QList<QDateTime> expected{at(2026, 12, 17, 19, 30), at(2026, 12, 31, 19, 30)};
+        if (!removed)
+            expected.insert(1, at(2026, 12, 24, 19, 30));
+
+        QList<QDateTime> calendar;
+        for (const CalendarEntry& e : entriesOf({weekly}, QDate(2026, 12, 14), QDate(2027, 1, 3)))
+            calendar.append(e.start);
+        QCOMPARE(calendar, expected);
+
+        const QList<QDateTime> card = generateOccurrences(weekly, 100, at(2027, 1, 3), at(2026, 12, 14));
+        QCOMPARE(card, expected);
     }
 
     void endedSeriesStopsAtItsUntil() {
