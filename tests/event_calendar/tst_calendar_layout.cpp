@@ -370,6 +370,44 @@ private slots:
         QCOMPARE(weeks, 1);
     }
 
+    // A day's label stands beside all of that day's rows and ends where
+    // the next day's begins, however low the rows are; a one-day all-day
+    // appointment kept up to the next midnight is one day's row.
+    void scheduleDayLabelsSpanTheirDayOnly() {
+        const QList<QDate> days = visibleDays(CalendarViewKind::schedule, QDate(2025, 10, 15));
+        AppointmentModel allDay = appointment(4, at(2025, 10, 16), at(2025, 10, 17), true);
+        const QList<AppointmentModel> list{appointment(1, at(2025, 10, 13, 9), at(2025, 10, 13, 10)),
+                                           appointment(2, at(2025, 10, 14, 9), at(2025, 10, 14, 10)),
+                                           appointment(3, at(2025, 10, 14, 11), at(2025, 10, 14, 12)), allDay};
+        ScheduleSettings settings;
+        settings.itemHeight = 22;
+        const ScheduleLayout s = layoutSchedule(days, entriesOf(list, days.first(), days.last()), settings, 600);
+        QList<QDate> labelled;
+        QList<QRectF> labels;
+        QList<QRectF> dayRows;
+        for (const ScheduleRow& r : s.rows) {
+            if (r.kind != ScheduleRow::Kind::item)
+                continue;
+            if (r.firstOfDay) {
+                labelled.append(r.date);
+                labels.append(r.dayLabel);
+                dayRows.append(r.rect);
+            } else {
+                QCOMPARE(r.date, labelled.last());
+                dayRows.last() = dayRows.last().united(r.rect);
+            }
+        }
+        QCOMPARE(labelled, (QList<QDate>{QDate(2025, 10, 13), QDate(2025, 10, 14), QDate(2025, 10, 16)}));
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(labels[i].top(), dayRows[i].top());
+            QCOMPARE(labels[i].bottom(), dayRows[i].bottom());
+            QCOMPARE(labels[i].width(), settings.dayHeaderWidth);
+            if (i > 0)
+                QVERIFY(labels[i].top() >= labels[i - 1].bottom());
+        }
+        QCOMPARE(labels[1].height(), 44.0);
+    }
+
     void formatsPatterns_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("qt");
