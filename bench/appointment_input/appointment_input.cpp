@@ -5,8 +5,9 @@
 // so the large tenant may cost only its longer room menu more.
 // Then typing into the open editor's title, one character at a time: each
 // keystroke changes the editor's state, and the editor finds the stored
-// record through the list's id index, so 50,000 appointments must cost no
-// more per keystroke than 500. Run with QT_QPA_PLATFORM=offscreen.
+// record through the list's id index, so the 50,000 appointments add no
+// scan per keystroke (the large tenant's 200 rooms still cost their menu).
+// Run with QT_QPA_PLATFORM=offscreen.
 
 #include <algorithm>
 #include <chrono>
