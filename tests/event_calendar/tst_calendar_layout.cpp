@@ -378,10 +378,12 @@ private slots:
         AppointmentModel allDay = appointment(4, at(2025, 10, 16), at(2025, 10, 17), true);
         const QList<AppointmentModel> list{appointment(1, at(2025, 10, 13, 9), at(2025, 10, 13, 10)),
                                            appointment(2, at(2025, 10, 14, 9), at(2025, 10, 14, 10)),
-                                           appointment(3, at(2025, 10, 14, 11), at(2025, 10, 14, 12)), allDay};
+                                           appointment(3, at(2025, 10, 14, 11), at(2025, 10, 14, 12)),
+                                           allDay};
         ScheduleSettings settings;
         settings.itemHeight = 22;
-        const ScheduleLayout s = layoutSchedule(days, entriesOf(list, days.first(), days.last()), settings, 600);
+        const ScheduleLayout s =
+            layoutSchedule(days, entriesOf(list, days.first(), days.last()), settings, 600);
         QList<QDate> labelled;
         QList<QRectF> labels;
         QList<QRectF> dayRows;
