@@ -3,21 +3,30 @@
 // appointment-type texts come from a loopback gateway, the rooms and
 // appointments from the cached lists. The stored record is found by its id,
 // so the large tenant may cost only its longer room menu more.
+// Then typing into the open editor's title, one character at a time: each
+// keystroke changes the editor's state, and the editor finds the stored
+// record through the list's id index, so the 50,000 appointments add no
+// scan per keystroke (the large tenant's 200 rooms still cost their menu).
+// Run with QT_QPA_PLATFORM=offscreen.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTest>
 
 #include "core.pb.h"
+#include "core/components/widgets/app_text_field.h"
 #include "core/repository/core_repository.h"
 #include "core/scope/app_scope.h"
 #include "core/time/app_time.h"
 #include "modules/event/data/events_repository.h"
+#include "modules/event/presentation/appointment_input/sections/appointment_input_content.h"
+#include "modules/event/presentation/appointment_input/tabs/appointment_tab.h"
 #include "modules/event/state/appointment_input_notifier.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_main_notifier.h"
@@ -49,7 +58,39 @@ communicator::ProtoQuery txt(int id, const char* sys) {
     return q;
 }
 
-double measure(orv::test::GatewayClient& client, int rooms, int appointments) {
+struct Timings {
+    double build = 0;
+    double keystroke = 0;
+};
+
+// One character typed into the title of the open editor, until the event
+// loop is idle again.
+double typing(AppScope& scope, int appointmentId) {
+    QWidget window;
+    window.resize(900, 800);
+    auto* editor = new AppointmentInputContent(scope, {.appointmentId = appointmentId},
+                                               {.tenantId = kTenant, .userId = 1}, {}, {}, &window);
+    editor->resize(window.size());
+    window.show();
+    if (!QTest::qWaitFor([&] {
+            return editor->appointmentTab() &&
+                   editor->appointmentTab()->titleField()->lineEdit()->isEnabled() &&
+                   editor->saveButton()->isEnabled();
+        }))
+        qFatal("the editor did not load");
+    QLineEdit* title = editor->appointmentTab()->titleField()->lineEdit();
+    title->setFocus();
+    std::vector<double> keys;
+    for (int round = 0; round < 21; ++round) {
+        const Clock::time_point started = Clock::now();
+        QTest::keyClick(title, char('a' + round % 26));
+        QCoreApplication::processEvents();
+        keys.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+    }
+    return median(keys);
+}
+
+Timings measure(orv::test::GatewayClient& client, int rooms, int appointments) {
     QList<RoomModel> roomList;
     for (int r = 1; r <= rooms; ++r) {
         RoomModel room;
@@ -104,13 +145,13 @@ double measure(orv::test::GatewayClient& client, int rooms, int appointments) {
         builds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         scope.invalidate(appointmentInputNotifierProvider, key);
     }
-    return median(builds);
+    return {median(builds), typing(scope, appointments)};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     AppTime::initialize();
     test::TestGateway server;
     server.reply(communicator::PROF_QUERY_STREAM_TXTS_BY_ART,
@@ -118,11 +159,14 @@ int main(int argc, char** argv) {
     test::FixedTokenSource tokens(QStringLiteral("token"));
     orv::test::GatewayClient client(tokens, server.port());
 
-    const double small = measure(client, 10, 500);
-    const double large = measure(client, 200, 50000);
-    std::printf("build_10_rooms_500_appointments_ms: %.3f\n", small);
-    std::printf("build_200_rooms_50000_appointments_ms: %.3f\n", large);
+    const Timings small = measure(client, 10, 500);
+    const Timings large = measure(client, 200, 50000);
+    std::printf("build_10_rooms_500_appointments_ms: %.3f\n", small.build);
+    std::printf("build_200_rooms_50000_appointments_ms: %.3f\n", large.build);
+    std::printf("keystroke_500_appointments_ms: %.3f\n", small.keystroke);
+    std::printf("keystroke_50000_appointments_ms: %.3f\n", large.keystroke);
+    std::printf("keystroke_ratio: %.2f\n", large.keystroke / small.keystroke);
     std::printf("target: <= 4\n");
-    std::printf("ratio: %.2f\n", large / small);
+    std::printf("ratio: %.2f\n", large.build / small.build);
     return 0;
 }

@@ -3,6 +3,8 @@
 // updated, with 5,000 and 50,000 distributions in all data and under a set.
 // The cost must grow no worse than linearly, and the list view holds no
 // widget per card: its child count and the resident memory are printed.
+// Then one selection change in all data, the commonest change, which must
+// stay within a frame (16 ms) at 50,000.
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,7 @@ constexpr int kKeySets = 200;
 struct Timings {
     double all = 0;
     double bySet = 0;
+    double select = 0;
     qint64 rss = 0;
     int viewChildren = 0;
 };
@@ -68,19 +71,30 @@ Timings measure(int count) {
         const std::optional<KeyModel> selected =
             underSet ? std::optional<KeyModel>(keys.at(0)) : std::nullopt;
         const ActiveDataViewMode mode = ActiveDataViewMode::allData;
-        model.setCards(keyResultCards(l10n, keys, distributions, selected, std::nullopt, mode));
+        model.show(l10n, keys, distributions, selected, std::nullopt, mode);
         std::vector<double> rounds;
         for (int round = 0; round < 7; ++round) {
             // The next open one of the shown set comes back.
             const int index = (round * kKeySets) % count;
             distributions[index].schluesselausgabeZurueck = 1700000000000LL + round;
             const Clock::time_point started = Clock::now();
-            model.setCards(keyResultCards(l10n, keys, distributions, selected, std::nullopt, mode));
+            model.show(l10n, keys, distributions, selected, std::nullopt, mode);
             QApplication::processEvents();
             rounds.push_back(millisSince(started));
         }
         (underSet ? out.bySet : out.all) = median(rounds);
     }
+    // A click on one card after another: the state keeps its lists.
+    model.show(l10n, keys, distributions, std::nullopt, std::nullopt, ActiveDataViewMode::allData);
+    std::vector<double> rounds;
+    for (int round = 0; round < 7; ++round) {
+        const KeyDistribution clicked = distributions.at((round * 7919) % count);
+        const Clock::time_point started = Clock::now();
+        model.show(l10n, keys, distributions, std::nullopt, clicked, ActiveDataViewMode::allData);
+        QApplication::processEvents();
+        rounds.push_back(millisSince(started));
+    }
+    out.select = median(rounds);
     out.rss = memoryLine("VmRSS:");
     out.viewChildren = int(view.viewport()->findChildren<QWidget*>().size());
     return out;
@@ -97,6 +111,8 @@ int main(int argc, char** argv) {
     std::printf("return_all_50000_ms: %.3f\n", large.all);
     std::printf("return_set_5000_ms: %.3f\n", small.bySet);
     std::printf("return_set_50000_ms: %.3f\n", large.bySet);
+    std::printf("select_5000_ms: %.3f\n", small.select);
+    std::printf("select_50000_ms: %.3f (target 16)\n", large.select);
     std::printf("card_widgets_5000: %d\n", small.viewChildren);
     std::printf("card_widgets_50000: %d\n", large.viewChildren);
     std::printf("rss_5000_mib: %.1f\n", double(small.rss) / (1024.0 * 1024.0));

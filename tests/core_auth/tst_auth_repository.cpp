@@ -2,10 +2,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "support/auth_fixture.h"
 #include "core/auth/auth_repository.h"
 #include "core/auth/json_web_token.h"
+#include "core/auth/ssl_trust.h"
 #include "core/logging/app_logger.h"
+#include "support/auth_fixture.h"
 #include "support/test_jwt.h"
 
 using namespace orv;
@@ -221,6 +222,32 @@ private slots:
                      qPrintable(answer.value->message));
             QVERIFY(f.server.requestsTo(loginPath).isEmpty());
         }
+    }
+
+    // The same anchor for clients that ask about each certificate (the web
+    // runtime): a chain counts only when it leads to one of the extra CAs
+    // and its leaf names the host.
+    void extraCaAnchorsOnlyItsOwnChainForItsHost_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("ownAnchor");
+        QTest::addColumn<bool>("anchored");
+        QTest::newRow("loopback address") << "127.0.0.1" << true << true;
+        QTest::newRow("loopback name") << "localhost" << true << true;
+        QTest::newRow("another host") << "example.org" << true << false;
+        QTest::newRow("another address") << "127.0.0.2" << true << false;
+        QTest::newRow("another authority") << "127.0.0.1" << false << false;
+        QTest::newRow("no host") << "" << true << false;
+    }
+
+    void extraCaAnchorsOnlyItsOwnChainForItsHost() {
+        QFETCH(QString, host);
+        QFETCH(bool, ownAnchor);
+        QFETCH(bool, anchored);
+        static const TestCertificate other = TestCertificate::generate();
+        const QList<QSslCertificate> chain{m_cert.certificate};
+        QCOMPARE(SslTrust::anchoredIn(chain, host, {ownAnchor ? m_cert.certificate : other.certificate}),
+                 anchored);
+        QVERIFY(!SslTrust::anchoredIn(chain, host, {}));
     }
 
     void confirmationStoresTokensAndInstallationId_data() {

@@ -88,6 +88,58 @@ class TestRecordStore : public QObject {
     Q_OBJECT
 
 private slots:
+    // --demo-pushes: a room, then an address of the events tenant changes
+    // in the store and goes out as the server's own push; the same record
+    // changed again loses the mark.
+    void demoChangesOfRoomsAndAddressesArePushed() {
+        RecordStore store;
+        QTemporaryDir dir;
+        FileTransfers files(store, dir.path());
+        installEventSample(store, files, {});
+        std::vector<ProtoCommand> pushed;
+        store.setPushSink([&pushed](const ProtoCommand& c) { pushed.push_back(c); });
+        constexpr int kEvents = 1;
+        const auto first = [&store](const std::string& kind) {
+            return store.withRecords([&](Records& r) {
+                return std::pair{r.all(kEvents, kind).begin()->first, int(r.all(kEvents, kind).size())};
+            });
+        };
+        const auto [roomId, rooms] = first("room");
+        const auto [addressId, addresses] = first("address");
+        QVERIFY(rooms > 1 && addresses > 1);
+        const auto stored = [&store]<class M>(const std::string& kind, qint64 id, M) {
+            return store.withRecords([&](Records& r) { return r.get<M>(kEvents, kind, id).value(); });
+        };
+        const std::string roomName = stored("room", roomId, event::ProtoRoom()).name();
+        const std::string addressName = stored("address", addressId, event::ProtoAddress()).name();
+
+        changeEventPlaceForDemo(store, 0);
+        changeEventPlaceForDemo(store, 1);
+        QCOMPARE(pushed.size(), size_t(2));
+        QCOMPARE(pushed[0].action(), communicator::EVT_COMMAND_ROOM);
+        QCOMPARE(pushed[1].action(), communicator::EVT_COMMAND_ADDRESS);
+        for (const ProtoCommand& c : pushed) {
+            QCOMPARE(c.operation(), communicator::CRUD_UPDATE);
+            QCOMPARE(c.meta().tenant_id(), kEvents);
+        }
+        event::ProtoRoom room;
+        QVERIFY(pushed[0].data().UnpackTo(&room));
+        QCOMPARE(room.id(), roomId);
+        QCOMPARE(room.name(), roomName + " (geändert)");
+        QCOMPARE(stored("room", roomId, event::ProtoRoom()).SerializeAsString(), room.SerializeAsString());
+        event::ProtoAddress address;
+        QVERIFY(pushed[1].data().UnpackTo(&address));
+        QCOMPARE(address.id(), addressId);
+        QCOMPARE(address.name(), addressName + " (geändert)");
+
+        // Every room had its turn: the first one is back to its name.
+        changeEventPlaceForDemo(store, 2 * rooms);
+        QCOMPARE(pushed.size(), size_t(3));
+        QVERIFY(pushed[2].data().UnpackTo(&room));
+        QCOMPARE(room.id(), roomId);
+        QCOMPARE(room.name(), roomName);
+    }
+
     // One client changes, another sees the change pushed on its live stream
     // and both read it back.
     void aChangeIsStoredAnsweredAndPushed() {

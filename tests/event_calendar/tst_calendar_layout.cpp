@@ -5,6 +5,7 @@
 #include "modules/event/calendar/calendar_controller.h"
 #include "modules/event/calendar/calendar_data_source.h"
 #include "modules/event/calendar/calendar_layout.h"
+#include "modules/event/services/recurrence_expansion.h"
 #include "support/foreign_zone.h"
 
 using namespace orv;
@@ -230,6 +231,38 @@ private slots:
         QVERIFY(source.entriesForDays(QDate(2025, 10, 13), QDate(2025, 10, 13)).isEmpty());
     }
 
+    // The calendar and the dashboard's upcoming card expand series apart;
+    // they leave out the same occurrences. Weekly on Thursdays 19:30 to
+    // 21:00; the exception text decides 24 December 2026.
+    void anExceptionTakesOutTheSameOccurrenceInCalendarAndCard_data() {
+        QTest::addColumn<QString>("exception");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a date alone") << "2026-12-24" << true;
+        QTest::newRow("the occurrence's own time") << "2026-12-24T19:30:00" << true;
+        QTest::newRow("another time that day") << "2026-12-24T08:00:00" << true;
+        QTest::newRow("that day in Zurich, still the 23rd in UTC") << "2026-12-23T23:30:00Z" << true;
+        QTest::newRow("the day before") << "2026-12-23" << false;
+        QTest::newRow("late on the day before in UTC") << "2026-12-23T22:30:00Z" << false;
+    }
+
+    void anExceptionTakesOutTheSameOccurrenceInCalendarAndCard() {
+        QFETCH(QString, exception);
+        QFETCH(bool, removed);
+        const AppointmentModel weekly = series(50, at(2026, 10, 1, 19, 30), at(2026, 10, 1, 21),
+                                               QStringLiteral("FREQ=WEEKLY;BYDAY=TH"), exception);
+        QList<QDateTime> expected{at(2026, 12, 17, 19, 30), at(2026, 12, 31, 19, 30)};
+        if (!removed)
+            expected.insert(1, at(2026, 12, 24, 19, 30));
+
+        QList<QDateTime> calendar;
+        for (const CalendarEntry& e : entriesOf({weekly}, QDate(2026, 12, 14), QDate(2027, 1, 3)))
+            calendar.append(e.start);
+        QCOMPARE(calendar, expected);
+
+        const QList<QDateTime> card = generateOccurrences(weekly, 100, at(2027, 1, 3), at(2026, 12, 14));
+        QCOMPARE(card, expected);
+    }
+
     void endedSeriesStopsAtItsUntil() {
         // Ends on the 15th; each night runs into the next day.
         const QList<AppointmentModel> list{
@@ -335,6 +368,46 @@ private slots:
         for (const ScheduleRow& r : s.rows)
             weeks += r.kind == ScheduleRow::Kind::weekHeader;
         QCOMPARE(weeks, 1);
+    }
+
+    // A day's label stands beside all of that day's rows and ends where
+    // the next day's begins, however low the rows are; a one-day all-day
+    // appointment kept up to the next midnight is one day's row.
+    void scheduleDayLabelsSpanTheirDayOnly() {
+        const QList<QDate> days = visibleDays(CalendarViewKind::schedule, QDate(2025, 10, 15));
+        AppointmentModel allDay = appointment(4, at(2025, 10, 16), at(2025, 10, 17), true);
+        const QList<AppointmentModel> list{appointment(1, at(2025, 10, 13, 9), at(2025, 10, 13, 10)),
+                                           appointment(2, at(2025, 10, 14, 9), at(2025, 10, 14, 10)),
+                                           appointment(3, at(2025, 10, 14, 11), at(2025, 10, 14, 12)),
+                                           allDay};
+        ScheduleSettings settings;
+        settings.itemHeight = 22;
+        const ScheduleLayout s =
+            layoutSchedule(days, entriesOf(list, days.first(), days.last()), settings, 600);
+        QList<QDate> labelled;
+        QList<QRectF> labels;
+        QList<QRectF> dayRows;
+        for (const ScheduleRow& r : s.rows) {
+            if (r.kind != ScheduleRow::Kind::item)
+                continue;
+            if (r.firstOfDay) {
+                labelled.append(r.date);
+                labels.append(r.dayLabel);
+                dayRows.append(r.rect);
+            } else {
+                QCOMPARE(r.date, labelled.last());
+                dayRows.last() = dayRows.last().united(r.rect);
+            }
+        }
+        QCOMPARE(labelled, (QList<QDate>{QDate(2025, 10, 13), QDate(2025, 10, 14), QDate(2025, 10, 16)}));
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(labels[i].top(), dayRows[i].top());
+            QCOMPARE(labels[i].bottom(), dayRows[i].bottom());
+            QCOMPARE(labels[i].width(), settings.dayHeaderWidth);
+            if (i > 0)
+                QVERIFY(labels[i].top() >= labels[i - 1].bottom());
+        }
+        QCOMPARE(labels[1].height(), 44.0);
     }
 
     void formatsPatterns_data() {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include "core/config/app_config.h"
 #include "core/l10n/app_locale.h"
@@ -20,6 +22,7 @@
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 
 Q_DECLARE_METATYPE(orv::AppLanguage)
+Q_DECLARE_METATYPE(orv::CalendarViewType)
 
 using namespace orv;
 
@@ -225,6 +228,44 @@ private slots:
         QCOMPARE(f.opened[2].endDate, at(2025, 12, 17));
     }
 
+    // The tiles are painted, so the calendar itself shows the tooltip of
+    // the appointment under the pointer, in every view; a free cell shows
+    // none.
+    void pointerOverAnAppointmentShowsItsTooltip_data() {
+        QTest::addColumn<CalendarViewType>("view");
+        QTest::newRow("week") << CalendarViewType::week;
+        QTest::newRow("month") << CalendarViewType::month;
+        QTest::newRow("agenda") << CalendarViewType::agenda;
+    }
+
+    void pointerOverAnAppointmentShowsItsTooltip() {
+        QFETCH(CalendarViewType, view);
+        Fixture f;
+        QVERIFY(f.show());
+        QVERIFY(f.choose(view));
+        CalendarComponent* calendar = f.area->calendar();
+        std::optional<QPoint> over;
+        for (const CalendarAppointmentDetails& area : calendar->appointmentAreas())
+            if (area.appointments.value(0).id == 7)
+                over = area.bounds.center().toPoint();
+        QVERIFY(over);
+        const auto hover = [calendar](QPoint at) {
+            QHelpEvent help(QEvent::ToolTip, at, calendar->mapToGlobal(at));
+            QApplication::sendEvent(calendar, &help);
+        };
+        hover(*over);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Probe 7\n11.12.2025 10:00 – 11.12.2025 11:00"));
+
+        const auto free = f.cellAt(at(2025, 12, 10, 0), CalendarElement::calendarCell);
+        if (view != CalendarViewType::agenda) {
+            QVERIFY(free);
+            hover(*free);
+            QTRY_VERIFY(!QToolTip::isVisible());
+        }
+        QToolTip::hideText();
+    }
+
     void clickOnAnOccurrenceOpensTheSeries() {
         Fixture f;
         QVERIFY(f.show());
@@ -353,6 +394,28 @@ private slots:
             .setList({appointment(7, at(2025, 12, 11, 10), at(2025, 12, 11, 11)),
                       appointment(9, at(2025, 12, 12, 8), at(2025, 12, 12, 9))});
         QTRY_VERIFY(f.area->calendar() && f.cellAt(at(2025, 12, 12, 8), CalendarElement::appointment));
+    }
+
+    // A saved appointment rebuilds the calendar; the week stays scrolled
+    // where the user left it instead of jumping back to midnight.
+    void aSaveKeepsTheWeekScrolled() {
+        Fixture f;
+        QVERIFY(f.show());
+        QVERIFY(f.choose(CalendarViewType::week));
+        QPointer<CalendarComponent> before = f.area->calendar();
+        const QPointF inside(before->width() / 2.0, before->height() / 2.0);
+        QWheelEvent wheel(inside, before->mapToGlobal(inside), {}, {0, -240}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(before, &wheel);
+        const double scrolled = before->scrollOffset();
+        QVERIFY(scrolled > 0);
+
+        f.scope.read(appointmentNotifierProvider, kTenant)
+            .setList({appointment(7, at(2025, 12, 11, 10), at(2025, 12, 11, 11)),
+                      appointment(9, at(2025, 12, 12, 8), at(2025, 12, 12, 9))});
+        QTRY_VERIFY(f.area->calendar() && f.area->calendar() != before.data() &&
+                    f.cellAt(at(2025, 12, 12, 8), CalendarElement::appointment));
+        QCOMPARE(f.area->calendar()->scrollOffset(), scrolled);
     }
 
     void barWithoutTenantShowsProgress() {

@@ -289,6 +289,12 @@ private slots:
         EventAppointmentTile tile(area(single, 20), CalendarViewKind::schedule, {});
         QCOMPARE(text(tile, "appointment-title")->text(), u"Teamsitzung"_qs);
         QCOMPARE(text(tile, "appointment-week")->text(), u"KW 43"_qs);
+        // So does a one-day all-day appointment kept up to the next midnight.
+        AppointmentModel allDay = appointment(at(2025, 10, 21), at(2025, 10, 22));
+        allDay.fullDay = true;
+        EventAppointmentTile wholeDay(area(allDay, 20), CalendarViewKind::schedule, {});
+        QCOMPARE(text(wholeDay, "appointment-title")->text(), u"Teamsitzung"_qs);
+        QCOMPARE(text(wholeDay, "appointment-time")->text(), u"Ganztägig"_qs);
     }
 
     void clickOpensTheAppointment() {

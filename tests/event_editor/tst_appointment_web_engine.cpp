@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/scope/app_scope.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_detail_tab.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_web_engine.h"
 #include "support/test_certificate.h"
@@ -63,6 +64,24 @@ private slots:
         tab.show();
         QTRY_VERIFY_WITH_TIMEOUT(tab.isFailed(), 60000);
         QVERIFY(tab.retryButton()->isVisible());
+    }
+
+    // The program's runtime is the engine wherever the build has it.
+    void theProgramOffersTheEngine() {
+        AppScope scope;
+        QVERIFY(scope.read(appointmentWebRuntimeProvider).isAvailable());
+    }
+
+    // A page whose certificate leads to no authority the runtime knows
+    // does not load.
+    void aPageOfAnotherAuthorityFails() {
+        const TestCertificate other = TestCertificate::generate();
+        AppointmentWebEngineRuntime runtime({other.certificate});
+        AppointmentDetailTab tab(m_server.baseUrl() + QStringLiteral("/termine/7"), runtime,
+                                 appointmentWebDataFolder(m_dir.path(), 3));
+        tab.resize(600, 400);
+        tab.show();
+        QTRY_VERIFY_WITH_TIMEOUT(tab.isFailed(), 60000);
     }
 
     void everyUserHasAStorageFolderOfItsOwn() {

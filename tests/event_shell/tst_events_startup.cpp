@@ -7,9 +7,11 @@
 #include "modules/event/startup/events_app.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_drawer_notifier.h"
+#include "modules/event/state/events_event_dispatcher.h"
 #include "modules/event/state/events_main_notifier.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "wire/any_codec.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -40,19 +42,23 @@ struct Fixture {
     TenantList tenants{{{kTenant, "Pfarrei St. Anna"}}};
     AppScope scope;
     QStringList errors;
+    int pfarrhaus = 0;
+    int saal = 0;
+    int probe = 0;
+    int konzert = 0;
 
     Fixture() {
         server.setResponder([this](const RecordedRequest& r) { return backEnd.answer(r); });
-        const int pfarrhaus = backEnd.address(kTenant, "Pfarrhaus");
+        pfarrhaus = backEnd.address(kTenant, "Pfarrhaus");
         const int kirche = backEnd.address(kTenant, "Kirche");
-        const int saal = backEnd.room(kTenant, pfarrhaus, "Saal");
+        saal = backEnd.room(kTenant, pfarrhaus, "Saal");
         backEnd.room(kTenant, pfarrhaus, "Stube");
         const int chor = backEnd.room(kTenant, kirche, "Chor");
         backEnd.overlay(kTenant, "Säle", saal);
         const QDateTime monday = AppTime::dateTime(2026, 3, 2, 9);
-        backEnd.appointment(kTenant, saal, "Probe", monday);
+        probe = backEnd.appointment(kTenant, saal, "Probe", monday);
         backEnd.appointment(kTenant, saal, "Sitzung", monday.addDays(1));
-        backEnd.appointment(kTenant, chor, "Konzert", monday.addDays(2));
+        konzert = backEnd.appointment(kTenant, chor, "Konzert", monday.addDays(2));
         scope.overrideWith(eventsRepositoryProvider,
                            [this](AppScope&) { return std::make_unique<EventsRepository>(client.gateway); });
         scope.overrideWith(eventsDrawerProvider, [this](AppScope& s, const int& tenantId) {
@@ -73,6 +79,52 @@ struct Fixture {
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }))
             qWarning("start-up did not finish");
         return outcome;
+    }
+
+    // A change the server pushes for the tenant, handed to the events
+    // module's handler as the live stream does.
+    void push(communicator::ProtoAction action, communicator::ProtoOperation operation,
+              const google::protobuf::Message& record) {
+        communicator::ProtoCommand c;
+        c.set_action(action);
+        c.set_operation(operation);
+        c.mutable_meta()->set_tenant_id(kTenant);
+        *c.mutable_data() = wire::pack(record);
+        QVERIFY(scope.read(eventsEventDispatcherProvider).handle(action, c).isOk());
+    }
+
+    // A rescheduled rehearsal, a new appointment, a cancelled concert
+    // (still in the server's answer when it was read) and a new room.
+    void pushChanges() {
+        event::ProtoAppointment moved;
+        moved.set_id(probe);
+        moved.set_tenant_id(kTenant);
+        moved.set_room_id(saal);
+        moved.set_name("Probe (verlegt)");
+        push(communicator::EVT_COMMAND_APPOINTMENT, communicator::CRUD_UPDATE, moved);
+        event::ProtoAppointment added;
+        added.set_id(9001);
+        added.set_tenant_id(kTenant);
+        added.set_room_id(saal);
+        added.set_name("Neu");
+        push(communicator::EVT_COMMAND_APPOINTMENT, communicator::CRUD_ADD, added);
+        event::ProtoAppointment cancelled;
+        cancelled.set_id(konzert);
+        push(communicator::EVT_COMMAND_APPOINTMENT, communicator::CRUD_DELETE, cancelled);
+        event::ProtoRoom room;
+        room.set_id(8001);
+        room.set_tenant_id(kTenant);
+        room.set_adr_id(pfarrhaus);
+        room.set_name("Keller");
+        push(communicator::EVT_COMMAND_ROOM, communicator::CRUD_ADD, room);
+    }
+
+    template <class Holder> QStringList names(const Holder& holder) const {
+        QStringList out;
+        for (const auto& record : holder.state())
+            out << record.name;
+        out.sort();
+        return out;
     }
 
     QList<int> queried() const {
@@ -155,6 +207,46 @@ private slots:
                              int(f.scope.read(roomOverlayNotifierProvider, kTenant).state().size()),
                              int(f.scope.read(appointmentNotifierProvider, kTenant).state().size())}),
                  sizes);
+    }
+
+    // Pushed changes never stand in for the load: whether they reach the
+    // tenant before its start-up or between two of its queries, every list
+    // is still loaded and the pushes lie on top of what was loaded.
+    void pushesDoNotStandInForTheLoad_data() {
+        QTest::addColumn<bool>("beforeStartUp");
+        QTest::newRow("before the start-up") << true;
+        QTest::newRow("between two queries") << false;
+    }
+
+    void pushesDoNotStandInForTheLoad() {
+        QFETCH(bool, beforeStartUp);
+        Fixture f;
+        AddressNotifier& addresses = f.scope.read(addressNotifierProvider, kTenant);
+        if (beforeStartUp) {
+            f.pushChanges();
+        } else {
+            // The addresses are in, the rooms not yet asked for.
+            QObject::connect(&addresses, &StateHolder::changed, &addresses, [&f] {
+                if (f.queried() == QList<int>{kAddresses})
+                    f.pushChanges();
+            });
+        }
+
+        QVERIFY(f.startUp()->isOk());
+        QCOMPARE(f.queried(), kAll);
+        QCOMPARE(f.names(addresses), (QStringList{"Kirche", "Pfarrhaus"}));
+        QCOMPARE(f.names(f.scope.read(roomNotifierProvider, kTenant)),
+                 (QStringList{"Chor", "Keller", "Saal", "Stube"}));
+        QCOMPARE(f.names(f.scope.read(appointmentNotifierProvider, kTenant)),
+                 (QStringList{"Neu", "Probe (verlegt)", "Sitzung"}));
+        QCOMPARE(f.scope.read(eventsMainProvider, kTenant).state().value().appointments.size(), 3);
+        QVERIFY(f.statesAwaited());
+
+        // Loaded now: a later start-up asks for nothing, and a push is
+        // applied as it comes.
+        f.server.clearRecords();
+        QVERIFY(f.startUp()->isOk());
+        QCOMPARE(f.queried(), QList<int>{});
     }
 
     // Lists that hold records are not asked for again; one that stayed

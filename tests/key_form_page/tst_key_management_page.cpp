@@ -30,6 +30,8 @@
 #include "wire/any_codec.h"
 #include "wire/ticks.h"
 
+Q_DECLARE_METATYPE(orv::TxtModel)
+
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
@@ -172,6 +174,7 @@ struct Fixture {
                             int memberKey = 0, qint64 issued = 1700000000000) {
         ProtoSchluesselausgabe d;
         d.set_pfarrei_id(kTenant);
+        d.set_schluesselausgabe_laufnummer(1);
         d.set_schluessel_id(int(keyId));
         d.set_key_id(memberKey);
         d.set_schluesselausgabe_vorname(first);
@@ -278,6 +281,9 @@ private slots:
         click(f.page->saveButton());
         QCOMPARE(f.person()->errorOf(f.person()->firstName()), QStringLiteral("Vorname ist erforderlich"));
         QVERIFY(f.person()->errorOf(f.person()->lastName()).isEmpty());
+        // The draft's serial number 0 names no piece.
+        QCOMPARE(f.page->keySection()->errorOf(f.page->keySection()->serialNumber()),
+                 QStringLiteral("Bitte eine Laufnummer ab 1 eingeben"));
         QTest::qWait(0);
         QVERIFY(f.distributionCommands().empty());
 
@@ -304,6 +310,7 @@ private slots:
         f.startDraft(set);
         QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->form()));
         const qint64 draftId = f.state().selectedDistribution->schluesselausgabeId;
+        f.page->keySection()->serialNumber()->setText(QStringLiteral("7"));
         f.person()->firstName()->setText(QStringLiteral("Anna"));
         f.person()->lastName()->setText(QStringLiteral("Muster"));
         f.person()->postalCodeCity()->setText(QStringLiteral("3000 Bern"));
@@ -421,9 +428,15 @@ private slots:
                                  p->mobile()->text(),     p->email()->text()};
         QCOMPARE(filled, (QStringList{"Frau", "Anna", "Muster", "Hauptweg 1", "3000 Bern", "031 111 22 33",
                                       "079 123 45 67", "anna@example.org"}));
-        // The overview follows the name, unlinked: the person is not a
-        // member for the form.
-        QTRY_VERIFY(f.page->overview()->notFoundNotice()->isVisible());
+        // The person was found in the register: the overview follows the
+        // member, no notice says otherwise, and the record is saved linked.
+        QTest::qWait(0);
+        QVERIFY(!f.page->overview()->notFoundNotice()->isVisible());
+        f.page->keySection()->serialNumber()->setText(QStringLiteral("3"));
+        click(f.page->saveButton());
+        QTRY_COMPARE(f.distributionCommands().size(), size_t(1));
+        QCOMPARE(qint64(f.distributionCommands()[0].second.key_id()), qint64(kPerson));
+        QTRY_COMPARE(f.messages(AppMessageType::info).size(), 2);
 
         QTRY_VERIFY(!f.dialog());
         p->street()->setText(QStringLiteral("Anderswo 2"));
@@ -434,7 +447,7 @@ private slots:
         f.dialog()->reject();
         QTRY_VERIFY(!f.dialog());
         QCOMPARE(p->street()->text(), QStringLiteral("Anderswo 2"));
-        QCOMPARE(f.messages(AppMessageType::info).size(), 1);
+        QCOMPARE(f.messages(AppMessageType::info).size(), 2);
     }
 
     // By member key the typed name plays no part; by name only unlinked
@@ -505,6 +518,58 @@ private slots:
         QCOMPARE(f.person()->street()->text(), QStringLiteral("Neuweg 3"));
         QVERIFY(f.page->saveButton()->isEnabled());
         QCOMPARE(f.state().selectedDistribution->schluesselausgabeStrasse, QString());
+    }
+
+    // Options that change while the form is open: the drop-down shows the
+    // new names and ids, also when their number stays, and keeps the
+    // chosen id.
+    void typeOfUseFollowsChangedOptions_data() {
+        QTest::addColumn<QList<TxtModel>>("changed");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<int>("current");
+        const auto option = [](qint64 id, const char* name) {
+            TxtModel t;
+            t.id = int(id);
+            t.txtName = QString::fromUtf8(name);
+            return t;
+        };
+        QTest::newRow("renamed") << QList<TxtModel>{option(1, "Dauerhaft"), option(2, "Befristet")}
+                                 << QStringList{"Dauerhaft", "Befristet"} << QList<qint64>{1, 2} << 1;
+        QTest::newRow("another in its place")
+            << QList<TxtModel>{option(1, "Dauerhaft"), option(3, "Notfall")}
+            << QStringList{"Dauerhaft", "Notfall"} << QList<qint64>{1, 3} << -1;
+        QTest::newRow("one more") << QList<TxtModel>{option(1, "Dauerhaft"), option(2, "Zeitweise"),
+                                                     option(3, "Notfall")}
+                                  << QStringList{"Dauerhaft", "Zeitweise", "Notfall"}
+                                  << QList<qint64>{1, 2, 3} << 1;
+    }
+
+    void typeOfUseFollowsChangedOptions() {
+        QFETCH(QList<TxtModel>, changed);
+        QFETCH(QStringList, names);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(int, current);
+        DistributionSection section;
+        TxtModel lasting;
+        lasting.id = 1;
+        lasting.txtName = QStringLiteral("Dauerhaft");
+        TxtModel timed;
+        timed.id = 2;
+        timed.txtName = QStringLiteral("Zeitweise");
+        section.setTypeOfUse({lasting, timed}, 2);
+        QCOMPARE(section.typeOfUse()->currentText(), QStringLiteral("Zeitweise"));
+
+        section.setTypeOfUse(changed, 2);
+        QStringList shownNames;
+        QList<qint64> shownIds;
+        for (int i = 0; i < section.typeOfUse()->count(); ++i) {
+            shownNames << section.typeOfUse()->itemText(i);
+            shownIds << section.typeOfUse()->itemData(i).value<qint64>();
+        }
+        QCOMPARE(shownNames, names);
+        QCOMPARE(shownIds, ids);
+        QCOMPARE(section.typeOfUse()->currentIndex(), current);
     }
 
     // Read access only: nothing in the form can be saved or returned.

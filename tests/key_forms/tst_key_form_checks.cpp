@@ -26,6 +26,8 @@ KeyFieldValidator validator(const QString& kind, AppLanguage language) {
         return KeyFormValidators::optionalInteger(l10n);
     if (kind == u"decimal")
         return KeyFormValidators::optionalDecimal(l10n);
+    if (kind == u"serial")
+        return KeyFormValidators::serialNumber(l10n);
     if (kind == u"email")
         return KeyFormValidators::optionalEmail(l10n);
     if (kind == u"phone")
@@ -65,6 +67,10 @@ void TestKeyFormChecks::validators_data() {
     const QString safeEn = QStringLiteral("Invalid characters in text");
     const QString intDe = QStringLiteral("Bitte nur Zahlen eingeben");
     const QString decimalEn = QStringLiteral("Please enter a valid amount");
+    const QString tooLargeDe = QStringLiteral("Die Zahl ist zu gross (höchstens 2147483647)");
+    const QString tooLargeEn = QStringLiteral("The number is too large (at most 2147483647)");
+    const QString serialDe = QStringLiteral("Bitte eine Laufnummer ab 1 eingeben");
+    const QString serialEn = QStringLiteral("Please enter a serial number of 1 or more");
     const QString emailDe = QStringLiteral("Bitte eine gültige E-Mail eingeben");
     const QString phoneDe = QStringLiteral("Nur Ziffern, +, -, / und Leerzeichen erlaubt");
     const QString phoneEn = QStringLiteral("Only digits, +, -, / and spaces are allowed");
@@ -124,6 +130,20 @@ void TestKeyFormChecks::validators_data() {
         {"int fraction", "int", de, "1.0", intDe},
         {"int arabic-indic digits", "int", de, QString::fromUtf8("٤٢"), intDe},
         {"int final newline inside", "int", de, "42\nx", intDe},
+        // Integers go to 32-bit wire fields.
+        {"int largest 32-bit", "int", de, "2147483647", {}},
+        {"int largest with leading zeros", "int", de, " 0002147483647 ", {}},
+        {"int one past 32 bits", "int", de, "2147483648", tooLargeDe},
+        {"int all 32 bits set", "int", en, "4294967295", tooLargeEn},
+        {"int beyond 64 bits", "int", de, "12345678901234567890", tooLargeDe},
+        // Serial numbers count from 1.
+        {"serial 1", "serial", de, " 1 ", {}},
+        {"serial largest", "serial", de, "2147483647", {}},
+        {"serial 0", "serial", de, "0", serialDe},
+        {"serial zeros", "serial", en, "000", serialEn},
+        {"serial blank", "serial", de, " ", serialDe},
+        {"serial too large", "serial", de, "2147483648", tooLargeDe},
+        {"serial letters", "serial", de, "1a", intDe},
         {"decimal comma", "decimal", en, "12,50", {}},
         {"decimal point", "decimal", en, "12.50", {}},
         {"decimal no whole part", "decimal", en, ",5", decimalEn},

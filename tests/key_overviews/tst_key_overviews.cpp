@@ -10,7 +10,9 @@
 #include "core/permissions/action_permissions_manager.h"
 #include "core/repository/core_repository.h"
 #include "core/scope/app_scope.h"
+#include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
 #include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
@@ -209,6 +211,17 @@ QPushButton* dialogButton(QWidget* window, const QString& text) {
     return nullptr;
 }
 
+// Whether a label shows that glyph of the icon font, 48 px at 30 % of the
+// text colour, and the font has the glyph (an unknown name would draw the
+// fallback circle).
+bool showsIcon(QLabel* label, const QString& name) {
+    const QColor color = toQColor(argbWithOpacity(BuildContextX::colors(label).onSurface, 0.3));
+    const qreal ratio = label->devicePixelRatioF();
+    const QImage shown = label->pixmap().toImage();
+    return !shown.isNull() && shown == materialIconPixmap(name, 48, color, ratio).toImage() &&
+           shown != materialIconPixmap(QStringLiteral("circle"), 48, color, ratio).toImage();
+}
+
 } // namespace
 
 class TestKeyOverviews : public QObject {
@@ -294,8 +307,14 @@ private slots:
         QVERIFY(overview.emptyNotice()->isVisible());
         QCOMPARE(overview.emptyNotice()->text(), QStringLiteral("Keine Einträge gefunden."));
 
+        QVERIFY(overview.emptyIcon()->isHidden());
+
         overview.setData({}, {}, ActiveDataViewMode::allData);
         QCOMPARE(overview.emptyNotice()->text(), QStringLiteral("Noch keine Schlüsselsätze vorhanden."));
+        QVERIFY(overview.emptyIcon()->isVisible());
+        QVERIFY(showsIcon(overview.emptyIcon(), QStringLiteral("key_off")));
+        QVERIFY(overview.roomIcon()->isVisible());
+        QVERIFY(showsIcon(overview.roomIcon(), QStringLiteral("meeting_room")));
     }
 
     void summaryGridHeight() {
@@ -367,6 +386,8 @@ private slots:
         QVERIFY(!detail.history());
         QCOMPARE(detail.emptyNotice()->text(),
                  QStringLiteral("Keine aktiven Ausgaben für diesen Schlüssel."));
+        QVERIFY(detail.emptyIcon()->isVisible());
+        QVERIFY(showsIcon(detail.emptyIcon(), QStringLiteral("key_off")));
 
         QList<KeyDistribution> list = t.distributions;
         list.append(distribution(14, 1, 3000, 0, QStringLiteral("Zora")));

@@ -11,6 +11,8 @@
 #include "core/messages/app_message_bus.h"
 #include "core/navigation/device_type.h"
 #include "core/permissions/module_keys.h"
+#include "core/shell/titlebar/desktop_title_bar.h"
+#include "core/shell/titlebar/window_buttons.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
@@ -367,6 +369,57 @@ private slots:
         QTRY_COMPARE(f.view()->model().cards().size(), 1);
     }
 
+    // A new selection or a return changes only the cards concerned: the
+    // other cards keep their texts as they were built (nothing is
+    // formatted again) and only the changed rows are repainted.
+    void aChangeTouchesOnlyTheCardsItConcerns() {
+        Fixture f(2);
+        QVERIFY(f.openModule(kBusy));
+        f.notifier().setActiveDataViewMode(ActiveDataViewMode::allData);
+        QTRY_COMPARE(f.view()->model().cards().size(), 3);
+        const KeyResultListModel& model = f.view()->model();
+        const auto textsOf = [&model] {
+            QList<const QChar*> out;
+            for (const KeyResultCard& c : model.cards())
+                out << c.subtitle.constData();
+            return out;
+        };
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        const auto changedRows = [&changes] {
+            QList<int> rows;
+            for (const QList<QVariant>& args : changes)
+                for (int r = args[0].toModelIndex().row(); r <= args[1].toModelIndex().row(); ++r)
+                    rows << r;
+            std::sort(rows.begin(), rows.end());
+            changes.clear();
+            return rows;
+        };
+        const QList<const QChar*> before = textsOf();
+        const int anna = f.rowTitled(QStringLiteral("Anna Muster"));
+        const int beat = f.rowTitled(QStringLiteral("Beat Roth"));
+
+        f.tapCard(QStringLiteral("Anna Muster"));
+        QTRY_VERIFY(model.cards()[anna].selected);
+        QCOMPARE(changedRows(), QList<int>{anna});
+        f.tapCard(QStringLiteral("Beat Roth"));
+        QTRY_VERIFY(model.cards()[beat].selected);
+        QVERIFY(!model.cards()[anna].selected);
+        QCOMPARE(changedRows(), (QList<int>{std::min(anna, beat), std::max(anna, beat)}));
+        QCOMPARE(textsOf(), before);
+
+        // Beat's key comes back: his card alone is built again.
+        Fixture::entry(f.menu(QStringLiteral("Beat Roth")), QStringLiteral("Zurücknehmen"))->click();
+        QTRY_VERIFY(f.dialogButton(QStringLiteral("Zurücknehmen")));
+        f.dialogButton(QStringLiteral("Zurücknehmen"))->click();
+        QTRY_VERIFY(model.cards()[beat].returned);
+        QCOMPARE(resets.size(), 0);
+        QVERIFY(changedRows().contains(beat));
+        const QList<const QChar*> after = textsOf();
+        for (int row = 0; row < after.size(); ++row)
+            QCOMPARE(after[row] == before[row], row != beat);
+    }
+
     void returningAsksThenStampsTheClocksInstant() {
         Fixture f(2);
         QVERIFY(f.openModule(kBusy));
@@ -463,6 +516,42 @@ private slots:
         QPointer<KeySettingsSlideIn> sheet = f.view()->settings();
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(20, 20));
         QTRY_VERIFY(!sheet);
+    }
+
+    // The sheet leaves the window's title bar free, so its buttons stay in
+    // reach, and is modal for the keyboard: the focus is in the panel, Tab
+    // stays there, Escape closes it and the focus goes back.
+    void settingsSlideInLeavesTheTitleBarAndHoldsTheKeyboard() {
+        Fixture f(2);
+        QVERIFY(f.openModule(kBusy));
+        DesktopTitleBar* bar = nullptr;
+        for (DesktopTitleBar* b : f.app.window.findChildren<DesktopTitleBar*>())
+            if (b->isVisible())
+                bar = b;
+        QVERIFY(bar);
+        QWidget* before = QApplication::focusWidget();
+        f.press(Key::settings);
+        QTRY_VERIFY(f.view()->settings());
+        QPointer<KeySettingsSlideIn> sheet = f.view()->settings();
+        const int barBottom = bar->mapTo(&f.app.window, QPoint(0, bar->height())).y();
+        QCOMPARE(sheet->mapTo(&f.app.window, QPoint(0, 0)).y(), barBottom);
+        QWidget* buttons = bar->windowButtons();
+        const QPoint onButtons = buttons->mapTo(&f.app.window, buttons->rect().center());
+        QWidget* hit = f.app.window.childAt(onButtons);
+        QVERIFY(hit && hit != sheet && !sheet->isAncestorOf(hit));
+
+        const auto inSheet = [&sheet] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == sheet || sheet->isAncestorOf(focus));
+        };
+        QTRY_VERIFY(inSheet());
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(inSheet());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(QApplication::focusWidget(), before);
     }
 
     // With the layout switch unset the workspace stays as it was: no narrow

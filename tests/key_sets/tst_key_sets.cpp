@@ -18,6 +18,7 @@
 #include "devserver/sample/sample.h"
 #include "modules/key_management/data/key_management_repository.h"
 #include "modules/key_management/helpers/key_drawer_rows.h"
+#include "modules/key_management/mappers/key_management_key_mappers.h"
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/fixed_token_source.h"
@@ -115,8 +116,8 @@ private slots:
         const QList<KeyDrawerRow> all = keyDrawerRows(keys, list, key(4, "A"), ActiveDataViewMode::allData);
         QCOMPARE(numbers(all), (QStringList{"10", "9", "A", "Z", "a"}));
         QCOMPARE(all[1].countText(), QStringLiteral("3 / 5"));
-        // Three out of a set of two: none free, not a negative count.
-        QCOMPARE(all[0].countText(), QStringLiteral("0 / 2"));
+        // Three out of a set of two: over-issued by one.
+        QCOMPARE(all[0].countText(), QStringLiteral("-1 / 2"));
         QVERIFY(all[2].selected);
         // Inactive and fully returned sets are struck through; one never
         // handed out ("a") is not.
@@ -222,6 +223,45 @@ private slots:
         QCOMPARE(saved->schluesselAnzahl, 4);
         QCOMPARE(saved->schluesselActiv, 1);
         QCOMPARE(saved->txtIdTyp, 0);
+    }
+
+    // Amount and hook go to 32-bit wire fields: the largest value passes,
+    // anything beyond is refused with a message instead of being cut to
+    // another number (4294967295 to -1).
+    void dialogNumbersFitTheWire_data() {
+        QTest::addColumn<bool>("hook");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: saved as typed
+        const QString tooLarge = QStringLiteral("Die Zahl ist zu gross (höchstens 2147483647)");
+        QTest::newRow("amount largest") << false << "2147483647" << QString();
+        QTest::newRow("amount one past") << false << "2147483648" << tooLarge;
+        QTest::newRow("amount all bits") << false << "4294967295" << tooLarge;
+        QTest::newRow("amount beyond 64 bits") << false << "99999999999999999999" << tooLarge;
+        QTest::newRow("hook largest") << true << "2147483647" << QString();
+        QTest::newRow("hook one past") << true << "2147483648" << tooLarge;
+        QTest::newRow("hook all bits") << true << "4294967295" << tooLarge;
+    }
+
+    void dialogNumbersFitTheWire() {
+        QFETCH(bool, hook);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        Fixture f;
+        auto d = f.dialog({.minimumAmount = 2});
+        d->numberEdit()->setText(QStringLiteral("K-1"));
+        d->amountEdit()->setText(QStringLiteral("2"));
+        (hook ? d->hookEdit() : d->amountEdit())->setText(text);
+        const std::optional<KeyModel> saved = d->submit();
+        QLabel* error = hook ? d->hookError() : d->amountError();
+        QCOMPARE(saved.has_value(), message.isEmpty());
+        QCOMPARE(error->isVisibleTo(d.get()), !message.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(error->text(), message);
+            return;
+        }
+        QCOMPARE(hook ? saved->schluesselHaken : saved->schluesselAnzahl, text.toLongLong());
+        const auto wire = KeyManagementKeyMappers::toProtoSchluessel(*saved, kTenant, true);
+        QCOMPARE(qint64(hook ? wire.schluessel_haken() : wire.schluessel_anzahl()), text.toLongLong());
     }
 
     // An unknown stored category shows the hint and is kept; the switch

@@ -352,6 +352,22 @@ private slots:
         QCOMPARE(screen->rows()[0]->titleLabel()->text(), QStringLiteral("Dauerhaft"));
         QCOMPARE(screen->rows()[0]->sortLabel()->text(), QStringLiteral("#2"));
         QVERIFY(!screen->rows()[1]->sortLabel()->isVisible());
+        // One line between the two rows, laid out across the list between
+        // them.
+        QList<QFrame*> lines;
+        for (QFrame* frame : screen->findChildren<QFrame*>())
+            if (frame->frameShape() == QFrame::HLine && frame->isVisible() &&
+                (frame->parentWidget() == screen->rows()[0]->parentWidget() ||
+                 screen->rows().contains(frame->parentWidget())))
+                lines.append(frame);
+        QCOMPARE(lines.size(), 1);
+        const auto top = [screen](QWidget* w) { return w->mapTo(screen, QPoint(0, 0)); };
+        const QRect line(top(lines[0]), lines[0]->size());
+        const QRect first(top(screen->rows()[0]), screen->rows()[0]->size());
+        const QRect second(top(screen->rows()[1]), screen->rows()[1]->size());
+        QVERIFY(line.top() > first.bottom() && line.bottom() < second.top());
+        QCOMPARE(line.left(), first.left());
+        QCOMPARE(line.width(), first.width());
 
         screen->newButton()->click();
         QTRY_VERIFY(f.dialog());

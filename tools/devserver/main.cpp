@@ -13,6 +13,7 @@
 
 #include "core/config/build_settings.h"
 #include "devserver/dev_server.h"
+#include "devserver/sample/sample.h"
 #include "devserver/sample_data.h"
 
 using namespace orv;
@@ -39,7 +40,8 @@ void printLine(const QString& line) {
 constexpr int kExitUsage = 2;
 
 // Serves until SIGINT or SIGTERM; the servers are gone when it returns.
-int serve(bool large, bool pausedTimer) {
+// demoPushSeconds above 0: a room or an address changes at that interval.
+int serve(bool large, bool pausedTimer, int demoPushSeconds) {
     QElapsedTimer startup;
     startup.start();
     const QUrl signInHost(QStringLiteral("https://") + QString::fromUtf8(build::devSignInHost));
@@ -78,6 +80,15 @@ int serve(bool large, bool pausedTimer) {
     printLine(QStringLiteral("  sample data (%1):").arg(large ? "large" : "small"));
     for (const auto& [kind, count] : counts)
         printLine(QStringLiteral("    %1 %2").arg(count, 8).arg(QString::fromStdString(kind)));
+    QTimer demoPushes;
+    if (demoPushSeconds > 0) {
+        int step = 0;
+        QObject::connect(&demoPushes, &QTimer::timeout, &demoPushes,
+                         [&server, step]() mutable { changeEventPlaceForDemo(server.store(), step++); });
+        demoPushes.start(demoPushSeconds * 1000);
+        printLine(
+            QStringLiteral("  a room or an address of tenant 1 changes every %1 s").arg(demoPushSeconds));
+    }
     printLine(QStringLiteral("  ready in %1 ms").arg(startup.elapsed()));
     printLine(QStringLiteral("Ctrl+C stops."));
 
@@ -112,6 +123,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("The first tenant's working-time timer was paused yesterday instead of running "
                        "since this morning."));
     parser.addOption(pausedTimer);
+    const QCommandLineOption demoPushes(
+        QStringLiteral("demo-pushes"),
+        QStringLiteral("Change a room or an address of the events tenant every <seconds> and push the change "
+                       "to the connected clients."),
+        QStringLiteral("seconds"));
+    parser.addOption(demoPushes);
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "orvanta-devserver: %s (see --help)\n", qPrintable(parser.errorText()));
         return kExitUsage;
@@ -125,7 +142,17 @@ int main(int argc, char* argv[]) {
                      qPrintable(parser.positionalArguments().first()));
         return kExitUsage;
     }
-    const int code = serve(parser.isSet(large), parser.isSet(pausedTimer));
+    int demoPushSeconds = 0;
+    if (parser.isSet(demoPushes)) {
+        bool ok = false;
+        demoPushSeconds = parser.value(demoPushes).toInt(&ok);
+        if (!ok || demoPushSeconds < 1) {
+            std::fprintf(stderr,
+                         "orvanta-devserver: --demo-pushes wants a number of seconds from 1 (see --help)\n");
+            return kExitUsage;
+        }
+    }
+    const int code = serve(parser.isSet(large), parser.isSet(pausedTimer), demoPushSeconds);
     if (code == 0)
         printLine(QStringLiteral("orvanta-devserver stopped."));
     return code;

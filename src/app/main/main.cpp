@@ -15,7 +15,10 @@
 using namespace orv;
 
 int main(int argc, char* argv[]) {
-    // 1. The toolkit.
+    // 1. The toolkit. The detail view's web engine shares its OpenGL
+    // contexts with the widgets; that must be said before the application
+    // exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta Plus"));
     QApplication::setApplicationVersion(AppInfo::getAppVersionString());

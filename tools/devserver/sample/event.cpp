@@ -252,6 +252,39 @@ std::vector<SearchCandidate> appointmentCandidates(Records& records, const Store
 
 } // namespace
 
+void changeEventPlaceForDemo(RecordStore& store, int step) {
+    const bool room = step % 2 == 0;
+    const std::string kind = room ? kRoomKind : kAddressKind;
+    const auto marked = [](std::string name) {
+        static const std::string mark = " (geändert)";
+        if (name.size() >= mark.size() && name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
+            name.erase(name.size() - mark.size());
+        else
+            name += mark;
+        return name;
+    };
+    const auto change = [&](Records& records, auto message,
+                            int action) -> std::vector<communicator::ProtoCommand> {
+        const RecordMap& all = records.all(kTenant, kind);
+        if (all.empty())
+            return {};
+        auto at = all.begin();
+        std::advance(at, (step / 2) % int(all.size()));
+        const qint64 id = at->first;
+        if (!at->second.UnpackTo(&message))
+            return {};
+        message.set_name(marked(message.name()));
+        google::protobuf::Any packed = wire::pack(message);
+        records.put(kTenant, kind, id, packed);
+        return {RecordStore::pushOf(action, communicator::CRUD_UPDATE, kTenant, packed)};
+    };
+    const std::vector<communicator::ProtoCommand> pushes = store.withRecords([&](Records& records) {
+        return room ? change(records, event::ProtoRoom(), communicator::EVT_COMMAND_ROOM)
+                    : change(records, event::ProtoAddress(), communicator::EVT_COMMAND_ADDRESS);
+    });
+    store.push(pushes);
+}
+
 void installEventSample(RecordStore& store, FileTransfers&, const SampleOptions& options) {
     store.onQueryStream(communicator::EVT_QUERY_STREAM_ADDRESSES, RecordStore::listOf(kAddressKind));
     store.onQueryStream(communicator::EVT_QUERY_STREAM_ROOMS, RecordStore::listOf(kRoomKind));

@@ -57,6 +57,11 @@ void installWorktimeSample(RecordStore& store, FileTransfers& files, const Sampl
 // their field values, birthdays and a year of movements.
 void installMemberSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 void installEventSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
+// One change of a room (even steps) or an address (odd steps) of the events
+// tenant, stored and pushed as the server pushes its own changes, so that
+// the client's handling of them can be watched by hand: the name of the
+// step's record gains the mark " (geändert)", or loses it when it has it.
+void changeEventPlaceForDemo(RecordStore& store, int step);
 void installDocumentSample(RecordStore& store, FileTransfers& files, const SampleOptions& options);
 // The rights of the sample folders: users and roles, saved and propagated.
 void installDocumentRightsSample(RecordStore& store);

@@ -135,9 +135,8 @@ void CalendarEntryIndex::addSeries(const Series& series, QDate first, QDate last
     if (series.rule && series.rule->until && *series.rule->until < lowerWall)
         return;
     const QDateTime lower = AppTime::fromWallClock(lowerWall);
-    QSet<QDate> exceptionDays;
-    for (const QDateTime& x : m_source.recurrenceExceptionDates(index))
-        exceptionDays.insert(wallClockAsUtc(x).date());
+    const QSet<QDate> exceptionDays =
+        AppointmentModel::exceptionDaysOf(m_source.recurrenceExceptionDates(index));
 
     const CalendarEntry master = entryOf(index);
     const QList<QDateTime> starts =

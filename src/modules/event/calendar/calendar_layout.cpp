@@ -276,17 +276,19 @@ ScheduleLayout layoutSchedule(const QList<QDate>& days, const QList<CalendarEntr
         QList<ScheduleRow> items;
         double itemsY = y + settings.weekHeaderHeight;
         for (qsizetype d = w; d < std::min(w + 7, days.size()); ++d) {
-            bool first = true;
+            const qsizetype firstItem = items.size();
+            const double dayTop = itemsY;
             for (const CalendarEntry& e : entries) {
                 if (!touchesDay(e, days[d]))
                     continue;
                 items.append(
                     {ScheduleRow::Kind::item, days[d],
                      QRectF(settings.dayHeaderWidth, itemsY, width - settings.dayHeaderWidth, itemHeight), e,
-                     first});
+                     items.size() == firstItem});
                 itemsY += itemHeight;
-                first = false;
             }
+            if (items.size() > firstItem)
+                items[firstItem].dayLabel = QRectF(0, dayTop, settings.dayHeaderWidth, itemsY - dayTop);
         }
         if (items.isEmpty() && !settings.showEmptyWeeks)
             continue;

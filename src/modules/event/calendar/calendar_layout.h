@@ -130,6 +130,9 @@ struct ScheduleRow {
     QRectF rect;
     std::optional<CalendarEntry> entry;
     bool firstOfDay = false;
+    // The first item of a day: where its day label stands, beside all of
+    // the day's items (so that it never reaches into the next day's).
+    QRectF dayLabel{};
 };
 
 struct ScheduleLayout {

@@ -19,6 +19,14 @@ QList<QDateTime> AppointmentModel::exceptionDates() const {
     return dates;
 }
 
+QSet<QDate> AppointmentModel::exceptionDaysOf(const QList<QDateTime>& exceptions) {
+    QSet<QDate> days;
+    days.reserve(exceptions.size());
+    for (const QDateTime& x : exceptions)
+        days.insert(AppTime::inAppZone(x).date());
+    return days;
+}
+
 std::optional<Argb> AppointmentModel::backgroundColor() const {
     if (!colorHex)
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include "core/utils/color_super_utils.h"
@@ -34,6 +35,16 @@ struct AppointmentModel {
     // The exception dates that read as dates, as UTC instants, in the
     // order of the text (duplicates kept).
     QList<QDateTime> exceptionDates() const;
+
+    // The days, in the application zone, that the exceptions take out of
+    // the series (see exceptionDaysOf).
+    QSet<QDate> exceptionDays() const { return exceptionDaysOf(exceptionDates()); }
+
+    // The one rule for exceptions wherever a series is expanded (calendar,
+    // dashboard, room check): an exception names a day, and the occurrence
+    // that starts on that day in the application zone is left out, whether
+    // the exception is a date alone or a date with a time.
+    static QSet<QDate> exceptionDaysOf(const QList<QDateTime>& exceptions);
 
     // The display colour: the first "#" stands for an opaque "0xff" prefix,
     // so "#3366FF" is opaque and "#803366FF" keeps its alpha; a text that

@@ -36,13 +36,6 @@ QDateTime atTimeOf(const QDate& date, const QTime& time) {
                              time.msec());
 }
 
-bool sameMinute(const QDateTime& a, const QDateTime& b) {
-    const QDateTime la = AppTime::inAppZone(a);
-    const QDateTime lb = AppTime::inAppZone(b);
-    return la.date() == lb.date() && la.time().hour() == lb.time().hour() &&
-           la.time().minute() == lb.time().minute();
-}
-
 qint64 monthIndex(const QDate& d) {
     return qint64(d.year()) * 12 + d.month() - 1;
 }
@@ -55,7 +48,7 @@ struct Walk {
     QDateTime windowStart;
     QDateTime windowEnd;
     qint64 durationMs;
-    QList<QDateTime> exceptions;
+    QSet<QDate> exceptionDays;
     QList<QDateTime> starts;
 
     bool full() const { return starts.size() >= maxCount; }
@@ -76,8 +69,7 @@ struct Walk {
     void offer(const QDateTime& t) {
         if (endsBeforeWindow(t))
             return;
-        if (std::any_of(exceptions.cbegin(), exceptions.cend(),
-                        [&](const QDateTime& x) { return sameMinute(x, t); }))
+        if (exceptionDays.contains(AppTime::inAppZone(t).date()))
             return;
         starts.append(t);
     }
@@ -257,7 +249,7 @@ QList<QDateTime> generateOccurrences(const AppointmentModel& appointment, int ma
               .windowStart = windowStart,
               .windowEnd = windowEnd,
               .durationMs = appointment.start.msecsTo(appointment.end),
-              .exceptions = appointment.exceptionDates(),
+              .exceptionDays = appointment.exceptionDays(),
               .starts = {}};
     const QString freq = rule.freq.value_or(QString());
     if (freq == QLatin1String("DAILY"))

@@ -56,9 +56,7 @@ bool hasRoomBookingConflict(const RoomBookingRequest& request, const QList<Appoi
         const qint64 bookedMs = wallClockAsUtc(booked.start).msecsTo(wallClockAsUtc(booked.end));
         const QDateTime lower = wallClockAsUtc(requested.start).addMSecs(-bookedMs - kDayMs);
         const QDateTime upper = wallClockAsUtc(requested.end).addMSecs(kDayMs);
-        QSet<QDate> exceptionDays;
-        for (const QDateTime& x : a.exceptionDates())
-            exceptionDays.insert(wallClockAsUtc(x).date());
+        const QSet<QDate> exceptionDays = a.exceptionDays();
         const qint64 durationMs = wallClockAsUtc(a.start).msecsTo(wallClockAsUtc(a.end));
         const QList<QDateTime> starts = engine.occurrences(
             *a.recurrencePattern, a.start, AppTime::fromWallClock(lower), AppTime::fromWallClock(upper));

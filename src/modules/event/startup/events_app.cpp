@@ -32,20 +32,32 @@ struct Run {
 template <class T>
 using ListQuery = void (EventsRepository::*)(int, QObject*, Callback<RepoResult<QList<T>>>);
 
-// Queries one list when it is empty and sets it on success; next gets
-// whether the list is usable (held records, or was loaded now).
+// Whether the start-up loads a list: one never loaded (pushed changes it
+// may hold do not stand in for the load), and one that is still empty.
+// Judged when the start-up begins; from then on changes to it are kept
+// and laid over the answer.
+template <class T> bool claimLoad(IdListNotifier<T>& holder) {
+    if (holder.isLoaded() && !holder.state().isEmpty())
+        return false;
+    holder.beginLoad();
+    return true;
+}
+
+// Queries one list when the start-up claimed it and sets it on success;
+// next gets whether the list is usable (held records, or was loaded now).
 template <class T>
-void loadIfEmpty(const std::shared_ptr<Run>& run, IdListNotifier<T>& holder, ListQuery<T> query,
+void loadClaimed(const std::shared_ptr<Run>& run, bool claimed, IdListNotifier<T>& holder, ListQuery<T> query,
                  QString (AppLocalizations::*failure)() const, std::function<void(bool)> next) {
-    if (!holder.state().isEmpty())
+    if (!claimed)
         return next(true);
     (run->repository.*query)(run->tenantId, run->context,
                              [run, &holder, failure, next](RepoResult<QList<T>> result) {
                                  if (!result.isSuccess()) {
+                                     holder.loadFailed();
                                      run->errors.show((run->l10n.*failure)());
                                      return next(false);
                                  }
-                                 holder.setList(result.data().value_or(QList<T>{}));
+                                 holder.setLoaded(result.data().value_or(QList<T>{}));
                                  next(true);
                              });
 }
@@ -81,6 +93,10 @@ void EventsApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Callb
     RoomNotifier* rooms = &scope.read(roomNotifierProvider, tenantId);
     RoomOverlayNotifier* overlays = &scope.read(roomOverlayNotifierProvider, tenantId);
     AppointmentNotifier* appointments = &scope.read(appointmentNotifierProvider, tenantId);
+    const bool loadAddresses = claimLoad(*addresses);
+    const bool loadRooms = claimLoad(*rooms);
+    const bool loadOverlays = claimLoad(*overlays);
+    const bool loadAppointments = claimLoad(*appointments);
 
     auto states = [run, done] {
         EventsDrawerNotifier& drawer = run->scope.read(eventsDrawerProvider, run->tenantId);
@@ -95,23 +111,23 @@ void EventsApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Callb
                          });
         });
     };
-    auto appointmentList = [run, appointments, done, states](bool) {
-        loadIfEmpty(run, *appointments, &EventsRepository::queryStreamAppointments,
+    auto appointmentList = [run, loadAppointments, appointments, done, states](bool) {
+        loadClaimed(run, loadAppointments, *appointments, &EventsRepository::queryStreamAppointments,
                     &AppLocalizations::eventsAppointmentsLoadFailed, [run, done, states](bool loaded) {
                         if (!loaded)
                             return done(Status::fail(run->l10n.eventsAppointmentsLoadFailed()));
                         states();
                     });
     };
-    auto overlayList = [run, overlays, appointmentList](bool) {
-        loadIfEmpty(run, *overlays, &EventsRepository::queryStreamRoomOverlays,
+    auto overlayList = [run, loadOverlays, overlays, appointmentList](bool) {
+        loadClaimed(run, loadOverlays, *overlays, &EventsRepository::queryStreamRoomOverlays,
                     &AppLocalizations::eventsRoomOverlaysLoadFailed, appointmentList);
     };
-    auto roomList = [run, rooms, overlayList](bool) {
-        loadIfEmpty(run, *rooms, &EventsRepository::queryStreamRooms,
+    auto roomList = [run, loadRooms, rooms, overlayList](bool) {
+        loadClaimed(run, loadRooms, *rooms, &EventsRepository::queryStreamRooms,
                     &AppLocalizations::eventsRoomsLoadFailed, overlayList);
     };
-    loadIfEmpty(run, *addresses, &EventsRepository::queryStreamAddresses,
+    loadClaimed(run, loadAddresses, *addresses, &EventsRepository::queryStreamAddresses,
                 &AppLocalizations::eventsAddressesLoadFailed, roomList);
 }
 

@@ -4,7 +4,9 @@
 #include <QList>
 #include <QSet>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/scope/state_holder.h"
 
@@ -21,6 +23,11 @@ namespace orv {
 //
 // Ids are not unique by contract: add() never tests, so an id may stand
 // twice, and replace and remove then touch every entry with it.
+//
+// A list is loaded once a whole list was set. Changes that reach a list
+// before it is loaded, or while a load is on its way, are kept and laid
+// over the loaded list, so a pushed change never stands in for the load
+// and the load never wipes out a change that arrived meanwhile.
 template <class Model> class IdListNotifier : public StateHolder {
 public:
     IdListNotifier() = default;
@@ -29,10 +36,40 @@ public:
 
     // Replaces the whole list (start-up, reloads).
     void setList(QList<Model> list) {
+        m_loaded = true;
+        m_loading = false;
+        m_pending.clear();
         changeBegins();
         reindex(list);
         listReplaced(list);
         setState(std::move(list));
+    }
+
+    bool isLoaded() const { return m_loaded; }
+
+    // A query for the whole list was sent: changes from now on are kept
+    // until its answer is set with setLoaded().
+    void beginLoad() {
+        if (m_loaded)
+            m_pending.clear();
+        m_loading = true;
+    }
+
+    // The answer of the query begun with beginLoad(), with the changes
+    // that arrived before it laid over it, in their order.
+    void setLoaded(QList<Model> list) {
+        const std::vector<Pending> pending = std::exchange(m_pending, {});
+        if (!pending.empty())
+            applyPending(list, pending);
+        setList(std::move(list));
+    }
+
+    // The query failed: a list never loaded keeps its changes for the
+    // next load.
+    void loadFailed() {
+        m_loading = false;
+        if (m_loaded)
+            m_pending.clear();
     }
 
     bool existsById(int id) const { return m_first.contains(id); }
@@ -45,6 +82,7 @@ public:
 
     // Appends, also when the id is already there.
     void add(const Model& record) {
+        keep(record.id, record);
         changeBegins();
         QList<Model> next = std::exchange(m_list, {});
         const qsizetype at = next.size();
@@ -60,6 +98,7 @@ public:
     // Replaces every entry with the record's id; without one the same
     // entries are published again.
     void update(const Model& record) {
+        keep(record.id, record);
         changeBegins();
         QList<Model> next = std::exchange(m_list, {});
         if (const auto first = m_first.constFind(record.id); first != m_first.cend()) {
@@ -80,6 +119,7 @@ public:
 
     // Removes every entry with the id.
     void deleteById(int id) {
+        keep(id, std::nullopt);
         changeBegins();
         QList<Model> next = std::exchange(m_list, {});
         if (m_first.contains(id)) {
@@ -107,6 +147,47 @@ protected:
     }
 
 private:
+    // A change kept for the load: the record as it is now, or none when it
+    // was removed.
+    struct Pending {
+        int id;
+        std::optional<Model> record;
+    };
+
+    void keep(int id, const std::optional<Model>& record) {
+        if (!m_loaded || m_loading)
+            m_pending.push_back({id, record});
+    }
+
+    // Only the last state of each id counts; the loaded list already holds
+    // whatever the server had, so a kept record replaces its entries or is
+    // appended, and a removed one goes.
+    static void applyPending(QList<Model>& list, const std::vector<Pending>& pending) {
+        QHash<int, const std::optional<Model>*> last;
+        QList<int> order;
+        for (const Pending& p : pending) {
+            if (!last.contains(p.id))
+                order.append(p.id);
+            last.insert(p.id, &p.record);
+        }
+        QSet<int> present;
+        list.removeIf([&last](const Model& m) {
+            const std::optional<Model>* record = last.value(m.id);
+            return record && !record->has_value();
+        });
+        for (Model& m : list) {
+            if (const std::optional<Model>* record = last.value(m.id)) {
+                m = **record;
+                present.insert(m.id);
+            }
+        }
+        for (int id : order) {
+            const std::optional<Model>& record = *last.value(id);
+            if (record && !present.contains(id))
+                list.append(*record);
+        }
+    }
+
     void setState(QList<Model> next) {
         m_list = std::move(next);
         emit changed();
@@ -128,6 +209,9 @@ private:
     QList<Model> m_list;
     QHash<int, qsizetype> m_first; // where each id stands first
     QSet<int> m_repeated;          // ids that stand more than once
+    bool m_loaded = false;
+    bool m_loading = false;
+    std::vector<Pending> m_pending; // changes the next load lays over its list
 };
 
 } // namespace orv

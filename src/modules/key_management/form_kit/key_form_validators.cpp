@@ -75,6 +75,13 @@ QString integerMessage(const AppLocalizations& l) {
                   u"Veuillez saisir uniquement des chiffres", u"Inserisci solo numeri");
 }
 
+QString tooLargeMessage(const AppLocalizations& l) {
+    return l
+        .pick(u"Die Zahl ist zu gross (höchstens %1)", u"The number is too large (at most %1)",
+              u"Le nombre est trop grand (au maximum %1)", u"Il numero è troppo grande (al massimo %1)")
+        .arg(KeyFormValidators::kIntegerMaximum);
+}
+
 QString decimalMessage(const AppLocalizations& l) {
     return l.pick(u"Bitte einen gültigen Betrag eingeben", u"Please enter a valid amount",
                   u"Veuillez saisir un montant valide", u"Inserisci un importo valido");
@@ -131,6 +138,24 @@ std::optional<QString> cleanTrimmedMatch(const AppLocalizations& l, const QStrin
     return trimmedMatch<Pattern, Message>(l, text);
 }
 
+// Digits only, and no more than the wire's 32-bit field holds: a larger
+// value would be cut to another number (4294967295 to -1) on the way.
+std::optional<QString> integerInRange(const AppLocalizations& l, const QString& text) {
+    if (std::optional<QString> message = trimmedMatch<intPattern, integerMessage>(l, text))
+        return message;
+    bool ok = false;
+    const qulonglong value = KeyFormValidators::trimmed(text).toULongLong(&ok);
+    if (!ok || value > qulonglong(KeyFormValidators::kIntegerMaximum))
+        return tooLargeMessage(l);
+    return std::nullopt;
+}
+
+QString serialNumberMessage(const AppLocalizations& l) {
+    return l.pick(u"Bitte eine Laufnummer ab 1 eingeben", u"Please enter a serial number of 1 or more",
+                  u"Veuillez saisir un numéro de série à partir de 1",
+                  u"Inserisci un numero progressivo a partire da 1");
+}
+
 } // namespace
 
 bool KeyFormValidators::isWhiteSpace(QChar c) {
@@ -174,7 +199,18 @@ KeyFieldValidator KeyFormValidators::requiredSafeText(KeyMessageLanguage languag
 }
 
 KeyFieldValidator KeyFormValidators::optionalInteger(KeyMessageLanguage language) {
-    return optional(std::move(language), trimmedMatch<intPattern, integerMessage>);
+    return optional(std::move(language), integerInRange);
+}
+
+KeyFieldValidator KeyFormValidators::serialNumber(KeyMessageLanguage language) {
+    return [language = std::move(language)](const QString& text) -> std::optional<QString> {
+        const AppLocalizations& l = language();
+        if (std::optional<QString> message = integerInRange(l, text))
+            return isBlank(text) ? serialNumberMessage(l) : message;
+        if (trimmed(text).toULongLong() == 0)
+            return serialNumberMessage(l);
+        return std::nullopt;
+    };
 }
 
 KeyFieldValidator KeyFormValidators::optionalDecimal(KeyMessageLanguage language) {

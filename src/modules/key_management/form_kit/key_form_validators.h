@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QString>
+#include <QtGlobal>
 
 namespace orv {
 
@@ -34,7 +35,13 @@ public:
     static KeyFieldValidator optionalSafeText(KeyMessageLanguage language);
     // label: already in the user's language.
     static KeyFieldValidator requiredSafeText(KeyMessageLanguage language, QString label);
+    // Digits, up to kIntegerMaximum: every integer field goes to a signed
+    // 32-bit wire field.
     static KeyFieldValidator optionalInteger(KeyMessageLanguage language);
+    static constexpr qint32 kIntegerMaximum = 2147483647;
+    // The serial number of a handed-out piece: counted from 1, so blank and
+    // 0 are refused.
+    static KeyFieldValidator serialNumber(KeyMessageLanguage language);
     static KeyFieldValidator optionalDecimal(KeyMessageLanguage language);
     static KeyFieldValidator optionalEmail(KeyMessageLanguage language);
     static KeyFieldValidator optionalPhone(KeyMessageLanguage language);

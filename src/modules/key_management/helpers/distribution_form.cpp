@@ -107,7 +107,7 @@ KeyDistribution buildDistributionFromForm(const DistributionFormValues& v,
     KeyDistribution d;
     d.schluesselausgabeId = existing ? existing->schluesselausgabeId : nowMilliseconds;
     d.pfarreiId = takesSelectedKey ? selectedKey->pfarreiId : (existing ? existing->pfarreiId : 0);
-    d.keyId = existing ? existing->keyId : 0;
+    d.keyId = v.memberKey.value_or(existing ? existing->keyId : 0);
     d.schluesselId = takesSelectedKey ? selectedKey->schluesselId : (existing ? existing->schluesselId : 0);
     d.schluesselausgabeLaufnummer = serialOk ? serial : 0;
     d.schluesselausgabeElolegic = t(v.eloLogic);

@@ -34,6 +34,9 @@ struct DistributionFormValues {
     // until the user picks a day.
     std::optional<QDateTime> issued;
     std::optional<QDateTime> returned;
+    // The member the recipient was taken over from in the person search;
+    // none: the record's own member key stays.
+    std::optional<qint64> memberKey;
 
     // The recipient's name as the overview matches it: the non-blank names
     // joined by one blank.

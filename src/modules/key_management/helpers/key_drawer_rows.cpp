@@ -7,12 +7,12 @@
 
 namespace orv {
 
+qint64 KeyDrawerRow::freeCount() const {
+    return key.schluesselAnzahl - openCount;
+}
+
 QString KeyDrawerRow::countText() const {
-    // More open distributions than pieces only comes from inconsistent
-    // server data; no piece is free then, and the open figure elsewhere
-    // still shows how many are out.
-    const qint64 free = std::max<qint64>(0, key.schluesselAnzahl - openCount);
-    return QStringLiteral("%1 / %2").arg(free).arg(key.schluesselAnzahl);
+    return QStringLiteral("%1 / %2").arg(freeCount()).arg(key.schluesselAnzahl);
 }
 
 QList<KeyDrawerRow> keyDrawerRows(const QList<KeyModel>& keys, const QList<KeyDistribution>& distributions,

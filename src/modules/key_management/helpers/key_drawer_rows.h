@@ -25,9 +25,11 @@ struct KeyDrawerRow {
     // every piece back.
     bool struckThrough = false;
 
-    // Free pieces over all pieces ("3 / 5"); more open distributions than
-    // pieces show no free piece ("0 / 2"), never a negative figure.
+    // Free pieces over all pieces ("3 / 5"). A set with more open
+    // distributions than pieces shows the shortfall ("-1 / 2"): hiding it
+    // would hide an over-issued set.
     QString countText() const;
+    qint64 freeCount() const;
 };
 
 // The sets the mode shows, by number in code-unit order (10 before 9,

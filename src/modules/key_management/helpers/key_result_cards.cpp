@@ -42,28 +42,41 @@ QHash<qint64, QString> keyNumbersById(const QList<KeyModel>& keys) {
     return numbers;
 }
 
+KeyResultCardTexts::KeyResultCardTexts(const AppLocalizations& l)
+    : l10n(l), unknown(l.pick(u"Unbekannt", u"Unknown", u"Inconnu", u"Sconosciuto")),
+      numberLabel(l.pick(u"Nr. ", u"No. ", u"N° ", u"N. ")),
+      issuedLabel(l.pick(u" / Ausgabe ", u" / Issued ", u" / Remise ", u" / Consegna ")),
+      returnedLabel(l.pick(u" / Rückgabe ", u" / Returned ", u" / Restitution ", u" / Restituzione ")) {}
+
+KeyResultCard KeyResultCardTexts::card(const KeyDistribution& d, const QString& number, bool selected) const {
+    const QString name = d.empfaengerName();
+    QString subtitle = numberLabel + number + issuedLabel + cardDate(l10n, d.schluesselausgabeAusgabe);
+    if (!d.isOpen())
+        subtitle += returnedLabel + cardDate(l10n, d.schluesselausgabeZurueck);
+    return {d, name.isEmpty() ? unknown : name, subtitle, selected, !d.isOpen()};
+}
+
+bool KeyResultCardTexts::sameTexts(const KeyDistribution& a, const KeyDistribution& b) {
+    return a.schluesselId == b.schluesselId && a.schluesselausgabeAusgabe == b.schluesselausgabeAusgabe &&
+           a.schluesselausgabeZurueck == b.schluesselausgabeZurueck &&
+           a.schluesselausgabeVorname == b.schluesselausgabeVorname &&
+           a.schluesselausgabeNachname == b.schluesselausgabeNachname;
+}
+
 QList<KeyResultCard> keyResultCards(const AppLocalizations& l, const QList<KeyModel>& keys,
                                     const QList<KeyDistribution>& distributions,
                                     const std::optional<KeyModel>& selectedKey,
                                     const std::optional<KeyDistribution>& selectedDistribution,
                                     ActiveDataViewMode mode) {
     const QHash<qint64, QString> numbers = keyNumbersById(keys);
-    const QString unknown = l.pick(u"Unbekannt", u"Unknown", u"Inconnu", u"Sconosciuto");
-    const QString numberLabel = l.pick(u"Nr. ", u"No. ", u"N° ", u"N. ");
-    const QString issuedLabel = l.pick(u" / Ausgabe ", u" / Issued ", u" / Remise ", u" / Consegna ");
-    const QString returnedLabel =
-        l.pick(u" / Rückgabe ", u" / Returned ", u" / Restitution ", u" / Restituzione ");
+    const KeyResultCardTexts texts(l);
     QList<KeyResultCard> cards;
     for (const KeyDistribution& d : keyResultDistributions(distributions, selectedKey, mode)) {
-        const QString name = d.empfaengerName();
         const QString number = selectedKey ? selectedKey->schluesselNummer
                                            : numbers.value(d.schluesselId, QString::number(d.schluesselId));
-        QString subtitle = numberLabel + number + issuedLabel + cardDate(l, d.schluesselausgabeAusgabe);
-        if (!d.isOpen())
-            subtitle += returnedLabel + cardDate(l, d.schluesselausgabeZurueck);
         const bool selected =
             selectedDistribution && selectedDistribution->schluesselausgabeId == d.schluesselausgabeId;
-        cards.append({d, name.isEmpty() ? unknown : name, subtitle, selected, !d.isOpen()});
+        cards.append(texts.card(d, number, selected));
     }
     return cards;
 }

@@ -35,6 +35,23 @@ struct KeyResultCard {
     bool returned = false;
 };
 
+// The fixed parts of the card texts in one language, looked up once per
+// list instead of once per card.
+struct KeyResultCardTexts {
+    explicit KeyResultCardTexts(const AppLocalizations& l10n);
+
+    // The card of one distribution, its set's number given.
+    KeyResultCard card(const KeyDistribution& distribution, const QString& number, bool selected) const;
+    // Whether two records give the same card texts (with the same number).
+    static bool sameTexts(const KeyDistribution& a, const KeyDistribution& b);
+
+    const AppLocalizations& l10n;
+    QString unknown;
+    QString numberLabel;
+    QString issuedLabel;
+    QString returnedLabel;
+};
+
 // The cards of the shown distributions: the recipient or "Unbekannt", and
 // "Nr. … / Ausgabe …" with " / Rückgabe …" for a returned one.
 QList<KeyResultCard> keyResultCards(const AppLocalizations& l10n, const QList<KeyModel>& keys,

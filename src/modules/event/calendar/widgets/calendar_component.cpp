@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStyleHints>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "core/theme/ui/app_fonts.h"
@@ -87,6 +88,7 @@ CalendarComponent::CalendarComponent(CalendarController* controller,
     if (m_settings.headerHeight > 0)
         buildHeader();
     relayout();
+    m_scroll = std::max(0.0, m_settings.initialScrollOffset);
 }
 
 void CalendarComponent::buildHeader() {
@@ -494,16 +496,52 @@ void CalendarComponent::paintSchedule(QPainter& painter) const {
             break;
         case ScheduleRow::Kind::item:
             if (row.firstOfDay) {
+                // Two lines where the day's rows are high enough, else one.
+                const QRectF& label = row.dayLabel;
+                const QFontMetricsF metrics(painter.font());
+                const QString weekday = formatDay(row.date, s.dayHeaderFormat, m_settings.locale);
+                const QString day = QString::number(row.date.day());
+                const QString text = label.height() >= 2 * metrics.height()
+                                         ? weekday + QLatin1Char('\n') + day
+                                         : weekday + QLatin1Char(' ') + day;
+                painter.save();
+                painter.setClipRect(label);
                 painter.setPen(qColor(s.textColor));
-                painter.drawText(QRectF(0, row.rect.y(), s.dayHeaderWidth, row.rect.height()),
-                                 Qt::AlignCenter,
-                                 formatDay(row.date, s.dayHeaderFormat, m_settings.locale) +
-                                     QLatin1Char('\n') + QString::number(row.date.day()));
+                painter.drawText(label, Qt::AlignCenter, text);
+                painter.restore();
             }
             drawArea(painter, {*row.entry, row.date, row.rect.adjusted(0, 1, -4, -1)});
             break;
         }
     }
+}
+
+bool CalendarComponent::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        showToolTip(*static_cast<QHelpEvent*>(event));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CalendarComponent::showToolTip(const QHelpEvent& help) {
+    const std::optional<CalendarTapDetails> hit = hitTest(help.pos());
+    if (m_settings.appointmentToolTip && hit && hit->element == CalendarElement::appointment &&
+        !hit->appointments.isEmpty()) {
+        const int id = hit->appointments.first().id;
+        for (const CalendarAppointmentDetails& area : appointmentAreas()) {
+            if (!area.bounds.contains(help.pos()) || area.appointments.isEmpty() ||
+                area.appointments.first().id != id)
+                continue;
+            const QString text = m_settings.appointmentToolTip(area);
+            if (text.isEmpty())
+                break;
+            // Gone once the pointer leaves the area.
+            QToolTip::showText(help.globalPos(), text, this, area.bounds.toAlignedRect());
+            return;
+        }
+    }
+    QToolTip::hideText();
 }
 
 void CalendarComponent::paintEvent(QPaintEvent*) {

@@ -15,6 +15,7 @@
 #include "modules/event/calendar/calendar_data_source.h"
 #include "modules/event/calendar/calendar_layout.h"
 
+class QHelpEvent;
 class QPainter;
 
 namespace orv {
@@ -30,6 +31,10 @@ struct CalendarComponentSettings {
     ScheduleSettings schedule;
     // Draws one appointment area; none: a rectangle in its colour.
     std::function<void(QPainter&, const CalendarAppointmentDetails&)> appointmentBuilder;
+    // The tooltip of the appointment area under the pointer; none or an
+    // empty text: no tooltip. The areas are painted, not widgets, so the
+    // calendar shows it.
+    std::function<QString(const CalendarAppointmentDetails&)> appointmentToolTip;
     // Draws one month cell's background; none: a plain cell.
     std::function<void(QPainter&, const CalendarMonthCellDetails&)> monthCellBuilder;
     std::function<void(const CalendarTapDetails&)> onTap;
@@ -53,6 +58,10 @@ struct CalendarComponentSettings {
     bool showCurrentTimeIndicator = false;
     // ISO week numbers: per row of the month, above the time ruler.
     bool showWeekNumber = false;
+    // Where the time grid and the schedule start scrolled to (pixels from
+    // their top), so that a calendar built again for the same days shows
+    // what the one before showed.
+    double initialScrollOffset = 0;
 };
 
 // The painted calendar: day, week, work week, month and schedule views
@@ -77,8 +86,11 @@ public:
     QLineF currentTimeLine() const;
     // The week numbers drawn, by where they stand (widget coordinates).
     QList<std::pair<QRectF, int>> weekNumbers() const;
+    // How far the time grid or the schedule is scrolled (pixels).
+    double scrollOffset() const { return m_scroll; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -97,6 +109,7 @@ private:
     QDateTime dateAt(QDate day, int minute) const;
     CalendarTapDetails detailsOf(const HitResult& hit) const;
     CalendarAppointmentDetails areaOf(const PlacedEntry& placed) const;
+    void showToolTip(const QHelpEvent& help);
     void drawArea(QPainter& painter, const PlacedEntry& placed) const;
     void paintTimeGrid(QPainter& painter) const;
     void paintMonth(QPainter& painter) const;

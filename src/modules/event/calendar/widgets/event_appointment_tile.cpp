@@ -16,6 +16,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
+#include "modules/event/calendar/calendar_data_source.h"
 #include "modules/event/calendar/calendar_texts.h"
 #include "modules/event/calendar/extended_appointment_data_source.h"
 
@@ -91,7 +92,13 @@ void TileText::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(m_color);
     if (m_fit == Fit::scaleDown) {
-        const double needed = QFontMetricsF(font()).horizontalAdvance(m_text);
+        // Measured on the device painted on (a tile is painted into an
+        // image, whose glyphs may run wider than the screen's metrics say),
+        // and by the ink as well as the advance: the time must never lose
+        // its last digit.
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        const double needed =
+            std::ceil(std::max(metrics.horizontalAdvance(m_text), metrics.boundingRect(m_text).right())) + 1;
         if (needed > width() && needed > 0) {
             const double factor = width() / needed;
             painter.translate(0, height() * (1 - factor) / 2);
@@ -286,6 +293,16 @@ void EventAppointmentTile::buildMobileContent(const AppointmentModel& a, const Q
     column->addStretch();
 }
 
+QString EventAppointmentTile::toolTipText(const AppointmentModel& a, const AppLocalizations& l10n) {
+    const QString notes = a.description.value_or(QString()).trimmed();
+    QStringList tip{a.name, dateAndTime(a.start, l10n) + QStringLiteral(" – ") + dateAndTime(a.end, l10n)};
+    if (a.fullDay)
+        tip.append(CalendarTexts::allDay(l10n));
+    if (!notes.isEmpty())
+        tip.append(notes);
+    return tip.join(QLatin1Char('\n'));
+}
+
 void EventAppointmentTile::build() {
     QLayout* layout = this->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -296,20 +313,16 @@ void EventAppointmentTile::build() {
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     const QString notes = a.description.value_or(QString()).trimmed();
 
-    QStringList tip{a.name, dateAndTime(a.start, l10n) + QStringLiteral(" – ") + dateAndTime(a.end, l10n)};
-    if (a.fullDay)
-        tip.append(CalendarTexts::allDay(l10n));
-    if (!notes.isEmpty())
-        tip.append(notes);
-    setToolTip(tip.join(QLatin1Char('\n')));
+    setToolTip(toolTipText(a, l10n));
 
-    const bool multiDay = !AppDate::isSameDay(a.start, a.end);
+    // The days the calendar shows it on: one that ends at a midnight does
+    // not reach into that day (a one-day all-day appointment is one day).
+    const auto [firstDay, lastDay] = daysTouched(a.start, a.end);
+    const bool multiDay = firstDay != lastDay;
     if (m_view == CalendarViewKind::schedule && multiDay) {
         const QDateTime day = AppTime::fromWallClock(m_details.date);
-        const QDateTime first = AppDate::dateOnly(a.start);
-        const QString dayText =
-            CalendarTexts::dayOfAppointment(l10n, AppDate::calendarDayDifference(day, first) + 1,
-                                            AppDate::calendarDayDifference(a.end, first) + 1);
+        const QString dayText = CalendarTexts::dayOfAppointment(
+            l10n, firstDay.daysTo(AppDate::calendarDate(day)) + 1, firstDay.daysTo(lastDay) + 1);
         const QString title = a.name + QStringLiteral(" (") + dayText + QLatin1Char(')');
         if (m_mobile) {
             buildMobileContent(a, notes, title, CalendarTexts::weekLabel(l10n, day));

@@ -11,6 +11,8 @@ class QPainter;
 
 namespace orv {
 
+class AppLocalizations;
+
 // One text of a tile, painted in the tile's text colour: on one line scaled
 // down to fit (the time), on one line cut with an ellipsis (the title) or on
 // up to a number of lines, the last cut with an ellipsis (the notes).
@@ -78,6 +80,8 @@ public:
     static Argb backgroundOf(const AppointmentModel& appointment);
     static bool isSeries(const AppointmentModel& appointment);
     static QString formatTime(const QDateTime& dateTime);
+    // Name, start and end, "all day" and the notes, one per line.
+    static QString toolTipText(const AppointmentModel& appointment, const AppLocalizations& l10n);
 
     // Draws the tile of an area (the calendar's appointment builder).
     static void paint(QPainter& painter, const CalendarAppointmentDetails& details, CalendarViewKind view,

@@ -132,6 +132,10 @@ void EventCalendarWidget::rebuild() {
         for (int i = 0; i < count; ++i)
             dates.append(AppDate::addDays(anchor, i));
     }
+    m_keptScroll = 0;
+    if (m_calendar && m_calendar->view() == view && !m_calendar->visibleDates().isEmpty() &&
+        m_calendar->visibleDates().first().date() == dates.first().date())
+        m_keptScroll = m_calendar->scrollOffset();
     // A new one (with an empty colour cache) for every build.
     auto source = std::make_shared<const ExtendedAppointmentDataSource>(state.value().appointments);
     m_source = source;
@@ -160,6 +164,7 @@ QWidget* EventCalendarWidget::buildCalendar(const EventCalendarViewSettings& vie
                                    : m_controller->displayDate() ? m_controller->displayDate()
                                                                  : std::optional<QDateTime>(AppTime::now());
     viewSettings.applyTo(settings);
+    settings.initialScrollOffset = m_keptScroll;
     const bool mobile = isMobile();
     if (mobile) {
         // The narrow layouts have no command bar above the calendar: the
@@ -181,6 +186,11 @@ QWidget* EventCalendarWidget::buildCalendar(const EventCalendarViewSettings& vie
                                     controller ? controller->view().value_or(CalendarViewKind::month)
                                                : CalendarViewKind::month,
                                     1.0, mobile);
+    };
+    settings.appointmentToolTip = [this](const CalendarAppointmentDetails& details) {
+        return details.appointments.isEmpty() ? QString()
+                                              : EventAppointmentTile::toolTipText(
+                                                    details.appointments.first(), BuildContextX::l10n(this));
     };
     settings.onTap = [this](const CalendarTapDetails& details) {
         if (details.element == CalendarElement::appointment && !details.appointments.isEmpty())

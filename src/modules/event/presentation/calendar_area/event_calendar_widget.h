@@ -71,6 +71,10 @@ private:
     QWidget* m_failure = nullptr;
     QPointer<QWidget> m_content;
     QPointer<CalendarComponent> m_calendar;
+    // The scroll of the calendar a rebuild replaced, for its successor of
+    // the same view and days (a saved appointment must not scroll the week
+    // back to midnight).
+    double m_keptScroll = 0;
 };
 
 } // namespace orv

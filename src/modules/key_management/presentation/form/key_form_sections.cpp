@@ -178,7 +178,7 @@ KeySection::KeySection(QWidget* parent)
     QList<ResponsiveFieldItem> items;
     m_serial =
         lineField(items, l.pick(u"Laufnummer", u"Serial number", u"Numéro de série", u"Numero progressivo"),
-                  KeyFormValidators::optionalInteger(language()));
+                  KeyFormValidators::serialNumber(language()));
     m_serial->setValidator(
         new CharacterFilterValidator([](QChar c) { return c >= u'0' && c <= u'9'; }, m_serial));
     m_serial->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -290,17 +290,23 @@ QString DistributionSection::typeOfUseIdentity(int optionCount, std::optional<qi
 }
 
 void DistributionSection::setTypeOfUse(const QList<TxtModel>& options, std::optional<qint64> selected) {
+    // The items as they would read: a renamed option, or another one in
+    // the place of one, refreshes them as much as a new count does.
+    QList<std::pair<qint64, QString>> items;
+    items.reserve(options.size());
+    for (const TxtModel& option : options)
+        items.append({option.id, option.txtName.value_or(QStringLiteral("(ID: %1)").arg(option.id))});
     const QString identity = typeOfUseIdentity(int(options.size()), selected);
-    if (identity == m_typeOfUse->objectName())
+    if (identity == m_typeOfUse->objectName() && items == m_typeOfUseItems)
         return;
     m_typeOfUse->setObjectName(identity);
+    m_typeOfUseItems = items;
     const QSignalBlocker block(m_typeOfUse);
     m_typeOfUse->clear();
     int shown = -1;
-    for (const TxtModel& option : options) {
-        const QString text = option.txtName.value_or(QStringLiteral("(ID: %1)").arg(option.id));
-        m_typeOfUse->addItem(text, QVariant::fromValue<qint64>(option.id));
-        if (selected && *selected >= 1 && option.id == *selected)
+    for (const auto& [id, text] : std::as_const(items)) {
+        m_typeOfUse->addItem(text, QVariant::fromValue<qint64>(id));
+        if (selected && *selected >= 1 && id == *selected)
             shown = m_typeOfUse->count() - 1;
     }
     m_typeOfUse->setCurrentIndex(shown);

@@ -190,6 +190,7 @@ signals:
 private:
     QLineEdit* m_function = nullptr;
     QComboBox* m_typeOfUse = nullptr;
+    QList<std::pair<qint64, QString>> m_typeOfUseItems; // what the drop-down shows
     QLineEdit* m_depot = nullptr;
     KeyDateBox* m_issue = nullptr;
     KeyDateBox* m_return = nullptr;

@@ -244,6 +244,7 @@ void KeyManagementPage::fill(const KeyDistribution& distribution) {
     m_typeOfUseId = v.typeOfUseId;
     m_issued = v.issued;
     m_returned = v.returned;
+    m_memberKey.reset();
     updateDates();
 }
 
@@ -265,7 +266,8 @@ DistributionFormValues KeyManagementPage::formValues() const {
             .info = m_distributionSection->info()->toPlainText(),
             .typeOfUseId = m_typeOfUseId,
             .issued = m_issued,
-            .returned = m_returned};
+            .returned = m_returned,
+            .memberKey = m_memberKey};
 }
 
 void KeyManagementPage::updateDates() {
@@ -287,8 +289,8 @@ void KeyManagementPage::updateOverview() {
     const KeyManagementDrawerState* state = drawerState();
     if (!state || !state->selectedDistribution)
         return;
-    m_overview->setData(formValues().personName(), state->selectedDistribution->keyId, state->distributions,
-                        state->keys, m_typeOfUseLabels);
+    m_overview->setData(formValues().personName(), m_memberKey.value_or(state->selectedDistribution->keyId),
+                        state->distributions, state->keys, m_typeOfUseLabels);
 }
 
 void KeyManagementPage::updateWriteAccess() {
@@ -348,6 +350,10 @@ void KeyManagementPage::searchAndApplyPerson() {
                            [this](std::optional<PersonSearchSelection> chosen) {
                                if (!chosen || !isVisible() || m_stack->currentIndex() != formView)
                                    return;
+                               // A person of the register: the record is linked to
+                               // the member, as the overview shows at once.
+                               if (chosen->summary().id > 0)
+                                   m_memberKey = chosen->summary().id;
                                m_personSection->salutation()->setText(chosen->salutation());
                                m_personSection->firstName()->setText(chosen->firstName());
                                m_personSection->lastName()->setText(chosen->lastName());
@@ -356,6 +362,7 @@ void KeyManagementPage::searchAndApplyPerson() {
                                m_personSection->phone()->setText(chosen->phone());
                                m_personSection->mobile()->setText(chosen->mobile());
                                m_personSection->email()->setText(chosen->email());
+                               updateOverview();
                                const AppLocalizations& l = BuildContextX::l10n(this);
                                m_scope.read(appMessageBusProvider)
                                    .info(l.pick(u"Person %1 übernommen.", u"Person %1 applied.",

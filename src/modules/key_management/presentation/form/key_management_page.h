@@ -89,6 +89,8 @@ private:
     std::optional<qint64> m_typeOfUseId;
     std::optional<QDateTime> m_issued;
     std::optional<QDateTime> m_returned;
+    // The member taken over from the person search since the last fill.
+    std::optional<qint64> m_memberKey;
     // The distribution the form was last filled from, while it is shown.
     std::optional<qint64> m_filledId;
     bool m_saving = false;

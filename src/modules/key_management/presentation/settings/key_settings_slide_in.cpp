@@ -1,11 +1,16 @@
 #include "modules/key_management/presentation/settings/key_settings_slide_in.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 
 #include "core/navigation/device_type.h"
+#include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/key_management/helpers/key_result_cards.h"
 #include "modules/key_management/presentation/settings/key_management_settings_panel.h"
@@ -18,6 +23,8 @@ KeySettingsSlideIn::KeySettingsSlideIn(AppScope& scope, int tenantId, QWidget* w
     setAccessibleName(
         BuildContextX::l10n(window).pick(u"Einstellungen", u"Settings", u"Paramètres", u"Impostazioni"));
     setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::StrongFocus);
     m_panel = new KeyManagementSettingsPanel(
         scope, tenantId,
         [self = QPointer(this)] {
@@ -36,8 +43,13 @@ KeySettingsSlideIn::KeySettingsSlideIn(AppScope& scope, int tenantId, QWidget* w
     m_slide->setEndValue(rest);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
     m_panel->move(m_slide->startValue().toPoint());
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == window->window())
+        m_previousFocus = focus;
     show();
     raise();
+    // The keyboard goes to the panel, not to the page behind the barrier.
+    setFocus(Qt::OtherFocusReason);
+    focusNextPrevChild(true);
     m_slide->start();
 }
 
@@ -49,7 +61,14 @@ void KeySettingsSlideIn::place() {
     QWidget* window = parentWidget();
     if (!window)
         return;
-    setGeometry(window->rect());
+    // Below the window's own title bar, when it has one on show: dragging
+    // the window and its buttons stay in reach.
+    QRect area = window->rect();
+    for (const DesktopTitleBar* bar : window->findChildren<DesktopTitleBar*>()) {
+        if (bar->isVisible())
+            area.setTop(std::max(area.top(), bar->mapTo(window, QPoint(0, bar->height())).y()));
+    }
+    setGeometry(area);
     const int w = panelWidth();
     m_panel->setGeometry(width() - w, 0, w, height());
 }
@@ -58,6 +77,10 @@ void KeySettingsSlideIn::dismiss() {
     if (m_closing)
         return;
     m_closing = true;
+    if (m_previousFocus && m_previousFocus->isVisible())
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* focus = QApplication::focusWidget(); focus && (focus == this || isAncestorOf(focus)))
+        focus->clearFocus();
     m_slide->stop();
     m_slide->setStartValue(m_panel->pos());
     m_slide->setEndValue(QPoint(m_panel->x() + width(), m_panel->y()));
@@ -76,6 +99,34 @@ bool KeySettingsSlideIn::eventFilter(QObject* watched, QEvent* event) {
         place();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool KeySettingsSlideIn::focusNextPrevChild(bool next) {
+    if (m_closing)
+        return QWidget::focusNextPrevChild(next);
+    // Tab cycles among the panel's widgets and never leaves the sheet.
+    QWidget* start = QApplication::focusWidget();
+    if (!start || (start != this && !isAncestorOf(start)))
+        start = this;
+    QWidget* w = start;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            break;
+        if (w != this && isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void KeySettingsSlideIn::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        dismiss();
+    // Keys the panel's widgets leave alone stop here, not in the page behind.
+    event->accept();
 }
 
 void KeySettingsSlideIn::mousePressEvent(QMouseEvent* event) {

@@ -11,10 +11,12 @@ namespace orv {
 
 class KeyManagementSettingsPanel;
 
-// The settings panel as a modal side sheet: a dimmed barrier over the whole
-// window and the panel sliding in at its right edge. A click on the barrier,
-// the panel's close button or dismiss() slides it out; it then deletes
-// itself and emits closed().
+// The settings panel as a modal side sheet: a dimmed barrier over the
+// window below its title bar (whose window buttons stay in reach) and the
+// panel sliding in at its right edge. It is modal for the keyboard too:
+// the focus moves into the panel, Tab stays in it and Escape closes it. A
+// click on the barrier, the panel's close button, Escape or dismiss()
+// slides it out; it then deletes itself and emits closed().
 class KeySettingsSlideIn : public QWidget {
     Q_OBJECT
 
@@ -35,6 +37,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -46,6 +50,8 @@ private:
     KeyManagementSettingsPanel* m_panel = nullptr;
     QPropertyAnimation* m_slide = nullptr;
     bool m_closing = false;
+    // Where the focus was before, given back on closing.
+    QPointer<QWidget> m_previousFocus;
 };
 
 } // namespace orv

@@ -162,12 +162,17 @@ void TxtOptionsSettingsScreen::rebuild() {
     // "Neu" works whatever the list's state.
     m_new->setEnabled(enabled);
     // A row's own action may be what rebuilds the list: rows go later.
-    for (TxtOptionRow* r : std::as_const(m_rows)) {
-        r->hide();
-        m_list->removeWidget(r);
-        r->deleteLater();
+    for (QWidget* w : std::as_const(m_rows)) {
+        w->hide();
+        m_list->removeWidget(w);
+        w->deleteLater();
+    }
+    for (QWidget* w : std::as_const(m_dividers)) {
+        m_list->removeWidget(w);
+        delete w;
     }
     m_rows.clear();
+    m_dividers.clear();
     const auto& async = m_options->state();
     if (async.hasError()) {
         m_error->setText(BuildContextX::l10n(this).pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") +
@@ -188,11 +193,15 @@ void TxtOptionsSettingsScreen::rebuild() {
         auto* row = new TxtOptionRow(option, m_config.itemIcon, enabled, m_list->parentWidget());
         connect(row, &TxtOptionRow::editRequested, this, [this, option] { editOption(option); });
         connect(row, &TxtOptionRow::deleteRequested, this, [this, option] { deleteOption(option); });
+        // A line between two rows, in the list's layout like the rows.
         if (!m_rows.isEmpty()) {
-            auto* line = new QFrame(row);
+            auto* line = new QFrame(m_list->parentWidget());
             line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Plain);
+            m_list->insertWidget(int(m_rows.size() + m_dividers.size()), line);
+            m_dividers.append(line);
         }
-        m_list->insertWidget(int(m_rows.size()), row);
+        m_list->insertWidget(int(m_rows.size() + m_dividers.size()), row);
         m_rows.append(row);
     }
     m_pages->setCurrentIndex(listPage);

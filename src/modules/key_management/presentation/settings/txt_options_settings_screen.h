@@ -99,6 +99,7 @@ private:
     QLabel* m_emptyText = nullptr;
     QVBoxLayout* m_list = nullptr;
     QList<TxtOptionRow*> m_rows;
+    QList<QFrame*> m_dividers;
 };
 
 } // namespace orv

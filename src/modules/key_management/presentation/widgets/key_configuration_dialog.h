@@ -54,6 +54,7 @@ public:
     // Null when the switch is not shown.
     SwitchButton* activeSwitch() const { return m_active; }
     QLabel* amountError() const { return m_amountError; }
+    QLabel* hookError() const { return m_hookError; }
     QLabel* numberError() const { return m_numberError; }
     std::optional<qint64> selectedCategoryId() const { return m_selectedCategoryId; }
 

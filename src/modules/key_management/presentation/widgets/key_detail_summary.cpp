@@ -214,6 +214,8 @@ KeyDetailSummary::KeyDetailSummary(AppScope& scope, int tenantId, KeyDistributio
     m_emptyBox = new QWidget(content);
     auto* emptyColumn = new QVBoxLayout(m_emptyBox);
     emptyColumn->setContentsMargins(0, 32, 0, 0);
+    m_emptyIcon = keyOverviewIcon(m_emptyBox, QStringLiteral("key_off"));
+    emptyColumn->addWidget(m_emptyIcon);
     m_empty = keyOverviewNotice(m_emptyBox);
     emptyColumn->addWidget(m_empty);
     m_column->addWidget(m_emptyBox);
@@ -285,6 +287,7 @@ void KeyDetailSummary::rebuild() {
                          u"No active distributions for this key.", u"Aucune remise active pour cette clé.",
                          u"Nessuna consegna attiva per questa chiave."));
     applyKeyOverviewText(m_empty, {.opacity = 0.7});
+    applyKeyOverviewIcon(m_emptyIcon);
     m_emptyBox->setVisible(m_data.distributions.isEmpty());
 }
 

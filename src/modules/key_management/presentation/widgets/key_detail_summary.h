@@ -87,6 +87,7 @@ public:
     // Null while the key set has no distribution to show.
     KeyDetailDistributionsSection* history() const { return m_history; }
     QLabel* emptyNotice() const { return m_empty; }
+    QLabel* emptyIcon() const { return m_emptyIcon; }
 
 private:
     void rebuild();
@@ -112,6 +113,7 @@ private:
     QVBoxLayout* m_historySlot = nullptr;
     KeyDetailDistributionsSection* m_history = nullptr;
     QWidget* m_emptyBox = nullptr;
+    QLabel* m_emptyIcon = nullptr;
     QLabel* m_empty = nullptr;
 };
 

@@ -126,7 +126,9 @@ void KeyItemTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int countWidth = boldMetrics.horizontalAdvance(count);
     const QRect countRect(more.left() - 6 - countWidth, r.top(), countWidth, r.height());
     painter->setFont(bold);
-    painter->setPen(tileFaded(colors.onSurface, struck ? 0.4 : 1.0));
+    // An over-issued set in the error colour.
+    painter->setPen(row.freeCount() < 0 ? toQColor(colors.error)
+                                        : tileFaded(colors.onSurface, struck ? 0.4 : 1.0));
     painter->drawText(countRect, Qt::AlignVCenter | Qt::AlignRight, count);
     if (row.selected || hovered) {
         painter->drawPixmap(more.adjusted(4, 4, -4, -4),

@@ -56,10 +56,91 @@ bool sameLook(const KeyResultCard& a, const KeyResultCard& b) {
 
 } // namespace
 
+void KeyResultListModel::show(const AppLocalizations& l10n, const QList<KeyModel>& keys,
+                              const QList<KeyDistribution>& distributions,
+                              const std::optional<KeyModel>& selectedKey,
+                              const std::optional<KeyDistribution>& selectedDistribution,
+                              ActiveDataViewMode mode) {
+    const std::optional<qint64> selectedId =
+        selectedDistribution ? std::optional(selectedDistribution->schluesselausgabeId) : std::nullopt;
+    const std::optional<qint64> selectedKeyId =
+        selectedKey ? std::optional(selectedKey->schluesselId) : std::nullopt;
+    const QString selectedKeyNumber = selectedKey ? selectedKey->schluesselNummer : QString();
+    const bool sameKeys = m_basis && m_basis->keys.isSharedWith(keys);
+    const bool sameFilter = m_basis && m_basis->l10n == &l10n && m_basis->mode == mode &&
+                            m_basis->selectedKeyId == selectedKeyId &&
+                            m_basis->selectedKeyNumber == selectedKeyNumber;
+
+    // The same records, only another selection: the two rows concerned.
+    if (sameFilter && sameKeys && m_distributions.isSharedWith(distributions)) {
+        if (selectedId != m_selectedId) {
+            setSelected(m_selectedId, false);
+            setSelected(selectedId, true);
+            m_selectedId = selectedId;
+        }
+        return;
+    }
+
+    Basis basis{
+        &l10n, keys, sameKeys ? m_basis->numbers : keyNumbersById(keys), selectedKeyId, selectedKeyNumber,
+        mode};
+    // A card's texts depend on its record, the language and the numbers.
+    const bool textsKept = m_basis && m_basis->l10n == &l10n &&
+                           m_basis->selectedKeyNumber == selectedKeyNumber &&
+                           (sameKeys || m_basis->numbers == basis.numbers);
+    const KeyResultCardTexts texts(l10n);
+    QList<KeyResultCard> cards;
+    cards.reserve(textsKept ? m_cards.size() : 0);
+    for (const KeyDistribution& d : distributions) {
+        if (selectedKey && d.schluesselId != selectedKey->schluesselId)
+            continue;
+        if (mode == ActiveDataViewMode::activeOnly && !d.isOpen())
+            continue;
+        const bool selected = selectedId == d.schluesselausgabeId;
+        const int before = textsKept ? m_rowOf.value(d.schluesselausgabeId, -1) : -1;
+        if (before >= 0 && KeyResultCardTexts::sameTexts(m_cards.at(before).distribution, d)) {
+            KeyResultCard card = m_cards.at(before);
+            card.distribution = d;
+            card.selected = selected;
+            cards.append(std::move(card));
+            continue;
+        }
+        const QString number = selectedKey
+                                   ? selectedKeyNumber
+                                   : basis.numbers.value(d.schluesselId, QString::number(d.schluesselId));
+        cards.append(texts.card(d, number, selected));
+    }
+    setCards(std::move(cards));
+    m_basis = std::move(basis);
+    m_distributions = distributions;
+    m_selectedId = selectedId;
+}
+
+void KeyResultListModel::setSelected(std::optional<qint64> distributionId, bool selected) {
+    if (!distributionId)
+        return;
+    const int row = m_rowOf.value(*distributionId, -1);
+    if (row < 0 || m_cards.at(row).selected == selected)
+        return;
+    m_cards[row].selected = selected;
+    emit dataChanged(index(row), index(row));
+}
+
 void KeyResultListModel::setCards(QList<KeyResultCard> cards) {
+    // Cards given from outside: the next show() starts afresh.
+    m_basis.reset();
+    m_distributions.clear();
+    m_selectedId.reset();
     if (!sameRows(m_cards, cards)) {
         beginResetModel();
         m_cards = std::move(cards);
+        m_rowOf.clear();
+        m_rowOf.reserve(m_cards.size());
+        for (int i = 0; i < m_cards.size(); ++i) {
+            const qint64 id = m_cards.at(i).distribution.schluesselausgabeId;
+            if (!m_rowOf.contains(id))
+                m_rowOf.insert(id, i);
+        }
         endResetModel();
         return;
     }
@@ -323,8 +404,8 @@ void KeyManagementResultView::refresh() {
         return;
     }
     const KeyManagementDrawerState& value = state.value();
-    m_model.setCards(keyResultCards(l, value.keys, value.distributions, value.selectedKey,
-                                    value.selectedDistribution, value.activeDataViewMode));
+    m_model.show(l, value.keys, value.distributions, value.selectedKey, value.selectedDistribution,
+                 value.activeDataViewMode);
     if (m_model.cards().isEmpty()) {
         m_emptyIcon->setPixmap(materialIconPixmap(QStringLiteral("key"), 64,
                                                   faded(BuildContextX::colors(this).onSurface, 0.3),

@@ -30,6 +30,14 @@ class KeyResultListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // The cards of a drawer state. Only the cards that changed are built
+    // again: a new selection in the same list touches the two rows
+    // concerned, a changed distribution its own card; texts are formatted
+    // again only for records whose shown fields changed.
+    void show(const AppLocalizations& l10n, const QList<KeyModel>& keys,
+              const QList<KeyDistribution>& distributions, const std::optional<KeyModel>& selectedKey,
+              const std::optional<KeyDistribution>& selectedDistribution, ActiveDataViewMode mode);
+
     void setCards(QList<KeyResultCard> cards);
     const QList<KeyResultCard>& cards() const { return m_cards; }
 
@@ -37,7 +45,23 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    // What the cards were built from, besides the distributions.
+    struct Basis {
+        const AppLocalizations* l10n = nullptr;
+        QList<KeyModel> keys;
+        QHash<qint64, QString> numbers;
+        std::optional<qint64> selectedKeyId;
+        QString selectedKeyNumber;
+        ActiveDataViewMode mode = ActiveDataViewMode::activeOnly;
+    };
+
+    void setSelected(std::optional<qint64> distributionId, bool selected);
+
     QList<KeyResultCard> m_cards;
+    QHash<qint64, int> m_rowOf; // the first row of each distribution id
+    std::optional<Basis> m_basis;
+    QList<KeyDistribution> m_distributions;
+    std::optional<qint64> m_selectedId;
 };
 
 // Paints one distribution card: the avatar (faded and struck through once

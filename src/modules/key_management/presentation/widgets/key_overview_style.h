@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/utils/color_super_utils.h"
@@ -54,6 +55,22 @@ inline QLabel* keyOverviewNotice(QWidget* parent) {
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;
+}
+
+// The icon above an empty state's notice: a glyph of the program's icon
+// font, 48 px at 30 % of the text colour, centred. Drawn again by
+// applyKeyOverviewIcon on every theme change.
+inline QLabel* keyOverviewIcon(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setProperty("iconName", name);
+    return label;
+}
+
+inline void applyKeyOverviewIcon(QLabel* label) {
+    label->setPixmap(materialIconPixmap(
+        label->property("iconName").toString(), 48,
+        toQColor(argbWithOpacity(BuildContextX::colors(label).onSurface, 0.3)), label->devicePixelRatioF()));
 }
 
 // A screen's first two pages: a centred progress indicator while its data

@@ -57,6 +57,8 @@ KeySummaryOverview::KeySummaryOverview(QWidget* parent) : QScrollArea(parent) {
 
     m_emptySpace = new QWidget(content);
     column->addWidget(m_emptySpace);
+    m_emptyIcon = keyOverviewIcon(content, QStringLiteral("key_off"));
+    column->addWidget(m_emptyIcon);
     m_empty = keyOverviewNotice(content);
     column->addWidget(m_empty);
 
@@ -69,6 +71,8 @@ KeySummaryOverview::KeySummaryOverview(QWidget* parent) : QScrollArea(parent) {
     m_roomTitleSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_roomTitleSlot);
     column->addSpacing(16);
+    m_roomIcon = keyOverviewIcon(content, QStringLiteral("meeting_room"));
+    column->addWidget(m_roomIcon);
     m_roomNotice = keyOverviewNotice(content);
     column->addWidget(m_roomNotice);
     column->addStretch(1);
@@ -185,6 +189,8 @@ void KeySummaryOverview::retranslate() {
                                  u"L'attribution des locaux n'est pas encore disponible.",
                                  u"L'assegnazione dei locali non è ancora disponibile."));
     applyKeyOverviewText(m_roomNotice, {.opacity = 0.5});
+    applyKeyOverviewIcon(m_roomIcon);
+    applyKeyOverviewIcon(m_emptyIcon);
     refilter();
 }
 
@@ -238,6 +244,8 @@ void KeySummaryOverview::showRows() {
     }
     const bool empty = m_rows.isEmpty();
     m_emptySpace->setVisible(empty);
+    // The icon belongs to "no key sets yet", not to a search without hits.
+    m_emptyIcon->setVisible(empty && m_data.keys.isEmpty());
     m_empty->setVisible(empty);
 }
 

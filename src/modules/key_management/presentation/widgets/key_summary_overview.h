@@ -42,6 +42,8 @@ public:
     // The no-key-sets or no-entries text, hidden when rows show.
     QLabel* emptyNotice() const { return m_empty; }
     QLabel* roomNotice() const { return m_roomNotice; }
+    QLabel* emptyIcon() const { return m_emptyIcon; }
+    QLabel* roomIcon() const { return m_roomIcon; }
 
 private:
     void refilter();
@@ -61,9 +63,11 @@ private:
     SuperDataGrid* m_grid = nullptr;
     QWidget* m_emptySpace = nullptr;
     QLabel* m_empty = nullptr;
+    QLabel* m_emptyIcon = nullptr;
     QVBoxLayout* m_roomTitleSlot = nullptr;
     QWidget* m_roomTitle = nullptr;
     QLabel* m_roomNotice = nullptr;
+    QLabel* m_roomIcon = nullptr;
 };
 
 } // namespace orv

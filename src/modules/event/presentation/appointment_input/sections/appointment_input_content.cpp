@@ -185,13 +185,10 @@ void AppointmentInputContent::render() {
     if (!m_key)
         return;
     const AsyncValue<AppointmentInputState>& state = m_input->state();
-    bool readOnly = false;
-    for (const AppointmentModel& a : m_appointments->state()) {
-        if (a.id == m_args.appointmentId) {
-            readOnly = a.readOnly;
-            break;
-        }
-    }
+    // Through the list's id index: this runs at every keystroke, and the
+    // list may hold 100,000 appointments.
+    const AppointmentModel* stored = m_appointments->findById(m_args.appointmentId);
+    const bool readOnly = stored && stored->readOnly;
     if (readOnly != m_readOnly) {
         m_readOnly = readOnly;
         m_form->setReadOnly(readOnly);

@@ -298,11 +298,7 @@ std::optional<RoomModel> AppointmentTab::selectedEntry(const AppointmentInputSta
 }
 
 const AppointmentModel* AppointmentTab::storedAppointment(int id) const {
-    for (const AppointmentModel& a : m_appointments.state()) {
-        if (a.id == id)
-            return &a;
-    }
-    return nullptr;
+    return m_appointments.findById(id);
 }
 
 QString AppointmentTab::fmtDate(const QDateTime& value) const {

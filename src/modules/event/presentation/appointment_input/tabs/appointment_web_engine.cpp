@@ -9,6 +9,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "core/auth/ssl_trust.h"
+
 namespace orv {
 
 namespace {
@@ -45,8 +47,10 @@ public:
             }
         });
         connect(m_page, &QWebEnginePage::certificateError, this, [trusted](QWebEngineCertificateError error) {
-            const QList<QSslCertificate> chain = error.certificateChain();
-            if (!chain.isEmpty() && trusted.contains(chain.first()))
+            // Only an authority the engine does not know is forgiven, and
+            // only when the chain leads to one of ours.
+            if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
+                SslTrust::anchoredIn(error.certificateChain(), error.url().host(), trusted))
                 error.acceptCertificate();
             else
                 error.rejectCertificate();

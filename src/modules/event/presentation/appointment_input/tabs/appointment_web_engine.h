@@ -11,11 +11,12 @@ namespace orv {
 // persistent cookies and storage in its own folder.
 class AppointmentWebEngineRuntime : public AppointmentWebRuntime {
 public:
-    // trusted: certificates accepted although no authority vouches for
-    // them (a loopback server in tests); every other certificate error
-    // fails the load.
-    explicit AppointmentWebEngineRuntime(QList<QSslCertificate> trusted = {})
-        : m_trusted(std::move(trusted)) {}
+    // extraCas: authorities trusted besides the system's, as the program's
+    // other HTTPS clients trust them (the devserver's on the dev track): a
+    // page whose certificate leads to one of them loads; every other
+    // certificate error fails the load.
+    explicit AppointmentWebEngineRuntime(QList<QSslCertificate> extraCas = {})
+        : m_trusted(std::move(extraCas)) {}
 
     bool isAvailable() const override { return true; }
     std::unique_ptr<AppointmentWebEnvironment> createEnvironment(const QString& dataFolder) override;
