@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QLabel>
+#include <QPainterPath>
 #include <QtTest>
 
 #include "app/frame/widgets/app_pages.h"
@@ -89,34 +90,35 @@ private slots:
         QCOMPARE(banner->isVisible(), shown);
         if (!shown)
             return;
-        // The top right corner below the window's title bar.
-        const int top = DesktopTitleBar::kHeight;
-        QCOMPARE(banner->geometry().topRight(), QPoint(399, top));
+        // The top leading corner, as high as the window's title bar.
+        QCOMPARE(banner->geometry(), QRect(0, 0, DesktopTitleBar::kHeight, DesktopTitleBar::kHeight));
         const QImage shot = page.grab().toImage();
         keepScreenshot(shot, QStringLiteral("banner-%1.png").arg(text));
         // Going from the corner inwards, the ribbon is crossed.
         const QColor ribbon = EnvironmentBanner::colour(AppEnvironment(track));
         bool found = false;
-        for (int d = 0; d < 80 && !found; ++d)
-            found = hasColorIn(shot, QRect(399 - d, top + d, 1, 1), ribbon, 8);
+        for (int d = 0; d < 50 && !found; ++d)
+            found = hasColorIn(shot, QRect(d, d, 1, 1), ribbon, 8);
         QVERIFY(found);
+        // Nothing of it beyond the bar's height.
+        QVERIFY(!hasColorIn(shot, QRect(0, DesktopTitleBar::kHeight, 400, 250), ribbon, 40));
 
         // The white text along the ribbon is 10 pixels, not 10 points (13
         // pixels on a 96-dpi screen): the capitals' solid white measures
         // about 6 across the ribbon, at 10 points 8.5. Measured across and
         // along the 45-degree ribbon from its centre.
-        const QPointF centre = QPointF(banner->geometry().topLeft()) + QPointF(52, 28);
+        const QPointF centre = QPointF(banner->geometry().topLeft()) + QPointF(19.5, 19.5);
         const double s = std::sqrt(0.5);
         double minAcross = 1e9, maxAcross = -1e9, minAlong = 1e9, maxAlong = -1e9;
-        for (int y = top; y < top + 80; ++y) {
-            for (int x = 320; x < 400; ++x) {
+        for (int y = 0; y < 50; ++y) {
+            for (int x = 0; x < 50; ++x) {
                 const QColor c = shot.pixelColor(x, y);
                 if (c.red() < 200 || c.green() < 200 || c.blue() < 200)
                     continue;
                 const QPointF d = QPointF(x + 0.5, y + 0.5) - centre;
-                const double along = (d.x() + d.y()) * s;
-                const double across = (d.y() - d.x()) * s;
-                if (std::abs(across) >= 10)
+                const double along = (d.x() - d.y()) * s;
+                const double across = (d.x() + d.y()) * s;
+                if (std::abs(across) >= EnvironmentBanner::kBandWidth / 2.0)
                     continue; // outside the ribbon
                 minAcross = std::min(minAcross, across);
                 maxAcross = std::max(maxAcross, across);
@@ -129,8 +131,9 @@ private slots:
         QVERIFY(maxAlong - minAlong > capitals); // a word, not a dot
     }
 
-    // On the dev track the ribbon lies beside the title bar, not over it:
-    // the close button is seen and takes the click.
+    // On the dev track the ribbon lies in the title bar's leading corner,
+    // which the bar keeps free: the logo starts after it, and the close
+    // button in the trailing corner is seen and takes the click.
     void devRibbonLeavesTheCloseButtonFree() {
         ScopedBuildInfo dev(BuildInfo{"dev", "1.0.0", "1"});
         AppConfig::init(AppConfig::forTrack(AppEnvironment::dev, QStringLiteral("1.0.0")));
@@ -144,12 +147,26 @@ private slots:
         QWidget* close = bar->windowButtons()->closeButton();
         const QRect barRect(bar->mapTo(&app, QPoint(0, 0)), bar->size());
         const QRect closeRect(close->mapTo(&app, QPoint(0, 0)), close->size());
+        auto* banner = app.findChild<EnvironmentBanner*>();
+        QVERIFY(banner && banner->isVisible());
+        QCOMPARE(barRect.topLeft(), QPoint(0, 0));
 
         const QImage shot = app.grab().toImage();
         keepScreenshot(shot, QStringLiteral("dev-frame.png"));
         const QColor orange = EnvironmentBanner::colour(AppEnvironment::dev);
-        QVERIFY(!hasColorIn(shot, barRect, orange, 40));
-        QVERIFY(hasColorIn(shot, QRect(1200, barRect.bottom() + 1, 80, 80), orange, 8));
+        QVERIFY(hasColorIn(shot, QRect(0, 0, DesktopTitleBar::kHeight, DesktopTitleBar::kHeight), orange, 8));
+        QVERIFY(!hasColorIn(shot, QRect(DesktopTitleBar::kHeight, 0, 1280 - DesktopTitleBar::kHeight, 820),
+                            orange, 40));
+        QVERIFY(!hasColorIn(shot, QRect(0, DesktopTitleBar::kHeight, 1280, 820), orange, 40));
+        // The band ends before the bar's first part.
+        for (QWidget* part : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible() || part->width() == 0 || part == bar->searchArea())
+                continue;
+            QPainterPath band;
+            band.addPolygon(banner->band());
+            QVERIFY2(!band.intersects(QRectF(part->mapTo(&app, QPoint(0, 0)), part->size())),
+                     part->metaObject()->className());
+        }
         // The cross, in the bar's icon colour.
         const QColor cross = toQColor(BuildContextX::colors(bar).onSurface);
         QVERIFY(hasColorIn(shot, closeRect.adjusted(15, 12, -15, -12), cross, 60));

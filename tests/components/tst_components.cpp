@@ -272,6 +272,42 @@ private slots:
         QVERIFY(!field->lineEdit()->property("error").toBool());
     }
 
+    // The hint shows only while the label floats: resting, the label lies
+    // where the hint would be drawn, and the field looks as without a hint.
+    void textFieldHintNeverUnderTheLabel() {
+        QApplication::setCursorFlashTime(0); // the caret does not blink between two grabs
+        auto* hinted = new AppTextField(QStringLiteral("Titel"));
+        hinted->lineEdit()->setPlaceholderText(QStringLiteral("Geben Sie dem Termin einen Titel"));
+        auto* plain = new AppTextField(QStringLiteral("Titel"));
+        auto* unlabelled = new AppTextField;
+        unlabelled->lineEdit()->setPlaceholderText(QStringLiteral("Suchen"));
+        auto* bare = new AppTextField;
+        auto* other = new QLineEdit;
+        auto host = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(host.get());
+        for (QWidget* w : std::initializer_list<QWidget*>{hinted, plain, unlabelled, bare, other})
+            column->addWidget(w);
+        host->resize(400, 400);
+        host->show();
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        const auto look = [](AppTextField* f) { return f->grab().toImage(); };
+
+        QCOMPARE(look(hinted), look(plain));
+        // Without a label nothing lies there: the hint shows.
+        QVERIFY(look(unlabelled) != look(bare));
+
+        // Focused, the label floats and the hint shows under it.
+        hinted->lineEdit()->setFocus();
+        QTRY_VERIFY(hinted->isLabelFloating());
+        const QImage hintedFocused = look(hinted);
+        plain->lineEdit()->setFocus();
+        QTRY_VERIFY(plain->isLabelFloating());
+        QVERIFY(hintedFocused != look(plain));
+    }
+
     void readOnlyFieldTakesNoInput() {
         // Drawn at 70 %: the white fill over a black window shows grey.
         QWidget host;

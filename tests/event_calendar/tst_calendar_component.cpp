@@ -349,6 +349,48 @@ private slots:
         QCOMPARE(s.recorded.selections.last(), std::optional(at(2025, 10, 22)));
     }
 
+    // The hours scroll under the row of day names, which stays: it shows
+    // the same days and a press on it still means the day.
+    void theDayRowStaysWhileTheHoursScroll_data() {
+        QTest::addColumn<CalendarViewKind>("view");
+        QTest::newRow("day") << CalendarViewKind::day;
+        QTest::newRow("week") << CalendarViewKind::week;
+        QTest::newRow("work week") << CalendarViewKind::workWeek;
+    }
+    void theDayRowStaysWhileTheHoursScroll() {
+        QFETCH(CalendarViewKind, view);
+        Shown s(view, fixture(), [](CalendarComponentSettings& c) {
+            c.locale = QLocale(QStringLiteral("de_DE"));
+            c.showWeekNumber = true;
+        });
+        CalendarComponent& c = *s.calendar;
+        c.resize(760, 300); // the 24 hours need 480
+        const int header = int(grid().headerHeight);
+        const QRect headerRow(0, 0, 760, header);
+        const QRect hours(0, header + 30, 760, 300 - header - 30);
+        const QImage before = c.grab().toImage();
+        const QPointF onTheRow(60 + 50, header / 2.0);
+        const std::optional<CalendarTapDetails> rowBefore = c.hitTest(onTheRow);
+        QVERIFY(rowBefore && rowBefore->element == CalendarElement::header);
+        const QList<std::pair<QRectF, int>> weekBefore = c.weekNumbers();
+
+        QWheelEvent down(QPointF(300, 200), c.mapToGlobal(QPointF(300, 200)), QPoint(), QPoint(0, -480),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&c, &down);
+        const QImage after = c.grab().toImage();
+        keepScreenshot(after, QStringLiteral("calendar_scrolled_%1.png").arg(int(view)));
+
+        QVERIFY(after.copy(hours) != before.copy(hours)); // the hours moved
+        QCOMPARE(after.copy(headerRow), before.copy(headerRow));
+        const std::optional<CalendarTapDetails> rowAfter = c.hitTest(onTheRow);
+        QVERIFY(rowAfter && rowAfter->element == CalendarElement::header);
+        QCOMPARE(rowAfter->date, rowBefore->date);
+        QCOMPARE(c.weekNumbers(), weekBefore);
+        // Below the row the press means the scrolled time: 240 pixels, 12 hours later.
+        const QPointF inTheHours(60 + 50, header + grid().allDayLineHeight + 2 * 20 + 10);
+        QCOMPARE(AppTime::inAppZone(c.hitTest(inTheHours)->date).time().hour(), 14);
+    }
+
     void paintsColoursAndWeekendShading() {
         const QColor red(0xD0, 0, 0), green(0, 0xA0, 0), blue(0, 0, 0xD0);
         {

@@ -2,9 +2,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -16,8 +17,10 @@
 #include "modules/event/presentation/appointment_input/tabs/appointment_detail_tab.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_tab.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_web_view.h"
+#include "shared/controls/command_bar/widgets/command_bar_popup.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/screenshot.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -161,13 +164,21 @@ struct Screen : InputFixture {
     }
 };
 
-QMenu* openMenu(AppointmentTab* tab) {
-    QMenu* menu = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        menu = tab->roomMenu();
-        return menu && menu->isVisible();
-    });
-    return shown ? menu : nullptr;
+// The room list once its panel shows.
+QListWidget* openMenu(AppointmentTab* tab) {
+    const bool shown = QTest::qWaitFor([&] { return tab->roomMenu() && tab->roomMenu()->isVisible(); });
+    return shown ? tab->roomList() : nullptr;
+}
+
+// The panel's own rectangle on the screen (its window holds the shadow).
+QRect panelOf(AppointmentTab* tab) {
+    auto* panel = qobject_cast<CommandBarPopup*>(tab->roomMenu());
+    return panel ? panel->panelGeometry() : QRect();
+}
+
+void choose(QListWidget* list, int row) {
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
 } // namespace
@@ -344,17 +355,17 @@ private slots:
 
         // Dismissed: nothing changes.
         QTest::mouseClick(tab->roomField(), Qt::LeftButton);
-        QMenu* menu = openMenu(tab);
+        QListWidget* menu = openMenu(tab);
         QVERIFY(menu);
-        QCOMPARE(menu->width(), tab->roomField()->width());
+        QCOMPARE(panelOf(tab).width(), tab->roomField()->width());
         const QPoint under = tab->roomField()->mapToGlobal(QPoint(0, tab->roomField()->height()));
-        QCOMPARE(menu->pos(), under);
+        QCOMPARE(panelOf(tab).topLeft(), under);
         QStringList entries;
-        for (QAction* a : menu->actions())
-            entries.append(a->text());
+        for (int i = 0; i < menu->count(); ++i)
+            entries.append(menu->item(i)->text());
         QCOMPARE(entries, (QStringList{"Saal (Anfrage)", "Saal (Reserviert)", "Kapelle (Anfrage)",
                                        "Kapelle (Reserviert)"}));
-        menu->close();
+        QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!tab->isMenuOpen());
         QCOMPARE(tab->roomLabel()->text(), QStringLiteral("Saal (Reserviert)"));
         QCOMPARE(s.input().state().value().selectedRoomId, std::optional(kHall));
@@ -363,12 +374,39 @@ private slots:
         QTest::mouseClick(tab->roomField(), Qt::LeftButton);
         menu = openMenu(tab);
         QVERIFY(menu);
-        menu->actions().at(2)->trigger();
-        menu->close();
+        choose(menu, 2);
         QTRY_COMPARE(tab->roomLabel()->text(), QStringLiteral("Kapelle (Anfrage)"));
         QCOMPARE(tab->roomLabel()->dotColor(), QColor(QStringLiteral("#F48FB1")));
         QCOMPARE(s.input().state().value().selectedRoomId, std::optional(kChapel));
         QVERIFY(!tab->isMenuOpen());
+    }
+
+    // A parish with a dozen rooms: the list still opens right under its
+    // field, as wide, within the window below it, and scrolls to the last.
+    void aLongRoomListStaysUnderItsField() {
+        Screen s;
+        QList<RoomModel> rooms;
+        for (int id = 1; id <= 12; ++id)
+            rooms.append(EventsMapper::mapRoom(
+                protoRoom(100 + id, "Raum " + std::to_string(id), "#FFB74D", "#E65100")));
+        s.rooms().setList(rooms);
+        s.openStoredDialog();
+        AppointmentTab* tab = s.tab();
+        QTest::mouseClick(tab->roomField(), Qt::LeftButton);
+        QListWidget* list = openMenu(tab);
+        QVERIFY(list);
+        QCOMPARE(list->count(), 24);
+        const QRect field(tab->roomField()->mapToGlobal(QPoint(0, 0)), tab->roomField()->size());
+        const QRect panel = panelOf(tab);
+        keepScreenshot(s.window.grab().toImage(), QStringLiteral("room-list-long.png"));
+        QCOMPARE(panel.topLeft(), field.bottomLeft() + QPoint(0, 1));
+        QCOMPARE(panel.width(), field.width());
+        QVERIFY(panel.bottom() <= s.window.mapToGlobal(QPoint(0, s.window.height())).y());
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        choose(list, 23);
+        QTRY_VERIFY(!tab->isMenuOpen());
+        QCOMPARE(tab->roomLabel()->text(), QStringLiteral("Raum 12 (Reserviert)"));
+        QCOMPARE(s.input().state().value().selectedRoomId, std::optional(112));
     }
 
     void anOccupiedRoomLeadsBackToTheRoomMenu() {
@@ -383,10 +421,9 @@ private slots:
         AppointmentTab* tab = s.tab();
         QTest::keyClicks(tab->titleField()->lineEdit(), QStringLiteral("Elternabend"));
         QTest::mouseClick(tab->roomField(), Qt::LeftButton);
-        QMenu* menu = openMenu(tab);
+        QListWidget* menu = openMenu(tab);
         QVERIFY(menu);
-        menu->actions().at(0)->trigger();
-        menu->close();
+        choose(menu, 0);
         QTRY_VERIFY(!tab->isMenuOpen());
         s.content()->tabBar()->setCurrentIndex(1);
         s.content()->tabBar()->setCurrentIndex(0);
@@ -404,10 +441,11 @@ private slots:
         back->click();
         QTRY_VERIFY(tab->isMenuOpen());
         QCOMPARE(s.content()->tabBar()->currentIndex(), 0);
-        QMenu* reopened = openMenu(tab);
+        QListWidget* reopened = openMenu(tab);
         QVERIFY(reopened);
-        QCOMPARE(reopened->pos(), tab->roomField()->mapToGlobal(QPoint(0, tab->roomField()->height())));
-        reopened->close();
+        QCOMPARE(panelOf(tab).topLeft(),
+                 tab->roomField()->mapToGlobal(QPoint(0, tab->roomField()->height())));
+        tab->roomMenu()->close();
         QTRY_VERIFY(!s.content()->actions()->isBusy());
         QCOMPARE(s.commandsSent().size(), size_t(0));
     }

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 
 #include "core.pb.h"
+#include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
@@ -26,6 +27,7 @@
 #include "modules/key_management/providers/key_management_drawer_notifier.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/screenshot.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
 #include "wire/ticks.h"
@@ -246,6 +248,24 @@ struct Fixture {
     DistributionSection* handout() const { return page->distributionSection(); }
 };
 
+// What a section shows in words: its title, labels, buttons and the
+// drop-down's hint, sorted (a grid lays its labels out anew).
+QStringList shownTexts(const QWidget* section) {
+    QStringList texts;
+    for (const QLabel* label : section->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(section) && !label->text().isEmpty())
+            texts << label->text();
+    }
+    for (const QPushButton* button : section->findChildren<QPushButton*>()) {
+        if (!button->text().isEmpty() && !qobject_cast<const KeyDateBox*>(button))
+            texts << button->text();
+    }
+    for (const QComboBox* box : section->findChildren<QComboBox*>())
+        texts << box->placeholderText();
+    texts.sort();
+    return texts;
+}
+
 void click(QAbstractButton* button) {
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -299,6 +319,47 @@ private slots:
             QTest::keyClicks(phone, QStringLiteral("+41 (0)79 / 12-34 x5"));
             QCOMPARE(phone->text(), QStringLiteral("+41 (0)79 / 12-34 5"));
         }
+    }
+
+    // An open form speaks the language chosen while it is open, as a form
+    // opened in that language does, checks included.
+    void anOpenFormFollowsTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("required");
+        QTest::newRow("English") << int(AppLanguage::en) << "Function"
+                                 << "First name is required";
+        QTest::newRow("French") << int(AppLanguage::fr) << "Fonction"
+                                << "Prénom est requis";
+        QTest::newRow("Italian") << int(AppLanguage::it) << "Funzione"
+                                 << "Nome è obbligatorio";
+    }
+    void anOpenFormFollowsTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, function);
+        QFETCH(QString, required);
+        Fixture f;
+        const qint64 set = f.seedKey("A");
+        f.show();
+        f.startDraft(set);
+        QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->form()));
+        QVERIFY(shownTexts(f.handout()).contains(QStringLiteral("Funktion")));
+
+        f.scope().read(appLocaleProvider).set(AppLanguage(language));
+        KeySection key;
+        PersonSection person;
+        DistributionSection handout;
+        // A grid lays its labels out anew; they show once the loop turns.
+        QTRY_COMPARE(shownTexts(f.page->keySection()), shownTexts(&key));
+        QCOMPARE(shownTexts(f.person()), shownTexts(&person));
+        QCOMPARE(shownTexts(f.handout()), shownTexts(&handout));
+        QVERIFY(shownTexts(f.handout()).contains(function));
+        keepScreenshot(f.window.grab().toImage(),
+                       QStringLiteral("key-form-%1.png").arg(QString::number(language)));
+
+        // A check names its field in the new language.
+        click(f.page->saveButton());
+        QCOMPARE(f.person()->errorOf(f.person()->firstName()), required);
     }
 
     // A draft is added once with id 0 and tick instants, then shows the

@@ -1,10 +1,18 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRawFont>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 #include "core/l10n/app_locale.h"
@@ -122,6 +130,115 @@ private slots:
         // The new scope's holders are followed, not the destroyed ones.
         scopes.scope().read(appLocaleProvider).set(AppLanguage::it);
         QCOMPARE(page.person->text(), QStringLiteral("Nuova persona"));
+    }
+
+    // Qt's own dialogs speak the program's language, also after a switch.
+    void qtsOwnTextsFollowTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("lookIn");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("German") << int(AppLanguage::de) << "Suchen in:"
+                                << "Abbrechen";
+        QTest::newRow("French") << int(AppLanguage::fr) << "Voir dans :"
+                                << "Annuler";
+        QTest::newRow("Italian") << int(AppLanguage::it) << "Cerca in:"
+                                 << "Annulla";
+        QTest::newRow("English") << int(AppLanguage::en) << "Look in:"
+                                 << "Cancel";
+    }
+    void qtsOwnTextsFollowTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, lookIn);
+        QFETCH(QString, cancel);
+        // Started in German (the system's Spanish is not offered).
+        ResettableProviderScope scopes(systemLocale(QStringLiteral("es_ES")));
+        UiContext context(scopes, UiContext::Options{true, Brightness::light});
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const auto texts = [&dialog] {
+            QStringList out;
+            if (const auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel")))
+                out << label->text();
+            for (const QAbstractButton* button : dialog.findChildren<QPushButton*>())
+                out << button->text().remove(QLatin1Char('&'));
+            return out;
+        };
+        QVERIFY(texts().contains(QStringLiteral("Suchen in:")));
+
+        scopes.scope().read(appLocaleProvider).set(AppLanguage(language));
+        QTRY_VERIFY2(texts().contains(lookIn), qPrintable(texts().join(QLatin1Char('|'))));
+        QVERIFY2(texts().contains(cancel), qPrintable(texts().join(QLatin1Char('|'))));
+        // A dialog opened now speaks it from the start.
+        QFileDialog later;
+        later.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(later.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), lookIn);
+    }
+
+    // The wheel over a drop-down or spin box the user has not chosen
+    // scrolls the form; a chosen one (with the focus) changes its value.
+    void theWheelScrollsTheFormPastUnchosenControls_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("drop-down") << "combo" << false;
+        QTest::newRow("spin box") << "spin" << false;
+        QTest::newRow("date") << "date" << false;
+        QTest::newRow("chosen drop-down") << "combo" << true;
+        QTest::newRow("chosen spin box") << "spin" << true;
+    }
+    void theWheelScrollsTheFormPastUnchosenControls() {
+        QFETCH(QString, control);
+        QFETCH(bool, chosen);
+        ResettableProviderScope scopes;
+        UiContext context(scopes, UiContext::Options{true, Brightness::light});
+        QScrollArea area;
+        auto* form = new QWidget;
+        auto* column = new QVBoxLayout(form);
+        auto* other = new QLineEdit(form);
+        column->addWidget(other);
+        QWidget* field = nullptr;
+        std::function<QString()> value;
+        if (control == "combo") {
+            auto* box = new QComboBox(form);
+            box->addItems({"Dauerhaft", "Befristet", "Verloren"});
+            value = [box] { return box->currentText(); };
+            field = box;
+        } else if (control == "spin") {
+            auto* box = new QSpinBox(form);
+            box->setRange(0, 100);
+            box->setValue(50);
+            value = [box] { return box->text(); };
+            field = box;
+        } else {
+            auto* box = new QDateEdit(QDate(2025, 6, 2), form);
+            value = [box] { return box->text(); };
+            field = box;
+        }
+        column->addWidget(field);
+        column->addSpacing(2000);
+        area.setWidget(form);
+        area.setWidgetResizable(true);
+        area.resize(300, 300);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        (chosen ? field : other)->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget());
+        const QString before = value();
+
+        // Delivered as the window system does: to the widget under the
+        // pointer (a spin box's line edit), handed on while unhandled.
+        const QPoint at = field->mapTo(&area, field->rect().center());
+        QWidget* under = area.childAt(at);
+        QVERIFY(under);
+        const QPointF local = under->mapFrom(&area, at);
+        QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel); // sendEvent would make it a program's own event
+
+        QCOMPARE(value() != before, chosen);
+        QCOMPARE(area.verticalScrollBar()->value() > 0, !chosen);
+        QCOMPARE(field->hasFocus(), chosen);
     }
 
     void systemThemeModeFollowsThePlatform() {

@@ -52,9 +52,9 @@ private slots:
         QTest::addColumn<int>("staysMs");
         QTest::newRow("info") << 0 << 4000;
         QTest::newRow("success") << 1 << 4000;
-        QTest::newRow("warning not persistent") << 2 << 5000;
+        QTest::newRow("warning persistent") << 2 << -1;
         QTest::newRow("error not persistent") << 3 << 6000;
-        QTest::newRow("warning default") << 4 << -1;
+        QTest::newRow("warning default") << 4 << 5000;
         QTest::newRow("error default") << 5 << -1;
         QTest::newRow("info with an action") << 6 << -1;
         QTest::newRow("error with an action, not persistent") << 7 << -1;
@@ -74,7 +74,7 @@ private slots:
             id = bus.success(QStringLiteral("s"));
             break;
         case 2:
-            id = bus.warning(QStringLiteral("w"), {.persistent = false});
+            id = bus.warning(QStringLiteral("w"), {.persistent = true});
             break;
         case 3:
             id = bus.error(QStringLiteral("e"), {.persistent = false});

@@ -29,9 +29,11 @@ struct AppMessageErrorOptions {
     AppMessageAction onAction{};
 };
 
+// A warning goes after its duration unless the caller asks it to stay: a
+// notice nobody closes must not follow the user from page to page.
 struct AppMessageWarningOptions {
     std::chrono::milliseconds duration{5000};
-    bool persistent = true;
+    bool persistent = false;
 };
 
 // The one application-wide list of short notices, oldest first. Any state
@@ -41,6 +43,7 @@ struct AppMessageWarningOptions {
 //
 //     bus.error(text);                                  // stays until closed
 //     bus.error(text, {.persistent = false});           // goes after 6 s
+//     bus.warning(text);                                // goes after 5 s
 //     bus.success(text);                                // goes after 4 s
 //     bus.show(text, 4s, AppMessageType::info,
 //              {.actionLabel = label, .onAction = syncMessageAction(reload)}); // stays until used

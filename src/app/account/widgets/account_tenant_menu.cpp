@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/help/widgets/help_registration.h"
 #include "core/components/widgets/chip_selector.h"
 #include "core/components/widgets/flow_layout.h"
 #include "core/components/widgets/list_tile_row.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kPadding = 12;
 constexpr char16_t kLogoutGlyph = 0xe9ba;   // logout
 constexpr char16_t kLanguageGlyph = 0xe894; // language
+constexpr char16_t kLicensesGlyph = 0xe873; // description
 
 QToolButton* textButton(const QString& objectName, std::optional<char16_t> glyph, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -255,7 +257,8 @@ void LanguagePicker::sync() {
 using namespace account_menu;
 
 AccountTenantMenu::AccountTenantMenu(AppScope& scope, AccountMenuArgs args, QWidget* parent)
-    : QWidget(parent), m_args(std::move(args)), m_timings(scope.read(accountMenuTimingsProvider)) {
+    : QWidget(parent), m_scope(scope), m_args(std::move(args)),
+      m_timings(scope.read(accountMenuTimingsProvider)) {
     setObjectName(QStringLiteral("accountTenantMenu"));
     // A list that failed before is fetched again now that it is shown.
     scope.read(tenantsProvider);
@@ -272,6 +275,20 @@ AccountTenantMenu::AccountTenantMenu(AppScope& scope, AccountMenuArgs args, QWid
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(0);
     column->addLayout(m_body);
+    // The licences: the window has no menu bar to hold them on most
+    // desktops, and the account menu is where the program's own matters are.
+    column->addWidget(divider(this));
+    m_licenses = textButton(QStringLiteral("licensesButton"), kLicensesGlyph, this);
+    connect(m_licenses, &QToolButton::clicked, this, &AccountTenantMenu::openLicenses);
+    auto* licensesRow = new QHBoxLayout();
+    licensesRow->setContentsMargins(kPadding, 4, kPadding, 4);
+    licensesRow->addWidget(m_licenses);
+    licensesRow->addStretch(1);
+    column->addLayout(licensesRow);
+    bindUi(m_licenses, [this] {
+        m_licenses->setText(
+            BuildContextX::l10n(this).pick(u"Lizenzen…", u"Licenses…", u"Licences…", u"Licenze…"));
+    });
     connect(&menu, &StateHolder::changed, this, [this] {
         if (m_menu)
             m_header->sync(m_menu->state());
@@ -447,6 +464,15 @@ void AccountTenantMenu::fitPopup() {
     fitTenantList();
     if (auto* popup = qobject_cast<AnchoredMenu*>(window()); popup && popup->isVisible())
         popup->adjustSize();
+}
+
+void AccountTenantMenu::openLicenses() {
+    // Copies: closing may take the menu away.
+    AppScope& scope = m_scope;
+    const std::function<void()> onClose = m_args.onClose;
+    if (onClose)
+        onClose();
+    openLicensesPage(scope);
 }
 
 void AccountTenantMenu::signOut() {

@@ -111,6 +111,8 @@ public:
     QLabel* statusLabel() const { return m_status; }
     QToolButton* retryButton() const { return m_retry; }
     QWidget* tenantScroller() const { return m_scroller; }
+    // Opens the licences page; the menu closes.
+    QToolButton* licensesButton() const { return m_licenses; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +123,9 @@ private:
     void fitPopup();
     void signOut();
 
+    void openLicenses();
+
+    AppScope& m_scope;
     QPointer<AccountMenuNotifier> m_menu;
     AccountMenuArgs m_args;
     AccountMenuTimings m_timings;
@@ -132,6 +137,7 @@ private:
     QLabel* m_status = nullptr;
     QToolButton* m_retry = nullptr;
     account_menu::LanguagePicker* m_picker = nullptr;
+    QToolButton* m_licenses = nullptr;
 };
 
 } // namespace orv

@@ -1,9 +1,9 @@
 #include "app/frame/widgets/environment_banner.h"
 
+#include <cmath>
+
 #include <QEvent>
 #include <QPainter>
-
-#include "core/shell/titlebar/desktop_title_bar.h"
 
 namespace orv {
 
@@ -56,17 +56,40 @@ bool EnvironmentBanner::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EnvironmentBanner::follow() {
-    // Every page of the frameless window wears the title bar on top.
-    move(parentWidget()->width() - kSize, DesktopTitleBar::kHeight);
+    move(0, 0);
     raise();
+}
+
+namespace {
+
+// The band's centre line crosses the corner's diagonal this far from the
+// corner (on each axis).
+constexpr double kBandCentre = 19.5;
+
+} // namespace
+
+QPolygonF EnvironmentBanner::band() const {
+    if (isHidden())
+        return {};
+    // Between the two lines x + y = const that edge the band, clipped to
+    // the square.
+    const double reach = kBandWidth / 2.0 * std::sqrt(2.0);
+    const double outer = 2 * kBandCentre - reach;
+    const double inner = std::min(2 * kBandCentre + reach, 2.0 * kSize);
+    QPolygonF polygon;
+    polygon << QPointF(outer, 0) << QPointF(std::min(inner, double(kSize)), 0);
+    if (inner > kSize)
+        polygon << QPointF(kSize, inner - kSize) << QPointF(inner - kSize, kSize);
+    polygon << QPointF(0, std::min(inner, double(kSize))) << QPointF(0, outer);
+    return polygon.translated(pos());
 }
 
 void EnvironmentBanner::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.translate(width() / 2.0 + 12, height() / 2.0 - 12);
-    p.rotate(45);
-    const QRectF ribbon(-kSize, -10, 2 * kSize, 20);
+    p.translate(kBandCentre, kBandCentre);
+    p.rotate(-45);
+    const QRectF ribbon(-kSize, -kBandWidth / 2.0, 2 * kSize, kBandWidth);
     p.fillRect(ribbon, colour(m_track));
     QFont font = p.font();
     font.setPixelSize(kTextPixelSize);

@@ -5,6 +5,7 @@
 
 #include "app/frame/widgets/environment_banner.h"
 #include "app/frame/widgets/router_view.h"
+#include "app/help/widgets/help_registration.h"
 #include "app/router/app_router_provider.h"
 #include "core/config/app_environment.h"
 #include "core/config/app_info.h"
@@ -40,8 +41,7 @@ MyApp::MyApp(AppScope& scope, const PageRegistry& registerPages, QWidget* parent
     connect(about, &QAction::triggered, this, &MyApp::openAboutDialog);
     auto* licences = new QAction(this);
     licences->setShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_L));
-    connect(licences, &QAction::triggered, this,
-            [this] { m_scope.read(appRouterProvider).router().goNamed(QStringLiteral("help_licenses")); });
+    connect(licences, &QAction::triggered, this, [this] { openLicensesPage(m_scope); });
     for (QAction* a : {settings, about, licences}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);

@@ -1,13 +1,16 @@
 #include "app/help/widgets/licenses_page.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/auth/ui/auth_template.h"
 #include "core/config/build_settings.h"
+#include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 
@@ -48,11 +51,39 @@ QString licenseText(const ShippedLicense& license) {
     return license.notice.isEmpty() ? body : license.notice + QStringLiteral("\n\n") + body;
 }
 
-LicensesPage::LicensesPage(const QString& versionLabel, QWidget* parent) : QWidget(parent) {
+LicensesPage::LicensesPage(const QString& versionLabel, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent), m_onBack(std::move(onBack)) {
     setObjectName(QStringLiteral("licensesPage"));
-    auto* column = new QVBoxLayout(this);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_root->setSpacing(0);
+
+    auto* bar = new QHBoxLayout();
+    bar->setContentsMargins(12, 8, 24, 0);
+    bar->setSpacing(8);
+    m_back = new QToolButton(this);
+    m_back->setObjectName(QStringLiteral("licensesBackButton"));
+    m_back->setAutoRaise(true);
+    m_back->setIconSize(QSize(24, 24));
+    m_back->setCursor(Qt::PointingHandCursor);
+    connect(m_back, &QToolButton::clicked, this, &LicensesPage::goBack);
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("licensesHeading"));
+    bar->addWidget(m_back);
+    bar->addWidget(m_heading, 1);
+    m_root->addLayout(bar);
+
+    // Escape and Alt+Left wherever the focus is on the page.
+    auto* back = new QAction(this);
+    back->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)});
+    back->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QAction::triggered, this, &LicensesPage::goBack);
+    addAction(back);
+
+    auto* column = new QVBoxLayout();
     column->setContentsMargins(24, 0, 24, 24);
     column->setSpacing(4);
+    m_root->addLayout(column, 1);
 
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("licensesLogo"));
@@ -100,11 +131,33 @@ LicensesPage::LicensesPage(const QString& versionLabel, QWidget* parent) : QWidg
         for (QLabel* label : {m_version, m_legal})
             applyTextStyle(label, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content)
                                       .withColor(s.onSurfaceVariant));
+        const AppLocalizations& l10n = BuildContextX::l10n(this);
+        m_back->setIcon(materialIcon(QStringLiteral("arrow_back"), 24, toQColor(s.onSurface)));
+        m_back->setToolTip(l10n.pick(u"Zurück", u"Back", u"Retour", u"Indietro"));
+        m_heading->setText(l10n.pick(u"Lizenzen", u"Licenses", u"Licences", u"Licenze"));
+        applyTextStyle(
+            m_heading,
+            BuildContextX::textStyle(this, UITextRole::title, UIRegion::content).withColor(s.onSurface));
         QFont mono = m_text->font();
         mono.setStyleHint(QFont::Monospace);
         mono.setFamily(QStringLiteral("monospace"));
         m_text->setFont(mono);
     });
+}
+
+void LicensesPage::setTitleBar(QWidget* titleBar) {
+    if (titleBar == m_titleBar)
+        return;
+    delete m_titleBar;
+    m_titleBar = titleBar;
+    if (m_titleBar)
+        m_root->insertWidget(0, m_titleBar);
+}
+
+void LicensesPage::goBack() {
+    // A copy: going back takes this page away.
+    if (const std::function<void()> onBack = m_onBack)
+        onBack();
 }
 
 void LicensesPage::showEntry(int row) {

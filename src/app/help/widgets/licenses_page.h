@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -7,6 +9,8 @@
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QToolButton;
+class QVBoxLayout;
 
 namespace orv {
 
@@ -25,7 +29,9 @@ QString licenseText(const ShippedLicense& license);
 
 // The licences page of the help menu: the program's name, version and
 // logo with the legal line, the list of what it ships with, and the
-// licence text of the entry chosen there (the first at start).
+// licence text of the entry chosen there (the first at start). It covers
+// the whole window, so it brings the window's title bar and its own way
+// back: the back button, Escape and Alt+Left all run onBack.
 class LicensesPage : public QWidget {
     Q_OBJECT
 
@@ -33,7 +39,13 @@ public:
     static constexpr int kLogoHeight = 64;
     static constexpr int kLogoMargin = 12;
 
-    LicensesPage(const QString& versionLabel, QWidget* parent = nullptr);
+    LicensesPage(const QString& versionLabel, std::function<void()> onBack = {}, QWidget* parent = nullptr);
+
+    // Puts the window's title bar on top of the page; the page owns it.
+    void setTitleBar(QWidget* titleBar);
+    QWidget* titleBar() const { return m_titleBar; }
+    QToolButton* backButton() const { return m_back; }
+    QLabel* heading() const { return m_heading; }
 
     QLabel* nameLabel() const { return m_name; }
     QLabel* versionLabel() const { return m_version; }
@@ -44,6 +56,13 @@ public:
 
 private:
     void showEntry(int row);
+    void goBack();
+
+    std::function<void()> m_onBack;
+    QVBoxLayout* m_root = nullptr;
+    QWidget* m_titleBar = nullptr;
+    QToolButton* m_back = nullptr;
+    QLabel* m_heading = nullptr;
 
     QLabel* m_name = nullptr;
     QLabel* m_version = nullptr;

@@ -172,6 +172,15 @@ void AppTextField::layoutLabel() {
     }
     m_label->raise();
     m_label->update();
+
+    // The hint shows only while the label floats: a resting label lies
+    // where the hint would be drawn.
+    const QColor hint = floating || m_labelText.isEmpty() ? toQColor(in.hintColor) : QColor(Qt::transparent);
+    QPalette palette = m_edit->palette();
+    if (palette.color(QPalette::PlaceholderText) != hint) {
+        palette.setColor(QPalette::PlaceholderText, hint);
+        m_edit->setPalette(palette);
+    }
 }
 
 bool AppTextField::eventFilter(QObject* watched, QEvent* event) {

@@ -12,8 +12,9 @@ namespace orv {
 
 // A text field in the theme's input look: outlined, rounded 10, filled with
 // the surface colour. The label sits inside the empty field and floats onto
-// the top border when the field is focused or filled. An error text turns
-// the border red and shows below the field.
+// the top border when the field is focused or filled; the line edit's hint
+// (placeholder) shows only while the label floats, never under it. An error
+// text turns the border red and shows below the field.
 class AppTextField : public QWidget {
     Q_OBJECT
 

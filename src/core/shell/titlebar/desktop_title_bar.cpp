@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QWindow>
 
+#include "core/config/app_environment.h"
 #include "core/navigation/shell_session.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
@@ -73,7 +74,7 @@ DesktopTitleBar::DesktopTitleBar(AppScope& scope, Options options, QWidget* pare
     searchBox->setContentsMargins(0, kSearchPadding, 0, kSearchPadding);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+    row->setContentsMargins(leadingInset(), 0, kSidePadding, 0);
     row->setSpacing(0);
     m_logo = new LogoMark(this);
     row->addWidget(m_logo);
@@ -134,12 +135,16 @@ void DesktopTitleBar::placeSearchArea() {
     // Centred and at most 720 (900 on a wide bar) wide. It stays clear of
     // the logo and the right part, which lie in front of it, so that they
     // never cover the search field.
-    const int leftPart = kSidePadding + m_logo->width() + 8;
+    const int leftPart = leadingInset() + m_logo->width() + 8;
     const int rightPart = kSidePadding + m_right->sizeHint().width() + m_buttons->sizeHint().width();
     const int clear = std::max(leftPart, rightPart);
     const int w = std::max(0, std::min(searchAreaMaxWidth(), width() - 2 * clear));
     m_searchArea->setGeometry((width() - w) / 2, 0, w, height());
     m_searchArea->lower();
+}
+
+int DesktopTitleBar::leadingInset() const {
+    return AppEnv::track() == AppEnvironment::stable ? kSidePadding : kRibbonInset;
 }
 
 bool DesktopTitleBar::event(QEvent* event) {

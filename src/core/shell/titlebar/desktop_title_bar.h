@@ -28,6 +28,10 @@ public:
     static constexpr int kSearchMaxWide = 900;
     static constexpr int kSearchMaxNarrow = 720;
     static constexpr int kEmptySearchHeight = 36;
+    // Off the stable track the window's track ribbon lies in the bar's
+    // leading corner, a square as high as the bar; the logo and everything
+    // after it start this far in, so the ribbon never covers a control.
+    static constexpr int kRibbonInset = 44;
 
     struct Options {
         // The main shell shows the search control; the sign-in screens do not.
@@ -63,6 +67,7 @@ protected:
 private:
     void syncSearch();
     void placeSearchArea();
+    int leadingInset() const;
 
     Options m_options;
     QPointer<ShellSessionNotifier> m_session;

@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWidget>
 
 #include "core/l10n/app_locale.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "core/theme/text_styles.h"
 #include "core/theme/ui/app_fonts.h"
+#include "core/theme/ui/form_wheel_guard.h"
 #include "core/theme/ui/theme_qt.h"
 
 namespace orv {
@@ -36,6 +39,32 @@ Brightness platformBrightness() {
 
 } // namespace
 
+// Qt's own texts in the language of the moment. Installed once for the
+// context's life, it changes its language inside: Qt sends a language
+// change of its own for every translator installed or removed, and the
+// widgets are to see one per switch, the context's.
+class UiContext::QtTexts : public QTranslator {
+public:
+    // English, Qt's own language, and a language without a file: none.
+    void setLanguage(const QString& localeName) {
+        auto texts = std::make_unique<QTranslator>();
+        if (texts->load(QStringLiteral("qtbase_") + localeName,
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            m_texts = std::move(texts);
+        else
+            m_texts.reset();
+    }
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        return m_texts ? m_texts->translate(context, sourceText, disambiguation, n) : QString();
+    }
+    bool isEmpty() const override { return !m_texts || m_texts->isEmpty(); }
+
+private:
+    std::unique_ptr<QTranslator> m_texts;
+};
+
 UiContext::UiContext(ResettableProviderScope& scopes, Options options, QObject* parent)
     : QObject(parent), m_scopes(scopes), m_options(options), m_previous(currentContext()) {
     m_systemBrightness = options.systemBrightness ? *options.systemBrightness : platformBrightness();
@@ -47,6 +76,10 @@ UiContext::UiContext(ResettableProviderScope& scopes, Options options, QObject* 
             if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
                 QApplication::setStyle(fusion);
         }
+        m_wheelGuard = new FormWheelGuard(this);
+        qApp->installEventFilter(m_wheelGuard);
+        m_qtTexts = std::make_unique<QtTexts>();
+        QCoreApplication::installTranslator(m_qtTexts.get());
     }
     connect(&m_scopes, &ResettableProviderScope::scopeReplaced, this, [this](AppScope* scope) {
         follow(*scope);
@@ -58,6 +91,8 @@ UiContext::UiContext(ResettableProviderScope& scopes, Options options, QObject* 
 }
 
 UiContext::~UiContext() {
+    if (m_qtTexts)
+        QCoreApplication::removeTranslator(m_qtTexts.get());
     if (currentContext() == this)
         currentContext() = m_previous;
 }
@@ -97,6 +132,7 @@ void UiContext::refresh() {
     if (localeMoved) {
         // Qt hands a LanguageChange on from each window to all its children.
         if (m_options.applyToApplication) {
+            m_qtTexts->setLanguage(l10n->localeName());
             const QWidgetList windows = QApplication::topLevelWidgets();
             for (QWidget* w : windows)
                 QCoreApplication::postEvent(w, new QEvent(QEvent::LanguageChange));

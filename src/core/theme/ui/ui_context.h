@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QObject>
@@ -14,13 +15,16 @@
 namespace orv {
 
 class AppScope;
+class FormWheelGuard;
 class ResettableProviderScope;
 
 // The language and theme the widgets show. It follows the chosen language
 // (AppLocale) and the theme mode (ThemeController) of the current
 // dependency scope, and a new scope after sign-out, which starts again with
 // the system language and theme. With applyToApplication it owns the
-// application's look: Fusion style, fonts, palette and style sheet.
+// application's look and feel: Fusion style, fonts, palette and style
+// sheet, Qt's own texts (file dialogs, standard buttons) in the chosen
+// language, and the wheel rule of FormWheelGuard.
 //
 // The frame makes one for the life of the program. Widgets reach it through
 // BuildContextX (build_context.h) and follow its changes with bindUi().
@@ -70,6 +74,9 @@ private:
     const AppThemeData* m_theme = nullptr;
     ThemeMode m_mode = ThemeMode::system;
     QPointer<UiContext> m_previous;
+    class QtTexts;
+    std::unique_ptr<QtTexts> m_qtTexts;
+    FormWheelGuard* m_wheelGuard = nullptr;
 };
 
 } // namespace orv

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QDebug>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,9 +186,6 @@ bool SearchInput::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
-            const bool focused = event->type() == QEvent::FocusIn;
-            qDebug().noquote() << "SEARCH INPUT FOCUS:" << (focused ? "true" : "false");
-            qDebug().noquote() << "SEARCH INPUT NODE:" << m_edit;
             // After the line edit took the change in.
             QMetaObject::invokeMethod(
                 this,

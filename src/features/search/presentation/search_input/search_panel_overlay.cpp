@@ -18,6 +18,7 @@
 #include "features/search/presentation/search_input/quick_result_panel.h"
 #include "features/search/presentation/search_input/search_input.h"
 #include "features/search/presentation/search_input/search_panel_texts.h"
+#include "features/search/presentation/search_result/search_result_opener.h"
 #include "features/search/services/search_service.h"
 #include "features/search/states/search_input_notifier.h"
 
@@ -263,7 +264,7 @@ void SearchPanelOverlay::rebuildEntry() {
         case Content::quick:
             m_content =
                 new QuickResultPanel(m_scope, searchKey(), m_tenantId,
-                                     {.onResultSelected = [this](const ResultEntry&) { _submitAndClose(); },
+                                     {.onResultSelected = [this](const ResultEntry& hit) { openHit(hit); },
                                       .onBackgroundTap =
                                           [this] {
                                               if (!m_field->inputHasFocus())
@@ -387,6 +388,15 @@ void SearchPanelOverlay::_submitAndClose(bool applyParsedFiltersFromQuery) {
     else if (category == SearchCategory::events)
         target = QStringLiteral("/events");
     m_scope.read(appRouterProvider).router().go(target);
+}
+
+void SearchPanelOverlay::openHit(ResultEntry hit) {
+    // A copy: closing changes the state the panel's hits come from.
+    m_notifier.closeOverlay();
+    _removeOverlay();
+    unfocusField();
+    if (AppRouterHolder* routers = m_scope.existing(appRouterProvider))
+        openSearchResult(routers->router(), hit, m_tenantId, this);
 }
 
 void SearchPanelOverlay::_removeOverlay() {

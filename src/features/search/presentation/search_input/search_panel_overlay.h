@@ -11,6 +11,7 @@
 #include "core/navigation/search_category.h"
 #include "features/search/filters/presentation/filter_search_panel.h"
 #include "features/search/helpers/search_family_key.h"
+#include "features/search/models/result_model.h"
 #include "features/search/states/search_input_state.h"
 
 class QFrame;
@@ -63,6 +64,8 @@ public:
     void _openFilterPanelFromInputBypass();
     void _submitAndClose(bool applyParsedFiltersFromQuery = true);
     void _removeOverlay();
+    // A hit of the quick results: the panel closes and the hit's page opens.
+    void openHit(ResultEntry hit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

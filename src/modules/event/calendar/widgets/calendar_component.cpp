@@ -184,8 +184,8 @@ QList<std::pair<QRectF, int>> CalendarComponent::weekNumbers() const {
                         m_month.days[i].weekNumber()});
         }
     } else if (m_view != CalendarViewKind::schedule && !m_timeGrid.days.isEmpty()) {
-        out.append({QRectF(0, top() - m_scroll, m_timeGrid.settings.timeRulerWidth,
-                           m_timeGrid.settings.headerHeight),
+        // In the day header row, which stays while the hours scroll.
+        out.append({QRectF(0, top(), m_timeGrid.settings.timeRulerWidth, m_timeGrid.settings.headerHeight),
                     m_timeGrid.days.first().weekNumber()});
     }
     return out;
@@ -282,7 +282,7 @@ std::optional<CalendarTapDetails> CalendarComponent::hitTest(QPointF at) const {
     if (at.y() < top())
         return std::nullopt;
     const QPointF position(at.x(), at.y() - top());
-    const QPointF p(position.x(), position.y() + m_scroll);
+    const QPointF p(position.x(), position.y() + scrollAt(position.y()));
     std::optional<HitResult> hit;
     switch (m_view) {
     case CalendarViewKind::day:
@@ -360,16 +360,9 @@ void CalendarComponent::paintTimeGrid(QPainter& painter) const {
         if (s.nonWorkingDays.contains(g.days[d].dayOfWeek()))
             painter.fillRect(QRectF(x, s.headerHeight, g.dayWidth, g.height - s.headerHeight),
                              kNonWorkingDay);
-        painter.setPen(kHeaderText);
-        painter.drawText(QRectF(x, 2, g.dayWidth, s.headerHeight / 2 - 2), Qt::AlignCenter,
-                         formatDay(g.days[d], s.weekdayFormat, m_settings.locale));
-        painter.drawText(QRectF(x, s.headerHeight / 2, g.dayWidth, s.headerHeight / 2 - 2), Qt::AlignCenter,
-                         formatDay(g.days[d], s.dayFormat, m_settings.locale));
         painter.setPen(kGridLine);
-        painter.drawLine(QPointF(x, 0), QPointF(x, g.height));
+        painter.drawLine(QPointF(x, s.headerHeight), QPointF(x, g.height));
     }
-    painter.setPen(kGridLine);
-    painter.drawLine(QPointF(0, s.headerHeight), QPointF(right, s.headerHeight));
     const int slot = std::max(1, s.slotMinutes);
     for (int minute = s.startHour * 60; minute <= s.endHour * 60; minute += slot) {
         const double y = g.yOfMinute(minute);
@@ -396,18 +389,39 @@ void CalendarComponent::paintTimeGrid(QPainter& painter) const {
         drawArea(painter, p);
     for (const PlacedEntry& p : g.timed)
         drawArea(painter, p);
-    // Both are in widget coordinates; the painter stands at the grid's top.
+    // In widget coordinates; the painter stands at the grid's top.
     painter.save();
     painter.translate(0, m_scroll - top());
-    for (const auto& [rect, week] : weekNumbers()) {
-        painter.setPen(kFadedText);
-        painter.drawText(rect, Qt::AlignCenter, QString::number(week));
-    }
     if (const QLineF now = currentTimeLine(); !now.isNull()) {
         painter.setPen(QPen(kNowLine, 2));
         painter.drawLine(now);
         painter.setBrush(kNowLine);
         painter.drawEllipse(now.p1(), 4, 4);
+    }
+    painter.restore();
+}
+
+void CalendarComponent::paintTimeGridHeader(QPainter& painter) const {
+    const TimeGridLayout& g = m_timeGrid;
+    const TimeSlotSettings& s = g.settings;
+    for (int d = 0; d < g.days.size(); ++d) {
+        const double x = g.xOfDay(d);
+        painter.setPen(kHeaderText);
+        painter.drawText(QRectF(x, 2, g.dayWidth, s.headerHeight / 2 - 2), Qt::AlignCenter,
+                         formatDay(g.days[d], s.weekdayFormat, m_settings.locale));
+        painter.drawText(QRectF(x, s.headerHeight / 2, g.dayWidth, s.headerHeight / 2 - 2), Qt::AlignCenter,
+                         formatDay(g.days[d], s.dayFormat, m_settings.locale));
+        painter.setPen(kGridLine);
+        painter.drawLine(QPointF(x, 0), QPointF(x, s.headerHeight));
+    }
+    painter.setPen(kGridLine);
+    painter.drawLine(QPointF(0, s.headerHeight), QPointF(g.xOfDay(int(g.days.size())), s.headerHeight));
+    // Widget coordinates; the painter stands at the grid's top.
+    painter.save();
+    painter.translate(0, -top());
+    for (const auto& [rect, week] : weekNumbers()) {
+        painter.setPen(kFadedText);
+        painter.drawText(rect, Qt::AlignCenter, QString::number(week));
     }
     painter.restore();
 }
@@ -554,11 +568,28 @@ void CalendarComponent::paintEvent(QPaintEvent*) {
         paintMonth(painter);
         return;
     }
-    painter.translate(0, -m_scroll);
-    if (m_view == CalendarViewKind::schedule)
+    if (m_view == CalendarViewKind::schedule) {
+        painter.translate(0, -m_scroll);
         paintSchedule(painter);
-    else
-        paintTimeGrid(painter);
+        return;
+    }
+    // The hours scroll under the day header row, which stays.
+    const double header = m_timeGrid.settings.headerHeight;
+    painter.save();
+    painter.setClipRect(QRectF(0, header, width(), height() - top() - header), Qt::IntersectClip);
+    painter.translate(0, -m_scroll);
+    paintTimeGrid(painter);
+    painter.restore();
+    painter.setClipRect(QRectF(0, 0, width(), header), Qt::IntersectClip);
+    painter.fillRect(QRectF(0, 0, width(), header), Qt::white);
+    paintTimeGridHeader(painter);
+}
+
+double CalendarComponent::scrollAt(double y) const {
+    const bool timeGrid = m_view != CalendarViewKind::month && m_view != CalendarViewKind::schedule;
+    if (timeGrid && y < m_timeGrid.settings.headerHeight)
+        return 0;
+    return m_view == CalendarViewKind::month ? 0 : m_scroll;
 }
 
 void CalendarComponent::resizeEvent(QResizeEvent* event) {

@@ -111,7 +111,13 @@ private:
     CalendarAppointmentDetails areaOf(const PlacedEntry& placed) const;
     void showToolTip(const QHelpEvent& help);
     void drawArea(QPainter& painter, const PlacedEntry& placed) const;
+    // The hours, which scroll, and the day header row above them, which
+    // stays.
     void paintTimeGrid(QPainter& painter) const;
+    void paintTimeGridHeader(QPainter& painter) const;
+    // How far the content at a height below the calendar's bar is
+    // scrolled: the time grid's header row not at all.
+    double scrollAt(double y) const;
     void paintMonth(QPainter& painter) const;
     void paintSchedule(QPainter& painter) const;
     void buildHeader();

@@ -54,6 +54,20 @@ QWidget* ResponsiveFormGrid::fieldOf(int item) const {
     return child ? child->parentWidget() : nullptr;
 }
 
+void ResponsiveFormGrid::setLabels(const QStringList& labels) {
+    bool changed = false;
+    for (int i = 0; i < m_items.size() && i < labels.size(); ++i) {
+        if (m_items[i].label == labels[i])
+            continue;
+        m_items[i].label = labels[i];
+        changed = true;
+    }
+    // The labels are laid out with the rows: a longer text may need a
+    // wider label column.
+    if (changed)
+        rebuild(m_columns);
+}
+
 void ResponsiveFormGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int columns = columnsForWidth(event->size().width());

@@ -47,6 +47,9 @@ public:
     const QList<QList<int>>& cells() const { return m_cells; }
     // The labelled field that holds an item's control.
     QWidget* fieldOf(int item) const;
+    QString labelOf(int item) const { return m_items.value(item).label; }
+    // New texts for the labels, in item order (another language).
+    void setLabels(const QStringList& labels);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

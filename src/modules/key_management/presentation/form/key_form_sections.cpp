@@ -104,33 +104,50 @@ void KeyDateBox::restyle() {
 
 // ---------------------------------------------------------------- section
 
-KeyFormSection::KeyFormSection(const QString& title, QWidget* parent) : QWidget(parent) {
+QString KeyFormText::in(const AppLocalizations& l10n) const {
+    return l10n.pick(de, en, fr, it);
+}
+
+KeyFormSection::KeyFormSection(KeyFormText title, QWidget* parent) : QWidget(parent) {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_header = new QHBoxLayout;
     m_header->setSpacing(12);
-    m_header->addWidget(KeyManagementFormFields::sectionHeader(this, title), 1);
+    auto* band = static_cast<QLabel*>(KeyManagementFormFields::sectionHeader(this, QString()));
+    translated([band, title](const AppLocalizations& l) { band->setText(title.in(l)); });
+    m_header->addWidget(band, 1);
     m_column->addLayout(m_header);
     m_column->addSpacing(10);
+}
+
+void KeyFormSection::translated(std::function<void(const AppLocalizations&)> apply) {
+    bindUi(this, [this, apply = std::move(apply)] { apply(BuildContextX::l10n(this)); });
+}
+
+KeyFieldValidator KeyFormSection::requiredText(KeyFormText label) {
+    return [this, label](const QString& text) {
+        return KeyFormValidators::requiredSafeText(language(), label.in(BuildContextX::l10n(this)))(text);
+    };
 }
 
 KeyMessageLanguage KeyFormSection::language() const {
     return KeyManagementFormFields::messageLanguage(this);
 }
 
-QPushButton* KeyFormSection::addHeaderButton(const QString& text, const QString& icon) {
-    auto* button = new QPushButton(text, this);
+QPushButton* KeyFormSection::addHeaderButton(KeyFormText text, const QString& icon) {
+    auto* button = new QPushButton(this);
     button->setFixedHeight(kHeaderButtonHeight);
     m_header->addWidget(button);
-    bindUi(button, [button, icon] {
+    bindUi(button, [button, icon, text] {
+        button->setText(text.in(BuildContextX::l10n(button)));
         applyButtonStyle(button, BuildContextX::filledButtonStyle(button, UIRegion::content));
         button->setIcon(materialIcon(icon, 18, toQColor(BuildContextX::colors(button).onPrimary)));
     });
     return button;
 }
 
-QLineEdit* KeyFormSection::lineField(QList<ResponsiveFieldItem>& items, const QString& label,
+QLineEdit* KeyFormSection::lineField(QList<KeyFormField>& items, KeyFormText label,
                                      const KeyFieldValidator& check) {
     auto* edit = new QLineEdit;
     KeyManagementFormFields::applyDecoration(edit, KeyManagementFormFields::decoration(this));
@@ -140,7 +157,7 @@ QLineEdit* KeyFormSection::lineField(QList<ResponsiveFieldItem>& items, const QS
     return edit;
 }
 
-GrowingTextEdit* KeyFormSection::multiLineField(QList<ResponsiveFieldItem>& items, const QString& label,
+GrowingTextEdit* KeyFormSection::multiLineField(QList<KeyFormField>& items, KeyFormText label,
                                                 const KeyFieldValidator& check) {
     auto* edit = new GrowingTextEdit;
     KeyManagementFormFields::applyDecoration(edit, KeyManagementFormFields::decoration(this));
@@ -148,6 +165,24 @@ GrowingTextEdit* KeyFormSection::multiLineField(QList<ResponsiveFieldItem>& item
     m_checks.append({edit, box.error, check, [edit] { return edit->toPlainText(); }});
     items.append({label, box.box, true});
     return edit;
+}
+
+void KeyFormSection::addGrid(const QList<KeyFormField>& fields, bool alignLastRowEnd) {
+    const AppLocalizations& now = BuildContextX::l10n(this);
+    QList<ResponsiveFieldItem> items;
+    QList<KeyFormText> labels;
+    for (const KeyFormField& f : fields) {
+        items.append({f.label.in(now), f.child, f.fullWidth});
+        labels.append(f.label);
+    }
+    auto* grid = new ResponsiveFormGrid(items, alignLastRowEnd, this);
+    m_column->addWidget(grid);
+    translated([grid, labels](const AppLocalizations& l) {
+        QStringList texts;
+        for (const KeyFormText& label : labels)
+            texts.append(label.in(l));
+        grid->setLabels(texts);
+    });
 }
 
 bool KeyFormSection::validate() {
@@ -167,25 +202,23 @@ QString KeyFormSection::errorOf(const QWidget* field) const {
 
 // ---------------------------------------------------------------- key
 
-KeySection::KeySection(QWidget* parent)
-    : KeyFormSection(BuildContextX::l10n(parent).pick(u"Schlüssel", u"Key", u"Clé", u"Chiave"), parent) {
-    const AppLocalizations& l = BuildContextX::l10n(this);
+KeySection::KeySection(QWidget* parent) : KeyFormSection({u"Schlüssel", u"Key", u"Clé", u"Chiave"}, parent) {
     m_receipt = addHeaderButton(
-        l.pick(u"Quittung herunterladen", u"Download receipt", u"Télécharger le reçu", u"Scarica ricevuta"),
+        {u"Quittung herunterladen", u"Download receipt", u"Télécharger le reçu", u"Scarica ricevuta"},
         QStringLiteral("receipt_long"));
     m_header->addStretch(0);
     connect(m_receipt, &QPushButton::clicked, this, &KeySection::receiptRequested);
-    QList<ResponsiveFieldItem> items;
-    m_serial =
-        lineField(items, l.pick(u"Laufnummer", u"Serial number", u"Numéro de série", u"Numero progressivo"),
-                  KeyFormValidators::serialNumber(language()));
+    QList<KeyFormField> items;
+    m_serial = lineField(items, {u"Laufnummer", u"Serial number", u"Numéro de série", u"Numero progressivo"},
+                         KeyFormValidators::serialNumber(language()));
     m_serial->setValidator(
         new CharacterFilterValidator([](QChar c) { return c >= u'0' && c <= u'9'; }, m_serial));
     m_serial->setInputMethodHints(Qt::ImhDigitsOnly);
     m_eloLogic =
-        lineField(items, QStringLiteral("elo-logic"), KeyFormValidators::optionalSafeText(language()));
-    m_elostar = lineField(items, QStringLiteral("elostar"), KeyFormValidators::optionalSafeText(language()));
-    m_column->addWidget(new ResponsiveFormGrid(items, false, this));
+        lineField(items, KeyFormText::same(u"elo-logic"), KeyFormValidators::optionalSafeText(language()));
+    m_elostar =
+        lineField(items, KeyFormText::same(u"elostar"), KeyFormValidators::optionalSafeText(language()));
+    addGrid(items, false);
 }
 
 void KeySection::setReceiptOffered(bool offered) {
@@ -200,87 +233,83 @@ bool PersonSection::isPhoneCharacter(QChar c) {
 }
 
 PersonSection::PersonSection(QWidget* parent)
-    : KeyFormSection(BuildContextX::l10n(parent).pick(u"Person", u"Person", u"Personne", u"Persona"),
-                     parent) {
-    const AppLocalizations& l = BuildContextX::l10n(this);
-    m_search = addHeaderButton(
-        l.pick(u"Person suchen", u"Search person", u"Rechercher une personne", u"Cerca persona"),
-        QStringLiteral("person_search"));
+    : KeyFormSection({u"Person", u"Person", u"Personne", u"Persona"}, parent) {
+    m_search =
+        addHeaderButton({u"Person suchen", u"Search person", u"Rechercher une personne", u"Cerca persona"},
+                        QStringLiteral("person_search"));
     connect(m_search, &QPushButton::clicked, this, &PersonSection::searchRequested);
     const KeyMessageLanguage lang = language();
-    QList<ResponsiveFieldItem> items;
-    m_salutation = lineField(items, l.pick(u"Anrede", u"Salutation", u"Civilité", u"Titolo"),
+    QList<KeyFormField> items;
+    m_salutation = lineField(items, {u"Anrede", u"Salutation", u"Civilité", u"Titolo"},
                              KeyFormValidators::optionalSafeText(lang));
-    const QString first = l.pick(u"Vorname", u"First name", u"Prénom", u"Nome");
-    m_firstName = lineField(items, first, KeyFormValidators::requiredSafeText(lang, first));
-    const QString last = l.pick(u"Name", u"Last name", u"Nom", u"Cognome");
-    m_lastName = lineField(items, last, KeyFormValidators::requiredSafeText(lang, last));
-    m_street = lineField(items, l.pick(u"Strasse", u"Street", u"Rue", u"Via"),
-                         KeyFormValidators::optionalSafeText(lang));
-    m_postalCodeCity =
-        lineField(items, l.pick(u"PLZ / Ort", u"Zip / City", u"NPA / Localité", u"CAP / Località"),
-                  KeyFormValidators::optionalSafeText(lang));
-    m_phone = lineField(items, l.pick(u"Telefon", u"Phone", u"Téléphone", u"Telefono"),
+    const KeyFormText first{u"Vorname", u"First name", u"Prénom", u"Nome"};
+    m_firstName = lineField(items, first, requiredText(first));
+    const KeyFormText last{u"Name", u"Last name", u"Nom", u"Cognome"};
+    m_lastName = lineField(items, last, requiredText(last));
+    m_street =
+        lineField(items, {u"Strasse", u"Street", u"Rue", u"Via"}, KeyFormValidators::optionalSafeText(lang));
+    m_postalCodeCity = lineField(items, {u"PLZ / Ort", u"Zip / City", u"NPA / Localité", u"CAP / Località"},
+                                 KeyFormValidators::optionalSafeText(lang));
+    m_phone = lineField(items, {u"Telefon", u"Phone", u"Téléphone", u"Telefono"},
                         KeyFormValidators::optionalPhone(lang));
-    m_mobile = lineField(items, l.pick(u"Mobil", u"Mobile", u"Mobile", u"Cellulare"),
+    m_mobile = lineField(items, {u"Mobil", u"Mobile", u"Mobile", u"Cellulare"},
                          KeyFormValidators::optionalPhone(lang));
     for (QLineEdit* phone : {m_phone, m_mobile}) {
         phone->setValidator(new CharacterFilterValidator(&PersonSection::isPhoneCharacter, phone));
         phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     }
-    m_email = lineField(items, l.pick(u"E-Mail", u"Email", u"E-mail", u"E-mail"),
-                        KeyFormValidators::optionalEmail(lang));
+    m_email =
+        lineField(items, {u"E-Mail", u"Email", u"E-mail", u"E-mail"}, KeyFormValidators::optionalEmail(lang));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_column->addWidget(new ResponsiveFormGrid(items, false, this));
+    addGrid(items, false);
 }
 
 // ---------------------------------------------------------------- distribution
 
 DistributionSection::DistributionSection(QWidget* parent)
-    : KeyFormSection(BuildContextX::l10n(parent).pick(u"Ausgabe", u"Distribution", u"Remise", u"Consegna"),
-                     parent) {
-    const AppLocalizations& l = BuildContextX::l10n(this);
+    : KeyFormSection({u"Ausgabe", u"Distribution", u"Remise", u"Consegna"}, parent) {
     m_returnKey = addHeaderButton(
-        l.pick(u"Schlüsselrückgabe", u"Return key", u"Restitution de la clé", u"Restituzione chiave"),
+        {u"Schlüsselrückgabe", u"Return key", u"Restitution de la clé", u"Restituzione chiave"},
         QStringLiteral("login"));
     connect(m_returnKey, &QPushButton::clicked, this, &DistributionSection::returnKeyRequested);
     const KeyMessageLanguage lang = language();
-    QList<ResponsiveFieldItem> items;
-    m_function = lineField(items, l.pick(u"Funktion", u"Function", u"Fonction", u"Funzione"),
+    QList<KeyFormField> items;
+    m_function = lineField(items, {u"Funktion", u"Function", u"Fonction", u"Funzione"},
                            KeyFormValidators::optionalSafeText(lang));
 
     m_typeOfUse = new QComboBox;
-    const KeyFieldDecoration hint = KeyManagementFormFields::decoration(
-        this, l.pick(u"Bitte wählen", u"Please select", u"Veuillez sélectionner", u"Seleziona"));
-    KeyManagementFormFields::applyDecoration(m_typeOfUse, hint);
-    m_typeOfUse->setPlaceholderText(hint.hint);
+    KeyManagementFormFields::applyDecoration(m_typeOfUse, KeyManagementFormFields::decoration(this));
     m_typeOfUse->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_typeOfUse->setMinimumContentsLength(8);
     m_typeOfUse->setObjectName(typeOfUseIdentity(0, std::nullopt));
+    translated([this](const AppLocalizations& l) {
+        m_typeOfUse->setPlaceholderText(
+            l.pick(u"Bitte wählen", u"Please select", u"Veuillez sélectionner", u"Seleziona"));
+    });
     connect(m_typeOfUse, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_typeOfUse->itemData(index);
         emit typeOfUseChanged(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
     });
     items.append(
-        {l.pick(u"Benutzungsart", u"Type of use", u"Type d'utilisation", u"Tipo di utilizzo"), m_typeOfUse});
+        {{u"Benutzungsart", u"Type of use", u"Type d'utilisation", u"Tipo di utilizzo"}, m_typeOfUse});
 
-    m_depot = lineField(items, l.pick(u"Depot", u"Deposit", u"Dépôt", u"Deposito"),
+    m_depot = lineField(items, {u"Depot", u"Deposit", u"Dépôt", u"Deposito"},
                         KeyFormValidators::optionalDecimal(lang));
     m_issue = new KeyDateBox;
     connect(m_issue, &QPushButton::clicked, this, &DistributionSection::issueDateRequested);
-    items.append({l.pick(u"Ausgabe", u"Issued", u"Remise", u"Consegna"), m_issue});
+    items.append({{u"Ausgabe", u"Issued", u"Remise", u"Consegna"}, m_issue});
     m_return = new KeyDateBox;
     m_return->setDimmed(true);
     connect(m_return, &QPushButton::clicked, this, &DistributionSection::returnDateRequested);
-    items.append({l.pick(u"Rückgabe", u"Returned", u"Restitution", u"Restituzione"), m_return});
-    m_column->addWidget(new ResponsiveFormGrid(items, true, this));
+    items.append({{u"Rückgabe", u"Returned", u"Restitution", u"Restituzione"}, m_return});
+    addGrid(items, true);
     m_column->addSpacing(10);
 
-    QList<ResponsiveFieldItem> notes;
-    m_remark = multiLineField(notes, l.pick(u"Bemerkung", u"Remark", u"Remarque", u"Nota"),
+    QList<KeyFormField> notes;
+    m_remark = multiLineField(notes, {u"Bemerkung", u"Remark", u"Remarque", u"Nota"},
                               KeyFormValidators::optionalMultiline(lang));
-    m_info = multiLineField(notes, QStringLiteral("Info"), KeyFormValidators::optionalMultiline(lang));
-    m_column->addWidget(new ResponsiveFormGrid(notes, false, this));
+    m_info = multiLineField(notes, KeyFormText::same(u"Info"), KeyFormValidators::optionalMultiline(lang));
+    addGrid(notes, false);
 }
 
 QString DistributionSection::typeOfUseIdentity(int optionCount, std::optional<qint64> selected) {

@@ -61,9 +61,32 @@ private:
     bool m_dimmed = false;
 };
 
+class AppLocalizations;
+
+// A text of the form in the four languages; the form shows each in the
+// language of the moment and again in a newly chosen one.
+struct KeyFormText {
+    const char16_t* de;
+    const char16_t* en;
+    const char16_t* fr;
+    const char16_t* it;
+
+    // The same text in every language (names of products and the like).
+    static KeyFormText same(const char16_t* text) { return {text, text, text, text}; }
+    QString in(const AppLocalizations& l10n) const;
+};
+
+// A labelled field of a section before its grid is made.
+struct KeyFormField {
+    KeyFormText label;
+    QWidget* child = nullptr;
+    bool fullWidth = false;
+};
+
 // One section of the distribution form: a title band with at most one
 // action button to its right, then its fields in responsive grids. The
-// fields' checks run only when the page validates.
+// fields' checks run only when the page validates. Every text follows a
+// change of the language.
 class KeyFormSection : public QWidget {
     Q_OBJECT
 
@@ -75,7 +98,7 @@ public:
     QString errorOf(const QWidget* field) const;
 
 protected:
-    KeyFormSection(const QString& title, QWidget* parent);
+    KeyFormSection(KeyFormText title, QWidget* parent);
 
     struct Check {
         QWidget* field = nullptr;
@@ -84,12 +107,17 @@ protected:
         std::function<QString()> text;
     };
 
-    QPushButton* addHeaderButton(const QString& text, const QString& icon);
+    QPushButton* addHeaderButton(KeyFormText text, const QString& icon);
     // A labelled text field with its check, for a grid.
-    QLineEdit* lineField(QList<ResponsiveFieldItem>& items, const QString& label,
-                         const KeyFieldValidator& check);
-    GrowingTextEdit* multiLineField(QList<ResponsiveFieldItem>& items, const QString& label,
+    QLineEdit* lineField(QList<KeyFormField>& items, KeyFormText label, const KeyFieldValidator& check);
+    GrowingTextEdit* multiLineField(QList<KeyFormField>& items, KeyFormText label,
                                     const KeyFieldValidator& check);
+    // The fields in a grid below what the section has so far.
+    void addGrid(const QList<KeyFormField>& fields, bool alignLastRowEnd);
+    // Runs apply with the language now and after every change of it.
+    void translated(std::function<void(const AppLocalizations&)> apply);
+    // A check whose message names the field in the language of the moment.
+    KeyFieldValidator requiredText(KeyFormText label);
     KeyMessageLanguage language() const;
 
     QVBoxLayout* m_column = nullptr;

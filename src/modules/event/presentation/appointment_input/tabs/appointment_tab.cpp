@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -28,6 +28,7 @@
 #include "modules/event/presentation/appointment_input/appointment_input_texts.h"
 #include "modules/event/state/event_lists.h"
 #include "shared/controls/calendar/widgets/date_picker_dialogs.h"
+#include "shared/controls/command_bar/widgets/command_bar_popup.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 
 namespace orv {
@@ -471,23 +472,46 @@ void AppointmentTab::openRoomMenu(const QList<RoomModel>& entries, std::function
     if (closed)
         m_menuClosed.push_back(std::move(closed));
     m_menuChoice.reset();
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(
-        QStringLiteral("QMenu::item { min-height: %1px; padding: 0 12px; }").arg(kMenuItemHeight - 2));
+    // The program's own panel, placed by its rectangle right under the
+    // field: a plain menu that does not fit the screen (a parish with a
+    // dozen rooms) breaks into columns and is moved to the screen's corner.
+    const ColorScheme& colors = BuildContextX::colors(this);
+    auto* popup = new CommandBarPopup(
+        {.cornerRadius = 4, .elevation = 8, .background = colors.surface, .border = colors.outlineVariant},
+        this);
+    popup->setObjectName(QStringLiteral("appointment-room-list"));
+    popup->setAnchor(m_roomField);
+    auto* list = new QListWidget(popup);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setUniformItemSizes(true);
+    list->setIconSize(QSize(12, 12));
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"
+                                       "QListWidget::item { padding: 0 12px; }"));
     const AppLocalizations& l = BuildContextX::l10n(this);
     for (const RoomModel& entry : entries) {
-        QAction* action = menu->addAction(dotIcon(entryColor(entry)), entryText(entry, l));
-        connect(action, &QAction::triggered, this, [this, entry] { m_menuChoice = entry; });
+        auto* item = new QListWidgetItem(dotIcon(entryColor(entry)), entryText(entry, l), list);
+        item->setSizeHint(QSize(0, kMenuItemHeight));
     }
-    menu->setFixedWidth(field.width());
-    menu->setMaximumHeight(available);
-    connect(menu, &QMenu::aboutToHide, this, [this] {
-        // The chosen action's trigger comes after the menu hid.
+    const auto choose = [this, popup, entries](QListWidgetItem* item) {
+        const int row = item ? item->listWidget()->row(item) : -1;
+        if (row >= 0 && row < entries.size())
+            m_menuChoice = entries.at(row);
+        popup->close();
+    };
+    connect(list, &QListWidget::itemClicked, this, choose);
+    connect(list, &QListWidget::itemActivated, this, choose);
+    popup->contentLayout()->addWidget(list);
+    connect(popup, &CommandBarPopup::closed, this, [this] {
+        // The choice is taken in after the panel went.
         QTimer::singleShot(0, this, &AppointmentTab::menuClosed);
     });
-    m_menu = menu;
-    menu->popup(window()->mapToGlobal(QPoint(field.left(), top)));
+    m_menu = popup;
+    m_roomList = list;
+    const int wanted = int(entries.size()) * kMenuItemHeight + 2;
+    popup->showAt(QRect(m_roomField->mapToGlobal(QPoint(0, m_roomField->height())),
+                        QSize(field.width(), std::min(wanted, available))));
+    list->setFocus();
 }
 
 void AppointmentTab::menuClosed() {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include <QMenu>
+#include <QListWidget>
 #include <QPointer>
 #include <QWidget>
 
@@ -72,7 +72,9 @@ public:
     // Made the first time a read-only appointment shows.
     QWidget* readOnlySummary() const { return m_summary; }
     QPushButton* retryButton() const { return m_retry; }
-    QMenu* roomMenu() const { return m_menu; }
+    // The room list while it is open: a panel under the room field.
+    QWidget* roomMenu() const { return m_menu; }
+    QListWidget* roomList() const { return m_roomList; }
     bool isMenuOpen() const { return m_menuOpen; }
 
     void openRoomMenu(const QList<RoomModel>& entries, std::function<void()> closed = {});
@@ -123,7 +125,8 @@ private:
     QScrollArea* m_summaryScroll = nullptr;
     QWidget* m_summary = nullptr;
 
-    QPointer<QMenu> m_menu;
+    QPointer<QWidget> m_menu;
+    QPointer<QListWidget> m_roomList;
     bool m_menuOpen = false;
     std::optional<RoomModel> m_menuChoice;
     std::vector<std::function<void()>> m_menuClosed;
