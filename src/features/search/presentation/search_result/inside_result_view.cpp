@@ -156,13 +156,20 @@ InsideResultView::InsideResultView(Params params, QWidget* parent)
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
+    // The handlers are called from copies: a handler may change the state
+    // that leads to setParams(), which replaces the stored closure while it
+    // still runs.
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (const ResultEntry hit = m_model->entry(index); hit && m_params.onTap)
-            m_params.onTap(hit);
+        if (const ResultEntry hit = m_model->entry(index); hit && m_params.onTap) {
+            const auto onTap = m_params.onTap;
+            onTap(hit);
+        }
     });
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (const ResultEntry hit = m_model->entry(index); hit && m_params.onDoubleTap)
-            m_params.onDoubleTap(hit);
+        if (const ResultEntry hit = m_model->entry(index); hit && m_params.onDoubleTap) {
+            const auto onDoubleTap = m_params.onDoubleTap;
+            onDoubleTap(hit);
+        }
     });
     bindUi(this, [this] {
         applyStyle();
