@@ -273,6 +273,37 @@ void switchLanguage(Road& r, AppLanguage language) {
     closeAccountMenu(r);
 }
 
+// The dialog on top of the window, or null.
+AppDialog* dialogOnTop(Road& r) {
+    for (AppDialog* d : r.app().window.findChildren<AppDialog*>())
+        if (d->isVisible() && !d->isClosing())
+            return d;
+    return nullptr;
+}
+
+// The calendar of the events tab once it shows the view.
+CalendarComponent* calendarShowing(Road& r, CalendarViewKind view) {
+    CalendarComponent* calendar = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            auto* main = r.onScreen<EventsMain>();
+            auto* area = main ? qobject_cast<EventCalendarWidget*>(main->content()) : nullptr;
+            calendar = area ? area->calendar() : nullptr;
+            return calendar && calendar->isVisible() && calendar->view() == view &&
+                   !calendar->appointmentAreas().isEmpty();
+        },
+        kWait);
+    return shown ? calendar : nullptr;
+}
+
+// Where the calendar draws an appointment, with the appointment.
+std::optional<CalendarAppointmentDetails> areaOf(CalendarComponent* calendar, const QString& name) {
+    for (const CalendarAppointmentDetails& area : calendar->appointmentAreas())
+        if (!area.appointments.isEmpty() && area.appointments.first().name == name)
+            return area;
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestMainRoad : public QObject {
@@ -453,6 +484,73 @@ private slots:
         QVERIFY(page);
         checkPersonPage(page, next);
     }
+    // The week, an appointment of today opened from it, a later end
+    // picked and saved: the calendar draws it to the new end.
+    void eventsWeekAppointmentNewEndSaved() {
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Events")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/events"));
+        EventsMainCommandBar* bar = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((bar = r.onScreen<EventsMainCommandBar>()) && bar->bar(), kWait);
+        // The bar's item calls a copy, as here: the choice rebuilds the actions.
+        std::function<void(int)> chooseView;
+        for (const SuperCommandbarAction& a : bar->bar()->controller()->actions())
+            if (a.key == CommandBarKey(EventContentCommandKey::calendarModeDropdown))
+                chooseView = a.onDropdownChanged;
+        QVERIFY(chooseView);
+        chooseView(int(CalendarViewType::week));
+        CalendarComponent* calendar = calendarShowing(r, CalendarViewKind::week);
+        QVERIFY(calendar);
+        // The sample's parish meeting, tonight 19:30 to 21:30.
+        const QString name = QStringLiteral("Pfarreiversammlung");
+        std::optional<CalendarAppointmentDetails> area;
+        QTRY_VERIFY_WITH_TIMEOUT((area = areaOf(calendar, name)).has_value(), kWait);
+        const AppointmentModel before = area->appointments.first();
+        r.screenshot(QStringLiteral("road_events_week.png"));
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, area->bounds.center().toPoint());
+
+        AppointmentInputContent* editor = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                AppDialog* dialog = dialogOnTop(r);
+                editor = dialog ? dialog->findChild<AppointmentInputContent*>() : nullptr;
+                return editor && editor->appointmentTab()->form()->isVisible();
+            }(),
+            kWait);
+        AppointmentTab* tab = editor->appointmentTab();
+        QTRY_COMPARE(tab->endTimeField()->time(), before.end.time());
+        const QTime later = before.end.time().addSecs(30 * 60);
+        QLineEdit* endEdit = tab->endTimeField()->field()->lineEdit();
+        QTest::mouseClick(endEdit, Qt::LeftButton, {}, QPoint(20, endEdit->height() / 2));
+        AppDialog* picker = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (AppDialog* d : r.app().window.findChildren<AppDialog*>())
+                    if (d->isVisible() && !d->isClosing() && d->findChild<QTimeEdit*>())
+                        picker = d;
+                return picker != nullptr;
+            }(),
+            kWait);
+        picker->findChild<QTimeEdit*>()->setTime(later);
+        for (QAbstractButton* b : picker->actions())
+            if (b->text() == QStringLiteral("OK"))
+                QTest::mouseClick(b, Qt::LeftButton);
+        QTRY_COMPARE(tab->endTimeField()->time(), later);
+        QTRY_VERIFY(editor->saveButton()->isEnabled());
+        QPointer<AppointmentInputContent> saving = editor;
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!saving || !saving->isVisible(), kWait);
+
+        // The calendar may be built anew meanwhile: looked up again.
+        QTRY_VERIFY_WITH_TIMEOUT((calendar = calendarShowing(r, CalendarViewKind::week)) &&
+                                     (area = areaOf(calendar, name)).has_value() &&
+                                     area->appointments.first().end.time() == later,
+                                 kWait);
+        QCOMPARE(area->appointments.first().start, before.start);
+        r.screenshot(QStringLiteral("road_events_saved.png"));
+    }
+
     // The account menu: another tenant and another language keep the page
     // the user is on (or the dashboard where the tenant has no such tab),
     // and the way out.
