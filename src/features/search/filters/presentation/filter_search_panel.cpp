@@ -477,14 +477,18 @@ void FilterSearchPanel::commitDraftToProvider() {
 
 void FilterSearchPanel::save() {
     commitDraftToProvider();
-    if (m_params.onSave)
-        m_params.onSave();
+    // Copies: the owner may answer with new params (setParams), replacing
+    // the closure while it runs.
+    const std::function<void()> onSave = m_params.onSave;
+    if (onSave)
+        onSave();
 }
 
 void FilterSearchPanel::applyAndSearch() {
     commitDraftToProvider();
-    if (m_params.onSearch)
-        m_params.onSearch();
+    const std::function<void()> onSearch = m_params.onSearch;
+    if (onSearch)
+        onSearch();
 }
 
 QWidget* FilterSearchPanel::addMenuTrigger() const {

@@ -52,6 +52,8 @@ public:
         int snapshotVersion = 0;
         // Marks the add menu and calendars as part of the overlay.
         QString tapGroup{};
+        // Called from copies: the owner's answer may replace these params
+        // (setParams) while they run.
         std::function<void()> onSave{};
         std::function<void()> onSearch{};
         const AppClock* clock = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
@@ -67,6 +68,18 @@ ResultRowListView::ResultRowListView(QWidget* parent) : QListView(parent) {
     setDragDropMode(QAbstractItemView::DragOnly);
     // Rows fill the width; their heights follow their texts.
     setResizeMode(QListView::Adjust);
+}
+
+void ResultRowListView::keyPressEvent(QKeyEvent* event) {
+    const QPersistentModelIndex before = currentIndex();
+    QListView::keyPressEvent(event);
+    const QModelIndex now = currentIndex();
+    const bool choose =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (now.isValid() && (now != before || choose)) {
+        event->accept();
+        emit rowChosenByKey(now);
+    }
 }
 
 void ResultRowListView::mousePressEvent(QMouseEvent* event) {
@@ -156,18 +169,29 @@ InsideResultView::InsideResultView(Params params, QWidget* parent)
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (const ResultEntry hit = m_model->entry(index); hit && m_params.onTap)
-            m_params.onTap(hit);
-    });
+    // A row reached by keyboard opens as a click would.
+    connect(m_list, &QListView::clicked, this, &InsideResultView::tap);
+    connect(m_list, &ResultRowListView::rowChosenByKey, this, &InsideResultView::tap);
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (const ResultEntry hit = m_model->entry(index); hit && m_params.onDoubleTap)
-            m_params.onDoubleTap(hit);
+        const ResultEntry hit = m_model->entry(index);
+        // A copy: the handler may change the state that replaces m_params
+        // (setParams) and with it the closure while it runs.
+        const std::function<void(const ResultEntry&)> onDoubleTap = m_params.onDoubleTap;
+        if (hit && onDoubleTap)
+            onDoubleTap(hit);
     });
     bindUi(this, [this] {
         applyStyle();
         rebuild();
     });
+}
+
+void InsideResultView::tap(const QModelIndex& index) {
+    const ResultEntry hit = m_model->entry(index);
+    // A copy, as above.
+    const std::function<void(const ResultEntry&)> onTap = m_params.onTap;
+    if (hit && onTap)
+        onTap(hit);
 }
 
 void InsideResultView::setParams(Params params) {
@@ -233,6 +257,14 @@ void InsideResultView::rebuild() {
     m_list->setDragEnabled(m_params.draggable);
     m_delegate->setSelectedKey(m_params.selectedItem ? m_params.selectedItem->key() : QString());
     m_model->setEntries(rows);
+    // The keyboard goes on from the selected row.
+    if (m_params.selectedItem) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i] && rows[i]->key() == m_params.selectedItem->key() &&
+                m_list->currentIndex().row() != i)
+                m_list->selectionModel()->setCurrentIndex(m_model->index(i), QItemSelectionModel::NoUpdate);
+        }
+    }
     m_list->viewport()->update();
 
     if (m_placeholderPage) {

@@ -57,7 +57,12 @@ public:
     // grab, a point of the row in its own coordinates.
     QPixmap dragImage(const QModelIndex& index, QPoint grab, QPoint* hotSpot) const;
 
+signals:
+    // A row reached with the arrow keys, or chosen with Enter or Space.
+    void rowChosenByKey(const QModelIndex& index);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
@@ -78,6 +83,8 @@ public:
         QList<ResultEntry> searchResults{};
         std::optional<QString> searchEmptyTitle{};
         bool draggable = false;
+        // Called from copies: a handler may change the state that leads to
+        // setParams(), which replaces these while they run.
         std::function<void(const ResultEntry&)> onTap{};
         std::function<void(const ResultEntry&)> onDoubleTap{};
         ResultEntry selectedItem{};
@@ -102,6 +109,7 @@ public:
 private:
     void rebuild();
     void applyStyle();
+    void tap(const QModelIndex& index);
     std::optional<ResultEntry> hitAt(QPointF globalPos) const;
 
     Params m_params;

@@ -332,8 +332,11 @@ void GridSectionHeader::setSearchOpen(bool open) {
 
 void GridSectionHeader::searchEdited() {
     m_clearSearch->setVisible(!m_search->text().isEmpty());
-    if (m_params.onSearchChanged)
-        m_params.onSearchChanged(m_search->text().toLower().trimmed());
+    // A copy: the owner's answer to the search may give this header new
+    // params (setParams), replacing the closure while it runs.
+    const std::function<void(const QString&)> onSearchChanged = m_params.onSearchChanged;
+    if (onSearchChanged)
+        onSearchChanged(m_search->text().toLower().trimmed());
 }
 
 void GridSectionHeader::restyle() {

@@ -85,7 +85,8 @@ public:
     struct Params {
         QString title;
         QString searchHint;
-        // The search text lower-cased and trimmed.
+        // The search text lower-cased and trimmed. Called from a copy: the
+        // owner's answer may replace these params while it runs.
         std::function<void(const QString&)> onSearchChanged{};
         QList<GridFilterOption> filters{};
         QList<GridDateRangeFilterOption> dateFilters{};

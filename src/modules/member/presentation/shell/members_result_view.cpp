@@ -61,6 +61,7 @@ MembersResultView::~MembersResultView() = default;
 
 void MembersResultView::followTenant() {
     m_selected.reset();
+    m_seen.reset();
     if (const std::optional<int> tenantId = m_tenant.state())
         m_selected =
             std::make_unique<MembersSelectedResultList>(m_scope, *tenantId, this, [this] { showState(); });
@@ -125,7 +126,12 @@ void MembersResultView::showState() {
             [this, list = QPointer<MembersResultViewNotifier>(list)](const ResultEntry& entry) {
                 if (list)
                     list->setSelectedItem(entry);
-                if (!m_followsLocation)
+                // On the desktop also when the row was selected already:
+                // the page on screen may be another person's, opened from
+                // the search.
+                if (m_followsLocation)
+                    followLater();
+                else
                     openPerson(entry);
             },
         .selectedItem = state.value().selectedItem};
@@ -136,14 +142,28 @@ void MembersResultView::showState() {
         m_view->setParams(std::move(params));
     }
     show(Showing::list);
-    if (m_followsLocation && !m_followQueued) {
-        m_followQueued = true;
-        // After the frame: the list is on screen before the page changes.
-        QTimer::singleShot(0, this, [this] {
-            m_followQueued = false;
-            followSelection();
-        });
-    }
+    if (!m_followsLocation)
+        return;
+    // The location follows changes of the node or the selected person only.
+    // Not the first state seen, nor a new search or a reload: a person's
+    // page opened from elsewhere (the search) stays on screen.
+    const SeenSelection seen{list->key().tenantId, state.value().activeNodeId,
+                             state.value().selectedItem ? state.value().selectedItem->key() : QString()};
+    const bool changed = m_seen && *m_seen != seen;
+    m_seen = seen;
+    if (changed)
+        followLater();
+}
+
+void MembersResultView::followLater() {
+    if (m_followQueued)
+        return;
+    m_followQueued = true;
+    // After the frame: the list is on screen before the page changes.
+    QTimer::singleShot(0, this, [this] {
+        m_followQueued = false;
+        followSelection();
+    });
 }
 
 void MembersResultView::openPerson(const ResultEntry& entry) {

@@ -25,9 +25,10 @@ class SearchInputNotifier;
 // search in search mode (then rows cannot be dragged).
 //
 // On the desktop the location follows the list's selection after each
-// change, while it is a members location: the selected person's page, or
-// "/members" without a selection. On a narrow layout the list is the page
-// of "/members" and a tap pushes the person's page over it.
+// change of node or selected person and after each tap, while it is a
+// members location: the selected person's page, or "/members" without a
+// selection. A person's page opened otherwise (from the search) stays. On a narrow layout the list is the
+// page of "/members" and a tap pushes the person's page over it.
 class MembersResultView : public QWidget {
     Q_OBJECT
 
@@ -46,8 +47,17 @@ private:
     void followSearch();
     void showState();
     void openPerson(const ResultEntry& entry);
+    void followLater();
     void followSelection();
     void show(Showing showing);
+
+    // What the location follows on the desktop.
+    struct SeenSelection {
+        int tenantId = 0;
+        int nodeId = 0;
+        QString personKey;
+        friend bool operator==(const SeenSelection&, const SeenSelection&) = default;
+    };
 
     AppScope& m_scope;
     Notifier<std::optional<int>>& m_tenant;
@@ -55,6 +65,7 @@ private:
     QPointer<SearchInputNotifier> m_search;
     bool m_followsLocation;
     bool m_followQueued = false;
+    std::optional<SeenSelection> m_seen;
 
     QStackedLayout* m_stack;
     QWidget* m_progress;

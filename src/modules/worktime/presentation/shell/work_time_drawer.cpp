@@ -2,12 +2,36 @@
 
 #include <QVBoxLayout>
 
+#include "app/router/app_router_provider.h"
 #include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/providers/ui/worktime_tree_ui.h"
 
 namespace orv {
+
+namespace {
+
+// Whether a section page of the module is on screen: the drawer moves
+// between those only. Its tree reports its selection again after every
+// change of language or tenant, while the user may be in another tab or on
+// a page over the module, which must stay where it is.
+bool showsSection(AppScope& scope) {
+    AppRouterHolder* holder = scope.existing(appRouterProvider);
+    if (!holder || !holder->router().current())
+        return false;
+    const RouteMatch& current = *holder->router().current();
+    if (current.route.name == QStringLiteral("worktime"))
+        return true;
+    for (WorktimeTreeNodeType type : {WorktimeTreeNodeType::input, WorktimeTreeNodeType::work,
+                                      WorktimeTreeNodeType::holiday, WorktimeTreeNodeType::absence}) {
+        if (current.route.name == worktimeSectionRoute(type))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 QString worktimeSectionRoute(WorktimeTreeNodeType type) {
     switch (type) {
@@ -64,7 +88,8 @@ void WorkTimeDrawer::bindTenant() {
     config.controller = state->state().controller;
     config.onNodeSelected = [this, state](const View::Node& node) {
         state->setSelectedNode(node.type());
-        m_scope.read(routeLinksProvider).go(worktimeSectionRoute(node.type()));
+        if (showsSection(m_scope))
+            m_scope.read(routeLinksProvider).go(worktimeSectionRoute(node.type()));
     };
     m_tree = new View(std::move(config));
     m_tree->setFrameShape(QFrame::NoFrame);

@@ -20,8 +20,9 @@ class WorktimeTreeUi;
 QString worktimeSectionRoute(WorktimeTreeNodeType type);
 
 // The module's drawer: the four sections as a flat tree. Choosing one
-// records it for the main bar and opens its page; the selection made when
-// the tree is built (the capture section) is reported once it is shown.
+// records it for the main bar and opens its page while a section page is
+// on screen; the selection made when the tree is built (the capture
+// section) is reported once it is shown.
 class WorkTimeDrawer : public QWidget {
     Q_OBJECT
 

@@ -135,6 +135,8 @@ QComboBox* WorktimeProjectSelector::makeBox(const QList<Item>& items, std::optio
 
 void WorktimeProjectSelector::connectHandler(QComboBox* box, const Handler& handler) {
     box->disconnect(this);
+    // The handler travels as a copy in the connection: a pick may lead to
+    // setParams(), which replaces m_params while the handler runs.
     connect(box, &QComboBox::activated, this, [box, handler](int index) {
         if (handler)
             handler(box->itemData(index).toInt());

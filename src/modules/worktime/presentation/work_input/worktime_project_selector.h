@@ -35,6 +35,8 @@ public:
         std::optional<int> structureId{};
         std::optional<int> segmentId{};
         std::optional<int> articleId{};
+        // Each runs from a copy held by its box's connection: a pick may
+        // lead to setParams() while it runs.
         Handler onProject{};
         Handler onStructure{};
         Handler onSegment{};
