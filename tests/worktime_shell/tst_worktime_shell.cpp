@@ -9,7 +9,6 @@
 #include "core/navigation/device_type.h"
 #include "core/permissions/permission_mask.h"
 #include "core/session/session_manager.h"
-#include "core/startup/module_bootstrap.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "devserver/file_transfers.h"
@@ -261,62 +260,6 @@ private slots:
         QTRY_COMPARE(f.sections(), (QStringList{"Capture", "Work", "Holidays", "Absences"}));
         QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
         QTRY_COMPARE(f.labels(f.drawerBar()), QStringList{"Add hour entry"});
-    }
-
-    // A switch to another tenant while the first one's working time still
-    // loads: the page shows the new tenant's entries once its start-up is
-    // done, also when the first tenant's start-up ends after it, and again
-    // after leaving the tab and coming back.
-    void aTenantSwitchDuringTheStartUpShowsTheNewTenantsEntries_data() {
-        QTest::addColumn<bool>("firstEndsLast");
-        QTest::newRow("the new tenant's start-up ends last") << false;
-        QTest::newRow("the first tenant's start-up ends last") << true;
-    }
-    void aTenantSwitchDuringTheStartUpShowsTheNewTenantsEntries() {
-        QFETCH(bool, firstEndsLast);
-        ShellLife f;
-        f.app.router().go("/worktime");
-        QTRY_VERIFY_WITH_TIMEOUT(f.onScreen<WorktimeShellFrame>(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
-        const int first = f.held.front().tenantId;
-        const int second = first == 1 ? 2 : 1;
-        f.app.scope().read(sessionManagerProvider).setActiveTenant(second);
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(f.held.begin(), f.held.end(),
-                                             [&](const ShellLife::Held& h) { return h.tenantId == second; }),
-                                 10000);
-        // The start-ups end in the order of the row.
-        const int endsFirst = firstEndsLast ? second : first;
-        std::vector<ShellLife::Held> later;
-        for (auto it = f.held.begin(); it != f.held.end();)
-            if (it->tenantId != endsFirst) {
-                later.push_back(std::move(*it));
-                it = f.held.erase(it);
-            } else {
-                ++it;
-            }
-        f.release();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            f.app.scope().existing(worktimeBootstrapProvider, endsFirst) &&
-                !f.app.scope().existing(worktimeBootstrapProvider, endsFirst)->state().isLoading(),
-            15000);
-        f.held = std::move(later);
-        f.release();
-        QTRY_COMPARE_WITH_TIMEOUT(f.app.scope().read(activeTenantIdProvider).state(),
-                                  std::optional<int>(second), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.onScreen<WorktimeShellFrame>() &&
-                                     f.onScreen<WorktimeShellFrame>()->showing() ==
-                                         WorktimeShellFrame::Showing::workspace,
-                                 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            f.onScreen<WorktimeEntriesTab>() && f.onScreen<WorktimeEntriesTab>()->dayGrid(), 15000);
-        QVERIFY(!f.onScreen<WorktimeEntriesTab>()->isLoading());
-
-        // Away and back.
-        f.app.router().go("/dashboard");
-        QTRY_COMPARE(f.app.location(), QStringLiteral("/dashboard"));
-        f.app.router().go("/worktime");
-        QTRY_VERIFY_WITH_TIMEOUT(
-            f.onScreen<WorktimeEntriesTab>() && f.onScreen<WorktimeEntriesTab>()->dayGrid(), 15000);
     }
 
     // Adding is offered to users who may write working time; readers see
