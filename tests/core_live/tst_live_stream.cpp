@@ -1,11 +1,14 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimeZone>
 #include <QtTest>
 
 #include "core/grpc/grpc_gateway_service.h"
+#include "core/live/failed_load_retry.h"
 #include "core/live/gateway_live_stream.h"
 #include "core/live/global_event_dispatcher.h"
+#include "core/scope/async_notifier.h"
 #include "support/log_recorder.h"
 #include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
@@ -58,13 +61,20 @@ const QString kSilentStart =
     QStringLiteral("[GrpcGatewayService] Keine Antwort auf den LiveStream-Start nach ");
 
 struct Fixture {
-    explicit Fixture(LiveStreamTimings timings = fast(), std::optional<int> port = std::nullopt) {
+    // dataPause: the data connection's first pause after a failed attempt
+    // to connect (gRPC's own when zero).
+    explicit Fixture(LiveStreamTimings timings = fast(), std::optional<int> port = std::nullopt,
+                     std::chrono::milliseconds dataPause = 0ms) {
         endpoint = GatewayEndpoint{"127.0.0.1", port.value_or(server.port()), true, true, "dev"};
-        data = std::make_unique<GrpcDataClient>(tokens, endpoint);
+        GatewayEndpoint dataEndpoint = endpoint;
+        dataEndpoint.firstReconnectPause = dataPause;
+        data = std::make_unique<GrpcDataClient>(tokens, dataEndpoint);
         live = std::make_unique<GrpcLiveClient>(tokens, endpoint);
         gateway = std::make_unique<GrpcGatewayService>(*data);
         stream = std::make_unique<GatewayLiveStream>(*live);
         stream->attachTo(*gateway);
+        // As the program wires them.
+        stream->setCompanionChannels({data->channel()});
         stream->setTimings(timings);
         stream->setMessageHandler(
             [this](communicator::ProtoAction a, const ProtoCommand& c) { dispatcher.handleMessage(a, c); });
@@ -89,6 +99,18 @@ struct Fixture {
         bool answered = false;
         gateway->command(c, 1, &context, [&](GatewayOutcome<ProtoCommand>) { answered = true; });
         QVERIFY(TestGateway::waitFor([&] { return answered; }));
+    }
+
+    // A data query's outcome.
+    GatewayOutcome<communicator::ProtoQuery> query() {
+        communicator::ProtoQuery q;
+        q.set_action(communicator::WT_QUERY_OVTIME_CFG);
+        std::optional<GatewayOutcome<communicator::ProtoQuery>> out;
+        gateway->query(q, 1, &context,
+                       [&](GatewayOutcome<communicator::ProtoQuery> o) { out = std::move(o); });
+        if (!TestGateway::waitFor([&] { return out.has_value(); }))
+            qFatal("no answer to the query");
+        return std::move(*out);
     }
 
     int logged(LogLevel level, const QString& message) const { return log.count(level, message); }
@@ -137,6 +159,10 @@ std::vector<int> liveCallIds(const TestGateway& server) {
         ids.push_back(r.callId);
     return ids;
 }
+
+// A load of the signed-in life, made by each test.
+const Provider<AsyncNotifier<int>> kLoad{QStringLiteral("testLoad"),
+                                         [](AppScope&) { return std::unique_ptr<AsyncNotifier<int>>(); }};
 
 quint16 freePort() {
     QTcpServer probe;
@@ -282,6 +308,124 @@ private slots:
         QCOMPARE(back.liveCallsOpened(), 1);
         QVERIFY(!f.stream->isReconnecting());
         QCOMPARE(f.logged(LogLevel::info, QStringLiteral("[GrpcGatewayService] Reconnect erfolgreich.")), 1);
+    }
+
+    // After an outage the data connection has grown a long pause between
+    // its attempts to connect; when the live call is back it tries at once
+    // too, and the status says connected only once data calls go through.
+    void dataCallsGoThroughOnceTheStatusSaysConnected() {
+        const int port = freePort();
+        LiveStreamTimings t = patient();
+        t.startTimeout = 2s;
+        auto server = std::make_unique<TestGateway>(port);
+        server->setAnswerHeartbeats(true);
+        Fixture f(t, port, 60s);
+        QVERIFY(f.connect()->isOk());
+        QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }));
+        QVERIFY(f.query().isOk());
+
+        server.reset(); // the outage
+        QVERIFY(TestGateway::waitFor([&] { return f.statuses.last() == S::offline; }));
+        QVERIFY(f.query().isFailure());
+        QVERIFY(TestGateway::waitFor([&] { return f.data->channel()->isFailing(); }));
+
+        server = std::make_unique<TestGateway>(port);
+        server->setAnswerHeartbeats(true);
+        int returned = 0;
+        QObject::connect(f.stream.get(), &GatewayLiveStream::connectionReturned, &f.context,
+                         [&] { ++returned; });
+        // Whether data calls would fail at once when it says connected.
+        std::optional<bool> failingWhenConnected;
+        QObject::connect(f.stream.get(), &GatewayLiveStream::statusChanged, &f.context, [&](S s) {
+            if (s == S::connected && !failingWhenConnected)
+                failingWhenConnected = f.data->channel()->isFailing();
+        });
+        QVERIFY(TestGateway::waitFor([&] { return failingWhenConnected.has_value(); }, 15000));
+        QVERIFY(!*failingWhenConnected);
+        QVERIFY(f.query().isOk());
+        QCOMPARE(returned, 1);
+    }
+
+    // A load that failed while the server was out of reach runs again when
+    // the connection returns; without a transport failure since the last
+    // run nothing runs again.
+    void aLoadThatFailedDuringTheOutageRunsAgainWhenTheConnectionReturns() {
+        const int port = freePort();
+        LiveStreamTimings t = patient();
+        t.startTimeout = 2s;
+        auto server = std::make_unique<TestGateway>(port);
+        server->setAnswerHeartbeats(true);
+        Fixture f(t, port);
+        AppScope scope;
+        FailedLoadRetry retry(scope, *f.gateway);
+        QObject::connect(f.stream.get(), &GatewayLiveStream::connectionReturned, &f.context,
+                         [&] { retry.retry(); });
+        scope.overrideWith(kLoad, [&f](AppScope&) {
+            return std::make_unique<AsyncNotifier<int>>([&f](QObject* context, Callback<Result<int>> done) {
+                communicator::ProtoQuery q;
+                q.set_action(communicator::WT_QUERY_OVTIME_CFG);
+                f.gateway->query(q, 1, context, [done](GatewayOutcome<communicator::ProtoQuery> o) {
+                    done(o.isOk() ? Result<int>::ok(1) : Result<int>::fail(o.errorMessage()));
+                });
+            });
+        });
+        QVERIFY(f.connect()->isOk());
+        QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }));
+
+        server.reset();
+        AsyncNotifier<int>& load = scope.read(kLoad);
+        QVERIFY(TestGateway::waitFor([&] { return load.state().hasError(); }));
+        QCOMPARE(load.runs(), 1);
+
+        server = std::make_unique<TestGateway>(port);
+        server->setAnswerHeartbeats(true);
+        QVERIFY(TestGateway::waitFor([&] { return load.state().hasValue(); }, 15000));
+        QCOMPARE(load.runs(), 2);
+
+        // A failure the server answered is no reason to run again.
+        server->reply(communicator::WT_QUERY_OVTIME_CFG,
+                      Reply::errorEnvelope(communicator::DATA_NOT_FOUND, "nothing"));
+        load.refresh();
+        QVERIFY(TestGateway::waitFor([&] { return load.state().hasError(); }));
+        retry.retry();
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(load.runs(), 3);
+    }
+
+    // Heartbeats go out once the call is up: a reconnect that waits for the
+    // server to come back does not hand it a pile of old ones.
+    void aCallThatWaitsForTheServerSendsNoPileOfHeartbeats() {
+        const int port = freePort();
+        LiveStreamTimings t = patient();
+        t.startTimeout = 3s;
+        t.reconnectAttempts = 1;
+        Fixture f(t, port);
+        QVERIFY(!f.connect()->isOk());
+        // A reconnect attempt waits for the server.
+        QVERIFY(
+            TestGateway::waitFor([&] { return f.stream->isReconnecting() && f.stream->isLiveStarting(); }));
+        QTest::qWait(int(t.heartbeatInterval.count()) * 6);
+        TestGateway back(port);
+        back.setAnswerHeartbeats(true);
+        QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }, 10000));
+        QVERIFY(back.waitForLiveWrites(4));
+
+        const RecordedRequest open = back.requestsTo("/communicator.CommunicatorLive/LiveData").at(0);
+        const qint64 openedAt =
+            std::chrono::duration_cast<std::chrono::milliseconds>(open.receivedAt.time_since_epoch()).count();
+        int old = 0;
+        for (const LiveWrite& w : back.liveWrites()) {
+            if (w.callId != open.callId)
+                continue;
+            QDateTime stamp = QDateTime::fromString(
+                QString::fromStdString(w.command.meta().fields().at("timestamp")).left(23),
+                QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+            stamp.setTimeZone(QTimeZone::utc());
+            // Written more than an interval before the call reached the server.
+            old += stamp.toMSecsSinceEpoch() < openedAt - t.heartbeatInterval.count();
+        }
+        QVERIFY2(old <= 1, qPrintable(QString::number(old)));
     }
 
     void aServerEndingTheCallGetsAReconnect() {

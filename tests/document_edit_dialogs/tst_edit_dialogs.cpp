@@ -264,6 +264,25 @@ private slots:
         QVERIFY(w.dialogs().isEmpty());
     }
 
+    // The type dialog has its own way out besides a click beside it.
+    void typeDialogCancelledEndsTheSequence() {
+        DialogWindow w;
+        Answers<std::optional<EmptyOfficeDocumentDialogResult>> answers;
+        EmptyOfficeDocumentDialog::show(w.page, answers.callback());
+        AppDialog* dialog = w.dialog();
+        QVERIFY(dialog);
+        QAbstractButton* cancel = buttonOf(dialog, "Abbrechen");
+        QVERIFY(cancel && cancel->isVisible() && cancel->isEnabled());
+        w.keep(QStringLiteral("blank-type"));
+        cancel->click();
+        cancel->click(); // a second quick press counts for nothing
+        QTRY_COMPARE(answers.given.size(), 1);
+        QVERIFY(!answers.given[0]);
+        QTest::qWait(0);
+        QCOMPARE(answers.given.size(), 1);
+        QVERIFY(w.dialogs().isEmpty());
+    }
+
     void nameDialogAnswers_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("typed");

@@ -447,6 +447,36 @@ private slots:
                  QStringLiteral("Das Dokument konnte nicht geladen werden."));
     }
 
+    // The page stays while the switch to another tenant routes away from
+    // it: its document id names another document (or none) there, so the
+    // page asks nothing in that tenant, and shows its own again on return.
+    void pageAsksNothingInAnotherTenant() {
+        PreviewFixture f;
+        f.servePreview(QStringLiteral("/files/doc"));
+        constexpr int kOther = kTenant + 6;
+        Tenant tenant(kTenant);
+        DocumentsMain page(f.scope, tenant,
+                           {.documentId = kDocument, .contentType = QStringLiteral("application/pdf")});
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(page.content());
+        QCOMPARE(f.requestsOf(communicator::DOC_QUERY_PREVIEW_TICKET).size(), size_t(1));
+
+        tenant.set(kOther);
+        QVERIFY(page.isLoading());
+        QVERIFY(!page.content());
+        // Past the preview's short wait, and once more for its answer.
+        QTest::qWait(50);
+        QVERIFY(TestGateway::settle([&] { return f.gateway.openCalls(); }));
+        QVERIFY(!f.scope.contains(documentPreviewUrlProvider, DocumentKey{kDocument, kOther}));
+        for (const RecordedRequest& r : f.gateway.requests())
+            QCOMPARE(r.header("tenant-id"), std::optional<std::string>(std::to_string(kTenant)));
+
+        tenant.set(kTenant);
+        QTRY_VERIFY(page.content());
+        QCOMPARE(page.content()->source().tenantId, kTenant);
+    }
+
     void pageUsesThePassedRecordOutsideTheList_data() {
         QTest::addColumn<bool>("passed");
         QTest::newRow("record passed") << true;

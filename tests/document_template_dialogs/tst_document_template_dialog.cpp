@@ -134,7 +134,7 @@ private slots:
         QTest::addColumn<AppLanguage>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("importTooltip");
-        QTest::newRow("de") << AppLanguage::de << "Pfarrei Nord Vorlagen"
+        QTest::newRow("de") << AppLanguage::de << "Pfarrei Nord – Vorlagen"
                             << "Vorlage importieren";
         QTest::newRow("fr") << AppLanguage::fr << "Modèles de Pfarrei Nord"
                             << "Importer un modèle";

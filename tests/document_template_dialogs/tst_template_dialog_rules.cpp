@@ -34,11 +34,11 @@ private slots:
         QTest::addColumn<QString>("deleteMessage");
         QTest::addColumn<QString>("untitledDeleteMessage");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("de") << AppLanguage::de << "Pfarrei Nord Vorlagen"
+        QTest::newRow("de") << AppLanguage::de << "Pfarrei Nord – Vorlagen"
                             << "Soll \"Brief\" gelöscht werden?"
                             << "Soll \"Unbenannte Vorlage\" gelöscht werden?"
                             << "Verlinkte Vorlage\nOriginal: Archiv";
-        QTest::newRow("en") << AppLanguage::en << "Pfarrei Nord templates"
+        QTest::newRow("en") << AppLanguage::en << "Pfarrei Nord – Templates"
                             << "Delete \"Brief\"?"
                             << "Delete \"Untitled template\"?"
                             << "Linked template\nOriginal: Archiv";
@@ -60,6 +60,29 @@ private slots:
         QTEST(DocumentTemplateTexts::deleteMessage(templateNamed(u""_qs, {}, {}), l10n),
               "untitledDeleteMessage");
         QTEST(DocumentTemplateTexts::linkedTooltip(u"Archiv"_qs, l10n), "tooltip");
+    }
+
+    // The folder's name and the word for templates stay apart, and the
+    // templates folder itself is not named twice.
+    void titleSetsTheFolderApart_data() {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("de") << AppLanguage::de << "Verwaltung"
+                            << "Verwaltung – Vorlagen";
+        QTest::newRow("de, the templates folder") << AppLanguage::de << "Vorlagen"
+                                                  << "Vorlagen";
+        QTest::newRow("en, the templates folder") << AppLanguage::en << "templates"
+                                                  << "Templates";
+        QTest::newRow("fr, the templates folder") << AppLanguage::fr << "Modèles"
+                                                  << "Modèles";
+        QTest::newRow("it") << AppLanguage::it << "Verwaltung"
+                            << "Modelli di Verwaltung";
+    }
+    void titleSetsTheFolderApart() {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, folder);
+        QTEST(DocumentTemplateTexts::dialogTitle(folder, AppLocalizations::of(language)), "title");
     }
 
     // A link shows what it is before the extension; a source only its

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "core.pb.h"
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
@@ -9,6 +10,7 @@
 #include "modules/member/data/members_repository.h"
 #include "support/fixed_token_source.h"
 #include "support/test_gateway.h"
+#include "wire/any_codec.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -40,6 +42,47 @@ template <class T, class Call> T await(Call call) {
     if (!TestGateway::waitFor([&] { return out.has_value(); }))
         qFatal("no answer");
     return std::move(*out);
+}
+
+// The persons a search with one field filter finds, all of them.
+QList<int> personsFound(Fixture& f, int tenant, const std::string& fieldSys, const std::string& value) {
+    communicator::ProtoQuery query;
+    query.set_action(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS);
+    query.set_page_number(1);
+    *query.mutable_data() = wire::pack(core::ProtoSearchText());
+    if (!fieldSys.empty()) {
+        communicator::ProtoFilter* filter = query.add_filters();
+        filter->set_field_sys(fieldSys);
+        filter->set_value(value);
+    }
+    QList<int> found;
+    bool done = false;
+    const auto stream = f.gateway.queryStream(
+        query, tenant, &f.context,
+        [&](communicator::ProtoQuery item) {
+            member::ProtoMemberSummary person;
+            if (item.data().UnpackTo(&person))
+                found << person.bw_id();
+        },
+        [&](GatewayOutcome<Unit>) { done = true; });
+    if (!TestGateway::waitFor([&] { return done; }))
+        qFatal("no search answer");
+    return found;
+}
+
+// The stored value of a field for a person: the person's own, else the
+// household's.
+QString fieldOf(const FamilyModel& family, int person, int fieldId) {
+    QString householdValue;
+    for (const DataModel& d : family.datas) {
+        if (d.fieldId != fieldId)
+            continue;
+        if (!d.isHh && d.keyId == person)
+            return d.value;
+        if (d.isHh)
+            householdValue = d.value;
+    }
+    return householdValue;
 }
 
 } // namespace
@@ -103,6 +146,62 @@ private slots:
         auto unknown = await<RepoResult<FamilyModel>>(
             [&](auto done) { f.repository.queryFamily(1, 999'999, &f.context, done); });
         QCOMPARE(int(unknown.error()->code()), int(communicator::DATA_NOT_FOUND));
+    }
+
+    // The quarters are household groups: they list the persons of their
+    // households, and the household root with them.
+    void householdGroupsListTheirHouseholdsPersons() {
+        Fixture f;
+        auto headers = await<RepoResult<QList<GroupHeaderModel>>>(
+            [&](auto done) { f.repository.queryStreamGroupHeaders(1, &f.context, done); });
+        int householdGroups = 0;
+        for (const GroupHeaderModel& g : *headers.data()) {
+            if (!g.isHousehold)
+                continue;
+            ++householdGroups;
+            auto members = await<RepoResult<QList<PersonSummaryModel>>>(
+                [&](auto done) { f.repository.queryStreamMembersByGroup(1, g.id, &f.context, done); });
+            QVERIFY2(members.isSuccess() && members.data()->size() > 20, qPrintable(g.name));
+            // Whole households: every person of a listed household is listed.
+            const PersonSummaryModel& person = members.data()->first();
+            auto family = await<RepoResult<FamilyModel>>(
+                [&](auto done) { f.repository.queryFamily(1, person.id, &f.context, done); });
+            for (const HouseholdMemberModel& m : family.data()->members)
+                QVERIFY(std::any_of(members.data()->begin(), members.data()->end(),
+                                    [&](const PersonSummaryModel& p) { return p.id == m.keyIdBw; }));
+        }
+        QCOMPARE(householdGroups, 2);
+    }
+
+    // A search line's field filters ("ort:", "geb:", "geschlecht:") find
+    // the persons by those fields: a place, a birth date or a gender as the
+    // client sends them (selection-list ids, dates as dd.MM.yyyy), or a
+    // place's name.
+    void fieldFiltersFindPersonsByTheirFields_data() {
+        QTest::addColumn<QByteArray>("fieldSys");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("fieldId");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("ort: by id") << QByteArray("place") << "22" << 7 << "22";
+        QTest::newRow("ort: by name") << QByteArray("place") << "luzern" << 7 << "22";
+        QTest::newRow("geb:") << QByteArray("geburtsdatum") << "15.03.1968" << 3 << "15.03.1968";
+        QTest::newRow("geschlecht:") << QByteArray("bw_geschlecht") << "2" << 5 << "2";
+    }
+    void fieldFiltersFindPersonsByTheirFields() {
+        QFETCH(QByteArray, fieldSys);
+        QFETCH(QString, value);
+        QFETCH(int, fieldId);
+        QFETCH(QString, stored);
+        Fixture f;
+        const QList<int> everyone = personsFound(f, 1, {}, {});
+        const QList<int> found = personsFound(f, 1, fieldSys.toStdString(), value.toStdString());
+        QVERIFY(!found.isEmpty());
+        QVERIFY(found.size() < everyone.size());
+        for (int person : found) {
+            auto family = await<RepoResult<FamilyModel>>(
+                [&](auto done) { f.repository.queryFamily(1, person, &f.context, done); });
+            QCOMPARE(fieldOf(*family.data(), person, fieldId), stored);
+        }
     }
 };
 

@@ -1,11 +1,14 @@
+#include <QProgressBar>
 #include <QtTest>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
 #include "core/errors/error_bus.h"
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/l10n/app_locale.h"
+#include "core/l10n/app_localizations.h"
 #include "core/permissions/module_keys.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/states/search_input_notifier.h"
@@ -15,6 +18,7 @@
 #include "modules/member/presentation/shell/members_drawer.h"
 #include "modules/member/presentation/shell/members_pages.h"
 #include "modules/member/presentation/shell/members_result_view.h"
+#include "modules/member/presentation/shell/members_shell_texts.h"
 #include "modules/member/providers/members_command_bars.h"
 #include "modules/member/providers/members_drawer_notifier.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
@@ -58,10 +62,14 @@ struct MemberServer {
     GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
     GrpcDataClient data{tokens, endpoint};
     GrpcGatewayService gateway{data};
+    // While set, the group headers are held until the test releases them.
+    std::atomic<bool> holdGroups = false;
 
     MemberServer() {
-        server.setResponder([](const RecordedRequest& r) -> std::optional<Reply> {
+        server.setResponder([this](const RecordedRequest& r) -> std::optional<Reply> {
             std::vector<ProtoQuery> items;
+            if (r.action() == communicator::MEM_QUERY_STREAM_GROUP_HEADERS_BY_TENANT && holdGroups)
+                return Reply::stream({}).held();
             if (r.action() == communicator::MEM_QUERY_STREAM_GROUP_HEADERS_BY_TENANT) {
                 for (auto [id, name] : {std::pair{10, "Chor"}, std::pair{11, "Leer"}}) {
                     member::ProtoGroupHeader h;
@@ -162,9 +170,17 @@ struct Shell {
         return QTest::qWaitFor([&] { return list() && list()->headerText().contains(title); });
     }
 
+    // The main area: the page of "/members", or around a person's page.
+    MembersMainArea* mainArea() {
+        QWidget* page = frame() ? frame()->page() : nullptr;
+        if (auto* area = qobject_cast<MembersMainArea*>(page))
+            return area;
+        return page ? qobject_cast<MembersMainArea*>(page->parentWidget()) : nullptr;
+    }
+
     EmptySelectionPlaceholder* mainPlaceholder() {
-        auto* page = frame() ? qobject_cast<MembersEmptySelectionPage*>(frame()->page()) : nullptr;
-        return page ? page->placeholder() : nullptr;
+        MembersMainArea* area = mainArea();
+        return area ? area->placeholder() : nullptr;
     }
 };
 
@@ -265,6 +281,84 @@ private slots:
         QVERIFY(!s.list()->params().isSearchMode);
     }
 
+    // The main area beside the list: the faint icon while nobody is
+    // listed (the search's inline results count in place of the group's
+    // list), else "Keine Person ausgewählt." on "/members" and the person's
+    // page on the person's route.
+    void mainAreaFollowsTheSearchsInlineResults_data() {
+        QTest::addColumn<qint64>("group"); // 10: two persons, 11: none
+        QTest::addColumn<bool>("personRoute");
+        QTest::addColumn<int>("hits"); // -1: no search
+        QTest::addColumn<int>("shows");
+        const int faint = int(MembersMainShows::faintIcon);
+        const int titled = int(MembersMainShows::noPersonSelected);
+        const int page = int(MembersMainShows::page);
+        QTest::newRow("persons, no search") << qint64(10) << false << -1 << titled;
+        QTest::newRow("no persons, no search") << qint64(11) << false << -1 << faint;
+        QTest::newRow("no persons, a hit") << qint64(11) << false << 1 << titled;
+        QTest::newRow("persons, no hits") << qint64(10) << false << 0 << faint;
+        QTest::newRow("person page, no search") << qint64(10) << true << -1 << page;
+        QTest::newRow("person page, a hit") << qint64(10) << true << 1 << page;
+        QTest::newRow("person page, no hits") << qint64(10) << true << 0 << faint;
+    }
+    void mainAreaFollowsTheSearchsInlineResults() {
+        QFETCH(qint64, group);
+        QFETCH(bool, personRoute);
+        QFETCH(int, hits);
+        QFETCH(int, shows);
+        Shell s;
+        QVERIFY(s.open());
+        s.tapGroup(group);
+        QVERIFY(s.listOf(group == 10 ? "Chor" : "Leer"));
+        if (personRoute) {
+            s.tapPerson("persons:12");
+            QTRY_VERIFY(s.frame() && qobject_cast<MembersMain*>(s.frame()->page()));
+        }
+        if (hits >= 0) {
+            QList<ResultEntry> found;
+            if (hits > 0)
+                found << ResultPersonModel::fromModel({.id = 99, .firstName = "Otto", .lastName = "Keller"});
+            s.search().put(
+                SearchInputState().copyWith({.query = QStringLiteral("Otto"),
+                                             .selectedCategory = std::optional(SearchCategory::persons),
+                                             .inlineResults = std::optional(found),
+                                             .hasCommittedSearch = true}));
+            QTRY_VERIFY(s.list() && s.list()->params().isSearchMode);
+        }
+        QTRY_VERIFY(s.mainArea() && int(s.mainArea()->shows()) == shows);
+        MembersMainArea* area = s.mainArea();
+        QCOMPARE(s.app.location().startsWith("/members/12?"), personRoute);
+        if (shows == int(MembersMainShows::page)) {
+            QVERIFY(!area->placeholder());
+            QVERIFY(area->page() && area->page()->isVisible());
+            return;
+        }
+        QVERIFY(area->placeholder() && area->placeholder()->isVisible());
+        if (area->page())
+            QVERIFY(!area->page()->isVisible());
+        QCOMPARE(area->placeholder()->isDimmed(), shows == int(MembersMainShows::faintIcon));
+        QCOMPARE(area->placeholder()->titleLabel() ? area->placeholder()->titleLabel()->text() : QString(),
+                 shows == int(MembersMainShows::faintIcon) ? QString()
+                                                           : QStringLiteral("Keine Person ausgewählt."));
+    }
+
+    // A reload shows its progress in place of the old tree, which could
+    // still be tapped otherwise; the new tree follows.
+    void theDrawerShowsProgressDuringAReload() {
+        Shell s;
+        QVERIFY(s.open());
+        QTRY_VERIFY(s.drawer() && s.drawer()->tree() && s.drawer()->tree()->isVisible());
+        MembersDrawer* drawer = s.drawer();
+        s.members.holdGroups = true;
+        s.app.scope().read(membersDrawerProvider, kTenant).reload();
+        QVERIFY(s.members.server.waitForHeld(1));
+        QVERIFY(!drawer->tree()->isVisible());
+        QVERIFY(drawer->findChild<QProgressBar*>() && drawer->findChild<QProgressBar*>()->isVisible());
+        s.members.holdGroups = false;
+        s.members.server.releaseHeld();
+        QTRY_VERIFY(s.drawer() && s.drawer()->tree() && s.drawer()->tree()->isVisible());
+    }
+
     void routeTable_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("text");
@@ -339,6 +433,30 @@ private slots:
         QTest::mouseClick(shell->navigation()->destinations().at(1), Qt::LeftButton);
         QTRY_VERIFY(drawer.state().hasValue());
         QTRY_VERIFY(s.drawer() && s.drawer()->tree());
+    }
+
+    void frameTextsInEveryLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("texts"); // select group, missing tenant
+        QTest::newRow("de") << int(AppLanguage::de)
+                            << QStringList{"Bitte eine Gruppe auswählen.",
+                                           "Die Mandanten-ID fehlt in der Route."};
+        QTest::newRow("en") << int(AppLanguage::en)
+                            << QStringList{"Select a group.", "The tenant ID is missing from the route."};
+        QTest::newRow("fr") << int(AppLanguage::fr)
+                            << QStringList{"Sélectionnez un groupe.",
+                                           "L’identifiant du mandant manque dans la route."};
+        QTest::newRow("it") << int(AppLanguage::it)
+                            << QStringList{"Seleziona un gruppo.", "L’ID del mandante manca nel percorso."};
+    }
+    void frameTextsInEveryLanguage() {
+        QFETCH(int, language);
+        QFETCH(QStringList, texts);
+        const AppLocalizations& l10n =
+            resolveAppLocalizations(AppLanguage(language), QLocale(QLocale::German, QLocale::Switzerland));
+        QCOMPARE(l10n.language(), AppLanguage(language));
+        QCOMPARE((QStringList{MembersShellTexts::selectGroup(l10n), MembersShellTexts::missingTenant(l10n)}),
+                 texts);
     }
 };
 

@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -50,6 +52,8 @@ private slots:
     void widthFollowsTheLabels();
     void entriesFitWhereTheMenuOpens();
     void menuStaysInsideTheWindow();
+    void menuStaysOnTheScreen_data();
+    void menuStaysOnTheScreen();
     void regionOpensOnItsWholeArea();
 
 private:
@@ -160,6 +164,38 @@ void TestContextMenuWidgets::menuStaysInsideTheWindow() {
     popup = controller.open(&window, QStringLiteral("x"), window.mapToGlobal(QPoint(490, 290)));
     QVERIFY(inside.contains(popup->panelGeometry()));
     QCOMPARE(popup->panelGeometry().bottomRight(), inside.bottomRight());
+    popup->close();
+}
+
+// A window that reaches past the screen's edge (larger than the screen, or
+// moved partly off it): a menu opened near that edge stays on the screen.
+void TestContextMenuWidgets::menuStaysOnTheScreen_data() {
+    QTest::addColumn<QPoint>("corner"); // of the pointer, relative to the screen's
+    QTest::newRow("right edge") << QPoint(1, 0);
+    QTest::newRow("bottom edge") << QPoint(0, 1);
+    QTest::newRow("lower right corner") << QPoint(1, 1);
+}
+
+void TestContextMenuWidgets::menuStaysOnTheScreen() {
+    QFETCH(QPoint, corner);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(QRect(screen.topLeft(), screen.size() + QSize(400, 300)));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto source = std::make_shared<ListMenu>(
+        QList{entry(1, QStringLiteral("Öffnen")), entry(2, QStringLiteral("Vorlagenfreigabe verwalten"))});
+    SuperContextMenuController<int, QString> controller{source, std::nullopt, false};
+    const QPoint pointer(corner.x() ? screen.right() - 10 : screen.left() + 40,
+                         corner.y() ? screen.bottom() - 10 : screen.top() + 40);
+    SuperContextMenuPopup* popup = controller.open(&window, QStringLiteral("x"), pointer);
+    QVERIFY(popup);
+    QVERIFY2(screen.contains(popup->panelGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(popup->panelGeometry().x())
+                                                                     .arg(popup->panelGeometry().y())
+                                                                     .arg(popup->panelGeometry().width())
+                                                                     .arg(popup->panelGeometry().height())));
+    QCOMPARE(labelsOf(popup).last(), QStringLiteral("Vorlagenfreigabe verwalten"));
     popup->close();
 }
 

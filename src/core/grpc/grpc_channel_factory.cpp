@@ -1,5 +1,7 @@
 #include "core/grpc/grpc_channel_factory.h"
 
+#include <algorithm>
+
 #include <QHostAddress>
 #include <QString>
 
@@ -51,6 +53,11 @@ Result<std::shared_ptr<grpc::Channel>> GrpcChannelFactory::create(const GatewayE
     // Server-made documents (receipts, lists) run to several MB; grpc++
     // refuses answers above 4 MB unless told otherwise.
     args.SetMaxReceiveMessageSize(kMaxReceiveMessageBytes);
+    if (endpoint.firstReconnectPause.count() > 0) {
+        const int pause = int(endpoint.firstReconnectPause.count());
+        args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, pause);
+        args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, std::max(pause, 120'000));
+    }
 
     std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> interceptors;
     interceptors.push_back(std::make_unique<BuildHeaderInterceptorFactory>(endpoint.track));

@@ -22,6 +22,9 @@ struct GatewayEndpoint {
     // A connection older than this serves no new call: the next call opens
     // a new one, calls in flight finish on the old.
     std::chrono::milliseconds connectionLifetime = std::chrono::minutes(50);
+    // gRPC's first pause after a failed connection attempt (it grows from
+    // there to two minutes); zero keeps gRPC's own second. Tests lengthen it.
+    std::chrono::milliseconds firstReconnectPause{0};
 
     // The gateway of this build's track (AppConfig must be initialised).
     static GatewayEndpoint fromConfig();

@@ -33,6 +33,8 @@ public:
 
     void submitLogs(clientlog::ClientLogBatch batch, QObject* context, Callback<Status> done) override;
 
+    std::shared_ptr<GatewayChannel> channel() const { return m_service.sharedChannel(); }
+
 private:
     TokenSource& m_tokens;
     OwnChannelService m_service;

@@ -36,6 +36,8 @@ public:
     void buildDataOptions(int tenantId, QObject* context, Callback<Result<CallOptions>> done);
 
     TokenSource& tokens() const { return m_tokens; }
+    // The connection the five stubs share.
+    std::shared_ptr<GatewayChannel> channel() const { return m_channel; }
 
 private:
     TokenSource& m_tokens;

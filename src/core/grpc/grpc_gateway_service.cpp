@@ -44,6 +44,11 @@ void GrpcGatewayService::stampTenant(communicator::ProtoCommand& command, int te
     command.mutable_meta()->set_tenant_id(tenantId);
 }
 
+void GrpcGatewayService::noteFailure(const grpc::Status& status) {
+    if (GrpcRetryHandler::isTransientTransportError(StatusError::from(status)))
+        ++m_transportFailures;
+}
+
 template <class Envelope>
 void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool retryTransientTransport,
                                    QObject* context, Callback<GatewayOutcome<Envelope>> done,
@@ -75,20 +80,22 @@ void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool r
                     startUnaryCall<Envelope, Envelope>(tracker, self, o, *service, method, envelope,
                                                        std::move(onAnswer));
                 };
-            m_retry.execute<Envelope>(
-                std::move(attempt), options.value(), retryTransientTransport, guard,
-                [done = std::move(done), logError](grpc::Status status, Envelope answer) {
-                    if (!status.ok()) {
-                        done(O::failure(statusFailure(status)));
-                        return;
-                    }
-                    if (answer.error().code() != communicator::ERROR_NONE) {
-                        logError(answer);
-                        done(O::serverError(answer.error()));
-                        return;
-                    }
-                    done(O::ok(std::move(answer)));
-                });
+            m_retry.execute<Envelope>(std::move(attempt), options.value(), retryTransientTransport, guard,
+                                      [self = QPointer<GrpcGatewayService>(this), done = std::move(done),
+                                       logError](grpc::Status status, Envelope answer) {
+                                          if (!status.ok()) {
+                                              if (self)
+                                                  self->noteFailure(status);
+                                              done(O::failure(statusFailure(status)));
+                                              return;
+                                          }
+                                          if (answer.error().code() != communicator::ERROR_NONE) {
+                                              logError(answer);
+                                              done(O::serverError(answer.error()));
+                                              return;
+                                          }
+                                          done(O::ok(std::move(answer)));
+                                      });
         });
 }
 
@@ -173,8 +180,11 @@ GrpcGatewayService::startStream(communicator::ProtoQuery query, int tenantId, QO
                     }
                     return onItem(std::move(envelope));
                 },
-                [serverError, onDone = std::move(onDone)](grpc::Status status) {
+                [self = QPointer<GrpcGatewayService>(this), serverError,
+                 onDone = std::move(onDone)](grpc::Status status) {
                     // A failure of the call outweighs an error envelope.
+                    if (!status.ok() && self)
+                        self->noteFailure(status);
                     if (!status.ok())
                         onDone(O::failure(statusFailure(status)));
                     else if (*serverError)

@@ -50,6 +50,10 @@ public:
     // next call tries again.
     Status initialize();
 
+    // How many calls have failed for a transport reason (the server out of
+    // reach, the connection dropped), after the retry handler's repeat.
+    int transportFailures() const { return m_transportFailures; }
+
     // The answer when it carries no error.
     void query(communicator::ProtoQuery query, int tenantId, QObject* context,
                Callback<GatewayOutcome<communicator::ProtoQuery>> done);
@@ -102,6 +106,9 @@ private:
     void unaryCall(Envelope envelope, const char* method, bool retryTransientTransport, QObject* context,
                    Callback<GatewayOutcome<Envelope>> done, void (*logError)(const Envelope&));
 
+    // Counts a call that failed for a transport reason.
+    void noteFailure(const grpc::Status& status);
+
     static void stampTenant(communicator::ProtoQuery& query, int tenantId);
     static void stampTenant(communicator::ProtoCommand& command, int tenantId);
     static void logQueryError(const communicator::ProtoQuery& answer);
@@ -113,6 +120,7 @@ private:
     QPointer<QObject> m_liveStream;
     std::function<void()> m_restartLiveStream;
     bool m_initialized = false;
+    int m_transportFailures = 0;
 };
 
 template <class T>

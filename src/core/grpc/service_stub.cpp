@@ -34,6 +34,10 @@ void GatewayChannel::reconnectNow() {
         grpc::experimental::ChannelResetConnectionBackoff(m_channel.get());
 }
 
+bool GatewayChannel::isFailing() const {
+    return m_channel && m_channel->GetState(false) == GRPC_CHANNEL_TRANSIENT_FAILURE;
+}
+
 Status OwnChannelService::init() {
     if (m_stub)
         return Status::ok({});

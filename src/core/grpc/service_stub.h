@@ -30,6 +30,9 @@ public:
     // Lets the channel try to connect at once rather than after gRPC's
     // growing pause between attempts (the live stream's reconnects).
     void reconnectNow();
+    // Whether calls on the channel fail at once because its last attempt
+    // to connect failed and gRPC sits out its pause before the next.
+    bool isFailing() const;
 
 private:
     GatewayEndpoint m_endpoint;
@@ -73,6 +76,7 @@ public:
     Result<ServiceStub*> stub(const QString& notInitialised) const;
     bool isInitialized() const { return m_stub != nullptr; }
     GatewayChannel& channel() const { return *m_channel; }
+    std::shared_ptr<GatewayChannel> sharedChannel() const { return m_channel; }
 
 private:
     std::shared_ptr<GatewayChannel> m_channel;

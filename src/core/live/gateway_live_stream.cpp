@@ -1,5 +1,7 @@
 #include "core/live/gateway_live_stream.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 
 #include "core/grpc/grpc_gateway_service.h"
@@ -67,6 +69,7 @@ GatewayLiveStream::GatewayLiveStream(GrpcLiveClient& liveClient, QObject* parent
     connect(&m_startLimitTimer, &QTimer::timeout, this, &GatewayLiveStream::onStartSilent);
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &GatewayLiveStream::reconnectAttempt);
+    connect(&m_companionTimer, &QTimer::timeout, this, &GatewayLiveStream::companionTick);
 }
 
 GatewayLiveStream::~GatewayLiveStream() {
@@ -82,8 +85,54 @@ void GatewayLiveStream::attachTo(GrpcGatewayService& gateway) {
 }
 
 void GatewayLiveStream::emitStatus(GatewayConnectionStatus status) {
-    if (!m_disposed)
-        emit statusChanged(status);
+    if (m_disposed)
+        return;
+    if (status != GatewayConnectionStatus::connected)
+        m_companionTimer.stop();
+    const bool returned =
+        status == GatewayConnectionStatus::connected && m_lastStatus != GatewayConnectionStatus::connected;
+    m_lastStatus = status;
+    emit statusChanged(status);
+    if (returned)
+        emit connectionReturned();
+}
+
+bool GatewayLiveStream::companionsFailing() const {
+    return std::any_of(m_companions.begin(), m_companions.end(), [](const std::weak_ptr<GatewayChannel>& c) {
+        const std::shared_ptr<GatewayChannel> channel = c.lock();
+        return channel && channel->isFailing();
+    });
+}
+
+void GatewayLiveStream::reconnectCompanions() {
+    for (const std::weak_ptr<GatewayChannel>& c : m_companions)
+        if (const std::shared_ptr<GatewayChannel> channel = c.lock())
+            channel->reconnectNow();
+}
+
+void GatewayLiveStream::confirmConnected() {
+    if (m_companionTimer.isActive())
+        return; // still waiting for the others; the check says when
+    if (!companionsFailing()) {
+        emitStatus(GatewayConnectionStatus::connected);
+        return;
+    }
+    // The live call is back but data calls would still fail at once: they
+    // try now, and the status waits for them.
+    reconnectCompanions();
+    emitStatus(GatewayConnectionStatus::connecting);
+    m_companionTimer.start(m_timings.companionCheck);
+}
+
+void GatewayLiveStream::companionTick() {
+    if (m_disposed || !m_liveActive) {
+        m_companionTimer.stop();
+        return;
+    }
+    if (companionsFailing())
+        return;
+    m_companionTimer.stop();
+    emitStatus(GatewayConnectionStatus::connected);
 }
 
 void GatewayLiveStream::restartIfDown() {
@@ -161,9 +210,14 @@ void GatewayLiveStream::openLiveCall(const CallOptions& options) {
                                m_silenceReported = false;
                                onFirstAnswer();
                            },
-                           [this, generation](grpc::Status status) { onLiveDone(generation, status); }});
+                           [this, generation](grpc::Status status) { onLiveDone(generation, status); },
+                           [this, generation] { onCallUp(generation); }});
     m_callStartedAt = now();
-    startHeartbeat();
+    // One heartbeat asks the server for its first answer; the others follow
+    // once the call is up, so that a call that waits for the server does
+    // not pile them up.
+    m_heartbeatTimer.stop();
+    sendHeartbeat();
     m_startLimitTimer.start(m_timings.startTimeout);
 }
 
@@ -228,7 +282,7 @@ void GatewayLiveStream::onLiveEnvelope(quint64 generation, communicator::ProtoCo
     if (heartbeat) {
         m_lastHeartbeat = now();
         emit heartbeatReceived();
-        emitStatus(GatewayConnectionStatus::connected);
+        confirmConnected();
         return;
     }
     if (!m_messageHandler)
@@ -349,6 +403,7 @@ void GatewayLiveStream::reconnectAttempt() {
     // A server that came back is reached now, not after gRPC's own pause
     // between connection attempts, which grows far beyond our waits.
     m_liveClient.reconnectNow();
+    reconnectCompanions();
     beginStart(false, m_givenUp ? StartKind::quiet : StartKind::loop);
 }
 
@@ -358,9 +413,9 @@ void GatewayLiveStream::stopReconnectLoop() {
     m_reconnectTimer.stop();
 }
 
-void GatewayLiveStream::startHeartbeat() {
-    m_heartbeatTimer.stop();
-    sendHeartbeat();
+void GatewayLiveStream::onCallUp(quint64 generation) {
+    if (generation != m_generation || m_disposed || !m_liveCall)
+        return;
     m_heartbeatTimer.start(m_timings.heartbeatInterval);
 }
 
@@ -401,6 +456,7 @@ void GatewayLiveStream::dispose() {
     m_reconnectTimer.stop();
     m_startLimitTimer.stop();
     m_heartbeatTimer.stop();
+    m_companionTimer.stop();
     m_disposed = true;
     if (m_liveCall) {
         // The notice is the call's last message; the call then ends on its

@@ -40,6 +40,9 @@ struct LiveStreamTimings {
     // How long the call may take to end after the inactive notice before it
     // is cancelled. Nobody waits for it.
     std::chrono::milliseconds closeGrace{2000};
+    // How often the other connections are looked at while the live call is
+    // back and one of them is not yet.
+    std::chrono::milliseconds companionCheck{100};
 };
 
 // The long-lived bidirectional call on the live service: heartbeats out
@@ -82,6 +85,14 @@ public:
     using MessageHandler = std::function<void(communicator::ProtoAction, const communicator::ProtoCommand&)>;
     void setMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
     void setTimings(const LiveStreamTimings& timings) { m_timings = timings; }
+    // The program's other connections to the gateway (data calls, log
+    // upload). gRPC lets a connection that failed wait longer and longer
+    // before it tries again; they are told to try at once whenever the live
+    // call tries, and the status says connected only while none of them
+    // still fails at once.
+    void setCompanionChannels(std::vector<std::weak_ptr<GatewayChannel>> channels) {
+        m_companions = std::move(channels);
+    }
 
     bool isLiveActive() const { return m_liveActive; }
     bool isLiveStarting() const { return m_liveStarting; }
@@ -99,6 +110,9 @@ public:
 signals:
     void statusChanged(orv::GatewayConnectionStatus status);
     void heartbeatReceived();
+    // The status says connected after it said anything else: loads that
+    // failed meanwhile may run again.
+    void connectionReturned();
 
 private:
     // plain: a caller's start; loop: one of the reconnect loop's attempts;
@@ -117,8 +131,12 @@ private:
     void afterLiveFailure(const grpc::Status& status, bool fromLoop);
     void deliverStartOutcome(const Status& outcome);
     void dropCall();
-    void startHeartbeat();
+    void onCallUp(quint64 generation);
     void sendHeartbeat();
+    void confirmConnected();
+    void companionTick();
+    bool companionsFailing() const;
+    void reconnectCompanions();
     void watchdogTick();
     void beginReconnectLoop();
     void scheduleReconnectAttempt();
@@ -143,6 +161,9 @@ private:
     QTimer m_watchdogTimer;
     QTimer m_startLimitTimer;
     QTimer m_reconnectTimer;
+    QTimer m_companionTimer;
+    std::vector<std::weak_ptr<GatewayChannel>> m_companions;
+    GatewayConnectionStatus m_lastStatus = GatewayConnectionStatus::offline;
     int m_reconnectAttempt = 0;
     bool m_reconnecting = false;
     bool m_givenUp = false;

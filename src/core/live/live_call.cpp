@@ -36,6 +36,10 @@ std::shared_ptr<LiveCall::Handle> LiveCall::open(const std::shared_ptr<CallTrack
                      [silenced, f = std::move(handlers.onDone)](grpc::Status s) {
                          if (!*silenced)
                              f(std::move(s));
+                     },
+                     [silenced, f = std::move(handlers.onUp)] {
+                         if (!*silenced && f)
+                             f();
                      }};
 
     auto* call = new LiveCall(tracker, std::move(owner), std::move(guarded), shared);
@@ -105,6 +109,10 @@ void LiveCall::cancelAfterLocked(std::chrono::milliseconds grace) {
 void LiveCall::OnWriteDone(bool ok) {
     std::lock_guard lock(m_shared->mutex);
     m_shared->writing = false;
+    if (ok && !m_upReported) {
+        m_upReported = true;
+        postToUi(m_owner, m_handlers.onUp);
+    }
     if (!ok || m_shared->halfClosed)
         releaseHoldLocked(); // the call is broken, or the last write is out
     else

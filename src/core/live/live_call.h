@@ -33,6 +33,10 @@ public:
         std::function<void(communicator::ProtoCommand)> onEnvelope;
         std::function<void()> onUndecodable;
         std::function<void(grpc::Status)> onDone;
+        // Once, when the first envelope of the client went out: the call
+        // has its connection (a call that waits for the server is not up
+        // before).
+        std::function<void()> onUp = {};
     };
 
     class Handle;
@@ -64,6 +68,7 @@ private:
     grpc::ByteBuffer m_writing;
     CallTracker::CallId m_id = 0;
     std::unique_ptr<grpc::Alarm> m_closeAlarm;
+    bool m_upReported = false; // gRPC's threads, under the shared mutex
 };
 
 // The UI thread's hold on a live call. Safe after the call ended; nothing

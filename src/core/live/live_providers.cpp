@@ -2,6 +2,7 @@
 
 #include "core/auth/token_source_provider.h"
 #include "core/grpc/grpc_providers.h"
+#include "core/live/failed_load_retry.h"
 #include "core/live/global_event_dispatcher.h"
 #include "core/scope/app_scope.h"
 
@@ -24,6 +25,14 @@ const Provider<GatewayLiveStream> gatewayLiveStreamProvider{
                 if (guard)
                     guard->handleMessage(action, c);
             });
+        // The other connections try again with the live call, and what
+        // failed while the server was out of reach runs again once it is
+        // back.
+        stream->setCompanionChannels({scope.read(grpcDataClientProvider).channel(),
+                                      scope.read(grpcClientLogClientProvider).channel()});
+        FailedLoadRetry& retry = scope.read(failedLoadRetryProvider);
+        QObject::connect(stream.get(), &GatewayLiveStream::connectionReturned, stream.get(),
+                         [&retry] { retry.retry(); });
         return stream;
     }};
 

@@ -23,6 +23,21 @@ void* AppScope::objectOf(quint64 serial) const {
     return it == m_slots.end() ? nullptr : it->second.object.get();
 }
 
+void AppScope::rebuildFailed() {
+    if (m_disposing)
+        return;
+    // A rebuild may make or drop objects: look each one up again.
+    std::vector<quint64> serials;
+    for (const auto& [serial, slot] : m_slots)
+        if (slot.rebuilds)
+            serials.push_back(serial);
+    for (quint64 serial : serials) {
+        const auto it = m_slots.find(serial);
+        if (it != m_slots.end() && it->second.rebuilds)
+            it->second.rebuilds->rebuildIfFailed();
+    }
+}
+
 void AppScope::beginCreate(const SlotKey& key, const QString& name) {
     for (const SlotKey& k : m_creating) {
         if (!(k < key) && !(key < k))

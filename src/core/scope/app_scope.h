@@ -135,6 +135,10 @@ public:
 
     bool isDisposing() const { return m_disposing; }
 
+    // Every object of the scope whose last outcome was a failure starts its
+    // work anew (see RebuildsWhenFailed), oldest first.
+    void rebuildFailed();
+
 signals:
     // Emitted when an object was created by a read (diagnostics, tests).
     void created(const QString& providerName);
@@ -162,6 +166,8 @@ private:
         SlotKey key;
         QString name;
         std::shared_ptr<void> object;
+        // The object, when its failures do not stick.
+        RebuildsWhenFailed* rebuilds = nullptr;
         // Kept for the scope's life once read plainly.
         bool pinned = false;
         int watchers = 0;
@@ -262,6 +268,8 @@ std::pair<T*, quint64> AppScope::obtain(SlotKey key, const QString& name, Claim 
     const quint64 serial =
         store(std::move(key), name,
               std::shared_ptr<void>(made.release(), [](void* p) { delete static_cast<T*>(p); }));
+    if constexpr (std::is_base_of_v<RebuildsWhenFailed, T>)
+        m_slots.at(serial).rebuilds = raw;
     claim(serial, how);
     emit created(name);
     return {raw, serial};

@@ -41,6 +41,8 @@ enum Field {
 // Selection-list entries: gender 1 male, 2 female; status 10 active, 11 other
 // denomination; places from 20 on, in the order of kPlaces.
 constexpr int kMale = 1, kFemale = 2, kActive = 10, kOther = 11, kFirstPlace = 20;
+// The household groups, below the household folder.
+constexpr int kQuarterNorth = 1, kQuarterSouth = 2;
 
 // What the answers need beyond the stored records, per tenant; made once
 // at start and only read afterwards.
@@ -178,8 +180,8 @@ std::vector<int> seedGroups(Records& records, int tenant) {
         const char* fr;
     };
     const Group groups[] = {
-        {1, "Quartier Nord", 1, true, false, nullptr},
-        {2, "Quartier Süd", 1, true, false, nullptr},
+        {kQuarterNorth, "Quartier Nord", 1, true, false, nullptr},
+        {kQuarterSouth, "Quartier Süd", 1, true, false, nullptr},
         {3, "Kirchenchor", 3, false, false, "Chœur paroissial"},
         {4, "Jugendchor", 3, false, false, nullptr},
         {5, "Organisten", 2, false, false, nullptr},
@@ -249,6 +251,7 @@ void seedKnownRecipients(Records& records, int tenant, int firstHousehold, int& 
         records.put(tenant, kSummaryKind, key, wire::pack(summary));
         reg.persons.push_back(summary);
         reg.householdOf[key] = hh;
+        reg.membersOfGroup[hh % 2 ? kQuarterNorth : kQuarterSouth].push_back(key);
         records.put(tenant, kHouseholdKind, hh, wire::pack(family));
         ++hh;
     }
@@ -268,8 +271,11 @@ void seedRegister(Records& records, int tenant, int households, std::mt19937& ra
             dataOf(hh, true, place, std::to_string(kFirstPlace + int(random() % std::size(kPlaces))));
         *family.add_datas() = dataOf(hh, true, phone, "+41 44 " + std::to_string(200'0000 + hh));
         const int size = 1 + int(random() % 3);
+        // Every household lies in one of the two quarters (household groups).
+        const int quarter = hh % 2 ? kQuarterNorth : kQuarterSouth;
         for (int i = 0; i < size; ++i) {
             const int key = nextPerson++;
+            reg.membersOfGroup[quarter].push_back(key);
             member::ProtoHhBw* link = family.add_entries();
             link->set_id(key);
             link->set_key_id_hh(hh);
@@ -401,13 +407,54 @@ StoreAnswer movements(const Registers& registers, const StoreCall& call) {
     return {test::Reply::answer(std::move(answer)), {}};
 }
 
-// The persons of the caller's register as the search finds them: by name.
+// The fields a search line may filter persons by (place of the household,
+// birth date, gender, names), keyed by person, read from the households.
+std::map<int, std::map<std::string, SearchFieldValue>> searchFieldsOf(Records& records, int tenant) {
+    const auto textOf = [&](int field, const std::string& value) -> QString {
+        const int id = QString::fromStdString(value).toInt();
+        if (field == place && id >= kFirstPlace && id < kFirstPlace + int(std::size(kPlaces)))
+            return QString::fromUtf8(kPlaces[id - kFirstPlace]);
+        if (field == gender)
+            return id == kMale ? QStringLiteral("männlich") : QStringLiteral("weiblich");
+        return QString::fromStdString(value);
+    };
+    const std::map<int, std::string> sysOf{{place, "place"},
+                                           {birthDate, "geburtsdatum"},
+                                           {gender, "bw_geschlecht"},
+                                           {lastName, "name"},
+                                           {firstName, "vorname"}};
+    std::map<int, std::map<std::string, SearchFieldValue>> out;
+    for (const auto& [hh, record] : records.all(tenant, kHouseholdKind)) {
+        member::ProtoHhBwFamily family;
+        if (!record.UnpackTo(&family))
+            continue;
+        std::map<std::string, SearchFieldValue> shared;
+        for (const member::ProtoData& d : family.datas()) {
+            const auto sys = sysOf.find(d.field_id());
+            if (sys == sysOf.end())
+                continue;
+            const SearchFieldValue value{QString::fromStdString(d.value()), textOf(d.field_id(), d.value())};
+            if (d.is_hh())
+                shared[sys->second] = value;
+            else
+                out[d.key_id()][sys->second] = value;
+        }
+        for (const member::ProtoHhBw& entry : family.entries())
+            out[entry.key_id_bw()].insert(shared.begin(), shared.end());
+    }
+    return out;
+}
+
+// The persons of the caller's register as the search finds them: by name,
+// and by the fields a search line names.
 std::vector<SearchCandidate> personCandidates(Records& records, const StoreCall& call) {
+    std::map<int, std::map<std::string, SearchFieldValue>> fields = searchFieldsOf(records, call.tenantId);
     std::vector<SearchCandidate> out;
     for (const auto& [key, record] : records.all(call.tenantId, kSummaryKind)) {
         member::ProtoMemberSummary person;
         if (record.UnpackTo(&person))
-            out.push_back({QString::fromStdString(person.first_name() + " " + person.last_name()), record});
+            out.push_back({QString::fromStdString(person.first_name() + " " + person.last_name()), record,
+                           std::move(fields[person.bw_id()])});
     }
     return out;
 }

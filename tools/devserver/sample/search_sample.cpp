@@ -33,17 +33,26 @@ test::Reply searchAnswer(const std::vector<SearchCandidate>& candidates,
                          const communicator::ProtoQuery& query) {
     core::ProtoSearchText text;
     query.data().UnpackTo(&text);
-    QStringList wanted = wordsOf(text.contains_text());
-    for (const communicator::ProtoFilter& filter : query.filters())
-        wanted += wordsOf(filter.value());
+    const QStringList wanted = wordsOf(text.contains_text());
     const QStringList excluded = wordsOf(text.not_contains_text());
 
     std::vector<const SearchCandidate*> matching;
     for (const SearchCandidate& candidate : candidates) {
         const QString haystack = candidate.text.toLower();
         const auto holds = [&](const QString& word) { return haystack.contains(word); };
+        const auto passes = [&](const communicator::ProtoFilter& filter) {
+            const auto field = candidate.fields.find(filter.field_sys());
+            if (field == candidate.fields.end()) {
+                const QStringList words = wordsOf(filter.value());
+                return std::all_of(words.begin(), words.end(), holds);
+            }
+            const QString value = QString::fromStdString(filter.value()).trimmed();
+            return field->second.stored.compare(value, Qt::CaseInsensitive) == 0 ||
+                   (!value.isEmpty() && field->second.text.contains(value, Qt::CaseInsensitive));
+        };
         if (std::all_of(wanted.begin(), wanted.end(), holds) &&
-            std::none_of(excluded.begin(), excluded.end(), holds))
+            std::none_of(excluded.begin(), excluded.end(), holds) &&
+            std::all_of(query.filters().begin(), query.filters().end(), passes))
             matching.push_back(&candidate);
     }
     const std::size_t size = query.page_size() > 0 ? std::size_t(query.page_size()) : matching.size();

@@ -11,15 +11,19 @@ bool isLinkedTemplate(const DocumentModel& document) {
 namespace DocumentTemplateTexts {
 
 QString dialogTitle(const QString& rootFolderTitle, const AppLocalizations& l10n) {
+    const QString templates = l10n.pick(u"Vorlagen", u"Templates", u"Modèles", u"Modelli");
+    // A root folder that is the templates folder needs no second word.
+    if (rootFolderTitle.trimmed().compare(templates, Qt::CaseInsensitive) == 0)
+        return templates;
     switch (l10n.language()) {
-    case AppLanguage::en:
-        return rootFolderTitle + QStringLiteral(" templates");
     case AppLanguage::fr:
         return QStringLiteral("Modèles de ") + rootFolderTitle;
     case AppLanguage::it:
         return QStringLiteral("Modelli di ") + rootFolderTitle;
     default:
-        return rootFolderTitle + QStringLiteral(" Vorlagen");
+        // Set apart, so that the folder's name does not read as part of
+        // the word: "Verwaltung – Vorlagen".
+        return rootFolderTitle + QStringLiteral(" – ") + templates;
     }
 }
 

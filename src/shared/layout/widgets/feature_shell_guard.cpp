@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/live/failed_load_retry.h"
 #include "core/navigation/device_type.h"
 #include "core/navigation/shell_controller.h"
 #include "core/permissions/action_permissions_manager.h"
@@ -19,7 +20,7 @@ FeatureShellGuard::FeatureShellGuard(AppScope& scope, Args args, QWidget* parent
     : QWidget(parent), m_scope(&scope), m_permissionKey(std::move(args.permissionKey)),
       m_title(std::move(args.title)), m_desktopBuilder(std::move(args.desktopBuilder)),
       m_mobileBuilder(std::move(args.mobileBuilder)), m_onActivated(std::move(args.onActivated)),
-      m_child(args.child), m_tenant(&scope.read(activeTenantIdProvider)),
+      m_checksAccess(args.checksAccess), m_child(args.child), m_tenant(&scope.read(activeTenantIdProvider)),
       m_permissions(&scope.read(actionPermissionsManagerProvider)),
       m_shell(&scope.read(shellControllerProvider, m_permissionKey)) {
     m_column = new QVBoxLayout(this);
@@ -48,7 +49,7 @@ void FeatureShellGuard::rebuild() {
     const std::optional<int> tenant = activeTenant();
     const std::optional<AppTabItem> tab = getTabForAction(m_permissionKey);
     Showing next = Showing::frame;
-    if (!tenant || !isAllowed(*tenant))
+    if (m_checksAccess && (!tenant || !isAllowed(*tenant)))
         next = Showing::nothing;
     else if (!tab)
         next = Showing::noTab;
@@ -155,6 +156,11 @@ void FeatureShellGuard::followShellState() {
 }
 
 void FeatureShellGuard::runActivation() {
+    // Showing the tab again is the moment to run what failed while the
+    // server was out of reach.
+    if (m_scope)
+        if (FailedLoadRetry* retry = m_scope->existing(failedLoadRetryProvider))
+            retry->retry();
     const std::optional<int> tenant = activeTenant();
     if (tenant && isAllowed(*tenant) && m_onActivated && m_scope)
         m_onActivated(*m_scope, *tenant);

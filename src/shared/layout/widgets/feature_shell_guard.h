@@ -51,6 +51,10 @@ public:
         FrameBuilder desktopBuilder;
         FrameBuilder mobileBuilder = {};
         ActivationWork onActivated = {};
+        // False: the frame shows whatever the tenant and the permissions
+        // (the dashboard, where every signed-in user lands; its page waits
+        // for a tenant itself).
+        bool checksAccess = true;
     };
 
     // frame: what a builder made; fallback: the narrow fallback page.
@@ -87,6 +91,7 @@ private:
     FrameBuilder m_desktopBuilder;
     FrameBuilder m_mobileBuilder;
     ActivationWork m_onActivated;
+    bool m_checksAccess;
     QPointer<QWidget> m_child;
     QPointer<ActiveTenantIdNotifier> m_tenant;
     QPointer<ActionPermissionsManager> m_permissions;

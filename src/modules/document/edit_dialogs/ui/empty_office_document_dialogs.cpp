@@ -95,6 +95,14 @@ void EmptyOfficeDocumentTypeDialog::show(QWidget* screen, const QString& title,
         column->addWidget(row);
     }
     dialog->setBody(body);
+    // A way out that does not need a click beside the dialog.
+    QPushButton* cancel = makeDialogButton(
+        BuildContextX::l10n(screen).pick(u"Abbrechen", u"Cancel", u"Annuler", u"Annulla"), ButtonKind::text);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [guard] {
+        if (guard && !guard->isClosing())
+            guard->reject();
+    });
+    dialog->setActions({cancel});
     QObject::connect(dialog, &AppDialog::finished, screen, [answer, done = std::move(done)](int result) {
         if (done)
             done(result == AppDialog::Accepted ? *answer : std::nullopt);

@@ -31,7 +31,7 @@ public:
                      const EmptyOfficeDocumentDialogTexts& texts = {});
 };
 
-// Word, Excel or PowerPoint; none when dismissed.
+// Word, Excel or PowerPoint; none when dismissed or cancelled ("Abbrechen").
 class EmptyOfficeDocumentTypeDialog {
 public:
     static void show(QWidget* screen, const QString& title, Callback<std::optional<OfficeDocumentType>> done);

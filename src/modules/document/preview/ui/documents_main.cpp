@@ -75,14 +75,23 @@ void DocumentsMain::resizeEvent(QResizeEvent* event) {
 }
 
 void DocumentsMain::followTenant() {
+    const std::optional<int> active = m_tenant.state();
+    // The page shows a document of the tenant it was opened in (the first
+    // one it sees): the same id in another tenant is another document, so
+    // after a switch nothing is asked for until that tenant is back.
+    if (!m_ownTenant && active)
+        m_ownTenant = active;
+    const bool showing = active && active == m_ownTenant;
+    if (showing && m_url.get())
+        return;
     for (const QMetaObject::Connection& c : std::as_const(m_watching))
         disconnect(c);
     m_watching.clear();
     delete m_content;
     m_url = {};
     m_current = {};
-    if (const std::optional<int> tenant = m_tenant.state()) {
-        const DocumentKey key{m_params.documentId, *tenant};
+    if (showing) {
+        const DocumentKey key{m_params.documentId, *m_ownTenant};
         m_url = m_scope.watch(documentPreviewUrlProvider, key);
         m_current = m_scope.watch(currentDocumentProvider, key);
         m_watching << connect(m_url.get(), &StateHolder::changed, this, &DocumentsMain::render)
@@ -107,7 +116,7 @@ void DocumentsMain::render() {
         subject.document = m_current->state();
     DocumentPreviewSource source{.address = m_url->state().value(),
                                  .subject = std::move(subject),
-                                 .tenantId = m_tenant.state().value_or(0)};
+                                 .tenantId = m_ownTenant.value_or(0)};
     // The same address and record keep the pane (and its download).
     const auto recordText = [](const DocumentPreviewSource& s) {
         return s.subject.document ? s.subject.document->toString() : QString();

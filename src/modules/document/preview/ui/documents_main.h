@@ -66,6 +66,8 @@ private:
 
     AppScope& m_scope;
     TenantState& m_tenant;
+    // The tenant whose document this page shows.
+    std::optional<int> m_ownTenant;
     Params m_params;
     DocumentPreviewMode m_mode = DocumentPreviewMode::details;
     Watch<DocumentPreviewUrl> m_url;

@@ -13,13 +13,16 @@
 
 namespace orv {
 
-void clearMembersSearch(AppScope& scope, int tenantId) {
+SearchInputKey membersSearchKey(AppScope& scope, int tenantId) {
     QString location;
     if (const AppRouterHolder* holder = scope.existing(appRouterProvider);
         holder && holder->router().current())
         location = holder->router().current()->location;
-    const SearchInputKey key{SearchFamilyKey::fromContext(location, scope.read(deviceTypeProvider)),
-                             tenantId};
+    return {SearchFamilyKey::fromContext(location, scope.read(deviceTypeProvider)), tenantId};
+}
+
+void clearMembersSearch(AppScope& scope, int tenantId) {
+    const SearchInputKey key = membersSearchKey(scope, tenantId);
     // Only a search the user has; none is made for this.
     if (SearchInputNotifier* search = scope.existing(inputSearchProvider, key))
         search->clear();
@@ -54,7 +57,9 @@ void MembersDrawer::showState() {
         return;
     }
     const AsyncValue<MembersDrawerState>& state = m_drawer->state();
-    std::optional<MembersDrawerState> value = state.hasValue() ? state.valueOrNull() : state.previousValue();
+    // A reload shows its progress: the old tree is not there to be used.
+    const std::optional<MembersDrawerState> value =
+        state.hasValue() ? state.valueOrNull() : std::optional<MembersDrawerState>();
     if (!value || !value->treeController) {
         m_stack->setCurrentWidget(state.hasError() ? m_failure : m_progress);
         return;

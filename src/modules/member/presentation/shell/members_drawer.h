@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "core/scope/state_holder.h"
+#include "features/search/states/search_input_notifier.h"
 #include "modules/member/models/members_tree_node_types.h"
 #include "shared/controls/tree/widgets/super_tree_view.h"
 
@@ -16,12 +17,15 @@ class MembersDrawerNotifier;
 
 using MembersTreeView = SuperTreeView<MembersTreeNodeTypes>;
 
+// The key of the tenant's global search where the members tab is shown.
+SearchInputKey membersSearchKey(AppScope& scope, int tenantId);
+
 // Empties the tenant's global search (when it has one), so that the result
 // pane shows the selected group's list again.
 void clearMembersSearch(AppScope& scope, int tenantId);
 
 // The group tree of the active tenant's members drawer: a progress
-// indicator until the tree is there, the load-failure text after a failed
+// indicator while the tree loads (a reload too), the load-failure text after a failed
 // load, else the tree (no check boxes, moves, drops or menus). A tap on
 // another node selects it and clears the search; the repeat of the
 // current selection does nothing.

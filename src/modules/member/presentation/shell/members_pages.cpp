@@ -12,6 +12,7 @@
 #include "core/shell/shell_views.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
+#include "features/search/states/search_input_notifier.h"
 #include "modules/member/presentation/main/member_page_texts.h"
 #include "modules/member/presentation/main/members_main.h"
 #include "modules/member/presentation/shell/members_command_bar_views.h"
@@ -20,6 +21,7 @@
 #include "modules/member/presentation/shell/members_shell_texts.h"
 #include "modules/member/providers/members_drawer_notifier.h"
 #include "modules/member/result_list/members_result_list.h"
+#include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 
 namespace orv {
@@ -44,40 +46,73 @@ QWidget* notice(QWidget* parent, const QString& name, std::function<QString(cons
 
 } // namespace
 
-MembersEmptySelectionPage::MembersEmptySelectionPage(AppScope& scope, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
-    setObjectName(QStringLiteral("membersEmptySelection"));
+MembersMainShows membersMainShows(bool listHasResults, const std::optional<QList<ResultEntry>>& inlineResults,
+                                  bool isResultsRoute) {
+    const bool nobody = inlineResults ? inlineResults->isEmpty() : !listHasResults;
+    if (nobody)
+        return MembersMainShows::faintIcon;
+    return isResultsRoute ? MembersMainShows::noPersonSelected : MembersMainShows::page;
+}
+
+MembersMainArea::MembersMainArea(AppScope& scope, QWidget* page, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)), m_page(page),
+      m_isResultsRoute(page == nullptr) {
+    setObjectName(QStringLiteral("membersMainArea"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    connect(&m_tenant, &StateHolder::changed, this, &MembersEmptySelectionPage::followTenant);
+    if (m_page) {
+        m_page->setParent(this);
+        column->addWidget(m_page);
+    }
+    // The tenant holder lives in the scope, which outlives the area.
+    connect(&m_tenant, &StateHolder::changed, this, &MembersMainArea::followTenant);
     bindUi(this, [this] { rebuild(); });
     followTenant();
 }
 
-void MembersEmptySelectionPage::followTenant() {
+void MembersMainArea::followTenant() {
     m_hasResults.reset();
+    if (m_search)
+        m_search->disconnect(this);
+    m_search = nullptr;
     if (const std::optional<int> tenantId = m_tenant.state()) {
         m_hasResults = m_scope.watch(membersHasResultsProvider, *tenantId);
-        connect(m_hasResults.get(), &StateHolder::changed, this, &MembersEmptySelectionPage::rebuild);
+        connect(m_hasResults.get(), &StateHolder::changed, this, &MembersMainArea::rebuild);
+        // The search the tab's result list follows; kept for the scope's
+        // life once read.
+        m_search = &m_scope.read(inputSearchProvider, membersSearchKey(m_scope, *tenantId));
+        connect(m_search, &StateHolder::changed, this, &MembersMainArea::rebuild);
     }
     rebuild();
 }
 
-void MembersEmptySelectionPage::rebuild() {
-    const bool titled = m_hasResults && m_hasResults->state();
+void MembersMainArea::rebuild() {
+    std::optional<QList<ResultEntry>> inlineResults;
+    if (m_search && m_search->state().hasValue())
+        inlineResults = m_search->state().value().inlineResults();
+    const MembersMainShows next =
+        membersMainShows(m_hasResults && m_hasResults->state(), inlineResults, m_isResultsRoute);
+    // The page may have left for a frame without the area (a narrow window).
+    if (m_page && m_page->parentWidget() == this)
+        m_page->setVisible(next == MembersMainShows::page);
     const AppLocalizations& l10n = BuildContextX::l10n(this);
-    if (m_placeholder && titled == m_titled && m_texts == &l10n)
+    if (next == m_shows && m_texts == &l10n && (m_placeholder != nullptr) == (next != MembersMainShows::page))
         return;
+    m_shows = next;
+    m_texts = &l10n;
     delete m_placeholder;
-    EmptySelectionPlaceholder::Args args{.icon = MaterialIcons::person, .dimmed = !titled};
-    if (titled) {
+    m_placeholder = nullptr;
+    if (next == MembersMainShows::page)
+        return;
+    EmptySelectionPlaceholder::Args args{.icon = MaterialIcons::person,
+                                         .dimmed = next == MembersMainShows::faintIcon};
+    if (next == MembersMainShows::noPersonSelected) {
         args.title = MembersShellTexts::noPersonSelected(l10n);
         args.message = MembersShellTexts::choosePerson(l10n);
     }
     m_placeholder = new EmptySelectionPlaceholder(std::move(args), this);
     layout()->addWidget(m_placeholder);
-    m_titled = titled;
-    m_texts = &l10n;
+    m_placeholder->show();
 }
 
 QWidget* buildMemberDetailPage(AppScope& scope, const RouteMatch& match, QWidget* parent) {
@@ -99,12 +134,17 @@ void addMemberRoutes(AppScope& scope) {
                    // Narrow layouts have no list beside the page: the list is the page.
                    if (!isDesktopLayout(scope.read(deviceTypeProvider)))
                        return new MembersResultView(scope, parent);
-                   return new MembersEmptySelectionPage(scope, parent);
+                   return new MembersMainArea(scope, nullptr, parent);
                });
     routes.add(QStringLiteral("/members/:id"), QStringLiteral("member_detail"),
                [&scope](const RouteMatch& match, QWidget* parent) {
                    return buildMemberDetailPage(scope, match, parent);
                });
+    routes.setDesktopFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
+        // "/members" brings its area along; a person's page gets one.
+        QWidget* area = qobject_cast<MembersMainArea*>(child) ? child : new MembersMainArea(scope, child);
+        return BaseFeatureShellLayout::forTab(scope, tab, area, parent);
+    });
     routes.setOnActivated([](AppScope& activeScope, int tenantId) {
         MembersDrawerNotifier& drawer = activeScope.read(membersDrawerProvider, tenantId);
         if (drawer.state().hasError())

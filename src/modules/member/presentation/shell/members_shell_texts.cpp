@@ -5,8 +5,8 @@
 namespace orv {
 
 QString MembersShellTexts::selectGroup(const AppLocalizations& l10n) {
-    return l10n.pick(u"Bitte eine Gruppe auswählen.", u"Please select a group.",
-                     u"Veuillez sélectionner un groupe.", u"Seleziona un gruppo.");
+    return l10n.pick(u"Bitte eine Gruppe auswählen.", u"Select a group.", u"Sélectionnez un groupe.",
+                     u"Seleziona un gruppo.");
 }
 
 QString MembersShellTexts::noPersonSelected(const AppLocalizations& l10n) {
@@ -20,8 +20,9 @@ QString MembersShellTexts::choosePerson(const AppLocalizations& l10n) {
 }
 
 QString MembersShellTexts::missingTenant(const AppLocalizations& l10n) {
-    return l10n.pick(u"Die Mandanten-ID fehlt in der Route.", u"The tenant ID is missing in the route.",
-                     u"L’ID du mandant manque dans la route.", u"L’ID del mandante manca nel percorso.");
+    return l10n.pick(u"Die Mandanten-ID fehlt in der Route.", u"The tenant ID is missing from the route.",
+                     u"L’identifiant du mandant manque dans la route.",
+                     u"L’ID del mandante manca nel percorso.");
 }
 
 } // namespace orv

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -47,8 +50,23 @@ CommandBarPopup::CommandBarPopup(Look look, QWidget* owner)
     m_layout->setSpacing(0);
 }
 
+QRect CommandBarPopup::keptInside(const QRect& panel, const QRect& area) {
+    if (!area.isValid())
+        return panel;
+    const int x = std::max(area.left(), std::min(panel.left(), area.right() + 1 - panel.width()));
+    const int y = std::max(area.top(), std::min(panel.top(), area.bottom() + 1 - panel.height()));
+    return QRect(QPoint(x, y), panel.size());
+}
+
 void CommandBarPopup::showAt(const QRect& panel) {
-    setGeometry(panel.adjusted(-m_margin, -m_margin, m_margin, m_margin));
+    // The screen of the panel's anchor corner; the window may reach past
+    // the screen's edge, a menu must not.
+    QRect shown = panel;
+    if (const QScreen* screen = QGuiApplication::screenAt(panel.topLeft()))
+        shown = keptInside(panel, screen->availableGeometry());
+    else if (const QScreen* own = this->screen())
+        shown = keptInside(panel, own->availableGeometry());
+    setGeometry(shown.adjusted(-m_margin, -m_margin, m_margin, m_margin));
     show();
 }
 

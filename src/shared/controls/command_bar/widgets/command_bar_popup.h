@@ -35,7 +35,12 @@ public:
 
     QVBoxLayout* contentLayout() const { return m_layout; }
     // The panel in global coordinates; the window around it holds the shadow.
+    // A panel that would stick out of the screen it lies on is pushed back
+    // inside it.
     void showAt(const QRect& panel);
+    // The panel moved inside area where it sticks out (its top-left corner
+    // wins when it is larger).
+    static QRect keptInside(const QRect& panel, const QRect& area);
     QRect panelGeometry() const;
     // Closes the panel when the pointer moves off it.
     void setClosesWhenPointerLeaves(bool on);
