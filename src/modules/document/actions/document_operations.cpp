@@ -297,7 +297,16 @@ void DocumentActions::followRename(const DocumentModel& before, const DocumentMo
         done(Unit{});
     };
     if (!isTemplate) {
-        m_localDocumentManager.renameLocalDocument(before, after, context, report);
+        m_localDocumentManager.renameLocalDocument(
+            before, after, context, [this, before, after, report](Status status) {
+                // An editor may hold the copy open: its watch moves along,
+                // and still counts saves made under the former name.
+                if (status && m_watchManager.isWatching(before.id)) {
+                    if (const Result<QString> file = m_localDocumentManager.getDocumentFile(after); file)
+                        m_watchManager.followRename(before.id, after, file.value());
+                }
+                report(status);
+            });
         return;
     }
     // A template's copy is opened afresh under the new name; an edited one
