@@ -243,6 +243,36 @@ private slots:
         QCOMPARE(f.gets(), 1);
     }
 
+    // "Lokal hochladen" in the overview: the folder's list (which the
+    // information panel reads) takes the record as the server answered it.
+    void uploadFromOverviewRefreshesList() {
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openCopy(d);
+        QVERIFY(file);
+        DocumentsByFolder& list = f.documents(kFolder);
+        const auto listed = [&]() -> std::optional<DocumentModel> {
+            if (list.state().isLoading() || !list.state().hasValue())
+                return std::nullopt;
+            for (const DocumentModel& m : list.state().value()) {
+                if (m.id == d.id)
+                    return m;
+            }
+            return std::nullopt;
+        };
+        QVERIFY(listed());
+        QCOMPARE(documentChangeTime(*listed()), documentChangeTime(d));
+        WorkingCopyFixture::write(*file, "edited here");
+        const DocumentSyncResult answered = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+            f.actions().syncDocument(f.item(d, *file), c, done);
+        });
+        QCOMPARE(answered, DocumentSyncResult::synced);
+        const std::optional<AppInstant> uploaded =
+            documentChangeTime(DocumentMapper::mapDocument(*f.server(d.id)));
+        QVERIFY(uploaded != documentChangeTime(d));
+        QTRY_VERIFY_WITH_TIMEOUT(listed() && documentChangeTime(*listed()) == uploaded, 30000);
+    }
+
     // A template's copy goes on rename, unless it holds an edit.
     void renameTemplate() {
         OperationsFixture f;

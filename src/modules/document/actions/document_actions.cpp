@@ -442,6 +442,11 @@ void DocumentActions::syncDocument(const DocumentSyncItem& item, QObject* contex
                 server, item.file, request, this,
                 [this, item, tenantId, answer](RepoResult<DocumentModel> up) {
                     if (up.isSuccess() && up.data()) {
+                        // The list (and the information panel that reads it)
+                        // shows the record as the server now has it.
+                        const DocumentModel& uploaded = *up.data();
+                        const bool isTemplate = uploaded.type && uploaded.type->toLower() == u"template";
+                        _invalidateDocumentView(uploaded.folderId, isTemplate, tenantId);
                         invalidateSyncStatus(tenantId);
                         answer(DocumentSyncResult::synced);
                         return;
