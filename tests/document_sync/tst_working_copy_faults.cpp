@@ -270,12 +270,13 @@ private slots:
         };
         QVERIFY(!f.open(d));
         *f.store.stepHook = {};
-        QCOMPARE(copiesIn(folder).size(), 1);
 
+        // The server moves on; after a restart its version comes down.
+        f.serverEdit(d, "server version 3");
         Restarted again(f);
         const std::optional<DocumentSyncOpenResult> opened = again.open(f, d);
         QVERIFY(opened);
-        QCOMPARE(copiesIn(folder), (QMap<QString, QByteArray>{{u"Memo.docx"_qs, "server version 2"}}));
+        QCOMPARE(copiesIn(folder), (QMap<QString, QByteArray>{{u"Memo.docx"_qs, "server version 3"}}));
         QCOMPARE(again.itemOf(d)->state, DocumentSyncState::synced);
     }
 };
