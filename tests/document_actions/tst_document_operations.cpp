@@ -5,6 +5,7 @@
 #include "modules/document/state/document_providers.h"
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/tree/document_tree_ui.h"
+#include "support/editor_simulator.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -201,6 +202,75 @@ private slots:
         const std::optional<QString> kept = f.mine().getIfExists(renamed).value();
         QVERIFY(kept);
         QCOMPARE(WorkingCopyFixture::read(*kept), QByteArray("my edit"));
+    }
+
+    // Renaming a document whose copy is open: the watch follows the copy
+    // to its new name, and an editor that still saves under the old name
+    // is heard too. Its save is the newest edit: it goes up under the new
+    // name, takes the new name on disk, and the next opening opens it.
+    void renameWhileOpen() {
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        // The rename changes the server record, so the first save after it
+        // asks; the user uploads.
+        const std::optional<QString> file = f.openDocument(d, false, DocumentConflictChoice::uploadLocal);
+        QVERIFY(file);
+        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), 30000);
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.actions().renameDocument(d.id, kFolder, u"Brief"_qs, kTenant, c, done);
+        });
+        const QString renamed = QFileInfo(*file).absolutePath() + u"/Brief.docx"_qs;
+        QVERIFY(QFileInfo::exists(renamed));
+        QVERIFY(!QFileInfo::exists(*file));
+
+        // An editor that keeps the file open writes into the moved file.
+        EditorSimulator(renamed).writeInPlace("saved into the moved copy");
+        QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.serverBytes(d), QByteArray("saved into the moved copy"), 30000);
+
+        // One that saves by name recreates the old one.
+        EditorSimulator(*file).writeViaRename("saved under the old name");
+        QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.serverBytes(d), QByteArray("saved under the old name"), 30000);
+        QCOMPARE(QString::fromStdString(f.server(d.id)->name()), u"Brief"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(*file), 30000);
+        QCOMPARE(WorkingCopyFixture::read(renamed), QByteArray("saved under the old name"));
+
+        f.unwatch(d);
+        const std::optional<QString> again = f.openDocument(d.copyWith({.name = u"Brief"_qs}));
+        QVERIFY(again);
+        QCOMPARE(WorkingCopyFixture::read(*again), QByteArray("saved under the old name"));
+        QCOMPARE(f.gets(), 1);
+    }
+
+    // "Lokal hochladen" in the overview: the folder's list (which the
+    // information panel reads) takes the record as the server answered it.
+    void uploadFromOverviewRefreshesList() {
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openCopy(d);
+        QVERIFY(file);
+        DocumentsByFolder& list = f.documents(kFolder);
+        const auto listed = [&]() -> std::optional<DocumentModel> {
+            if (list.state().isLoading() || !list.state().hasValue())
+                return std::nullopt;
+            for (const DocumentModel& m : list.state().value()) {
+                if (m.id == d.id)
+                    return m;
+            }
+            return std::nullopt;
+        };
+        QVERIFY(listed());
+        QCOMPARE(documentChangeTime(*listed()), documentChangeTime(d));
+        WorkingCopyFixture::write(*file, "edited here");
+        const DocumentSyncResult answered = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+            f.actions().syncDocument(f.item(d, *file), c, done);
+        });
+        QCOMPARE(answered, DocumentSyncResult::synced);
+        const std::optional<AppInstant> uploaded =
+            documentChangeTime(DocumentMapper::mapDocument(*f.server(d.id)));
+        QVERIFY(uploaded != documentChangeTime(d));
+        QTRY_VERIFY_WITH_TIMEOUT(listed() && documentChangeTime(*listed()) == uploaded, 30000);
     }
 
     // A template's copy goes on rename, unless it holds an edit.

@@ -14,6 +14,7 @@
 #include "modules/document/edit_dialogs/ui/document_sync_overview_dialog.h"
 #include "modules/document/tree/document_tree_ui.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
+#include "support/editor_simulator.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -471,6 +472,33 @@ private slots:
         QCOMPARE(o.selectedTitle(), u"Bericht.docx"_qs);
         QCOMPARE(o.selectedRow(), 0);
         QVERIFY(!loadingSeen);
+        QVERIFY(!o.overview->progressIndicator()->isVisible());
+    }
+
+    // An edit made to a copy while the overview is open (no upload, nobody
+    // refreshes anything) shows by itself, in place and in a rename over
+    // the copy, as editors save.
+    void followsTheStore_data() {
+        QTest::addColumn<bool>("viaRename");
+        QTest::newRow("in place") << false;
+        QTest::newRow("renamed over the copy") << true;
+    }
+    void followsTheStore() {
+        QFETCH(bool, viaRename);
+        OverviewFixture o;
+        const QString file = o.copy(u"Bericht"_qs, State::synced);
+        o.copy(u"Brief"_qs, State::synced, kMorning.addSecs(60));
+        o.open();
+        QCOMPARE(o.column(1), (QStringList{u"Synchron"_qs, u"Synchron"_qs}));
+        EditorSimulator editor(file);
+        if (viaRename)
+            editor.writeViaRename("saved in the editor");
+        else
+            editor.writeInPlace("saved in the editor");
+        QTRY_COMPARE_WITH_TIMEOUT(o.column(1), (QStringList{u"Lokal geändert"_qs, u"Synchron"_qs}), kWait);
+        // And back, written in place into whichever file is the copy now.
+        editor.writeInPlace(v1);
+        QTRY_COMPARE_WITH_TIMEOUT(o.column(1), (QStringList{u"Synchron"_qs, u"Synchron"_qs}), kWait);
         QVERIFY(!o.overview->progressIndicator()->isVisible());
     }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QtTest>
@@ -245,6 +247,34 @@ private slots:
             QCOMPARE(c.errors, QStringList{error});
             QCOMPARE(c.f.puts(), 0);
         }
+    }
+
+    // A file is read as it is sent, not taken into memory first (a dropped
+    // video need not fit there): what the file holds when the upload goes
+    // out is what the server gets.
+    void importReadsAsItSends() {
+        CommandsFixture c;
+        c.selectFolder();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Film.mp4"_qs);
+        WorkingCopyFixture::write(path, "as dropped");
+        c.commands->_importFiles({path}, kFolder, kTenant);
+        // The upload ticket is still to come: the file is not read yet.
+        WorkingCopyFixture::write(path, "as it is when sent, longer");
+        QTRY_COMPARE_WITH_TIMEOUT(c.f.puts(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(c.infos().count(u"Dokument wurde hochgeladen."_qs), 1, kWait);
+        const QList<DocumentModel> stored =
+            WorkingCopyFixture::await<RepoResult<QList<DocumentModel>>>(
+                [&](QObject* ctx, Callback<RepoResult<QList<DocumentModel>>> done) {
+                    c.f.net.repository->queryDocumentsByFolder(kTenant, kFolder, ctx, done);
+                })
+                .data()
+                .value();
+        const auto film = std::find_if(stored.cbegin(), stored.cend(), [](const DocumentModel& d) {
+            return d.displayName() == u"Film.mp4"_qs;
+        });
+        QVERIFY(film != stored.cend());
+        QCOMPARE(c.f.serverBytes(*film), QByteArray("as it is when sent, longer"));
     }
 
     // Closing the view while an upload is held sends no further file.

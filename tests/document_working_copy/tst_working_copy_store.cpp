@@ -49,6 +49,9 @@ private slots:
         QTest::newRow("control character") << OptText(u"x\u0001y"_qs) << OptText(u"txt"_qs) << u"x_y.txt"_qs;
         QTest::newRow("delete character") << OptText(u"x\u007Fy"_qs) << none << u"x_y"_qs;
         QTest::newRow("hidden") << OptText(u".profile"_qs) << none << u"_profile"_qs;
+        QTest::newRow("lock file look-alike")
+            << OptText(u"~$Budget"_qs) << OptText(u"xlsx"_qs) << u"_$Budget.xlsx"_qs;
+        QTest::newRow("tilde alone") << OptText(u"~Budget"_qs) << OptText(u"xlsx"_qs) << u"~Budget.xlsx"_qs;
         QTest::newRow("trailing dot") << OptText(u"Report."_qs) << none << u"Report"_qs;
         QTest::newRow("trailing dots and blanks in extension")
             << OptText(u"Report"_qs) << OptText(u"pdf. ."_qs) << u"Report.pdf"_qs;
@@ -310,7 +313,7 @@ private slots:
         WorkingCopyFixture::write(tenant + u"doc_7/metadata.json"_qs, "{}");
         WorkingCopyFixture::write(tenant + u"doc_7/~$lock.docx"_qs, "lock");
         WorkingCopyFixture::write(tenant + u"doc_7/.hidden"_qs, "hidden");
-        WorkingCopyFixture::write(tenant + u"doc_7/.orv-part-F7.docx"_qs, "leftover");
+        WorkingCopyFixture::write(tenant + u"doc_7/.orv-stage-F7.docx"_qs, "leftover");
 
         QMap<qint64, S> states;
         QMap<qint64, QString> files;
@@ -400,8 +403,8 @@ private slots:
     // previous file and metadata, and no stray copy.
     void interruptedWrite_data() {
         QTest::addColumn<QString>("blocked");
-        QTest::newRow("bytes") << u".orv-part-Agenda.docx"_qs;
-        QTest::newRow("metadata") << u".orv-part-metadata.json"_qs;
+        QTest::newRow("bytes") << u".orv-stage-Agenda.docx"_qs;
+        QTest::newRow("metadata") << u".orv-stage-metadata.json"_qs;
     }
 
     void interruptedWrite() {

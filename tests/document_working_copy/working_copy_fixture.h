@@ -30,7 +30,7 @@ namespace orv::test {
 struct WorkingCopyFixture {
     static constexpr int kUser = 7;
 
-    WorkingCopyFixture() : manager(config(root.filePath(QStringLiteral("app")), true)) {
+    WorkingCopyFixture() : manager(hooked(config(root.filePath(QStringLiteral("app")), true), stepHook)) {
         const QString sentinel = root.filePath(QStringLiteral("sentinel"));
         QDir().mkpath(sentinel + QStringLiteral("/deep"));
         write(sentinel + QStringLiteral("/x"), "keep x");
@@ -44,6 +44,15 @@ struct WorkingCopyFixture {
         c.applicationSupportRoot = appRoot;
         c.testServer = testServer;
         c.userId = [user]() -> std::optional<int> { return user; };
+        return c;
+    }
+
+    // The store sees the hook the test sets in stepHook, when it sets one.
+    static LocalDocumentStoreConfig hooked(LocalDocumentStoreConfig c,
+                                           std::shared_ptr<WorkingCopyStepHook> slot) {
+        c.stepHook = [slot](WorkingCopyStep step, const QString& folder) {
+            return !*slot || (*slot)(step, folder);
+        };
         return c;
     }
 
@@ -127,6 +136,7 @@ struct WorkingCopyFixture {
     QString folderOf(const DocumentModel& d) const { return manager.documentDirectory(d).value(); }
 
     QTemporaryDir root;
+    std::shared_ptr<WorkingCopyStepHook> stepHook = std::make_shared<WorkingCopyStepHook>();
     LocalDocumentManager manager;
     QMap<QString, QByteArray> before;
 };

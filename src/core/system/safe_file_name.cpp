@@ -72,6 +72,11 @@ QString hardenName(QString name) {
         return SafeFileName::fallbackName();
     if (name.startsWith(QLatin1Char('.')))
         name[0] = QLatin1Char('_');
+    // Office programs name their lock files "~$…", and so does everything
+    // that tells lock files apart from documents: a document must not look
+    // like one.
+    if (name.startsWith(QStringLiteral("~$")))
+        name[0] = QLatin1Char('_');
 
     const qsizetype firstDot = name.indexOf(QLatin1Char('.'));
     const QString stem = firstDot < 0 ? name : name.left(firstDot);

@@ -17,8 +17,9 @@ public:
 
     // The name hardened: no separators, control characters or the
     // characters Windows forbids (each becomes "_"), white space runs as
-    // one blank, no leading dot, trailing dots or blanks, reserved device
-    // names (CON, LPT1, …) or more than maxFileNameBytes.
+    // one blank, no leading dot or lock-file prefix "~$", trailing dots or
+    // blanks, reserved device names (CON, LPT1, …) or more than
+    // maxFileNameBytes.
     static QString from(const QString& fileName);
     // The last name of a path (split at "/" and "\"), hardened: a server's
     // "../../x.pdf" becomes "x.pdf".

@@ -4,6 +4,7 @@
 
 #include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
+#include "devserver/sample/office_files.h"
 #include "devserver/sample/sample.h"
 #include "devserver/sample/search_sample.h"
 #include "devserver/sample_data.h"
@@ -74,6 +75,18 @@ QByteArray textBody(const QString& title) {
 
 QByteArray csvBody(const QString& title) {
     return (QStringLiteral("Titel;Datum;Betrag\n") + title + QStringLiteral(";2024-03-05;120.50\n")).toUtf8();
+}
+
+// The body of a document of the given ending: a small office file of its
+// kind for "docx" and "xlsx", plain text otherwise.
+QByteArray otherKindBody(const QString& title, QLatin1String ending) {
+    if (ending == QLatin1String("docx"))
+        return sampleDocx({title, QStringLiteral("Notizen der Pfarrei, zum Ausprobieren.")});
+    if (ending == QLatin1String("xlsx"))
+        return sampleXlsx({{QStringLiteral("Datum"), QStringLiteral("Kollekte"), QStringLiteral("Betrag")},
+                           {QStringLiteral("2024-03-05"), title, QStringLiteral("120.50")}},
+                          title);
+    return textBody(title);
 }
 
 QByteArray htmlBody(const QString& title) {
@@ -383,10 +396,10 @@ private:
     }
 
     // An office document, a spreadsheet and a file without extension in the
-    // first folder, so that its list shows every kind of row. Their bodies
-    // are plain text: the list and the unknown-type message need no real
-    // office file. Last and drawn without the random source, so the other
-    // records stay as they were.
+    // first folder, so that its list shows every kind of row. The office
+    // files are real ones, made here, so that an office program opens them
+    // and the edit round trip can be tried with them. Last and drawn
+    // without the random source, so the other records stay as they were.
     void seedOtherKinds() {
         const std::pair<const char*, const char*> kinds[] = {
             {"Sitzungsnotizen", "docx"}, {"Kollektenliste", "xlsx"}, {"LIESMICH", ""}};
@@ -403,7 +416,7 @@ private:
             record.set_changed_user_id(int(SampleData::userId));
             record.set_changed_user_name(SampleData::userName);
             const qint64 id = m_records.insert(m_tenant.id, kDocumentKind, record);
-            m_bodies.push_back({id, textBody(QString::fromLatin1(name))});
+            m_bodies.push_back({id, otherKindBody(QString::fromLatin1(name), QLatin1String(ending))});
         }
     }
 

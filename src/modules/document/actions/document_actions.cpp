@@ -248,8 +248,25 @@ bool DocumentActions::watchCopy(const DocumentModel& document, const QString& fi
         document, file,
         [this, savePrompt, tenantId, isTemplate](const DocumentModel& watched, const QString& path,
                                                  bool editCompleted, std::function<void()> finished) {
-            saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId, std::move(finished),
-                               isTemplate);
+            const Result<QString> named = m_localDocumentManager.getDocumentFile(watched);
+            if (!named || QFileInfo(path).fileName() == QFileInfo(named.value()).fileName()) {
+                saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId, std::move(finished),
+                                   isTemplate);
+                return;
+            }
+            // Saved under the copy's name from before a rename: the edit
+            // takes the current name (where only synchronised content is
+            // replaced) and goes up from there; failing that, from where it is.
+            m_localDocumentManager.renameLocalDocument(
+                watched, watched, this,
+                [this, watched, path, named, editCompleted, savePrompt, tenantId, isTemplate,
+                 finished = std::move(finished)](Status folded) mutable {
+                    const bool moved = folded && QFileInfo::exists(named.value());
+                    if (moved)
+                        m_watchManager.noteOwnWrite(watched.id);
+                    saveEditedDocument(watched, editCompleted, moved ? named.value() : path, savePrompt,
+                                       tenantId, std::move(finished), isTemplate);
+                });
         });
 }
 
@@ -425,6 +442,11 @@ void DocumentActions::syncDocument(const DocumentSyncItem& item, QObject* contex
                 server, item.file, request, this,
                 [this, item, tenantId, answer](RepoResult<DocumentModel> up) {
                     if (up.isSuccess() && up.data()) {
+                        // The list (and the information panel that reads it)
+                        // shows the record as the server now has it.
+                        const DocumentModel& uploaded = *up.data();
+                        const bool isTemplate = uploaded.type && uploaded.type->toLower() == u"template";
+                        _invalidateDocumentView(uploaded.folderId, isTemplate, tenantId);
                         invalidateSyncStatus(tenantId);
                         answer(DocumentSyncResult::synced);
                         return;

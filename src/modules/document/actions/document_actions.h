@@ -128,6 +128,10 @@ public:
     // A new document of the bytes; fileName carries the extension.
     void uploadFile(const QByteArray& bytes, const QString& fileName, int folderId, int tenantId,
                     QObject* context, Callback<Unit> done, bool isTemplate = false);
+    // The same for a file on disk, read as it is sent: a large file never
+    // sits in memory whole.
+    void uploadFileFromPath(const QString& path, const QString& fileName, int folderId, int tenantId,
+                            QObject* context, Callback<Unit> done, bool isTemplate = false);
     // Saves the document's bytes where the user chooses.
     void downloadDocument(const DocumentModel& document, int tenantId, QObject* context, Callback<Unit> done,
                           bool isTemplate = false);
@@ -194,6 +198,9 @@ private:
     QString webDisplayMessage(bool enabled) const;
     QString webDisplayFailedMessage() const;
 
+    // Reports an upload of a new document and refreshes its folder's list.
+    Callback<RepoResult<DocumentModel>> uploadAnswer(int folderId, int tenantId, bool isTemplate,
+                                                     Callback<Unit> answer);
     // Shows the server's message of a failed answer, else the fallback.
     template <class T> void showFailure(const RepoResult<T>& result, const QString& fallback) const;
     // Moves (or, for a template, drops) the working copy after a rename.

@@ -27,6 +27,17 @@ std::optional<QString> templateType(bool isTemplate) {
     return isTemplate ? std::optional<QString>(QStringLiteral("template")) : std::nullopt;
 }
 
+// A new document's upload: the name's last point parts name and ending.
+DocumentRepository::UploadRequest newUploadRequest(const QString& fileName, int folderId, bool isTemplate) {
+    const auto [name, ext] = DocumentPathHelper::splitFileName(fileName);
+    DocumentRepository::UploadRequest request;
+    request.folderId = folderId;
+    request.fileName = name;
+    request.ext = ext;
+    request.type = templateType(isTemplate);
+    return request;
+}
+
 // Calls then once the holder is not loading: at once, or after its change.
 template <class Holder> void whenSettled(Holder& holder, QObject* context, std::function<void()> then) {
     if (!holder.state().isLoading()) {
@@ -297,7 +308,16 @@ void DocumentActions::followRename(const DocumentModel& before, const DocumentMo
         done(Unit{});
     };
     if (!isTemplate) {
-        m_localDocumentManager.renameLocalDocument(before, after, context, report);
+        m_localDocumentManager.renameLocalDocument(
+            before, after, context, [this, before, after, report](Status status) {
+                // An editor may hold the copy open: its watch moves along,
+                // and still counts saves made under the former name.
+                if (status && m_watchManager.isWatching(before.id)) {
+                    if (const Result<QString> file = m_localDocumentManager.getDocumentFile(after); file)
+                        m_watchManager.followRename(before.id, after, file.value());
+                }
+                report(status);
+            });
         return;
     }
     // A template's copy is opened afresh under the new name; an edited one
@@ -420,22 +440,29 @@ void DocumentActions::createEmptyDocument(const QString& documentName, DocumentR
 void DocumentActions::uploadFile(const QByteArray& bytes, const QString& fileName, int folderId, int tenantId,
                                  QObject* context, Callback<Unit> done, bool isTemplate) {
     Callback<Unit> answer = toCaller(context, std::move(done));
-    const auto [name, ext] = DocumentPathHelper::splitFileName(fileName);
-    DocumentRepository::UploadRequest request;
-    request.folderId = folderId;
-    request.fileName = name;
-    request.ext = ext;
-    request.type = templateType(isTemplate);
-    repository().uploadFile(tenantId, bytes, request, this,
-                            [this, folderId, tenantId, isTemplate, answer](RepoResult<DocumentModel> result) {
-                                if (result.isFailure() || !result.data()) {
-                                    showFailure(result, _couldNotUploadMessage(isTemplate));
-                                } else {
-                                    _invalidateDocumentView(folderId, isTemplate, tenantId);
-                                    _message(_uploadedMessage(isTemplate));
-                                }
-                                answer(Unit{});
-                            });
+    repository().uploadFile(tenantId, bytes, newUploadRequest(fileName, folderId, isTemplate), this,
+                            uploadAnswer(folderId, tenantId, isTemplate, std::move(answer)));
+}
+
+void DocumentActions::uploadFileFromPath(const QString& path, const QString& fileName, int folderId,
+                                         int tenantId, QObject* context, Callback<Unit> done,
+                                         bool isTemplate) {
+    Callback<Unit> answer = toCaller(context, std::move(done));
+    repository().uploadFileFromPath(tenantId, path, newUploadRequest(fileName, folderId, isTemplate), this,
+                                    uploadAnswer(folderId, tenantId, isTemplate, std::move(answer)));
+}
+
+Callback<RepoResult<DocumentModel>> DocumentActions::uploadAnswer(int folderId, int tenantId, bool isTemplate,
+                                                                  Callback<Unit> answer) {
+    return [this, folderId, tenantId, isTemplate, answer](RepoResult<DocumentModel> result) {
+        if (result.isFailure() || !result.data()) {
+            showFailure(result, _couldNotUploadMessage(isTemplate));
+        } else {
+            _invalidateDocumentView(folderId, isTemplate, tenantId);
+            _message(_uploadedMessage(isTemplate));
+        }
+        answer(Unit{});
+    };
 }
 
 void DocumentActions::downloadDocument(const DocumentModel& document, int tenantId, QObject* context,

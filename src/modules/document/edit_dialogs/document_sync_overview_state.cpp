@@ -60,7 +60,36 @@ QList<DocumentSyncItem> overviewItems(QList<DocumentSyncItem> items,
 DocumentSyncOverviewState::DocumentSyncOverviewState(AppScope& scope, int tenantId, ResolveOperation resolve,
                                                      OpenOperation open, QObject* parent)
     : QObject(parent), m_scope(scope), m_tenantId(tenantId), m_resolve(std::move(resolve)),
-      m_open(std::move(open)) {}
+      m_open(std::move(open)) {
+    m_storeSettle.setSingleShot(true);
+    m_storeSettle.setInterval(300);
+    connect(&m_storeWatcher, &QFileSystemWatcher::fileChanged, &m_storeSettle, qOverload<>(&QTimer::start));
+    connect(&m_storeWatcher, &QFileSystemWatcher::directoryChanged, &m_storeSettle,
+            qOverload<>(&QTimer::start));
+    connect(&m_storeSettle, &QTimer::timeout, this, [this] {
+        // A run on its way reads the files afresh anyway.
+        if (DocumentSyncStatusNotifier* status = m_status.get(); status && !status->state().isLoading())
+            status->refresh();
+    });
+}
+
+void DocumentSyncOverviewState::followStore() {
+    // Set afresh each time: a file an editor replaced is a new one to the
+    // watcher, and the lists are a handful of copies.
+    const QStringList watched = m_storeWatcher.files() + m_storeWatcher.directories();
+    if (!watched.isEmpty())
+        m_storeWatcher.removePaths(watched);
+    QStringList paths;
+    for (const DocumentSyncItem& item : std::as_const(m_items)) {
+        const QFileInfo file(item.file);
+        if (file.exists())
+            paths << file.absoluteFilePath();
+        paths << file.absolutePath();
+    }
+    paths.removeDuplicates();
+    if (!paths.isEmpty())
+        m_storeWatcher.addPaths(paths);
+}
 
 void DocumentSyncOverviewState::start() {
     m_status = m_scope.watch(documentSyncStatusProvider, m_tenantId);
@@ -131,6 +160,7 @@ void DocumentSyncOverviewState::_applyFreshDocuments(const QList<DocumentSyncIte
     if (setLoadingFalse)
         m_loading = false;
     m_applying = false;
+    followStore();
     emit changed();
 }
 

@@ -3,9 +3,11 @@
 #include <functional>
 #include <optional>
 
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 #include "core/scope/app_scope.h"
 #include "core/utils/callback.h"
@@ -31,7 +33,9 @@ QList<DocumentSyncItem> overviewItems(QList<DocumentSyncItem> items,
 // What the working-copy overview shows and does, apart from its widgets:
 // the tenant's copies in display order, the selected one (kept by document
 // id across reloads), and the actions on it. Answers of the data side that
-// arrive after this object is gone touch nothing.
+// arrive after this object is gone touch nothing. While it lives it watches
+// the listed copies and their folders, so that an edit made in an editor
+// (watched by the client or not) shows without reopening.
 class DocumentSyncOverviewState : public QObject {
     Q_OBJECT
 
@@ -82,6 +86,8 @@ signals:
 private:
     void statusChanged();
     void setBusy(bool busy);
+    // Watches the files and folders of the listed copies.
+    void followStore();
 
     AppScope& m_scope;
     int m_tenantId;
@@ -98,6 +104,9 @@ private:
     // A reload waits for the next status; its kept id.
     bool m_reloadPending = false;
     std::optional<qint64> m_reloadKeep;
+    QFileSystemWatcher m_storeWatcher;
+    // A burst of file events (an editor's save) becomes one new status.
+    QTimer m_storeSettle;
 };
 
 } // namespace orv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include <QCryptographicHash>
@@ -16,14 +17,61 @@
 #include "core/session/session_manager.h"
 #include "modules/document/helper/document_path_helper.h"
 #include "modules/document/working_copy/file_job.h"
+#include "modules/document/working_copy/file_signature.h"
 
 namespace orv {
 
+// One lock per document folder. An operation that changes files holds it
+// from its check to its last step; the repair of leftovers runs only under
+// it, so that a download's staged bytes are never taken for a leftover
+// while the download is still under way.
+struct WorkingCopyFolderLocks {
+    std::mutex mutex;
+    QHash<QString, std::weak_ptr<std::mutex>> folders;
+
+    std::shared_ptr<std::mutex> of(const QString& folder) {
+        const std::lock_guard<std::mutex> guard(mutex);
+        std::shared_ptr<std::mutex> lock = folders.value(folder).lock();
+        if (!lock) {
+            folders.removeIf([](const auto& entry) { return entry.value().expired(); });
+            lock = std::make_shared<std::mutex>();
+            folders.insert(folder, lock);
+        }
+        return lock;
+    }
+};
+
 namespace {
 
-// Our own temporary files: hidden, so neither the scan nor an editor takes
-// them for a working copy, and recognisable as ours.
-const QString stagingPrefix = QStringLiteral(".orv-part-");
+// The lock of a folder, held while this lives. A try that finds the folder
+// busy holds nothing.
+class FolderLock {
+public:
+    FolderLock(const std::shared_ptr<WorkingCopyFolderLocks>& locks, const QString& folder, bool wait)
+        : m_mutex(locks ? locks->of(folder) : nullptr) {
+        if (!m_mutex)
+            return;
+        m_lock = wait ? std::unique_lock<std::mutex>(*m_mutex)
+                      : std::unique_lock<std::mutex>(*m_mutex, std::try_to_lock);
+    }
+    bool held() const { return !m_mutex || m_lock.owns_lock(); }
+
+private:
+    std::shared_ptr<std::mutex> m_mutex;
+    std::unique_lock<std::mutex> m_lock;
+};
+
+} // namespace
+
+namespace {
+
+// Our own staging files: hidden, so neither the scan nor an editor takes
+// them for a working copy. They only ever hold what the server sent or a
+// sync record, so a leftover goes.
+const QString stagingPrefix = QStringLiteral(".orv-stage-");
+// A working copy moved aside by a rename. It holds the user's content, so
+// a leftover is given its name back, never overwritten or removed.
+const QString parkingPrefix = QStringLiteral(".orv-part-");
 constexpr qint64 chunkSize = 1 << 20;
 
 QString metadataName() {
@@ -48,7 +96,17 @@ struct Place {
     qint64 tenantId = 0;
     qint64 documentId = 0;
     QString fileName;
+    WorkingCopyStepHook hook;
+    std::shared_ptr<WorkingCopyFolderLocks> locks;
 };
+
+// Whether the operation goes on after the step.
+bool stepDone(const WorkingCopyStepHook& hook, WorkingCopyStep step, const QString& folder) {
+    return !hook || hook(step, folder);
+}
+Status stopped(WorkingCopyStep step) {
+    return fail(QStringLiteral("Abgebrochen nach Schritt %1.").arg(workingCopyStepName(step)));
+}
 
 // The document folder, created when missing, after proving that it is
 // exactly base/tenant_<t>/doc_<d> with no link on the way.
@@ -82,10 +140,15 @@ Status checkEntry(const QString& folder, const QString& name) {
     return Status::ok({});
 }
 
+// Editors' lock files ("~$…") and hidden files are theirs; the store never
+// names a copy so (file names are hardened against both).
+bool isContentName(const QString& name) {
+    return name != metadataName() && !name.startsWith(QStringLiteral("~$")) &&
+           !name.startsWith(QLatin1Char('.'));
+}
+
 bool isContentFile(const QFileInfo& info) {
-    const QString name = info.fileName();
-    return info.isFile() && !info.isSymLink() && name != metadataName() &&
-           !name.startsWith(QStringLiteral("~$")) && !name.startsWith(QLatin1Char('.'));
+    return info.isFile() && !info.isSymLink() && isContentName(info.fileName());
 }
 
 // Content files of the folder, newest first; a file whose time cannot be
@@ -108,20 +171,31 @@ QList<QFileInfo> contentFiles(const QString& folder) {
     return files;
 }
 
-// The file of the record's name when present, else the newest content file.
+// The working copy: the file of the record's name, unless another content
+// file of the same kind (extension) is newer. That one was saved last,
+// typically by an editor that still holds the copy's name from before a
+// rename, and it holds the latest edit. An editor's temporary file of
+// another kind is never taken for it.
 std::optional<QString> workingCopyIn(const QString& folder, const QString& fileName) {
     const QFileInfo named(QDir(folder).filePath(fileName));
-    if (named.isFile() && !named.isSymLink())
-        return named.filePath();
     const QList<QFileInfo> files = contentFiles(folder);
-    if (files.isEmpty())
-        return std::nullopt;
-    return files.first().filePath();
+    if (!named.isFile() || named.isSymLink())
+        return files.isEmpty() ? std::nullopt : std::optional(files.first().filePath());
+    for (const QFileInfo& file : files) {
+        if (file.fileName() == fileName)
+            break;
+        if (file.suffix().compare(named.suffix(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QDateTime newer = file.lastModified();
+        if (newer.isValid() && newer > named.lastModified())
+            return file.filePath();
+    }
+    return named.filePath();
 }
 
-Result<std::optional<LocalDocumentMetadata>> readMetadataIn(const QString& folder) {
+Result<std::optional<LocalDocumentMetadata>> readMetadataFile(const QString& path) {
     using R = Result<std::optional<LocalDocumentMetadata>>;
-    QFile file(QDir(folder).filePath(metadataName()));
+    QFile file(path);
     if (!file.exists())
         return R::ok(std::nullopt);
     if (!file.open(QIODevice::ReadOnly))
@@ -132,6 +206,10 @@ Result<std::optional<LocalDocumentMetadata>> readMetadataIn(const QString& folde
     return R::ok(std::move(metadata).value());
 }
 
+Result<std::optional<LocalDocumentMetadata>> readMetadataIn(const QString& folder) {
+    return readMetadataFile(QDir(folder).filePath(metadataName()));
+}
+
 // Replaces target by source, atomically where the file system allows.
 Status renameOver(const QString& source, const QString& target) {
     std::error_code error;
@@ -140,6 +218,14 @@ Status renameOver(const QString& source, const QString& target) {
     if (error)
         return fail(QStringLiteral("%1 konnte nicht ersetzt werden: %2")
                         .arg(target, QString::fromStdString(error.message())));
+    return Status::ok({});
+}
+
+// Gives source the name target only while nothing has that name: a file
+// that appears there meanwhile (an editor's save) is never replaced.
+Status renameBeside(const QString& source, const QString& target) {
+    if (!QFile::rename(source, target))
+        return fail(QStringLiteral("%1 konnte nicht in %2 umbenannt werden.").arg(source, target));
     return Status::ok({});
 }
 
@@ -199,35 +285,160 @@ ByteSource fileSource(const QString& sourcePath) {
     };
 }
 
-Status writeMetadataIn(const QString& folder, const LocalDocumentMetadata& metadata) {
+Status writeMetadataIn(const QString& folder, const LocalDocumentMetadata& metadata,
+                       const WorkingCopyStepHook& hook = {}) {
     const QByteArray bytes = metadata.toJsonBytes();
     Result<Staged> staged = stage(folder, metadataName(), bytesSource(bytes));
     if (!staged)
         return Status::fail(staged.failure());
+    if (!stepDone(hook, WorkingCopyStep::metadataStaged, folder))
+        return stopped(WorkingCopyStep::metadataStaged);
     Status moved = renameOver(staged.value().path, QDir(folder).filePath(metadataName()));
     if (!moved)
         QFile::remove(staged.value().path);
+    else if (!stepDone(hook, WorkingCopyStep::metadataPlaced, folder))
+        return stopped(WorkingCopyStep::metadataPlaced);
     return moved;
 }
 
+// A free name beside name in folder: "Brief (2).docx", "Brief (3).docx", ….
+QString freeNameBeside(const QString& folder, const QString& name) {
+    const auto [base, ext] = DocumentPathHelper::splitFileName(name);
+    for (int n = 2;; ++n) {
+        const QString candidate =
+            QStringLiteral("%1 (%2)").arg(base).arg(n) + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext);
+        if (!QFileInfo::exists(QDir(folder).filePath(candidate)))
+            return candidate;
+    }
+}
+
+// Finishes or undoes what an interrupted operation left in the folder:
+// - a copy parked by a rename gets its name back, or a free name beside it
+//   when a file of that name came meanwhile (equal content: it goes);
+// - a staged sync record whose bytes were already placed replaces
+//   "metadata.json" (the download is done); otherwise it goes;
+// - staged bytes go: they are the server's, and the download did not happen.
+// Nothing that may hold the user's content is removed or replaced.
+Status recoverFolder(const QString& folder) {
+    const QFileInfoList hidden =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList staged;
+    QStringList parked;
+    for (const QFileInfo& entry : hidden) {
+        if (entry.isSymLink())
+            continue;
+        const QString name = entry.fileName();
+        if (name.startsWith(stagingPrefix))
+            staged.append(entry.filePath());
+        else if (name.startsWith(parkingPrefix))
+            parked.append(entry.filePath());
+    }
+    if (staged.isEmpty() && parked.isEmpty())
+        return Status::ok({});
+
+    const QString stagedMetadata = QDir(folder).filePath(stagingPrefix + metadataName());
+    if (staged.removeAll(stagedMetadata) > 0) {
+        Result<std::optional<LocalDocumentMetadata>> next = readMetadataFile(stagedMetadata);
+        bool placed = false;
+        if (next && next.value() && next.value()->localSyncedHash) {
+            const QString hash = *next.value()->localSyncedHash;
+            bool stillStaged = false;
+            for (const QString& path : staged) {
+                Result<QString> h = LocalDocumentManager::hashFile(path);
+                stillStaged = stillStaged || (h && h.value() == hash);
+            }
+            if (!stillStaged) {
+                for (const QFileInfo& file : contentFiles(folder)) {
+                    Result<QString> h = LocalDocumentManager::hashFile(file.filePath());
+                    placed = placed || (h && h.value() == hash);
+                }
+            }
+        }
+        if (placed) {
+            if (Status moved = renameOver(stagedMetadata, QDir(folder).filePath(metadataName())); !moved)
+                return moved;
+        } else if (!QFile::remove(stagedMetadata)) {
+            return fail(QStringLiteral("%1 konnte nicht gelöscht werden.").arg(stagedMetadata));
+        }
+    }
+    for (const QString& path : staged) {
+        if (!QFile::remove(path))
+            return fail(QStringLiteral("%1 konnte nicht gelöscht werden.").arg(path));
+    }
+
+    for (const QString& path : parked) {
+        const QString name = QFileInfo(path).fileName().mid(parkingPrefix.size());
+        if (name == metadataName()) {
+            // An earlier way of staging the sync record: never content.
+            QFile::remove(path);
+            continue;
+        }
+        if (!isContentName(name) || !checkEntry(folder, name)) {
+            // No usable name of its own: it stays visible under a safe one.
+            if (Status moved = renameBeside(
+                    path, QDir(folder).filePath(freeNameBeside(folder, QStringLiteral("document"))));
+                !moved)
+                return moved;
+            continue;
+        }
+        const QString target = QDir(folder).filePath(name);
+        if (QFileInfo::exists(target)) {
+            Result<QString> a = LocalDocumentManager::hashFile(path);
+            Result<QString> b = LocalDocumentManager::hashFile(target);
+            if (a && b && a.value() == b.value()) {
+                QFile::remove(path);
+                continue;
+            }
+        }
+        const QString restored =
+            QFileInfo::exists(target) ? QDir(folder).filePath(freeNameBeside(folder, name)) : target;
+        if (Status moved = renameBeside(path, restored); !moved)
+            return moved;
+    }
+    return Status::ok({});
+}
+
+// The stat signatures of the content files found synchronised, by name.
+using Signatures = QHash<QString, FileSignature>;
+
 // Whether every content file of the folder equals the synchronised
 // content; the first that does not (or any, without a synchronised hash)
-// is named in the failure.
-Status checkAllSynced(const QString& folder, const std::optional<LocalDocumentMetadata>& metadata,
-                      FileHashMemo* memo = nullptr) {
+// is named in the failure. On success, what each file looked like.
+Result<Signatures> checkAllSynced(const QString& folder, const std::optional<LocalDocumentMetadata>& metadata,
+                                  FileHashMemo* memo = nullptr) {
+    using R = Result<Signatures>;
+    Signatures signatures;
     for (const QFileInfo& file : contentFiles(folder)) {
         if (!metadata || !metadata->localSyncedHash)
-            return fail(
+            return R::fail(
                 QStringLiteral("Die Arbeitskopie %1 hat keinen Synchronisationsstand; sie bleibt erhalten.")
                     .arg(file.fileName()));
+        const FileSignature before = FileSignature::of(file.filePath());
         Result<QString> hash = LocalDocumentManager::hashFile(file.filePath(), memo);
         if (!hash)
-            return Status::fail(hash.failure());
-        if (hash.value() != *metadata->localSyncedHash)
-            return fail(
+            return R::fail(hash.failure());
+        if (hash.value() != *metadata->localSyncedHash || FileSignature::of(file.filePath()) != before)
+            return R::fail(
                 QStringLiteral("Die Arbeitskopie %1 enthält ungesicherte Änderungen; sie bleibt erhalten.")
                     .arg(file.fileName()));
+        signatures.insert(file.fileName(), before);
     }
+    return R::ok(std::move(signatures));
+}
+
+// Right before a checked file is replaced or removed: the folder's content
+// files are still exactly those checked, each untouched since. A save that
+// landed after the check (or a new file) keeps everything as it is.
+Status unchangedSinceCheck(const QString& folder, const Signatures& checked) {
+    const QList<QFileInfo> files = contentFiles(folder);
+    bool same = files.size() == checked.size();
+    for (const QFileInfo& file : files) {
+        const auto found = checked.constFind(file.fileName());
+        same = same && found != checked.constEnd() && *found == FileSignature::of(file.filePath());
+    }
+    if (!same)
+        return fail(
+            QStringLiteral("Die Arbeitskopie in %1 wurde eben geändert; sie bleibt erhalten.").arg(folder));
     return Status::ok({});
 }
 
@@ -240,16 +451,26 @@ Result<QString> saveInFolder(const Place& place, const ByteSource& source,
     const QString dir = folder.value();
     if (Status ok = checkEntry(dir, place.fileName); !ok)
         return R::fail(ok.failure());
+    const FolderLock lock(place.locks, dir, true);
+    if (Status recovered = recoverFolder(dir); !recovered)
+        return R::fail(recovered.failure());
     Result<std::optional<LocalDocumentMetadata>> previous = readMetadataIn(dir);
     if (!previous)
         return R::fail(previous.failure());
     // Nothing that holds edits is replaced or removed.
-    if (Status synced = checkAllSynced(dir, previous.value()); !synced)
+    Result<Signatures> synced = checkAllSynced(dir, previous.value());
+    if (!synced)
         return R::fail(synced.failure());
+    Signatures checked = synced.value();
+    const WorkingCopyStepHook& hook = place.hook;
+    if (!stepDone(hook, WorkingCopyStep::checked, dir))
+        return R::fail(stopped(WorkingCopyStep::checked).failure());
 
     Result<Staged> bytes = stage(dir, place.fileName, source);
     if (!bytes)
         return R::fail(bytes.failure());
+    if (!stepDone(hook, WorkingCopyStep::bytesStaged, dir))
+        return R::fail(stopped(WorkingCopyStep::bytesStaged).failure());
     const QString target = QDir(dir).filePath(place.fileName);
 
     LocalDocumentMetadata metadata;
@@ -263,26 +484,56 @@ Result<QString> saveInFolder(const Place& place, const ByteSource& source,
     metadata.localSyncedHash = bytes.value().hash;
     const QByteArray json = metadata.toJsonBytes();
     Result<Staged> meta = stage(dir, metadataName(), bytesSource(json));
-    if (!meta) {
+    // The record first: a staged record with no staged bytes beside it
+    // means the bytes were placed.
+    auto unstage = [&] {
+        if (meta)
+            QFile::remove(meta.value().path);
         QFile::remove(bytes.value().path);
+    };
+    if (!meta) {
+        unstage();
         return R::fail(meta.failure());
     }
-    if (Status moved = renameOver(bytes.value().path, target); !moved) {
-        QFile::remove(bytes.value().path);
-        QFile::remove(meta.value().path);
-        return R::fail(moved.failure());
-    }
-    // The replaced content equalled a server version, so a failure here
-    // loses nothing: the copy merely reads as changed.
-    if (Status moved = renameOver(meta.value().path, QDir(dir).filePath(metadataName())); !moved) {
-        QFile::remove(meta.value().path);
-        return R::fail(moved.failure());
-    }
-    // Other files were checked above to hold only synchronised content.
+    if (!stepDone(hook, WorkingCopyStep::metadataStaged, dir))
+        return R::fail(stopped(WorkingCopyStep::metadataStaged).failure());
+
+    // Synchronised files under other names (earlier names of the document)
+    // go before the switch: until the new record is in place they still
+    // match the old one, so an interruption leaves no file that reads as
+    // changed, and nothing unsaved is among them.
     for (const QFileInfo& file : contentFiles(dir)) {
-        if (file.fileName() != place.fileName && !QFile::remove(file.filePath()))
+        if (file.fileName() == place.fileName)
+            continue;
+        if (Status same = unchangedSinceCheck(dir, checked); !same) {
+            unstage();
+            return R::fail(same.failure());
+        }
+        if (!QFile::remove(file.filePath())) {
+            unstage();
             return R::fail(QStringLiteral("%1 konnte nicht gelöscht werden.").arg(file.filePath()));
+        }
+        checked.remove(file.fileName());
+        if (!stepDone(hook, WorkingCopyStep::otherRemoved, dir))
+            return R::fail(stopped(WorkingCopyStep::otherRemoved).failure());
     }
+
+    if (Status same = unchangedSinceCheck(dir, checked); !same) {
+        unstage();
+        return R::fail(same.failure());
+    }
+    if (Status moved = renameOver(bytes.value().path, target); !moved) {
+        unstage();
+        return R::fail(moved.failure());
+    }
+    if (!stepDone(hook, WorkingCopyStep::bytesPlaced, dir))
+        return R::fail(stopped(WorkingCopyStep::bytesPlaced).failure());
+    // The replaced content equalled a server version, so a failure here
+    // loses nothing; the next operation on the folder finishes the switch.
+    if (Status moved = renameOver(meta.value().path, QDir(dir).filePath(metadataName())); !moved)
+        return R::fail(moved.failure());
+    if (!stepDone(hook, WorkingCopyStep::metadataPlaced, dir))
+        return R::fail(stopped(WorkingCopyStep::metadataPlaced).failure());
     return R::ok(target);
 }
 
@@ -308,6 +559,12 @@ Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant
     Result<QString> folder = ensureFolder(place.base, place.tenantId, place.documentId);
     if (!folder)
         return R::fail(folder.failure());
+    // Leftovers are repaired when nothing else is under way in the folder;
+    // otherwise the state is read as it is.
+    if (const FolderLock lock(place.locks, folder.value(), false); lock.held()) {
+        if (Status recovered = recoverFolder(folder.value()); !recovered)
+            return R::fail(recovered.failure());
+    }
     const std::optional<QString> file = workingCopyIn(folder.value(), place.fileName);
     if (!file)
         return R::ok({false, DocumentSyncState::synced});
@@ -329,7 +586,8 @@ Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant
     return R::ok({true, stateOf(locallyChanged, serverNewer)});
 }
 
-Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId) {
+Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId,
+                                          const std::shared_ptr<WorkingCopyFolderLocks>& locks) {
     using R = Result<LocalDocumentManager::Scan>;
     LocalDocumentManager::Scan scan;
     const QDir tenant(QDir(base).filePath(tenantFolderName(tenantId)));
@@ -345,6 +603,11 @@ Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId) 
         if (!ok || documentId < 1)
             continue;
         const QString folder = entry.filePath();
+        // A copy left parked by an interrupted rename is listed like any
+        // other; what cannot be recovered now (or while another operation
+        // is under way in the folder) is tried again next time.
+        if (const FolderLock lock(locks, entry.canonicalFilePath(), false); lock.held())
+            recoverFolder(folder);
         Result<std::optional<LocalDocumentMetadata>> read = readMetadataIn(folder);
         const std::optional<LocalDocumentMetadata> metadata = read ? read.value() : std::nullopt;
         const QList<QFileInfo> files = contentFiles(folder);
@@ -368,7 +631,32 @@ Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId) 
 
 } // namespace
 
-LocalDocumentManager::LocalDocumentManager(LocalDocumentStoreConfig config) : m_config(std::move(config)) {}
+QString workingCopyStepName(WorkingCopyStep step) {
+    switch (step) {
+    case WorkingCopyStep::checked:
+        return QStringLiteral("checked");
+    case WorkingCopyStep::bytesStaged:
+        return QStringLiteral("bytesStaged");
+    case WorkingCopyStep::metadataStaged:
+        return QStringLiteral("metadataStaged");
+    case WorkingCopyStep::otherRemoved:
+        return QStringLiteral("otherRemoved");
+    case WorkingCopyStep::bytesPlaced:
+        return QStringLiteral("bytesPlaced");
+    case WorkingCopyStep::metadataPlaced:
+        return QStringLiteral("metadataPlaced");
+    case WorkingCopyStep::parked:
+        return QStringLiteral("parked");
+    case WorkingCopyStep::moved:
+        return QStringLiteral("moved");
+    case WorkingCopyStep::contentRemoved:
+        return QStringLiteral("contentRemoved");
+    }
+    return QString();
+}
+
+LocalDocumentManager::LocalDocumentManager(LocalDocumentStoreConfig config)
+    : m_config(std::move(config)), m_locks(std::make_shared<WorkingCopyFolderLocks>()) {}
 
 Result<QString> LocalDocumentManager::baseDirectory() const {
     const std::optional<int> user = m_config.userId ? m_config.userId() : std::nullopt;
@@ -394,7 +682,8 @@ Result<Place> placeOf(const LocalDocumentManager& manager, const DocumentModel& 
     if (!base)
         return Result<Place>::fail(base.failure());
     return Result<Place>::ok(Place{base.value(), document.documentTenantId, document.id,
-                                   DocumentPathHelper::buildFileName(document.name, document.ext)});
+                                   DocumentPathHelper::buildFileName(document.name, document.ext),
+                                   manager.stepHook(), manager.folderLocks()});
 }
 
 } // namespace
@@ -445,7 +734,8 @@ Status LocalDocumentManager::saveMetadata(const DocumentModel& document,
     Result<QString> folder = documentDirectory(document);
     if (!folder)
         return Status::fail(folder.failure());
-    return writeMetadataIn(folder.value(), metadata);
+    const FolderLock lock(m_locks, folder.value(), true);
+    return writeMetadataIn(folder.value(), metadata, m_config.stepHook);
 }
 
 void LocalDocumentManager::saveDocument(const DocumentModel& document, QByteArray bytes,
@@ -480,6 +770,7 @@ Status LocalDocumentManager::deleteDocument(const DocumentModel& document) const
     Result<QString> folder = documentDirectory(document);
     if (!folder)
         return Status::fail(folder.failure());
+    const FolderLock lock(m_locks, folder.value(), true);
     return removeFolder(folder.value());
 }
 
@@ -495,12 +786,35 @@ void LocalDocumentManager::deleteIfSynced(const DocumentModel& document, QObject
                 ensureFolder(place.value().base, place.value().tenantId, place.value().documentId);
             if (!folder)
                 return Status::fail(folder.failure());
-            Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder.value());
+            const QString dir = folder.value();
+            const FolderLock lock(place.value().locks, dir, true);
+            if (Status recovered = recoverFolder(dir); !recovered)
+                return recovered;
+            Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(dir);
             if (!metadata)
                 return Status::fail(metadata.failure());
-            if (Status synced = checkAllSynced(folder.value(), metadata.value()); !synced)
-                return synced;
-            return removeFolder(folder.value());
+            Result<Signatures> synced = checkAllSynced(dir, metadata.value());
+            if (!synced)
+                return Status::fail(synced.failure());
+            Signatures checked = synced.value();
+            const WorkingCopyStepHook& hook = place.value().hook;
+            if (!stepDone(hook, WorkingCopyStep::checked, dir))
+                return stopped(WorkingCopyStep::checked);
+            // The copies first, each looked at again right before it goes:
+            // until the last one is gone the sync record still vouches for
+            // the rest.
+            for (const QFileInfo& file : contentFiles(dir)) {
+                if (Status same = unchangedSinceCheck(dir, checked); !same)
+                    return same;
+                if (!QFile::remove(file.filePath()))
+                    return fail(QStringLiteral("%1 konnte nicht gelöscht werden.").arg(file.filePath()));
+                checked.remove(file.fileName());
+                if (!stepDone(hook, WorkingCopyStep::contentRemoved, dir))
+                    return stopped(WorkingCopyStep::contentRemoved);
+            }
+            if (Status same = unchangedSinceCheck(dir, checked); !same)
+                return same;
+            return removeFolder(dir);
         },
         std::move(done));
 }
@@ -519,7 +833,18 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
                 ensureFolder(from.value().base, from.value().tenantId, from.value().documentId);
             if (!source)
                 return Status::fail(source.failure());
-            const std::optional<QString> copy = workingCopyIn(source.value(), from.value().fileName);
+            // Both records are of one document, so of one folder.
+            const FolderLock lock(from.value().locks, source.value(), true);
+            if (Status recovered = recoverFolder(source.value()); !recovered)
+                return recovered;
+            // A new name moves the file of the old one when it is there; the
+            // same name gives the newest file (a save under an earlier
+            // name) the record's name.
+            const QFileInfo named(QDir(source.value()).filePath(from.value().fileName));
+            const std::optional<QString> copy =
+                from.value().fileName != to.value().fileName && named.isFile() && !named.isSymLink()
+                    ? std::optional(named.filePath())
+                    : workingCopyIn(source.value(), from.value().fileName);
             if (!copy)
                 return Status::ok({});
             Result<QString> folder =
@@ -529,6 +854,7 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
             const QString dir = folder.value();
             const QString name = to.value().fileName;
             const QString target = QDir(dir).filePath(name);
+            const WorkingCopyStepHook& hook = to.value().hook;
             if (Status ok = checkEntry(dir, name); !ok)
                 return ok;
             if (target == *copy)
@@ -540,6 +866,7 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
                 Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(dir);
                 if (!metadata)
                     return Status::fail(metadata.failure());
+                const FileSignature before = FileSignature::of(target);
                 Result<QString> hash = LocalDocumentManager::hashFile(target);
                 if (!hash)
                     return Status::fail(hash.failure());
@@ -547,21 +874,38 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
                     return fail(
                         QStringLiteral("%1 enthält ungesicherte Änderungen; die Umbenennung unterbleibt.")
                             .arg(target));
-                if (!QFile::remove(target))
-                    return fail(QStringLiteral("%1 konnte nicht gelöscht werden.").arg(target));
-                return renameOver(*copy, target);
+                if (!stepDone(hook, WorkingCopyStep::checked, dir))
+                    return stopped(WorkingCopyStep::checked);
+                if (FileSignature::of(target) != before)
+                    return fail(
+                        QStringLiteral("%1 wurde eben geändert; die Umbenennung unterbleibt.").arg(target));
+                if (Status moved = renameOver(*copy, target); !moved)
+                    return moved;
+                if (!stepDone(hook, WorkingCopyStep::moved, dir))
+                    return stopped(WorkingCopyStep::moved);
+                return Status::ok({});
             }
-            // Through a temporary name, so that a change of letter case alone
-            // also works where the file system ignores it.
-            const QString staging = QDir(dir).filePath(stagingPrefix + name);
-            if (Status ok = checkEntry(dir, stagingPrefix + name); !ok)
+            // Through a hidden name, so that a change of letter case alone
+            // also works where the file system ignores it. A copy left there
+            // by an interruption gets its name back at the next operation.
+            const QString parked = QDir(dir).filePath(parkingPrefix + name);
+            if (Status ok = checkEntry(dir, parkingPrefix + name); !ok)
                 return ok;
-            if (Status moved = renameOver(*copy, staging); !moved)
+            if (QFileInfo::exists(parked))
+                return fail(QStringLiteral("%1 ist belegt; die Umbenennung unterbleibt.").arg(parked));
+            if (Status moved = renameBeside(*copy, parked); !moved)
                 return moved;
-            if (Status moved = renameOver(staging, target); !moved) {
-                renameOver(staging, *copy);
+            if (!stepDone(hook, WorkingCopyStep::parked, dir))
+                return stopped(WorkingCopyStep::parked);
+            if (Status moved = renameBeside(parked, target); !moved) {
+                // Back under its name; failing that (or when an editor
+                // saved there meanwhile) the next operation restores it.
+                if (Status back = renameBeside(parked, *copy); !back)
+                    recoverFolder(dir);
                 return moved;
             }
+            if (!stepDone(hook, WorkingCopyStep::moved, dir))
+                return stopped(WorkingCopyStep::moved);
             return Status::ok({});
         },
         std::move(done));
@@ -579,6 +923,7 @@ Status LocalDocumentManager::deleteByDocumentId(int tenantId, int documentId) co
     Result<QString> folder = ensureFolder(base.value(), tenantId, documentId);
     if (!folder)
         return Status::fail(folder.failure());
+    const FolderLock lock(m_locks, folder.value(), true);
     return removeFolder(folder.value());
 }
 
@@ -633,10 +978,10 @@ void LocalDocumentManager::scanTenant(int tenantId, QObject* context, Callback<R
     Result<QString> base = baseDirectory();
     runFileJob<Result<Scan>>(
         context,
-        [base, tenantId] {
+        [base, tenantId, locks = m_locks] {
             if (!base)
                 return Result<Scan>::fail(base.failure());
-            return scanIn(base.value(), tenantId);
+            return scanIn(base.value(), tenantId, locks);
         },
         std::move(done));
 }
@@ -656,7 +1001,7 @@ void LocalDocumentManager::judgeScan(std::shared_ptr<Scan> scan, QHash<qint64, D
     Result<QString> base = baseDirectory();
     runFileJob<Judged>(
         context,
-        [base, scan = std::move(scan), records = std::move(records)] {
+        [base, scan = std::move(scan), records = std::move(records), locks = m_locks] {
             Judged judged;
             for (const DocumentSyncItem& scanned : scan->items) {
                 const auto record = records.constFind(scanned.documentId);
@@ -675,8 +1020,12 @@ void LocalDocumentManager::judgeScan(std::shared_ptr<Scan> scan, QHash<qint64, D
                 item.document = document;
                 item.folderPath = std::nullopt;
                 Result<DocumentSyncInfo> info =
-                    base ? syncInfoIn(Place{base.value(), scanned.tenantId, scanned.documentId,
-                                            DocumentPathHelper::buildFileName(document.name, document.ext)},
+                    base ? syncInfoIn(Place{base.value(),
+                                            scanned.tenantId,
+                                            scanned.documentId,
+                                            DocumentPathHelper::buildFileName(document.name, document.ext),
+                                            {},
+                                            locks},
                                       serverTime, &scan->memo)
                          : Result<DocumentSyncInfo>::fail(base.failure());
                 if (info) {

@@ -20,6 +20,29 @@
 
 namespace orv {
 
+struct WorkingCopyFolderLocks;
+
+// The steps after which an operation of the store has changed files, in
+// the order they happen. The store must lose no edit whichever step is the
+// last one to happen (a crash, a full disk, a killed process).
+enum class WorkingCopyStep {
+    checked,        // every file that may be replaced or removed holds synchronised content
+    bytesStaged,    // a download's bytes wait in a hidden file beside the copy
+    metadataStaged, // its sync record waits beside "metadata.json"
+    otherRemoved,   // one synchronised file under another name is gone
+    bytesPlaced,    // the download replaced the copy
+    metadataPlaced, // the sync record replaced "metadata.json"
+    parked,         // a renamed copy waits under its hidden name
+    moved,          // the renamed copy has its new name
+    contentRemoved, // one synchronised copy of a folder being removed is gone
+};
+QString workingCopyStepName(WorkingCopyStep step);
+
+// Seen on the worker thread after each step, with the document folder;
+// false ends the operation right there, with no tidying, as a crash would.
+// Empty in the program; tests stop operations between two steps with it.
+using WorkingCopyStepHook = std::function<bool(WorkingCopyStep step, const QString& folder)>;
+
 // Where the store lives and whose it is.
 struct LocalDocumentStoreConfig {
     // The per-user application-support folder.
@@ -29,6 +52,7 @@ struct LocalDocumentStoreConfig {
     // The signed-in user; none: the store refuses to work, since copies of
     // different users of one computer account must never mix.
     std::function<std::optional<int>()> userId;
+    WorkingCopyStepHook stepHook;
 };
 
 // Hashes of files by path, size and change time, so that a file unchanged
@@ -52,7 +76,15 @@ struct FileHashMemo {
 // linked folder, no separator in a name); files are written to a hidden
 // temporary file in the same folder and renamed into place; a file whose
 // content differs from the last synchronised one is never overwritten or
-// deleted, except by deleteDocument, the user's explicit discard.
+// deleted, except by deleteDocument, the user's explicit discard. Each
+// file checked is looked at again (its stat signature) right before it is
+// replaced or removed, so that a save landing after the check is kept.
+//
+// Operations that change a folder's files take turns (one lock per folder
+// and store). Interrupted operations are finished or undone by the next
+// operation on the folder that finds no other one under way: a copy parked by a rename gets its name back (or
+// a free one beside it), a download whose bytes were placed gets its sync record, and staged bytes of an
+// unfinished download go.
 //
 // Asynchronous operations read and write files on a worker thread and
 // answer on the UI thread while context lives.
@@ -64,14 +96,17 @@ public:
 
     // The signed-in user whose copies these are; none while nobody is.
     std::optional<int> currentUserId() const { return m_config.userId ? m_config.userId() : std::nullopt; }
+    const WorkingCopyStepHook& stepHook() const { return m_config.stepHook; }
+    const std::shared_ptr<WorkingCopyFolderLocks>& folderLocks() const { return m_locks; }
     // The user's folder of the track: root/LocalDocuments/<test|prod>/user_<id>.
     Result<QString> baseDirectory() const;
     // The document's folder, created when missing.
     Result<QString> documentDirectory(const DocumentModel& document) const;
     // The path of the record's file name in its folder; the file need not exist.
     Result<QString> getDocumentFile(const DocumentModel& document) const;
-    // The working copy: the file of the record's name when present, else the
-    // newest content file of the folder (a copy under an earlier name).
+    // The working copy: the newest content file of the folder; the file of
+    // the record's name unless a file under another name (an earlier name,
+    // still saved to by an editor) is newer.
     Result<std::optional<QString>> getIfExists(const DocumentModel& document) const;
     // The folder of the working copy; none without one.
     Result<std::optional<QString>> getDocumentDirectory(const DocumentModel& document) const;
@@ -135,6 +170,8 @@ public:
 
 private:
     LocalDocumentStoreConfig m_config;
+    // Shared with the operations under way on worker threads.
+    std::shared_ptr<WorkingCopyFolderLocks> m_locks;
 };
 
 // The scope's store of the signed-in user.

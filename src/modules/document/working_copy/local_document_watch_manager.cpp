@@ -8,10 +8,6 @@
 
 #include "core/logging/app_logger.h"
 
-#if defined(Q_OS_LINUX)
-#include <sys/stat.h>
-#endif
-
 namespace orv {
 
 namespace {
@@ -39,27 +35,26 @@ LocalDocumentWatchManager::~LocalDocumentWatchManager() {
     m_runs.clear();
 }
 
-LocalDocumentWatchManager::Signature LocalDocumentWatchManager::signatureOf(const QString& path) {
-    Signature s;
-#if defined(Q_OS_LINUX)
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
-    s.exists = true;
-    s.size = qint64(st.st_size);
-    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    s.statusChangedNs = qint64(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
-    s.fileId = quint64(st.st_ino);
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return s;
-    s.exists = true;
-    s.size = info.size();
-    s.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000LL;
-    s.statusChangedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000LL;
-#endif
-    return s;
+LocalDocumentWatchManager::Signatures LocalDocumentWatchManager::signaturesOf(int documentId) const {
+    Signatures now;
+    now.file = signatureOf(m_files.value(documentId));
+    const auto subscription = m_subscriptions.constFind(documentId);
+    if (subscription != m_subscriptions.constEnd() && !subscription->formerFile.isEmpty())
+        now.former = signatureOf(subscription->formerFile);
+    return now;
+}
+
+QString LocalDocumentWatchManager::newestFileOf(int documentId) const {
+    const QString file = m_files.value(documentId);
+    const auto subscription = m_subscriptions.constFind(documentId);
+    if (subscription == m_subscriptions.constEnd() || subscription->formerFile.isEmpty())
+        return file;
+    const Signature current = signatureOf(file);
+    const Signature former = signatureOf(subscription->formerFile);
+    // A save under the former name after the rename is the latest edit.
+    if (former.exists && (!current.exists || former.modifiedNs >= current.modifiedNs))
+        return subscription->formerFile;
+    return file;
 }
 
 bool LocalDocumentWatchManager::isArmed(int documentId) const {
@@ -97,7 +92,7 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
         return false;
     }
     Subscription& subscription = m_subscriptions[id];
-    subscription = Subscription{folder, path};
+    subscription = Subscription{.folder = folder, .file = path};
     m_documentOfPath.insert(folder, id);
     m_documentOfPath.insert(path, id);
     watchFile(subscription, signatureOf(path));
@@ -111,7 +106,8 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
             return;
         // Whatever happened while the opening settled is the starting point.
         found->armed = true;
-        found->baseline = signatureOf(m_files.value(id));
+        found->baseline = signaturesOf(id);
+        found->handedOn = found->baseline.file;
         if (QTimer* timer = m_armTimers.take(id))
             timer->deleteLater();
     });
@@ -130,8 +126,11 @@ void LocalDocumentWatchManager::onEvent(int documentId) {
     const auto run = m_runs.find(documentId);
     if (run == m_runs.end() || !m_subscriptions.contains(documentId))
         return;
-    const Signature now = signatureOf(m_files.value(documentId));
-    watchFile(m_subscriptions[documentId], now);
+    const Signatures now = signaturesOf(documentId);
+    watchFile(m_subscriptions[documentId], now.file);
+    Subscription& subscription = m_subscriptions[documentId];
+    if (!subscription.formerFile.isEmpty())
+        watchPath(subscription.formerFile, subscription.watchedFormerId, now.former);
     if (!run->armed)
         return;
     if (now == run->baseline)
@@ -153,8 +152,54 @@ void LocalDocumentWatchManager::onEvent(int documentId) {
 
 void LocalDocumentWatchManager::noteOwnWrite(int documentId) {
     const auto run = m_runs.find(documentId);
-    if (run != m_runs.end())
-        run->baseline = signatureOf(m_files.value(documentId));
+    if (run != m_runs.end()) {
+        run->baseline = signaturesOf(documentId);
+        run->handedOn = run->baseline.file;
+    }
+}
+
+void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel& renamed,
+                                             const QString& newFile) {
+    const auto subscription = m_subscriptions.find(documentId);
+    if (subscription == m_subscriptions.end())
+        return;
+    m_documents.insert(documentId, renamed);
+    const QString path = normalised(newFile);
+    if (path == subscription->file)
+        return;
+    // The earlier former name is of no more use: an editor holds at most
+    // the name it opened, which is the one being replaced now or was
+    // followed before.
+    if (!subscription->formerFile.isEmpty() && subscription->formerFile != path) {
+        if (m_watcher.files().contains(subscription->formerFile))
+            m_watcher.removePath(subscription->formerFile);
+        m_documentOfPath.remove(subscription->formerFile);
+    }
+    if (m_watcher.files().contains(subscription->file))
+        m_watcher.removePath(subscription->file);
+    subscription->formerFile = subscription->file;
+    subscription->watchedFormerId = 0;
+    subscription->file = path;
+    subscription->watchedFileId = 0;
+    m_files.insert(documentId, path);
+    m_documentOfPath.insert(path, documentId);
+    m_documentOfPath.insert(subscription->formerFile, documentId);
+    const Signatures now = signaturesOf(documentId);
+    watchFile(*subscription, now.file);
+    watchPath(subscription->formerFile, subscription->watchedFormerId, now.former);
+    // The move itself is no save: a notification its events started goes,
+    // unless the file changed before it moved.
+    const auto run = m_runs.find(documentId);
+    if (run == m_runs.end() || !run->armed)
+        return;
+    run->baseline = now;
+    const Signature& before = run->handedOn;
+    const bool untouched = now.file.exists && before.exists && now.file.fileId == before.fileId &&
+                           now.file.size == before.size && now.file.modifiedNs == before.modifiedNs;
+    if (QTimer* debounce = m_debounceTimers.value(documentId); debounce && untouched && !now.former.exists)
+        debounce->stop();
+    if (untouched)
+        run->handedOn = now.file;
 }
 
 void LocalDocumentWatchManager::notify(int documentId, bool editCompleted, std::function<void()> afterwards) {
@@ -168,7 +213,7 @@ void LocalDocumentWatchManager::notify(int documentId, bool editCompleted, std::
         run->rerun = true;
         return;
     }
-    const QString file = m_files.value(documentId);
+    const QString file = newestFileOf(documentId);
     const ChangeCallback callback = m_callbacks.value(documentId);
     if (!callback || !QFileInfo::exists(file)) {
         if (afterwards)
@@ -176,6 +221,7 @@ void LocalDocumentWatchManager::notify(int documentId, bool editCompleted, std::
         return;
     }
     run->running = true;
+    run->handedOn = signatureOf(file);
     run->afterRun = std::move(afterwards);
     const quint64 generation = run->generation;
     emit notificationStarted(documentId, editCompleted);
@@ -205,20 +251,24 @@ void LocalDocumentWatchManager::finishRun(int documentId, quint64 generation) {
 // The folder's events cover a replacement; the file's own cover a write in
 // place, which changes no directory entry. A replaced file is watched anew.
 void LocalDocumentWatchManager::watchFile(Subscription& subscription, const Signature& now) {
+    watchPath(subscription.file, subscription.watchedFileId, now);
+}
+
+void LocalDocumentWatchManager::watchPath(const QString& path, quint64& watchedId, const Signature& now) {
     // The watcher drops a file whose inode went away, possibly only after
     // the replacement is in place: asking it is the only reliable answer.
-    const bool watched = m_watcher.files().contains(subscription.file);
+    const bool watched = m_watcher.files().contains(path);
     if (!now.exists) {
         if (watched)
-            m_watcher.removePath(subscription.file);
+            m_watcher.removePath(path);
         return;
     }
-    if (watched && subscription.watchedFileId == now.fileId)
+    if (watched && watchedId == now.fileId)
         return;
     if (watched)
-        m_watcher.removePath(subscription.file);
-    m_watcher.addPath(subscription.file);
-    subscription.watchedFileId = now.fileId;
+        m_watcher.removePath(path);
+    m_watcher.addPath(path);
+    watchedId = now.fileId;
 }
 
 void LocalDocumentWatchManager::stopWatching(int documentId) {
@@ -234,6 +284,11 @@ void LocalDocumentWatchManager::stopWatching(int documentId) {
     m_watcher.removePath(subscription->folder);
     if (m_watcher.files().contains(subscription->file))
         m_watcher.removePath(subscription->file);
+    if (!subscription->formerFile.isEmpty()) {
+        m_documentOfPath.remove(subscription->formerFile);
+        if (m_watcher.files().contains(subscription->formerFile))
+            m_watcher.removePath(subscription->formerFile);
+    }
     m_subscriptions.remove(documentId);
 }
 

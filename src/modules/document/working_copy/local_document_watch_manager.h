@@ -14,6 +14,7 @@
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
 #include "modules/document/models/document_model.h"
+#include "modules/document/working_copy/file_signature.h"
 
 namespace orv {
 
@@ -63,6 +64,11 @@ public:
     // The client itself wrote the watched file: its new state is the
     // baseline and starts no upload.
     void noteOwnWrite(int documentId);
+    // The working copy was renamed while open: the watch moves to the new
+    // file and record. An editor that still holds the former path may save
+    // there again; such a save counts too, and the newer of the two files is
+    // the one handed on.
+    void followRename(int documentId, const DocumentModel& renamed, const QString& newFile);
 
     bool isWatching(int documentId) const { return m_subscriptions.contains(documentId); }
     bool isArmed(int documentId) const;
@@ -79,14 +85,12 @@ signals:
     void notificationStarted(int documentId, bool editCompleted);
 
 private:
-    // What stat says of a file; equal signatures mean no change.
-    struct Signature {
-        bool exists = false;
-        qint64 size = -1;
-        qint64 modifiedNs = 0;
-        qint64 statusChangedNs = 0;
-        quint64 fileId = 0;
-        friend bool operator==(const Signature&, const Signature&) = default;
+    using Signature = FileSignature;
+    // The states of the watched file and of its name before a rename.
+    struct Signatures {
+        Signature file;
+        Signature former;
+        friend bool operator==(const Signatures&, const Signatures&) = default;
     };
     // The paths the shared watcher observes for a document.
     struct Subscription {
@@ -95,12 +99,18 @@ private:
         // The file the watch of the path was set on; another one (a
         // replacement) needs the watch set again.
         quint64 watchedFileId = 0;
+        // The copy's name before a rename while open; empty without one.
+        QString formerFile;
+        quint64 watchedFormerId = 0;
     };
     // The serialisation of callbacks and the change detection of one watch.
     struct RunState {
         quint64 generation = 0;
         bool armed = false;
-        Signature baseline;
+        Signatures baseline;
+        // The file as the opening left it or as last handed on: a move
+        // that leaves it so is no save.
+        Signature handedOn;
         bool running = false;
         bool rerun = false;
         // Set by disposeDocument while a callback runs: what happens after it.
@@ -110,12 +120,17 @@ private:
         QList<std::function<void()>> disposeWaiters;
     };
 
-    static Signature signatureOf(const QString& path);
+    static Signature signatureOf(const QString& path) { return FileSignature::of(path); }
+    Signatures signaturesOf(int documentId) const;
+    // The file a notification hands on: the newer of the copy and a file
+    // saved again under its former name.
+    QString newestFileOf(int documentId) const;
     void onPathChanged(const QString& path);
     void onEvent(int documentId);
     void notify(int documentId, bool editCompleted, std::function<void()> afterwards);
     void finishRun(int documentId, quint64 generation);
     void watchFile(Subscription& subscription, const Signature& now);
+    void watchPath(const QString& path, quint64& watchedId, const Signature& now);
     void stopWatching(int documentId);
     void forget(int documentId);
     // Forgets the watch and answers every dispose waiting for its end.

@@ -212,12 +212,10 @@ void DocumentResultCommands::importNext(QStringList paths, int folderId, int ten
             tell(Channel::errorBus, fileNameValidationErrorText(*valid.error(), l10n()));
             continue;
         }
+        // The bytes are read as they are sent (a dropped video need not fit
+        // in memory); a file that cannot be opened is reported here.
         QFile file(path);
-        QByteArray bytes;
-        const bool read = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
-        if (read)
-            bytes = file.readAll();
-        if (!read || file.error() != QFileDevice::NoError) {
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
             AppLogger::error(QStringLiteral("Document import failed"),
                              {.source = kSource + QStringLiteral("/_importFiles"),
                               .data = {{QStringLiteral("fileName"), fileName},
@@ -225,9 +223,11 @@ void DocumentResultCommands::importNext(QStringList paths, int folderId, int ten
             tell(Channel::errorBus, uploadFailedText(fileName, l10n()));
             continue;
         }
+        file.close();
         m_scope.read(documentActionsProvider)
-            .uploadFile(bytes, *valid.name(), folderId, tenantId, this,
-                        [this, paths, folderId, tenantId](Unit) { importNext(paths, folderId, tenantId); });
+            .uploadFileFromPath(
+                path, *valid.name(), folderId, tenantId, this,
+                [this, paths, folderId, tenantId](Unit) { importNext(paths, folderId, tenantId); });
         return;
     }
 }

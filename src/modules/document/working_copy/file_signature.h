@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace orv {
+
+// What stat says of a file: existence, size, modification and status-change
+// time, file id. Equal signatures mean nobody wrote, replaced or recreated
+// the file in between; reading it costs no more than a stat.
+struct FileSignature {
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 statusChangedNs = 0;
+    quint64 fileId = 0;
+    friend bool operator==(const FileSignature&, const FileSignature&) = default;
+
+    static FileSignature of(const QString& path);
+};
+
+} // namespace orv

@@ -1,0 +1,285 @@
+#include <QtTest>
+
+#include "sync_fixture.h"
+
+using namespace orv;
+using namespace orv::test;
+
+Q_DECLARE_METATYPE(orv::WorkingCopyStep)
+
+namespace {
+
+const QByteArray v1 = "server version 1";
+const QByteArray myEdit = "my edit of the letter";
+const QByteArray editorSave = "the editor saved again, a little longer";
+
+// The store's operations that change files, each from a copy the editor
+// still holds open.
+enum class Operation { download, cleanup, save, rename, remove };
+
+// Writes as an editor that saves seconds later than everything before it,
+// so that which file is newest never rests on a tie of time stamps.
+void editorWrites(const QString& path, const QByteArray& bytes, int secondsLater = 4) {
+    WorkingCopyFixture::write(path, bytes);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsLater),
+                          QFileDevice::FileModificationTime))
+        qFatal("cannot date %s", qPrintable(path));
+}
+
+// What the folder of one document holds, by file name (lock, hidden and
+// sync files left out, as the overview does).
+QMap<QString, QByteArray> copiesIn(const QString& folder) {
+    QMap<QString, QByteArray> copies;
+    for (const QString& name : WorkingCopyFixture::filesIn(folder)) {
+        if (!name.startsWith(QLatin1Char('.')) && !name.startsWith(u"~$"_qs) && name != u"metadata.json"_qs)
+            copies.insert(name, WorkingCopyFixture::read(QDir(folder).filePath(name)));
+    }
+    return copies;
+}
+
+// A store of the same user on the same folder, as after a restart of the
+// program, with the sync service and coordinator over it.
+struct Restarted {
+    explicit Restarted(SyncFixture& f)
+        : manager(WorkingCopyFixture::config(f.store.root.filePath(QStringLiteral("app")), true)),
+          service(manager, *f.net.repository, f.scratch.path()), coordinator(manager, service) {}
+
+    QList<DocumentSyncItem> scan() {
+        const Result<QList<DocumentSyncItem>> items =
+            WorkingCopyFixture::await<Result<QList<DocumentSyncItem>>>(
+                [&](QObject* c, Callback<Result<QList<DocumentSyncItem>>> done) {
+                    manager.findLocalSyncItems(SyncFixture::kTenant, c, done);
+                });
+        if (!items)
+            qFatal("scan failed: %s", qPrintable(items.errorMessage()));
+        return items.value();
+    }
+    std::optional<DocumentSyncItem> itemOf(const DocumentModel& d) {
+        for (const DocumentSyncItem& item : scan()) {
+            if (item.documentId == d.id)
+                return item;
+        }
+        return std::nullopt;
+    }
+    // Opens as the user would; a conflict prompt is left unanswered.
+    std::optional<DocumentSyncOpenResult> open(SyncFixture& f, const DocumentModel& d) {
+        return WorkingCopyFixture::await<std::optional<DocumentSyncOpenResult>>(
+            [&](QObject* c, Callback<std::optional<DocumentSyncOpenResult>> done) {
+                coordinator.openWithConflictHandling(f.openTexts, d, f.prompt(std::nullopt), f.messageSink(),
+                                                     c, done);
+            });
+    }
+
+    LocalDocumentManager manager;
+    DocumentSyncService service;
+    DocumentSyncCoordinator coordinator;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class WorkingCopyFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Every step of every operation that changes files: the editor saves
+    // right at that step, and the operation either ends there (a crash) or
+    // goes on. After a restart on the same folder every edit is on disk,
+    // the overview lists the latest one as changed, and a later download of
+    // a newer server version overwrites none of them.
+    void noEditLost_data() {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<WorkingCopyStep>("step");
+        QTest::addColumn<bool>("stop");
+        using S = WorkingCopyStep;
+        const QList<QPair<Operation, QList<S>>> steps{
+            {Operation::download,
+             {S::checked, S::bytesStaged, S::metadataStaged, S::bytesPlaced, S::metadataPlaced}},
+            {Operation::cleanup,
+             {S::checked, S::bytesStaged, S::metadataStaged, S::otherRemoved, S::bytesPlaced,
+              S::metadataPlaced}},
+            {Operation::save, {S::metadataStaged, S::metadataPlaced}},
+            {Operation::rename, {S::parked, S::moved}},
+            {Operation::remove, {S::checked, S::contentRemoved}},
+        };
+        const QStringList names{u"download"_qs, u"cleanup"_qs, u"save"_qs, u"rename"_qs, u"remove"_qs};
+        for (const auto& [operation, list] : steps) {
+            for (const S step : list) {
+                for (const bool stop : {true, false}) {
+                    const QString row = names.at(int(operation)) + u", "_qs + workingCopyStepName(step) +
+                                        (stop ? u", stopped"_qs : u", goes on"_qs);
+                    QTest::newRow(qPrintable(row)) << operation << step << stop;
+                }
+            }
+        }
+    }
+
+    void noEditLost() {
+        QFETCH(Operation, operation);
+        QFETCH(WorkingCopyStep, step);
+        QFETCH(bool, stop);
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const std::optional<DocumentSyncOpenResult> opened = f.open(d);
+        QVERIFY(opened);
+        const QString copy = opened->file;
+        const QString folder = QFileInfo(copy).absolutePath();
+        // The edits that must survive, newest last. The editor's own later
+        // save replaces an earlier edit of the same file; only a rename
+        // keeps the earlier edit apart (moved to the new name).
+        QByteArrayList edits;
+        if (operation == Operation::save || operation == Operation::rename)
+            editorWrites(copy, myEdit, 2);
+        if (operation == Operation::rename)
+            edits.append(myEdit);
+        if (operation == Operation::download || operation == Operation::cleanup)
+            f.serverEdit(d, "server version 2");
+        if (operation == Operation::cleanup)
+            f.renameOnServer(d, "Memo");
+
+        // The editor holds the copy under the name it opened.
+        std::atomic<int> reached = 0;
+        *f.store.stepHook = [&](WorkingCopyStep seen, const QString&) {
+            if (seen != step || reached++ > 0)
+                return true;
+            editorWrites(copy, editorSave);
+            return !stop;
+        };
+        const DocumentModel renamed = d.copyWith({.name = u"Memo"_qs});
+        switch (operation) {
+        case Operation::download:
+        case Operation::cleanup:
+            f.open(d);
+            break;
+        case Operation::save:
+            f.save(d, copy);
+            break;
+        case Operation::rename:
+            f.store.rename(d, renamed);
+            break;
+        case Operation::remove:
+            f.store.deleteIfSynced(d);
+            break;
+        }
+        *f.store.stepHook = {};
+        QCOMPARE(int(reached), 1);
+        edits.append(editorSave);
+
+        // The restarted store's overview comes first: it is what finds
+        // whatever the interruption left.
+        Restarted again(f);
+        const std::optional<DocumentSyncItem> item = again.itemOf(d);
+        const auto onDisk = [&] {
+            const QList<QByteArray> held = copiesIn(folder).values();
+            for (const QByteArray& edit : edits) {
+                if (!held.contains(edit))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY2(onDisk(), qPrintable(QStringList(copiesIn(folder).keys()).join(u", "_qs)));
+        QVERIFY(item);
+        QCOMPARE(WorkingCopyFixture::read(item->file), editorSave);
+        QCOMPARE(item->state, DocumentSyncState::localNewer);
+
+        // A newer server version arrives; opening asks, the prompt stays
+        // unanswered, and nothing is overwritten.
+        f.serverEdit(d, "server version 3");
+        again.open(f, d);
+        QVERIFY2(onDisk(), qPrintable(QStringList(copiesIn(folder).keys()).join(u", "_qs)));
+        QCOMPARE(WorkingCopyFixture::read(again.itemOf(d)->file), editorSave);
+    }
+
+    // A copy parked by a rename that never finished (under the hidden name
+    // the rename gives it on the way) is found at the next scan under its
+    // name, and a download never writes over it.
+    void strandedParkedCopy() {
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const QString copy = f.open(d)->file;
+        const QString folder = QFileInfo(copy).absolutePath();
+        QVERIFY(QFile::rename(copy, folder + u"/.orv-part-Memo.docx"_qs));
+        WorkingCopyFixture::write(folder + u"/.orv-part-Memo.docx"_qs, myEdit);
+        f.serverEdit(d, "server version 2");
+
+        Restarted again(f);
+        const std::optional<DocumentSyncItem> item = again.itemOf(d);
+        QVERIFY(item);
+        QCOMPARE(QFileInfo(item->file).fileName(), u"Memo.docx"_qs);
+        QCOMPARE(WorkingCopyFixture::read(item->file), myEdit);
+        QCOMPARE(item->state, DocumentSyncState::localNewer);
+        // The download of the record's own name is refused, whatever it is.
+        again.open(f, d);
+        f.renameOnServer(d, "Memo");
+        again.open(f, d);
+        QCOMPARE(copiesIn(folder).values(), QByteArrayList{myEdit});
+        QVERIFY(!QFileInfo::exists(folder + u"/.orv-part-Memo.docx"_qs));
+
+        // A parked copy whose name was taken meanwhile is kept beside it.
+        const QString memo = folder + u"/Memo.docx"_qs;
+        WorkingCopyFixture::write(folder + u"/.orv-part-Memo.docx"_qs, "parked edit");
+        again.scan();
+        QCOMPARE(copiesIn(folder), (QMap<QString, QByteArray>{{u"Memo.docx"_qs, myEdit},
+                                                              {u"Memo (2).docx"_qs, "parked edit"}}));
+        QCOMPARE(WorkingCopyFixture::read(memo), myEdit);
+    }
+
+    // A server name that looks like an editor's lock file still gives a
+    // working copy that counts: listed, guarded, never removed as a lock.
+    void lockFileLookAlike() {
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"~$Budget"_qs, u"xlsx"_qs, v1);
+        const std::optional<DocumentSyncOpenResult> opened = f.open(d);
+        QVERIFY(opened);
+        QVERIFY(!QFileInfo(opened->file).fileName().startsWith(u"~$"_qs));
+        editorWrites(opened->file, myEdit);
+        // The editor's own lock file beside it is still no copy.
+        WorkingCopyFixture::write(QFileInfo(opened->file).absolutePath() + u"/~$Budget.xlsx"_qs, "lock");
+
+        Restarted again(f);
+        const std::optional<DocumentSyncItem> item = again.itemOf(d);
+        QVERIFY(item);
+        QCOMPARE(item->file, opened->file);
+        QCOMPARE(item->state, DocumentSyncState::localNewer);
+        QVERIFY(!f.store.deleteIfSynced(d));
+        f.serverEdit(d, "server version 2");
+        again.open(f, d);
+        QCOMPARE(WorkingCopyFixture::read(opened->file), myEdit);
+    }
+
+    // A download into a folder with copies under earlier names of the
+    // document, ended while it cleared them: the next download finishes the
+    // work instead of refusing for ever, and the folder ends with one copy.
+    void interruptedCleanupFinishes() {
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const QString copy = f.open(d)->file;
+        const QString folder = QFileInfo(copy).absolutePath();
+        // A second file of the synchronised content, as a copy left under a
+        // still earlier name.
+        QVERIFY(QFile::copy(copy, folder + u"/Entwurf.docx"_qs));
+        f.renameOnServer(d, "Memo");
+        f.serverEdit(d, "server version 2");
+        *f.store.stepHook = [](WorkingCopyStep step, const QString&) {
+            return step != WorkingCopyStep::otherRemoved;
+        };
+        QVERIFY(!f.open(d));
+        *f.store.stepHook = {};
+
+        // The server moves on; after a restart its version comes down.
+        f.serverEdit(d, "server version 3");
+        Restarted again(f);
+        const std::optional<DocumentSyncOpenResult> opened = again.open(f, d);
+        QVERIFY(opened);
+        QCOMPARE(copiesIn(folder), (QMap<QString, QByteArray>{{u"Memo.docx"_qs, "server version 3"}}));
+        QCOMPARE(again.itemOf(d)->state, DocumentSyncState::synced);
+    }
+};
+
+QTEST_GUILESS_MAIN(WorkingCopyFaultsTest)
+#include "tst_working_copy_faults.moc"
