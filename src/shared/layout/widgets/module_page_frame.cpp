@@ -58,8 +58,7 @@ void ModulePageFrame::arrange() {
              return BaseFeatureShellLayout::forTab(scope, item, child, parent);
          },
          .mobileBuilder = m_args.mobileFrame,
-         .onActivated = m_args.onActivated,
-         .checksAccess = m_args.shellChecksAccess},
+         .onActivated = m_args.onActivated},
         this);
     // The narrow fallback page's title speaks the current language.
     bindUi(m_guard, [guard = m_guard, id = tab.id] {

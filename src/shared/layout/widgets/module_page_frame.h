@@ -35,7 +35,6 @@ public:
         ModuleRoutes::FrameBuilder desktopFrame = {};
         // None: the narrow fallback page.
         ModuleRoutes::FrameBuilder mobileFrame = {};
-        bool shellChecksAccess = true;
     };
 
     ModulePageFrame(AppScope& scope, Args args, QWidget* parent = nullptr);
