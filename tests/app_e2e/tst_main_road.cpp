@@ -3,6 +3,7 @@
 // the devserver's record store with its sample data behind the test
 // gateway, and every step taken by mouse and keyboard events.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +68,7 @@
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
+#include "shared/dialogs/save_failed_decision.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/sample_life.h"
 
@@ -235,6 +237,19 @@ void discardForgottenTimer(Road& r) {
     QTRY_VERIFY_WITH_TIMEOUT(
         (discard = r.onScreen<QPushButton>(QStringLiteral("forgottenClockOutDiscard"))) != nullptr, kWait);
     QTest::mouseClick(discard, Qt::LeftButton);
+    // The clocked time goes with a discard, so it is confirmed first.
+    const auto confirmButton = [&r]() -> QPushButton* {
+        for (QPushButton* b : r.shell()->window()->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == SaveFailedConfirmTexts::confirmLabel())
+                return b;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QPushButton* b : top->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text() == SaveFailedConfirmTexts::confirmLabel())
+                    return b;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(confirmButton() != nullptr, kWait);
+    QTest::mouseClick(confirmButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!r.onScreen<QPushButton>(QStringLiteral("forgottenClockOutDiscard")), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!r.shell()->isPromptOpen(), kWait);
 }

@@ -55,17 +55,19 @@ communicator::ProtoQuery envelope(const google::protobuf::Message& m) {
 // lists are set by the test; person n lives in household 1000 + n with the
 // street and place the test set for it.
 struct Fixture {
-    SessionLife life{fixedTokens()};
-    QTemporaryDir dir;
-    RecordStore store;
-    FileTransfers files{store, dir.path()};
-    UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
+    // What the gateway's handlers read comes first, so it goes last: a call
+    // still being served while the fixture goes finds it in place.
     std::mutex mutex;
     std::vector<std::pair<int, std::string>> hits;                // person key, last name
     std::map<int, std::pair<std::string, std::string>> addresses; // street, place
     std::atomic<bool> holdSearch{false};
     std::atomic<bool> searchFails{false};
     std::atomic<bool> fieldsFail{false};
+    SessionLife life{fixedTokens()};
+    QTemporaryDir dir;
+    RecordStore store;
+    FileTransfers files{store, dir.path()};
+    UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
 
     Fixture() {
         installCoreSample(store, files, {});

@@ -1,3 +1,4 @@
+#include <QScreen>
 #include <QtTest>
 
 #include "command_bar_widgets_fixture.h"
@@ -479,9 +480,13 @@ void TestCommandBarItems::datePickerChoosesADay() {
     QVERIFY(!picker->isMonthMode());
     QCOMPARE(picker->calendar()->model().selected(), QDate(2025, 5, 14));
     QCOMPARE(picker->calendar()->model().shownMonth(), 5);
-    // Directly below the button.
+    // Directly below the button, moved left only as far as keeps it on the
+    // screen.
     const QRect panel = date->datePickerOverlay()->panelGeometry();
-    QCOMPARE(panel.topLeft(), date->button()->mapToGlobal(QPoint(0, date->button()->height())));
+    const QPoint below = date->button()->mapToGlobal(QPoint(0, date->button()->height()));
+    const QRect screen = date->button()->screen()->availableGeometry();
+    QCOMPARE(panel.top(), below.y());
+    QCOMPARE(panel.left(), std::min(below.x(), screen.right() + 1 - panel.width()));
     QVERIFY(panel.width() <= 320 && panel.height() <= 320);
 
     // Choosing the next day hands midnight in the application zone to the
