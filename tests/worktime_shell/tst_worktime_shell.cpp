@@ -275,8 +275,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             f.labels(f.mainBar()),
             (QStringList{"Heute", "Zurück", "Vor", "Mittwoch, 16. Dezember 2026", "Ansicht"}), 15000);
+        // False while the section's bar is still being built.
         const auto press = [&f](WorktimeMainCommandKey key) {
-            for (const SuperCommandbarAction& a : f.mainBar()->bar()->controller()->actions()) {
+            auto* main = f.mainBar();
+            if (!main)
+                return false;
+            for (const SuperCommandbarAction& a : main->bar()->controller()->actions()) {
                 if (a.key != CommandBarKey(key))
                     continue;
                 if (a.onDropdownChanged)
@@ -308,7 +312,7 @@ private slots:
         // Whatever was to go when nobody watched it has gone by now.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QVERIFY(press(WorktimeMainCommandKey::addHoliday));
+        QTRY_VERIFY(press(WorktimeMainCommandKey::addHoliday));
         AppDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = f.dialog()) != nullptr);
         TimeOffForm* form = nullptr;
