@@ -1,3 +1,4 @@
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -164,10 +165,17 @@ std::vector<int> liveCallIds(const TestGateway& server) {
 const Provider<AsyncNotifier<int>> kLoad{QStringLiteral("testLoad"),
                                          [](AppScope&) { return std::unique_ptr<AsyncNotifier<int>>(); }};
 
+// A free port below the system's ephemeral range, so that while the server
+// is away no other test's listen on port 0, nor an outgoing connection,
+// takes it before the server comes back.
 quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    return 0;
 }
 
 } // namespace
