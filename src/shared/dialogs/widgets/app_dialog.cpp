@@ -1,4 +1,5 @@
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "shared/dialogs/widgets/focus_within.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -366,21 +367,7 @@ bool AppDialog::focusNextPrevChild(bool next) {
     if (m_closing)
         return QWidget::focusNextPrevChild(next);
     // Tab cycles among the dialog's own widgets and never leaves it.
-    QWidget* start = QApplication::focusWidget();
-    if (!start || !isAncestorOf(start))
-        start = this;
-    QWidget* w = start;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == start)
-            break;
-        if (w != this && isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy() &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return true;
+    return moveFocusWithin(this, next);
 }
 
 void AppDialog::keyPressEvent(QKeyEvent* event) {

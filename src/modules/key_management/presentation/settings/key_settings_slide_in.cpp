@@ -1,4 +1,5 @@
 #include "modules/key_management/presentation/settings/key_settings_slide_in.h"
+#include "shared/dialogs/widgets/focus_within.h"
 
 #include <algorithm>
 
@@ -105,21 +106,7 @@ bool KeySettingsSlideIn::focusNextPrevChild(bool next) {
     if (m_closing)
         return QWidget::focusNextPrevChild(next);
     // Tab cycles among the panel's widgets and never leaves the sheet.
-    QWidget* start = QApplication::focusWidget();
-    if (!start || (start != this && !isAncestorOf(start)))
-        start = this;
-    QWidget* w = start;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == start)
-            break;
-        if (w != this && isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy() &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return true;
+    return moveFocusWithin(this, next);
 }
 
 void KeySettingsSlideIn::keyPressEvent(QKeyEvent* event) {
