@@ -136,6 +136,13 @@ struct ShellLife {
             out << model->data(model->index(r, 0), Qt::DisplayRole).toString();
         return out;
     }
+    // What the frame on screen shows. The router builds a new frame when
+    // the drawer's first selection moves "/worktime" on to a section, so a
+    // test never keeps a frame across a wait.
+    WorktimeShellFrame::Showing showing() {
+        WorktimeShellFrame* frame = onScreen<WorktimeShellFrame>();
+        return frame ? frame->showing() : WorktimeShellFrame::Showing::nothing;
+    }
     WorktimeMainCommandBar* mainBar() { return onScreen<WorktimeMainCommandBar>(); }
     WorktimeDrawerCommandBar* drawerBar() { return onScreen<WorktimeDrawerCommandBar>(); }
     AppDialog* dialog() {
@@ -208,7 +215,7 @@ private slots:
         QVERIFY(!f.drawerBar());
 
         f.release();
-        QTRY_COMPARE_WITH_TIMEOUT(frame->showing(), WorktimeShellFrame::Showing::workspace, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.showing(), WorktimeShellFrame::Showing::workspace, 15000);
         QTRY_COMPARE(f.sections(), (QStringList{"Erfassen", "Arbeit", "Ferien", "Absenzen"}));
         QTRY_VERIFY(f.onScreen<WorktimeEntriesTab>());
         // The desktop arrangement: the header and the grid, no phone parts.
@@ -377,8 +384,8 @@ private slots:
             QVERIFY2(!label->isVisible() || label->text().isEmpty(), qPrintable(label->text()));
 
         f.release();
-        QTRY_COMPARE_WITH_TIMEOUT(frame->showing(), WorktimeShellFrame::Showing::workspace, 15000);
-        QTabWidget* tabs = frame->tabs();
+        QTRY_COMPARE_WITH_TIMEOUT(f.showing(), WorktimeShellFrame::Showing::workspace, 15000);
+        QTabWidget* tabs = f.onScreen<WorktimeShellFrame>()->tabs();
         QVERIFY(tabs && tabs->isVisible());
         QStringList titles;
         for (int i = 0; i < tabs->count(); ++i)
