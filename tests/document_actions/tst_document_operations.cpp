@@ -235,6 +235,9 @@ private slots:
         QCOMPARE(QString::fromStdString(f.server(d.id)->name()), u"Brief"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(*file), 30000);
         QCOMPARE(WorkingCopyFixture::read(renamed), QByteArray("saved under the old name"));
+        // The client records the server's answer after the server has the
+        // bytes; the user is told once it has.
+        QTRY_COMPARE_WITH_TIMEOUT(f.infos().count(u"Dokument wurde gespeichert."_qs), 2, 30000);
 
         f.unwatch(d);
         const std::optional<QString> again = f.openDocument(d.copyWith({.name = u"Brief"_qs}));
