@@ -3,12 +3,14 @@
 // the devserver's record store with its sample data behind the test
 // gateway, and every step taken by mouse and keyboard events.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -17,7 +19,9 @@
 #include "core/auth/ui/busy_button.h"
 #include "core/auth/ui/login_confirmation_page.h"
 #include "core/auth/ui/login_page.h"
+#include "core/components/widgets/app_text_field.h"
 #include "core/components/widgets/chip_selector.h"
+#include "core/components/widgets/list_tile_row.h"
 #include "core/components/widgets/text_fields.h"
 #include "core/l10n/app_locale.h"
 #include "core/shell/statusbar/app_status_bar.h"
@@ -35,6 +39,13 @@
 #include "features/search/states/search_input_notifier.h"
 #include "features/search/widgets/search_tile/result_tiles.h"
 #include "member.pb.h"
+#include "modules/document/command_bar/ui/documents_main_command_bar.h"
+#include "modules/document/drawer/ui/document_drawer.h"
+#include "modules/document/drawer/ui/document_drawer_command_bar.h"
+#include "modules/document/preview/ui/document_preview_content.h"
+#include "modules/document/preview/ui/documents_main.h"
+#include "modules/document/preview/ui/preview_parts.h"
+#include "modules/document/result_list/ui/document_result_view.h"
 #include "modules/event/calendar/widgets/calendar_component.h"
 #include "modules/event/presentation/appointment_input/sections/appointment_input_content.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_tab.h"
@@ -59,7 +70,9 @@
 #include "modules/member/widgets/persons_list_widget.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
+#include "modules/worktime/presentation/work_input/worktime_project_selector.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
+#include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
 #include "shared/controls/command_bar/widgets/command_bar_button.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
@@ -70,6 +83,7 @@
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/save_failed_decision.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/sample_documents.h"
 #include "support/sample_life.h"
 
 using namespace orv;
@@ -85,7 +99,11 @@ constexpr int kWait = 20000;
 
 // The sample program on a desktop window, and what a user finds on it.
 struct Road {
-    SampleLife f{AppTime::now()};
+    SampleLife f;
+
+    // now: where the program's clock stands still until the test moves it.
+    explicit Road(const QDateTime& now = AppTime::now(), ResettableProviderScope::Configure configure = {})
+        : f(now, std::move(configure)) {}
 
     AppLife& app() { return f.app; }
     template <class W> W* onScreen(const QString& name = {}) { return f.onScreen<W>(name); }
@@ -319,13 +337,114 @@ std::optional<CalendarAppointmentDetails> areaOf(CalendarComponent* calendar, co
     return std::nullopt;
 }
 
+// The button of a bar's action once a press on it runs the action.
+CommandBarButton* pressable(SuperCommandbar* bar, CommandBarKey key) {
+    SuperCommandbarItem* item = bar ? bar->item(key) : nullptr;
+    CommandBarButton* button = item ? item->button() : nullptr;
+    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+}
+
+// The dialog on top when it has that title, or null.
+AppDialog* dialogTitled(Road& r, const QString& title) {
+    AppDialog* d = dialogOnTop(r);
+    return d && d->titleLabel() && d->titleLabel()->text() == title ? d : nullptr;
+}
+
+QAbstractButton* actionOf(const AppDialog* dialog, const QString& text) {
+    for (QAbstractButton* b : dialog->actions())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// Clicks into the field and types the text.
+void typeInto(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    typeText(edit, text);
+    QCOMPARE(edit->text(), text);
+}
+
+// Opens the drop-down and clicks the entry in its list.
+void pickInComboBox(QComboBox* box, const QString& text) {
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    // The list ignores the release of the press that opened it for a
+    // double click's time, as it would a user's.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex entry = list->model()->index(index, box->modelColumn(), list->rootIndex());
+    list->scrollTo(entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box->currentText(), text);
+}
+
+// The row of the documents tree with that title among the rows shown
+// (those under folded rows are not), or an invalid index.
+QModelIndex shownTreeRow(DocumentTreeView* tree, const QString& title) {
+    for (QModelIndex index = tree->treeModel()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+        if (index.data(Qt::DisplayRole).toString() == title)
+            return index;
+    return {};
+}
+
+const DocumentModel* documentOf(const ResultEntry& entry) {
+    const auto* d = dynamic_cast<const ResultDocumentModel*>(entry.get());
+    return d ? &d->model() : nullptr;
+}
+
+// The documents the folder list shows, once it shows those of the folder.
+QList<DocumentModel> listedDocuments(Road& r, int folderId) {
+    auto* view = r.onScreen<DocumentResultView>();
+    if (!view || view->showing() != DocumentResultView::Showing::list || !view->resultView() ||
+        !view->resultView()->isVisible())
+        return {};
+    QList<DocumentModel> out;
+    for (const ResultEntry& e : view->resultView()->model()->entries()) {
+        const DocumentModel* d = documentOf(e);
+        if (!d || d->folderId != folderId)
+            return {};
+        out << *d;
+    }
+    return out;
+}
+
+// The day grid's rows of the working-time capture as "hours|from|to|pause|project".
+QStringList dayGridRows(Road& r) {
+    auto* tab = r.onScreen<WorktimeEntriesTab>();
+    SuperDataGrid* grid = tab ? tab->dayGrid() : nullptr;
+    if (!grid || !grid->isVisible())
+        return {};
+    SuperDataGridModel* model = grid->gridModel();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (const char* column : {"hours", "from", "to", "pause", "project"})
+            cells << model->index(row, model->columnIndex(QLatin1String(column))).data().toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestMainRoad : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+
 private slots:
-    void initTestCase() { QVERIFY(AppTime::initialize()); }
+    void initTestCase() {
+        QVERIFY(AppTime::initialize());
+        // Working copies and transfers go to the test's own folders.
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    }
 
     // Name, password and the code on the sign-in pages; the dashboard
     // then shows the tenant's cards with their titles.
@@ -564,6 +683,293 @@ private slots:
                                  kWait);
         QCOMPARE(area->appointments.first().start, before.start);
         r.screenshot(QStringLiteral("road_events_saved.png"));
+    }
+
+    // A folder picked in the drawer, a document of it opened beside the
+    // list; a new folder under it by the drawer's bar and its name dialog,
+    // and a blank Word document by the list's bar: both where the user
+    // looks for them.
+    void documentsFolderDocumentNewFolderAndBlankDocument() {
+        SampleDocumentFiles transfers;
+        QStringList opened;
+        Road r(AppTime::now(), [&](AppScope& scope) {
+            transfers.route(scope);
+            scope.overrideWith(documentFileOpenerProvider, [&opened](AppScope&) {
+                return std::make_unique<RecordingDocumentOpener>(opened);
+            });
+        });
+        transfers.serve(r.f.files);
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Dokumente")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/documents"));
+
+        DocumentDrawer* drawer = nullptr;
+        QModelIndex row;
+        const QString administration = QStringLiteral("Verwaltung");
+        QTRY_VERIFY_WITH_TIMEOUT((drawer = r.onScreen<DocumentDrawer>()) && drawer->treeView() &&
+                                     (row = shownTreeRow(drawer->treeView(), administration)).isValid(),
+                                 kWait);
+        const int folderId = row.data(SuperTreeModel::NodeIdRole).toInt();
+        QTest::mouseClick(drawer->treeView()->viewport(), Qt::LeftButton, {},
+                          drawer->treeView()->tileOf(row).title.center());
+        QList<DocumentModel> listed;
+        QTRY_VERIFY_WITH_TIMEOUT(!(listed = listedDocuments(r, folderId)).isEmpty(), kWait);
+        r.screenshot(QStringLiteral("road_documents_folder.png"));
+
+        // A document with a file type: its page beside the list.
+        const auto typed = std::find_if(listed.begin(), listed.end(), [](const DocumentModel& d) {
+            return !d.ext.value_or(QString()).isEmpty();
+        });
+        QVERIFY(typed != listed.end());
+        const DocumentModel document = *typed;
+        InsideResultView* list = r.onScreen<DocumentResultView>()->resultView();
+        const QRect documentRow = list->rowRect(ResultDocumentModel::fromModel(document)->key());
+        QVERIFY(!documentRow.isEmpty());
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, documentRow.center());
+        QTRY_COMPARE_WITH_TIMEOUT(r.app().location(),
+                                  QStringLiteral("/documents/%1/%2").arg(document.id).arg(*document.ext),
+                                  kWait);
+        DocumentsMain* page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((page = r.onScreen<DocumentsMain>()) && page->content() &&
+                                     page->content()->detailsLayout() &&
+                                     page->content()->detailsLayout()->infoPanel()->isVisible(),
+                                 kWait);
+        // Its id and file type in the information below the preview.
+        QStringList information;
+        for (const InfoRow* info : page->content()->detailsLayout()->infoPanel()->rows())
+            information << info->label() + QLatin1Char('=') + info->valueText();
+        QVERIFY2(information.contains(QStringLiteral("Dokument-ID=%1").arg(document.id)) &&
+                     information.contains(QStringLiteral("Dateityp=") + *document.ext),
+                 qPrintable(information.join('|')));
+        QVERIFY(r.onScreen<DocumentResultView>()); // beside the list
+        r.screenshot(QStringLiteral("road_documents_page.png"));
+
+        // "Neuer Ordner" under the selected folder.
+        const QString folderName = QStringLiteral("Sitzungen 2027");
+        CommandBarButton* button = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((button = pressable(r.onScreen<DocumentDrawerCommandBar>()->bar(),
+                                                     CommandBarKey(DocumentDrawerCommandKey::addFolder))),
+                                 kWait);
+        QTest::mouseClick(button, Qt::LeftButton);
+        AppDialog* dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = dialogTitled(r, QStringLiteral("Neuer Ordner"))), kWait);
+        typeInto(dialog->findChild<AppTextField*>()->lineEdit(), folderName);
+        QTest::mouseClick(actionOf(dialog, QStringLiteral("OK")), Qt::LeftButton);
+        // It hangs under the folded folder: the user unfolds it.
+        const auto folderRow = [&](const QString& title) {
+            return (drawer = r.onScreen<DocumentDrawer>()) && drawer->treeView() &&
+                   (row = shownTreeRow(drawer->treeView(), title)).isValid();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            folderRow(administration) && drawer->treeView()->treeModel()->rowCount(row) > 0 &&
+                [&] {
+                    SuperTreeModel* model = drawer->treeView()->treeModel();
+                    for (int i = 0; i < model->rowCount(row); ++i)
+                        if (model->index(i, 0, row).data().toString() == folderName)
+                            return true;
+                    return false;
+                }(),
+            kWait);
+        if (!drawer->treeView()->isExpanded(row))
+            QTest::mouseClick(drawer->treeView()->viewport(), Qt::LeftButton, {},
+                              drawer->treeView()->tileOf(row).expander.center());
+        QModelIndex created;
+        QTRY_VERIFY_WITH_TIMEOUT(folderRow(folderName) && (created = row).isValid(), kWait);
+        QCOMPARE(created.parent().data(SuperTreeModel::NodeIdRole).toInt(), folderId);
+        QVERIFY(drawer->treeView()->viewport()->rect().contains(drawer->treeView()->tileOf(created).title));
+        r.screenshot(QStringLiteral("road_documents_new_folder.png"));
+
+        // A blank Word document from the list's bar, into the folder the
+        // tree has selected.
+        int target = 0;
+        for (QModelIndex i = drawer->treeView()->treeModel()->index(0, 0); i.isValid();
+             i = drawer->treeView()->indexBelow(i))
+            if (i.data(SuperTreeModel::IsSelectedRole).toBool())
+                target = i.data(SuperTreeModel::NodeIdRole).toInt();
+        QVERIFY(target > 0);
+        QTRY_VERIFY_WITH_TIMEOUT((button = pressable(r.onScreen<DocumentsMainCommandBar>()->bar(),
+                                                     CommandBarKey(DocumentMainCommandKey::addFile))),
+                                 kWait);
+        QCOMPARE(button->label(), QStringLiteral("Leeres Dokument"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = dialogTitled(r, QStringLiteral("Dokumenttyp auswählen"))), kWait);
+        ListTileRow* word = nullptr;
+        for (ListTileRow* t : dialog->findChildren<ListTileRow*>())
+            if (t->titleLabel()->text() == QStringLiteral("Word"))
+                word = t;
+        QVERIFY(word);
+        QTest::mouseClick(word, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = dialogTitled(r, QStringLiteral("Dokumentname"))), kWait);
+        typeInto(dialog->findChild<AppTextField*>()->lineEdit(), QStringLiteral("Protokoll Dezember"));
+        QTest::mouseClick(actionOf(dialog, QStringLiteral("Erstellen")), Qt::LeftButton);
+
+        const QString blank = QStringLiteral("Protokoll Dezember.docx");
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, kWait);
+        QCOMPARE(QFileInfo(opened.first()).fileName(), blank);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                listed = listedDocuments(r, target);
+                return std::any_of(listed.begin(), listed.end(),
+                                   [&](const DocumentModel& d) { return d.displayName() == blank; });
+            }(),
+            kWait);
+        list = r.onScreen<DocumentResultView>()->resultView();
+        for (const DocumentModel& d : listed)
+            if (d.displayName() == blank)
+                QVERIFY(list->list()->viewport()->rect().intersects(
+                    list->rowRect(ResultDocumentModel::fromModel(d)->key())));
+        r.screenshot(QStringLiteral("road_documents_blank.png"));
+    }
+
+    // Clocked in on a project chosen for the timer, a pause, back to work
+    // and clocked out: the hour entry with its project and the times
+    // rounded to the tenant's quarter hours.
+    void worktimeClockInPauseResumeClockOut() {
+        // A Wednesday morning before the day's first clock-in.
+        Road r(AppTime::dateTime(2026, 12, 16, 9, 0));
+        r.f.store.withRecords([](devserver::Records& records) {
+            std::vector<qint64> timers;
+            for (const auto& [id, any] : records.all(1, "live_timer"))
+                timers.push_back(id);
+            for (qint64 id : timers)
+                records.remove(1, "live_timer", id);
+        });
+        ManualClock& clock = r.f.app.life.auth.clock;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
+        QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/worktime/")), kWait);
+        WorkingInputLiveContent* live = nullptr;
+        const auto liveShown = [&] {
+            auto* tab = r.onScreen<WorktimeEntriesTab>();
+            live = tab ? tab->liveContent() : nullptr;
+            return live && live->isVisible() && live->controls() && live->controls()->isVisible() &&
+                   live->projectLabel();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(liveShown(), kWait);
+        QCOMPARE(live->controls()->startPauseButton()->text(), QStringLiteral("Start"));
+
+        // The choir's project: its one structure, segment and article follow.
+        QTest::mouseClick(live->projectLabel(), Qt::LeftButton);
+        WorktimeLiveProjectSelector* selector = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                AppDialog* d = dialogOnTop(r);
+                selector = d ? d->findChild<WorktimeLiveProjectSelector*>() : nullptr;
+                return selector && selector->isVisible();
+            }(),
+            kWait);
+        pickInComboBox(selector->fields()->box(WorktimeProjectSelector::project),
+                       QStringLiteral("Kirchenchor"));
+        QTRY_VERIFY(selector->confirmButton()->isEnabled());
+        QTest::mouseClick(selector->confirmButton(), Qt::LeftButton);
+        const QString project = QStringLiteral("Kirchenchor / Chorprobe");
+        QTRY_VERIFY_WITH_TIMEOUT(liveShown() && live->projectLabel()->text() == project, kWait);
+
+        // Each press once the controls show the timer as it now is.
+        const auto press = [&](QPushButton* (WorktimeLiveControls::*button)() const, const QString& then) {
+            QTRY_VERIFY_WITH_TIMEOUT(liveShown() && (live->controls()->*button)()->isEnabled(), kWait);
+            QTest::mouseClick((live->controls()->*button)(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(liveShown() && !live->controls()->isBusy() &&
+                                         live->controls()->startPauseButton()->text() == then,
+                                     kWait);
+        };
+        press(&WorktimeLiveControls::startPauseButton, QStringLiteral("Pause"));
+        QCOMPARE(live->controls()->stopButton()->text(), QStringLiteral("Ausstempeln"));
+        clock.advance(std::chrono::minutes(30));
+        QTRY_COMPARE_WITH_TIMEOUT(live->workLabel()->text(), QStringLiteral("00:30:00"), kWait);
+        press(&WorktimeLiveControls::startPauseButton, QStringLiteral("Fortsetzen"));
+        clock.advance(std::chrono::minutes(15));
+        QTRY_VERIFY_WITH_TIMEOUT(liveShown() && live->breakLabel()->isVisible() &&
+                                     live->breakLabel()->text() == QStringLiteral("00:15:00"),
+                                 kWait);
+        QCOMPARE(live->workLabel()->text(), QStringLiteral("00:30:00"));
+        press(&WorktimeLiveControls::startPauseButton, QStringLiteral("Pause"));
+        clock.advance(std::chrono::minutes(13));
+        QTRY_COMPARE_WITH_TIMEOUT(live->workLabel()->text(), QStringLiteral("00:43:00"), kWait);
+        r.screenshot(QStringLiteral("road_worktime_running.png"));
+        press(&WorktimeLiveControls::stopButton, QStringLiteral("Start"));
+
+        // 09:00 to 09:58 less a quarter of an hour's pause, in quarter hours.
+        QStringList rows;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                rows = dayGridRows(r);
+                return std::any_of(rows.begin(), rows.end(), [&](const QString& row) {
+                    return row.endsWith(QLatin1Char('|') + project);
+                });
+            }(),
+            kWait);
+        QVERIFY2(rows.contains(QStringLiteral("00:45|09:00|10:00|00:15|") + project),
+                 qPrintable(rows.join('\n')));
+        r.screenshot(QStringLiteral("road_worktime_booked.png"));
+    }
+
+    // A key set picked in the drawer, "Neue Ausgabe" on the bar, the form
+    // filled and saved: the new distribution among the set's cards.
+    void keysNewDistributionOfASet() {
+        Road r(AppTime::dateTime(2026, 12, 16, 10, 0));
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
+        KeyManagementDrawer* drawer = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (drawer = r.onScreen<KeyManagementDrawer>()) && drawer->model().rowCount() > 0, kWait);
+        // A set in use with a piece left.
+        int row = -1;
+        for (int i = 0; i < drawer->model().rows().size() && row < 0; ++i)
+            if (!drawer->model().rows()[i].struckThrough && drawer->model().rows()[i].freeCount() > 0)
+                row = i;
+        QVERIFY(row >= 0);
+        const KeyModel set = drawer->model().rows()[row].key;
+        const QModelIndex tile = drawer->model().index(row);
+        drawer->list()->scrollTo(tile);
+        QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
+                          drawer->list()->visualRect(tile).topLeft() + QPoint(20, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(drawer->model().rows().value(row).selected, kWait);
+        QCOMPARE(drawer->model().rows()[row].key.schluesselId, set.schluesselId);
+
+        CommandBarButton* add = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((add = pressable(r.onScreen<KeyManagementMainCommandBar>()->bar(),
+                                                  CommandBarKey(KeyManagementCommandKey::addKey))),
+                                 kWait);
+        QCOMPARE(add->label(), QStringLiteral("Neue Ausgabe"));
+        QTest::mouseClick(add, Qt::LeftButton);
+        KeyManagementPage* page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (page = r.onScreen<KeyManagementPage>()) && page->currentView() == page->form(), kWait);
+        QVERIFY(!page->keySection()->receiptButton()->isVisible());
+        typeInto(page->keySection()->serialNumber(), QStringLiteral("4"));
+        typeInto(page->personSection()->firstName(), QStringLiteral("Zoé"));
+        typeInto(page->personSection()->lastName(), QStringLiteral("Brunner"));
+        typeInto(page->personSection()->postalCodeCity(), QStringLiteral("6003 Luzern"));
+        typeInto(page->distributionSection()->function(), QStringLiteral("Sakristanin"));
+        QVERIFY(page->saveButton()->isEnabled());
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+
+        // The stored distribution: its receipt is offered, and the set's
+        // list shows its card, selected.
+        QTRY_VERIFY_WITH_TIMEOUT(page->keySection()->receiptButton()->isVisible(), kWait);
+        KeyManagementResultView* results = r.onScreen<KeyManagementResultView>();
+        QVERIFY(results);
+        const QString expected = QStringLiteral("Nr. %1 / Ausgabe 16.12.2026").arg(set.schluesselNummer);
+        int card = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QList<KeyResultCard>& cards = results->model().cards();
+                card = -1;
+                for (int i = 0; i < cards.size(); ++i)
+                    if (cards[i].title == QStringLiteral("Zoé Brunner"))
+                        card = i;
+                return card >= 0 && cards[card].subtitle == expected && cards[card].selected;
+            }(),
+            kWait);
+        for (const KeyResultCard& c : results->model().cards())
+            QVERIFY2(c.subtitle.startsWith(QStringLiteral("Nr. %1 /").arg(set.schluesselNummer)),
+                     qPrintable(c.subtitle));
+        QVERIFY(results->list()->isVisible());
+        QVERIFY(results->list()->viewport()->rect().intersects(
+            results->list()->visualRect(results->model().index(card))));
+        r.screenshot(QStringLiteral("road_keys_new_distribution.png"));
     }
 
     // The account menu: another tenant and another language keep the page

@@ -4,15 +4,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "core/grpc/grpc_providers.h"
 #include "core/l10n/app_locale.h"
 #include "core/navigation/device_type.h"
-#include "core/repository/routed_http_client.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/presentation/search_result/result_list_model.h"
-#include "modules/document/data/document_repository.h"
 #include "modules/document/drawer/ui/document_drawer.h"
 #include "modules/document/drawer/ui/document_drawer_coordinator.h"
 #include "modules/document/drawer/ui/document_tree_view.h"
@@ -30,10 +27,9 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
+#include "support/sample_documents.h"
 #include "support/sample_life.h"
 #include "support/screenshot.h"
-#include "support/test_certificate.h"
-#include "support/test_http_server.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -57,26 +53,16 @@ using Key = SuperNodeKey<DocumentTreeNodeType>;
 // The sample program on a phone, with the documents' files on a REST
 // server of the test.
 struct Narrow {
-    TestCertificate certificate = TestCertificate::generate();
-    TestHttpServer rest{&certificate};
+    SampleDocumentFiles transfers;
     SampleLife f{AppTime::dateTime(2026, 12, 16, 10, 0), [this](AppScope& scope) {
                      scope.overrideWith(deviceTypeProvider, [](AppScope&) {
                          return std::make_unique<DeviceType>(DeviceType::mobile);
                      });
-                     scope.overrideWith(documentRepositoryProvider, [this](AppScope& s) {
-                         DocumentTransferConfig config;
-                         config.restBase = rest.baseUrl();
-                         config.track = QStringLiteral("dev");
-                         config.sslConfiguration = certificate.clientConfiguration();
-                         return std::make_unique<DocumentRepository>(s.read(grpcGatewayProvider),
-                                                                     s.read(httpClientProvider), config);
-                     });
+                     transfers.route(scope);
                  }};
 
     Narrow() {
-        if (!rest.listen())
-            qFatal("the REST server does not listen");
-        f.files.install(rest);
+        transfers.serve(f.files);
         f.store.withRecords([](devserver::Records& records) {
             const auto folder = [&](int id, const char* name, int parent, int right) {
                 document::ProtoDocumentFolder record;

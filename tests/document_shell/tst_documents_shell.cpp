@@ -2,15 +2,11 @@
 
 #include <QTemporaryDir>
 
-#include "core/grpc/grpc_providers.h"
 #include "core/l10n/app_locale.h"
-#include "core/repository/routed_http_client.h"
 #include "core/time/app_time.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/presentation/search_result/result_list_model.h"
-#include "modules/document/actions/document_file_opener.h"
 #include "modules/document/command_bar/ui/documents_main_command_bar.h"
-#include "modules/document/data/document_repository.h"
 #include "modules/document/preview/ui/document_preview_content.h"
 #include "modules/document/preview/ui/documents_main.h"
 #include "modules/document/result_list/document_result_list_selection.h"
@@ -22,9 +18,8 @@
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "shared/layout/widgets/module_page_frame.h"
+#include "support/sample_documents.h"
 #include "support/sample_life.h"
-#include "support/test_certificate.h"
-#include "support/test_http_server.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -36,40 +31,20 @@ constexpr int kTenant = 1;
 constexpr int kWait = 30000;
 constexpr int kEmptyFolder = 9001;
 
-// The default application: records each working copy it is given.
-struct RecordingOpener : DocumentFileOpener {
-    explicit RecordingOpener(QStringList& opened) : m_opened(opened) {}
-    DocumentOpenResult openFile(const QString& path) override {
-        m_opened.append(path);
-        return {DocumentOpenResultKind::done, {}};
-    }
-    QStringList& m_opened;
-};
-
 // The sample program with the documents' files on a REST server of the
 // test, an empty folder in the first parish and a recording opener.
 struct Documents {
-    TestCertificate certificate = TestCertificate::generate();
-    TestHttpServer rest{&certificate};
+    SampleDocumentFiles transfers;
     QStringList opened;
     SampleLife f{AppTime::dateTime(2026, 12, 16, 10, 0), [this](AppScope& scope) {
-                     scope.overrideWith(documentRepositoryProvider, [this](AppScope& s) {
-                         DocumentTransferConfig config;
-                         config.restBase = rest.baseUrl();
-                         config.track = QStringLiteral("dev");
-                         config.sslConfiguration = certificate.clientConfiguration();
-                         return std::make_unique<DocumentRepository>(s.read(grpcGatewayProvider),
-                                                                     s.read(httpClientProvider), config);
-                     });
+                     transfers.route(scope);
                      scope.overrideWith(documentFileOpenerProvider, [this](AppScope&) {
-                         return std::make_unique<RecordingOpener>(opened);
+                         return std::make_unique<RecordingDocumentOpener>(opened);
                      });
                  }};
 
     Documents() {
-        if (!rest.listen())
-            qFatal("the REST server does not listen");
-        f.files.install(rest);
+        transfers.serve(f.files);
         f.store.withRecords([](devserver::Records& records) {
             document::ProtoDocumentFolder empty;
             empty.set_id(kEmptyFolder);
