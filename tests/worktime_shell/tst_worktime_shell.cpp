@@ -209,7 +209,12 @@ private slots:
         QVERIFY(!f.drawerBar());
 
         f.release();
-        QTRY_COMPARE_WITH_TIMEOUT(frame->showing(), WorktimeShellFrame::Showing::workspace, 15000);
+        // Looked up anew: the drawer's move to the capture section replaces
+        // the page and its frame.
+        QTRY_VERIFY_WITH_TIMEOUT(f.onScreen<WorktimeShellFrame>() &&
+                                     f.onScreen<WorktimeShellFrame>()->showing() ==
+                                         WorktimeShellFrame::Showing::workspace,
+                                 15000);
         QTRY_COMPARE(f.sections(), (QStringList{"Erfassen", "Arbeit", "Ferien", "Absenzen"}));
         QTRY_VERIFY(f.onScreen<WorktimeEntriesTab>());
         // The desktop arrangement: the header and the grid, no phone parts.
