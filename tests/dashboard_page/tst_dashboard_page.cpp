@@ -51,20 +51,23 @@ std::vector<RecordedRequest> requestsFor(const TestGateway& gateway, int action)
     return out;
 }
 
-// A signed-in program whose user has the dashboard and, in tenant 3, the
-// modules listed, in tenant 12 the events only.
+// A signed-in program whose user has the dashboard (unless told otherwise)
+// and, in tenant 3, the modules listed, in tenant 12 the events only.
 struct Dashboard {
     AppLife app;
 
     explicit Dashboard(const QStringList& modules = {ModuleKeys::members, ModuleKeys::events,
                                                      ModuleKeys::worktime},
-                       std::optional<communicator::ProtoQuery> layout = std::nullopt) {
+                       std::optional<communicator::ProtoQuery> layout = std::nullopt,
+                       bool dashboardPermission = true) {
         if (layout)
             app.life.gateway.reply(kQuery, Reply::answer(*layout));
-        app.addUser("anna", 21,
-                    {{3, QStringList(modules) << ModuleKeys::dashboard},
-                     {12, {ModuleKeys::dashboard, ModuleKeys::events}}},
-                    {{3, "St. Peter"}, {12, "Bern"}});
+        const QStringList dashboard =
+            dashboardPermission ? QStringList{ModuleKeys::dashboard} : QStringList{};
+        app.addUser(
+            "anna", 21,
+            {{3, QStringList(modules) << dashboard}, {12, dashboard + QStringList{ModuleKeys::events}}},
+            {{3, "St. Peter"}, {12, "Bern"}});
         app.show();
         app.life.seedTokensFor("anna");
         app.life.root.reset();
@@ -188,6 +191,20 @@ private slots:
             QCOMPARE(d.page()->titleLabel()->text(), QString("Dashboard"));
             QVERIFY(!d.page()->editButton());
         }
+    }
+
+    // Every signed-in user lands on the dashboard, whose tab is always
+    // there: without the "dashboard" permission the board is shown all the
+    // same, in its frame, with the cards the user's modules allow (the one
+    // card in the first column) and the edit button.
+    void aUserWithoutTheDashboardPermissionSeesTheBoard() {
+        Dashboard d({ModuleKeys::events}, std::nullopt, false);
+        QCOMPARE(d.app.location(), QStringLiteral("/dashboard"));
+        QVERIFY(d.page());
+        QTRY_COMPARE(d.column(0), QStringList({kEvents}));
+        QVERIFY(d.column(1).isEmpty());
+        QCOMPARE(d.page()->titleLabel()->text(), QString("Dashboard"));
+        QVERIFY(d.page()->editButton() && d.page()->editButton()->isVisible());
     }
 
     void aFailedLoadFallsBackAndLoadsAgainWhenShownAgain() {

@@ -11,6 +11,7 @@
 #include "modules/key_management/helpers/key_distribution_counts.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/log_recorder.h"
 #include "wire/action_routing.h"
 #include "wire/any_codec.h"
 
@@ -129,8 +130,7 @@ private slots:
 
     // How a streamed list ends: records in order with data-less and empty
     // envelopes skipped; "not found" as an empty list even after records;
-    // any other error as the server's "Exception: " text; a failed call as
-    // the gateway's own failure.
+    // any other error as the server's "Exception: " text.
     void streamEndings_data() {
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<bool>("success");
@@ -168,9 +168,10 @@ private slots:
         }
     }
 
-    // A failed call is passed on as the gateway reports it, not as a
-    // server exception.
-    void gatewayFailuresPassOnUnchanged() {
+    // A failed call comes back as the module's own marker, not as the
+    // gateway's text nor as a server exception; the gateway's text goes to
+    // the log.
+    void gatewayFailuresComeBackAsTheMarker() {
         Fixture f;
         f.server.setResponder({});
         f.server.reply(communicator::KEY_QUERY_RECEIPT_TEMPLATE,
@@ -179,10 +180,12 @@ private slots:
         same.set_action(communicator::KEY_QUERY_RECEIPT_TEMPLATE);
         const GatewayOutcome<ProtoQuery> direct = f.client.query(same, kTenant);
         QVERIFY(direct.isFailure());
+        LogRecorder log;
         const RepoResult<KeyReceiptTemplateModel> result = f.receiptTemplate();
         QVERIFY(result.isFailure());
-        QCOMPARE(result.message(), direct.failure().message);
-        QVERIFY(!result.message()->startsWith(KeyManagementRepository::kExceptionPrefix));
+        QCOMPARE(result.message(), KeyManagementRepository::kNoValidServerResponse);
+        QCOMPARE(result.error()->code(), communicator::SYSTEM_INTERNAL_ERROR);
+        QVERIFY(log.everything().contains(direct.failure().message));
     }
 
     // A payload that does not decode ends the call there: the client
@@ -194,10 +197,12 @@ private slots:
         broken.mutable_data()->set_value(std::string("\xff\xff\xff\xff", 4));
         f.store.onQueryStream(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT,
                               always(Reply::stream({item(key(1)), broken, item(key(2))}).thenStayOpen()));
+        LogRecorder log;
         const RepoResult<QList<KeyModel>> result = f.keys();
         QVERIFY(result.isFailure());
         QVERIFY(!result.data());
-        QVERIFY(result.message()->contains(QStringLiteral("ProtoSchluessel")));
+        QCOMPARE(result.message(), KeyManagementRepository::kNoValidServerResponse);
+        QVERIFY(log.everything().contains(QStringLiteral("ProtoSchluessel")));
         const int callId = f.lastRequest(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT).callId;
         QVERIFY(f.server.waitForCancelled(callId));
     }

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "core/components/widgets/mobile_floating_action_button.h"
+#include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
 #include "core/navigation/device_type.h"
 #include "core/permissions/module_keys.h"
@@ -45,6 +46,9 @@ using namespace orv::test;
 using key_management::ProtoSchluessel;
 using key_management::ProtoSchluesselausgabe;
 using Key = KeyManagementCommandKey;
+
+Q_DECLARE_METATYPE(orv::test::Reply)
+Q_DECLARE_METATYPE(orv::AppLanguage)
 
 namespace {
 
@@ -186,8 +190,9 @@ struct Fixture {
     const KeyManagementDrawerState& state(int tenant = kBusy) { return notifier(tenant).state().value(); }
     KeyManagementResultView* view() { return app.window.findChild<KeyManagementResultView*>(); }
 
-    // Opens the key-management tab in a tenant; false when it is not there.
-    bool openModule(int tenant) {
+    // Opens the key-management tab in a tenant; false when it is not there
+    // or its load does not end as expected.
+    bool openModule(int tenant, bool loadFails = false) {
         MainShell* shell = app.shellWithLayout();
         if (!shell)
             return false;
@@ -197,8 +202,12 @@ struct Fixture {
         if (!tabLabels(*shell).contains(QStringLiteral("Schlüssel")))
             return false;
         app.router().go(QStringLiteral("/key-management"));
-        return QTest::qWaitFor(
-            [&] { return view() && view()->isVisible() && notifier(tenant).state().hasValue(); });
+        // Looked at, not read: a read of a failed holder loads again.
+        return QTest::qWaitFor([&] {
+            const KeyManagementDrawerNotifier* holder = scope().existing(keyManagementDrawerProvider, tenant);
+            return view() && view()->isVisible() && holder &&
+                   (loadFails ? holder->state().hasError() : holder->state().hasValue());
+        });
     }
 
     // The module's narrow frame on screen (the root's or a pushed page's).
@@ -331,6 +340,56 @@ private slots:
         QVERIFY(f.mainAction(Key::exportKeys)->isEnabled);
     }
 
+    // A load that got no valid answer (the server out of reach, a record
+    // that does not decode) reads in the program's own words, in the
+    // user's language, on every view of the tab; the server's own refusal
+    // keeps its message.
+    void aFailedLoadReadsInTheProgramsWords_data() {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("text");
+        const Reply outage = Reply::failure(grpc::StatusCode::UNAVAILABLE,
+                                            "failed to connect to all addresses; last error: UNKNOWN: "
+                                            "ipv4:127.0.0.1:5003: Failed to connect to remote host: "
+                                            "Connection refused");
+        communicator::ProtoQuery broken;
+        broken.set_action(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT);
+        broken.mutable_data()->set_type_url("type.googleapis.com/key_management.ProtoSchluessel");
+        broken.mutable_data()->set_value(std::string("\xff\xff\xff\xff", 4));
+        QTest::newRow("server out of reach")
+            << outage << AppLanguage::de << QStringLiteral("Fehler: Keine gültige Antwort vom Server.");
+        QTest::newRow("server out of reach, English")
+            << outage << AppLanguage::en << QStringLiteral("Error: No valid response from server.");
+        QTest::newRow("server out of reach, French")
+            << outage << AppLanguage::fr << QStringLiteral("Erreur : Aucune réponse valide du serveur.");
+        QTest::newRow("record that does not decode")
+            << Reply::stream({broken}) << AppLanguage::it
+            << QStringLiteral("Errore: Nessuna risposta valida dal server.");
+        QTest::newRow("the server's refusal")
+            << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Zugriff") << AppLanguage::de
+            << QStringLiteral("Fehler: Exception: Kein Zugriff");
+    }
+    void aFailedLoadReadsInTheProgramsWords() {
+        QFETCH(Reply, reply);
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, text);
+        Fixture f(2);
+        f.store.onQueryStream(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT,
+                              [reply](Records&, const StoreCall&) {
+                                  return StoreAnswer{reply, {}};
+                              });
+        QVERIFY(f.openModule(kBusy, true));
+        f.scope().read(appLocaleProvider).set(language);
+        auto* drawer = f.app.window.findChild<KeyManagementDrawer*>();
+        auto* page = f.app.window.findChild<KeyManagementPage*>();
+        QVERIFY(drawer && page);
+        for (QLabel* label : {drawer->errorLabel(), f.view()->errorLabel(), page->errorLabel()}) {
+            QTRY_VERIFY(label->isVisible());
+            QTRY_COMPARE(label->text(), text);
+        }
+        keepScreenshot(f.app.window.grab().toImage(), "key_result_view_failed_load.png");
+    }
+
     void cardsShowTheirRecipientAndDates() {
         Fixture f(2);
         QVERIFY(f.openModule(kQuiet));
@@ -460,6 +519,17 @@ private slots:
         QTRY_COMPARE(f.errors().size(), 1);
         QVERIFY(f.errors().first().startsWith(QStringLiteral("Fehler beim Aktualisieren: ")));
         QVERIFY(f.errors().first().contains(QStringLiteral("gesperrt")));
+        QCOMPARE(f.view()->model().cards().size(), 1);
+
+        // So is one that got no answer: in the program's words.
+        f.store.onCommand(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN, [](Records&, const StoreCall&) {
+            return StoreAnswer{Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"), {}};
+        });
+        Fixture::entry(f.menu(QStringLiteral("Unbekannt")), QStringLiteral("Zurücknehmen"))->click();
+        QTRY_VERIFY(f.dialogButton(QStringLiteral("Zurücknehmen")));
+        f.dialogButton(QStringLiteral("Zurücknehmen"))->click();
+        QTRY_VERIFY(f.errors().contains(
+            QStringLiteral("Fehler beim Aktualisieren: Keine gültige Antwort vom Server.")));
         QCOMPARE(f.view()->model().cards().size(), 1);
     }
 

@@ -189,19 +189,36 @@ private slots:
         QVERIFY(!canCreate.state());
     }
 
-    // A failed build names the outcome of each load.
-    void buildFailsWithBothOutcomes() {
+    // A failed build carries the error of the load that failed, the keys'
+    // when both did, as the screens word it for the user.
+    void buildFailsWithTheFailedLoadsError_data() {
+        QTest::addColumn<bool>("keysFail");
+        QTest::addColumn<bool>("distributionsFail");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("distributions") << false << true << QStringLiteral("Exception: Ausgaben gesperrt");
+        QTest::newRow("keys") << true << false << QStringLiteral("Exception: Schlüssel gesperrt");
+        QTest::newRow("both") << true << true << QStringLiteral("Exception: Schlüssel gesperrt");
+    }
+    void buildFailsWithTheFailedLoadsError() {
+        QFETCH(bool, keysFail);
+        QFETCH(bool, distributionsFail);
+        QFETCH(QString, message);
         Fixture f;
         f.seedKey("A");
-        f.store.onQueryStream(communicator::KEY_QUERY_STREAM_AUSGABEN_BY_TENANT,
-                              [](Records&, const StoreCall&) {
-                                  return StoreAnswer::error(communicator::AUTH_FORBIDDEN, "Kein Zugriff");
-                              });
+        const auto refuse = [](const char* text) {
+            return [text](Records&, const StoreCall&) {
+                return StoreAnswer::error(communicator::AUTH_FORBIDDEN, text);
+            };
+        };
+        if (keysFail)
+            f.store.onQueryStream(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT,
+                                  refuse("Schlüssel gesperrt"));
+        if (distributionsFail)
+            f.store.onQueryStream(communicator::KEY_QUERY_STREAM_AUSGABEN_BY_TENANT,
+                                  refuse("Ausgaben gesperrt"));
         KeyManagementDrawerNotifier& d = f.drawer();
         QTRY_VERIFY(d.state().hasError());
-        QVERIFY2(d.state().errorMessage().contains(QStringLiteral("Schlüssel: geladen")),
-                 qPrintable(d.state().errorMessage()));
-        QVERIFY(d.state().errorMessage().contains(QStringLiteral("Ausgaben: Exception: Kein Zugriff")));
+        QCOMPARE(d.state().errorMessage(), message);
     }
 
     // Removing the selected set clears both selections; removing another

@@ -10,6 +10,7 @@
 #include "core/navigation/device_type.h"
 #include "core/permissions/permission_mask.h"
 #include "core/session/session_manager.h"
+#include "core/startup/module_bootstrap.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "devserver/file_transfers.h"
@@ -269,6 +270,74 @@ private slots:
         QTRY_COMPARE(f.sections(), (QStringList{"Capture", "Work", "Holidays", "Absences"}));
         QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
         QTRY_COMPARE(f.labels(f.drawerBar()), QStringList{"Add hour entry"});
+    }
+
+    // The capture section shown while a start-up runs keeps its page when
+    // the start-up ends: the entries show, also when the tenant changed
+    // meanwhile (whichever start-up ends last) and after leaving the tab.
+    void theCaptureSectionVisitedDuringTheStartUpShowsItsEntries_data() {
+        QTest::addColumn<bool>("switchTenant");
+        QTest::addColumn<bool>("firstEndsLast");
+        QTest::newRow("first visit, no switch") << false << false;
+        QTest::newRow("switch, the new tenant's start-up ends last") << true << false;
+        QTest::newRow("switch, the first tenant's start-up ends last") << true << true;
+    }
+    void theCaptureSectionVisitedDuringTheStartUpShowsItsEntries() {
+        QFETCH(bool, switchTenant);
+        QFETCH(bool, firstEndsLast);
+        ShellLife f;
+        f.app.router().go("/worktime/actions");
+        QTRY_VERIFY_WITH_TIMEOUT(f.onScreen<WorktimeShellFrame>(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        const int first = f.held.front().tenantId;
+        int shown = first;
+        if (switchTenant) {
+            shown = first == 1 ? 2 : 1;
+            f.app.scope().read(sessionManagerProvider).setActiveTenant(shown);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                std::any_of(f.held.begin(), f.held.end(),
+                            [shown](const ShellLife::Held& h) { return h.tenantId == shown; }),
+                10000);
+            // The new tenant opens on its own place; the user goes back to
+            // the capture section, whose page the branch kept.
+            QTRY_VERIFY_WITH_TIMEOUT(!f.app.shell()->isRestoring(), 10000);
+            f.app.router().go("/worktime/actions");
+            QTRY_COMPARE(f.onScreen<WorktimeShellFrame>()->showing(), WorktimeShellFrame::Showing::loading);
+        }
+        // The start-ups end in the order of the row.
+        const int endsFirst = switchTenant && firstEndsLast ? shown : first;
+        std::vector<ShellLife::Held> later;
+        for (auto it = f.held.begin(); it != f.held.end();) {
+            if (it->tenantId != endsFirst) {
+                later.push_back(std::move(*it));
+                it = f.held.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        f.release();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.app.scope().existing(worktimeBootstrapProvider, endsFirst) &&
+                f.app.scope().existing(worktimeBootstrapProvider, endsFirst)->state().hasValue(),
+            15000);
+        f.held = std::move(later);
+        f.release();
+        QCOMPARE(f.app.scope().read(activeTenantIdProvider).state(), std::optional<int>(shown));
+        QTRY_VERIFY_WITH_TIMEOUT(f.onScreen<WorktimeShellFrame>() &&
+                                     f.onScreen<WorktimeShellFrame>()->showing() ==
+                                         WorktimeShellFrame::Showing::workspace,
+                                 15000);
+        QCOMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.onScreen<WorktimeEntriesTab>() && f.onScreen<WorktimeEntriesTab>()->dayGrid(), 15000);
+        QVERIFY(!f.onScreen<WorktimeEntriesTab>()->isLoading());
+
+        // Away and back.
+        f.app.router().go("/dashboard");
+        QTRY_COMPARE(f.app.location(), QStringLiteral("/dashboard"));
+        f.app.router().go("/worktime/actions");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.onScreen<WorktimeEntriesTab>() && f.onScreen<WorktimeEntriesTab>()->dayGrid(), 15000);
     }
 
     // The capture section's day and view outlive a visit to another

@@ -77,12 +77,16 @@ public:
     // The module's own frame on the narrow device classes instead of the
     // narrow fallback page.
     void setMobileFrame(FrameBuilder frame) { m_mobileFrame = std::move(frame); }
+    // False: the module's shell shows whatever the tenant and the user's
+    // permissions for the tab's key.
+    void setShellChecksAccess(bool checks) { m_shellChecksAccess = checks; }
 
     const QList<Route>& routes() const { return m_routes; }
     ModuleShellRule shellRule() const { return m_shellRule; }
     const ActivationWork& onActivated() const { return m_onActivated; }
     const FrameBuilder& desktopFrame() const { return m_desktopFrame; }
     const FrameBuilder& mobileFrame() const { return m_mobileFrame; }
+    bool shellChecksAccess() const { return m_shellChecksAccess; }
 
 private:
     AppTabId m_tab;
@@ -91,6 +95,7 @@ private:
     ActivationWork m_onActivated;
     FrameBuilder m_desktopFrame;
     FrameBuilder m_mobileFrame;
+    bool m_shellChecksAccess = true;
 };
 
 // What the modules' registration steps give the router and the frame,

@@ -10,6 +10,10 @@ void registerDashboardFeature(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::dashboard);
     routes.add(QStringLiteral("/dashboard"), QStringLiteral("dashboard"),
                [&scope](const RouteMatch&, QWidget* parent) { return new DashboardPage(scope, parent); });
+    // Its tab is always there and every signed-in user lands on it: the
+    // board shows the cards the user's modules allow, with or without the
+    // "dashboard" permission.
+    routes.setShellChecksAccess(false);
 }
 
 } // namespace orv

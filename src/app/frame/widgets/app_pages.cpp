@@ -74,7 +74,8 @@ void registerAppPages(RouterView& view, AppScope& scope) {
                 route.name,
                 [&scope, tab, rule = route.fullPage ? ModuleShellRule::ownPath : module.shellRule(),
                  page = route.page, onActivated = module.onActivated(), frame = module.desktopFrame(),
-                 mobile = module.mobileFrame()](const RouteMatch& match, QWidget* parent) {
+                 mobile = module.mobileFrame(),
+                 checksAccess = module.shellChecksAccess()](const RouteMatch& match, QWidget* parent) {
                     return new ModulePageFrame(scope,
                                                {.tab = tab,
                                                 .rule = rule,
@@ -82,7 +83,8 @@ void registerAppPages(RouterView& view, AppScope& scope) {
                                                 .page = page ? page(match, nullptr) : nullptr,
                                                 .onActivated = onActivated,
                                                 .desktopFrame = frame,
-                                                .mobileFrame = mobile},
+                                                .mobileFrame = mobile,
+                                                .shellChecksAccess = checksAccess},
                                                parent);
                 });
         }

@@ -7,6 +7,7 @@
 #include "core.pb.h"
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/grpc/grpc_providers.h"
+#include "core/logging/app_logger.h"
 #include "core/mappers/core_mappers.h"
 #include "core/scope/app_scope.h"
 #include "event.pb.h"
@@ -61,24 +62,36 @@ ProtoError serverException(const ProtoError& server) {
     return error;
 }
 
-template <class V> ProtoError errorOf(const GatewayOutcome<V>& outcome) {
+// A call that failed on the way (the server out of reach, the sign-in, the
+// set-up) or an answer that does not decode. Its own text is for the log;
+// the caller gets the marker that the screens put in the user's words.
+ProtoError failedCall(communicator::ProtoAction action, const QString& detail) {
+    AppLogger::error(QStringLiteral("Key-management call failed"),
+                     {.source = QStringLiteral("KeyManagementRepository"),
+                      .error = detail,
+                      .data = {{QStringLiteral("action"),
+                                QString::fromStdString(communicator::ProtoAction_Name(action))}}});
+    return localError(KeyManagementRepository::kNoValidServerResponse);
+}
+
+template <class V> ProtoError errorOf(communicator::ProtoAction action, const GatewayOutcome<V>& outcome) {
     return outcome.isServerError() ? serverException(outcome.serverError())
-                                   : localError(outcome.failure().message);
+                                   : failedCall(action, outcome.failure().message);
 }
 
 // The answer test of every unary query and command: the server's error,
 // then a missing payload, then (when a record is required) an empty one.
 template <class Envelope, class T>
-RepoResult<T> judgeAnswer(const GatewayOutcome<Envelope>& answer, bool requireValue,
-                          const Decoder<T>& decode) {
+RepoResult<T> judgeAnswer(communicator::ProtoAction action, const GatewayOutcome<Envelope>& answer,
+                          bool requireValue, const Decoder<T>& decode) {
     if (!answer.isOk())
-        return RepoResult<T>::failure(errorOf(answer));
+        return RepoResult<T>::failure(errorOf(action, answer));
     const Envelope& envelope = answer.value();
     if (!envelope.has_data() || (requireValue && !wire::hasValue(envelope.data())))
         return RepoResult<T>::failure(localError(KeyManagementRepository::kEmptyServerResponse));
     Result<T> record = decode(envelope.data().value());
     if (!record)
-        return RepoResult<T>::failure(localError(record.errorMessage()));
+        return RepoResult<T>::failure(failedCall(action, record.errorMessage()));
     return RepoResult<T>::success(std::move(record).value());
 }
 
@@ -97,9 +110,10 @@ ProtoQuery queryOf(communicator::ProtoAction action, const google::protobuf::Mes
 template <class T>
 void unaryQuery(GrpcGatewayService& gateway, ProtoQuery query, int tenantId, bool requireValue,
                 Decoder<T> decode, QObject* context, Callback<RepoResult<T>> done) {
+    const communicator::ProtoAction action = query.action();
     gateway.query(std::move(query), tenantId, context,
-                  [requireValue, decode = std::move(decode), done = std::move(done)](
-                      GatewayOutcome<ProtoQuery> a) { done(judgeAnswer(a, requireValue, decode)); });
+                  [action, requireValue, decode = std::move(decode), done = std::move(done)](
+                      GatewayOutcome<ProtoQuery> a) { done(judgeAnswer(action, a, requireValue, decode)); });
 }
 
 template <class T>
@@ -111,8 +125,10 @@ void command(GrpcGatewayService& gateway, communicator::ProtoAction action, Prot
     envelope.set_operation(operation);
     *envelope.mutable_data() = wire::pack(payload);
     gateway.command(std::move(envelope), tenantId, context,
-                    [requireValue, decode = std::move(decode), done = std::move(done)](
-                        GatewayOutcome<ProtoCommand> a) { done(judgeAnswer(a, requireValue, decode)); });
+                    [action, requireValue, decode = std::move(decode),
+                     done = std::move(done)](GatewayOutcome<ProtoCommand> a) {
+                        done(judgeAnswer(action, a, requireValue, decode));
+                    });
 }
 
 // Collects a streamed query: envelopes without a payload are skipped, the
@@ -145,25 +161,29 @@ void streamList(GrpcGatewayService& gateway, ProtoQuery query, int tenantId, Dec
     };
     auto state = std::make_shared<State>();
     state->done = std::move(done);
+    const communicator::ProtoAction action = query.action();
     state->stream = gateway.queryStream(
         std::move(query), tenantId, context,
-        [state, decode = std::move(decode)](ProtoQuery envelope) {
+        [state, action, decode = std::move(decode)](ProtoQuery envelope) {
             if (state->finished || !envelope.has_data() || !wire::hasValue(envelope.data()))
                 return;
             Result<T> record = decode(envelope.data().value());
             if (!record) {
-                state->finish(R::failure(localError(record.errorMessage())));
+                state->finish(R::failure(failedCall(action, record.errorMessage())));
                 return;
             }
             state->items.append(std::move(record).value());
         },
-        [state](GatewayOutcome<Unit> end) {
+        [state, action](GatewayOutcome<Unit> end) {
+            // Ended here already (the stop after an undecodable record).
+            if (state->finished)
+                return;
             if (end.isOk())
                 state->finish(R::success(std::move(state->items)));
             else if (end.isServerError() && end.serverError().code() == communicator::DATA_NOT_FOUND)
                 state->finish(R::success({}));
             else
-                state->finish(R::failure(errorOf(end)));
+                state->finish(R::failure(errorOf(action, end)));
         });
     if (context && !state->finished) {
         state->callerGone = QObject::connect(context, &QObject::destroyed, [state] {

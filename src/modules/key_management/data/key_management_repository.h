@@ -21,18 +21,20 @@ namespace orv {
 
 class GrpcGatewayService;
 
-// The key-management module's only way to the server. It logs nothing of
-// its own and keeps no state, so calls may overlap. Every failure comes
-// back as a failed RepoResult whose message the screens show as it is:
+// The key-management module's only way to the server. It keeps no state,
+// so calls may overlap. Every failure comes back as a failed RepoResult
+// whose message the screens put in words (keyManagementErrorText):
 // - an error answer of the server: its code, and "Exception: " followed by
 //   its message;
 // - an answer without payload, or with an empty one where a record is
 //   expected: kEmptyServerResponse (code SYSTEM_INTERNAL_ERROR);
-// - a failed call or a payload that does not decode: the gateway's or the
-//   decoder's own text (code SYSTEM_INTERNAL_ERROR).
+// - a failed call or a payload that does not decode: kNoValidServerResponse
+//   (code SYSTEM_INTERNAL_ERROR); the gateway's or the decoder's own text
+//   goes to the log only.
 class KeyManagementRepository {
 public:
     static inline const QString kEmptyServerResponse = QStringLiteral("EmptyServerResponseException");
+    static inline const QString kNoValidServerResponse = QStringLiteral("NoValidServerResponseException");
     static inline const QString kExceptionPrefix = QStringLiteral("Exception: ");
 
     // Whether a failure is the empty answer (screens word it themselves).

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QPointer>
-#include <QStringList>
 
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
@@ -34,14 +33,9 @@ namespace {
 
 using State = KeyManagementDrawerState;
 
-// How one load went, for the error of a failed build.
-template <class T> QString outcome(const QString& what, const RepoResult<T>& result) {
-    return what + QStringLiteral(": ") +
-           (result.isSuccess() ? QStringLiteral("geladen") : result.message().value_or(QString()));
-}
-
 // Both lists load together; the build waits for both and, when either
-// fails, fails with the outcome of each.
+// fails, fails with the error of the failed one (the keys' first), which
+// the screens put in the user's words.
 void loadBoth(KeyManagementRepository& repository, int tenantId, QObject* context,
               Callback<Result<State>> done) {
     struct Pending {
@@ -59,9 +53,9 @@ void loadBoth(KeyManagementRepository& repository, int tenantId, QObject* contex
                 done(Result<State>::ok(std::move(state)));
                 return;
             }
-            done(Result<State>::fail(QStringList{outcome(QStringLiteral("Schlüssel"), *keys),
-                                                 outcome(QStringLiteral("Ausgaben"), *distributions)}
-                                         .join(QLatin1Char('\n'))));
+            const std::optional<QString> failure =
+                keys->isFailure() ? keys->message() : distributions->message();
+            done(Result<State>::fail(failure.value_or(QString())));
         }
     };
     auto pending = std::make_shared<Pending>();

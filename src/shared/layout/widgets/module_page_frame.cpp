@@ -58,7 +58,8 @@ void ModulePageFrame::arrange() {
              return BaseFeatureShellLayout::forTab(scope, item, child, parent);
          },
          .mobileBuilder = m_args.mobileFrame,
-         .onActivated = m_args.onActivated},
+         .onActivated = m_args.onActivated,
+         .checksAccess = m_args.shellChecksAccess},
         this);
     // The narrow fallback page's title speaks the current language.
     bindUi(m_guard, [guard = m_guard, id = tab.id] {

@@ -35,6 +35,7 @@ public:
         ModuleRoutes::FrameBuilder desktopFrame = {};
         // None: the narrow fallback page.
         ModuleRoutes::FrameBuilder mobileFrame = {};
+        bool shellChecksAccess = true;
     };
 
     ModulePageFrame(AppScope& scope, Args args, QWidget* parent = nullptr);

@@ -183,8 +183,7 @@ void KeyManagementPage::refresh() {
     }
     const auto& async = m_state->state();
     if (async.hasError()) {
-        m_error->setText(BuildContextX::l10n(this).pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") +
-                         async.errorMessage());
+        m_error->setText(keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage()));
         m_stack->setCurrentIndex(errorView);
         m_filledId.reset();
         return;

@@ -151,8 +151,7 @@ void ExportTemplateScreen::refresh() {
     if (m_populated) {
         m_pages->setCurrentIndex(templateForm);
     } else if (async.hasError()) {
-        m_error->setText(BuildContextX::l10n(this).pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") +
-                         async.errorMessage());
+        m_error->setText(keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage()));
         m_pages->setCurrentIndex(templateError);
     } else if (async.hasValue()) {
         populate(async.value());

@@ -306,7 +306,7 @@ void KeyConfigurationSettingsScreen::rebuild() {
     const AppLocalizations& l = BuildContextX::l10n(this);
     const auto& async = m_state->state();
     if (async.hasError()) {
-        m_error->setText(l.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") + async.errorMessage());
+        m_error->setText(keyManagementLoadFailedText(l, async.errorMessage()));
         m_pages->setCurrentIndex(1);
         return;
     }

@@ -175,8 +175,7 @@ void TxtOptionsSettingsScreen::rebuild() {
     m_dividers.clear();
     const auto& async = m_options->state();
     if (async.hasError()) {
-        m_error->setText(BuildContextX::l10n(this).pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") +
-                         async.errorMessage());
+        m_error->setText(keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage()));
         m_pages->setCurrentIndex(errorPage);
         return;
     }

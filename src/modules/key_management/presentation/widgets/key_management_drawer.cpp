@@ -313,8 +313,7 @@ void KeyManagementDrawer::refresh() {
     }
     const auto& state = m_state->state();
     if (state.hasError()) {
-        m_error->setText(BuildContextX::l10n(this).pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") +
-                         state.errorMessage());
+        m_error->setText(keyManagementLoadFailedText(BuildContextX::l10n(this), state.errorMessage()));
         m_pages->setCurrentIndex(1);
         return;
     }

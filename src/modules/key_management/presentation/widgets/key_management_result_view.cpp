@@ -395,7 +395,7 @@ void KeyManagementResultView::refresh() {
     const auto& state = m_state->state();
     const AppLocalizations& l = BuildContextX::l10n(this);
     if (state.hasError()) {
-        m_error->setText(l.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") + state.errorMessage());
+        m_error->setText(keyManagementLoadFailedText(l, state.errorMessage()));
         m_pages->setCurrentWidget(m_error);
         return;
     }

@@ -318,7 +318,7 @@ void RoomAssignmentSection::rebuild() {
     if (state.hasError()) {
         showNotice(l.pick(u"Räume konnten nicht geladen werden: ", u"Rooms could not be loaded: ",
                           u"Les locaux n'ont pas pu être chargés : ", u"Impossibile caricare i locali: ") +
-                       state.errorMessage(),
+                       keyManagementErrorText(l, state.errorMessage()),
                    {.color = BuildContextX::colors(this).error}, Qt::AlignLeft);
         return;
     }

@@ -91,11 +91,19 @@ QString keyManagementErrorText(const AppLocalizations& l10n, const QString& fail
     if (failureMessage == KeyManagementRepository::kEmptyServerResponse)
         return l10n.pick(u"Leere Antwort vom Server.", u"Empty response from server.",
                          u"Réponse vide du serveur.", u"Risposta vuota dal server.");
+    if (failureMessage == KeyManagementRepository::kNoValidServerResponse)
+        return l10n.pick(u"Keine gültige Antwort vom Server.", u"No valid response from server.",
+                         u"Aucune réponse valide du serveur.", u"Nessuna risposta valida dal server.");
     return failureMessage;
 }
 
 QString keyManagementErrorText(const AppLocalizations& l10n, const communicator::ProtoError& error) {
     return keyManagementErrorText(l10n, QString::fromStdString(error.message()));
+}
+
+QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage) {
+    return l10n.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") +
+           keyManagementErrorText(l10n, failureMessage);
 }
 
 QString keyManagementChangeFailedText(const AppLocalizations& l10n, KeyChangeKind kind,

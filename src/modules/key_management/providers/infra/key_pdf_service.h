@@ -78,10 +78,14 @@ extern const Provider<KeySaveLocationPicker> keySaveLocationPickerProvider;
 extern const Provider<KeyExportFileOpener> keyExportFileOpenerProvider;
 extern const Provider<KeyPdfService> keyExportFileServiceProvider;
 
-// The user text of a key-management failure message: the empty answer in
-// words, anything else as it is.
+// The user text of a key-management failure message: the empty answer and
+// a call without a valid answer (the server out of reach) in words,
+// anything else (the server's own message) as it is.
 QString keyManagementErrorText(const AppLocalizations& l10n, const QString& failureMessage);
 QString keyManagementErrorText(const AppLocalizations& l10n, const communicator::ProtoError& error);
+
+// What a screen shows for a failed load: "Fehler: " and the error's text.
+QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage);
 
 // The notice of a failed change of the screens: "Fehler beim Speichern: ",
 // "… Löschen: " or "… Aktualisieren: " with the error's text.

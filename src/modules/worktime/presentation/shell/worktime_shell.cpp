@@ -139,7 +139,8 @@ QWidget* WorktimeShellFrame::buildMobileTabs() {
 void WorktimeShellFrame::replaceBody(QWidget* body, Showing showing, const QString& text) {
     if (m_body) {
         // The page is the frame's: take it back before its workspace goes.
-        if (m_child && m_child->parent() != this) {
+        // Only from the old body: the new workspace already holds it.
+        if (m_child && m_body->isAncestorOf(m_child)) {
             m_child->hide();
             m_child->setParent(this);
         }
