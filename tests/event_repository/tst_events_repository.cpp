@@ -261,7 +261,10 @@ private slots:
         const auto removed = f.commandAppointment(*added.data(), communicator::CRUD_DELETE);
         QVERIFY(removed.isSuccess());
         QCOMPARE(removed.data()->id, 1);
-        const auto sent = f.server.requests();
+        // The last command: under load another call may be recorded after it.
+        std::vector<RecordedRequest> sent = f.server.requests();
+        std::erase_if(sent, [](const RecordedRequest& r) { return !r.command; });
+        QVERIFY(!sent.empty());
         QCOMPARE(sent.back().command->operation(), communicator::CRUD_DELETE);
         QCOMPARE(sent.back().action(), int(communicator::EVT_COMMAND_APPOINTMENT));
     }

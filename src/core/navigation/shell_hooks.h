@@ -39,8 +39,8 @@ struct ForgottenClockOutResult {
 // (in the user's language) and the end chosen before.
 struct ForgottenClockOutAsk {
     AppInstant start;
-    QString reason;
-    std::optional<AppInstant> endUtc;
+    QString reason = {};
+    std::optional<AppInstant> endUtc = {};
 };
 
 // What the main shell calls of the features and modules put together with

@@ -100,7 +100,7 @@ private:
         // replacement) needs the watch set again.
         quint64 watchedFileId = 0;
         // The copy's name before a rename while open; empty without one.
-        QString formerFile;
+        QString formerFile = {};
         quint64 watchedFormerId = 0;
     };
     // The serialisation of callbacks and the change detection of one watch.

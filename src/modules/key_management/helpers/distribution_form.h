@@ -36,7 +36,7 @@ struct DistributionFormValues {
     std::optional<QDateTime> returned;
     // The member the recipient was taken over from in the person search;
     // none: the record's own member key stays.
-    std::optional<qint64> memberKey;
+    std::optional<qint64> memberKey = {};
 
     // The recipient's name as the overview matches it: the non-blank names
     // joined by one blank.
