@@ -9,11 +9,11 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include "core/time/app_time.h"
+#include "core/utils/sha256.h"
 #include "document_data/document_fixture.h"
 #include "modules/document/working_copy/document_sync_status_provider.h"
 #include "modules/document/working_copy/local_document_manager.h"
@@ -85,11 +85,16 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
+    // With the program's own hash, read as the store reads.
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (const QString& path : files) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        hash.addData(&file);
+        Sha256 hash;
+        qint64 read = 0;
+        while ((read = file.read(buffer.data(), buffer.size())) > 0)
+            hash.addData(QByteArrayView(buffer.constData(), read));
+        hash.hexResult();
     }
     const qint64 bareMs = timer.elapsed();
 

@@ -440,6 +440,58 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("alte Fassung"));
     }
 
+    // A hashed download gives the SHA-256 of exactly the bytes in its file,
+    // whatever the body's length against the blocks the hash takes and
+    // however it is framed; a broken one gives neither file nor hash.
+    void aHashedDownloadHashesItsFile_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("framed");
+        QTest::addColumn<qint64>("dropAfter");
+        const qsizetype mb = 1024 * 1024;
+        QTest::newRow("empty") << qsizetype(0) << false << qint64(-1);
+        QTest::newRow("one byte") << qsizetype(1) << false << qint64(-1);
+        QTest::newRow("one block") << mb << false << qint64(-1);
+        QTest::newRow("one block and a byte") << mb + 1 << false << qint64(-1);
+        QTest::newRow("beyond the backlog") << 11 * mb + 17 << false << qint64(-1);
+        QTest::newRow("chunked framing") << 3 * mb + 5 << true << qint64(-1);
+        QTest::newRow("dropped mid-body") << 4 * mb << false << qint64(mb + 3);
+    }
+
+    void aHashedDownloadHashesItsFile() {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, framed);
+        QFETCH(qint64, dropAfter);
+        DocumentFixture f;
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("Bericht.pdf"));
+        f.gateway.reply(communicator::DOC_QUERY_DOWNLOAD_TICKET,
+                        Reply::answer(DocumentFixture::ticket("/get")));
+        const QByteArray bytes = randomBytes(size, 7);
+        HttpReply reply;
+        reply.contentType = "application/octet-stream";
+        reply.body = framed ? chunked(bytes, 100 * 1000) : bytes;
+        if (framed)
+            reply.headers = {{"Transfer-Encoding", "chunked"}};
+        reply.dropAfterBodyBytes = dropAfter;
+        f.rest.enqueue(QStringLiteral("/get"), reply);
+        using Hashed = RepoResult<DocumentRepository::DownloadedFile>;
+        const Hashed result = f.await<Hashed>([&](QObject* c, Callback<Hashed> d) {
+            f.repository->downloadHashedFileTo(kTenant, 3, target, c, d);
+        });
+        if (dropAfter >= 0) {
+            QVERIFY(result.isFailure());
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            return;
+        }
+        QVERIFY2(result.isSuccess(), qPrintable(errorText(result)));
+        QCOMPARE(result.data()->path, target);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(result.data()->sha256,
+                 QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    }
+
     // Files both ways through the devserver's ticket routes: bytes are read
     // from and written to files, and the stored record names the uploader.
     void filesMoveThroughTheDevserversTickets() {

@@ -199,18 +199,48 @@ private slots:
                  (QStringList{u"Protokoll.docx"_qs, u"metadata.json"_qs}));
     }
 
+    // A finished download: moved in when its hash comes along and the file
+    // is still the one hashed, else copied and hashed on the way; either way
+    // the sync record holds the hash of what the copy holds.
+    void saveFromFile_data() {
+        QTest::addColumn<bool>("withHash");
+        QTest::addColumn<bool>("changedSinceHashed");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("no hash: copied") << false << false << false;
+        QTest::newRow("hashed: moved") << true << false << true;
+        QTest::newRow("changed since hashed: copied") << true << true << false;
+    }
+
     void saveFromFile() {
+        QFETCH(bool, withHash);
+        QFETCH(bool, changedSinceHashed);
+        QFETCH(bool, moved);
         const QString source = f->root.filePath(u"download.part"_qs);
         QByteArray big(3 * 1024 * 1024 + 17, 'z');
         WorkingCopyFixture::write(source, big);
+        LocalDocumentManager::Download download{source};
+        if (withHash) {
+            download.sha256 = WorkingCopyFixture::sha(big);
+            download.signature = FileSignature::of(source);
+        }
+        if (changedSinceHashed) {
+            // Of the same size, so that only a look at the file tells.
+            big.fill('y');
+            WorkingCopyFixture::write(source, big);
+        }
         const DocumentModel d = WorkingCopyFixture::document(13, u"Big"_qs, u"bin"_qs);
         const Result<QString> saved =
             WorkingCopyFixture::await<Result<QString>>([&](QObject* c, Callback<Result<QString>> done) {
-                f->manager.saveDocumentFromFile(d, source, std::nullopt, c, done);
+                f->manager.saveDocumentFromFile(d, download, std::nullopt, c, done);
             });
         QVERIFY(saved);
         QCOMPARE(WorkingCopyFixture::read(saved.value()), big);
         QCOMPARE(f->manager.readMetadata(d).value()->localSyncedHash, OptText(WorkingCopyFixture::sha(big)));
+        QCOMPARE(QFileInfo::exists(source), !moved);
+        if (moved)
+            QCOMPARE(FileSignature::of(saved.value()).fileId, download.signature.fileId);
+        QCOMPARE(WorkingCopyFixture::filesIn(f->folderOf(d)),
+                 (QStringList{u"Big.bin"_qs, u"metadata.json"_qs}));
         QFile::remove(source);
         f->before = f->snapshotOutsideStore();
     }

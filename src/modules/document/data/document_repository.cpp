@@ -684,7 +684,8 @@ void DocumentRepository::upload(int tenantId, const TransferBody& body, const Up
 }
 
 void DocumentRepository::download(int tenantId, int documentId, const std::optional<QString>& targetPath,
-                                  QObject* context, Callback<RepoResult<TransferAnswer>> done) {
+                                  bool hashBody, QObject* context,
+                                  Callback<RepoResult<TransferAnswer>> done) {
     using R = RepoResult<TransferAnswer>;
     auto op = std::make_shared<const RepoOperation>(
         operation(QStringLiteral("downloadFile"), QStringLiteral("Unerwarteter Fehler beim Download."),
@@ -692,10 +693,10 @@ void DocumentRepository::download(int tenantId, int documentId, const std::optio
     Pending<TransferAnswer> pending = pendingOf(*op, context, std::move(done));
     requestTicket(tenantId, communicator::DOC_QUERY_DOWNLOAD_TICKET, documentId, ProtoDocument(), *op,
                   QStringLiteral("Download-Ticket ungültig (endpoint fehlt)."),
-                  [this, op, pending, targetPath](RepoResult<QUrl> url) {
+                  [this, op, pending, targetPath, hashBody](RepoResult<QUrl> url) {
                       if (url.isFailure())
                           return pending->finish(R::failure(*url.error()));
-                      m_transfer.get(*url.data(), routingHeaders(), targetPath, this,
+                      m_transfer.get(*url.data(), routingHeaders(), targetPath, hashBody, this,
                                      [op, pending](const TransferAnswer& answer) {
                                          if (answer.failed())
                                              return pending->finish(op->fail<TransferAnswer>(answer.failure));
@@ -711,7 +712,7 @@ void DocumentRepository::download(int tenantId, int documentId, const std::optio
 
 void DocumentRepository::downloadFile(int tenantId, int documentId, QObject* context,
                                       Callback<RepoResult<QByteArray>> done) {
-    download(tenantId, documentId, std::nullopt, context,
+    download(tenantId, documentId, std::nullopt, false, context,
              [done = std::move(done)](RepoResult<TransferAnswer> result) {
                  if (result.isFailure())
                      return done(RepoResult<QByteArray>::failure(*result.error()));
@@ -721,11 +722,21 @@ void DocumentRepository::downloadFile(int tenantId, int documentId, QObject* con
 
 void DocumentRepository::downloadFileTo(int tenantId, int documentId, const QString& targetPath,
                                         QObject* context, Callback<RepoResult<QString>> done) {
-    download(tenantId, documentId, targetPath, context,
+    download(tenantId, documentId, targetPath, false, context,
              [done = std::move(done), targetPath](RepoResult<TransferAnswer> result) {
                  if (result.isFailure())
                      return done(RepoResult<QString>::failure(*result.error()));
                  done(RepoResult<QString>::success(targetPath));
+             });
+}
+
+void DocumentRepository::downloadHashedFileTo(int tenantId, int documentId, const QString& targetPath,
+                                              QObject* context, Callback<RepoResult<DownloadedFile>> done) {
+    download(tenantId, documentId, targetPath, true, context,
+             [done = std::move(done), targetPath](RepoResult<TransferAnswer> result) {
+                 if (result.isFailure())
+                     return done(RepoResult<DownloadedFile>::failure(*result.error()));
+                 done(RepoResult<DownloadedFile>::success({targetPath, result.data()->bodySha256}));
              });
 }
 

@@ -100,6 +100,14 @@ public:
     // once every byte has arrived; the path comes back.
     void downloadFileTo(int tenantId, int documentId, const QString& targetPath, QObject* context,
                         Callback<RepoResult<QString>> done);
+    // A download into a file with the SHA-256 of its bytes, taken as they
+    // were written (so the file is not read again to hash it).
+    struct DownloadedFile {
+        QString path;
+        QString sha256; // 64 lower-case hexadecimal characters
+    };
+    void downloadHashedFileTo(int tenantId, int documentId, const QString& targetPath, QObject* context,
+                              Callback<RepoResult<DownloadedFile>> done);
     // Links handed on instead of bytes, with the routing data in the query.
     void getPreviewUrl(int tenantId, int documentId, QObject* context, Callback<RepoResult<QString>> done);
     void getDownloadUrl(int tenantId, int documentId, QObject* context, Callback<RepoResult<QString>> done);
@@ -168,8 +176,8 @@ private:
                        const QString& invalidText, Callback<RepoResult<QUrl>> done);
     void upload(int tenantId, const TransferBody& body, const UploadRequest& upload, QObject* context,
                 Callback<RepoResult<DocumentModel>> done);
-    void download(int tenantId, int documentId, const std::optional<QString>& targetPath, QObject* context,
-                  Callback<RepoResult<TransferAnswer>> done);
+    void download(int tenantId, int documentId, const std::optional<QString>& targetPath, bool hashBody,
+                  QObject* context, Callback<RepoResult<TransferAnswer>> done);
     void linkFor(int tenantId, int documentId, bool preview, QObject* context,
                  Callback<RepoResult<QString>> done);
 

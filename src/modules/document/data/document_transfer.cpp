@@ -1,9 +1,12 @@
 #include "modules/document/data/document_transfer.h"
 
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +16,13 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "core/auth/ssl_trust.h"
 #include "core/repository/routed_http_client.h"
 #include "core/utils/pending_callback.h"
+#include "core/utils/sha256.h"
 
 namespace orv {
 
@@ -32,6 +37,10 @@ constexpr qint64 kUploadChunk = 256 * 1024;
 constexpr qint64 kUploadHighWater = 4 * kUploadChunk;
 // The longest status line and header block an upload's answer may have.
 constexpr qint64 kMaxAnswerHead = 64 * 1024;
+// A body that is hashed goes to the hash in blocks of this size; while
+// this many bytes wait for it, the download pauses.
+constexpr qint64 kHashBlock = 1024 * 1024;
+constexpr qint64 kHashBacklog = 8 * kHashBlock;
 
 QString secondsText(std::chrono::milliseconds time) {
     return QString::number(double(time.count()) / 1000.0);
@@ -41,6 +50,112 @@ QString tooLargeText(qint64 maxBytes) {
     return QStringLiteral("Antwort zu gross (mehr als %1 Bytes)").arg(maxBytes);
 }
 
+// Hashes a body on a worker thread as its blocks arrive, in order, so
+// that the UI thread only hands them over. Answers go to the owner's
+// thread while the owner lives.
+class BackgroundHash {
+public:
+    explicit BackgroundHash(QObject* owner) : m_owner(owner), m_state(std::make_shared<State>()) {}
+
+    void add(QByteArray block) {
+        bool start = false;
+        {
+            const std::lock_guard<std::mutex> guard(m_state->mutex);
+            m_state->waiting += block.size();
+            m_state->blocks.push_back(std::move(block));
+            start = !std::exchange(m_state->draining, true);
+        }
+        if (start)
+            drain();
+    }
+
+    // A block the hash is done with, to be filled again (fresh memory for
+    // every block costs the reader page faults); empty when there is none.
+    QByteArray spareBlock() {
+        const std::lock_guard<std::mutex> guard(m_state->mutex);
+        if (m_state->spare.empty())
+            return {};
+        QByteArray block = std::move(m_state->spare.back());
+        m_state->spare.pop_back();
+        return block;
+    }
+
+    // True while a full backlog waits: resume is then called once half of
+    // it is hashed.
+    bool pauseIfFull(std::function<void()> resume) {
+        const std::lock_guard<std::mutex> guard(m_state->mutex);
+        if (m_state->waiting < kHashBacklog)
+            return false;
+        m_state->resume = std::move(resume);
+        return true;
+    }
+
+    // The hash of every block added; nothing may be added after.
+    void finish(std::function<void(QString)> done) {
+        bool start = false;
+        {
+            const std::lock_guard<std::mutex> guard(m_state->mutex);
+            m_state->done = std::move(done);
+            start = !std::exchange(m_state->draining, true);
+        }
+        if (start)
+            drain();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::deque<QByteArray> blocks;
+        std::vector<QByteArray> spare;
+        qint64 waiting = 0;
+        // A worker is hashing; only it touches hash.
+        bool draining = false;
+        std::function<void()> resume;
+        std::function<void(QString)> done;
+        Sha256 hash;
+    };
+
+    void drain() {
+        QThreadPool::globalInstance()->start([state = m_state, owner = m_owner] {
+            while (true) {
+                QByteArray block;
+                std::function<void(QString)> done;
+                {
+                    const std::lock_guard<std::mutex> guard(state->mutex);
+                    if (state->blocks.empty()) {
+                        state->draining = false;
+                        done = std::exchange(state->done, nullptr);
+                        if (!done)
+                            return;
+                    } else {
+                        block = std::move(state->blocks.front());
+                        state->blocks.pop_front();
+                    }
+                }
+                if (done) {
+                    postToUi(owner, [done = std::move(done), hex = state->hash.hexResult()] { done(hex); });
+                    return;
+                }
+                state->hash.addData(block);
+                std::function<void()> resume;
+                {
+                    const std::lock_guard<std::mutex> guard(state->mutex);
+                    state->waiting -= block.size();
+                    if (state->spare.size() < 2)
+                        state->spare.push_back(std::move(block));
+                    if (state->waiting <= kHashBacklog / 2)
+                        resume = std::exchange(state->resume, nullptr);
+                }
+                if (resume)
+                    postToUi(owner, std::move(resume));
+            }
+        });
+    }
+
+    QPointer<QObject> m_owner;
+    std::shared_ptr<State> m_state;
+};
+
 // One request in flight: reads the body as it comes (into memory or a
 // temporary file), watches for progress and delivers the answer once. It is
 // a child of its reply, so it goes with the network manager; the caller
@@ -49,10 +164,13 @@ class TransferJob : public QObject {
 public:
     TransferJob(QNetworkReply* reply, std::chrono::milliseconds stallTimeout, qint64 maxBodyBytes,
                 std::unique_ptr<QTemporaryFile> bodyFile, QString targetPath,
-                std::shared_ptr<PendingCallback<TransferAnswer>> pending, QObject* cancelWith = nullptr)
+                std::shared_ptr<PendingCallback<TransferAnswer>> pending, QObject* cancelWith = nullptr,
+                bool hashBody = false)
         : QObject(reply), m_reply(reply), m_stallTimeout(stallTimeout), m_maxBodyBytes(maxBodyBytes),
           m_bodyFile(std::move(bodyFile)), m_targetPath(std::move(targetPath)),
           m_pending(std::move(pending)) {
+        if (hashBody && m_bodyFile)
+            m_hash.emplace(this);
         if (cancelWith)
             connect(cancelWith, &QObject::destroyed, this, [this] { m_reply->abort(); });
         m_stallTimer.setSingleShot(true);
@@ -70,11 +188,36 @@ public:
 
 private:
     void readBody() {
+        if (m_finishing)
+            return;
         m_stallTimer.start(m_stallTimeout);
+        takeBody();
+    }
+
+    // Reads what the reply holds. A hash that falls behind holds the
+    // download back (the reply's buffer fills and the socket waits) until it
+    // caught up, so the body never piles up in memory; the rest of a
+    // finished reply is read at once.
+    void takeBody() {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        m_chunk.resize(kChunk);
         while (m_reply->bytesAvailable() > 0 && m_writeError.isEmpty()) {
-            const qint64 read = m_reply->read(m_chunk.data(), kChunk);
+            if (m_hash && !m_finishing && m_hash->pauseIfFull([this] { readBody(); }))
+                return;
+            // Hashed bytes are read straight into the block the hash gets.
+            char* into = nullptr;
+            qint64 room = kChunk;
+            if (m_hash) {
+                if (m_block.isEmpty()) {
+                    m_block = m_hash->spareBlock();
+                    m_block.resize(kHashBlock);
+                }
+                into = m_block.data() + m_blockUsed;
+                room = kHashBlock - m_blockUsed;
+            } else {
+                m_chunk.resize(kChunk);
+                into = m_chunk.data();
+            }
+            const qint64 read = m_reply->read(into, room);
             if (read <= 0)
                 break;
             // Only the body of a success is the file; another answer's body
@@ -82,12 +225,14 @@ private:
             if (m_bodyFile && status != 200)
                 continue;
             if (m_bodyFile) {
-                if (m_bodyFile->write(m_chunk.constData(), read) != read)
+                if (m_bodyFile->write(into, read) != read)
                     m_writeError = QStringLiteral("Datei nicht schreibbar: ") + m_bodyFile->errorString();
+                else if (m_hash && (m_blockUsed += read) == kHashBlock)
+                    handOverBlock();
             } else if (m_body.size() + read > m_maxBodyBytes) {
                 m_writeError = tooLargeText(m_maxBodyBytes);
             } else {
-                m_body.append(m_chunk.constData(), read);
+                m_body.append(into, read);
             }
             m_received += read;
         }
@@ -95,10 +240,30 @@ private:
             m_reply->abort();
     }
 
+    void handOverBlock() {
+        if (m_blockUsed == 0)
+            return;
+        m_block.resize(m_blockUsed);
+        m_hash->add(std::exchange(m_block, QByteArray()));
+        m_blockUsed = 0;
+    }
+
     void finish() {
         m_stallTimer.stop();
-        readBody();
-        m_pending->finish(answer());
+        m_finishing = true;
+        takeBody();
+        TransferAnswer result = answer();
+        if (!m_hash || result.failed() || result.status != 200)
+            return deliver(std::move(result));
+        handOverBlock();
+        m_hash->finish([this, result = std::move(result)](QString hex) mutable {
+            result.bodySha256 = std::move(hex);
+            deliver(std::move(result));
+        });
+    }
+
+    void deliver(TransferAnswer result) {
+        m_pending->finish(std::move(result));
         m_reply->deleteLater();
     }
 
@@ -162,6 +327,11 @@ private:
     QString m_writeError;
     qint64 m_received = 0;
     bool m_stalled = false;
+    bool m_finishing = false;
+    std::optional<BackgroundHash> m_hash;
+    // The block being filled for the hash, and how much of it is body.
+    QByteArray m_block;
+    qint64 m_blockUsed = 0;
 };
 
 // A PUT of a file on a connection of its own. The network manager hands an
@@ -504,7 +674,7 @@ void DocumentTransfer::put(const QUrl& url, const Headers& headers, const Transf
 }
 
 void DocumentTransfer::get(const QUrl& url, const Headers& headers, const std::optional<QString>& targetPath,
-                           QObject* context, Callback<TransferAnswer> done) {
+                           bool hashBody, QObject* context, Callback<TransferAnswer> done) {
     auto pending = pendingOf(context, std::move(done));
     std::unique_ptr<QTemporaryFile> bodyFile;
     if (targetPath) {
@@ -521,7 +691,7 @@ void DocumentTransfer::get(const QUrl& url, const Headers& headers, const std::o
     QNetworkReply* reply = m_http.send(requestFor(url, headers), "GET");
     reply->setReadBufferSize(kReadBuffer);
     new TransferJob(reply, m_config.stallTimeout, std::numeric_limits<qint64>::max(), std::move(bodyFile),
-                    targetPath.value_or(QString()), std::move(pending));
+                    targetPath.value_or(QString()), std::move(pending), nullptr, hashBody);
 }
 
 void DocumentTransfer::fetch(const QUrl& url, const Headers& headers, qint64 maxBodyBytes, QObject* context,

@@ -48,6 +48,9 @@ struct TransferAnswer {
     QByteArray reason;
     QByteArray body;
     QString failure;
+    // Of a 200 answer's body written to a file with hashing asked for: its
+    // SHA-256 in 64 lower-case hexadecimal characters.
+    QString bodySha256;
 
     bool failed() const { return !failure.isEmpty(); }
     static TransferAnswer failing(QString text) {
@@ -94,8 +97,9 @@ public:
              QObject* context, Callback<TransferAnswer> done);
     // With targetPath the body of a 200 answer goes into that file (replaced
     // only when the body is complete) and the answer's body stays empty;
-    // without, it comes in the answer.
-    void get(const QUrl& url, const Headers& headers, const std::optional<QString>& targetPath,
+    // without, it comes in the answer. With hashBody the bytes written to
+    // the file are hashed on a worker thread as they arrive (bodySha256).
+    void get(const QUrl& url, const Headers& headers, const std::optional<QString>& targetPath, bool hashBody,
              QObject* context, Callback<TransferAnswer> done);
     // A GET into memory of at most maxBodyBytes that is aborted when
     // context goes: for bytes that only a screen still showing wants.

@@ -3,15 +3,17 @@
 #include <memory>
 #include <utility>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUuid>
 
+#include "core/utils/sha256.h"
 #include "modules/document/data/document_repository.h"
 #include "modules/document/helper/document_path_helper.h"
 #include "modules/document/working_copy/file_job.h"
+#include "modules/document/working_copy/file_signature.h"
 #include "modules/document/working_copy/local_document_manager.h"
 
 namespace orv {
@@ -31,6 +33,18 @@ Result<QString> scratchFile(const QString& directory, const QString& prefix) {
     if (!file.open())
         return Result<QString>::fail(QStringLiteral("%1: %2").arg(directory, file.errorString()));
     return Result<QString>::ok(file.fileName());
+}
+
+// A fresh name in the scratch folder for one download, with no file there
+// yet: the finished download then takes the name without replacing a file,
+// which some file systems answer by writing the new file out at once. The
+// caller removes the file.
+Result<QString> scratchName(const QString& directory, const QString& prefix) {
+    if (!QDir().mkpath(directory))
+        return Result<QString>::fail(
+            QStringLiteral("Ordner %1 konnte nicht angelegt werden.").arg(directory));
+    return Result<QString>::ok(QDir(directory).filePath(prefix + QLatin1Char('-') +
+                                                        QUuid::createUuid().toString(QUuid::WithoutBraces)));
 }
 
 // The content as it was sent: a copy, its hash, and the file's time taken
@@ -54,7 +68,7 @@ Result<Snapshot> takeSnapshot(const QString& source, const QString& target) {
         return R::fail(QStringLiteral("%1: %2").arg(source, in.errorString()));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return R::fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     constexpr qint64 chunk = 1 << 20;
     QByteArray buffer(chunk, Qt::Uninitialized);
     qint64 read = 0;
@@ -67,7 +81,7 @@ Result<Snapshot> takeSnapshot(const QString& source, const QString& target) {
         return R::fail(QStringLiteral("%1: %2").arg(source, in.errorString()));
     if (!out.flush())
         return R::fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
-    snapshot.hash = QString::fromLatin1(hash.result().toHex());
+    snapshot.hash = hash.hexResult();
     return R::ok(std::move(snapshot));
 }
 
@@ -137,24 +151,31 @@ void DocumentSyncService::open(const DocumentModel& document, QObject* context,
 void DocumentSyncService::download(const DocumentModel& server, QObject* context,
                                    Callback<std::optional<DocumentSyncOpenResult>> done) {
     using Answer = std::optional<DocumentSyncOpenResult>;
-    const Result<QString> scratch = scratchFile(m_scratchDirectory, QStringLiteral("download"));
+    const Result<QString> scratch = scratchName(m_scratchDirectory, QStringLiteral("download"));
     if (!scratch) {
         postToUi(context, [done] { done(std::nullopt); });
         return;
     }
     const QString target = scratch.value();
-    m_repository.downloadFileTo(
+    using Downloaded = RepoResult<DocumentRepository::DownloadedFile>;
+    m_repository.downloadHashedFileTo(
         server.documentTenantId, server.id, target, context,
-        [this, context, server, target, done](RepoResult<QString> downloaded) {
+        [this, context, server, target, done](Downloaded downloaded) {
             if (downloaded.isFailure() || !downloaded.data()) {
                 QFile::remove(target);
                 done(std::nullopt);
                 return;
             }
+            // The hash vouches for the file as it is now: the store moves it
+            // in unless it changed since.
+            LocalDocumentManager::Download source{target, downloaded.data()->sha256,
+                                                  FileSignature::of(target)};
+            if (source.sha256->isEmpty())
+                source.sha256.reset();
             // The store refuses when the copy changed meanwhile: the edit
             // stays, and nothing opens.
             m_manager.saveDocumentFromFile(
-                server, target, documentChangeTime(server), context,
+                server, source, documentChangeTime(server), context,
                 [server, target, done](Result<QString> saved) {
                     QFile::remove(target);
                     if (!saved)

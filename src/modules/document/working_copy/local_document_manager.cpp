@@ -5,7 +5,6 @@
 #include <mutex>
 #include <system_error>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +14,7 @@
 #include "core/config/app_environment.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/utils/sha256.h"
 #include "modules/document/helper/document_path_helper.h"
 #include "modules/document/working_copy/file_job.h"
 #include "modules/document/working_copy/file_signature.h"
@@ -235,7 +235,7 @@ struct Staged {
     QString path;
     QString hash;
 };
-using ByteSource = std::function<bool(QSaveFile& out, QCryptographicHash& hash, QString* error)>;
+using ByteSource = std::function<bool(QSaveFile& out, Sha256& hash, QString* error)>;
 
 Result<Staged> stage(const QString& folder, const QString& name, const ByteSource& write) {
     using R = Result<Staged>;
@@ -243,7 +243,7 @@ Result<Staged> stage(const QString& folder, const QString& name, const ByteSourc
     if (Status ok = checkEntry(folder, stagingPrefix + name); !ok)
         return R::fail(ok.failure());
     QSaveFile out(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QString error;
     if (!out.open(QIODevice::WriteOnly))
         return R::fail(QStringLiteral("%1: %2").arg(path, out.errorString()));
@@ -253,18 +253,18 @@ Result<Staged> stage(const QString& folder, const QString& name, const ByteSourc
     }
     if (!out.commit())
         return R::fail(QStringLiteral("%1: %2").arg(path, out.errorString()));
-    return R::ok(Staged{path, QString::fromLatin1(hash.result().toHex())});
+    return R::ok(Staged{path, hash.hexResult()});
 }
 
 ByteSource bytesSource(const QByteArray& bytes) {
-    return [&bytes](QSaveFile& out, QCryptographicHash& hash, QString*) {
+    return [&bytes](QSaveFile& out, Sha256& hash, QString*) {
         hash.addData(bytes);
         return out.write(bytes) == bytes.size();
     };
 }
 
 ByteSource fileSource(const QString& sourcePath) {
-    return [sourcePath](QSaveFile& out, QCryptographicHash& hash, QString* error) {
+    return [sourcePath](QSaveFile& out, Sha256& hash, QString* error) {
         QFile in(sourcePath);
         if (!in.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("%1: %2").arg(sourcePath, in.errorString());
@@ -283,6 +283,25 @@ ByteSource fileSource(const QString& sourcePath) {
         }
         return true;
     };
+}
+
+// A finished download as the staged bytes: renamed beside the target
+// when its hash is known and it is still the file that was hashed (and on
+// the same volume), so its bytes are neither read nor written again;
+// otherwise copied and hashed on the way. A renamed download is not forced
+// to disk first (that would cost as much as the transfer): should a power
+// cut lose its bytes, the copy no longer matches its sync record and reads
+// as changed, so it is kept, never taken for synchronised content.
+Result<Staged> stageDownload(const QString& folder, const QString& name,
+                             const LocalDocumentManager::Download& download) {
+    if (download.sha256 && FileSignature::of(download.path) == download.signature) {
+        const QString path = QDir(folder).filePath(stagingPrefix + name);
+        if (Status ok = checkEntry(folder, stagingPrefix + name); !ok)
+            return Result<Staged>::fail(ok.failure());
+        if (renameOver(download.path, path))
+            return Result<Staged>::ok(Staged{path, *download.sha256});
+    }
+    return stage(folder, name, fileSource(download.path));
 }
 
 Status writeMetadataIn(const QString& folder, const LocalDocumentMetadata& metadata,
@@ -442,7 +461,10 @@ Status unchangedSinceCheck(const QString& folder, const Signatures& checked) {
     return Status::ok({});
 }
 
-Result<QString> saveInFolder(const Place& place, const ByteSource& source,
+// Writes the staged bytes of the named file into the folder.
+using Stager = std::function<Result<Staged>(const QString& folder, const QString& name)>;
+
+Result<QString> saveInFolder(const Place& place, const Stager& stageBytes,
                              std::optional<AppInstant> serverChangedAtUtc) {
     using R = Result<QString>;
     Result<QString> folder = ensureFolder(place.base, place.tenantId, place.documentId);
@@ -466,7 +488,7 @@ Result<QString> saveInFolder(const Place& place, const ByteSource& source,
     if (!stepDone(hook, WorkingCopyStep::checked, dir))
         return R::fail(stopped(WorkingCopyStep::checked).failure());
 
-    Result<Staged> bytes = stage(dir, place.fileName, source);
+    Result<Staged> bytes = stageBytes(dir, place.fileName);
     if (!bytes)
         return R::fail(bytes.failure());
     if (!stepDone(hook, WorkingCopyStep::bytesStaged, dir))
@@ -747,21 +769,31 @@ void LocalDocumentManager::saveDocument(const DocumentModel& document, QByteArra
         [place, bytes = std::move(bytes), serverChangedAtUtc] {
             if (!place)
                 return Result<QString>::fail(place.failure());
-            return saveInFolder(place.value(), bytesSource(bytes), serverChangedAtUtc);
+            return saveInFolder(
+                place.value(),
+                [&bytes](const QString& folder, const QString& name) {
+                    return stage(folder, name, bytesSource(bytes));
+                },
+                serverChangedAtUtc);
         },
         std::move(done));
 }
 
-void LocalDocumentManager::saveDocumentFromFile(const DocumentModel& document, const QString& sourcePath,
+void LocalDocumentManager::saveDocumentFromFile(const DocumentModel& document, const Download& source,
                                                 std::optional<AppInstant> serverChangedAtUtc,
                                                 QObject* context, Callback<Result<QString>> done) const {
     Result<Place> place = placeOf(*this, document);
     runFileJob<Result<QString>>(
         context,
-        [place, sourcePath, serverChangedAtUtc] {
+        [place, source, serverChangedAtUtc] {
             if (!place)
                 return Result<QString>::fail(place.failure());
-            return saveInFolder(place.value(), fileSource(sourcePath), serverChangedAtUtc);
+            return saveInFolder(
+                place.value(),
+                [&source](const QString& folder, const QString& name) {
+                    return stageDownload(folder, name, source);
+                },
+                serverChangedAtUtc);
         },
         std::move(done));
 }
@@ -939,7 +971,7 @@ Result<QString> LocalDocumentManager::hashFile(const QString& path, FileHashMemo
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Result<QString>::fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     // One buffer for the whole file: a fresh allocation per chunk costs
     // more than the digest on large files.
     QByteArray buffer(chunkSize, Qt::Uninitialized);
@@ -948,7 +980,7 @@ Result<QString> LocalDocumentManager::hashFile(const QString& path, FileHashMemo
         hash.addData(QByteArrayView(buffer.constData(), read));
     if (read < 0 || file.error() != QFileDevice::NoError)
         return Result<QString>::fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    const QString hex = QString::fromLatin1(hash.result().toHex());
+    const QString hex = hash.hexResult();
     if (memo)
         memo->entries.insert(path, {size, modified, hex});
     return Result<QString>::ok(hex);

@@ -16,6 +16,7 @@
 #include "core/utils/result.h"
 #include "modules/document/models/document_model.h"
 #include "modules/document/working_copy/document_sync_models.h"
+#include "modules/document/working_copy/file_signature.h"
 #include "modules/document/working_copy/local_document_metadata.h"
 
 namespace orv {
@@ -121,8 +122,17 @@ public:
     void saveDocument(const DocumentModel& document, QByteArray bytes,
                       std::optional<AppInstant> serverChangedAtUtc, QObject* context,
                       Callback<Result<QString>> done) const;
-    // The same, copying the bytes from a file (a finished download).
-    void saveDocumentFromFile(const DocumentModel& document, const QString& sourcePath,
+    // A finished download's file. With the SHA-256 of its bytes (taken as
+    // they were written) and the file's signature at that time, the file is
+    // moved into the folder while it still has that signature and lies on
+    // the same volume; otherwise its bytes are copied and hashed on the way.
+    struct Download {
+        QString path;
+        std::optional<QString> sha256 = {};
+        FileSignature signature = {};
+    };
+    // The same as saveDocument, with the bytes from a finished download.
+    void saveDocumentFromFile(const DocumentModel& document, const Download& source,
                               std::optional<AppInstant> serverChangedAtUtc, QObject* context,
                               Callback<Result<QString>> done) const;
 
