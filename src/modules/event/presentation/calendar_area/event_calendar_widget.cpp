@@ -59,7 +59,15 @@ EventCalendarWidget::EventCalendarWidget(AppScope& scope, int tenantId, QWidget*
         attachController();
         rebuild();
     });
-    connect(&m_main, &StateHolder::changed, this, &EventCalendarWidget::rebuild);
+    connect(&m_main, &StateHolder::changed, this, [this] {
+        // A change that leaves the appointments as the calendar shows them
+        // (the push of a change the save's answer brought already) keeps it.
+        const auto& state = m_main.state();
+        if (m_content && m_stack->currentWidget() == m_content && m_source && state.hasValue() &&
+            state.value().appointments == m_source->appointments())
+            return;
+        rebuild();
+    });
     attachController();
     rebuild();
 }
