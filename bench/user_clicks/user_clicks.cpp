@@ -33,6 +33,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include "core/components/widgets/text_fields.h"
@@ -92,14 +93,17 @@ constexpr int kSearchStarts = 3;
 }
 
 // Runs the loop until done holds, then once more so that what it brought
-// is laid out and painted; false after a minute.
+// is laid out and painted; false after a minute. The loop waits for events
+// as the program's does and looks at done after each round of them.
 bool settle(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake; // lets the loop see the minute pass
+    wake.start(50);
     while (!done()) {
         if (clock.elapsed() > 60000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -202,10 +206,14 @@ void pressKeyAction(Program& p, KeyManagementCommandKey key) {
 
 KeyManagementDrawerNotifier& openKeys(Program& p) {
     need(p.go(QStringLiteral("/key-management")), "no keys' page");
-    KeyManagementDrawerNotifier& keys = p.scope().read(keyManagementDrawerProvider, kTenant);
-    need(settle([&] { return keys.state().hasValue() && !keys.state().value().keys.isEmpty(); }),
+    // The page's own holder, as the page made it.
+    KeyManagementDrawerNotifier* keys = nullptr;
+    need(settle([&] {
+             keys = p.scope().existing(keyManagementDrawerProvider, kTenant);
+             return keys && keys->state().hasValue() && !keys->state().value().keys.isEmpty();
+         }),
          "the keys did not load");
-    return keys;
+    return *keys;
 }
 
 std::vector<double> keyForm(Program& p) {
