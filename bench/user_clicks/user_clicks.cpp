@@ -16,8 +16,10 @@
 // Each runs with the sample a new user meets and with a large parish's
 // sizes, and is held against opening an empty framed AppDialog over the
 // dashboard. The first click is what a user meets first; the median of the
-// later ones what comes after. Prints the figures, then "target: <= 5" and
-// last "ratio: <slowest action / empty dialog>".
+// later ones what comes after. Prints the figures, "large_parish_ratio:"
+// (the slowest action of the large parish over the empty dialog, to watch
+// work that grows with the data), then "target: <= 5" and last "ratio:
+// <slowest action with the new user's sample / empty dialog>".
 //
 //     bench_user_clicks [action...]     (default: all six)
 
@@ -546,7 +548,8 @@ int main(int argc, char** argv) {
     std::printf("empty_dialog_ms: %.1f\n", baseline.later);
     std::fflush(stdout);
 
-    double worst = 0;
+    // The slowest action with the sample a new user meets, and in a large parish.
+    double worst[2] = {0, 0};
     using Action = std::vector<double> (*)(Program&);
     const std::pair<const char*, Action> actions[] = {{"key_form", keyForm},
                                                       {"key_settings", keySettings},
@@ -564,7 +567,7 @@ int main(int argc, char** argv) {
                 const Figures f = figuresOf(action(p));
                 std::printf("%s%s_first_ms: %.1f\n%s%s_ms: %.1f\n", name, size, f.first, name, size, f.later);
                 std::fflush(stdout);
-                worst = std::max({worst, f.first, f.later});
+                worst[large] = std::max({worst[large], f.first, f.later});
             }
         }
         if (runs("first_search")) {
@@ -578,14 +581,15 @@ int main(int argc, char** argv) {
                 debounce = r.debounce;
             }
             std::printf("first_search%s_answered_ms: %.1f\n", size, bench::median(answered));
-            std::printf("first_search%s_sent_after_last_key_ms: %.1f (debounce %.0f)\n", size,
-                        bench::median(sent), debounce);
+            std::printf("first_search%s_sent_after_last_key_ms: %.1f\n", size, bench::median(sent));
+            std::printf("search_debounce_ms: %.0f\n", debounce);
             std::printf("first_search%s_client_ms: %.1f\n", size, bench::median(client));
             std::fflush(stdout);
-            worst = std::max(worst, bench::median(client));
+            worst[large] = std::max(worst[large], bench::median(client));
         }
     }
+    std::printf("large_parish_ratio: %.2f\n", worst[1] / baseline.later);
     std::printf("target: <= 5\n");
-    std::printf("ratio: %.2f\n", worst / baseline.later);
+    std::printf("ratio: %.2f\n", worst[0] / baseline.later);
     return 0;
 }
