@@ -253,6 +253,29 @@ private slots:
         QVERIFY(sawMonday);
     }
 
+    // A repaint of part of the month draws only the appointments in that
+    // part, and the part looks as it does in a whole paint.
+    void monthRepaintDrawsWhatItShows() {
+        QList<int> drawn;
+        Shown s(CalendarViewKind::month, fixture(), [&drawn](CalendarComponentSettings& c) {
+            c.appointmentBuilder = [&drawn](QPainter& painter, const CalendarAppointmentDetails& d) {
+                drawn.append(d.appointments.first().id);
+                painter.fillRect(d.bounds, QColor(d.appointments.first().colorHex.value_or(QString())));
+            };
+        });
+        const QImage whole = s.calendar->grab().toImage();
+        QVERIFY(drawn.contains(10) && drawn.contains(20) && drawn.contains(30));
+        QRect wednesday;
+        for (const CalendarAppointmentDetails& d : s.calendar->appointmentAreas())
+            if (d.appointments.first().id == 10)
+                wednesday = d.bounds.toAlignedRect();
+        QVERIFY(!wednesday.isEmpty());
+        drawn.clear();
+        const QImage part = s.calendar->grab(wednesday).toImage();
+        QCOMPARE(drawn, QList<int>{10});
+        QCOMPARE(part, whole.copy(wednesday));
+    }
+
     void ownBarButtonsAreNamedInTheLanguage_data() {
         QTest::addColumn<AppLanguage>("language");
         QTest::addColumn<QStringList>("names"); // previous, next, date picker, today

@@ -418,6 +418,26 @@ private slots:
         QCOMPARE(f.area->calendar()->scrollOffset(), scrolled);
     }
 
+    // The push of a change the list holds already (the save's own answer
+    // brought it) leaves the calendar as it stands; another change renews it.
+    void aChangeThatIsShownAlreadyKeepsTheCalendar() {
+        Fixture f;
+        QVERIFY(f.show());
+        QVERIFY(f.choose(CalendarViewType::week));
+        AppointmentNotifier& list = f.scope.read(appointmentNotifierProvider, kTenant);
+        const AppointmentModel moved = appointment(7, at(2025, 12, 11, 12), at(2025, 12, 11, 13));
+        list.update(moved);
+        QTRY_VERIFY(f.settled(CalendarViewKind::week) &&
+                    f.cellAt(at(2025, 12, 11, 12), CalendarElement::appointment));
+        const QPointer<QWidget> shown = f.area->content();
+        list.update(moved);
+        QCOMPARE(f.area->content(), shown.data());
+        list.update(appointment(7, at(2025, 12, 11, 11), at(2025, 12, 11, 12)));
+        QVERIFY(f.area->content() != shown.data());
+        QTRY_VERIFY(f.settled(CalendarViewKind::week) &&
+                    f.cellAt(at(2025, 12, 11, 11), CalendarElement::appointment));
+    }
+
     void barWithoutTenantShowsProgress() {
         AppScope scope;
         EventsMainCommandBar bar(scope);

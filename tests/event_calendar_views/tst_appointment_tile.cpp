@@ -6,6 +6,7 @@
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "modules/event/calendar/extended_appointment_data_source.h"
+#include "modules/event/calendar/widgets/appointment_tile_images.h"
 #include "modules/event/calendar/widgets/calendar_component.h"
 #include "modules/event/calendar/widgets/event_appointment_tile.h"
 
@@ -323,6 +324,58 @@ private slots:
         }
         QCOMPARE(image.pixelColor(5, 30), QColor(Qt::black));
         QCOMPARE(image.pixelColor(172, 45), QColor(0x1E, 0x90, 0xFF));
+    }
+
+    // The calendar keeps its tiles' pictures: painting the same again takes
+    // the kept one, and whatever the tile shows that changed is drawn anew,
+    // as a tile made at once draws it.
+    void keptPicturesFollowWhatTheTileShows_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("made");
+        QTest::newRow("nothing") << u"none"_qs << 1;
+        QTest::newRow("a later end") << u"end"_qs << 2;
+        QTest::newRow("another name") << u"name"_qs << 2;
+        QTest::newRow("another colour") << u"colour"_qs << 2;
+        QTest::newRow("notes in a higher area") << u"height"_qs << 2;
+    }
+    void keptPicturesFollowWhatTheTileShows() {
+        QFETCH(QString, change);
+        QFETCH(int, made);
+        AppointmentModel a = appointment(at(2025, 10, 15, 9), at(2025, 10, 15, 10));
+        a.description = u"Raum vorbereiten"_qs;
+        AppointmentTileImages images;
+        const auto painted = [](const std::function<void(QPainter&)>& paint) {
+            QImage image(200, 80, QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            paint(painter);
+            return image;
+        };
+        const auto kept = [&](const CalendarAppointmentDetails& d) {
+            return painted([&](QPainter& p) { images.paint(p, d, CalendarViewKind::week); });
+        };
+        const auto direct = [&](const CalendarAppointmentDetails& d) {
+            return painted([&](QPainter& p) { EventAppointmentTile::paint(p, d, CalendarViewKind::week); });
+        };
+        CalendarAppointmentDetails first = area(a, 40);
+        first.bounds.moveTo(20, 10);
+        QCOMPARE(kept(first), direct(first));
+
+        CalendarAppointmentDetails second = first;
+        AppointmentModel& b = second.appointments.first();
+        if (change == u"end")
+            b.end = b.end.addSecs(30 * 60);
+        else if (change == u"name")
+            b.name = u"Sitzung"_qs;
+        else if (change == u"colour")
+            b.colorHex = u"#2E7D32"_qs;
+        else if (change == u"height")
+            second.bounds.setHeight(64);
+        const QImage again = kept(second);
+        QCOMPARE(again, direct(second));
+        QCOMPARE(images.made(), made);
+        if (change != u"none")
+            QVERIFY(again != direct(first));
     }
 };
 

@@ -39,11 +39,13 @@ struct SampleLife {
         bootstraps.set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
     }};
 
-    // configure: more set-up of every scope (a device type, say).
-    explicit SampleLife(const QDateTime& now, ResettableProviderScope::Configure configure = {})
+    // configure: more set-up of every scope (a device type, say); options:
+    // the sample's sizes (a large parish).
+    explicit SampleLife(const QDateTime& now, ResettableProviderScope::Configure configure = {},
+                        const devserver::SampleOptions& options = {})
         : more(std::move(configure)) {
         app.life.auth.clock.setNow(now);
-        devserver::installSamples(store, files, {});
+        devserver::installSamples(store, files, options);
         app.life.auth.server.setActionPermissions(devserver::SampleData::actionCatalogue());
         app.life.auth.server.addAccount(devserver::SampleData::user());
         {

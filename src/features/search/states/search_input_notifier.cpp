@@ -55,6 +55,9 @@ SearchInputState withChoicesMadeMeanwhile(const SearchInputState& built, const S
 SearchInputNotifier::SearchInputNotifier(AppScope& scope, SearchInputKey key)
     : m_scope(scope), m_tenantId(key.tenantId), m_searchKey(std::move(key.key)) {
     m_debounce.setSingleShot(true);
+    // To the millisecond: a coarse timer may let the query wait a twentieth
+    // longer than the pause it is given.
+    m_debounce.setTimerType(Qt::PreciseTimer);
     m_debounce.setInterval(kDebounce);
     connect(&m_debounce, &QTimer::timeout, this, &SearchInputNotifier::runQuickSearch);
     build();

@@ -102,6 +102,7 @@ public:
 
     // The pause of typing before a quick search (tests shorten it).
     void setDebounceInterval(std::chrono::milliseconds interval) { m_debounce.setInterval(interval); }
+    std::chrono::milliseconds debounceInterval() const { return m_debounce.intervalAsDuration(); }
 
     // The filter entries of each category: the saved fields that have a
     // definition, in the definitions' order, once each.

@@ -71,9 +71,19 @@ void assignColumns(QList<Segment>& segments) {
     closeGroup(segments.size());
 }
 
-bool touchesDay(const CalendarEntry& e, QDate day) {
-    const auto [first, last] = daysTouched(e.start, e.end);
-    return first <= day && day <= last;
+// The days each entry touches, found once per layout rather than once per
+// day shown: they come from zone conversions, and a busy month shows a
+// thousand entries.
+QList<std::pair<QDate, QDate>> daysOf(const QList<CalendarEntry>& entries) {
+    QList<std::pair<QDate, QDate>> days;
+    days.reserve(entries.size());
+    for (const CalendarEntry& e : entries)
+        days.append(daysTouched(e.start, e.end));
+    return days;
+}
+
+bool touches(const std::pair<QDate, QDate>& days, QDate day) {
+    return days.first <= day && day <= days.second;
 }
 
 } // namespace
@@ -204,23 +214,26 @@ MonthLayout layoutMonth(const QList<QDate>& days, QDate month, const QList<Calen
     layout.cellHeight = std::max(0.0, (size.height() - agendaHeight - settings.headerHeight) / rows);
     layout.entriesPerDay.resize(days.size());
     const bool dots = settings.display == MonthSettings::Display::indicators;
+    const QList<std::pair<QDate, QDate>> touched = daysOf(entries);
+    // All-day and multi-day ones run through the row.
+    const auto runs = [&](qsizetype i) { return entries[i].allDay || touched[i].first != touched[i].second; };
+    QList<qsizetype> picked;
     for (int d = 0; d < days.size(); ++d) {
         const QDate day = days[d];
         const bool outside = day.month() != layout.month.month() || day.year() != layout.month.year();
         if (outside && !settings.showNeighbouringMonths)
             continue;
+        picked.clear();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (touches(touched[i], day))
+                picked.append(i);
+        // Those that run through the row first.
+        std::stable_sort(picked.begin(), picked.end(),
+                         [&](qsizetype a, qsizetype b) { return runs(a) && !runs(b); });
         QList<CalendarEntry>& list = layout.entriesPerDay[d];
-        for (const CalendarEntry& e : entries)
-            if (touchesDay(e, day))
-                list.append(e);
-        // All-day and multi-day ones first, as they run through the row.
-        std::stable_sort(list.begin(), list.end(), [](const CalendarEntry& a, const CalendarEntry& b) {
-            const bool aLong =
-                a.allDay || daysTouched(a.start, a.end).first != daysTouched(a.start, a.end).second;
-            const bool bLong =
-                b.allDay || daysTouched(b.start, b.end).first != daysTouched(b.start, b.end).second;
-            return aLong && !bLong;
-        });
+        list.reserve(picked.size());
+        for (const qsizetype i : picked)
+            list.append(entries[i]);
         const int perCell = std::max(1, settings.appointmentsPerCell);
         const QRectF cell = layout.cellRect(d);
         if (dots) {
@@ -272,19 +285,20 @@ ScheduleLayout layoutSchedule(const QList<QDate>& days, const QList<CalendarEntr
     layout.rows.append({ScheduleRow::Kind::monthHeader, QDate(middle.year(), middle.month(), 1),
                         QRectF(0, 0, width, settings.monthHeaderHeight), std::nullopt, false});
     y += settings.monthHeaderHeight;
+    const QList<std::pair<QDate, QDate>> touched = daysOf(entries);
     for (qsizetype w = 0; w < days.size(); w += 7) {
         QList<ScheduleRow> items;
         double itemsY = y + settings.weekHeaderHeight;
         for (qsizetype d = w; d < std::min(w + 7, days.size()); ++d) {
             const qsizetype firstItem = items.size();
             const double dayTop = itemsY;
-            for (const CalendarEntry& e : entries) {
-                if (!touchesDay(e, days[d]))
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                if (!touches(touched[i], days[d]))
                     continue;
                 items.append(
                     {ScheduleRow::Kind::item, days[d],
-                     QRectF(settings.dayHeaderWidth, itemsY, width - settings.dayHeaderWidth, itemHeight), e,
-                     items.size() == firstItem});
+                     QRectF(settings.dayHeaderWidth, itemsY, width - settings.dayHeaderWidth, itemHeight),
+                     entries[i], items.size() == firstItem});
                 itemsY += itemHeight;
             }
             if (items.size() > firstItem)

@@ -426,7 +426,9 @@ void CalendarComponent::paintTimeGridHeader(QPainter& painter) const {
     painter.restore();
 }
 
-void CalendarComponent::paintMonth(QPainter& painter) const {
+void CalendarComponent::paintMonth(QPainter& painter, const QRectF& exposed) const {
+    // What a cell or an appointment paints may reach a pixel beyond it.
+    const auto shown = [&exposed](const QRectF& r) { return r.adjusted(-2, -2, 2, 2).intersects(exposed); };
     const MonthLayout& m = m_month;
     for (int c = 0; c < 7 && c < m.days.size(); ++c) {
         painter.setPen(kHeaderText);
@@ -437,6 +439,8 @@ void CalendarComponent::paintMonth(QPainter& painter) const {
     for (int i = 0; i < m.days.size(); ++i) {
         const QDate day = m.days[i];
         const QRectF cell = m.cellRect(i);
+        if (!shown(cell))
+            continue;
         const bool outside = day.month() != m.month.month() || day.year() != m.month.year();
         if (m_settings.monthCellBuilder) {
             CalendarMonthCellDetails details{dateAt(day, 0), cell, {}, visible};
@@ -464,7 +468,8 @@ void CalendarComponent::paintMonth(QPainter& painter) const {
         }
     }
     for (const PlacedEntry& p : m.bars)
-        drawArea(painter, p);
+        if (shown(p.rect))
+            drawArea(painter, p);
     painter.setPen(Qt::NoPen);
     for (const PlacedEntry& p : m.dots) {
         // A white appointment would vanish on the white cell.
@@ -558,14 +563,14 @@ void CalendarComponent::showToolTip(const QHelpEvent& help) {
     QToolTip::hideText();
 }
 
-void CalendarComponent::paintEvent(QPaintEvent*) {
+void CalendarComponent::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     // Below the calendar's own bar.
     painter.setClipRect(QRectF(0, top(), width(), height() - top()));
     painter.translate(0, top());
     if (m_view == CalendarViewKind::month) {
-        paintMonth(painter);
+        paintMonth(painter, QRectF(event->rect()).translated(0, -top()));
         return;
     }
     if (m_view == CalendarViewKind::schedule) {

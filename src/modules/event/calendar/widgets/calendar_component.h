@@ -118,7 +118,9 @@ private:
     // How far the content at a height below the calendar's bar is
     // scrolled: the time grid's header row not at all.
     double scrollAt(double y) const;
-    void paintMonth(QPainter& painter) const;
+    // exposed: what the paint event asks for, in the painter's coordinates;
+    // cells and appointments beside it are not drawn.
+    void paintMonth(QPainter& painter, const QRectF& exposed) const;
     void paintSchedule(QPainter& painter) const;
     void buildHeader();
     void updateHeader();

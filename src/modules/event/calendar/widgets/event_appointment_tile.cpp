@@ -376,21 +376,28 @@ void EventAppointmentTile::mouseReleaseEvent(QMouseEvent* event) {
 
 void EventAppointmentTile::paint(QPainter& painter, const CalendarAppointmentDetails& details,
                                  CalendarViewKind view, double textScale, bool mobile) {
+    const QImage image = picture(details, view, textScale, mobile,
+                                 painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    if (!image.isNull())
+        painter.drawImage(details.bounds.topLeft(), image);
+}
+
+QImage EventAppointmentTile::picture(const CalendarAppointmentDetails& details, CalendarViewKind view,
+                                     double textScale, bool mobile, qreal ratio) {
     EventAppointmentTile tile(details, view, {}, textScale, mobile);
     const QSize size = details.bounds.size().toSize();
     if (size.isEmpty())
-        return;
+        return {};
     tile.setAttribute(Qt::WA_DontShowOnScreen);
     tile.resize(size);
     tile.layout()->activate();
     // Through an image: rendered straight into a widget's painter, the tile
     // would land at the offset of that widget in its window.
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     tile.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    painter.drawImage(details.bounds.topLeft(), image);
+    return image;
 }
 
 } // namespace orv

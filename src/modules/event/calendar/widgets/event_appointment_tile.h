@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 
@@ -86,6 +87,10 @@ public:
     // Draws the tile of an area (the calendar's appointment builder).
     static void paint(QPainter& painter, const CalendarAppointmentDetails& details, CalendarViewKind view,
                       double textScale = 1.0, bool mobile = false);
+    // The tile of an area as a picture of its size at a device pixel ratio;
+    // null for an empty area.
+    static QImage picture(const CalendarAppointmentDetails& details, CalendarViewKind view, double textScale,
+                          bool mobile, qreal ratio);
 
     QSize sizeHint() const override;
 

@@ -12,6 +12,7 @@
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "core/utils/callback.h"
+#include "modules/event/calendar/widgets/appointment_tile_images.h"
 #include "modules/event/calendar/widgets/calendar_component.h"
 #include "modules/event/calendar/widgets/event_appointment_tile.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
@@ -41,6 +42,7 @@ EventCalendarWidget::EventCalendarWidget(AppScope& scope, int tenantId, QWidget*
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId),
       m_holder(scope.read(calendarControllerProvider, tenantId)),
       m_main(scope.read(eventsMainProvider, tenantId)),
+      m_tileImages(std::make_shared<AppointmentTileImages>()),
       m_visible(std::make_shared<const std::map<CalendarViewKind, QList<QDateTime>>>()),
       m_viewToken(std::make_shared<int>()) {
     m_stack = new QStackedLayout(this);
@@ -57,7 +59,15 @@ EventCalendarWidget::EventCalendarWidget(AppScope& scope, int tenantId, QWidget*
         attachController();
         rebuild();
     });
-    connect(&m_main, &StateHolder::changed, this, &EventCalendarWidget::rebuild);
+    connect(&m_main, &StateHolder::changed, this, [this] {
+        // A change that leaves the appointments as the calendar shows them
+        // (the push of a change the save's answer brought already) keeps it.
+        const auto& state = m_main.state();
+        if (m_content && m_stack->currentWidget() == m_content && m_source && state.hasValue() &&
+            state.value().appointments == m_source->appointments())
+            return;
+        rebuild();
+    });
     attachController();
     rebuild();
 }
@@ -180,12 +190,12 @@ QWidget* EventCalendarWidget::buildCalendar(const EventCalendarViewSettings& vie
         settings.showNavigationArrow = m_view == CalendarViewKind::month;
     }
     QPointer<CalendarController> controller = m_controller;
-    settings.appointmentBuilder = [controller, mobile](QPainter& painter,
-                                                       const CalendarAppointmentDetails& details) {
-        EventAppointmentTile::paint(painter, details,
-                                    controller ? controller->view().value_or(CalendarViewKind::month)
-                                               : CalendarViewKind::month,
-                                    1.0, mobile);
+    settings.appointmentBuilder = [controller, mobile, images = m_tileImages](
+                                      QPainter& painter, const CalendarAppointmentDetails& details) {
+        images->paint(painter, details,
+                      controller ? controller->view().value_or(CalendarViewKind::month)
+                                 : CalendarViewKind::month,
+                      1.0, mobile);
     };
     settings.appointmentToolTip = [this](const CalendarAppointmentDetails& details) {
         return details.appointments.isEmpty() ? QString()

@@ -16,6 +16,7 @@ class QStackedLayout;
 namespace orv {
 
 class AppScope;
+class AppointmentTileImages;
 class CalendarComponent;
 class CalendarControllerHolder;
 class EventsMainNotifier;
@@ -62,6 +63,8 @@ private:
     CalendarViewKind m_view = CalendarViewKind::month;
     std::optional<CalendarTapDetails> m_pendingDoubleTap;
     std::shared_ptr<const ExtendedAppointmentDataSource> m_source;
+    // Kept across the calendar's rebuilds: most tiles come back unchanged.
+    std::shared_ptr<AppointmentTileImages> m_tileImages;
     std::shared_ptr<const std::map<CalendarViewKind, QList<QDateTime>>> m_visible;
     // Made anew whenever the view changes; a report carrying an older one
     // came from a calendar of an earlier view.

@@ -1,0 +1,595 @@
+// Six clicks of a user in the assembled program (router, registrations,
+// frames and shell) signed in against the devserver's sample records, with
+// its live pushes, each timed from the click until the screen has settled:
+//   key_form        "add" on a selected key: the new distribution's form;
+//   key_settings    the keys' settings: the side sheet in place (the time
+//                   beyond its fixed slide);
+//   hour_edit       an hour entry of the week: its edit dialog with values;
+//   appointment     "save" in an appointment given a new end: the calendar,
+//                   in the view it opens with, drawing the new end;
+//   import          one file dropped on a folder's list: the file listed;
+//   first_search    a name typed into the search of a program just started:
+//                   from the last key until the quick hits show, when the
+//                   query reached the gateway (to hold against the
+//                   configured pause), and what the client itself spent
+//                   of it (neither the pause nor the server's search).
+// Each runs with the sample a new user meets and with a large parish's
+// sizes, and is held against opening an empty framed AppDialog over the
+// dashboard. The first click is what a user meets first; the median of the
+// later ones what comes after. Prints the figures, "large_parish_ratio:"
+// (the slowest action of the large parish over the empty dialog, to watch
+// work that grows with the data), then "target: <= 5" and last "ratio:
+// <slowest action with the new user's sample / empty dialog>".
+//
+//     bench_user_clicks [action...]     (default: all six)
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/components/widgets/text_fields.h"
+#include "core/grpc/grpc_providers.h"
+#include "core/messages/app_message_bus.h"
+#include "core/repository/routed_http_client.h"
+#include "core/time/app_time.h"
+#include "document.pb.h"
+#include "features/search/presentation/search_input/search_input.h"
+#include "features/search/presentation/search_input/search_panel_overlay.h"
+#include "features/search/presentation/search_result/inside_result_view.h"
+#include "features/search/presentation/search_result/result_list_model.h"
+#include "features/search/states/search_input_notifier.h"
+#include "member.pb.h"
+#include "modules/document/data/document_repository.h"
+#include "modules/document/result_list/ui/document_result_commands.h"
+#include "modules/document/result_list/ui/document_result_view.h"
+#include "modules/document/tree/document_tree_ui.h"
+#include "modules/event/calendar/widgets/calendar_component.h"
+#include "modules/event/presentation/appointment_input/sections/appointment_input_content.h"
+#include "modules/event/presentation/appointment_input/tabs/appointment_tab.h"
+#include "modules/event/presentation/calendar_area/event_calendar_widget.h"
+#include "modules/event/presentation/main/events_main.h"
+#include "modules/key_management/presentation/form/key_management_page.h"
+#include "modules/key_management/presentation/settings/key_management_settings_panel.h"
+#include "modules/key_management/presentation/settings/key_settings_slide_in.h"
+#include "modules/key_management/presentation/widgets/key_detail_summary.h"
+#include "modules/key_management/presentation/widgets/key_management_result_view.h"
+#include "modules/key_management/providers/key_management_command_bars.h"
+#include "modules/key_management/providers/key_management_drawer_notifier.h"
+#include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
+#include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
+#include "modules/worktime/presentation/work_input/worktime_input_content.h"
+#include "modules/worktime/providers/navigation/worktime_entry_view_mode.h"
+#include "shared/controls/command_bar/widgets/super_commandbar.h"
+#include "shared/controls/time_picker/widgets/time_field_trigger.h"
+#include "shared/dialogs/widgets/app_dialog.h"
+#include "support/bench_support.h"
+#include "support/sample_life.h"
+#include "support/test_certificate.h"
+#include "support/test_http_server.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kTenant = 1; // St. Anna, the sample user's first parish
+constexpr int kRounds = 7;
+// Programs started for the first search, each once.
+constexpr int kSearchStarts = 3;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+// Runs the loop until done holds, then once more so that what it brought
+// is laid out and painted; false after a minute. The loop waits for events
+// as the program's does and looks at done after each round of them.
+bool settle(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // lets the loop see the minute pass
+    wake.start(50);
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void need(bool ok, const char* what) {
+    if (!ok)
+        fail(what);
+}
+
+// Deleted dialogs and sheets are gone before the next round.
+void calm() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(50);
+}
+
+struct Figures {
+    double first = 0;
+    double later = 0; // the median of the rounds after the first
+};
+
+Figures figuresOf(std::vector<double> runs) {
+    Figures f{runs.front(), 0};
+    runs.erase(runs.begin());
+    f.later = runs.empty() ? f.first : bench::median(runs);
+    return f;
+}
+
+// The sample program on a desktop window, signed in with the tokens of an
+// earlier run; documents' files on a REST server of the bench.
+struct Program {
+    // The sizes of a large parish instead of a small one.
+    const bool large;
+    TestCertificate certificate = TestCertificate::generate();
+    TestHttpServer rest{&certificate};
+    SampleLife f{AppTime::now(),
+                 [this](AppScope& scope) {
+                     scope.overrideWith(documentRepositoryProvider, [this](AppScope& s) {
+                         DocumentTransferConfig config;
+                         config.restBase = rest.baseUrl();
+                         config.track = QStringLiteral("dev");
+                         config.sslConfiguration = certificate.clientConfiguration();
+                         return std::make_unique<DocumentRepository>(s.read(grpcGatewayProvider),
+                                                                     s.read(httpClientProvider), config);
+                     });
+                 },
+                 {.large = large}};
+
+    explicit Program(bool largeParish) : large(largeParish) {
+        need(rest.listen(), "the REST server does not listen");
+        f.files.install(rest);
+        // Stored changes come back over the live stream, as from the devserver.
+        f.store.setPushSink([this](const communicator::ProtoCommand& c) { f.app.life.gateway.pushLive(c); });
+        need(f.signIn(true) != nullptr, "no shell");
+    }
+
+    AppScope& scope() { return f.app.scope(); }
+    QWidget& window() { return f.app.window; }
+    template <class W> W* onScreen() { return f.onScreen<W>(); }
+
+    bool go(const QString& location) {
+        f.app.router().go(location);
+        return settle([&] { return f.app.location().startsWith(location); });
+    }
+
+    AppDialog* dialogOnTop() {
+        for (AppDialog* d : window().findChildren<AppDialog*>())
+            if (d->isVisible() && !d->isClosing())
+                return d;
+        return nullptr;
+    }
+};
+
+// --- the baseline ------------------------------------------------------------
+
+std::vector<double> emptyDialog(Program& p) {
+    std::vector<double> runs;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = bench::Clock::now();
+        auto* dialog = new AppDialog(&p.window(), {.look = AppDialog::Look::framed});
+        dialog->setBody(new QWidget);
+        dialog->open();
+        need(settle([&] { return dialog->isVisible(); }), "the empty dialog did not show");
+        runs.push_back(bench::millisSince(start));
+        dialog->reject();
+        calm();
+    }
+    return runs;
+}
+
+// --- keys --------------------------------------------------------------------
+
+void pressKeyAction(Program& p, KeyManagementCommandKey key) {
+    const std::optional<SuperCommandbarAction> action =
+        p.scope().read(keyManagementMainCommandBarControllerProvider).getActionByKey(key);
+    need(action && action->onPressed && action->isEnabled, "the keys' action is not offered");
+    action->onPressed();
+}
+
+KeyManagementDrawerNotifier& openKeys(Program& p) {
+    need(p.go(QStringLiteral("/key-management")), "no keys' page");
+    // The page's own holder, as the page made it.
+    KeyManagementDrawerNotifier* keys = nullptr;
+    need(settle([&] {
+             keys = p.scope().existing(keyManagementDrawerProvider, kTenant);
+             return keys && keys->state().hasValue() && !keys->state().value().keys.isEmpty();
+         }),
+         "the keys did not load");
+    return *keys;
+}
+
+std::vector<double> keyForm(Program& p) {
+    KeyManagementDrawerNotifier& keys = openKeys(p);
+    std::vector<double> runs;
+    for (int round = 0; round < kRounds; ++round) {
+        keys.selectKey(keys.state().value().keys.at(round % keys.state().value().keys.size()));
+        need(settle([&] {
+                 KeyManagementPage* page = p.onScreen<KeyManagementPage>();
+                 return page && page->currentView() == static_cast<QWidget*>(page->detail());
+             }),
+             "the key's page did not show");
+        const auto start = bench::Clock::now();
+        pressKeyAction(p, KeyManagementCommandKey::addKey);
+        need(settle([&] {
+                 KeyManagementPage* page = p.onScreen<KeyManagementPage>();
+                 return page && page->currentView() == static_cast<QWidget*>(page->form()) &&
+                        page->form()->isVisible();
+             }),
+             "the form did not show");
+        runs.push_back(bench::millisSince(start));
+        keys.selectKey(std::nullopt);
+        calm();
+    }
+    return runs;
+}
+
+std::vector<double> keySettings(Program& p) {
+    openKeys(p);
+    std::vector<double> runs;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = bench::Clock::now();
+        pressKeyAction(p, KeyManagementCommandKey::settings);
+        QPointer<KeySettingsSlideIn> sheet;
+        need(settle([&] {
+                 auto* view = p.onScreen<KeyManagementResultView>();
+                 sheet = view ? view->settings() : nullptr;
+                 const auto* slide = sheet ? sheet->findChild<QPropertyAnimation*>() : nullptr;
+                 return slide && slide->state() == QAbstractAnimation::Stopped && sheet->panel()->isVisible();
+             }),
+             "the settings did not slide in");
+        // The slide itself is a fixed animation: only the time beyond it counts.
+        runs.push_back(bench::millisSince(start) - KeySettingsSlideIn::kSlideMs);
+        sheet->dismiss();
+        need(settle([&] { return !sheet; }), "the settings did not slide out");
+        calm();
+    }
+    return runs;
+}
+
+// --- working time ------------------------------------------------------------
+
+std::vector<double> hourEdit(Program& p) {
+    need(p.go(QStringLiteral("/worktime")), "no working-time page");
+    auto mode = p.scope().watch(worktimeEntryViewModeProvider, kTenant);
+    mode->set(WorktimeEntryViewModeType::week);
+    WeekEntryTile* tile = nullptr;
+    need(settle([&] {
+             tile = nullptr;
+             if (auto* tab = p.onScreen<WorktimeEntriesTab>())
+                 for (WeekDayCard* card : tab->dayCards())
+                     for (WeekEntryTile* t : card->tiles())
+                         if (!tile && !t->isLocked() && t->isVisible())
+                             tile = t;
+             return tile != nullptr;
+         }),
+         "no hour entry of the week");
+    std::vector<double> runs;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = bench::Clock::now();
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 3, tile->height() / 2));
+        WorktimeInputContent* content = nullptr;
+        need(settle([&] {
+                 AppDialog* dialog = p.dialogOnTop();
+                 content = dialog ? dialog->findChild<WorktimeInputContent*>() : nullptr;
+                 return content && content->saveButton() && content->saveButton()->isVisible();
+             }),
+             "the entry's dialog did not show its values");
+        runs.push_back(bench::millisSince(start));
+        p.dialogOnTop()->reject();
+        calm();
+    }
+    return runs;
+}
+
+// --- events ------------------------------------------------------------------
+
+CalendarComponent* calendarOnScreen(Program& p) {
+    auto* main = p.onScreen<EventsMain>();
+    auto* area = main ? qobject_cast<EventCalendarWidget*>(main->content()) : nullptr;
+    CalendarComponent* calendar = area ? area->calendar() : nullptr;
+    return calendar && calendar->isVisible() && !calendar->appointmentAreas().isEmpty() ? calendar : nullptr;
+}
+
+std::optional<CalendarAppointmentDetails> areaOf(CalendarComponent* calendar, int id) {
+    for (const CalendarAppointmentDetails& area : calendar->appointmentAreas())
+        if (!area.appointments.isEmpty() && area.appointments.first().id == id)
+            return area;
+    return std::nullopt;
+}
+
+// The small sample's parish meeting tonight, 19:30 to 21:30; in a large
+// parish the week's first single appointment of a day.
+std::optional<CalendarAppointmentDetails> appointmentToEdit(CalendarComponent* calendar) {
+    std::optional<CalendarAppointmentDetails> single;
+    for (const CalendarAppointmentDetails& area : calendar->appointmentAreas()) {
+        if (area.appointments.size() != 1)
+            continue;
+        const AppointmentModel& a = area.appointments.first();
+        if (a.name == QStringLiteral("Pfarreiversammlung"))
+            return area;
+        if (!single && !a.recurrencePattern && !a.fullDay && a.start.date() == a.end.date() &&
+            a.end.time() < QTime(21, 0) && area.bounds.height() > 12)
+            single = area;
+    }
+    return single;
+}
+
+std::vector<double> appointmentSave(Program& p) {
+    // The calendar as it opens, in the view it opens with.
+    need(p.go(QStringLiteral("/events")), "no events' page");
+    CalendarComponent* calendar = nullptr;
+    std::optional<CalendarAppointmentDetails> area;
+    need(settle([&] { return (calendar = calendarOnScreen(p)) && (area = appointmentToEdit(calendar)); }),
+         "no appointment in the week");
+    const int id = area->appointments.first().id;
+    const QTime firstEnd = area->appointments.first().end.time();
+
+    std::vector<double> runs;
+    for (int round = 0; round < kRounds; ++round) {
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, area->bounds.center().toPoint());
+        AppointmentInputContent* editor = nullptr;
+        need(settle([&] {
+                 AppDialog* dialog = p.dialogOnTop();
+                 editor = dialog ? dialog->findChild<AppointmentInputContent*>() : nullptr;
+                 return editor && editor->appointmentTab()->form()->isVisible() &&
+                        editor->appointmentTab()->endTimeField()->time().isValid();
+             }),
+             "the editor did not open");
+        const QTime end = firstEnd.addSecs(round % 2 ? 0 : 30 * 60);
+        QLineEdit* endEdit = editor->appointmentTab()->endTimeField()->field()->lineEdit();
+        QTest::mouseClick(endEdit, Qt::LeftButton, {}, QPoint(20, endEdit->height() / 2));
+        AppDialog* picker = nullptr;
+        need(settle([&] {
+                 for (AppDialog* d : p.window().findChildren<AppDialog*>())
+                     if (d->isVisible() && !d->isClosing() && d->findChild<QTimeEdit*>())
+                         picker = d;
+                 return picker != nullptr;
+             }),
+             "no time picker");
+        picker->findChild<QTimeEdit*>()->setTime(end);
+        for (QAbstractButton* b : picker->actions())
+            if (b->text() == QStringLiteral("OK"))
+                QTest::mouseClick(b, Qt::LeftButton);
+        need(settle([&] {
+                 return editor->appointmentTab()->endTimeField()->time() == end &&
+                        editor->saveButton()->isEnabled();
+             }),
+             "the end was not taken");
+
+        const auto start = bench::Clock::now();
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        need(settle([&] {
+                 return !p.dialogOnTop() && (calendar = calendarOnScreen(p)) &&
+                        (area = areaOf(calendar, id)) && area->appointments.first().end.time() == end;
+             }),
+             "the calendar did not show the new end");
+        runs.push_back(bench::millisSince(start));
+        calm();
+    }
+    return runs;
+}
+
+// --- documents ---------------------------------------------------------------
+
+std::vector<double> importFile(Program& p) {
+    const int folderId = p.f.store.withRecords([](devserver::Records& records) {
+        for (const auto& [id, any] : records.all(kTenant, "folder")) {
+            document::ProtoDocumentFolder folder;
+            if (any.UnpackTo(&folder) && folder.right() >= 2)
+                return int(id);
+        }
+        return 0;
+    });
+    need(folderId > 0, "no writable folder");
+    need(p.go(QStringLiteral("/documents")), "no documents' page");
+    DocumentTreeUi& tree = p.scope().read(documentTreeUiProvider, kTenant);
+    need(settle([&] { return tree.state().hasValue() && tree.tree(); }), "no document tree");
+    DocumentTreeController& controller = *tree.tree()->treeController;
+    const DocumentTreeUi::Key key{folderId, DocumentTreeNodeType::folder};
+    controller.selectNode(key);
+    tree.setSelectedNode(*controller.getNode(key));
+    DocumentResultView* view = nullptr;
+    need(settle([&] {
+             view = p.onScreen<DocumentResultView>();
+             return view && view->showing() == DocumentResultView::Showing::list;
+         }),
+         "the folder's list did not show");
+
+    QTemporaryDir dir;
+    std::vector<double> runs;
+    for (int round = 0; round < kRounds; ++round) {
+        // Listed without its extension.
+        const QString name = QStringLiteral("Brief %1").arg(round);
+        const QString path = dir.filePath(name + QStringLiteral(".txt"));
+        QFile file(path);
+        need(file.open(QIODevice::WriteOnly) && file.write(QByteArray(20000, 'x')) == 20000, "no file");
+        file.close();
+        const auto listed = [&] {
+            DocumentResultView* v = p.onScreen<DocumentResultView>();
+            if (!v || v->showing() != DocumentResultView::Showing::list || !v->resultView())
+                return false;
+            for (const ResultEntry& e : v->resultView()->model()->entries())
+                if (e->name() == name)
+                    return true;
+            return false;
+        };
+        const auto start = bench::Clock::now();
+        view->commands().dropFiles({path});
+        if (!settle(listed)) {
+            for (const AppMessage& m : p.scope().read(appMessageBusProvider).state())
+                std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+            if (DocumentResultView* v = p.onScreen<DocumentResultView>(); v && v->resultView())
+                for (const ResultEntry& e : v->resultView()->model()->entries())
+                    std::fprintf(stderr, "entry: %s\n", qPrintable(e->name()));
+            fail("the file was not listed");
+        }
+        runs.push_back(bench::millisSince(start));
+        calm();
+    }
+    return runs;
+}
+
+// --- search ------------------------------------------------------------------
+
+struct SearchRun {
+    double answered = 0; // from the last key until the quick hits show
+    double sent = 0;     // from the last key until the first query reached the gateway
+    double client = 0;   // of the answer, what is not the pause nor the server's work
+    double debounce = 0;
+};
+
+bool isSearch(int action) {
+    return action == communicator::MEM_QUERY_STREAM_SEARCH_RESULTS ||
+           action == communicator::EVT_QUERY_STREAM_SEARCH_RESULTS ||
+           action == communicator::DOC_QUERY_STREAM_SEARCH_RESULTS;
+}
+
+// A name typed into the global search of a program just started, a key
+// every 80 ms as a quick typist's, until the quick hits show.
+SearchRun firstSearch(bool large) {
+    Program p(large);
+    std::mutex mutex;
+    std::optional<bench::Clock::time_point> reached;
+    std::optional<bench::Clock::time_point> replied;
+    p.f.app.setAnswers([&](const RecordedRequest& r) {
+        if (!isSearch(r.action()))
+            return p.f.store.answer(r);
+        {
+            std::lock_guard lock(mutex);
+            if (!reached)
+                reached = bench::Clock::now();
+        }
+        std::optional<Reply> reply = p.f.store.answer(r);
+        std::lock_guard lock(mutex);
+        replied = bench::Clock::now();
+        return reply;
+    });
+    SearchPanelOverlay* search = nullptr;
+    need(settle([&] { return (search = p.onScreen<SearchPanelOverlay>()) != nullptr; }), "no search");
+    // A person of the parish's register, as the user knows them.
+    const QString name = p.f.store.withRecords([](devserver::Records& records) {
+        for (const auto& [id, any] : records.all(kTenant, "member_summary")) {
+            member::ProtoMemberSummary summary;
+            if (any.UnpackTo(&summary) && !summary.last_name().empty())
+                return QString::fromStdString(summary.last_name());
+        }
+        return QString();
+    });
+    need(!name.isEmpty(), "no person");
+    QLineEdit* edit = search->field()->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    for (const QChar c : name) {
+        QTest::qWait(80);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    const auto lastKey = bench::Clock::now();
+    SearchInputNotifier& state =
+        p.scope().read(inputSearchProvider, SearchInputKey{search->searchKey(), kTenant});
+    need(settle([&] {
+             return state.state().hasValue() && !state.state().value().isLoading() &&
+                    !state.state().value().quickResults().isEmpty() && search->panel() &&
+                    search->panel()->isVisible();
+         }),
+         "no quick hits");
+    SearchRun run;
+    run.answered = bench::millisSince(lastKey);
+    run.debounce = double(state.debounceInterval().count());
+    std::lock_guard lock(mutex);
+    need(reached && replied, "no query reached the gateway");
+    const auto since = [&](bench::Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t - lastKey).count();
+    };
+    run.sent = since(*reached);
+    run.client = run.answered - run.debounce - (since(*replied) - run.sent);
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!AppTime::initialize())
+        return 1;
+    QStringList wanted;
+    for (int i = 1; i < argc; ++i)
+        wanted << QString::fromLocal8Bit(argv[i]);
+    const auto runs = [&](const char* name) {
+        return wanted.isEmpty() || wanted.contains(QLatin1String(name));
+    };
+
+    // The plain dialog over the dashboard of the sample program.
+    Figures baseline;
+    {
+        Program p(false);
+        baseline = figuresOf(emptyDialog(p));
+    }
+    std::printf("empty_dialog_ms: %.1f\n", baseline.later);
+    std::fflush(stdout);
+
+    // The slowest action with the sample a new user meets, and in a large parish.
+    double worst[2] = {0, 0};
+    using Action = std::vector<double> (*)(Program&);
+    const std::pair<const char*, Action> actions[] = {{"key_form", keyForm},
+                                                      {"key_settings", keySettings},
+                                                      {"hour_edit", hourEdit},
+                                                      {"appointment", appointmentSave},
+                                                      {"import", importFile}};
+    // The sample as a new user meets it, then a large parish's sizes.
+    for (const bool large : {false, true}) {
+        const char* size = large ? "_large" : "";
+        {
+            Program p(large);
+            for (const auto& [name, action] : actions) {
+                if (!runs(name))
+                    continue;
+                const Figures f = figuresOf(action(p));
+                std::printf("%s%s_first_ms: %.1f\n%s%s_ms: %.1f\n", name, size, f.first, name, size, f.later);
+                std::fflush(stdout);
+                worst[large] = std::max({worst[large], f.first, f.later});
+            }
+        }
+        if (runs("first_search")) {
+            std::vector<double> answered, sent, client;
+            double debounce = 0;
+            for (int round = 0; round < kSearchStarts; ++round) {
+                const SearchRun r = firstSearch(large);
+                answered.push_back(r.answered);
+                sent.push_back(r.sent);
+                client.push_back(r.client);
+                debounce = r.debounce;
+            }
+            std::printf("first_search%s_answered_ms: %.1f\n", size, bench::median(answered));
+            std::printf("first_search%s_sent_after_last_key_ms: %.1f\n", size, bench::median(sent));
+            std::printf("search_debounce_ms: %.0f\n", debounce);
+            std::printf("first_search%s_client_ms: %.1f\n", size, bench::median(client));
+            std::fflush(stdout);
+            worst[large] = std::max(worst[large], bench::median(client));
+        }
+    }
+    std::printf("large_parish_ratio: %.2f\n", worst[1] / baseline.later);
+    std::printf("target: <= 5\n");
+    std::printf("ratio: %.2f\n", worst[0] / baseline.later);
+    return 0;
+}
