@@ -47,7 +47,8 @@ private:
     };
     // The lines at a width, from the cache when the text, the line limit
     // and the font are those it was laid out with: a layout pass asks the
-    // same width several times before the paint asks it once more.
+    // few widths (the natural one among them) several times before the paint
+    // asks one of them once more.
     Laid layoutFor(int width) const;
     Laid computeLayout(int width) const;
     void forgetLayouts();
@@ -61,7 +62,7 @@ private:
     QString m_text;
     int m_maxLines = 1;
     int m_lineHeight = 0;
-    mutable std::array<Cached, 2> m_cache; // the two widths asked last
+    mutable std::array<Cached, 4> m_cache; // the widths asked last
     mutable size_t m_nextCache = 0;
 };
 
