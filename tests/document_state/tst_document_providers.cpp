@@ -107,6 +107,11 @@ private slots:
         const ServedList tree{{1}, {2, 1}, {3, 2}, {4}, {5, 4}, {6, 3}};
         QTest::newRow("a folder with its sub-folders")
             << tree << QList<int>{2} << 1 << QList<int>{1, 4, 5} << tree << QList<int>{1, 4, 5};
+        // Met before its parent in list order, and so before it is known
+        // to lie below a removed folder.
+        QTest::newRow("a sub-folder listed before its parent")
+            << ServedList{{1}, {3, 2}, {2, 1}, {4}} << QList<int>{1} << 1 << QList<int>{4}
+            << ServedList{{3, 2}, {1}, {2, 1}, {5, 4}, {4}} << QList<int>{5, 4};
         QTest::newRow("the same folder twice")
             << tree << QList<int>{2, 2} << 1 << QList<int>{1, 4, 5} << tree << QList<int>{1, 4, 5};
         // The first removal took in its descendants: the second is one of them.

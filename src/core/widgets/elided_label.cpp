@@ -19,12 +19,14 @@ void ElidedLabel::setText(const QString& text) {
     if (text == m_text)
         return;
     m_text = text;
+    forgetLayouts();
     updateGeometry();
     update();
 }
 
 void ElidedLabel::setMaxLines(int lines) {
     m_maxLines = std::max(1, lines);
+    forgetLayouts();
     updateGeometry();
     update();
 }
@@ -39,7 +41,24 @@ int ElidedLabel::lineHeight() const {
     return m_lineHeight > 0 ? m_lineHeight : fontMetrics().lineSpacing();
 }
 
+void ElidedLabel::forgetLayouts() {
+    for (Cached& c : m_cache)
+        c.width = -1;
+}
+
 ElidedLabel::Laid ElidedLabel::layoutFor(int width) const {
+    const QFont current = font();
+    for (const Cached& c : m_cache) {
+        if (c.width == width && c.font == current)
+            return c.laid;
+    }
+    Cached& slot = m_cache[m_nextCache];
+    m_nextCache = (m_nextCache + 1) % m_cache.size();
+    slot = {width, current, computeLayout(width)};
+    return slot.laid;
+}
+
+ElidedLabel::Laid ElidedLabel::computeLayout(int width) const {
     Laid out;
     if (m_text.isEmpty() || width <= 0)
         return out;

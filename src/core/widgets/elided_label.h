@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QStringList>
 #include <QWidget>
 
@@ -43,11 +45,25 @@ private:
         QStringList lines;
         bool elided = false;
     };
+    // The lines at a width, from the cache when the text, the line limit
+    // and the font are those it was laid out with: a layout pass asks the
+    // few widths (the natural one among them) several times before the paint
+    // asks one of them once more.
     Laid layoutFor(int width) const;
+    Laid computeLayout(int width) const;
+    void forgetLayouts();
+
+    struct Cached {
+        int width = -1;
+        QFont font;
+        Laid laid;
+    };
 
     QString m_text;
     int m_maxLines = 1;
     int m_lineHeight = 0;
+    mutable std::array<Cached, 4> m_cache; // the widths asked last
+    mutable size_t m_nextCache = 0;
 };
 
 } // namespace orv

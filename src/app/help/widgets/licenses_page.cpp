@@ -8,7 +8,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/auth/ui/auth_template.h"
 #include "core/config/build_settings.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -88,7 +87,7 @@ LicensesPage::LicensesPage(const QString& versionLabel, std::function<void()> on
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("licensesLogo"));
     m_logo->setAlignment(Qt::AlignCenter);
-    const QPixmap logo(kProductLogoResource);
+    const QPixmap logo = productLogo();
     if (!logo.isNull())
         m_logo->setPixmap(logo.scaledToHeight(kLogoHeight * devicePixelRatioF(), Qt::SmoothTransformation));
     m_logo->setFixedHeight(kLogoHeight);

@@ -20,9 +20,6 @@ namespace orv {
 // "/dashboard"); the frame hands the router's go() in.
 using AuthNavigate = std::function<void(const QString& location)>;
 
-// The product logo of the sign-in pages and the title bar.
-inline const QString kProductLogoResource = QStringLiteral(":/orv/icons/ov_logo_tran.png");
-
 // The frame of the sign-in pages and the update page: the window's title
 // bar on top (handed in by the frame), below it, centred, a column at most
 // 320 pixels wide with the header graphic, the title and the page's form.

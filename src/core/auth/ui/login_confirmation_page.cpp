@@ -57,8 +57,8 @@ LoginConfirmationPage::Options LoginConfirmationPage::configuredOptions() {
 
 LoginConfirmationPage::LoginConfirmationPage(AuthNotifier& auth, LoginFormNotifier& loginForm,
                                              AuthNavigate navigate, Options options, QWidget* parent)
-    : AuthTemplate(QStringLiteral("Login bestätigen"), std::nullopt, QPixmap(kProductLogoResource), parent),
-      m_auth(auth), m_form(loginForm), m_navigate(std::move(navigate)), m_options(std::move(options)),
+    : AuthTemplate(QStringLiteral("Login bestätigen"), std::nullopt, productLogo(), parent), m_auth(auth),
+      m_form(loginForm), m_navigate(std::move(navigate)), m_options(std::move(options)),
       m_countdown(m_options.clock, m_options.tick) {
     if (const auto* awaiting = awaitingOf(m_auth.state()))
         m_username = awaiting->username;

@@ -14,8 +14,8 @@
 namespace orv {
 
 LoginPage::LoginPage(AuthNotifier& auth, LoginFormNotifier& loginForm, AuthNavigate navigate, QWidget* parent)
-    : AuthTemplate(QString(), std::nullopt, QPixmap(kProductLogoResource), parent), m_auth(auth),
-      m_form(loginForm), m_navigate(std::move(navigate)) {
+    : AuthTemplate(QString(), std::nullopt, productLogo(), parent), m_auth(auth), m_form(loginForm),
+      m_navigate(std::move(navigate)) {
     m_userName = new EmailField;
     m_userName->setText(m_form.state().email);
     form()->addWidget(m_userName);

@@ -31,8 +31,7 @@ constexpr int kLogoSize = 24;
 // else a drawn mark of the same size.
 class LogoMark : public QWidget {
 public:
-    explicit LogoMark(QWidget* parent)
-        : QWidget(parent), m_image(QStringLiteral(":/orv/icons/ov_logo_tran.png")) {
+    explicit LogoMark(QWidget* parent) : QWidget(parent), m_image(productLogo()) {
         setFixedSize(kLogoSize, kLogoSize);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }

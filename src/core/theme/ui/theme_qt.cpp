@@ -1,8 +1,11 @@
 #include "core/theme/ui/theme_qt.h"
 
 #include <cmath>
+#include <future>
 
 #include <QAbstractButton>
+#include <QImageReader>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QWidget>
 
@@ -203,6 +206,44 @@ void setFieldError(QWidget* field, bool error) {
         return;
     field->setProperty("error", error);
     repolish(field);
+}
+
+namespace {
+
+QImage readProductLogo() {
+    // A PNG of our own: read as one straight away. Guessing its format would
+    // first load every image format plugin, a good part of the sign-in
+    // page's start.
+    QImageReader reader(QStringLiteral(":/orv/icons/ov_logo_tran.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+std::future<QImage>& pendingProductLogo() {
+    static std::future<QImage> pending;
+    return pending;
+}
+
+const QString kProductLogoKey = QStringLiteral("orv:productLogo");
+
+} // namespace
+
+void prefetchProductLogo() {
+    std::future<QImage>& pending = pendingProductLogo();
+    QPixmap cached;
+    if (!pending.valid() && !QPixmapCache::find(kProductLogoKey, &cached))
+        pending = std::async(std::launch::async, readProductLogo);
+}
+
+QPixmap productLogo() {
+    QPixmap logo;
+    if (QPixmapCache::find(kProductLogoKey, &logo))
+        return logo;
+    std::future<QImage>& pending = pendingProductLogo();
+    logo = QPixmap::fromImage(pending.valid() ? pending.get() : readProductLogo());
+    if (!logo.isNull())
+        QPixmapCache::insert(kProductLogoKey, logo);
+    return logo;
 }
 
 } // namespace orv

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPixmap>
 #include <QString>
 
 #include "core/theme/app_theme.h"
@@ -55,6 +56,13 @@ void setFieldError(QWidget* field, bool error);
 // shared rule instead of a style sheet per widget, which costs a parse and
 // its own style for every control of a large form.
 void setBareInput(QWidget* input);
+
+// The program's logo (title bar, sign-in pages, licences page), decoded once
+// per process; null when the build has no logo.
+QPixmap productLogo();
+// Starts decoding the logo on a thread of its own, for a first page that
+// shows it while the program's start goes on.
+void prefetchProductLogo();
 
 // "#AARRGGBB" is not understood by style sheets; this gives rgba(...).
 QString cssColor(Argb c);

@@ -70,6 +70,8 @@ UiContext::UiContext(ResettableProviderScope& scopes, Options options, QObject* 
     m_systemBrightness = options.systemBrightness ? *options.systemBrightness : platformBrightness();
     currentContext() = this;
     if (m_options.applyToApplication) {
+        // The first page's logo decodes while the fonts load.
+        prefetchProductLogo();
         loadAppFonts();
         // One look on every platform: Fusion under the program's style sheet.
         if (QApplication::style()->name() != QLatin1String("fusion")) {

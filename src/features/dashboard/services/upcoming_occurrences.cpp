@@ -1,6 +1,7 @@
 #include "features/dashboard/services/upcoming_occurrences.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/l10n/app_localizations.h"
 #include "core/time/app_date.h"
@@ -45,23 +46,56 @@ bool appointmentRecurs(const AppointmentModel& appointment) {
 
 QList<UpcomingOccurrence> buildUpcomingOccurrences(const QList<AppointmentModel>& appointments,
                                                    const QDateTime& now, int limit) {
+    if (limit <= 0)
+        return {};
     const QDateTime windowEnd = AppDate::addDays(now, kWindowDays);
-    QList<UpcomingOccurrence> out;
+    // Only the earliest `limit` are kept while the occurrences come, in a
+    // heap that makes the same choice, ties included, as std::partial_sort
+    // over all of them would: a series of five years is walked without a
+    // list of thousands of copied appointments. An occurrence's end is
+    // worked out only for those kept.
+    struct Candidate {
+        const AppointmentModel* appointment;
+        QDateTime start;
+        bool series;
+    };
+    const auto earlier = [](const Candidate& x, const Candidate& y) { return x.start < y.start; };
+    std::vector<Candidate> kept;
+    kept.reserve(size_t(limit) + 1);
+    bool heap = false;
+    const auto offer = [&](Candidate c) {
+        if (kept.size() < size_t(limit)) {
+            kept.push_back(std::move(c));
+            return;
+        }
+        if (!heap) {
+            std::make_heap(kept.begin(), kept.end(), earlier);
+            heap = true;
+        }
+        if (!earlier(c, kept.front()))
+            return;
+        // The new one takes the latest one's place.
+        kept.push_back(std::move(c));
+        std::pop_heap(kept.begin(), kept.end(), earlier);
+        kept.pop_back();
+    };
     for (const AppointmentModel& a : appointments) {
-        const qint64 durationMs = a.start.msecsTo(a.end);
         if (appointmentRecurs(a)) {
-            for (const QDateTime& s : generateOccurrences(a, kMaxPerSeries, windowEnd, now))
-                out.append({a, s, s.addMSecs(durationMs)});
+            for (QDateTime& s : generateOccurrences(a, kMaxPerSeries, windowEnd, now))
+                offer({&a, std::move(s), true});
         } else if (a.end >= now) {
-            out.append({a, a.start, a.end});
+            offer({&a, a.start, false});
         }
     }
-    // Only the first `limit` need an order.
-    const qsizetype keep = std::min<qsizetype>(std::max(limit, 0), out.size());
-    std::partial_sort(
-        out.begin(), out.begin() + keep, out.end(),
-        [](const UpcomingOccurrence& x, const UpcomingOccurrence& y) { return x.start < y.start; });
-    out.resize(keep);
+    if (!heap)
+        std::make_heap(kept.begin(), kept.end(), earlier);
+    std::sort_heap(kept.begin(), kept.end(), earlier);
+    QList<UpcomingOccurrence> out;
+    out.reserve(qsizetype(kept.size()));
+    for (const Candidate& c : kept) {
+        const AppointmentModel& a = *c.appointment;
+        out.append({a, c.start, c.series ? c.start.addMSecs(a.start.msecsTo(a.end)) : a.end});
+    }
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "modules/document/state/folders_by_tenant.h"
 
+#include <algorithm>
+
 #include "modules/document/data/document_repository.h"
 #include "modules/document/state/document_load.h"
 #include "modules/document/state/folder_child_index.h"
@@ -46,22 +48,47 @@ QList<DocumentFolder> FoldersByTenant::withoutDeletedFolders(const QList<Documen
     if (m_deletedOrder.isEmpty())
         return folders;
 
-    // Each parent's children, indexed once for the whole list.
+    const auto belowRemoved = [this](const DocumentFolder& folder) {
+        return folder.parentId && *folder.parentId != 0 && m_deletedFolderIds.contains(*folder.parentId);
+    };
+    const auto remove = [this](int id) {
+        if (m_deletedFolderIds.contains(id))
+            return false;
+        m_deletedFolderIds.insert(id);
+        m_deletedOrder.append(id);
+        return true;
+    };
+
+    // A removed folder's subfolders mostly come after it in the list: one
+    // pass in list order then finds them all while it copies the rest.
+    QList<DocumentFolder> kept;
+    kept.reserve(folders.size());
+    bool grew = false;
+    for (const DocumentFolder& folder : folders) {
+        if (m_deletedFolderIds.contains(folder.folderId)) {
+            continue;
+        } else if (belowRemoved(folder)) {
+            grew = remove(folder.folderId) || grew;
+            continue;
+        }
+        kept.append(folder);
+    }
+    // Ids removed during the pass may reach folders the pass had kept
+    // already: a subfolder listed before its parent, or one sharing a
+    // removed id. Only then the closure is walked over each parent's
+    // children, indexed once for the whole list.
+    if (!grew || std::none_of(kept.cbegin(), kept.cend(), [&](const DocumentFolder& folder) {
+            return m_deletedFolderIds.contains(folder.folderId) || belowRemoved(folder);
+        }))
+        return kept;
+
     const FolderChildIndex children(folders, [](const DocumentFolder&) { return true; });
     // The walk takes in the ids it adds, so a whole subtree closes in one
     // pass.
     for (qsizetype i = 0; i < m_deletedOrder.size(); ++i) {
-        children.forEachChild(m_deletedOrder[i], [&](qsizetype child) {
-            const int id = folders[child].folderId;
-            if (!m_deletedFolderIds.contains(id)) {
-                m_deletedFolderIds.insert(id);
-                m_deletedOrder.append(id);
-            }
-        });
+        children.forEachChild(m_deletedOrder[i], [&](qsizetype child) { remove(folders[child].folderId); });
     }
-
-    QList<DocumentFolder> kept;
-    kept.reserve(folders.size());
+    kept.clear();
     for (const DocumentFolder& folder : folders) {
         if (!m_deletedFolderIds.contains(folder.folderId))
             kept.append(folder);

@@ -1,36 +1,46 @@
 #pragma once
 
-#include <QHash>
+#include <vector>
+
 #include <QList>
 
 #include "modules/document/models/document_folder.h"
+#include "shared/controls/tree/tree_key_index.h"
 
 namespace orv {
 
-// Folders by id, in the order they were put in.
+// Folders by id, in the order they were put in: positions in the list they
+// were picked from, which the map shares instead of copying its records.
 class DocumentFolderMap {
 public:
-    bool contains(int folderId) const { return m_index.contains(folderId); }
+    DocumentFolderMap() = default;
+
+    bool contains(int folderId) const { return m_index.value(keyOf(folderId)) >= 0; }
     // The folder with the id, or null.
     const DocumentFolder* find(int folderId) const {
-        const auto at = m_index.constFind(folderId);
-        return at == m_index.cend() ? nullptr : &m_folders[*at];
+        const int at = m_index.value(keyOf(folderId));
+        return at < 0 ? nullptr : &m_source[at];
     }
-    qsizetype size() const { return m_folders.size(); }
-    bool isEmpty() const { return m_folders.isEmpty(); }
+    qsizetype size() const { return qsizetype(m_positions.size()); }
+    bool isEmpty() const { return m_positions.empty(); }
     // In the order they were put in.
-    const QList<DocumentFolder>& folders() const { return m_folders; }
-
-    void reserve(qsizetype size) {
-        m_folders.reserve(size);
-        m_index.reserve(size);
-    }
-    // Puts the folder in unless its id is already there; whether it did.
-    bool insert(const DocumentFolder& folder);
+    QList<DocumentFolder> folders() const;
 
 private:
-    QList<DocumentFolder> m_folders;
-    QHash<int, qsizetype> m_index;
+    friend DocumentFolderMap reachableDocumentFolders(const QList<DocumentFolder>& folders);
+
+    explicit DocumentFolderMap(const QList<DocumentFolder>& source) : m_source(source) {
+        m_positions.reserve(size_t(source.size()));
+        m_index.reset(size_t(source.size()));
+    }
+    static TreeKey keyOf(int folderId) { return {folderId, 0}; }
+    // Puts the source's folder at the position in unless its id (given, so
+    // that the record is not read) is already there; whether it did.
+    bool insert(qsizetype position, int folderId);
+
+    QList<DocumentFolder> m_source;
+    std::vector<int> m_positions;
+    TreeKeyIndex m_index; // folder id to position in m_source
 };
 
 // The folders of one tenant's folder list that the user can reach: those

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -108,29 +110,50 @@ template <class T, class Compare> void sortByKeys(QList<T>& items, Compare compa
     items = std::move(sorted);
 }
 
+// Appends a lower-cased character, folded.
+void appendFolded(char16_t c, std::u16string& out) {
+    if (c < 0x80) {
+        out += c;
+    } else if (const char16_t base = foldedBase(c)) {
+        out += base;
+    } else if (c == u'ß') {
+        out += u"ss";
+    } else if (c == u'æ') {
+        out += u"ae";
+    } else if (c == u'œ') {
+        out += u"oe";
+    } else if (!isCombiningAccent(c)) {
+        out += c;
+    }
+}
+
+// Appends the folded key of text. Lower-cases one code unit at a time
+// without a copy of the text; only a surrogate pair or İ (which becomes two
+// units) needs the whole text lower-cased first.
+void appendKey(QStringView text, std::u16string& out) {
+    const QStringView trimmed = text.trimmed();
+    const size_t start = out.size();
+    for (const QChar ch : trimmed) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            out += c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        } else if (QChar::isSurrogate(c) || c == 0x0130) {
+            out.resize(start);
+            for (const QChar lower : trimmed.toString().toLower())
+                appendFolded(lower.unicode(), out);
+            return;
+        } else {
+            appendFolded(char16_t(QChar::toLower(c)), out);
+        }
+    }
+}
+
 } // namespace
 
 QString MemberSorting::key(const QString& text) {
-    const QString lower = text.trimmed().toLower();
-    QString out;
-    out.reserve(lower.size());
-    for (const QChar ch : lower) {
-        const char16_t c = ch.unicode();
-        if (c < 0x80) {
-            out.append(ch);
-        } else if (const char16_t base = foldedBase(c)) {
-            out.append(QChar(base));
-        } else if (c == u'ß') {
-            out.append(QLatin1String("ss"));
-        } else if (c == u'æ') {
-            out.append(QLatin1String("ae"));
-        } else if (c == u'œ') {
-            out.append(QLatin1String("oe"));
-        } else if (!isCombiningAccent(c)) {
-            out.append(ch);
-        }
-    }
-    return out;
+    std::u16string out;
+    appendKey(text, out);
+    return QString(reinterpret_cast<const QChar*>(out.data()), qsizetype(out.size()));
 }
 
 int MemberSorting::compareGroupNodes(const Node& a, const Node& b) {
@@ -158,23 +181,71 @@ void MemberSorting::sortGroupNodes(QList<Node>& nodes) {
 }
 
 void MemberSorting::sortPersons(QList<PersonSummaryModel>& persons) {
+    // Every key in one buffer, and the first eight code units of each last
+    // name's key in the sorted entry itself: most comparisons then read two
+    // integers and no string.
     struct Keys {
-        QString last;
-        QString first;
+        size_t lastAt;
+        size_t lastSize;
+        size_t firstAt;
+        size_t firstSize;
     };
+    struct Entry {
+        quint64 head[2];
+        qsizetype index;
+    };
+    const QList<PersonSummaryModel>& input = persons; // reading must not detach a shared list
+    std::u16string text;
+    text.reserve(size_t(persons.size()) * 16);
     std::vector<Keys> keys;
     keys.reserve(size_t(persons.size()));
-    for (const PersonSummaryModel& p : persons)
-        keys.push_back({key(p.lastName), key(p.firstName)});
-    sortByKeys(persons, [&](qsizetype a, qsizetype b) {
-        const Keys& ka = keys[size_t(a)];
-        const Keys& kb = keys[size_t(b)];
-        if (const int byLast = QString::compare(ka.last, kb.last); byLast != 0)
-            return byLast;
-        if (const int byFirst = QString::compare(ka.first, kb.first); byFirst != 0)
-            return byFirst;
-        return compareIds(persons[a].id, persons[b].id);
+    std::vector<Entry> entries;
+    entries.reserve(size_t(persons.size()));
+    for (qsizetype i = 0; i < persons.size(); ++i) {
+        const PersonSummaryModel& p = input[i];
+        Keys k;
+        k.lastAt = text.size();
+        appendKey(p.lastName, text);
+        k.lastSize = text.size() - k.lastAt;
+        k.firstAt = text.size();
+        appendKey(p.firstName, text);
+        k.firstSize = text.size() - k.firstAt;
+        // Code units in order from the high bits, zeros after the end: the
+        // integers order as the texts do wherever they differ.
+        Entry e{{0, 0}, i};
+        for (size_t u = 0; u < std::min<size_t>(k.lastSize, 8); ++u)
+            e.head[u / 4] |= quint64(text[k.lastAt + u]) << (48 - 16 * (u % 4));
+        keys.push_back(k);
+        entries.push_back(e);
+    }
+    const std::u16string_view all(text);
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        const Keys& ka = keys[size_t(a.index)];
+        const Keys& kb = keys[size_t(b.index)];
+        if (const int byLast = all.substr(ka.lastAt, ka.lastSize).compare(all.substr(kb.lastAt, kb.lastSize));
+            byLast != 0)
+            return byLast < 0;
+        if (const int byFirst =
+                all.substr(ka.firstAt, ka.firstSize).compare(all.substr(kb.firstAt, kb.firstSize));
+            byFirst != 0)
+            return byFirst < 0;
+        return input[a.index].id < input[b.index].id;
     });
+    // A list shared with the caller's copy is copied from, not detached first.
+    QList<PersonSummaryModel> sorted;
+    sorted.reserve(persons.size());
+    if (persons.isDetached()) {
+        for (const Entry& e : entries)
+            sorted.append(std::move(persons[e.index]));
+    } else {
+        for (const Entry& e : entries)
+            sorted.append(input[e.index]);
+    }
+    persons = std::move(sorted);
 }
 
 } // namespace orv

@@ -19,15 +19,20 @@ const TreePlacement& TreeNodeValue::placement() const {
 }
 
 QStringList TreeNodeValue::pathSegments() const {
-    QVarLengthArray<const QString*, 16> segments;
+    QVarLengthArray<QString, 16> segments;
     for (const TreePlacement* p = m_p.get(); p; p = p->pathParent.get()) {
-        if (!p->pathSegment.isNull())
-            segments.append(&p->pathSegment);
+        if (!p->pathSegment.isNull()) {
+            segments.append(p->pathSegment);
+        } else if (p->pathTitleOf) {
+            QString title = p->pathTitleOf->title.trimmed();
+            if (!title.isEmpty())
+                segments.append(std::move(title));
+        }
     }
     QStringList out;
     out.reserve(segments.size());
     for (auto it = segments.rbegin(); it != segments.rend(); ++it)
-        out.append(**it);
+        out.append(std::move(*it));
     return out;
 }
 
@@ -41,6 +46,7 @@ void setTreePath(TreePlacement& placement, const QStringList& segments) {
         chain = std::move(link);
     }
     placement.pathParent = std::move(chain);
+    placement.pathTitleOf.reset();
     placement.pathSegment = segments.isEmpty() ? QString() : segments.last();
     if (!segments.isEmpty() && placement.pathSegment.isNull())
         placement.pathSegment = QStringLiteral("");

@@ -51,10 +51,13 @@ struct TreePlacement {
     // controller by its key.
     QList<TreeKey> children{};
     // The path: the parent's placement as it was when this node was placed,
-    // then this node's own segment (a null text adds none). So a path costs
-    // no copy of the titles above it.
+    // then this node's own segment: the given text (a null one adds none),
+    // else the trimmed title of the fields the node was placed with (a blank
+    // one adds none). So a path costs no copy of the titles above it, and
+    // placing a node reads no title.
     std::shared_ptr<const TreePlacement> pathParent{};
     QString pathSegment{};
+    std::shared_ptr<const TreeNodeFields> pathTitleOf{};
 };
 
 // An immutable tree node with its node type erased. Copies share their

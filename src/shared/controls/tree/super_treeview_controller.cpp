@@ -258,9 +258,7 @@ void SuperTreeviewControllerBase::deriveOne(int h) {
         }
         p->pathParent = parent.node.placementPtr();
     }
-    QString segment = s.node->title.trimmed();
-    if (!segment.isEmpty()) // a blank title adds no segment
-        p->pathSegment = std::move(segment);
+    p->pathTitleOf = s.node.fieldsPtr();
     p->children = childKeys(h);
     Slot& slot = m_slots[size_t(h)];
     slot.drawn = true;

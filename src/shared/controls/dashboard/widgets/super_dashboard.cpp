@@ -269,7 +269,11 @@ void SuperDashboard::rebuild() {
             zone->index = i;
             column.cards.append(zone);
             column.layout->addWidget(zone);
-            zone->show();
+            // A board not on screen shows its zones with itself, laid out
+            // once at their real size; polishing them now would lay them
+            // out for nothing.
+            if (isVisible())
+                zone->show();
         }
         if (m_editing) {
             auto* last = new RowGap(c, count, column.widget);
