@@ -210,6 +210,12 @@ private slots:
         QCOMPARE(n.navigator.selectedItem(visible), std::optional<int>());
         QTest::qWait(10);
         QCOMPARE(n.location(), QString("/fullsearch?tenantId=3"));
+        // The licences, pushed over a tab, belong to no branch: they stay.
+        n.router.go("/members");
+        QVERIFY(n.router.push("/help/licenses", &n.router, [](QVariant) {}));
+        QCOMPARE(n.navigator.selectedItem(visible), std::optional<int>());
+        QTest::qWait(10);
+        QCOMPARE(n.location(), QString("/help/licenses"));
     }
 
     void thePromptsDecisions_data() {

@@ -282,29 +282,34 @@ private slots:
     }
 
     // The main area beside the list: the faint icon while nobody is
-    // listed (the search's inline results count in place of the group's
-    // list), else "Keine Person ausgewählt." on "/members" and the person's
-    // page on the person's route.
+    // listed (a committed search's hits count in place of the group's
+    // list; a line only typed lists nobody yet, its hits are the overlay's),
+    // else "Keine Person ausgewählt." on "/members" and the person's page on
+    // the person's route.
     void mainAreaFollowsTheSearchsInlineResults_data() {
         QTest::addColumn<qint64>("group"); // 10: two persons, 11: none
         QTest::addColumn<bool>("personRoute");
         QTest::addColumn<int>("hits"); // -1: no search
+        QTest::addColumn<bool>("committed");
         QTest::addColumn<int>("shows");
         const int faint = int(MembersMainShows::faintIcon);
         const int titled = int(MembersMainShows::noPersonSelected);
         const int page = int(MembersMainShows::page);
-        QTest::newRow("persons, no search") << qint64(10) << false << -1 << titled;
-        QTest::newRow("no persons, no search") << qint64(11) << false << -1 << faint;
-        QTest::newRow("no persons, a hit") << qint64(11) << false << 1 << titled;
-        QTest::newRow("persons, no hits") << qint64(10) << false << 0 << faint;
-        QTest::newRow("person page, no search") << qint64(10) << true << -1 << page;
-        QTest::newRow("person page, a hit") << qint64(10) << true << 1 << page;
-        QTest::newRow("person page, no hits") << qint64(10) << true << 0 << faint;
+        QTest::newRow("persons, no search") << qint64(10) << false << -1 << false << titled;
+        QTest::newRow("no persons, no search") << qint64(11) << false << -1 << false << faint;
+        QTest::newRow("no persons, a hit") << qint64(11) << false << 1 << true << titled;
+        QTest::newRow("persons, no hits") << qint64(10) << false << 0 << true << faint;
+        QTest::newRow("persons, a line typed") << qint64(10) << false << 0 << false << titled;
+        QTest::newRow("person page, no search") << qint64(10) << true << -1 << false << page;
+        QTest::newRow("person page, a hit") << qint64(10) << true << 1 << true << page;
+        QTest::newRow("person page, no hits") << qint64(10) << true << 0 << true << faint;
+        QTest::newRow("person page, a line typed") << qint64(10) << true << 0 << false << page;
     }
     void mainAreaFollowsTheSearchsInlineResults() {
         QFETCH(qint64, group);
         QFETCH(bool, personRoute);
         QFETCH(int, hits);
+        QFETCH(bool, committed);
         QFETCH(int, shows);
         Shell s;
         QVERIFY(s.open());
@@ -318,12 +323,13 @@ private slots:
             QList<ResultEntry> found;
             if (hits > 0)
                 found << ResultPersonModel::fromModel({.id = 99, .firstName = "Otto", .lastName = "Keller"});
+            // A line being typed: the list's hits are empty while it loads.
             s.search().put(
                 SearchInputState().copyWith({.query = QStringLiteral("Otto"),
                                              .selectedCategory = std::optional(SearchCategory::persons),
                                              .inlineResults = std::optional(found),
-                                             .hasCommittedSearch = true}));
-            QTRY_VERIFY(s.list() && s.list()->params().isSearchMode);
+                                             .hasCommittedSearch = committed}));
+            QTRY_VERIFY(s.list() && s.list()->params().isSearchMode == committed);
         }
         QTRY_VERIFY(s.mainArea() && int(s.mainArea()->shows()) == shows);
         MembersMainArea* area = s.mainArea();

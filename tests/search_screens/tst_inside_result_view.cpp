@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "core/scope/resettable_provider_scope.h"
@@ -262,6 +263,32 @@ private slots:
         rightClick(host.view->placeholder(), host.view->placeholder()->rect().center());
         QCOMPARE(menu->asked.size(), 3);
         QVERIFY(!menu->asked.last().has_value());
+    }
+
+    // A module may give a new menu with every state (a tap selects): the
+    // list moves to a new page and keeps the keyboard; no other widget of
+    // the window, such as a search field, gets it.
+    void theListKeepsTheKeyboardWhenItsMenuChanges() {
+        const QList<ResultEntry> hits = persons(3);
+        InsideResultView::Params params;
+        params.state.results = hits;
+        params.contextMenu = ResultContextMenu::over<int>(std::make_shared<RecordingMenu>());
+        Host host(std::move(params));
+        auto* field = new QLineEdit(&host.window);
+        qobject_cast<QVBoxLayout*>(host.window.layout())->insertWidget(0, field);
+        field->show();
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        host.view->list()->setFocus();
+        QTRY_VERIFY(host.view->list()->hasFocus());
+
+        InsideResultView::Params next = host.view->params();
+        next.selectedItem = hits[1];
+        next.contextMenu = ResultContextMenu::over<int>(std::make_shared<RecordingMenu>());
+        host.view->setParams(next);
+        QVERIFY(!field->hasFocus());
+        QVERIFY(host.view->list()->hasFocus());
+        QVERIFY(host.view->list()->isVisible());
     }
 
     void aLongListHoldsNoWidgetPerRow() {

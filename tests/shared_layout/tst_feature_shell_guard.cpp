@@ -174,6 +174,34 @@ private slots:
         QCOMPARE(layout->drawerPane()->width(), 300);
     }
 
+    // The frame decides whether the main view shows: one that keeps it
+    // hidden behind a placeholder (the members' area while a search finds
+    // nobody) still has it hidden once the guard shows the frame.
+    void theFrameDecidesWhetherTheMainViewShows() {
+        SignedIn s;
+        QPointer<QLabel> mainView = new QLabel(QStringLiteral("Hauptansicht"));
+        QPointer<QLabel> placeholder;
+        FeatureShellGuard guard(
+            s.scope(), {.permissionKey = kMembers,
+                        .child = mainView,
+                        .desktopBuilder = [&placeholder](QWidget* parent, const AppTabItem&, QWidget* child) {
+                            auto* own = new QWidget(parent);
+                            auto* column = new QVBoxLayout(own);
+                            column->addWidget(child);
+                            child->hide();
+                            placeholder = new QLabel(QStringLiteral("Niemand gefunden"), own);
+                            column->addWidget(placeholder);
+                            return own;
+                        }});
+        guard.resize(1200, 800);
+        guard.show();
+        QVERIFY(s.life.settled());
+        QCOMPARE(guard.showing(), FeatureShellGuard::Showing::frame);
+        QVERIFY(guard.frame()->isAncestorOf(mainView));
+        QTRY_VERIFY(placeholder && placeholder->isVisible());
+        QVERIFY(!mainView->isVisible());
+    }
+
     void eachActivationRunsTheModulesWorkOnce() {
         SignedIn s;
         Guarded g(s.scope(), kMembers);

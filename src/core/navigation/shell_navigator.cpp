@@ -83,6 +83,10 @@ std::optional<int> ShellNavigator::selectedItem(const QList<AppTabItem>& visible
     if (pathOf(m_nav.currentLocation()).startsWith(kSearchPathPrefix))
         return std::nullopt;
     const int branch = m_nav.currentIndex();
+    // A page over the shell that belongs to no branch (the licences) leaves
+    // the tabs as they were: it is no branch that lost its tab.
+    if (branch < 0)
+        return std::nullopt;
     for (qsizetype i = 0; i < visible.size(); ++i) {
         if (visible[i].branchIndex == branch)
             return int(i);

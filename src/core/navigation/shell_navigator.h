@@ -48,9 +48,10 @@ public:
     // the memory chooses among the visible ones); restored() follows.
     void restore(int tenantId);
 
-    // The index of the selected visible tab: none on the full search page
-    // and during a restore. A branch on screen without a visible tab gives
-    // way to the first visible tab (after the current event).
+    // The index of the selected visible tab: none on the full search page,
+    // on a page of no branch and during a restore. A branch on screen
+    // without a visible tab gives way to the first visible tab (after the
+    // current event).
     std::optional<int> selectedItem(const QList<AppTabItem>& visible);
 
     // A click on visible tab i in tenant t: the tab on screen toggles its

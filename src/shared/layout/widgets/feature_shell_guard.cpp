@@ -74,17 +74,23 @@ void FeatureShellGuard::rebuild() {
         m_noTab->show();
         return;
     }
-    if (next == Showing::frame)
+    if (next == Showing::frame) {
+        // Hidden while it waited in the guard: shown again before the frame
+        // takes it, so that the frame decides from then on (the members'
+        // area keeps it hidden behind a placeholder).
+        if (m_child)
+            m_child->show();
         m_frame = buildFrame(*tab);
+    }
+    // A frame that did not take it leaves it waiting, hidden.
+    if (m_child && !(m_frame && m_frame->isAncestorOf(m_child)))
+        m_child->hide();
     if (!m_frame) {
         m_showing = Showing::nothing;
         return;
     }
     m_column->addWidget(m_frame);
     m_frame->show();
-    // It was hidden while it waited in the guard.
-    if (m_child && m_frame->isAncestorOf(m_child))
-        m_child->show();
 }
 
 QWidget* FeatureShellGuard::buildFrame(const AppTabItem& tab) {

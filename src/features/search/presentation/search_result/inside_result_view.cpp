@@ -235,8 +235,15 @@ void InsideResultView::rebuild() {
                                                                : m_params.state.headerTitle);
 
     // The list page lies in a region of the module's menu, when it has one.
+    bool refocus = false;
     if (m_listMenu != m_params.contextMenu) {
         m_listMenu = m_params.contextMenu;
+        // Moving the focused list would hand the keyboard to the next widget
+        // of the window (the search field, which then opens): the view holds
+        // it meanwhile and gives it back.
+        refocus = m_list->hasFocus();
+        if (refocus)
+            setFocus(Qt::OtherFocusReason);
         auto* page = new QWidget(m_body);
         auto* pageColumn = new QVBoxLayout(page);
         pageColumn->setContentsMargins(0, 0, 0, 0);
@@ -275,6 +282,8 @@ void InsideResultView::rebuild() {
     }
     if (!rows.isEmpty()) {
         m_body->setCurrentWidget(m_listPage);
+        if (refocus)
+            m_list->setFocus(Qt::OtherFocusReason);
         return;
     }
     const SearchResultTexts::Placeholder texts =

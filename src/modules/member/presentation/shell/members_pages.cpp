@@ -87,11 +87,9 @@ void MembersMainArea::followTenant() {
 }
 
 void MembersMainArea::rebuild() {
-    std::optional<QList<ResultEntry>> inlineResults;
-    if (m_search && m_search->state().hasValue())
-        inlineResults = m_search->state().value().inlineResults();
-    const MembersMainShows next =
-        membersMainShows(m_hasResults && m_hasResults->state(), inlineResults, m_isResultsRoute);
+    // The same hits as the list beside it: a line being typed lists nobody yet.
+    const MembersMainShows next = membersMainShows(m_hasResults && m_hasResults->state(),
+                                                   committedPersonHits(m_search), m_isResultsRoute);
     // The page may have left for a frame without the area (a narrow window).
     if (m_page && m_page->parentWidget() == this)
         m_page->setVisible(next == MembersMainShows::page);

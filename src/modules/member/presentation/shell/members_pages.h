@@ -19,15 +19,15 @@ class EmptySelectionPlaceholder;
 class MembersHasResults;
 class SearchInputNotifier;
 
-// What the members tab's main area shows on the desktop. Inline results
-// of the tab's search count in place of the selected node's list.
+// What the members tab's main area shows on the desktop. The hits of a
+// committed persons search count in place of the selected node's list.
 enum class MembersMainShows { faintIcon, noPersonSelected, page };
 MembersMainShows membersMainShows(bool listHasResults, const std::optional<QList<ResultEntry>>& inlineResults,
                                   bool isResultsRoute);
 
 // The main area of the members tab on the desktop, around the routed page
-// (none on "/members"): the faint person icon while neither the search's
-// inline results nor the selected node's list has anyone, "Keine Person
+// (none on "/members"): the faint person icon while neither the committed
+// search's hits nor the selected node's list has anyone, "Keine Person
 // ausgewählt." with "Wählen Sie links eine Person aus." on "/members",
 // else the person's page.
 class MembersMainArea : public QWidget {

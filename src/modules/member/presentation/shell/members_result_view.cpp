@@ -22,16 +22,6 @@ namespace {
 
 const QString kMembersPath = QStringLiteral("/members");
 
-// The hits of a committed persons search, when there are any to show.
-std::optional<QList<ResultEntry>> personHitsOf(const SearchInputNotifier* search) {
-    if (!search || !search->state().hasValue())
-        return std::nullopt;
-    const SearchInputState& state = search->state().value();
-    if (!state.hasCommittedSearch() || state.selectedCategory() != SearchCategory::persons)
-        return std::nullopt;
-    return state.inlineResults();
-}
-
 // The location of a person's page, the name encoded.
 QString personLocation(const QString& id, const QString& tenantId, const QString& name) {
     return kMembersPath + QLatin1Char('/') + id + QStringLiteral("?tenantId=") + tenantId +
@@ -39,6 +29,15 @@ QString personLocation(const QString& id, const QString& tenantId, const QString
 }
 
 } // namespace
+
+std::optional<QList<ResultEntry>> committedPersonHits(const SearchInputNotifier* search) {
+    if (!search || !search->state().hasValue())
+        return std::nullopt;
+    const SearchInputState& state = search->state().value();
+    if (!state.hasCommittedSearch() || state.selectedCategory() != SearchCategory::persons)
+        return std::nullopt;
+    return state.inlineResults();
+}
 
 MembersResultView::MembersResultView(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
@@ -116,7 +115,7 @@ void MembersResultView::showState() {
     if (!state.hasValue())
         return show(Showing::waiting);
 
-    const std::optional<QList<ResultEntry>> hits = personHitsOf(m_search);
+    const std::optional<QList<ResultEntry>> hits = committedPersonHits(m_search);
     InsideResultView::Params params{
         .state = state.value(),
         .isSearchMode = hits.has_value(),

@@ -18,6 +18,10 @@ class InsideResultView;
 class MembersSelectedResultList;
 class SearchInputNotifier;
 
+// The hits of the tab's search while a persons search is committed; none
+// while a line is only being typed (its quick results are the overlay's).
+std::optional<QList<ResultEntry>> committedPersonHits(const SearchInputNotifier* search);
+
 // The result pane of the members tab for the active tenant: a progress
 // indicator without a tenant, "Bitte eine Gruppe auswählen." without a
 // selected node, a progress indicator or the error text while the node's
