@@ -74,8 +74,8 @@
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/bench_support.h"
+#include "support/sample_documents.h"
 #include "support/sample_life.h"
-#include "support/test_certificate.h"
 #include "support/test_http_server.h"
 
 using namespace orv;
@@ -140,24 +140,11 @@ Figures figuresOf(std::vector<double> runs) {
 struct Program {
     // The sizes of a large parish instead of a small one.
     const bool large;
-    TestCertificate certificate = TestCertificate::generate();
-    TestHttpServer rest{&certificate};
-    SampleLife f{AppTime::now(),
-                 [this](AppScope& scope) {
-                     scope.overrideWith(documentRepositoryProvider, [this](AppScope& s) {
-                         DocumentTransferConfig config;
-                         config.restBase = rest.baseUrl();
-                         config.track = QStringLiteral("dev");
-                         config.sslConfiguration = certificate.clientConfiguration();
-                         return std::make_unique<DocumentRepository>(s.read(grpcGatewayProvider),
-                                                                     s.read(httpClientProvider), config);
-                     });
-                 },
-                 {.large = large}};
+    SampleDocumentFiles documents;
+    SampleLife f{AppTime::now(), [this](AppScope& scope) { documents.route(scope); }, {.large = large}};
 
     explicit Program(bool largeParish) : large(largeParish) {
-        need(rest.listen(), "the REST server does not listen");
-        f.files.install(rest);
+        documents.serve(f.files);
         // Stored changes come back over the live stream, as from the devserver.
         f.store.setPushSink([this](const communicator::ProtoCommand& c) { f.app.life.gateway.pushLive(c); });
         need(f.signIn(true) != nullptr, "no shell");
