@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -37,19 +36,7 @@ using orv::bench::writeRandomFile;
 
 constexpr qint64 kFileSize = 200LL * 1024 * 1024;
 constexpr int kTenant = 1;
-
-// Runs curl while the event loop keeps serving; its exit code.
-int curl(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral("curl"),
-                  QStringList{"-sS", "-f", "-H", "X-Track: dev", "-H", "X-Release-Id: 102"} + arguments);
-    loop.exec();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
+constexpr int kTimeoutMs = 10 * 60 * 1000;
 
 std::string endpoint(test::GatewayClient& client, communicator::ProtoAction action, int documentId) {
     document::ProtoDocument document;
@@ -97,7 +84,8 @@ int run() {
     const qint64 before = memoryLine("VmRSS:");
     resetPeak();
     if (upload.empty() ||
-        curl({"-T", source, "-o", answer, server.restUrl() + QString::fromStdString(upload)}) != 0) {
+        !bench::curl({"-T", source, "-o", answer, server.restUrl() + QString::fromStdString(upload)},
+                     kTimeoutMs)) {
         std::fprintf(stderr, "upload failed\n");
         return 1;
     }
@@ -110,7 +98,8 @@ int run() {
     const std::string download = endpoint(client, communicator::DOC_QUERY_DOWNLOAD_TICKET, documentId);
     const qint64 beforeDownload = memoryLine("VmRSS:");
     resetPeak();
-    if (download.empty() || curl({"-o", target, server.restUrl() + QString::fromStdString(download)}) != 0) {
+    if (download.empty() ||
+        !bench::curl({"-o", target, server.restUrl() + QString::fromStdString(download)}, kTimeoutMs)) {
         std::fprintf(stderr, "download failed\n");
         return 1;
     }

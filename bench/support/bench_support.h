@@ -12,9 +12,13 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 namespace orv::bench {
 
@@ -85,6 +89,27 @@ inline QByteArray sha256OfFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
         return {};
     return hash.result();
+}
+
+// Runs curl against the devserver's REST server while the event loop keeps
+// serving (the server may live on this thread); true when it succeeded
+// within the time given.
+inline bool curl(const QStringList& arguments, int timeoutMs) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    process.start(QStringLiteral("curl"),
+                  QStringList{"-sS", "-f", "-H", "X-Track: dev", "-H", "X-Release-Id: 102"} + arguments);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace orv::bench

@@ -19,7 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -98,17 +97,6 @@ private:
     int m_gatewayPort = 0;
     QEventLoop* m_loop = nullptr;
 };
-
-// Runs curl to its end (the devserver keeps serving on its thread); true
-// when it succeeded.
-bool curl(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("curl"),
-                  QStringList{"-sS", "-f", "-H", "X-Track: dev", "-H", "X-Release-Id: 102"} + arguments);
-    return process.waitForFinished(kTimeoutMs) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
 
 // The endpoint of a transfer ticket for the document; empty when none came.
 QString ticketEndpoint(test::GatewayClient& client, communicator::ProtoAction action, int documentId) {
@@ -216,7 +204,8 @@ int run() {
 
         const QString uploadAt = ticketEndpoint(client, communicator::DOC_QUERY_UPLOAD_TICKET, documentId);
         clock.restart();
-        if (uploadAt.isEmpty() || !curl({"-T", source, "-o", answer, server.restUrl() + uploadAt})) {
+        if (uploadAt.isEmpty() ||
+            !bench::curl({"-T", source, "-o", answer, server.restUrl() + uploadAt}, kTimeoutMs)) {
             std::fprintf(stderr, "curl's upload failed\n");
             return 1;
         }
@@ -232,7 +221,8 @@ int run() {
         const QString downloadAt =
             ticketEndpoint(client, communicator::DOC_QUERY_DOWNLOAD_TICKET, documentId);
         clock.restart();
-        if (downloadAt.isEmpty() || !curl({"-o", curlTarget, server.restUrl() + downloadAt})) {
+        if (downloadAt.isEmpty() ||
+            !bench::curl({"-o", curlTarget, server.restUrl() + downloadAt}, kTimeoutMs)) {
             std::fprintf(stderr, "curl's download failed\n");
             return 1;
         }
