@@ -318,7 +318,7 @@ private slots:
                      {del, 13, 3, 0}, {add, 0, 5, 0}, {add, 0, 6, 1}, {add, 70, -7, 0}, {add, 0, -8, 0}}));
         QVERIFY(!rights.state().value().hasChanges());
         QCOMPARE(f.rightsLoads(), 2);
-        QCOMPARE(f.folderListLoads(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.folderListLoads(), 2, 30000);
         QVERIFY(!f.actions().state());
     }
 
@@ -411,7 +411,9 @@ private slots:
         QCOMPARE(result.status, expected.status);
         QCOMPARE(result, expected);
         QCOMPARE(f.sentRows().size(), rowsSent);
-        QCOMPARE(f.folderListLoads(), 1 + folderReloads);
+        // The folder list reloads beside the rights; its request may reach
+        // the server after a failing rights reload has already answered.
+        QTRY_COMPARE_WITH_TIMEOUT(f.folderListLoads(), 1 + folderReloads, 30000);
         QCOMPARE(f.rightsLoads(), 2);
         if (!reloadFails)
             QVERIFY(!rights.state().value().hasChanges());
