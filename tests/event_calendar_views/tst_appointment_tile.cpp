@@ -326,6 +326,37 @@ private slots:
         QCOMPARE(image.pixelColor(172, 45), QColor(0x1E, 0x90, 0xFF));
     }
 
+    // The time shrinks to its label's width and never loses its last digit,
+    // whatever the scale of the picture the calendar paints the tile into.
+    void timeKeepsItsLastDigit_data() {
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.25") << 1.25;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+    }
+    void timeKeepsItsLastDigit() {
+        QFETCH(double, ratio);
+        QWidget tile;
+        TileText time(u"19:30 – 21:30"_qs, 12, QFont::Normal, TileText::Fit::scaleDown, 1, Qt::black, &tile);
+        QStringList cut;
+        for (int width = 30; width <= 110; ++width) {
+            time.resize(width, time.height());
+            QImage image(QSize(width, time.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            time.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int last = -1;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 160)
+                        last = x;
+            if (last >= image.width() - 1)
+                cut.append(QString::number(width));
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(u"ink at the edge at widths "_qs + cut.join(u", ")));
+    }
+
     // The calendar keeps its tiles' pictures: painting the same again takes
     // the kept one, and whatever the tile shows that changed is drawn anew,
     // as a tile made at once draws it.
