@@ -290,7 +290,7 @@ private slots:
         f.startDraft(set);
         QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->form()));
         QVERIFY(!f.page->keySection()->receiptButton()->isVisible());
-        QCOMPARE(f.page->keySection()->serialNumber()->text(), QStringLiteral("0"));
+        QCOMPARE(f.page->keySection()->serialNumber()->text(), QString());
         QCOMPARE(f.handout()->depot()->text(), QStringLiteral("0.0"));
         QCOMPARE(f.handout()->issueDate()->text(), QStringLiteral("02.06.2025"));
         QCOMPARE(f.handout()->returnDate()->text(), QStringLiteral("-"));
@@ -301,7 +301,7 @@ private slots:
         click(f.page->saveButton());
         QCOMPARE(f.person()->errorOf(f.person()->firstName()), QStringLiteral("Vorname ist erforderlich"));
         QVERIFY(f.person()->errorOf(f.person()->lastName()).isEmpty());
-        // The draft's serial number 0 names no piece.
+        // The draft has no serial number yet; one must be given.
         QCOMPARE(f.page->keySection()->errorOf(f.page->keySection()->serialNumber()),
                  QStringLiteral("Bitte eine Laufnummer ab 1 eingeben"));
         QTest::qWait(0);

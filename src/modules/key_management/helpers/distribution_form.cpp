@@ -71,7 +71,10 @@ QString formatDepot(double depot) {
 }
 
 DistributionFormValues distributionFormValues(const KeyDistribution& d) {
-    return {.serialNumber = QString::number(d.schluesselausgabeLaufnummer),
+    // Serial 0 names no piece (a new draft has it): the field starts empty
+    // rather than with a number its own check refuses.
+    const qint64 serial = d.schluesselausgabeLaufnummer;
+    return {.serialNumber = serial == 0 ? QString() : QString::number(serial),
             .eloLogic = d.schluesselausgabeElolegic,
             .elostar = d.schluesselausgabeElostar,
             .salutation = d.schluesselausgabeAnrede,
