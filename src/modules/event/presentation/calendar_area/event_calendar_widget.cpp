@@ -146,9 +146,11 @@ void EventCalendarWidget::rebuild() {
     if (m_calendar && m_calendar->view() == view && !m_calendar->visibleDates().isEmpty() &&
         m_calendar->visibleDates().first().date() == dates.first().date())
         m_keptScroll = m_calendar->scrollOffset();
-    // A new one (with an empty colour cache) for every build.
-    auto source = std::make_shared<const ExtendedAppointmentDataSource>(state.value().appointments);
-    m_source = source;
+    // Kept while the appointments stay as they are: its day index walks the
+    // whole history, and moving a period or switching the view changes
+    // nothing in it.
+    if (!m_source || m_source->appointments() != state.value().appointments)
+        m_source = std::make_shared<const ExtendedAppointmentDataSource>(state.value().appointments);
     const CalendarBuilder builder = [this](const EventCalendarViewSettings& s) { return buildCalendar(s); };
     QWidget* content = nullptr;
     const bool mobile = isMobile();
@@ -156,10 +158,10 @@ void EventCalendarWidget::rebuild() {
         content = new EventAgendaView(builder, 1.0, mobile);
     else if (view == CalendarViewKind::month)
         content = new EventMonthView(
-            dates, source, m_controller, [this](const QDateTime& d) { openNewAppointment(d); }, builder, 1.0,
-            nullptr, mobile);
+            dates, m_source, m_controller, [this](const QDateTime& d) { openNewAppointment(d); }, builder,
+            1.0, nullptr, mobile);
     else
-        content = new EventTimeGridView(view, dates, source, builder, 1.0, mobile);
+        content = new EventTimeGridView(view, dates, m_source, builder, 1.0, mobile);
     m_content = content;
     m_stack->addWidget(content);
     m_stack->setCurrentWidget(content);
