@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -481,6 +482,46 @@ private:
     Bodies m_bodies;
 };
 
+// The server owns a document's dates and last editor: a change keeps the
+// creation and stamps the change, as an upload does.
+RecordStore::Handler documentCommand() {
+    return [generic = RecordStore::recordCommand(kDocumentKind, ProtoDocument::default_instance())](
+               Records& records, const StoreCall& call) {
+        ProtoDocument record;
+        const communicator::ProtoOperation operation = call.command->operation();
+        if (operation == communicator::CRUD_DELETE || wire::unpackInto(call.command->data(), record))
+            return generic(records, call);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const std::optional<ProtoDocument> stored =
+            operation == communicator::CRUD_UPDATE
+                ? records.get<ProtoDocument>(call.tenantId, kDocumentKind, record.id())
+                : std::nullopt;
+        if (stored) {
+            record.clear_created_date();
+            record.clear_created_user_id();
+            record.clear_created_user_name();
+            if (stored->has_created_date())
+                record.set_created_date(stored->created_date());
+            if (stored->has_created_user_id())
+                record.set_created_user_id(stored->created_user_id());
+            if (stored->has_created_user_name())
+                record.set_created_user_name(stored->created_user_name());
+        } else {
+            record.set_created_date(now);
+            record.set_created_user_id(int(SampleData::userId));
+            record.set_created_user_name(SampleData::userName);
+        }
+        record.set_changed_date(now);
+        record.set_changed_user_id(int(SampleData::userId));
+        record.set_changed_user_name(SampleData::userName);
+        communicator::ProtoCommand stamped = *call.command;
+        *stamped.mutable_data() = wire::pack(record);
+        StoreCall again = call;
+        again.command = &stamped;
+        return generic(records, again);
+    };
+}
+
 } // namespace
 
 QByteArray samplePdf(const QString& title) {
@@ -501,8 +542,7 @@ void installDocumentSample(RecordStore& store, FileTransfers& files, const Sampl
     store.onCommand(communicator::DOC_COMMAND_DOCUMENT_FOLDER,
                     RecordStore::recordCommand(kFolderKind, ProtoDocumentFolder::default_instance()));
     // Move, rename, copy, delete and the web switch of a document.
-    store.onCommand(communicator::DOC_COMMAND_DOCUMENT,
-                    RecordStore::recordCommand(kDocumentKind, ProtoDocument::default_instance()));
+    store.onCommand(communicator::DOC_COMMAND_DOCUMENT, documentCommand());
     store.onQueryStream(
         communicator::DOC_QUERY_STREAM_SEARCH_RESULTS, [](Records& records, const StoreCall& call) {
             return StoreAnswer{searchAnswer(documentCandidates(records, call, true), *call.query), {}};
