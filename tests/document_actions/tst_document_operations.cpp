@@ -208,14 +208,23 @@ private slots:
     // to its new name, and an editor that still saves under the old name
     // is heard too. Its save is the newest edit: it goes up under the new
     // name, takes the new name on disk, and the next opening opens it.
+    // The user's own rename changes only the record, so the next save
+    // uploads without asking; a version of someone else's that the server
+    // held before the rename still makes it ask (the user uploads).
+    void renameWhileOpen_data() {
+        QTest::addColumn<bool>("changedBefore");
+        QTest::newRow("own rename") << false;
+        QTest::newRow("another's version before the rename") << true;
+    }
     void renameWhileOpen() {
+        QFETCH(bool, changedBefore);
         OperationsFixture f;
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
-        // The rename changes the server record, so the first save after it
-        // asks; the user uploads.
         const std::optional<QString> file = f.openDocument(d, false, DocumentConflictChoice::uploadLocal);
         QVERIFY(file);
         QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), 30000);
+        if (changedBefore)
+            f.serverEdit(d, "a colleague's version");
         f.run([&](QObject* c, Callback<Unit> done) {
             f.actions().renameDocument(d.id, kFolder, u"Brief"_qs, kTenant, c, done);
         });
@@ -227,6 +236,7 @@ private slots:
         EditorSimulator(renamed).writeInPlace("saved into the moved copy");
         QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 1, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(f.serverBytes(d), QByteArray("saved into the moved copy"), 30000);
+        QCOMPARE(f.asked, changedBefore ? 1 : 0);
 
         // One that saves by name recreates the old one.
         EditorSimulator(*file).writeViaRename("saved under the old name");

@@ -104,7 +104,7 @@ private slots:
              {S::checked, S::bytesStaged, S::metadataStaged, S::otherRemoved, S::bytesPlaced,
               S::metadataPlaced}},
             {Operation::save, {S::metadataStaged, S::metadataPlaced}},
-            {Operation::rename, {S::parked, S::moved}},
+            {Operation::rename, {S::parked, S::moved, S::metadataStaged, S::metadataPlaced}},
             {Operation::remove, {S::checked, S::contentRemoved}},
         };
         const QStringList names{u"download"_qs, u"cleanup"_qs, u"save"_qs, u"rename"_qs, u"remove"_qs};
@@ -150,7 +150,10 @@ private slots:
             editorWrites(copy, editorSave);
             return !stop;
         };
-        const DocumentModel renamed = d.copyWith({.name = u"Memo"_qs});
+        // The server's answer to a rename carries its change time; the
+        // copy's record follows it.
+        DocumentModel renamed = d.copyWith({.name = u"Memo"_qs});
+        renamed.changedAt = u"2024-03-05T08:15:30.000Z"_qs;
         switch (operation) {
         case Operation::download:
         case Operation::cleanup:

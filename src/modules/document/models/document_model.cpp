@@ -54,6 +54,15 @@ std::optional<QDateTime> DocumentModel::updatedAtUtc() const {
     return utcOf(changedAt);
 }
 
+std::optional<AppInstant> documentChangeTime(const DocumentModel& document) {
+    std::optional<QDateTime> changed = document.updatedAtUtc();
+    if (!changed)
+        changed = document.createdAtUtc();
+    if (!changed || !changed->isValid())
+        return std::nullopt;
+    return AppInstant::fromDateTime(*changed);
+}
+
 std::optional<QString> DocumentModel::lastEditorUserName() const {
     if (std::optional<QString> editor = trimmedNonEmpty(changedUserName))
         return editor;

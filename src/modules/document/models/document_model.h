@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/time/app_instant.h"
+
 namespace orv {
 
 // One document or template of a tenant's folder tree, as the client keeps
@@ -49,5 +51,8 @@ struct DocumentModel {
     // The record's text form in log entries (without the bytes).
     QString toString() const;
 };
+
+// The change time of a record: changed, else created.
+std::optional<AppInstant> documentChangeTime(const DocumentModel& document);
 
 } // namespace orv

@@ -87,15 +87,6 @@ Result<Snapshot> takeSnapshot(const QString& source, const QString& target) {
 
 } // namespace
 
-std::optional<AppInstant> documentChangeTime(const DocumentModel& document) {
-    std::optional<QDateTime> changed = document.updatedAtUtc();
-    if (!changed)
-        changed = document.createdAtUtc();
-    if (!changed || !changed->isValid())
-        return std::nullopt;
-    return AppInstant::fromDateTime(*changed);
-}
-
 DocumentSyncService::DocumentSyncService(const LocalDocumentManager& manager, DocumentRepository& repository,
                                          QString scratchDirectory)
     : m_manager(manager), m_repository(repository), m_scratchDirectory(std::move(scratchDirectory)) {}

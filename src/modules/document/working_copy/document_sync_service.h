@@ -30,9 +30,6 @@ struct DocumentSaveCheck {
     bool lastEditorIsCurrentUser = false;
 };
 
-// The change time of a record: changed, else created.
-std::optional<AppInstant> documentChangeTime(const DocumentModel& document);
-
 // Brings working copies and server versions together: which copy to open,
 // whether a save may go up at once, and the upload itself. Holds nothing
 // but its references; transfers pass through scratch files in a folder

@@ -851,6 +851,98 @@ void LocalDocumentManager::deleteIfSynced(const DocumentModel& document, QObject
         std::move(done));
 }
 
+namespace {
+
+// Gives the copy in the document's folder source the name of to, under the
+// folder's lock.
+Status moveRenamedCopy(const Place& from, const Place& to, const QString& source) {
+    // A new name moves the file of the old one when it is there; the
+    // same name gives the newest file (a save under an earlier
+    // name) the record's name.
+    const QFileInfo named(QDir(source).filePath(from.fileName));
+    const std::optional<QString> copy = from.fileName != to.fileName && named.isFile() && !named.isSymLink()
+                                            ? std::optional(named.filePath())
+                                            : workingCopyIn(source, from.fileName);
+    if (!copy)
+        return Status::ok({});
+    Result<QString> folder = ensureFolder(to.base, to.tenantId, to.documentId);
+    if (!folder)
+        return Status::fail(folder.failure());
+    const QString dir = folder.value();
+    const QString name = to.fileName;
+    const QString target = QDir(dir).filePath(name);
+    const WorkingCopyStepHook& hook = to.hook;
+    if (Status ok = checkEntry(dir, name); !ok)
+        return ok;
+    if (target == *copy)
+        return Status::ok({});
+    // Another file under exactly that name (listing tells it apart
+    // from the same file seen through a file system that ignores
+    // letter case): replaced only when it holds nothing unsynchronised.
+    if (QDir(dir).entryList(QDir::Files | QDir::Hidden).contains(name)) {
+        Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(dir);
+        if (!metadata)
+            return Status::fail(metadata.failure());
+        const FileSignature before = FileSignature::of(target);
+        Result<QString> hash = LocalDocumentManager::hashFile(target);
+        if (!hash)
+            return Status::fail(hash.failure());
+        if (!metadata.value() || metadata.value()->localSyncedHash != hash.value())
+            return fail(QStringLiteral("%1 enthält ungesicherte Änderungen; die Umbenennung unterbleibt.")
+                            .arg(target));
+        if (!stepDone(hook, WorkingCopyStep::checked, dir))
+            return stopped(WorkingCopyStep::checked);
+        if (FileSignature::of(target) != before)
+            return fail(QStringLiteral("%1 wurde eben geändert; die Umbenennung unterbleibt.").arg(target));
+        if (Status moved = renameOver(*copy, target); !moved)
+            return moved;
+        if (!stepDone(hook, WorkingCopyStep::moved, dir))
+            return stopped(WorkingCopyStep::moved);
+        return Status::ok({});
+    }
+    // Through a hidden name, so that a change of letter case alone
+    // also works where the file system ignores it. A copy left there
+    // by an interruption gets its name back at the next operation.
+    const QString parked = QDir(dir).filePath(parkingPrefix + name);
+    if (Status ok = checkEntry(dir, parkingPrefix + name); !ok)
+        return ok;
+    if (QFileInfo::exists(parked))
+        return fail(QStringLiteral("%1 ist belegt; die Umbenennung unterbleibt.").arg(parked));
+    if (Status moved = renameBeside(*copy, parked); !moved)
+        return moved;
+    if (!stepDone(hook, WorkingCopyStep::parked, dir))
+        return stopped(WorkingCopyStep::parked);
+    if (Status moved = renameBeside(parked, target); !moved) {
+        // Back under its name; failing that (or when an editor
+        // saved there meanwhile) the next operation restores it.
+        if (Status back = renameBeside(parked, *copy); !back)
+            recoverFolder(dir);
+        return moved;
+    }
+    if (!stepDone(hook, WorkingCopyStep::moved, dir))
+        return stopped(WorkingCopyStep::moved);
+    return Status::ok({});
+}
+
+// A rename changes the server record's time, not its content: a copy in step
+// with the record before it stays in step with the renamed one, so its next
+// save does not ask about the user's own change.
+Status followRenamedRecord(const QString& folder, std::optional<AppInstant> before,
+                           std::optional<AppInstant> after, const WorkingCopyStepHook& hook) {
+    if (!before || !after || before == after)
+        return Status::ok({});
+    Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder);
+    if (!metadata)
+        return Status::fail(metadata.failure());
+    if (!metadata.value() || metadata.value()->serverChangedAtUtc != before)
+        return Status::ok({});
+    LocalDocumentMetadata followed = *metadata.value();
+    followed.serverChangedAtUtc = after;
+    return writeMetadataIn(folder, followed, hook);
+}
+
+} // namespace
+
 void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
                                                const DocumentModel& newDocument, QObject* context,
                                                Callback<Status> done) const {
@@ -858,7 +950,8 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
     Result<Place> to = placeOf(*this, newDocument);
     runFileJob<Status>(
         context,
-        [from, to]() -> Status {
+        [from, to, before = documentChangeTime(oldDocument),
+         after = documentChangeTime(newDocument)]() -> Status {
             if (!from || !to)
                 return Status::fail(!from ? from.failure() : to.failure());
             Result<QString> source =
@@ -869,76 +962,9 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
             const FolderLock lock(from.value().locks, source.value(), true);
             if (Status recovered = recoverFolder(source.value()); !recovered)
                 return recovered;
-            // A new name moves the file of the old one when it is there; the
-            // same name gives the newest file (a save under an earlier
-            // name) the record's name.
-            const QFileInfo named(QDir(source.value()).filePath(from.value().fileName));
-            const std::optional<QString> copy =
-                from.value().fileName != to.value().fileName && named.isFile() && !named.isSymLink()
-                    ? std::optional(named.filePath())
-                    : workingCopyIn(source.value(), from.value().fileName);
-            if (!copy)
-                return Status::ok({});
-            Result<QString> folder =
-                ensureFolder(to.value().base, to.value().tenantId, to.value().documentId);
-            if (!folder)
-                return Status::fail(folder.failure());
-            const QString dir = folder.value();
-            const QString name = to.value().fileName;
-            const QString target = QDir(dir).filePath(name);
-            const WorkingCopyStepHook& hook = to.value().hook;
-            if (Status ok = checkEntry(dir, name); !ok)
-                return ok;
-            if (target == *copy)
-                return Status::ok({});
-            // Another file under exactly that name (listing tells it apart
-            // from the same file seen through a file system that ignores
-            // letter case): replaced only when it holds nothing unsynchronised.
-            if (QDir(dir).entryList(QDir::Files | QDir::Hidden).contains(name)) {
-                Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(dir);
-                if (!metadata)
-                    return Status::fail(metadata.failure());
-                const FileSignature before = FileSignature::of(target);
-                Result<QString> hash = LocalDocumentManager::hashFile(target);
-                if (!hash)
-                    return Status::fail(hash.failure());
-                if (!metadata.value() || metadata.value()->localSyncedHash != hash.value())
-                    return fail(
-                        QStringLiteral("%1 enthält ungesicherte Änderungen; die Umbenennung unterbleibt.")
-                            .arg(target));
-                if (!stepDone(hook, WorkingCopyStep::checked, dir))
-                    return stopped(WorkingCopyStep::checked);
-                if (FileSignature::of(target) != before)
-                    return fail(
-                        QStringLiteral("%1 wurde eben geändert; die Umbenennung unterbleibt.").arg(target));
-                if (Status moved = renameOver(*copy, target); !moved)
-                    return moved;
-                if (!stepDone(hook, WorkingCopyStep::moved, dir))
-                    return stopped(WorkingCopyStep::moved);
-                return Status::ok({});
-            }
-            // Through a hidden name, so that a change of letter case alone
-            // also works where the file system ignores it. A copy left there
-            // by an interruption gets its name back at the next operation.
-            const QString parked = QDir(dir).filePath(parkingPrefix + name);
-            if (Status ok = checkEntry(dir, parkingPrefix + name); !ok)
-                return ok;
-            if (QFileInfo::exists(parked))
-                return fail(QStringLiteral("%1 ist belegt; die Umbenennung unterbleibt.").arg(parked));
-            if (Status moved = renameBeside(*copy, parked); !moved)
+            if (Status moved = moveRenamedCopy(from.value(), to.value(), source.value()); !moved)
                 return moved;
-            if (!stepDone(hook, WorkingCopyStep::parked, dir))
-                return stopped(WorkingCopyStep::parked);
-            if (Status moved = renameBeside(parked, target); !moved) {
-                // Back under its name; failing that (or when an editor
-                // saved there meanwhile) the next operation restores it.
-                if (Status back = renameBeside(parked, *copy); !back)
-                    recoverFolder(dir);
-                return moved;
-            }
-            if (!stepDone(hook, WorkingCopyStep::moved, dir))
-                return stopped(WorkingCopyStep::moved);
-            return Status::ok({});
+            return followRenamedRecord(source.value(), before, after, to.value().hook);
         },
         std::move(done));
 }
