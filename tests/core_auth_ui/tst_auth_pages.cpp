@@ -180,6 +180,9 @@ private slots:
         QVERIFY(confirm->codeForm()->isVisible());
         QVERIFY(!confirm->reviewView()->isVisible());
         QVERIFY(!confirm->confirmButton()->isEnabled()); // no code yet
+        // Typing goes into the code field at once, and back there after a
+        // refused code.
+        QTRY_VERIFY(confirm->codeField()->lineEdit()->hasFocus());
 
         // A wrong code: the server's message, the page stays.
         QTest::keyClicks(confirm->codeField()->lineEdit(), "000000");
@@ -187,6 +190,7 @@ private slots:
         QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(isVisibleText(confirm->errorLabel(), "Code ungültig"));
         QTRY_VERIFY(confirm->codeField()->isEnabled());
+        QVERIFY(confirm->codeField()->lineEdit()->hasFocus());
         QCOMPARE(frame.location(), QString("/login-confirmation"));
 
         confirm->codeField()->lineEdit()->clear();

@@ -180,6 +180,13 @@ void LoginConfirmationPage::onAuthChanged() {
     refresh();
 }
 
+void LoginConfirmationPage::showEvent(QShowEvent* event) {
+    AuthTemplate::showEvent(event);
+    // The code is what the page asks for: typing goes there at once.
+    if (m_codeForm->isVisible() && m_codeField->isEnabled())
+        m_codeField->setFocus();
+}
+
 void LoginConfirmationPage::refresh() {
     const AuthState& state = m_auth.state();
     const bool loading = std::holds_alternative<AuthLoading>(state);
@@ -194,7 +201,12 @@ void LoginConfirmationPage::refresh() {
 
     m_countdownText->setText(QStringLiteral("Code gültig für ") + m_countdown.formattedRemaining());
     const bool fieldEnabled = open && !loading && !m_requestingNewCode && !m_submitting;
+    const bool reopened = fieldEnabled && !m_codeField->isEnabled();
     m_codeField->setEnabled(fieldEnabled);
+    // The keyboard goes back to the code whenever the field opens again
+    // (after a refused code, a new one).
+    if (reopened && !review && isVisible())
+        m_codeField->setFocus();
 
     QString message;
     if (awaiting && awaiting->errorMessage)

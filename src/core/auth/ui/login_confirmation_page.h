@@ -64,6 +64,9 @@ public:
     void backToSignIn();
     void skipConfirmation();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void startWindow();
     void clearCode();
