@@ -144,6 +144,7 @@ private slots:
         world.signIn(kUser, tenantsWith({}));
         QVERIFY(qobject_cast<QLineEdit*>(w.bar->searchControl()));
         QVERIFY(w.right().accountChip()->isVisible());
+        QVERIFY(!w.right().themeSwitch()->icon().isNull());
         QVERIFY(w.bar->focusSearchField());
         QTRY_COMPARE(w.window.focusWidget(), w.bar->searchControl());
 

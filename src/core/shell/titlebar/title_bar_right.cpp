@@ -157,8 +157,8 @@ TitleBarRight::TitleBarRight(ShellSessionNotifier& session, ThemeController& the
     });
     connect(m_chip, &QAbstractButton::clicked, this, &TitleBarRight::toggleOverlay);
     connect(&session, &StateHolder::changed, this, &TitleBarRight::sync);
-    bindUi(this, [this] { syncTheme(); });
     sync();
+    bindUi(this, [this] { syncTheme(); });
 }
 
 TitleBarRight::~TitleBarRight() {
@@ -171,8 +171,11 @@ void TitleBarRight::syncTheme() {
     // a dark desktop: the UI context has already worked that out.
     const bool dark = BuildContextX::theme(this).brightness == Brightness::dark;
     const char16_t glyph = dark ? kSunGlyph : kMoonGlyph;
-    m_themeSwitch->setIcon(materialIcon(glyph, BuildContextX::iconButtonSize(this),
-                                        toQColor(BuildContextX::colors(this).onSurface)));
+    // Drawn once the row shows: the sign-in screens start without a session.
+    m_themeIconPending = m_row->isHidden();
+    if (!m_themeIconPending)
+        m_themeSwitch->setIcon(materialIcon(glyph, BuildContextX::iconButtonSize(this),
+                                            toQColor(BuildContextX::colors(this).onSurface)));
     m_themeSwitch->setIconSize(
         QSize(BuildContextX::iconButtonSize(this), BuildContextX::iconButtonSize(this)));
     m_themeSwitch->setProperty("glyph", int(glyph));
@@ -182,6 +185,8 @@ void TitleBarRight::syncTheme() {
 void TitleBarRight::sync() {
     const ShellSessionState state = m_session ? m_session->state() : ShellSessionState{};
     m_row->setVisible(state.session.hasValue());
+    if (m_themeIconPending && !m_row->isHidden())
+        syncTheme();
     if (!state.session.hasValue()) {
         if (m_menu)
             m_menu->close();

@@ -96,6 +96,7 @@ private:
     const ShellViews& m_views;
     QWidget* m_row = nullptr;
     QToolButton* m_themeSwitch = nullptr;
+    bool m_themeIconPending = false;
     AccountChip* m_chip = nullptr;
     QPointer<AnchoredMenu> m_menu;
     bool m_menuOpen = false;
