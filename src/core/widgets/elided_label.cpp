@@ -42,6 +42,7 @@ int ElidedLabel::lineHeight() const {
 }
 
 void ElidedLabel::forgetLayouts() {
+    m_naturalWidth = -1;
     for (Cached& c : m_cache)
         c.width = -1;
 }
@@ -91,8 +92,13 @@ ElidedLabel::Laid ElidedLabel::computeLayout(int width) const {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const int natural = fontMetrics().horizontalAdvance(m_text) + 1;
-    return QSize(natural, heightForWidth(natural));
+    // Layouts ask this many times over; measuring the text each time shaped it anew.
+    const QFont current = font();
+    if (m_naturalWidth < 0 || m_naturalFont != current) {
+        m_naturalWidth = fontMetrics().horizontalAdvance(m_text) + 1;
+        m_naturalFont = current;
+    }
+    return QSize(m_naturalWidth, heightForWidth(m_naturalWidth));
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -100,6 +106,9 @@ QSize ElidedLabel::minimumSizeHint() const {
 }
 
 int ElidedLabel::heightForWidth(int width) const {
+    // A one-line label shows one line at any width: no need to lay it out.
+    if (m_maxLines == 1)
+        return m_text.isEmpty() ? 0 : lineHeight();
     const int lines = int(layoutFor(std::max(1, width)).lines.size());
     return lines * lineHeight();
 }

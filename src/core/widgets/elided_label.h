@@ -64,6 +64,8 @@ private:
     int m_lineHeight = 0;
     mutable std::array<Cached, 4> m_cache; // the widths asked last
     mutable size_t m_nextCache = 0;
+    mutable int m_naturalWidth = -1; // the text's width in m_naturalFont
+    mutable QFont m_naturalFont;
 };
 
 } // namespace orv

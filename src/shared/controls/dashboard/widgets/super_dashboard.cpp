@@ -77,10 +77,6 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         card->setParent(this);
         layout->addWidget(card);
-        m_line = new QWidget(this);
-        m_line->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_line->setAutoFillBackground(true);
-        m_line->hide();
     }
 
     SuperDashboardCard* card() const { return m_card; }
@@ -117,8 +113,15 @@ protected:
 private:
     void placeLine() {
         if (m_lineAt == SuperDashboardInsertionLine::none) {
-            m_line->hide();
+            if (m_line)
+                m_line->hide();
             return;
+        }
+        // Made on the first drag over the card: most zones never need one.
+        if (!m_line) {
+            m_line = new QWidget(this);
+            m_line->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_line->setAutoFillBackground(true);
         }
         QPalette p = m_line->palette();
         p.setColor(QPalette::Window, toQColor(BuildContextX::colors(this).primary));

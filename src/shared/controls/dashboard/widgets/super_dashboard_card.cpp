@@ -1,5 +1,7 @@
 #include "shared/controls/dashboard/widgets/super_dashboard_card.h"
 
+#include <cmath>
+
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -35,9 +37,20 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QColor color = toQColor(s.outlineVariant ? s.outlineVariant : s.onSurface);
         color.setAlphaF(color.alphaF() * 0.5);
-        p.setPen(QPen(color, 0.6));
+        // At a whole-number pixel ratio the line is the band it covers, and
+        // filling that band gives the same pixels as stroking it, at a
+        // fraction of the cost (the stroke hands its spans to worker threads).
+        const qreal ratio = devicePixelRatioF();
+        if (ratio == std::floor(ratio)) {
+            p.fillRect(QRectF(0, 0.5 - kLineWidth / 2, width(), kLineWidth), color);
+            return;
+        }
+        p.setPen(QPen(color, kLineWidth));
         p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
     }
+
+private:
+    static constexpr qreal kLineWidth = 0.6;
 };
 
 } // namespace
