@@ -385,8 +385,12 @@ private slots:
         addAnna(app);
         MainShell* shell = signedIn(app);
         QVERIFY(shell);
-        QTest::qWait(10);
-        QCOMPARE(worktime.dialogs.size(), prompt ? 1 : 0);
+        if (prompt) {
+            QTRY_COMPARE(worktime.dialogs.size(), 1);
+        } else {
+            QTest::qWait(10); // long enough for a prompt that should not come
+            QCOMPARE(worktime.dialogs.size(), 0);
+        }
         QCOMPARE(shell->isPromptOpen(), prompt);
         QCOMPARE(worktime.started, QList<int>({3}));
     }
