@@ -230,9 +230,30 @@ void SuperTreeviewControllerBase::derive(int top) {
     }
 }
 
+std::shared_ptr<TreePlacement> SuperTreeviewControllerBase::freshPlacement(int h) {
+    if (size_t(h) < m_spare.size()) {
+        std::shared_ptr<const TreePlacement>& spare = m_spare[size_t(h)];
+        if (spare && spare.use_count() == 1) {
+            // No node value shows it any more: it is ours to fill in again.
+            auto p = std::const_pointer_cast<TreePlacement>(std::move(spare));
+            p->rootId.reset();
+            p->rootType.reset();
+            p->sectionRootId.reset();
+            p->sectionRootType.reset();
+            p->sectionRootTitle.reset();
+            p->children.clear();
+            p->pathParent.reset();
+            p->pathSegment = QString();
+            p->pathTitleOf.reset();
+            return p;
+        }
+    }
+    return std::make_shared<TreePlacement>();
+}
+
 void SuperTreeviewControllerBase::deriveOne(int h) {
     const Slot& s = m_slots[size_t(h)];
-    auto p = std::make_shared<TreePlacement>();
+    std::shared_ptr<TreePlacement> p = freshPlacement(h);
     if (s.parent == kRoot) {
         // A root is its own root; its section fields stay as they were.
         const TreePlacement& old = s.node.placement();
@@ -301,6 +322,15 @@ void SuperTreeviewControllerBase::beginNodes(qsizetype count) {
     for (SuperTreeNodeNotifier* notifier : std::as_const(m_notifiers))
         notifier->deleteLater();
     m_notifiers.clear();
+    // The old placements wait for the new nodes of their slots. Letting go
+    // of a node touches its fields' use count: ask for it ahead.
+    constexpr size_t ahead = 8;
+    m_spare.resize(m_slots.size());
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (i + ahead < m_slots.size())
+            m_slots[i + ahead].node.prefetch();
+        m_spare[i] = std::move(m_slots[i].node).takePlacement();
+    }
     m_slots.clear();
     m_slots.reserve(size_t(count));
     m_kids.clear();
@@ -420,7 +450,10 @@ void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QLi
     m_quiet = true;
     std::vector<char> state(m_slots.size(), 0); // 0 open, 1 on the climb, 2 done
     std::vector<int> climb;
+    constexpr size_t ahead = 8; // deriving a node takes a reference to its fields
     for (int h = 0; h < int(m_slots.size()); ++h) {
+        if (size_t(h) + ahead < m_slots.size())
+            m_slots[size_t(h) + ahead].node.prefetch();
         if (state[size_t(h)] || !isLive(h))
             continue;
         climb.clear();
@@ -451,6 +484,7 @@ void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QLi
         }
     }
     m_quiet = false;
+    m_spare.clear();
     emit resetDone();
 
     if (onOrphans && !orphanKeys.isEmpty())
