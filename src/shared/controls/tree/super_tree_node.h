@@ -60,6 +60,20 @@ struct TreePlacement {
     std::shared_ptr<const TreeNodeFields> pathTitleOf{};
 };
 
+// Asks for the cache lines of an object made by make_shared, with its use
+// count just before it. Only a hint: any address will do.
+template <class T> void prefetchShared(const T* object) {
+#if defined(__GNUC__)
+    if (object) {
+        const char* at = reinterpret_cast<const char*>(object) - 16;
+        for (size_t line = 0; line < sizeof(T) + 16; line += 64)
+            __builtin_prefetch(at + line, 1);
+    }
+#else
+    Q_UNUSED(object);
+#endif
+}
+
 // An immutable tree node with its node type erased. Copies share their
 // parts, so handing nodes around (lookups, notifications) is cheap.
 class TreeNodeValue {
@@ -78,18 +92,10 @@ public:
     const std::shared_ptr<const TreePlacement>& placementPtr() const { return m_p; }
 
     TreeKey key() const { return {m_d->id, m_d->type}; }
-    // Asks for the fields' cache lines ahead of a read, and for the use
-    // count that make_shared keeps just before them: a pass over a large
-    // tree then does not wait on memory once per node.
-    void prefetch() const {
-#if defined(__GNUC__)
-        if (m_d) {
-            const char* at = reinterpret_cast<const char*>(m_d.get());
-            __builtin_prefetch(at - 16, 1);
-            __builtin_prefetch(at + 48);
-        }
-#endif
-    }
+    // Asks for the fields' cache lines ahead of a read, with the use count
+    // that make_shared keeps just before them: a pass over a large tree
+    // then does not wait on memory once per node.
+    void prefetch() const { prefetchShared(m_d.get()); }
     // Present only when both parent id and parent type are.
     std::optional<TreeKey> parentKey() const {
         if (!m_d->parentId || !m_d->parentType)

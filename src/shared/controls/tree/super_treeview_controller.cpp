@@ -324,7 +324,7 @@ void SuperTreeviewControllerBase::beginNodes(qsizetype count) {
     m_notifiers.clear();
     // The old placements wait for the new nodes of their slots. Letting go
     // of a node touches its fields' use count: ask for it ahead.
-    constexpr size_t ahead = 8;
+    constexpr size_t ahead = 16;
     m_spare.resize(m_slots.size());
     for (size_t i = 0; i < m_slots.size(); ++i) {
         if (i + ahead < m_slots.size())
@@ -450,10 +450,15 @@ void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QLi
     m_quiet = true;
     std::vector<char> state(m_slots.size(), 0); // 0 open, 1 on the climb, 2 done
     std::vector<int> climb;
-    constexpr size_t ahead = 8; // deriving a node takes a reference to its fields
+    // Deriving a node takes a reference to its fields and looks at the
+    // placement its slot had: both are asked for ahead.
+    constexpr size_t ahead = 16;
     for (int h = 0; h < int(m_slots.size()); ++h) {
-        if (size_t(h) + ahead < m_slots.size())
+        if (size_t(h) + ahead < m_slots.size()) {
             m_slots[size_t(h) + ahead].node.prefetch();
+            if (size_t(h) + ahead < m_spare.size())
+                prefetchShared(m_spare[size_t(h) + ahead].get());
+        }
         if (state[size_t(h)] || !isLive(h))
             continue;
         climb.clear();
