@@ -248,6 +248,16 @@ void TestSuperTreeviewController::keptNodesOutliveANewTree() {
     QCOMPARE(other.rootId(), std::optional<qint64>(2));
     QCOMPARE(other.sectionRootTitle(), std::optional(QStringLiteral("Ablage")));
     QCOMPARE(other.pathSegments(), (QStringList{QStringLiteral("Zweiter"), QStringLiteral("Ablage")}));
+
+    // A smaller tree leaves nothing of the larger one behind.
+    c.initializeNodes(
+        {tenant(5, QStringLiteral("Fünfter")), folder(50, 5, QStringLiteral("Eins"), DocType::tenant)});
+    QCOMPARE(rootIds(c), (QList<qint64>{5}));
+    QCOMPARE(childIds(c, {5, DocType::tenant}), (QList<qint64>{50}));
+    QVERIFY(!c.getNode(folderKey(32)));
+    QCOMPARE(c.getPathByIdMap().keys().size(), 2);
+    QCOMPARE(leaf.pathSegments(),
+             (QStringList{QStringLiteral("Mandant"), QStringLiteral("Projekte"), QStringLiteral("Bau")}));
 }
 
 void TestSuperTreeviewController::duplicateKeysAreOneNode() {

@@ -322,16 +322,12 @@ void SuperTreeviewControllerBase::beginNodes(qsizetype count) {
     for (SuperTreeNodeNotifier* notifier : std::as_const(m_notifiers))
         notifier->deleteLater();
     m_notifiers.clear();
-    // The old placements wait for the new nodes of their slots. Letting go
-    // of a node touches its fields' use count: ask for it ahead.
-    constexpr size_t ahead = 16;
+    // The old slots are taken over one by one as the new nodes arrive, so
+    // the table is walked once; their placements wait in m_spare for the
+    // new nodes of their slots.
+    m_spare.clear();
     m_spare.resize(m_slots.size());
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (i + ahead < m_slots.size())
-            m_slots[i + ahead].node.prefetch();
-        m_spare[i] = std::move(m_slots[i].node).takePlacement();
-    }
-    m_slots.clear();
+    m_taken = 0;
     m_slots.reserve(size_t(count));
     m_kids.clear();
     m_freeKids.clear();
@@ -368,9 +364,16 @@ void SuperTreeviewControllerBase::takeNode(const TreeNodeValue& node) {
         m_placeAll = true;
         return;
     }
-    const int h = int(m_slots.size());
+    const int h = int(m_taken++);
     entry = h;
-    Slot& s = m_slots.emplace_back();
+    if (size_t(h) < m_slots.size()) {
+        Slot& old = m_slots[size_t(h)];
+        m_spare[size_t(h)] = std::move(old.node).takePlacement();
+        old = Slot{};
+    } else {
+        m_slots.emplace_back();
+    }
+    Slot& s = m_slots[size_t(h)];
     s.node = withoutChildren(node);
     s.key = key;
     if (m_placeFrom >= 0)
@@ -404,6 +407,10 @@ void SuperTreeviewControllerBase::placeFrom(int first) {
 }
 
 void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QList<TreeKey>&)>& onOrphans) {
+    // Old slots beyond the new tree's size go.
+    for (size_t h = m_taken; h < m_slots.size(); ++h)
+        m_spare[h] = std::move(m_slots[h].node).takePlacement();
+    m_slots.resize(m_taken);
     QList<TreeKey> orphanKeys;
     if (m_placeAll) {
         m_roots.clear();
