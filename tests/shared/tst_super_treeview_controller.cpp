@@ -76,6 +76,7 @@ private slots:
     void keyIndexSurvivesRemovals_data();
     void keyIndexSurvivesRemovals();
     void initializeDropsOrphansAndDerivesFields();
+    void keptNodesOutliveANewTree();
     void duplicateKeysAreOneNode();
     void pathByIdMap();
     void deleteNodeAndSubtree();
@@ -217,6 +218,46 @@ void TestSuperTreeviewController::initializeDropsOrphansAndDerivesFields() {
     reported.clear();
     c.initializeNodes(sampleTree(), [&](const QList<Key>& keys) { reported.append(keys); });
     QVERIFY(reported.isEmpty());
+}
+
+void TestSuperTreeviewController::keptNodesOutliveANewTree() {
+    // A node handed out is a value: a new tree in its slots, with other
+    // titles and parents, changes none of its derived fields.
+    Controller c;
+    c.initializeNodes(sampleTree());
+    const Node leaf = *c.getNode(folderKey(12));
+    const Node section = *c.getNode(folderKey(13));
+    const Node other = *c.getNode(folderKey(20));
+
+    c.initializeNodes(
+        {tenant(3, QStringLiteral("Dritter")), folder(30, 3, QStringLiteral("Neu"), DocType::tenant),
+         folder(31, 30, QStringLiteral("Unter")), folder(32, 31, QStringLiteral("Tiefer")),
+         folder(33, 3, QStringLiteral("Daneben"), DocType::tenant), tenant(4, QStringLiteral("Vierter")),
+         folder(40, 4, QStringLiteral("Letzter"), DocType::tenant)});
+    QCOMPARE(c.getNode(folderKey(32))->pathSegments(),
+             (QStringList{QStringLiteral("Dritter"), QStringLiteral("Neu"), QStringLiteral("Unter"),
+                          QStringLiteral("Tiefer")}));
+
+    QCOMPARE(leaf.rootId(), std::optional<qint64>(1));
+    QCOMPARE(leaf.sectionRootId(), std::optional<qint64>(10));
+    QCOMPARE(leaf.sectionRootTitle(), std::optional(QStringLiteral("Projekte")));
+    QCOMPARE(leaf.pathSegments(),
+             (QStringList{QStringLiteral("Mandant"), QStringLiteral("Projekte"), QStringLiteral("Bau")}));
+    QCOMPARE(section.sectionRootId(), std::optional<qint64>(13));
+    QCOMPARE(section.pathSegments(), (QStringList{QStringLiteral("Mandant"), QStringLiteral("Archiv")}));
+    QCOMPARE(other.rootId(), std::optional<qint64>(2));
+    QCOMPARE(other.sectionRootTitle(), std::optional(QStringLiteral("Ablage")));
+    QCOMPARE(other.pathSegments(), (QStringList{QStringLiteral("Zweiter"), QStringLiteral("Ablage")}));
+
+    // A smaller tree leaves nothing of the larger one behind.
+    c.initializeNodes(
+        {tenant(5, QStringLiteral("Fünfter")), folder(50, 5, QStringLiteral("Eins"), DocType::tenant)});
+    QCOMPARE(rootIds(c), (QList<qint64>{5}));
+    QCOMPARE(childIds(c, {5, DocType::tenant}), (QList<qint64>{50}));
+    QVERIFY(!c.getNode(folderKey(32)));
+    QCOMPARE(c.getPathByIdMap().keys().size(), 2);
+    QCOMPARE(leaf.pathSegments(),
+             (QStringList{QStringLiteral("Mandant"), QStringLiteral("Projekte"), QStringLiteral("Bau")}));
 }
 
 void TestSuperTreeviewController::duplicateKeysAreOneNode() {

@@ -16,13 +16,13 @@ namespace orv {
 // What the module gives for a node, with its display flags.
 struct TreeNodeFields {
     qint64 id = 0;
+    int type = 0; // beside the id, so a node's key and parent are read from one cache line
     std::optional<qint64> parentId{};
     std::optional<int> parentType{};
     QString title{};
     char32_t icon = 0;              // code point in the icon font
     quint32 iconColor = 0xff000000; // ARGB, laid out as QRgb
     QVariant payload{};             // carried along, never read by the tree
-    int type = 0;
     bool isSelected = false;
     bool isSelectable = true;
     bool isChecked = false;
@@ -60,6 +60,20 @@ struct TreePlacement {
     std::shared_ptr<const TreeNodeFields> pathTitleOf{};
 };
 
+// Asks for the cache lines of an object made by make_shared, with its use
+// count just before it. Only a hint: any address will do.
+template <class T> void prefetchShared(const T* object) {
+#if defined(__GNUC__)
+    if (object) {
+        const char* at = reinterpret_cast<const char*>(object) - 16;
+        for (size_t line = 0; line < sizeof(T) + 16; line += 64)
+            __builtin_prefetch(at + line, 1);
+    }
+#else
+    Q_UNUSED(object);
+#endif
+}
+
 // An immutable tree node with its node type erased. Copies share their
 // parts, so handing nodes around (lookups, notifications) is cheap.
 class TreeNodeValue {
@@ -78,6 +92,10 @@ public:
     const std::shared_ptr<const TreePlacement>& placementPtr() const { return m_p; }
 
     TreeKey key() const { return {m_d->id, m_d->type}; }
+    // Asks for the fields' cache lines ahead of a read, with the use count
+    // that make_shared keeps just before them: a pass over a large tree
+    // then does not wait on memory once per node.
+    void prefetch() const { prefetchShared(m_d.get()); }
     // Present only when both parent id and parent type are.
     std::optional<TreeKey> parentKey() const {
         if (!m_d->parentId || !m_d->parentType)
@@ -96,6 +114,11 @@ public:
     // The same fields with another placement; the moved-from value is empty.
     TreeNodeValue placedAt(std::shared_ptr<const TreePlacement> placement) && {
         return TreeNodeValue(std::move(m_d), std::move(placement));
+    }
+    // The placement alone; the moved-from value is empty.
+    std::shared_ptr<const TreePlacement> takePlacement() && {
+        m_d.reset();
+        return std::move(m_p);
     }
     template <class Edit> TreeNodeValue withPlacement(Edit&& edit) const {
         auto copy = m_p ? std::make_shared<TreePlacement>(*m_p) : std::make_shared<TreePlacement>();
@@ -154,13 +177,13 @@ public:
     explicit SuperTreeNode(const Fields& f)
         : m_v(std::make_shared<const TreeNodeFields>(TreeNodeFields{
               .id = f.id,
+              .type = static_cast<int>(f.type),
               .parentId = f.parentId,
               .parentType = toRaw(f.parentType),
               .title = f.title,
               .icon = f.icon,
               .iconColor = f.iconColor,
               .payload = f.payload,
-              .type = static_cast<int>(f.type),
               .isSelected = f.isSelected,
               .isSelectable = f.isSelectable,
               .isChecked = f.isChecked,

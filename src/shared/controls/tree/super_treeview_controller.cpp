@@ -230,9 +230,30 @@ void SuperTreeviewControllerBase::derive(int top) {
     }
 }
 
+std::shared_ptr<TreePlacement> SuperTreeviewControllerBase::freshPlacement(int h) {
+    if (size_t(h) < m_spare.size()) {
+        std::shared_ptr<const TreePlacement>& spare = m_spare[size_t(h)];
+        if (spare && spare.use_count() == 1) {
+            // No node value shows it any more: it is ours to fill in again.
+            auto p = std::const_pointer_cast<TreePlacement>(std::move(spare));
+            p->rootId.reset();
+            p->rootType.reset();
+            p->sectionRootId.reset();
+            p->sectionRootType.reset();
+            p->sectionRootTitle.reset();
+            p->children.clear();
+            p->pathParent.reset();
+            p->pathSegment = QString();
+            p->pathTitleOf.reset();
+            return p;
+        }
+    }
+    return std::make_shared<TreePlacement>();
+}
+
 void SuperTreeviewControllerBase::deriveOne(int h) {
     const Slot& s = m_slots[size_t(h)];
-    auto p = std::make_shared<TreePlacement>();
+    std::shared_ptr<TreePlacement> p = freshPlacement(h);
     if (s.parent == kRoot) {
         // A root is its own root; its section fields stay as they were.
         const TreePlacement& old = s.node.placement();
@@ -301,7 +322,12 @@ void SuperTreeviewControllerBase::beginNodes(qsizetype count) {
     for (SuperTreeNodeNotifier* notifier : std::as_const(m_notifiers))
         notifier->deleteLater();
     m_notifiers.clear();
-    m_slots.clear();
+    // The old slots are taken over one by one as the new nodes arrive, so
+    // the table is walked once; their placements wait in m_spare for the
+    // new nodes of their slots.
+    m_spare.clear();
+    m_spare.resize(m_slots.size());
+    m_taken = 0;
     m_slots.reserve(size_t(count));
     m_kids.clear();
     m_freeKids.clear();
@@ -338,9 +364,16 @@ void SuperTreeviewControllerBase::takeNode(const TreeNodeValue& node) {
         m_placeAll = true;
         return;
     }
-    const int h = int(m_slots.size());
+    const int h = int(m_taken++);
     entry = h;
-    Slot& s = m_slots.emplace_back();
+    if (size_t(h) < m_slots.size()) {
+        Slot& old = m_slots[size_t(h)];
+        m_spare[size_t(h)] = std::move(old.node).takePlacement();
+        old = Slot{};
+    } else {
+        m_slots.emplace_back();
+    }
+    Slot& s = m_slots[size_t(h)];
     s.node = withoutChildren(node);
     s.key = key;
     if (m_placeFrom >= 0)
@@ -374,6 +407,10 @@ void SuperTreeviewControllerBase::placeFrom(int first) {
 }
 
 void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QList<TreeKey>&)>& onOrphans) {
+    // Old slots beyond the new tree's size go.
+    for (size_t h = m_taken; h < m_slots.size(); ++h)
+        m_spare[h] = std::move(m_slots[h].node).takePlacement();
+    m_slots.resize(m_taken);
     QList<TreeKey> orphanKeys;
     if (m_placeAll) {
         m_roots.clear();
@@ -420,7 +457,15 @@ void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QLi
     m_quiet = true;
     std::vector<char> state(m_slots.size(), 0); // 0 open, 1 on the climb, 2 done
     std::vector<int> climb;
+    // Deriving a node takes a reference to its fields and looks at the
+    // placement its slot had: both are asked for ahead.
+    constexpr size_t ahead = 16;
     for (int h = 0; h < int(m_slots.size()); ++h) {
+        if (size_t(h) + ahead < m_slots.size()) {
+            m_slots[size_t(h) + ahead].node.prefetch();
+            if (size_t(h) + ahead < m_spare.size())
+                prefetchShared(m_spare[size_t(h) + ahead].get());
+        }
         if (state[size_t(h)] || !isLive(h))
             continue;
         climb.clear();
@@ -451,6 +496,7 @@ void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QLi
         }
     }
     m_quiet = false;
+    m_spare.clear();
     emit resetDone();
 
     if (onOrphans && !orphanKeys.isEmpty())

@@ -140,9 +140,17 @@ protected:
     // node is taken (de-duplicated, and placed when its parent came first),
     // then the rest is placed and everything derived.
     template <class List, class ValueOf> void takeAll(const List& nodes, ValueOf valueOf) {
-        constexpr qsizetype ahead = 8; // nodes whose index entry is asked for early
+        // Nodes asked for early: first their fields, then (once those are
+        // near) their index entries.
+        // The old slot a node takes over lets go of the old node's fields.
+        constexpr qsizetype ahead = 8;
         beginNodes(nodes.size());
         for (qsizetype i = 0; i < nodes.size(); ++i) {
+            if (i + 2 * ahead < nodes.size()) {
+                valueOf(nodes[i + 2 * ahead]).prefetch();
+                if (size_t(i + 2 * ahead) < m_slots.size())
+                    m_slots[size_t(i + 2 * ahead)].node.prefetch();
+            }
             if (i + ahead < nodes.size())
                 m_index.prefetch(valueOf(nodes[i + ahead]).key());
             takeNode(valueOf(nodes[i]));
@@ -196,6 +204,7 @@ private:
     bool liesBelow(int h, int ancestor) const;
     void derive(int top);
     void deriveOne(int h);
+    std::shared_ptr<TreePlacement> freshPlacement(int h);
     void deriveDirty();
     void refreshChildren(int h);
     QList<TreeKey> childKeys(int h) const;
@@ -217,6 +226,11 @@ private:
     QHash<int, SuperTreeNodeNotifier*> m_notifiers; // handed out on demand
     std::vector<int> m_pending;
     std::vector<int> m_dirty;
+    // While initializeNodes runs: the placements of the tree it replaces, by
+    // slot. One that nothing else holds any more is filled in again for the
+    // new node of its slot instead of being freed and allocated anew.
+    std::vector<std::shared_ptr<const TreePlacement>> m_spare;
+    size_t m_taken = 0; // nodes taken so far; the slots after them are the old tree's
     std::optional<TreeKey> m_selected;
     bool m_quiet = false; // a reset stands for every single change
     // While initializeNodes takes its nodes, each goes straight into its
