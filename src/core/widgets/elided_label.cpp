@@ -48,14 +48,13 @@ void ElidedLabel::forgetLayouts() {
 }
 
 ElidedLabel::Laid ElidedLabel::layoutFor(int width) const {
-    const QFont current = font();
     for (const Cached& c : m_cache) {
-        if (c.width == width && c.font == current)
+        if (c.width == width)
             return c.laid;
     }
     Cached& slot = m_cache[m_nextCache];
     m_nextCache = (m_nextCache + 1) % m_cache.size();
-    slot = {width, current, computeLayout(width)};
+    slot = {width, computeLayout(width)};
     return slot.laid;
 }
 
@@ -93,11 +92,8 @@ ElidedLabel::Laid ElidedLabel::computeLayout(int width) const {
 
 QSize ElidedLabel::sizeHint() const {
     // Layouts ask this many times over; measuring the text each time shaped it anew.
-    const QFont current = font();
-    if (m_naturalWidth < 0 || m_naturalFont != current) {
+    if (m_naturalWidth < 0)
         m_naturalWidth = fontMetrics().horizontalAdvance(m_text) + 1;
-        m_naturalFont = current;
-    }
     return QSize(m_naturalWidth, heightForWidth(m_naturalWidth));
 }
 
@@ -131,6 +127,7 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 
 void ElidedLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
+        forgetLayouts();
         updateGeometry();
         update();
     }

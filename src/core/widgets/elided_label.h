@@ -45,8 +45,8 @@ private:
         QStringList lines;
         bool elided = false;
     };
-    // The lines at a width, from the cache when the text, the line limit
-    // and the font are those it was laid out with: a layout pass asks the
+    // The lines at a width, from the cache while the text, the line limit
+    // and the font stay those it was laid out with: a layout pass asks the
     // few widths (the natural one among them) several times before the paint
     // asks one of them once more.
     Laid layoutFor(int width) const;
@@ -55,7 +55,6 @@ private:
 
     struct Cached {
         int width = -1;
-        QFont font;
         Laid laid;
     };
 
@@ -64,8 +63,7 @@ private:
     int m_lineHeight = 0;
     mutable std::array<Cached, 4> m_cache; // the widths asked last
     mutable size_t m_nextCache = 0;
-    mutable int m_naturalWidth = -1; // the text's width in m_naturalFont
-    mutable QFont m_naturalFont;
+    mutable int m_naturalWidth = -1; // the text's width in the current font
 };
 
 } // namespace orv

@@ -140,9 +140,8 @@ protected:
     // node is taken (de-duplicated, and placed when its parent came first),
     // then the rest is placed and everything derived.
     template <class List, class ValueOf> void takeAll(const List& nodes, ValueOf valueOf) {
-        // Nodes asked for early: first their fields, then (once those are
-        // near) their index entries.
-        // The old slot a node takes over lets go of the old node's fields.
+        // Asked for early: the fields of a node and of the old node whose
+        // slot it takes over (released there), then its index entry.
         constexpr qsizetype ahead = 8;
         beginNodes(nodes.size());
         for (qsizetype i = 0; i < nodes.size(); ++i) {
