@@ -450,6 +450,8 @@ private slots:
         QTRY_COMPARE(f.distributionCommands().size(), size_t(1));
         QCOMPARE(f.distributionCommands()[0].second.schluesselausgabe_zurueck(),
                  wire::epochMillisToTicks(f.clock.now().toMSecsSinceEpoch()));
+        // A save runs until the server answers; the next one waits for that.
+        QTRY_COMPARE(f.messages(AppMessageType::info).size(), 1);
 
         // The picker opens on the return day; the 10th is stored at 00:00.
         click(f.handout()->returnDate());
