@@ -182,6 +182,30 @@ private slots:
         QTRY_COMPARE(h.edit()->placeholderText(), QStringLiteral("Search for Members"));
     }
 
+    // In a narrow window the field and its panel take the room between the
+    // logo and the right part of the bar, in every form; wide again, the
+    // field has its own widths back.
+    void aNarrowBarKeepsTheFieldInside() {
+        Host h;
+        h.window.resize(820, 800);
+        QTRY_COMPARE(h.bar->width(), 820);
+        const auto inside = [&] {
+            const int room = h.host()->width();
+            return room > 0 && room < SearchInput::kNarrowWidth && h.field()->width() == room;
+        };
+        QTRY_VERIFY(inside());
+        h.focusWithShortcut();
+        QTRY_VERIFY(h.host()->panel());
+        QTRY_VERIFY(inside());
+        QCOMPARE(h.host()->panel()->width(), h.field()->width());
+        keepScreenshot(h.window.grab().toImage(), QStringLiteral("search_overlay_narrow.png"));
+        h.edit()->clearFocus();
+        h.clickOn(h.outside);
+        QTRY_VERIFY(!h.host()->panel());
+        h.window.resize(1280, 800);
+        QTRY_COMPARE(h.field()->width(), SearchInput::kNarrowWidth);
+    }
+
     void shortcutOpensQuickPanelAndOutsideClickClosesOnce() {
         Host h;
         h.focusWithShortcut();

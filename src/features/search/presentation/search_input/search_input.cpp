@@ -1,5 +1,7 @@
 #include "features/search/presentation/search_input/search_input.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QEvent>
@@ -108,7 +110,7 @@ SearchInput::SearchInput(AppScope& scope, const SearchFamilyKey& searchKey, int 
     m_widthAnimation->setDuration(kAnimationMs);
     m_widthAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_widthAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setFixedWidth(value.toInt()); });
+            [this](const QVariant& value) { applyWidth(value.toInt()); });
 
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_writingFromState)
@@ -229,7 +231,7 @@ void SearchInput::refresh() {
     if (m_form == Form::loading) {
         m_widthAnimation->stop();
         m_targetWidth = kLoadingWidth;
-        setFixedWidth(kLoadingWidth);
+        applyWidth(kLoadingWidth);
         return;
     }
     if (m_form == Form::failed) {
@@ -279,12 +281,24 @@ void SearchInput::animateWidth(int width) {
     m_targetWidth = width;
     m_widthAnimation->stop();
     if (!isVisible()) {
-        setFixedWidth(width);
+        applyWidth(width);
         return;
     }
     m_widthAnimation->setStartValue(this->width());
     m_widthAnimation->setEndValue(width);
     m_widthAnimation->start();
+}
+
+void SearchInput::applyWidth(int width) {
+    setFixedWidth(std::min(width, m_widthLimit));
+}
+
+void SearchInput::setWidthLimit(int limit) {
+    if (limit == m_widthLimit)
+        return;
+    m_widthLimit = limit;
+    if (m_widthAnimation->state() != QAbstractAnimation::Running && m_targetWidth > 0)
+        applyWidth(m_targetWidth);
 }
 
 void SearchInput::submit() {

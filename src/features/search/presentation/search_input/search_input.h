@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 
 #include <QWidget>
 
@@ -53,6 +54,9 @@ public:
     // Puts the keyboard focus into the text area while it is shown.
     void forceRequestFocus();
     void setForceExpanded(bool expanded);
+    // At most this wide, whatever width its form asks for: the room its
+    // holder has in a narrow title bar.
+    void setWidthLimit(int limit);
 
     Form form() const { return m_form; }
     bool isExpanded() const;
@@ -78,6 +82,7 @@ private:
     void syncFromState();
     void refresh();
     void animateWidth(int width);
+    void applyWidth(int width);
     void submit();
     void clearSearch();
 
@@ -89,6 +94,7 @@ private:
     bool m_styled = false;
     bool m_styledInvalid = false;
     int m_targetWidth = 0;
+    int m_widthLimit = std::numeric_limits<int>::max();
     QProgressBar* m_progress;
     QWidget* m_box;
     QLabel* m_errorLabel;

@@ -1,5 +1,7 @@
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
@@ -304,8 +306,10 @@ void SearchPanelOverlay::placeEntry() {
     m_entry->setVisible(m_field->isVisible());
     const int fieldHeight = m_field->testAttribute(Qt::WA_Resized) ? m_field->height() : kUnlaidFieldHeight;
     const QPoint at = m_field->mapTo(win, QPoint(0, fieldHeight + kPanelGap));
-    const int width =
+    int width =
         m_field->inputHasFocus() || m_overlayOpen ? SearchInput::kWideWidth : SearchInput::kNarrowWidth;
+    if (testAttribute(Qt::WA_Resized))
+        width = std::min(width, this->width()); // as wide as the field at most
     // The content sits inside the panel's border: the panel is that much
     // taller and the content that much narrower.
     const QMargins frame = m_entry->contentsMargins();
@@ -450,6 +454,8 @@ void SearchPanelOverlay::syncCatcher() {
 
 void SearchPanelOverlay::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A narrow title bar gives less room than the field's widths.
+    m_field->setWidthLimit(width());
     syncCatcher();
     placeEntry();
 }
