@@ -39,11 +39,12 @@ QList<DocumentFolder> folderList(int count) {
 struct Timings {
     double reachable = 0;
     double filter = 0;
+    double copy = 0;
 };
 
 Timings measure(int count) {
     const QList<DocumentFolder> folders = folderList(count);
-    std::vector<double> reachable, filter;
+    std::vector<double> reachable, filter, copy;
     qsizetype kept = 0;
     for (int round = 0; round < kRounds; ++round) {
         Clock::time_point started = Clock::now();
@@ -57,10 +58,20 @@ Timings measure(int count) {
         started = Clock::now();
         kept += holder.withoutDeletedFolders(folders).size();
         filter.push_back(millisSince(started));
+
+        // The floor of any filter that returns a new list: each folder
+        // copied once, nothing looked up.
+        started = Clock::now();
+        QList<DocumentFolder> copied;
+        copied.reserve(folders.size());
+        for (const DocumentFolder& folder : folders)
+            copied.append(folder);
+        copy.push_back(millisSince(started));
+        kept += copied.size();
     }
     if (kept == 0)
         qFatal("nothing was kept");
-    return {median(reachable), median(filter)};
+    return {median(reachable), median(filter), median(copy)};
 }
 
 } // namespace
@@ -73,6 +84,9 @@ int main(int argc, char** argv) {
     std::printf("reachable_100000_ms: %.3f\n", large.reachable);
     std::printf("filter_10000_ms: %.3f\n", small.filter);
     std::printf("filter_100000_ms: %.3f\n", large.filter);
+    std::printf("copy_10000_ms: %.3f\n", small.copy);
+    std::printf("copy_100000_ms: %.3f\n", large.copy);
+    std::printf("copy_ratio: %.2f\n", large.copy / small.copy);
     std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large.filter / small.filter);
     return 0;

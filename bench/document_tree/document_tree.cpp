@@ -15,6 +15,7 @@
 #include "core/scope/app_scope.h"
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/tree/document_tree_ui.h"
+#include "modules/document/tree/document_treeview_mapper.h"
 #include "support/bench_support.h"
 #include "support/document_folder_list.h"
 
@@ -86,6 +87,26 @@ double measureBuild(int count) {
     return median(times);
 }
 
+// The floor of any build: each folder mapped to its node once, into a new
+// list, nothing looked up or linked.
+double measureMapping(int count) {
+    const QList<DocumentFolder> folders = folderList(count);
+    std::vector<double> times;
+    qsizetype mapped = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const Clock::time_point started = Clock::now();
+        QList<DocumentTreeNode> nodes;
+        nodes.reserve(folders.size());
+        for (const DocumentFolder& folder : folders)
+            nodes.append(DocumentTreeviewMapper::mapDocumentFolderToTreeNode(folder));
+        times.push_back(millisSince(started));
+        mapped += nodes.size();
+    }
+    if (mapped == 0)
+        qFatal("nothing was mapped");
+    return median(times);
+}
+
 // addFolderNode on a tenant's tree of count folders, each round a new
 // folder under a deep one.
 double measureAdd(int count) {
@@ -127,9 +148,14 @@ int main(int argc, char** argv) {
     const double small = measureBuild(1000);
     const double large = measureBuild(10000);
     const double add = measureAdd(10000);
+    const double mapSmall = measureMapping(1000);
+    const double mapLarge = measureMapping(10000);
     std::printf("build_1000_ms: %.3f\n", small);
     std::printf("build_10000_ms: %.3f\n", large);
     std::printf("add_folder_node_10000_ms: %.4f\n", add);
+    std::printf("map_1000_ms: %.3f\n", mapSmall);
+    std::printf("map_10000_ms: %.3f\n", mapLarge);
+    std::printf("map_ratio: %.2f\n", mapLarge / mapSmall);
     std::printf("target: <= 12\n");
     std::printf("ratio: %.2f\n", large / small);
     return 0;

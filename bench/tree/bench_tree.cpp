@@ -103,6 +103,19 @@ void initializeNodes(benchmark::State& state) {
     benchmark::DoNotOptimize(orphans);
 }
 
+// The floor of any build: each input node copied once into a new list,
+// nothing looked up or linked.
+void copyNodes(benchmark::State& state) {
+    const BuildCase& c = buildCase(int(state.range(0)));
+    for (auto _ : state) {
+        QList<Node> copied;
+        copied.reserve(c.nodes.size());
+        for (const Node& node : c.nodes)
+            copied.append(node);
+        benchmark::DoNotOptimize(copied.data());
+    }
+}
+
 // The pushed changes share one large tree of their own; each leaves it as
 // it found it, or near enough.
 Drawer& pushTarget(int count) {
@@ -175,6 +188,7 @@ public:
 } // namespace
 
 BENCHMARK(initializeNodes)->Arg(10000)->Arg(100000)->MinTime(0.1)->Unit(benchmark::kMillisecond);
+BENCHMARK(copyNodes)->Arg(10000)->Arg(100000)->MinTime(0.1)->Unit(benchmark::kMillisecond);
 BENCHMARK(pushedUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pushedAdd)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pushedMove)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -204,6 +218,9 @@ int main(int argc, char** argv) {
         std::cout << entry.first << ": " << entry.second << '\n';
     const double small = reporter.value("initializeNodes/10000_ms");
     const double large = reporter.value("initializeNodes/100000_ms");
+    const double copySmall = reporter.value("copyNodes/10000_ms");
+    const double copyLarge = reporter.value("copyNodes/100000_ms");
+    std::cout << "copy_ratio: " << (copySmall > 0 ? copyLarge / copySmall : 0) << '\n';
     std::cout << "target: <= 13\n";
     std::cout << "ratio: " << (small > 0 ? large / small : 0) << std::endl;
     return 0;

@@ -1,6 +1,7 @@
 #include "modules/document/tree/document_tree_ui.h"
 
 #include <QHash>
+#include <QSet>
 
 #include "core/models/tenant_info.h"
 #include "modules/document/result_list/document_result_list_selection.h"
@@ -44,12 +45,10 @@ QList<TenantInfo> tenantsOf(int activeTenantId, const QList<DocumentFolder>& fol
     return tenants;
 }
 
-// The node with the expansion its key had in the previous tree.
-Node expandedAsBefore(Node node, const DocumentTreeController* previous) {
-    if (!previous)
-        return node;
-    const std::optional<Node> old = previous->getNode(node.key());
-    if (old && old->isExpanded())
+// The node with the expansion its key had in the previous tree. Few nodes
+// are open, so their keys are looked up rather than each node's old self.
+Node expandedAsBefore(Node node, const QSet<Key>& expanded) {
+    if (!expanded.isEmpty() && expanded.contains(node.key()))
         return node.copyWith({.isExpanded = true});
     return node;
 }
@@ -107,13 +106,18 @@ DocumentTreeUiState DocumentTreeUi::build(int tenantId, const QList<DocumentFold
                                           const DocumentTreeUiState* previous) {
     const DocumentTreeController* old = previous ? previous->treeController.get() : nullptr;
     const QList<TenantInfo> tenants = tenantsOf(tenantId, folders);
+    QSet<Key> expanded;
+    if (old) {
+        const QList<Key> keys = old->expandedKeys();
+        expanded = QSet<Key>(keys.cbegin(), keys.cend());
+    }
 
     QList<Node> nodes;
     nodes.reserve(tenants.size() + folders.size());
     for (const TenantInfo& tenant : tenants)
-        nodes.append(expandedAsBefore(tenantNode(tenant), old));
+        nodes.append(expandedAsBefore(tenantNode(tenant), expanded));
     for (const DocumentFolder& folder : folders)
-        nodes.append(expandedAsBefore(DocumentTreeviewMapper::mapDocumentFolderToTreeNode(folder), old));
+        nodes.append(expandedAsBefore(DocumentTreeviewMapper::mapDocumentFolderToTreeNode(folder), expanded));
 
     auto controller = std::make_shared<DocumentTreeController>();
     // Drops every folder whose parent is not in the list, with its subtree.

@@ -835,6 +835,16 @@ std::optional<TreeNodeValue> SuperTreeviewControllerBase::nodeValue(const TreeKe
     return h >= 0 ? std::optional(m_slots[size_t(h)].node) : std::nullopt;
 }
 
+QList<TreeKey> SuperTreeviewControllerBase::expandedKeys() const {
+    // One pass over the slots in storage order, instead of a lookup per key.
+    QList<TreeKey> keys;
+    for (const Slot& s : m_slots) {
+        if (!s.node.isNull() && s.node->isExpanded)
+            keys.append(s.key);
+    }
+    return keys;
+}
+
 SuperTreeNodeNotifier* SuperTreeviewControllerBase::getNodeNotifier(const TreeKey& key) {
     const int h = handleOf(key);
     if (h < 0)

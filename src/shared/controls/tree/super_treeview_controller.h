@@ -93,6 +93,8 @@ public:
     void toggleCheckedAll(bool value);
     QList<TreeNodeValue> checkedNodeValues() const;
     std::optional<TreeNodeValue> nodeValue(const TreeKey& key) const;
+    // Open nodes, drawn or not, in no particular order.
+    QList<TreeKey> expandedKeys() const;
     SuperTreeNodeNotifier* getNodeNotifier(const TreeKey& key);
     QList<SuperTreeNodeNotifier*> rootNodeNotifiers();
     QHash<qint64, QString> getPathByIdMap() const;
@@ -294,6 +296,7 @@ public:
         return out;
     }
     std::optional<Node> getNode(const Key& key) const { return typed(nodeValue(key.raw())); }
+    QList<Key> expandedKeys() const { return typedKeys(SuperTreeviewControllerBase::expandedKeys()); }
     SuperTreeNodeNotifier* getNodeNotifier(const Key& key) {
         return SuperTreeviewControllerBase::getNodeNotifier(key.raw());
     }
