@@ -11,7 +11,7 @@
 
 #include <QCoreApplication>
 
-#include "features/search/data/document_search_filter.h"
+#include "modules/document/data/document_search_filter.h"
 
 using namespace orv;
 using Clock = std::chrono::steady_clock;

@@ -13,6 +13,7 @@
 #include "core.pb.h"
 #include "features/person_search/presentation/person_search_dialog.h"
 #include "member.pb.h"
+#include "modules/member/data/member_search_source.h"
 #include "modules/member/data/members_repository.h"
 #include "support/bench_support.h"
 #include "support/session_fixture.h"
@@ -95,7 +96,8 @@ Reply familyOf(int person) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SessionLife life;
+    // The persons' search source, as the members module registers it.
+    SessionLife life{[](AppScope& scope) { addMemberSearchSource(scope); }};
     life.auth.server.setActionPermissions(moduleCatalogue());
     life.addUser("dora", 21, maskClaims({{kTenant, moduleReadBits({ModuleKeys::members})}}));
     life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, fields());

@@ -17,6 +17,7 @@
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/presentation/search_registration.h"
 #include "features/search/states/search_input_notifier.h"
+#include "modules/member/data/member_search_source.h"
 #include "support/bench_support.h"
 #include "support/person_hits.h"
 #include "support/session_fixture.h"
@@ -42,7 +43,8 @@ QString keysOfRound() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    SessionLife life;
+    // The persons' search source, as the members module registers it.
+    SessionLife life{[](AppScope& scope) { addMemberSearchSource(scope); }};
     life.auth.server.setActionPermissions(moduleCatalogue());
     life.addUser("dora", 21, maskClaims({{kTenant, moduleReadBits({ModuleKeys::members})}}));
     life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, Reply::stream({}));

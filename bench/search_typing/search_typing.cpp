@@ -11,6 +11,7 @@
 
 #include "features/search/data/search_repository.h"
 #include "features/search/states/search_input_notifier.h"
+#include "modules/member/data/member_search_source.h"
 #include "support/bench_support.h"
 #include "support/person_hits.h"
 #include "support/session_fixture.h"
@@ -29,7 +30,8 @@ const QString kText = QStringLiteral("Anna Muste");
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    SessionLife life;
+    // The persons' search source, as the members module registers it.
+    SessionLife life{[](AppScope& scope) { addMemberSearchSource(scope); }};
     life.auth.server.setActionPermissions(moduleCatalogue());
     life.addUser("dora", 21, maskClaims({{kTenant, moduleReadBits({ModuleKeys::members})}}));
     life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, Reply::stream({}));

@@ -18,6 +18,7 @@
 #include "features/search/presentation/search_result/search_shell.h"
 #include "features/search/states/search_input_notifier.h"
 #include "features/search/widgets/search_tile/result_tiles.h"
+#include "modules/document/models/result_document_model.h"
 #include "modules/member/presentation/main/members_main.h"
 #include "modules/member/presentation/shell/members_result_view.h"
 #include "modules/member/providers/members_drawer_notifier.h"

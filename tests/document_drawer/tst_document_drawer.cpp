@@ -5,6 +5,7 @@
 #include "features/search/presentation/search_result/result_list_model.h"
 #include "modules/document/drawer/document_drawer_commands.h"
 #include "modules/document/drawer/ui/document_drawer.h"
+#include "modules/document/models/result_document_model.h"
 #include "modules/document/state/folders_by_tenant.h"
 
 using namespace orv;

@@ -2,6 +2,7 @@
 
 #include "drawer_fixture.h"
 #include "modules/document/drawer/ui/document_drawer_coordinator.h"
+#include "modules/document/models/result_document_model.h"
 
 using namespace orv;
 using namespace orv::test;

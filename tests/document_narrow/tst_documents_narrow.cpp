@@ -13,6 +13,7 @@
 #include "modules/document/drawer/ui/document_drawer.h"
 #include "modules/document/drawer/ui/document_drawer_coordinator.h"
 #include "modules/document/drawer/ui/document_tree_view.h"
+#include "modules/document/models/result_document_model.h"
 #include "modules/document/result_list/document_result_list_selection.h"
 #include "modules/document/result_list/ui/document_result_view.h"
 #include "modules/document/rights_dialogs/folder_rights_rules.h"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/l10n/app_localizations.h"
+#include "modules/document/models/result_document_model.h"
 #include "modules/document/result_list/document_context_menu_data_source.h"
 
 using namespace orv;
@@ -29,7 +30,6 @@ QList<QPair<QString, bool>> shown(const DocumentContextMenuDataSource& source,
 }
 
 } // namespace
-
 
 class DocumentContextMenuTest : public QObject {
     Q_OBJECT

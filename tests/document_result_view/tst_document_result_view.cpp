@@ -15,6 +15,7 @@
 #include "features/search/states/search_input_notifier.h"
 #include "modules/document/command_bar/document_main_command_bar.h"
 #include "modules/document/command_bar/ui/documents_main_command_bar.h"
+#include "modules/document/models/result_document_model.h"
 #include "modules/document/result_list/document_result_list_selection.h"
 #include "modules/document/result_list/ui/document_result_commands.h"
 #include "modules/document/result_list/ui/document_result_view.h"

@@ -7,6 +7,7 @@
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/presentation/search_result/result_list_model.h"
 #include "modules/document/command_bar/ui/documents_main_command_bar.h"
+#include "modules/document/models/result_document_model.h"
 #include "modules/document/preview/ui/document_preview_content.h"
 #include "modules/document/preview/ui/documents_main.h"
 #include "modules/document/result_list/document_result_list_selection.h"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "modules/document/actions/document_actions.h"
+#include "modules/document/models/result_document_model.h"
 #include "modules/document/result_list/document_result_list.h"
 #include "modules/document/result_list/document_row_removal.h"
 #include "modules/document/tree/document_tree_selection.h"

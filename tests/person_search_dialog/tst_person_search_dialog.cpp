@@ -19,6 +19,8 @@
 #include "features/person_search/presentation/person_search_dialog.h"
 #include "features/person_search/services/person_search_details_loader.h"
 #include "member.pb.h"
+#include "modules/member/data/member_search_source.h"
+#include "modules/member/models/result_person_model.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/fixed_token_source.h"
 #include "support/screenshot.h"
@@ -42,6 +44,8 @@ ResettableProviderScope::Configure fixedTokens() {
         scope.overrideWith(tokenSourceProvider, [](AppScope&) -> std::unique_ptr<TokenSource> {
             return std::make_unique<FixedTokenSource>();
         });
+        // The persons' search source, as the members module registers it.
+        addMemberSearchSource(scope);
     };
 }
 

@@ -6,6 +6,10 @@
 #include "event.pb.h"
 #include "features/search/data/search_repository.h"
 #include "member.pb.h"
+#include "modules/document/data/document_search_source.h"
+#include "modules/document/models/result_document_model.h"
+#include "modules/event/data/event_search_source.h"
+#include "modules/member/data/member_search_source.h"
 #include "support/log_recorder.h"
 
 using namespace orv;
@@ -157,10 +161,19 @@ struct DocumentServer {
     std::map<int, Doc> docs;
 };
 
+// The sources the three modules register, as the scope would make them.
+SearchSources moduleSources(DocumentFixture& f) {
+    SearchSources sources;
+    sources[SearchCategory::persons] = std::make_unique<MemberSearchSource>(f.client.gateway);
+    sources[SearchCategory::events] = std::make_unique<EventSearchSource>(f.client.gateway);
+    sources[SearchCategory::documents] =
+        std::make_unique<DocumentSearchSource>(f.client.gateway, *f.repository);
+    return sources;
+}
+
 struct SearchFixture {
     SearchFixture()
-        : search(f.client.gateway, *f.repository,
-                 [] { return AppLocalizations::german().searchLoadFailedHint(); }) {}
+        : search(moduleSources(f), [] { return AppLocalizations::german().searchLoadFailedHint(); }) {}
 
     Hits quick(std::optional<SearchCategory> category, int limit = 10,
                QList<communicator::ProtoFilter> filters = {}) {

@@ -9,6 +9,7 @@
 #include "features/search/presentation/search_input/quick_result_panel.h"
 #include "features/search/presentation/search_input/search_category_selector.h"
 #include "features/search/widgets/search_tile/result_tiles.h"
+#include "modules/member/models/result_person_model.h"
 
 using namespace orv;
 using namespace orv::test;

@@ -8,6 +8,9 @@
 #include "devserver/record_store.h"
 #include "features/search/states/search_input_notifier.h"
 #include "member.pb.h"
+#include "modules/document/data/document_search_source.h"
+#include "modules/event/data/event_search_source.h"
+#include "modules/member/data/member_search_source.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
 
@@ -123,6 +126,10 @@ struct Fixture {
         scope.overrideWith(inputSearchProvider, [](AppScope& s, const SearchInputKey& key) {
             return std::make_unique<ProbeNotifier>(s, key);
         });
+        // The search sources the modules' registrations add.
+        addMemberSearchSource(scope);
+        addEventSearchSource(scope);
+        addDocumentSearchSource(scope);
     }};
     QObject context;
 

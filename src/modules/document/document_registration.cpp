@@ -6,6 +6,7 @@
 #include "core/startup/module_bootstrap.h"
 #include "modules/document/actions/ui/document_platform.h"
 #include "modules/document/command_bar/ui/documents_main_command_bar.h"
+#include "modules/document/data/document_search_source.h"
 #include "modules/document/drawer/ui/document_drawer.h"
 #include "modules/document/drawer/ui/document_drawer_command_bar.h"
 #include "modules/document/live/document_event_dispatcher.h"
@@ -17,8 +18,9 @@
 namespace orv {
 
 // The routes with their pages and frame, the drawer, both command bars and
-// the result view of the tab, its start-up and pushed changes, and the file opener,
-// folder launcher and save dialog of the document operations.
+// the result view of the tab, its start-up and pushed changes, its search
+// source, and the file opener, folder launcher and save dialog of the
+// document operations.
 void registerDocumentsModule(AppScope& scope) {
     installDocumentPlatform(scope);
     installDocumentRowRemoval(scope);
@@ -41,6 +43,7 @@ void registerDocumentsModule(AppScope& scope) {
         .registerDispatcher(GlobalEventDispatcher::Module::documents, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(documentEventDispatcherProvider);
         });
+    addDocumentSearchSource(scope);
 }
 
 } // namespace orv

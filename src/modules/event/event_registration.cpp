@@ -3,6 +3,7 @@
 #include "core/live/global_event_dispatcher.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
+#include "modules/event/data/event_search_source.h"
 #include "modules/event/presentation/events_shell.h"
 #include "modules/event/startup/events_app.h"
 #include "modules/event/state/events_event_dispatcher.h"
@@ -16,6 +17,7 @@ void registerEventsModule(AppScope& scope) {
         .registerDispatcher(GlobalEventDispatcher::Module::events, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(eventsEventDispatcherProvider);
         });
+    addEventSearchSource(scope);
 }
 
 } // namespace orv

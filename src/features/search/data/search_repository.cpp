@@ -2,61 +2,18 @@
 
 #include <memory>
 
-#include <QPointer>
-
-#include "core/grpc/grpc_providers.h"
 #include "core/l10n/app_locale.h"
-#include "core/repository/repo_operation.h"
 #include "core/scope/app_scope.h"
-#include "document.pb.h"
-#include "event.pb.h"
-#include "features/search/data/document_search_filter.h"
-#include "member.pb.h"
-#include "modules/document/data/document_repository.h"
-#include "modules/document/mappers/document_mapper.h"
-#include "modules/event/mappers/events_mapper.h"
-#include "modules/member/mappers/members_mapper.h"
+#include "features/search/data/search_source_registry.h"
 
 namespace orv {
 
 namespace {
 
 constexpr int kCompleteLimit = 50;
-constexpr int kDefaultDocumentLimit = 20;
-
-const QList<SearchCategory> kAllCategories{SearchCategory::persons, SearchCategory::events,
-                                           SearchCategory::documents};
 
 bool isAll(std::optional<SearchCategory> category) {
     return !category || *category == SearchCategory::all;
-}
-
-communicator::ProtoQuery searchQuery(communicator::ProtoAction action, const core::ProtoSearchText& text,
-                                     int pageNumber, int pageSize,
-                                     const QList<communicator::ProtoFilter>& filters) {
-    communicator::ProtoQuery query;
-    query.set_action(action);
-    *query.mutable_data() = wire::pack(text);
-    query.set_page_number(pageNumber);
-    query.set_page_size(pageSize);
-    for (const communicator::ProtoFilter& filter : filters)
-        *query.add_filters() = filter;
-    return query;
-}
-
-RepoOperation searchOperation(const QString& name, const QString& failureText, int tenantId) {
-    return RepoOperation{.source = QStringLiteral("SearchRepository/") + name,
-                         .startMessage = {},
-                         .errorMessage = QStringLiteral("Exception in _") + name,
-                         .failureText = failureText,
-                         .data = {{QStringLiteral("tenantId"), tenantId}}};
-}
-
-QVariantList idList(const auto& ids) {
-    QVariantList out;
-    for (int id : ids)
-        out.append(id);
-    return out;
 }
 
 // Waits for several calls started at once and hands on their outcomes in
@@ -86,254 +43,46 @@ template <class T> struct Join {
     }
 };
 
-// One document search, page by page.
-class DocumentSearchRun : public std::enable_shared_from_this<DocumentSearchRun> {
-public:
-    using Hits = RepoResult<QList<ResultEntry>>;
-
-    DocumentSearchRun(GrpcGatewayService& gateway, DocumentRepository& documents, QString hint, int tenantId,
-                      int limit, core::ProtoSearchText text, QList<communicator::ProtoFilter> filters,
-                      QObject* context, Callback<Hits> done)
-        : m_gateway(gateway), m_documents(documents), m_hint(std::move(hint)), m_tenantId(tenantId),
-          m_limit(limit < 1 ? kDefaultDocumentLimit : limit), m_text(std::move(text)),
-          m_filters(std::move(filters)), m_context(context), m_done(std::move(done)) {}
-
-    void requestPage(int page) {
-        if (page > SearchRepository::kMaxDocumentPages) {
-            fail(RepoResult<Unit>::failureMessage(m_hint).error().value());
-            return;
-        }
-        m_page = page;
-        std::function<Result<int>(const communicator::ProtoQuery&)> candidateId =
-            [](const communicator::ProtoQuery& envelope) -> Result<int> {
-            Result<document::ProtoDocument> document =
-                unpackPayload<document::ProtoDocument>(envelope.data());
-            if (!document)
-                return Result<int>::fail(document.failure());
-            return Result<int>::ok(document.value().id());
-        };
-        m_gateway.collectQueryStream<int>(searchQuery(communicator::DOC_QUERY_STREAM_SEARCH_RESULTS, m_text,
-                                                      page, SearchRepository::kDocumentPageSize, m_filters),
-                                          m_tenantId, std::move(candidateId), m_context,
-                                          [self = shared_from_this()](GatewayOutcome<QList<int>> outcome) {
-                                              if (outcome.isServerError()) {
-                                                  self->fail(outcome.serverError());
-                                                  return;
-                                              }
-                                              if (!outcome.isOk()) {
-                                                  self->failLocally(outcome.errorMessage());
-                                                  return;
-                                              }
-                                              self->m_candidates = std::move(outcome).value();
-                                              if (self->m_candidates.isEmpty()) {
-                                                  self->finish();
-                                                  return;
-                                              }
-                                              if (self->m_folders)
-                                                  self->readCandidates();
-                                              else
-                                                  self->readFolders();
-                                          });
-    }
-
-private:
-    void readFolders() {
-        m_documents.queryStreamDocumentFoldersByTenantAsync(
-            m_tenantId, m_context, [self = shared_from_this()](RepoResult<QList<DocumentFolder>> folders) {
-                if (!folders.isSuccess() || !folders.data()) {
-                    self->failWith(folders.error());
-                    return;
-                }
-                self->m_folders = reachableDocumentFolders(*folders.data());
-                self->readCandidates();
-            });
-    }
-
-    void readCandidates() {
-        m_documents.queryDocumentsByIds(m_tenantId, m_candidates, m_context,
-                                        [self = shared_from_this()](RepoResult<QList<DocumentModel>> read) {
-                                            if (!read.isSuccess()) {
-                                                self->failWith(read.error());
-                                                return;
-                                            }
-                                            self->m_read = byId(read.data().value_or(QList<DocumentModel>()));
-                                            self->readLinkTargets();
-                                        });
-    }
-
-    void readLinkTargets() {
-        QList<int> targets;
-        for (const DocumentModel& document : std::as_const(m_read)) {
-            if (isDocumentLink(document))
-                targets.append(*document.origId);
-        }
-        m_documents.queryDocumentsByIds(m_tenantId, targets, m_context,
-                                        [self = shared_from_this()](RepoResult<QList<DocumentModel>> read) {
-                                            if (!read.isSuccess()) {
-                                                self->failWith(read.error());
-                                                return;
-                                            }
-                                            self->judgePage(
-                                                byId(read.data().value_or(QList<DocumentModel>())));
-                                        });
-    }
-
-    void judgePage(const QHash<int, DocumentModel>& targets) {
-        const DocumentPageVerdict verdict = judgeDocumentPage(m_tenantId, m_read, targets, *m_folders);
-        logPage(verdict);
-        for (int id : pickDocumentHits(m_candidates, m_read, verdict, m_listed, m_limit - m_hits.size()))
-            m_hits.append(ResultDocumentModel::fromModel(m_read.value(id)));
-        if (m_hits.size() >= m_limit || m_candidates.size() < SearchRepository::kDocumentPageSize) {
-            finish();
-            return;
-        }
-        requestPage(m_page + 1);
-    }
-
-    void logPage(const DocumentPageVerdict& verdict) const {
-        QVariantMap folderIds;
-        for (const DocumentModel& document : m_read)
-            folderIds.insert(QString::number(document.id), document.folderId);
-        AppLogger::info(
-            QStringLiteral("Document search batch %1: candidates=%2, readable=%3, wrongTenant=%4, "
-                           "outsideFolderTree=%5, unreadableLinks=%6")
-                .arg(m_page)
-                .arg(m_candidates.size())
-                .arg(m_read.size())
-                .arg(verdict.wrongTenantIds.size())
-                .arg(verdict.outsideFolderTreeIds.size())
-                .arg(verdict.unreadableLinkIds.size()),
-            {.source = QStringLiteral("SearchRepository/documentSearch"),
-             .data = {{QStringLiteral("tenantId"), m_tenantId},
-                      {QStringLiteral("candidatePage"), m_page},
-                      {QStringLiteral("candidateIds"), idList(m_candidates)},
-                      {QStringLiteral("readableIds"), idList(m_read.keys())},
-                      {QStringLiteral("wrongTenantIds"), idList(verdict.wrongTenantIds)},
-                      {QStringLiteral("outsideFolderTreeIds"), idList(verdict.outsideFolderTreeIds)},
-                      {QStringLiteral("documentFolderIds"), folderIds},
-                      {QStringLiteral("unreadableLinkIds"), idList(verdict.unreadableLinkIds)}},
-             .sourceType = LogSourceType::service});
-    }
-
-    static QHash<int, DocumentModel> byId(const QList<DocumentModel>& documents) {
-        QHash<int, DocumentModel> out;
-        out.reserve(documents.size());
-        for (const DocumentModel& document : documents)
-            out.insert(document.id, document);
-        return out;
-    }
-
-    void finish() { m_done(Hits::success(std::move(m_hits))); }
-
-    void failWith(const std::optional<communicator::ProtoError>& error) {
-        if (error && !error->message().empty())
-            fail(*error);
-        else
-            fail(RepoResult<Unit>::failureMessage(m_hint).error().value());
-    }
-
-    // A transport or decoding failure: logged as it was, handed on as the hint.
-    void failLocally(const QString& message) {
-        AppLogger::error(QStringLiteral("Exception in _fetchDocumentSearch"),
-                         {.error = message, .data = {{QStringLiteral("tenantId"), m_tenantId}}});
-        m_done(Hits::failureMessage(m_hint));
-    }
-
-    void fail(const communicator::ProtoError& error) {
-        AppLogger::error(
-            QStringLiteral("Exception in _fetchDocumentSearch"),
-            {.error = QString::fromStdString(error.message()),
-             .protoCode = error.code(),
-             .data = {{QStringLiteral("tenantId"), m_tenantId}, {QStringLiteral("page"), m_page}}});
-        m_done(Hits::failure(error));
-    }
-
-    GrpcGatewayService& m_gateway;
-    DocumentRepository& m_documents;
-    const QString m_hint;
-    const int m_tenantId;
-    const qsizetype m_limit;
-    const core::ProtoSearchText m_text;
-    const QList<communicator::ProtoFilter> m_filters;
-    QObject* m_context;
-    Callback<Hits> m_done;
-
-    int m_page = 0;
-    QList<int> m_candidates;
-    QHash<int, DocumentModel> m_read;
-    std::optional<DocumentFolderMap> m_folders;
-    QSet<int> m_listed;
-    QList<ResultEntry> m_hits;
-};
-
-template <class Proto, class Model>
-std::function<ResultEntry(const Proto&)> asEntry(Model (*map)(const Proto&), auto(*make)(const Model&)) {
-    return [map, make](const Proto& proto) -> ResultEntry { return make(map(proto)); };
-}
-
 } // namespace
 
-SearchRepository::SearchRepository(GrpcGatewayService& gateway, DocumentRepository& documents,
-                                   HintText failureHint)
-    : m_gateway(gateway), m_documents(documents), m_failureHint(std::move(failureHint)) {}
+SearchRepository::SearchRepository(SearchSources sources, HintText failureHint)
+    : m_sources(std::move(sources)), m_failureHint(std::move(failureHint)) {}
 
-void SearchRepository::searchPersons(int tenantId, int limit, const core::ProtoSearchText& text,
-                                     const QList<communicator::ProtoFilter>& filters, QObject* context,
-                                     Callback<Hits> done) {
-    queryStreamList<member::ProtoMemberSummary, ResultEntry>(
-        m_gateway, searchOperation(QStringLiteral("fetchMemberSearch"), m_failureHint(), tenantId),
-        searchQuery(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS, text, 1, limit, filters), tenantId,
-        asEntry<member::ProtoMemberSummary, PersonSummaryModel>(&MembersMapper::fromProtoToSummary,
-                                                                &ResultPersonModel::fromModel),
-        context, std::move(done));
-}
-
-void SearchRepository::searchEvents(int tenantId, int limit, const core::ProtoSearchText& text,
-                                    const QList<communicator::ProtoFilter>& filters, QObject* context,
-                                    Callback<Hits> done) {
-    queryStreamList<event::ProtoAppointmentSummary, ResultEntry>(
-        m_gateway, searchOperation(QStringLiteral("fetchEventSearch"), m_failureHint(), tenantId),
-        searchQuery(communicator::EVT_QUERY_STREAM_SEARCH_RESULTS, text, 1, limit, filters), tenantId,
-        asEntry<event::ProtoAppointmentSummary, AppointmentSummaryModel>(&EventsMapper::fromProtoToSummary,
-                                                                         &ResultAppointmentModel::fromModel),
-        context, std::move(done));
-}
-
-void SearchRepository::searchDocuments(int tenantId, int limit, const core::ProtoSearchText& text,
-                                       const QList<communicator::ProtoFilter>& filters, QObject* context,
-                                       Callback<Hits> done) {
-    std::make_shared<DocumentSearchRun>(m_gateway, m_documents, m_failureHint(), tenantId, limit, text,
-                                        filters, context, std::move(done))
-        ->requestPage(1);
+QList<SearchCategory> SearchRepository::sourcedCategories(std::optional<SearchCategory> category) const {
+    QList<SearchCategory> categories;
+    for (const auto& [sourced, source] : m_sources) {
+        if (isAll(category) || sourced == *category)
+            categories.append(sourced);
+    }
+    return categories;
 }
 
 void SearchRepository::searchOne(SearchCategory category, int tenantId, int limit,
                                  const core::ProtoSearchText& text,
                                  const QList<communicator::ProtoFilter>& filters, QObject* context,
                                  Callback<Hits> done) {
-    switch (category) {
-    case SearchCategory::persons:
-        searchPersons(tenantId, limit, text, filters, context, std::move(done));
-        return;
-    case SearchCategory::events:
-        searchEvents(tenantId, limit, text, filters, context, std::move(done));
-        return;
-    case SearchCategory::documents:
-    case SearchCategory::all:
-        searchDocuments(tenantId, limit, text, filters, context, std::move(done));
-        return;
-    }
+    m_sources.at(category)->search(SearchSourceRequest{.tenantId = tenantId,
+                                                       .limit = limit,
+                                                       .text = text,
+                                                       .filters = filters,
+                                                       .failureHint = m_failureHint()},
+                                   context, std::move(done));
 }
 
 void SearchRepository::fetchQuickSearch(int tenantId, int limit, const core::ProtoSearchText& text,
                                         const QList<communicator::ProtoFilter>& filters,
                                         std::optional<SearchCategory> category, QObject* context,
                                         Callback<Hits> done) {
+    const QList<SearchCategory> categories = sourcedCategories(category);
+    if (categories.isEmpty()) {
+        deliver<Hits>(context, std::move(done), Hits::success({}));
+        return;
+    }
     if (!isAll(category)) {
         searchOne(*category, tenantId, limit, text, filters, context, std::move(done));
         return;
     }
-    auto join = Join<Hits>::of(int(kAllCategories.size()), [done = std::move(done)](QList<Hits> parts) {
+    auto join = Join<Hits>::of(int(categories.size()), [done = std::move(done)](QList<Hits> parts) {
         QList<ResultEntry> all;
         for (const Hits& part : parts) {
             if (!part.isSuccess()) {
@@ -344,8 +93,8 @@ void SearchRepository::fetchQuickSearch(int tenantId, int limit, const core::Pro
         }
         done(Hits::success(std::move(all)));
     });
-    for (int i = 0; i < kAllCategories.size(); ++i)
-        searchOne(kAllCategories[i], tenantId, limit, text, filters, context, join->slot(i, join));
+    for (int i = 0; i < categories.size(); ++i)
+        searchOne(categories[i], tenantId, limit, text, filters, context, join->slot(i, join));
 }
 
 void SearchRepository::fetchCompleteSearch(int tenantId, const core::ProtoSearchText& text,
@@ -353,7 +102,11 @@ void SearchRepository::fetchCompleteSearch(int tenantId, const core::ProtoSearch
                                            std::optional<SearchCategory> category, QObject* context,
                                            Callback<RepoResult<SearchResultsByCategory>> done) {
     using Complete = RepoResult<SearchResultsByCategory>;
-    const QList<SearchCategory> order = isAll(category) ? kAllCategories : QList<SearchCategory>{*category};
+    const QList<SearchCategory> order = sourcedCategories(category);
+    if (order.isEmpty()) {
+        deliver<Complete>(context, std::move(done), Complete::success({}));
+        return;
+    }
     // Each search starts when the one before it has ended.
     struct Chain {
         SearchRepository* repository;
@@ -392,69 +145,39 @@ void SearchRepository::fetchCompleteSearch(int tenantId, const core::ProtoSearch
 
 void SearchRepository::historyOne(SearchCategory category, int tenantId, int userId, QObject* context,
                                   Callback<QList<ResultEntry>> done) {
-    const auto query = [userId](communicator::ProtoAction action, const google::protobuf::Message& empty) {
-        communicator::ProtoQuery q;
-        q.set_action(action);
-        q.set_get_id(userId);
-        *q.mutable_data() = wire::pack(empty);
-        return q;
-    };
     // A failure is logged (server errors by the gateway) and lists nothing.
-    auto entriesOnly = [done = std::move(done)](Hits hits) {
-        done(hits.isSuccess() ? hits.data().value_or(QList<ResultEntry>()) : QList<ResultEntry>());
-    };
-    switch (category) {
-    case SearchCategory::persons:
-        queryStreamList<member::ProtoMemberSummary, ResultEntry>(
-            m_gateway, searchOperation(QStringLiteral("fetchMemberHistory"), m_failureHint(), tenantId),
-            query(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY, member::ProtoMemberSummary()), tenantId,
-            asEntry<member::ProtoMemberSummary, PersonSummaryModel>(&MembersMapper::fromProtoToSummary,
-                                                                    &ResultPersonModel::fromModel),
-            context, std::move(entriesOnly));
-        return;
-    case SearchCategory::events:
-        queryStreamList<event::ProtoAppointmentSummary, ResultEntry>(
-            m_gateway, searchOperation(QStringLiteral("fetchEventHistory"), m_failureHint(), tenantId),
-            query(communicator::EVT_QUERY_STREAM_SEARCH_HISTORY, event::ProtoAppointmentSummary()), tenantId,
-            asEntry<event::ProtoAppointmentSummary, AppointmentSummaryModel>(
-                &EventsMapper::fromProtoToSummary, &ResultAppointmentModel::fromModel),
-            context, std::move(entriesOnly));
-        return;
-    case SearchCategory::documents:
-    case SearchCategory::all:
-        queryStreamList<document::ProtoDocument, ResultEntry>(
-            m_gateway, searchOperation(QStringLiteral("fetchDocumentHistory"), m_failureHint(), tenantId),
-            query(communicator::DOC_QUERY_STREAM_SEARCH_HISTORY, document::ProtoDocument()), tenantId,
-            [](const document::ProtoDocument& proto) -> ResultEntry {
-                return ResultDocumentModel::fromModel(DocumentMapper::mapDocument(proto));
-            },
-            context, std::move(entriesOnly));
-        return;
-    }
+    m_sources.at(category)->history(
+        tenantId, userId, m_failureHint(), context, [done = std::move(done)](Hits hits) {
+            done(hits.isSuccess() ? hits.data().value_or(QList<ResultEntry>()) : QList<ResultEntry>());
+        });
 }
 
 void SearchRepository::fetchHistory(int tenantId, int userId, std::optional<SearchCategory> category,
                                     QObject* context, Callback<QList<ResultEntry>> done) {
+    using Entries = QList<ResultEntry>;
+    const QList<SearchCategory> categories = sourcedCategories(category);
+    if (categories.isEmpty()) {
+        deliver<Entries>(context, std::move(done), Entries());
+        return;
+    }
     if (!isAll(category)) {
         historyOne(*category, tenantId, userId, context, std::move(done));
         return;
     }
-    using Entries = QList<ResultEntry>;
-    auto join = Join<Entries>::of(int(kAllCategories.size()), [done = std::move(done)](QList<Entries> parts) {
+    auto join = Join<Entries>::of(int(categories.size()), [done = std::move(done)](QList<Entries> parts) {
         Entries all;
         for (const Entries& part : parts)
             all.append(part);
         done(std::move(all));
     });
-    for (int i = 0; i < kAllCategories.size(); ++i)
-        historyOne(kAllCategories[i], tenantId, userId, context, join->slot(i, join));
+    for (int i = 0; i < categories.size(); ++i)
+        historyOne(categories[i], tenantId, userId, context, join->slot(i, join));
 }
 
 const Provider<SearchRepository> searchRepositoryProvider{
     QStringLiteral("searchRepositoryProvider"), [](AppScope& scope) {
         AppLocalizationsHolder& l10n = scope.read(appLocalizationsProvider);
-        return std::make_unique<SearchRepository>(scope.read(grpcGatewayProvider),
-                                                  scope.read(documentRepositoryProvider),
+        return std::make_unique<SearchRepository>(scope.read(searchSourceRegistryProvider).make(scope),
                                                   [&l10n] { return l10n.l10n().searchLoadFailedHint(); });
     }};
 

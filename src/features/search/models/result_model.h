@@ -3,14 +3,15 @@
 #include <memory>
 #include <optional>
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include "core/navigation/search_category.h"
-#include "modules/document/models/document_model.h"
-#include "modules/event/models/appointment_summary_model.h"
-#include "modules/member/models/person_summary_model.h"
 
 namespace orv {
+
+class AppLocalizations;
 
 // The kind of a hit; the quick result panel lists only normal ones.
 enum class SearchResultType { normal };
@@ -22,8 +23,43 @@ class ResultModel;
 // made from equal records are still two entries.
 using ResultEntry = std::shared_ptr<const ResultModel>;
 
+// What a result tile shows of a hit, worked out once so that the tile
+// widgets and the list delegate draw the same texts.
+struct ResultTileContent {
+    enum class Kind { person, document, appointment, plain };
+
+    Kind kind = Kind::plain;
+    QString title;
+    QString subtitle;
+    // Documents only: the extension or type the file-type icon is chosen by.
+    QString fileType;
+
+    bool operator==(const ResultTileContent&) const = default;
+};
+
+// Where opening a hit from the search leads: a route by its name (so that
+// no value of the hit can change the route) or a location, each pushed over
+// the current page; or nowhere.
+struct ResultOpenTarget {
+    enum class Kind {
+        none,            // no page of its own
+        unknownFileType, // a document without extension: nothing opens
+        namedRoute,
+        location,
+    };
+
+    Kind kind = Kind::none;
+    // The route's name, or the location.
+    QString route = {};
+    QMap<QString, QString> params = {};
+    QMap<QString, QString> query = {};
+    QVariant extra = {};
+};
+
 // One hit of the search or one entry of a module result list. Immutable;
-// made only by the fromModel of its kind.
+// made only by the fromModel of its kind. The module that owns a category
+// gives its hits what the search shows of them and where they open; a hit
+// that says nothing is a plain row that opens nothing.
 class ResultModel {
 public:
     virtual ~ResultModel() = default;
@@ -38,6 +74,15 @@ public:
     SearchCategory category() const { return m_category; }
     SearchResultType type() const { return m_type; }
 
+    // The tile of the hit in the language given; a plain row of name and
+    // subtitle unless the hit's kind says otherwise.
+    virtual ResultTileContent tileContent(const AppLocalizations& l10n) const;
+    // Whether a tile made for other shows this hit alike. Asked only for a
+    // hit of the same type, key, name, subtitle, category and result type.
+    virtual bool showsSameAs(const ResultModel& other) const;
+    // Where the hit opens from a search of the tenant.
+    virtual ResultOpenTarget openTarget(int tenantId) const;
+
 protected:
     ResultModel(QString key, QString id, QString name, std::optional<QString> subtitle,
                 SearchCategory category, SearchResultType type)
@@ -51,43 +96,6 @@ private:
     std::optional<QString> m_subtitle;
     SearchCategory m_category;
     SearchResultType m_type;
-};
-
-class ResultPersonModel : public ResultModel {
-public:
-    // "persons:<id>"; first and last name with one blank between, always;
-    // the birth date as dd.MM.yyyy or empty.
-    static std::shared_ptr<const ResultPersonModel> fromModel(const PersonSummaryModel& model);
-    const PersonSummaryModel& model() const { return m_model; }
-
-private:
-    ResultPersonModel(PersonSummaryModel model, QString key, QString id, QString name, QString subtitle);
-    PersonSummaryModel m_model;
-};
-
-class ResultDocumentModel : public ResultModel {
-public:
-    // "<type>:documents:<id>" with the record's own id (also for a link);
-    // "Unbenanntes Dokument" for a document without a name.
-    static std::shared_ptr<const ResultDocumentModel>
-    fromModel(const DocumentModel& model, SearchResultType type = SearchResultType::normal);
-    const DocumentModel& model() const { return m_model; }
-
-private:
-    ResultDocumentModel(DocumentModel model, QString key, QString id, QString name,
-                        std::optional<QString> subtitle, SearchResultType type);
-    DocumentModel m_model;
-};
-
-class ResultAppointmentModel : public ResultModel {
-public:
-    // "events:<id>"; the tile formats the period itself, so no subtitle.
-    static std::shared_ptr<const ResultAppointmentModel> fromModel(const AppointmentSummaryModel& model);
-    const AppointmentSummaryModel& model() const { return m_model; }
-
-private:
-    ResultAppointmentModel(AppointmentSummaryModel model, QString key, QString id, QString name);
-    AppointmentSummaryModel m_model;
 };
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "modules/document/result_list/document_context_menu_data_source.h"
 
 #include "core/l10n/app_localizations.h"
+#include "modules/document/models/result_document_model.h"
 
 namespace orv {
 

@@ -1,5 +1,6 @@
 #include "modules/document/tree/document_tree_selection.h"
 
+#include "modules/document/models/result_document_model.h"
 #include "modules/document/result_list/document_result_list.h"
 #include "modules/document/tree/document_tree_ui.h"
 

@@ -11,7 +11,6 @@
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "features/search/helpers/result_tile_texts.h"
 #include "features/search/presentation/search_input/search_category_selector.h"
 #include "features/search/presentation/search_input/search_panel_texts.h"
 #include "features/search/states/search_input_notifier.h"
@@ -45,14 +44,7 @@ bool showsSame(const ResultEntry& a, const ResultEntry& b) {
     if (typeid(x) != typeid(y) || a->key() != b->key() || a->name() != b->name() ||
         a->subtitle() != b->subtitle() || a->category() != b->category() || a->type() != b->type())
         return false;
-    if (const auto* person = dynamic_cast<const ResultPersonModel*>(a.get()))
-        return person->model() == static_cast<const ResultPersonModel&>(*b).model();
-    if (const auto* appointment = dynamic_cast<const ResultAppointmentModel*>(a.get()))
-        return appointment->model() == static_cast<const ResultAppointmentModel&>(*b).model();
-    if (const auto* document = dynamic_cast<const ResultDocumentModel*>(a.get()))
-        return documentResultKind(document->model()) ==
-               documentResultKind(static_cast<const ResultDocumentModel&>(*b).model());
-    return true;
+    return a->showsSameAs(*b);
 }
 
 void dropLater(QWidget* widget) {

@@ -22,30 +22,19 @@ SearchResultOpening openSearchResult(AppRouter& router, const ResultEntry& hit, 
                                      QObject* context) {
     if (!hit)
         return SearchResultOpening::noRoute;
-    switch (hit->category()) {
-    case SearchCategory::persons:
-        return pushed(router.pushNamed(QStringLiteral("member_detail"), {{QStringLiteral("id"), hit->id()}},
-                                       {{QStringLiteral("tenantId"), QString::number(tenantId)},
-                                        {QStringLiteral("name"), hit->name()}},
-                                       context, [](QVariant) {}),
-                      hit);
-    case SearchCategory::documents: {
-        const auto* document = dynamic_cast<const ResultDocumentModel*>(hit.get());
-        if (!document)
-            break;
-        const QString ext = document->model().ext.value_or(QString()).trimmed();
-        if (ext.isEmpty())
-            return SearchResultOpening::unknownFileType;
+    const ResultOpenTarget target = hit->openTarget(tenantId);
+    switch (target.kind) {
+    case ResultOpenTarget::Kind::namedRoute:
         return pushed(router.pushNamed(
-                          QStringLiteral("documents_detail"),
-                          {{QStringLiteral("id"), hit->id()}, {QStringLiteral("ext"), ext}}, {}, context,
-                          [](QVariant) {}, QVariant::fromValue(document->model())),
+                          target.route, target.params, target.query, context, [](QVariant) {}, target.extra),
                       hit);
-    }
-    case SearchCategory::events:
-        // The events module has no page of one appointment: its calendar.
-        return pushed(router.push(QStringLiteral("/events"), context, [](QVariant) {}), hit);
-    case SearchCategory::all:
+    case ResultOpenTarget::Kind::location:
+        return pushed(router.push(
+                          target.route, context, [](QVariant) {}, target.extra),
+                      hit);
+    case ResultOpenTarget::Kind::unknownFileType:
+        return SearchResultOpening::unknownFileType;
+    case ResultOpenTarget::Kind::none:
         break;
     }
     qDebug().noquote() << "Keine Route für Suchresultat: " + hit->name();

@@ -130,7 +130,7 @@ void ResultTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         return;
     }
     const QWidget* widget = option.widget;
-    paintTile(*painter, option.rect, resultTileContent(*entry, BuildContextX::l10n(widget)),
+    paintTile(*painter, option.rect, entry->tileContent(BuildContextX::l10n(widget)),
               option.state.testFlag(QStyle::State_Selected), option.state.testFlag(QStyle::State_MouseOver),
               widget);
 }
@@ -140,7 +140,7 @@ QSize ResultTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     if (!entry)
         return QStyledItemDelegate::sizeHint(option, index);
     const QWidget* widget = option.widget;
-    const ResultTileContent content = resultTileContent(*entry, BuildContextX::l10n(widget));
+    const ResultTileContent content = entry->tileContent(BuildContextX::l10n(widget));
     const UIRegion region = regionOf(content.kind);
     // As the tile widgets lay out: an empty title takes no line.
     int height = 2;

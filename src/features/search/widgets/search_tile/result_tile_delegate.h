@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
-#include "features/search/helpers/result_tile_texts.h"
+#include "features/search/models/result_model.h"
 
 namespace orv {
 

@@ -8,7 +8,6 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/utils/color_super_utils.h"
-#include "features/search/helpers/result_tile_texts.h"
 #include "features/search/widgets/search_tile/result_tile_delegate.h"
 
 namespace orv {
@@ -31,54 +30,41 @@ ListTileRow::Params iconRow(const QWidget* context, const QString& glyph, QStrin
 
 } // namespace
 
-PersonResultTile::PersonResultTile(const ResultPersonModel& result, std::function<void()> onTap,
+PersonResultTile::PersonResultTile(const ResultTileContent& content, std::function<void()> onTap,
                                    QWidget* parent)
-    : ListTileRow(iconRow(parent, QStringLiteral("person"), result.name(),
-                          personResultSubtitle(result.model(), BuildContextX::l10n(parent)),
-                          std::move(onTap)),
-                  parent) {}
-
-DocumentResultTile::DocumentResultTile(const ResultDocumentModel& result, std::function<void()> onTap,
-                                       QWidget* parent)
-    : DocumentTile(
-          [&] {
-              const QString kind = documentResultKind(result.model());
-              return DocumentTile::Params{.title = documentResultTitle(result.name(), kind),
-                                          .subtitle = result.subtitle().value_or(QString()),
-                                          .fileType = kind,
-                                          .onTap = std::move(onTap)};
-          }(),
+    : ListTileRow(
+          iconRow(parent, QStringLiteral("person"), content.title, content.subtitle, std::move(onTap)),
           parent) {}
 
-AppointmentResultTile::AppointmentResultTile(const ResultAppointmentModel& result,
-                                             std::function<void()> onTap, QWidget* parent)
-    : ListTileRow(iconRow(parent, QStringLiteral("event"), result.name(),
-                          appointmentResultPeriod(result.model(), BuildContextX::l10n(parent)),
-                          std::move(onTap)),
+DocumentResultTile::DocumentResultTile(const ResultTileContent& content, std::function<void()> onTap,
+                                       QWidget* parent)
+    : DocumentTile(DocumentTile::Params{.title = content.title,
+                                        .subtitle = content.subtitle,
+                                        .fileType = content.fileType,
+                                        .onTap = std::move(onTap)},
+                   parent) {}
+
+AppointmentResultTile::AppointmentResultTile(const ResultTileContent& content, std::function<void()> onTap,
+                                             QWidget* parent)
+    : ListTileRow(iconRow(parent, QStringLiteral("event"), content.title, content.subtitle, std::move(onTap)),
                   parent) {}
 
 namespace {
 
-ListTileRow* tileFor(const ResultModel& result, std::function<void()> onTap, QWidget* parent) {
-    switch (result.category()) {
-    case SearchCategory::persons:
-        if (const auto* person = dynamic_cast<const ResultPersonModel*>(&result))
-            return new PersonResultTile(*person, std::move(onTap), parent);
-        break;
-    case SearchCategory::documents:
-        if (const auto* document = dynamic_cast<const ResultDocumentModel*>(&result))
-            return new DocumentResultTile(*document, std::move(onTap), parent);
-        break;
-    case SearchCategory::events:
-        if (const auto* appointment = dynamic_cast<const ResultAppointmentModel*>(&result))
-            return new AppointmentResultTile(*appointment, std::move(onTap), parent);
-        break;
-    case SearchCategory::all:
+ListTileRow* tileFor(const ResultTileContent& content, std::function<void()> onTap, QWidget* parent) {
+    switch (content.kind) {
+    case ResultTileContent::Kind::person:
+        return new PersonResultTile(content, std::move(onTap), parent);
+    case ResultTileContent::Kind::document:
+        return new DocumentResultTile(content, std::move(onTap), parent);
+    case ResultTileContent::Kind::appointment:
+        return new AppointmentResultTile(content, std::move(onTap), parent);
+    case ResultTileContent::Kind::plain:
         break;
     }
     return new ListTileRow({.region = UIRegion::search,
-                            .title = result.name(),
-                            .subtitle = result.subtitle().value_or(QString()),
+                            .title = content.title,
+                            .subtitle = content.subtitle,
                             .onTap = std::move(onTap)},
                            parent);
 }
@@ -93,7 +79,7 @@ ResultTileBuilder::ResultTileBuilder(Params params, QWidget* parent)
     // A tile needs a callback to be tappable at all; one without a caller's
     // callback still reacts, it just does nothing.
     std::function<void()> onTap = params.onTap ? std::move(params.onTap) : [] {};
-    m_tile = tileFor(*m_result, std::move(onTap), this);
+    m_tile = tileFor(m_result->tileContent(BuildContextX::l10n(this)), std::move(onTap), this);
     layout->addWidget(m_tile);
 
     m_animation = new QVariantAnimation(this);

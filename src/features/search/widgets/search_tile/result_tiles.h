@@ -15,7 +15,8 @@ class PersonResultTile : public ListTileRow {
     Q_OBJECT
 
 public:
-    PersonResultTile(const ResultPersonModel& result, std::function<void()> onTap, QWidget* parent = nullptr);
+    PersonResultTile(const ResultTileContent& content, std::function<void()> onTap,
+                     QWidget* parent = nullptr);
 };
 
 // A document hit: the document row with the file-type icon of its kind.
@@ -23,7 +24,7 @@ class DocumentResultTile : public DocumentTile {
     Q_OBJECT
 
 public:
-    DocumentResultTile(const ResultDocumentModel& result, std::function<void()> onTap,
+    DocumentResultTile(const ResultTileContent& content, std::function<void()> onTap,
                        QWidget* parent = nullptr);
 };
 
@@ -32,7 +33,7 @@ class AppointmentResultTile : public ListTileRow {
     Q_OBJECT
 
 public:
-    AppointmentResultTile(const ResultAppointmentModel& result, std::function<void()> onTap,
+    AppointmentResultTile(const ResultTileContent& content, std::function<void()> onTap,
                           QWidget* parent = nullptr);
 };
 

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "features/search/models/result_model.h"
 #include "modules/document/drawer/document_tree_context_menu_data_source.h"
 #include "modules/document/file_system/document_file_system_types.h"
+#include "modules/document/models/result_document_model.h"
 #include "modules/document/tree/document_tree_ui_state.h"
 
 class QWidget;

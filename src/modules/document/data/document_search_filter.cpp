@@ -1,4 +1,4 @@
-#include "features/search/data/document_search_filter.h"
+#include "modules/document/data/document_search_filter.h"
 
 namespace orv {
 
