@@ -9,6 +9,8 @@
 #include "features/search/presentation/search_input/quick_result_panel.h"
 #include "features/search/presentation/search_input/search_category_selector.h"
 #include "features/search/widgets/search_tile/result_tiles.h"
+#include "modules/document/models/result_document_model.h"
+#include "modules/event/models/result_appointment_model.h"
 #include "modules/member/models/result_person_model.h"
 
 using namespace orv;
@@ -277,6 +279,48 @@ private slots:
         QTest::mouseClick(first[0]->tile(), Qt::LeftButton);
         QCOMPARE(host.selected.size(), 1);
         QCOMPARE(host.selected[0], valueOf(n).quickResults()[0]);
+    }
+
+    // The tile is kept by what its hit shows, which the hit's module
+    // reads: a hit of the same key, name and subtitle whose file type or
+    // end time changed gets a new tile; one read alike keeps its tile.
+    void aHitItsModuleReadsAnewGetsANewTile() {
+        ShownPanel shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host.window));
+        PanelHost& host = shown.host;
+        ProbeNotifier& n = shown.n;
+        const auto document = [](const QString& ext) -> ResultEntry {
+            DocumentModel d;
+            d.id = 8;
+            d.name = QStringLiteral("Bericht");
+            d.ext = ext;
+            return ResultDocumentModel::fromModel(d);
+        };
+        const auto appointment = [](int endHour) -> ResultEntry {
+            AppointmentSummaryModel a;
+            a.appointmentId = 5;
+            a.title = QStringLiteral("Probe");
+            a.start = AppTime::dateTime(2024, 5, 7, 14);
+            a.end = AppTime::dateTime(2024, 5, 7, endHour);
+            return ResultAppointmentModel::fromModel(a);
+        };
+        const auto show = [&](const QList<ResultEntry>& hits) {
+            n.put(valueOf(n).copyWith({.query = QStringLiteral("be"), .quickResults = hits}));
+            QCOMPARE(host.panel->form(), QuickResultPanel::Form::hits);
+            QCOMPARE(host.panel->tiles().size(), hits.size());
+        };
+
+        show({document(QStringLiteral("pdf")), appointment(15)});
+        const QList<ResultTileBuilder*> first = host.panel->tiles();
+        show({document(QStringLiteral("pdf")), appointment(15)});
+        QCOMPARE(host.panel->tiles(), first);
+
+        show({document(QStringLiteral("docx")), appointment(16)});
+        const QList<ResultTileBuilder*> changed = host.panel->tiles();
+        QVERIFY(changed[0] != first[0]);
+        QVERIFY(changed[1] != first[1]);
+        QCOMPARE(changed[0]->tile()->titleLabel()->text(), QStringLiteral("Bericht.docx"));
+        QCOMPARE(changed[1]->tile()->subtitleLabel()->text(), QStringLiteral("7. Mai 14:00 – 16:00"));
     }
 
     void aRecentSearchOfOneCharacterStartsNoSearch() {
