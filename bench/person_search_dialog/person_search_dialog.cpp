@@ -14,6 +14,7 @@
 #include "features/person_search/presentation/person_search_dialog.h"
 #include "member.pb.h"
 #include "modules/member/data/members_repository.h"
+#include "modules/member/member_registration.h"
 #include "support/bench_support.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
@@ -95,7 +96,8 @@ Reply familyOf(int person) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SessionLife life;
+    // The person search reads the households of the members module.
+    SessionLife life{registerMembersModule};
     life.auth.server.setActionPermissions(moduleCatalogue());
     life.addUser("dora", 21, maskClaims({{kTenant, moduleReadBits({ModuleKeys::members})}}));
     life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, fields());

@@ -5,10 +5,10 @@
 
 #include <QString>
 
+#include "core/models/person_summary_model.h"
 #include "core/navigation/search_category.h"
 #include "modules/document/models/document_model.h"
 #include "modules/event/models/appointment_summary_model.h"
-#include "modules/member/models/person_summary_model.h"
 
 namespace orv {
 
