@@ -13,8 +13,8 @@
 #include "core.pb.h"
 #include "features/person_search/presentation/person_search_dialog.h"
 #include "member.pb.h"
-#include "modules/member/data/member_search_source.h"
 #include "modules/member/data/members_repository.h"
+#include "modules/member/member_registration.h"
 #include "support/bench_support.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
@@ -96,8 +96,8 @@ Reply familyOf(int person) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The persons' search source, as the members module registers it.
-    SessionLife life{[](AppScope& scope) { addMemberSearchSource(scope); }};
+    // The person search reads the households of the members module.
+    SessionLife life{registerMembersModule};
     life.auth.server.setActionPermissions(moduleCatalogue());
     life.addUser("dora", 21, maskClaims({{kTenant, moduleReadBits({ModuleKeys::members})}}));
     life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, fields());

@@ -7,7 +7,7 @@
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 #include "support/bench_support.h"
 #include "support/ui_test_context.h"
 

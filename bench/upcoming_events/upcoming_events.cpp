@@ -12,7 +12,7 @@
 
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "features/dashboard/services/upcoming_occurrences.h"
+#include "modules/event/services/upcoming_occurrences.h"
 
 using namespace orv;
 using Clock = std::chrono::steady_clock;

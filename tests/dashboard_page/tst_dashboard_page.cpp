@@ -5,8 +5,10 @@
 #include "core/errors/error_bus.h"
 #include "core/mappers/dashboard_config_mapper.h"
 #include "core/permissions/module_keys.h"
+#include "features/dashboard/dashboard_registration.h"
 #include "features/dashboard/state/dashboard_config_notifier.h"
 #include "features/dashboard/state/dashboard_controller_provider.h"
+#include "features/dashboard/widgets/dashboard_card_definitions.h"
 #include "features/dashboard/widgets/dashboard_page.h"
 #include "shared/controls/dashboard/widgets/super_dashboard.h"
 #include "support/app_life.h"
@@ -51,15 +53,47 @@ std::vector<RecordedRequest> requestsFor(const TestGateway& gateway, int action)
     return out;
 }
 
+// A card a test registers: its view is a label named after its key.
+struct TestCard {
+    QString key;
+    QString moduleKey;
+    int order = 0;
+    int column = 0;
+    int row = 0;
+};
+
+// The dashboard and no module but the cards given.
+ResettableProviderScope::Configure dashboardWith(const QList<TestCard>& cards) {
+    return [cards](AppScope& scope) {
+        registerDashboardFeature(scope);
+        for (const TestCard& c : cards) {
+            scope.read(dashboardCardRegistryProvider)
+                .add({.key = c.key,
+                      .title = [key = c.key](const AppLocalizations&) { return key.toUpper(); },
+                      .moduleKey = c.moduleKey,
+                      .order = c.order,
+                      .defaultColumn = c.column,
+                      .defaultRow = c.row,
+                      .builder = [key = c.key](AppScope&, int, QWidget* parent) -> QWidget* {
+                          auto* view = new QLabel(key, parent);
+                          view->setObjectName(key);
+                          return view;
+                      }});
+        }
+    };
+}
+
 // A signed-in program whose user has the dashboard (unless told otherwise)
-// and, in tenant 3, the modules listed, in tenant 12 the events only.
+// and, in tenant 3, the modules listed, in tenant 12 the events only. The
+// program's own modules unless others are given.
 struct Dashboard {
     AppLife app;
 
     explicit Dashboard(const QStringList& modules = {ModuleKeys::members, ModuleKeys::events,
                                                      ModuleKeys::worktime},
                        std::optional<communicator::ProtoQuery> layout = std::nullopt,
-                       bool dashboardPermission = true) {
+                       bool dashboardPermission = true, ResettableProviderScope::Configure registrations = {})
+        : app({}, std::move(registrations)) {
         if (layout)
             app.life.gateway.reply(kQuery, Reply::answer(*layout));
         const QStringList dashboard =
@@ -120,6 +154,8 @@ struct Dashboard {
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<TestCard>)
+
 class TestDashboardPage : public QObject {
     Q_OBJECT
 
@@ -157,6 +193,78 @@ private slots:
         const DashboardCardConfigs defaults{card(kWorktime, 1, 1), card(kMovements, 0, 0),
                                             card(kBirthdays, 0, 1), card(kEvents, 1, 0)};
         QCOMPARE(DashboardConfigNotifier::normalizeCards(defaults, storedCards), expected);
+    }
+
+    // The modules give the board its four cards: the catalogue order (the
+    // order of the default layout), places and titles.
+    void theModulesGiveTheBoardItsCards() {
+        Dashboard d;
+        QVERIFY(d.page());
+        QVERIFY(d.loaded());
+        QCOMPARE(d.config().defaults(), DashboardCardConfigs({card(kWorktime, 1, 1), card(kMovements, 0, 0),
+                                                              card(kBirthdays, 0, 1), card(kEvents, 1, 0)}));
+        QStringList titles;
+        for (const SuperDashboardModel& c : d.app.scope().read(dashboardControllerProvider, 3).cards())
+            titles << c.id + ": " + c.title;
+        titles.sort();
+        QCOMPARE(titles, QStringList({"events_upcoming: Nächste Ereignisse",
+                                      "members_birthdays_upcoming: Nächste Geburtstage",
+                                      "members_status_overview: Mitgliederbewegungen",
+                                      "worktime_today: Arbeitszeit"}));
+    }
+
+    // The board shows the registered cards of the tenant's modules at their
+    // places; the catalogue lists them by order, cards of one order as they
+    // were registered.
+    void registeredCardsStandAtTheirPlaces_data() {
+        QTest::addColumn<QList<TestCard>>("cards");
+        QTest::addColumn<QStringList>("catalogue");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("right");
+        const QString members = ModuleKeys::members;
+        const QString documents = ModuleKeys::documents;
+        QTest::newRow("none registered")
+            << QList<TestCard>{} << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("one card") << QList<TestCard>{{"a", members, 0, 0, 0}} << QStringList{"a"}
+                                  << QStringList{"a"} << QStringList{};
+        QTest::newRow("a card in each column")
+            << QList<TestCard>{{"a", members, 0, 1, 0}, {"b", members, 0, 0, 0}} << QStringList{"a", "b"}
+            << QStringList{"b"} << QStringList{"a"};
+        QTest::newRow("a module the tenant lacks")
+            << QList<TestCard>{{"a", documents, 0, 0, 0}, {"b", members, 0, 0, 1}} << QStringList{"b"}
+            << QStringList{"b"} << QStringList{};
+        QTest::newRow("only modules the tenant lacks")
+            << QList<TestCard>{{"a", documents, 0, 0, 0}} << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("order before registration")
+            << QList<TestCard>{{"b", members, 20, 0, 1}, {"a", members, 10, 0, 0}, {"c", members, 10, 1, 0}}
+            << QStringList{"a", "c", "b"} << QStringList{"a", "b"} << QStringList{"c"};
+    }
+
+    void registeredCardsStandAtTheirPlaces() {
+        QFETCH(QList<TestCard>, cards);
+        QFETCH(QStringList, catalogue);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, right);
+        Dashboard d({ModuleKeys::members}, std::nullopt, true, dashboardWith(cards));
+        QVERIFY(d.page());
+        QTRY_COMPARE(d.loads(), 1);
+        if (catalogue.isEmpty()) {
+            QTRY_VERIFY(d.page()->emptyText());
+            QCOMPARE(d.page()->emptyText()->text(), QString("Noch keine Dashboard-Karten konfiguriert."));
+            QVERIFY(!d.page()->board());
+            return;
+        }
+        QTRY_COMPARE(d.column(0), left);
+        QCOMPARE(d.column(1), right);
+        QStringList defaults;
+        for (const DashboardCardConfigModel& c : d.config().defaults())
+            defaults << c.cardKey;
+        QCOMPARE(defaults, catalogue);
+        // Each card shows its module's view for the tenant.
+        for (const QString& key : catalogue) {
+            auto* view = d.page()->board()->findChild<QLabel*>(key);
+            QVERIFY2(view && view->isVisible(), qPrintable(key));
+        }
     }
 
     void theAllowedCardsStandAtTheirPlaces() {

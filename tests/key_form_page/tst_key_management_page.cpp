@@ -25,7 +25,7 @@
 #include "modules/key_management/presentation/widgets/key_summary_overview.h"
 #include "modules/key_management/providers/infra/key_pdf_service.h"
 #include "modules/key_management/providers/key_management_drawer_notifier.h"
-#include "modules/member/data/member_search_source.h"
+#include "modules/member/member_registration.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
@@ -66,8 +66,8 @@ struct QuietOpener : KeyExportFileOpener {
 // every field the form takes over. The page in a shown window.
 struct Fixture {
     ManualClock clock{AppTime::dateTime(2025, 6, 2, 15, 30)};
-    // The persons' search source, as the members module registers it.
-    SessionLife life{[](AppScope& scope) { addMemberSearchSource(scope); }};
+    // The person search reads the households of the members module's register.
+    SessionLife life{registerMembersModule};
     UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
     RecordStore store;
     QTemporaryDir dir;

@@ -20,7 +20,8 @@
 #include "features/person_search/services/person_search_details_loader.h"
 #include "member.pb.h"
 #include "modules/member/data/member_search_source.h"
-#include "modules/member/models/result_person_model.h"
+#include "modules/member/member_registration.h"
+#include "features/search/models/result_person_model.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/fixed_token_source.h"
 #include "support/screenshot.h"
@@ -49,6 +50,16 @@ ResettableProviderScope::Configure fixedTokens() {
     };
 }
 
+// The members module plugged in as the program plugs it in: the households
+// come from its register. Without it nothing gives them.
+ResettableProviderScope::Configure configuration(bool withMembers) {
+    return [withMembers](AppScope& scope) {
+        fixedTokens()(scope);
+        if (withMembers)
+            registerMembersModule(scope);
+    };
+}
+
 communicator::ProtoQuery envelope(const google::protobuf::Message& m) {
     communicator::ProtoQuery q;
     *q.mutable_data() = wire::pack(m);
@@ -67,13 +78,13 @@ struct Fixture {
     std::atomic<bool> holdSearch{false};
     std::atomic<bool> searchFails{false};
     std::atomic<bool> fieldsFail{false};
-    SessionLife life{fixedTokens()};
+    SessionLife life;
     QTemporaryDir dir;
     RecordStore store;
     FileTransfers files{store, dir.path()};
     UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
 
-    Fixture() {
+    explicit Fixture(bool withMembers = true) : life(configuration(withMembers)) {
         installCoreSample(store, files, {});
         store.onQueryStream(communicator::PROF_QUERY_STREAM_FIELDS,
                             [this, list = RecordStore::listOf("field")](Records& r, const StoreCall& call) {
@@ -402,6 +413,25 @@ private slots:
         QCOMPARE(caller.chosen->salutation(), u"Frau"_s);
         QCOMPARE(caller.chosen->mobile(), u"079 123 45 67"_s);
         QTRY_VERIFY(!frame);
+    }
+
+    // Without the members module no household is asked for: the hits show
+    // no address and a tap fails as for a household that cannot be had.
+    void withoutTheMembersModuleNoHouseholdIsRead() {
+        Fixture f(false);
+        f.setHits({{1, "Muster"}});
+        f.setAddress(1, "Hauptweg 1", "17");
+        Caller caller;
+        QPointer<PersonSearchDialog> dialog = caller.open(f, u"Mu"_s);
+        QTRY_COMPARE(rows(dialog->resultsList()), 1);
+        tap(dialog->resultsList(), 0);
+        // A choice made would close the dialog.
+        QTRY_VERIFY(caller.answers > 0 || (dialog && dialog->contentKey() == u"error"_s));
+        QCOMPARE(caller.answers, 0);
+        QCOMPARE(dialog->messageLabel()->text(), u"Personendaten konnten nicht geladen werden."_s);
+        QVERIFY(!dialog->isSelecting());
+        QCOMPARE(dialog->addressPreview(1), QString());
+        QVERIFY(f.familiesAsked().empty());
     }
 
     void closingReturnsNothing_data() {

@@ -11,7 +11,7 @@
 #include "features/search/states/base_result_view_notifier.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 
 using namespace orv;
 

@@ -24,7 +24,7 @@
 #include "features/search/presentation/search_input/search_input.h"
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/presentation/search_registration.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 #include "support/screenshot.h"
 
 using namespace orv;

@@ -15,7 +15,7 @@
 #include "features/search/widgets/search_tile/result_tiles.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "support/screenshot.h"

@@ -8,7 +8,7 @@
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/presentation/search_result/result_context_menu.h"
 #include "features/search/presentation/search_result/result_list_model.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "support/screenshot.h"

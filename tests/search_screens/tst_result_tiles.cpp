@@ -12,7 +12,7 @@
 #include "features/search/widgets/search_tile/result_tiles.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 #include "shared/controls/document_tile/file_type_icon.h"
 #include "support/ui_test_context.h"
 

@@ -4,6 +4,7 @@
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/event/data/event_search_source.h"
+#include "modules/event/presentation/dashboard/events_dashboard_cards.h"
 #include "modules/event/presentation/events_shell.h"
 #include "modules/event/startup/events_app.h"
 #include "modules/event/state/events_event_dispatcher.h"
@@ -12,6 +13,7 @@ namespace orv {
 
 void registerEventsModule(AppScope& scope) {
     registerEventsShell(scope);
+    addEventsDashboardCards(scope);
     scope.read(moduleBootstrapsProvider).set(BootstrapModule::events, &EventsApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
         .registerDispatcher(GlobalEventDispatcher::Module::events, [&scope]() -> ModuleEventDispatcher* {

@@ -3,6 +3,9 @@
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/member/data/member_search_source.h"
+#include "features/person_search/services/person_household_source.h"
+#include "modules/member/data/members_repository.h"
+#include "modules/member/presentation/dashboard/members_dashboard_cards.h"
 #include "modules/member/presentation/shell/members_pages.h"
 #include "modules/member/providers/member_app.h"
 
@@ -13,6 +16,12 @@ void registerMembersModule(AppScope& scope) {
     addMemberRoutes(scope);
     addMemberShellViews(scope);
     addMemberSearchSource(scope);
+    addMembersDashboardCards(scope);
+    // The person search reads the households of the register.
+    scope.read(personHouseholdSourceProvider)
+        .set([&scope](int tenantId, int personId, QObject* context, Callback<RepoResult<FamilyModel>> done) {
+            scope.read(membersRepositoryProvider).queryFamily(tenantId, personId, context, std::move(done));
+        });
 }
 
 } // namespace orv

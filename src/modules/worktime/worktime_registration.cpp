@@ -7,6 +7,7 @@
 #include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
+#include "modules/worktime/presentation/live/worktime_dashboard_cards.h"
 #include "modules/worktime/presentation/shell/work_time_drawer.h"
 #include "modules/worktime/presentation/shell/worktime_routes.h"
 #include "modules/worktime/providers/actions/live_timer_actions.h"
@@ -70,6 +71,7 @@ void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
 // handling), the pages with their frame and the drawer.
 void registerWorktimeModule(AppScope& scope) {
     worktimeRoutes(scope);
+    addWorktimeDashboardCards(scope);
     scope.read(shellViewsProvider)
         .setModuleView(ModuleViewKind::workTimeDrawer, [&scope](const ModuleView&, QWidget* parent) {
             return new WorkTimeDrawer(scope, parent);

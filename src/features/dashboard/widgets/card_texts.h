@@ -2,17 +2,11 @@
 
 #include <QString>
 
-#include "features/dashboard/state/members_movements_notifier.h"
 #include "shared/controls/data_grid/data_grid_types.h"
 
 class QWidget;
 
 namespace orv {
-
-class AppLocalizations;
-
-QString movementsRangeLabel(MembersMovementsRange range, const AppLocalizations& l10n);
-QString movementTypeLabel(member::ProtoMemberMovementType type, const AppLocalizations& l10n);
 
 // A centred text in a box of that height (empty states, errors).
 QWidget* cardMessageBox(const QString& text, int height, int pixelSize = 0);

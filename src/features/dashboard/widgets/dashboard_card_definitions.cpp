@@ -1,25 +1,11 @@
 #include "features/dashboard/widgets/dashboard_card_definitions.h"
 
-#include "core/l10n/app_localizations.h"
-#include "core/permissions/module_keys.h"
-#include "features/dashboard/widgets/events_upcoming.h"
-#include "features/dashboard/widgets/members_bithday.h"
-#include "features/dashboard/widgets/members_movements.h"
-#include "modules/worktime/presentation/live/worktime_dashboard_card.h"
+#include <algorithm>
+#include <memory>
+
+#include "core/scope/app_scope.h"
 
 namespace orv {
-
-namespace {
-
-QString worktimeTitle(const AppLocalizations& l10n) {
-    return l10n.pick(u"Arbeitszeit", u"Worktime", u"Temps de travail", u"Orario di lavoro");
-}
-
-QWidget* worktimeCard(AppScope& scope, int tenantId, QWidget* parent) {
-    return new WorktimeDashboardCard(scope, tenantId, parent);
-}
-
-} // namespace
 
 SuperDashboardModel DashboardCardDefinition::toDefaultCard(AppScope& scope, int tenantId,
                                                            const AppLocalizations& l10n) const {
@@ -30,44 +16,21 @@ SuperDashboardModel DashboardCardDefinition::toDefaultCard(AppScope& scope, int 
     return card;
 }
 
-const QList<DashboardCardDefinition>& DashboardCardDefinitions::all() {
-    static const QList<DashboardCardDefinition> catalogue{
-        {worktimeToday, &worktimeTitle, ModuleKeys::worktime, 1, 1, true, &worktimeCard},
-        {membersStatusOverview,
-         [](const AppLocalizations& l10n) {
-             return l10n.pick(u"Mitgliederbewegungen", u"Member movements", u"Mouvements des membres",
-                              u"Movimenti dei membri");
-         },
-         ModuleKeys::members, 0, 0, true,
-         [](AppScope& scope, int tenantId, QWidget* parent) -> QWidget* {
-             return new MembersMovements(scope, tenantId, parent);
-         }},
-        {membersBirthdaysUpcoming,
-         [](const AppLocalizations& l10n) {
-             return l10n.pick(u"Nächste Geburtstage", u"Upcoming birthdays", u"Prochains anniversaires",
-                              u"Prossimi compleanni");
-         },
-         ModuleKeys::members, 0, 1, true,
-         [](AppScope& scope, int tenantId, QWidget* parent) -> QWidget* {
-             return new MembersBithday(scope, tenantId, parent);
-         }},
-        {eventsUpcoming,
-         [](const AppLocalizations& l10n) {
-             return l10n.pick(u"Nächste Ereignisse", u"Upcoming events", u"Prochains événements",
-                              u"Prossimi eventi");
-         },
-         ModuleKeys::events, 1, 0, true,
-         [](AppScope& scope, int tenantId, QWidget* parent) -> QWidget* {
-             return new EventsUpcoming(scope, tenantId, kUpcomingEventsRows, parent);
-         }},
-    };
-    return catalogue;
+void DashboardCardRegistry::add(DashboardCardDefinition card) {
+    const auto after =
+        std::upper_bound(m_cards.begin(), m_cards.end(), card.order,
+                         [](int order, const DashboardCardDefinition& other) { return order < other.order; });
+    m_cards.insert(after, std::move(card));
 }
+
+const Provider<DashboardCardRegistry> dashboardCardRegistryProvider{
+    QStringLiteral("dashboardCardRegistryProvider"),
+    [](AppScope&) { return std::make_unique<DashboardCardRegistry>(); }};
 
 SuperDashboardCards buildAllowedDashboardCards(const QStringList& enabledModules, AppScope& scope,
                                                int tenantId, const AppLocalizations& l10n) {
     SuperDashboardCards cards;
-    for (const DashboardCardDefinition& def : DashboardCardDefinitions::all()) {
+    for (const DashboardCardDefinition& def : scope.read(dashboardCardRegistryProvider).cards()) {
         if (enabledModules.contains(def.moduleKey))
             cards.append(def.toDefaultCard(scope, tenantId, l10n));
     }

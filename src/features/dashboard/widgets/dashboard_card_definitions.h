@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/models/dashboard_card_config_model.h"
+#include "core/scope/provider.h"
 #include "shared/controls/dashboard/super_dashboard_model.h"
 
 class QWidget;
@@ -16,14 +17,17 @@ namespace orv {
 class AppLocalizations;
 class AppScope;
 
-// One kind of card the board can show, fed by one module.
+// One kind of card the board can show, given by the module that feeds it.
 struct DashboardCardDefinition {
     using Title = std::function<QString(const AppLocalizations&)>;
     using Builder = std::function<QWidget*(AppScope& scope, int tenantId, QWidget* parent)>;
 
-    QString key;
+    QString key; // the card's key in the stored layout
     Title title;
-    QString moduleKey;
+    QString moduleKey; // the card shows where the tenant enables this module
+    // Its place in the catalogue, lower first: the default layout lists
+    // the cards in this order.
+    int order = 0;
     int defaultColumn = 0;
     int defaultRow = 0;
     bool defaultVisible = true;
@@ -33,18 +37,21 @@ struct DashboardCardDefinition {
     SuperDashboardModel toDefaultCard(AppScope& scope, int tenantId, const AppLocalizations& l10n) const;
 };
 
-namespace DashboardCardDefinitions {
-inline const QString worktimeToday = QStringLiteral("worktime_today");
-inline const QString membersStatusOverview = QStringLiteral("members_status_overview");
-inline const QString membersBirthdaysUpcoming = QStringLiteral("members_birthdays_upcoming");
-inline const QString eventsUpcoming = QStringLiteral("events_upcoming");
-inline constexpr int kUpcomingEventsRows = 5;
+// The catalogue of the board: the modules add their cards in their
+// registration step. Keys are unique across the modules.
+class DashboardCardRegistry {
+public:
+    void add(DashboardCardDefinition card);
+    // By order; cards of the same order as they were added.
+    const QList<DashboardCardDefinition>& cards() const { return m_cards; }
 
-// The catalogue, in its fixed order.
-const QList<DashboardCardDefinition>& all();
-} // namespace DashboardCardDefinitions
+private:
+    QList<DashboardCardDefinition> m_cards;
+};
 
-// The cards of the catalogue whose module is among the enabled ones, in
+extern const Provider<DashboardCardRegistry> dashboardCardRegistryProvider;
+
+// The registered cards whose module is among the enabled ones, in
 // catalogue order, at their default places.
 SuperDashboardCards buildAllowedDashboardCards(const QStringList& enabledModules, AppScope& scope,
                                                int tenantId, const AppLocalizations& l10n);

@@ -10,7 +10,7 @@
 
 #include "core/utils/callback.h"
 #include "features/person_search/models/person_search_selection.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 
 class QLabel;
 class QLineEdit;

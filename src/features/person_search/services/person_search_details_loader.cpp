@@ -4,7 +4,7 @@
 
 #include "core/core_data/core_data_providers.h"
 #include "core/scope/app_scope.h"
-#include "modules/member/data/members_repository.h"
+#include "features/person_search/services/person_household_source.h"
 
 using namespace Qt::StringLiterals;
 
@@ -160,7 +160,7 @@ void PersonSearchDetailsLoader::_readHousehold(int personId, QObject* context,
                                                Callback<Result<HouseholdData>> done,
                                                std::function<void()> answered) {
     QPointer<QObject> guard(context);
-    m_scope.read(membersRepositoryProvider)
+    m_scope.read(personHouseholdSourceProvider)
         .queryFamily(m_tenantId, personId, this,
                      [this, guard, done = std::move(done),
                       answered = std::move(answered)](RepoResult<FamilyModel> family) mutable {

@@ -14,7 +14,7 @@
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
 #include "features/person_search/models/person_search_selection.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 #include "core/scope/app_scope.h"
 #include "features/search/data/search_source_registry.h"
 #include "modules/member/mappers/members_mapper.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 
 namespace orv {
 

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "core/models/person_summary_model.h"
 #include "modules/member/models/members_tree_node_types.h"
-#include "modules/member/models/person_summary_model.h"
 #include "shared/controls/tree/super_tree_node.h"
 
 namespace orv {

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "modules/member/models/family_model.h"
+#include "core/models/family_model.h"
 
 namespace orv {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/models/family_model.h"
+#include "core/models/person_summary_model.h"
 #include "core/utils/result.h"
 #include "member.pb.h"
-#include "modules/member/models/family_model.h"
 #include "modules/member/models/group_folder_model.h"
 #include "modules/member/models/group_header_model.h"
 #include "modules/member/models/member_movement_model.h"
-#include "modules/member/models/person_summary_model.h"
 #include "modules/member/models/upcoming_birthday_model.h"
 
 namespace orv {

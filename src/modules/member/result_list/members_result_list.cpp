@@ -10,7 +10,7 @@
 #include "core/navigation/device_type.h"
 #include "modules/member/data/members_repository.h"
 #include "modules/member/helpers/member_sorting.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 
 namespace orv {
 

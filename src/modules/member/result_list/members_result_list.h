@@ -5,11 +5,11 @@
 
 #include <QList>
 
+#include "core/models/person_summary_model.h"
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
 #include "features/search/helpers/result_view_key.h"
 #include "features/search/states/base_result_view_notifier.h"
-#include "modules/member/models/person_summary_model.h"
 #include "modules/member/providers/members_drawer_notifier.h"
 
 namespace orv {

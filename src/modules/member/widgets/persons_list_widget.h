@@ -7,9 +7,9 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include "core/models/family_model.h"
 #include "core/models/txt_model.h"
 #include "modules/member/helpers/person_list_entry.h"
-#include "modules/member/models/family_model.h"
 
 class QBoxLayout;
 

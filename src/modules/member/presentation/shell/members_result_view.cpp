@@ -12,7 +12,7 @@
 #include "features/search/helpers/search_family_key.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/states/search_input_notifier.h"
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 #include "modules/member/presentation/main/member_page_texts.h"
 #include "modules/member/presentation/shell/members_shell_texts.h"
 #include "modules/member/result_list/members_result_list.h"

@@ -1,4 +1,4 @@
-#include "features/dashboard/state/members_birthday_notifier.h"
+#include "modules/member/providers/members_birthday_notifier.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "core/models/person_summary_model.h"
 #include "features/search/models/result_model.h"
-#include "modules/member/models/person_summary_model.h"
 
 namespace orv {
 
 // A person as a hit of the search and an entry of the members' result list.
+// Here, not in the members module, because the person search reads it too.
 class ResultPersonModel : public ResultModel {
 public:
     // "persons:<id>"; first and last name with one blank between, always;

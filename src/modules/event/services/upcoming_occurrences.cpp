@@ -1,4 +1,4 @@
-#include "features/dashboard/services/upcoming_occurrences.h"
+#include "modules/event/services/upcoming_occurrences.h"
 
 #include <algorithm>
 #include <vector>

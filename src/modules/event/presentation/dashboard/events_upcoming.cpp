@@ -1,4 +1,4 @@
-#include "features/dashboard/widgets/events_upcoming.h"
+#include "modules/event/presentation/dashboard/events_upcoming.h"
 
 #include <QFrame>
 #include <QLabel>

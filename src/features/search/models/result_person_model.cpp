@@ -1,4 +1,4 @@
-#include "modules/member/models/result_person_model.h"
+#include "features/search/models/result_person_model.h"
 
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/date_skeletons.h"

@@ -1,12 +1,12 @@
-#include "features/dashboard/widgets/members_bithday.h"
+#include "modules/member/presentation/dashboard/members_bithday.h"
 
 #include <QVBoxLayout>
 
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
 #include "features/dashboard/dashboard_date_text.h"
-#include "features/dashboard/state/members_birthday_notifier.h"
 #include "features/dashboard/widgets/card_texts.h"
+#include "modules/member/providers/members_birthday_notifier.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 
 namespace orv {

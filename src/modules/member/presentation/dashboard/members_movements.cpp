@@ -1,4 +1,4 @@
-#include "features/dashboard/widgets/members_movements.h"
+#include "modules/member/presentation/dashboard/members_movements.h"
 
 #include <algorithm>
 
@@ -7,19 +7,59 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_localizations.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
 #include "features/dashboard/dashboard_date_text.h"
-#include "features/dashboard/state/members_movements_notifier.h"
 #include "features/dashboard/widgets/card_texts.h"
+#include "modules/member/providers/members_movements_notifier.h"
 #include "shared/controls/charts/widgets/super_doughnut_chart.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 
 namespace orv {
 
 namespace {
+
+QString movementsRangeLabel(MembersMovementsRange range, const AppLocalizations& l10n) {
+    switch (range) {
+    case MembersMovementsRange::today:
+        return l10n.pick(u"Heute", u"Today", u"Aujourd’hui", u"Oggi");
+    case MembersMovementsRange::week:
+        return l10n.pick(u"Diese Woche", u"This week", u"Cette semaine", u"Questa settimana");
+    case MembersMovementsRange::month:
+        return l10n.pick(u"Dieser Monat", u"This month", u"Ce mois", u"Questo mese");
+    case MembersMovementsRange::year:
+        return l10n.pick(u"Dieses Jahr", u"This year", u"Cette année", u"Quest’anno");
+    case MembersMovementsRange::lastYear:
+        return l10n.pick(u"Letztes Jahr", u"Last year", u"L’année dernière", u"L’anno scorso");
+    }
+    return {};
+}
+
+QString movementTypeLabel(member::ProtoMemberMovementType type, const AppLocalizations& l10n) {
+    switch (type) {
+    case member::MEMBER_MOVEMENT_TYPE_BIRTH:
+        return l10n.pick(u"Geburt", u"Birth", u"Naissance", u"Nascita");
+    case member::MEMBER_MOVEMENT_TYPE_ENTRY:
+        return l10n.pick(u"Beitritt", u"Entry", u"Entrée", u"Entrata");
+    case member::MEMBER_MOVEMENT_TYPE_MOVE_IN:
+        return l10n.pick(u"Zuzug", u"Move-in", u"Arrivée", u"Trasferimento in entrata");
+    case member::MEMBER_MOVEMENT_TYPE_CHURCH_WEDDING:
+        return l10n.pick(u"Kirchentrauung", u"Church wedding", u"Mariage religieux", u"Matrimonio religioso");
+    case member::MEMBER_MOVEMENT_TYPE_EXIT:
+        return l10n.pick(u"Austritt", u"Exit", u"Sortie", u"Uscita");
+    case member::MEMBER_MOVEMENT_TYPE_MOVE_OUT:
+        return l10n.pick(u"Wegzug", u"Move-out", u"Départ", u"Trasferimento in uscita");
+    case member::MEMBER_MOVEMENT_TYPE_DEATH:
+        return l10n.pick(u"Tod", u"Death", u"Décès", u"Decesso");
+    case member::MEMBER_MOVEMENT_TYPE_FUNERAL:
+        return l10n.pick(u"Beerdigung", u"Funeral", u"Enterrement", u"Funerale");
+    default:
+        return QStringLiteral("-");
+    }
+}
 
 constexpr int kHeaderHeight = 50;
 constexpr int kChartRowHeight = 130;

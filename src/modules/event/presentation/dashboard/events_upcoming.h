@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "features/dashboard/services/upcoming_occurrences.h"
+#include "modules/event/services/upcoming_occurrences.h"
 
 class QVBoxLayout;
 
