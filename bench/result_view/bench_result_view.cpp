@@ -4,10 +4,10 @@
 #include <QScrollBar>
 
 #include "core/time/app_time.h"
+#include "features/search/models/result_person_model.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
-#include "features/search/models/result_person_model.h"
 #include "support/bench_support.h"
 #include "support/ui_test_context.h"
 

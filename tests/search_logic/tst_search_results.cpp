@@ -7,11 +7,11 @@
 #include "features/search/helpers/search_family_key.h"
 #include "features/search/mappers/search_result_mapper.h"
 #include "features/search/models/result_model.h"
+#include "features/search/models/result_person_model.h"
 #include "features/search/services/search_service.h"
 #include "features/search/states/base_result_view_notifier.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
-#include "features/search/models/result_person_model.h"
 
 using namespace orv;
 

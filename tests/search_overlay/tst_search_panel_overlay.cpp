@@ -20,11 +20,11 @@
 #include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
 #include "features/search/filters/presentation/filter_search_panel.h"
+#include "features/search/models/result_person_model.h"
 #include "features/search/presentation/search_input/quick_result_panel.h"
 #include "features/search/presentation/search_input/search_input.h"
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/presentation/search_registration.h"
-#include "features/search/models/result_person_model.h"
 #include "support/screenshot.h"
 
 using namespace orv;

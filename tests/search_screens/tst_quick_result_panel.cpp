@@ -6,12 +6,12 @@
 #include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
+#include "features/search/models/result_person_model.h"
 #include "features/search/presentation/search_input/quick_result_panel.h"
 #include "features/search/presentation/search_input/search_category_selector.h"
 #include "features/search/widgets/search_tile/result_tiles.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
-#include "features/search/models/result_person_model.h"
 
 using namespace orv;
 using namespace orv::test;

@@ -8,11 +8,11 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
+#include "features/search/models/result_person_model.h"
 #include "features/search/widgets/search_tile/result_tile_delegate.h"
 #include "features/search/widgets/search_tile/result_tiles.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
-#include "features/search/models/result_person_model.h"
 #include "shared/controls/document_tile/file_type_icon.h"
 #include "support/ui_test_context.h"
 

@@ -3,8 +3,8 @@
 #include "core/grpc/grpc_providers.h"
 #include "core/scope/app_scope.h"
 #include "features/search/data/search_source_registry.h"
-#include "modules/member/mappers/members_mapper.h"
 #include "features/search/models/result_person_model.h"
+#include "modules/member/mappers/members_mapper.h"
 
 namespace orv {
 
