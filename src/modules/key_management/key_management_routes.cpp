@@ -2,8 +2,8 @@
 
 #include <QVariant>
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/module_registry.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "modules/key_management/presentation/form/key_management_page.h"
 #include "modules/key_management/presentation/shell/key_management_mobile_shell.h"
@@ -37,14 +37,14 @@ void keyManagementRoutes(AppScope& scope) {
 }
 
 void pushKeyDistributionPage(AppScope& scope, qint64 distributionId, QObject* context) {
-    if (AppRouterHolder* holder = scope.existing(appRouterProvider))
-        holder->router().pushNamed(kDetailRoute, {{QStringLiteral("id"), QString::number(distributionId)}},
-                                   {}, context, [](QVariant) {});
+    if (Navigator* navigator = navigatorOf(scope))
+        navigator->pushNamed(kDetailRoute, {{QStringLiteral("id"), QString::number(distributionId)}}, {},
+                             context, [](QVariant) {});
 }
 
 void goToKeyManagementRoot(AppScope& scope) {
-    if (AppRouterHolder* holder = scope.existing(appRouterProvider))
-        holder->router().goNamed(kRootRoute);
+    if (Navigator* navigator = navigatorOf(scope))
+        navigator->goNamed(kRootRoute);
 }
 
 } // namespace orv

@@ -1,7 +1,7 @@
 #include "modules/event/presentation/events_shell.h"
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/module_registry.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_page_mobile.h"
@@ -29,10 +29,10 @@ void reactivateEventsTab(AppScope& scope, int tenantId) {
 namespace {
 
 void popAppointmentPage(AppScope& scope) {
-    if (AppRouterHolder* holder = scope.existing(appRouterProvider);
-        holder && holder->router().current() &&
-        holder->router().current()->route.name == QLatin1String(kAppointmentPageRoute))
-        holder->router().pop();
+    if (Navigator* navigator = navigatorOf(scope);
+        navigator && navigator->current() &&
+        navigator->current()->route.name == QLatin1String(kAppointmentPageRoute))
+        navigator->pop();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-#include "app/router/app_router.h"
+#include "core/navigation/route_links.h"
 
 namespace orv {
 
@@ -18,16 +18,17 @@ SearchResultOpening pushed(bool done, const ResultEntry& hit) {
 
 } // namespace
 
-SearchResultOpening openSearchResult(AppRouter& router, const ResultEntry& hit, int tenantId,
+SearchResultOpening openSearchResult(Navigator& navigator, const ResultEntry& hit, int tenantId,
                                      QObject* context) {
     if (!hit)
         return SearchResultOpening::noRoute;
     switch (hit->category()) {
     case SearchCategory::persons:
-        return pushed(router.pushNamed(QStringLiteral("member_detail"), {{QStringLiteral("id"), hit->id()}},
-                                       {{QStringLiteral("tenantId"), QString::number(tenantId)},
-                                        {QStringLiteral("name"), hit->name()}},
-                                       context, [](QVariant) {}),
+        return pushed(navigator.pushNamed(QStringLiteral("member_detail"),
+                                          {{QStringLiteral("id"), hit->id()}},
+                                          {{QStringLiteral("tenantId"), QString::number(tenantId)},
+                                           {QStringLiteral("name"), hit->name()}},
+                                          context, [](QVariant) {}),
                       hit);
     case SearchCategory::documents: {
         const auto* document = dynamic_cast<const ResultDocumentModel*>(hit.get());
@@ -36,7 +37,7 @@ SearchResultOpening openSearchResult(AppRouter& router, const ResultEntry& hit, 
         const QString ext = document->model().ext.value_or(QString()).trimmed();
         if (ext.isEmpty())
             return SearchResultOpening::unknownFileType;
-        return pushed(router.pushNamed(
+        return pushed(navigator.pushNamed(
                           QStringLiteral("documents_detail"),
                           {{QStringLiteral("id"), hit->id()}, {QStringLiteral("ext"), ext}}, {}, context,
                           [](QVariant) {}, QVariant::fromValue(document->model())),
@@ -44,7 +45,7 @@ SearchResultOpening openSearchResult(AppRouter& router, const ResultEntry& hit, 
     }
     case SearchCategory::events:
         // The events module has no page of one appointment: its calendar.
-        return pushed(router.push(QStringLiteral("/events"), context, [](QVariant) {}), hit);
+        return pushed(navigator.push(QStringLiteral("/events"), context, [](QVariant) {}), hit);
     case SearchCategory::all:
         break;
     }

@@ -6,8 +6,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/device_type.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/app_fonts.h"
@@ -176,12 +176,12 @@ QWidget* MembersMain::buildAppBar(QWidget* parent) {
 }
 
 void MembersMain::goBack() {
-    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
-    if (!holder)
+    Navigator* navigator = navigatorOf(m_scope);
+    if (!navigator)
         return;
     // Opened in place rather than pushed: back to the list.
-    if (!holder->router().pop())
-        holder->router().go(QStringLiteral("/members"));
+    if (!navigator->pop())
+        navigator->go(QStringLiteral("/members"));
 }
 
 MembersMain::Showing MembersMain::showing() const {

@@ -2,7 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
@@ -17,10 +16,10 @@ namespace {
 // change of language or tenant, while the user may be in another tab or on
 // a page over the module, which must stay where it is.
 bool showsSection(AppScope& scope) {
-    AppRouterHolder* holder = scope.existing(appRouterProvider);
-    if (!holder || !holder->router().current())
+    const Navigator* navigator = navigatorOf(scope);
+    if (!navigator || !navigator->current())
         return false;
-    const RouteMatch& current = *holder->router().current();
+    const RouteMatch& current = *navigator->current();
     if (current.route.name == QStringLiteral("worktime"))
         return true;
     for (WorktimeTreeNodeType type : {WorktimeTreeNodeType::input, WorktimeTreeNodeType::work,
