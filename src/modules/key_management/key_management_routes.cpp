@@ -12,8 +12,8 @@ namespace orv {
 
 namespace {
 
-const QString kRootRoute = QStringLiteral("key_management");
-const QString kDetailRoute = QStringLiteral("key_management_detail");
+const QString kRootRoute = QString::fromLatin1(kKeyManagementRoute);
+const QString kDetailRoute = QString::fromLatin1(kKeyDistributionRoute);
 // The frame builders see the page only: the page carries which route made it.
 constexpr char kRootPageProperty[] = "keyManagementRootPage";
 
@@ -28,8 +28,8 @@ void keyManagementRoutes(AppScope& scope) {
             return main;
         };
     };
-    routes.add(QStringLiteral("/key-management"), kRootRoute, page(true));
-    routes.add(QStringLiteral("/key-management/distribution/:id"), kDetailRoute, page(false));
+    routes.add(QString::fromLatin1(kKeyManagementPath), kRootRoute, page(true));
+    routes.add(QString::fromLatin1(kKeyDistributionPath), kDetailRoute, page(false));
     routes.setMobileFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         const bool root = child && child->property(kRootPageProperty).toBool();
         return new KeyManagementMobileShell(scope, tab, child, root, parent);

@@ -9,6 +9,7 @@
 #include "modules/event/presentation/calendar_area/events_main_command_bar.h"
 #include "modules/event/presentation/drawer/events_drawer.h"
 #include "modules/event/presentation/drawer/events_drawer_commandbar.h"
+#include "modules/event/presentation/event_routes.h"
 #include "modules/event/presentation/main/events_main.h"
 #include "modules/event/startup/events_app.h"
 #include "modules/event/state/events_drawer_notifier.h"
@@ -39,7 +40,7 @@ void popAppointmentPage(AppScope& scope) {
 
 void registerEventsShell(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::events);
-    routes.add(QStringLiteral("/events"), QStringLiteral("events"),
+    routes.add(QString::fromLatin1(kEventsPath), QString::fromLatin1(kEventsRoute),
                [&scope](const RouteMatch&, QWidget* parent) { return new EventsMain(scope, parent); });
     // The editor page that the layouts without dialogs push over the
     // calendar: a full page, outside the module's shell.

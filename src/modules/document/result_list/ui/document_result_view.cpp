@@ -26,6 +26,7 @@
 #include "modules/document/command_bar/document_main_command_bar.h"
 #include "modules/document/result_list/document_result_list.h"
 #include "modules/document/result_list/ui/document_result_commands.h"
+#include "modules/document/routes/document_routes.h"
 #include "modules/document/tree/document_tree_selection.h"
 #include "modules/document/tree/document_tree_ui.h"
 
@@ -33,9 +34,9 @@ namespace orv {
 
 namespace {
 
-const QString kDocumentsPath = QStringLiteral("/documents");
-const QString kResultRoute = QStringLiteral("documents_result");
-const QString kDetailRoute = QStringLiteral("documents_detail");
+const QString kDocumentsPath = QString::fromLatin1(kDocumentsResultPath);
+const QString kResultRoute = QString::fromLatin1(kDocumentsResultRoute);
+const QString kDetailRoute = QString::fromLatin1(kDocumentsDetailRoute);
 
 QString loadFailedText(const AppLocalizations& l) {
     return l.pick(u"Die Dokumente konnten nicht geladen werden.", u"The documents could not be loaded.",

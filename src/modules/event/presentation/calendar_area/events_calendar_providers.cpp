@@ -11,6 +11,7 @@
 #include "core/utils/callback.h"
 #include "modules/event/calendar/calendar_texts.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_dialog_desktop.h"
+#include "modules/event/presentation/event_routes.h"
 
 namespace orv {
 

@@ -16,6 +16,7 @@
 #include "modules/member/presentation/main/family_fields_widget.h"
 #include "modules/member/presentation/main/member_page_texts.h"
 #include "modules/member/presentation/main/tabs/person_data_tab.h"
+#include "modules/member/presentation/shell/member_routes.h"
 #include "modules/member/providers/members_main_notifier.h"
 
 namespace orv {
@@ -181,7 +182,7 @@ void MembersMain::goBack() {
         return;
     // Opened in place rather than pushed: back to the list.
     if (!navigator->pop())
-        navigator->go(QStringLiteral("/members"));
+        navigator->go(QString::fromLatin1(kMembersResultPath));
 }
 
 MembersMain::Showing MembersMain::showing() const {

@@ -13,6 +13,7 @@
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/states/search_input_notifier.h"
 #include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/shell/member_routes.h"
 #include "modules/member/presentation/shell/members_shell_texts.h"
 #include "modules/member/result_list/members_result_list.h"
 
@@ -20,7 +21,7 @@ namespace orv {
 
 namespace {
 
-const QString kMembersPath = QStringLiteral("/members");
+const QString kMembersPath = QString::fromLatin1(kMembersResultPath);
 
 // The location of a person's page, the name encoded.
 QString personLocation(const QString& id, const QString& tenantId, const QString& name) {
@@ -188,12 +189,12 @@ void MembersResultView::followSelection() {
     const auto* person = dynamic_cast<const ResultPersonModel*>(selected.get());
     const QString tenantId = QString::number(list->key().tenantId);
     if (!person) {
-        if (current->route.name != QStringLiteral("members_result"))
+        if (current->route.name != QLatin1String(kMembersResultRoute))
             navigator->go(kMembersPath);
         return;
     }
     const QString id = QString::number(person->model().id);
-    if (current->route.name == QStringLiteral("member_detail") &&
+    if (current->route.name == QLatin1String(kMemberDetailRoute) &&
         current->params.value(QStringLiteral("id")) == id &&
         current->query.value(QStringLiteral("tenantId")) == tenantId)
         return;
