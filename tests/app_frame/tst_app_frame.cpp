@@ -13,6 +13,7 @@
 #include "core/config/build_info.h"
 #include "core/l10n/app_locale.h"
 #include "core/navigation/module_registry.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/shell/titlebar/window_buttons.h"
@@ -256,6 +257,65 @@ private slots:
         QTRY_COMPARE(answers, QList<QVariant>({QVariant(), QString("gelesen")}));
         QCOMPARE(extras.size(), 4); // dashboard, person, document, licences: nothing built twice
         QVERIFY(!router.pop());
+    }
+
+    // Screens move through the scope's navigator, never the router itself:
+    // none before the frame makes its router, then always the router of
+    // the moment.
+    void screensNavigateThroughTheScope() {
+        SignedInLife life;
+        AppScope& scope = life.root.scope();
+        QCOMPARE(navigatorOf(scope), nullptr);
+        QVERIFY(!scope.read(routeLinksProvider).go("help_licenses"));
+
+        MyApp app(scope, [](RouterView& view, AppScope&) { view.setFallbackBuilder(labelPage); });
+        AppRouterHolder& holder = scope.read(appRouterProvider);
+        Navigator* navigator = navigatorOf(scope);
+        QCOMPARE(navigator, static_cast<Navigator*>(&holder));
+        QCOMPARE(navigator->current()->location, QString("/dashboard"));
+
+        navigator->go("/members/42?tenantId=3");
+        QCOMPARE(pageText(app.routerView()), QString("member_detail:42:3"));
+        QCOMPARE(holder.router().current()->location, QString("/members/42?tenantId=3"));
+        QCOMPARE(navigator->locationFor("documents_detail", {{"id", "9"}, {"ext", "pdf"}}),
+                 std::optional<QString>("/documents/9/pdf"));
+        QCOMPARE(navigator->locationFor("nowhere"), std::optional<QString>());
+
+        QObject caller;
+        QList<QVariant> answers;
+        QVERIFY(navigator->pushNamed("documents_detail", {{"id", "9"}, {"ext", "pdf"}}, {}, &caller,
+                                     [&answers](QVariant v) { answers << v; }));
+        QCOMPARE(pageText(app.routerView()), QString("documents_detail:9:"));
+        QCOMPARE(holder.router().depth(), 1);
+        QVERIFY(navigator->pop(QString("gelesen")));
+        QCOMPARE(pageText(app.routerView()), QString("member_detail:42:3"));
+        QTRY_COMPARE(answers, QList<QVariant>({QString("gelesen")}));
+        QVERIFY(!navigator->pop());
+
+        QVERIFY(scope.read(routeLinksProvider).go("help_licenses"));
+        QCOMPARE(pageText(app.routerView()), QString("help_licenses::"));
+        QVERIFY(!scope.read(routeLinksProvider).go("nowhere"));
+        QCOMPARE(pageText(app.routerView()), QString("help_licenses::"));
+
+        // A failed sign-in makes a new router at the sign-in page; the
+        // navigator answers for that one.
+        const AppRouter* before = &holder.router();
+        AuthNotifier& auth = scope.read(authNotifierProvider);
+        auth.login("alice", "wrong");
+        QTRY_VERIFY(std::holds_alternative<AuthFailure>(auth.state()));
+        QVERIFY(&holder.router() != before);
+        QCOMPARE(navigator->current()->location, QString("/"));
+        QCOMPARE(pageText(app.routerView()), QString("login::"));
+    }
+
+    void aRouterGoneLeavesNoNavigator() {
+        SignedInLife life;
+        AppScope& scope = life.root.scope();
+        scope.read(appRouterProvider);
+        QVERIFY(navigatorOf(scope));
+        scope.invalidate(appRouterProvider);
+        QCOMPARE(navigatorOf(scope), nullptr);
+        QVERIFY(!scope.read(routeLinksProvider).go("help_licenses"));
     }
 
     void menuTextsFollowTheLanguage() {

@@ -1,11 +1,8 @@
 #include "app/router/app_router_provider.h"
 
-#include <QPointer>
-
 #include "core/auth/auth_notifier.h"
 #include "core/grpc/update_gate.h"
 #include "core/navigation/module_registry.h"
-#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 
 namespace orv {
@@ -14,16 +11,13 @@ const Provider<AppRouterHolder> appRouterProvider{
     QStringLiteral("appRouterProvider"), [](AppScope& scope) {
         auto holder = std::make_unique<AppRouterHolder>(scope.read(authNotifierProvider),
                                                         appRoutes(scope.read(moduleRegistryProvider)));
-        // Screens reach the router by route name only.
-        scope.read(routeLinksProvider).goNamed =
-            [router = QPointer<AppRouterHolder>(holder.get())](const QString& name) {
-                return router && router->router().goNamed(name);
-            };
+        // Screens reach the router through the scope only.
+        scope.read(routeLinksProvider).setNavigator(holder.get());
         return holder;
     }};
 
 AppRouterHolder::AppRouterHolder(AuthNotifier& auth, QList<RouteDef> routes, QObject* parent)
-    : QObject(parent), m_auth(auth), m_routes(std::move(routes)) {
+    : Navigator(parent), m_auth(auth), m_routes(std::move(routes)) {
     rebuild();
     connect(&m_auth, &StateHolder::changed, this, &AppRouterHolder::rebuild);
     connect(&UpdateGate::instance(), &UpdateGate::updateRequiredChanged, this,
@@ -45,6 +39,39 @@ void AppRouterHolder::rebuild() {
     // The old router goes only after everyone has moved to the new one.
     if (next)
         next.release()->deleteLater();
+}
+
+const std::optional<RouteMatch>& AppRouterHolder::current() const {
+    return m_router->current();
+}
+
+std::optional<QString> AppRouterHolder::locationFor(const QString& name, const QMap<QString, QString>& params,
+                                                    const QMap<QString, QString>& query) const {
+    return m_router->table().locationFor(name, params, query);
+}
+
+void AppRouterHolder::go(const QString& location, const QVariant& extra) {
+    m_router->go(location, extra);
+}
+
+bool AppRouterHolder::goNamed(const QString& name, const QMap<QString, QString>& params,
+                              const QMap<QString, QString>& query, const QVariant& extra) {
+    return m_router->goNamed(name, params, query, extra);
+}
+
+bool AppRouterHolder::push(const QString& location, QObject* context, Callback<QVariant> done,
+                           const QVariant& extra) {
+    return m_router->push(location, context, std::move(done), extra);
+}
+
+bool AppRouterHolder::pushNamed(const QString& name, const QMap<QString, QString>& params,
+                                const QMap<QString, QString>& query, QObject* context,
+                                Callback<QVariant> done, const QVariant& extra) {
+    return m_router->pushNamed(name, params, query, context, std::move(done), extra);
+}
+
+bool AppRouterHolder::pop(const QVariant& result) {
+    return m_router->pop(result);
 }
 
 } // namespace orv

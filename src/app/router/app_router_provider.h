@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include "app/router/app_router.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/provider.h"
 
 namespace orv {
@@ -16,7 +17,8 @@ class AuthNotifier;
 // when the update gate rises. A sign-in step under way (AuthLoading after
 // another state) keeps the current router: the page that started the step
 // stays on screen with its input until the step's outcome decides.
-class AppRouterHolder : public QObject {
+// Screens navigate through it: each call reaches the router of the moment.
+class AppRouterHolder : public Navigator {
     Q_OBJECT
 
 public:
@@ -25,6 +27,19 @@ public:
     ~AppRouterHolder() override;
 
     AppRouter& router() const { return *m_router; }
+
+    const std::optional<RouteMatch>& current() const override;
+    std::optional<QString> locationFor(const QString& name, const QMap<QString, QString>& params,
+                                       const QMap<QString, QString>& query) const override;
+    void go(const QString& location, const QVariant& extra) override;
+    bool goNamed(const QString& name, const QMap<QString, QString>& params,
+                 const QMap<QString, QString>& query, const QVariant& extra) override;
+    bool push(const QString& location, QObject* context, Callback<QVariant> done,
+              const QVariant& extra) override;
+    bool pushNamed(const QString& name, const QMap<QString, QString>& params,
+                   const QMap<QString, QString>& query, QObject* context, Callback<QVariant> done,
+                   const QVariant& extra) override;
+    bool pop(const QVariant& result) override;
 
 signals:
     void routerChanged(orv::AppRouter* router);

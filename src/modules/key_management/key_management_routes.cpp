@@ -2,8 +2,8 @@
 
 #include <QVariant>
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/module_registry.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "modules/key_management/presentation/form/key_management_page.h"
 #include "modules/key_management/presentation/shell/key_management_mobile_shell.h"
@@ -12,8 +12,8 @@ namespace orv {
 
 namespace {
 
-const QString kRootRoute = QStringLiteral("key_management");
-const QString kDetailRoute = QStringLiteral("key_management_detail");
+const QString kRootRoute = QString::fromLatin1(kKeyManagementRoute);
+const QString kDetailRoute = QString::fromLatin1(kKeyDistributionRoute);
 // The frame builders see the page only: the page carries which route made it.
 constexpr char kRootPageProperty[] = "keyManagementRootPage";
 
@@ -28,8 +28,8 @@ void keyManagementRoutes(AppScope& scope) {
             return main;
         };
     };
-    routes.add(QStringLiteral("/key-management"), kRootRoute, page(true));
-    routes.add(QStringLiteral("/key-management/distribution/:id"), kDetailRoute, page(false));
+    routes.add(QString::fromLatin1(kKeyManagementPath), kRootRoute, page(true));
+    routes.add(QString::fromLatin1(kKeyDistributionPath), kDetailRoute, page(false));
     routes.setMobileFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         const bool root = child && child->property(kRootPageProperty).toBool();
         return new KeyManagementMobileShell(scope, tab, child, root, parent);
@@ -37,14 +37,14 @@ void keyManagementRoutes(AppScope& scope) {
 }
 
 void pushKeyDistributionPage(AppScope& scope, qint64 distributionId, QObject* context) {
-    if (AppRouterHolder* holder = scope.existing(appRouterProvider))
-        holder->router().pushNamed(kDetailRoute, {{QStringLiteral("id"), QString::number(distributionId)}},
-                                   {}, context, [](QVariant) {});
+    if (Navigator* navigator = navigatorOf(scope))
+        navigator->pushNamed(kDetailRoute, {{QStringLiteral("id"), QString::number(distributionId)}}, {},
+                             context, [](QVariant) {});
 }
 
 void goToKeyManagementRoot(AppScope& scope) {
-    if (AppRouterHolder* holder = scope.existing(appRouterProvider))
-        holder->router().goNamed(kRootRoute);
+    if (Navigator* navigator = navigatorOf(scope))
+        navigator->goNamed(kRootRoute);
 }
 
 } // namespace orv

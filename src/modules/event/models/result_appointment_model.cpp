@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/time/app_time.h"
+#include "modules/event/presentation/event_routes.h"
 
 namespace orv {
 
@@ -48,7 +49,7 @@ bool ResultAppointmentModel::showsSameAs(const ResultModel& other) const {
 
 ResultOpenTarget ResultAppointmentModel::openTarget(int) const {
     return {.kind = ResultOpenTarget::Kind::location,
-            .route = QStringLiteral("/events"),
+            .route = QString::fromLatin1(kEventsPath),
             .params = {},
             .query = {},
             .extra = {}};

@@ -1,7 +1,7 @@
 #include "modules/event/presentation/events_shell.h"
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/module_registry.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_page_mobile.h"
@@ -9,6 +9,7 @@
 #include "modules/event/presentation/calendar_area/events_main_command_bar.h"
 #include "modules/event/presentation/drawer/events_drawer.h"
 #include "modules/event/presentation/drawer/events_drawer_commandbar.h"
+#include "modules/event/presentation/event_routes.h"
 #include "modules/event/presentation/main/events_main.h"
 #include "modules/event/startup/events_app.h"
 #include "modules/event/state/events_drawer_notifier.h"
@@ -29,17 +30,17 @@ void reactivateEventsTab(AppScope& scope, int tenantId) {
 namespace {
 
 void popAppointmentPage(AppScope& scope) {
-    if (AppRouterHolder* holder = scope.existing(appRouterProvider);
-        holder && holder->router().current() &&
-        holder->router().current()->route.name == QLatin1String(kAppointmentPageRoute))
-        holder->router().pop();
+    if (Navigator* navigator = navigatorOf(scope);
+        navigator && navigator->current() &&
+        navigator->current()->route.name == QLatin1String(kAppointmentPageRoute))
+        navigator->pop();
 }
 
 } // namespace
 
 void registerEventsShell(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::events);
-    routes.add(QStringLiteral("/events"), QStringLiteral("events"),
+    routes.add(QString::fromLatin1(kEventsPath), QString::fromLatin1(kEventsRoute),
                [&scope](const RouteMatch&, QWidget* parent) { return new EventsMain(scope, parent); });
     // The editor page that the layouts without dialogs push over the
     // calendar: a full page, outside the module's shell.

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/device_type.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/app_fonts.h"
@@ -36,8 +36,8 @@ void MobileSearchButton::press() {
     if (!tenantId)
         return;
     std::optional<QString> location;
-    if (AppRouterHolder* holder = m_scope.existing(appRouterProvider); holder && holder->router().current())
-        location = holder->router().current()->location;
+    if (const Navigator* navigator = navigatorOf(m_scope); navigator && navigator->current())
+        location = navigator->current()->location;
     const SearchFamilyKey key =
         SearchFamilyKey::fromContext(location.value_or(QString()), m_scope.read(deviceTypeProvider));
     const std::optional<SearchCategory> category = SearchService::getCategoryForLocation(location);

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "app/router/app_router_provider.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -111,10 +111,10 @@ void MobileSearchPage::cancel() {
 }
 
 void MobileSearchPage::_openResult(const ResultEntry& hit) {
-    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
-    if (!holder)
+    Navigator* navigator = navigatorOf(m_scope);
+    if (!navigator)
         return;
-    if (openSearchResult(holder->router(), hit, m_tenantId, this) == SearchResultOpening::pushed)
+    if (openSearchResult(*navigator, hit, m_tenantId, this) == SearchResultOpening::pushed)
         close();
 }
 

@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
-#include "app/router/app_router_provider.h"
 #include "core/core_data/core_data_providers.h"
 #include "core/navigation/device_type.h"
+#include "core/navigation/route_links.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "features/search/filters/presentation/filter_search_panel.h"
@@ -33,10 +33,10 @@ constexpr int kSpinnerMargin = 20;
 constexpr int kCornerRadius = 12;
 
 std::optional<QString> routerLocation(AppScope& scope) {
-    const auto& current = scope.read(appRouterProvider).router().current();
-    if (!current)
+    const Navigator* navigator = navigatorOf(scope);
+    if (!navigator || !navigator->current())
         return std::nullopt;
-    return current->location;
+    return navigator->current()->location;
 }
 
 } // namespace
@@ -391,7 +391,8 @@ void SearchPanelOverlay::_submitAndClose(bool applyParsedFiltersFromQuery) {
         target = QStringLiteral("/members");
     else if (category == SearchCategory::events)
         target = QStringLiteral("/events");
-    m_scope.read(appRouterProvider).router().go(target);
+    if (Navigator* navigator = navigatorOf(m_scope))
+        navigator->go(target);
 }
 
 void SearchPanelOverlay::openHit(ResultEntry hit) {
@@ -399,8 +400,8 @@ void SearchPanelOverlay::openHit(ResultEntry hit) {
     m_notifier.closeOverlay();
     _removeOverlay();
     unfocusField();
-    if (AppRouterHolder* routers = m_scope.existing(appRouterProvider))
-        openSearchResult(routers->router(), hit, m_tenantId, this);
+    if (Navigator* navigator = navigatorOf(m_scope))
+        openSearchResult(*navigator, hit, m_tenantId, this);
 }
 
 void SearchPanelOverlay::_removeOverlay() {

@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/router/app_router_provider.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -156,8 +156,10 @@ QString FullResultView::notice() const {
 }
 
 void FullResultView::openHit(const ResultEntry& hit) {
-    const SearchResultOpening opened =
-        openSearchResult(m_scope.read(appRouterProvider).router(), hit, m_tenantId, this);
+    Navigator* navigator = navigatorOf(m_scope);
+    if (!navigator)
+        return;
+    const SearchResultOpening opened = openSearchResult(*navigator, hit, m_tenantId, this);
     if (opened == SearchResultOpening::unknownFileType) {
         m_notice->setText(SearchResultTexts::unknownFileType(BuildContextX::l10n(this)));
         m_notice->show();

@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-#include "app/router/app_router.h"
+#include "core/navigation/route_links.h"
 
 namespace orv {
 
@@ -18,18 +18,18 @@ SearchResultOpening pushed(bool done, const ResultEntry& hit) {
 
 } // namespace
 
-SearchResultOpening openSearchResult(AppRouter& router, const ResultEntry& hit, int tenantId,
+SearchResultOpening openSearchResult(Navigator& navigator, const ResultEntry& hit, int tenantId,
                                      QObject* context) {
     if (!hit)
         return SearchResultOpening::noRoute;
     const ResultOpenTarget target = hit->openTarget(tenantId);
     switch (target.kind) {
     case ResultOpenTarget::Kind::namedRoute:
-        return pushed(router.pushNamed(
+        return pushed(navigator.pushNamed(
                           target.route, target.params, target.query, context, [](QVariant) {}, target.extra),
                       hit);
     case ResultOpenTarget::Kind::location:
-        return pushed(router.push(
+        return pushed(navigator.push(
                           target.route, context, [](QVariant) {}, target.extra),
                       hit);
     case ResultOpenTarget::Kind::unknownFileType:

@@ -6,7 +6,7 @@ class QObject;
 
 namespace orv {
 
-class AppRouter;
+class Navigator;
 
 // What opening a hit did.
 enum class SearchResultOpening {
@@ -18,7 +18,7 @@ enum class SearchResultOpening {
 // Opens a hit of a search of the tenant: pushes the route of its record
 // (by route name, so that no value of the hit can change the route) and
 // logs a hit that has none.
-SearchResultOpening openSearchResult(AppRouter& router, const ResultEntry& hit, int tenantId,
+SearchResultOpening openSearchResult(Navigator& navigator, const ResultEntry& hit, int tenantId,
                                      QObject* context);
 
 } // namespace orv

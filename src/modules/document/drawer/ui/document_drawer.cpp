@@ -15,6 +15,7 @@
 #include "modules/document/actions/document_actions.h"
 #include "modules/document/drawer/document_drawer_commands.h"
 #include "modules/document/rights_dialogs/widgets/rights_dialog_parts.h"
+#include "modules/document/routes/document_routes.h"
 #include "modules/document/tree/document_tree_ui.h"
 
 namespace orv {
@@ -22,7 +23,7 @@ namespace orv {
 namespace {
 
 // Where the documents tab keeps its search: the result view reads the same.
-const QString kDocumentsLocation = QStringLiteral("/documents");
+const QString kDocumentsLocation = QString::fromLatin1(kDocumentsResultPath);
 
 } // namespace
 

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "app/router/app_router_provider.h"
 #include "core/l10n/app_localizations.h"
 #include "core/messages/app_message_bus.h"
 #include "core/navigation/device_type.h"
+#include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -27,6 +27,7 @@
 #include "modules/document/models/result_document_model.h"
 #include "modules/document/result_list/document_result_list.h"
 #include "modules/document/result_list/ui/document_result_commands.h"
+#include "modules/document/routes/document_routes.h"
 #include "modules/document/tree/document_tree_selection.h"
 #include "modules/document/tree/document_tree_ui.h"
 
@@ -34,9 +35,9 @@ namespace orv {
 
 namespace {
 
-const QString kDocumentsPath = QStringLiteral("/documents");
-const QString kResultRoute = QStringLiteral("documents_result");
-const QString kDetailRoute = QStringLiteral("documents_detail");
+const QString kDocumentsPath = QString::fromLatin1(kDocumentsResultPath);
+const QString kResultRoute = QString::fromLatin1(kDocumentsResultRoute);
+const QString kDetailRoute = QString::fromLatin1(kDocumentsDetailRoute);
 
 QString loadFailedText(const AppLocalizations& l) {
     return l.pick(u"Die Dokumente konnten nicht geladen werden.", u"The documents could not be loaded.",
@@ -309,13 +310,13 @@ void DocumentResultView::onTap(const ResultEntry& entry) {
     m_selection->select(*document);
     if (m_desktop)
         return; // the selection listener navigates
-    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
-    if (!holder)
+    Navigator* navigator = navigatorOf(m_scope);
+    if (!navigator)
         return;
     QString ext = extensionOf(*document);
     if (ext.isEmpty())
         ext = document->type.value_or(QString());
-    holder->router().pushNamed(
+    navigator->pushNamed(
         kDetailRoute, {{QStringLiteral("id"), QString::number(document->id)}, {QStringLiteral("ext"), ext}},
         {}, this, [](QVariant) {}, QVariant::fromValue(*document));
 }
@@ -387,17 +388,16 @@ void DocumentResultView::folderChanged() {
 }
 
 void DocumentResultView::followSelection(bool tellUnknown) {
-    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
-    if (!holder || !m_selection)
+    Navigator* navigator = navigatorOf(m_scope);
+    if (!navigator || !m_selection)
         return;
-    AppRouter& router = holder->router();
-    const std::optional<RouteMatch>& current = router.current();
+    const std::optional<RouteMatch>& current = navigator->current();
     const QString here = current ? current->location : QString();
     const std::optional<DocumentModel>& selected = m_selection->state();
     if (!selected) {
-        const std::optional<QString> target = router.table().locationFor(kResultRoute);
+        const std::optional<QString> target = navigator->locationFor(kResultRoute);
         if (target && *target != here)
-            router.goNamed(kResultRoute);
+            navigator->goNamed(kResultRoute);
         return;
     }
     const QString ext = extensionOf(*selected);
@@ -410,9 +410,9 @@ void DocumentResultView::followSelection(bool tellUnknown) {
     // the route table encodes, never as text put into a location.
     const QMap<QString, QString> params{{QStringLiteral("id"), QString::number(selected->id)},
                                         {QStringLiteral("ext"), ext}};
-    const std::optional<QString> target = router.table().locationFor(kDetailRoute, params);
+    const std::optional<QString> target = navigator->locationFor(kDetailRoute, params);
     if (target && *target != here)
-        router.goNamed(kDetailRoute, params, {}, QVariant::fromValue(*selected));
+        navigator->goNamed(kDetailRoute, params, {}, QVariant::fromValue(*selected));
 }
 
 void DocumentResultView::setDragging(bool dragging) {

@@ -1,8 +1,8 @@
 #include "modules/document/routes/ui/document_route_pages.h"
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/device_type.h"
 #include "core/navigation/module_registry.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "modules/document/preview/ui/document_preview_content.h"
 #include "modules/document/preview/ui/documents_main.h"
@@ -21,25 +21,24 @@ const QString kName = QStringLiteral("name");
 
 // Takes the page of route away when it is the one on top.
 void popPage(AppScope& scope, const char* route) {
-    AppRouterHolder* holder = scope.existing(appRouterProvider);
-    if (holder && holder->router().current() &&
-        holder->router().current()->route.name == QLatin1String(route))
-        holder->router().pop();
+    Navigator* navigator = navigatorOf(scope);
+    if (navigator && navigator->current() && navigator->current()->route.name == QLatin1String(route))
+        navigator->pop();
 }
 
 void pushPage(AppScope& scope, QObject* context, const char* route, const QMap<QString, QString>& params,
               const QMap<QString, QString>& query, std::function<void()> closed) {
-    AppRouterHolder* holder = scope.existing(appRouterProvider);
-    if (!holder) {
+    Navigator* navigator = navigatorOf(scope);
+    if (!navigator) {
         if (closed)
             closed();
         return;
     }
-    holder->router().pushNamed(QString::fromLatin1(route), params, query, context,
-                               [closed = std::move(closed)](const QVariant&) {
-                                   if (closed)
-                                       closed();
-                               });
+    navigator->pushNamed(QString::fromLatin1(route), params, query, context,
+                         [closed = std::move(closed)](const QVariant&) {
+                             if (closed)
+                                 closed();
+                         });
 }
 
 void addFolderPages(AppScope& scope, ModuleRoutes& routes) {

@@ -2,15 +2,16 @@
 
 #include <QWidget>
 
-#include "app/router/app_router_provider.h"
 #include "core/l10n/app_locale.h"
 #include "core/l10n/date_skeletons.h"
 #include "core/navigation/device_type.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/time/app_time.h"
 #include "core/utils/callback.h"
 #include "modules/event/calendar/calendar_texts.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_dialog_desktop.h"
+#include "modules/event/presentation/event_routes.h"
 
 namespace orv {
 
@@ -298,8 +299,8 @@ const Provider<AppointmentOpener> appointmentPageOpenerProvider{
     QStringLiteral("appointmentPageOpenerProvider"), [](AppScope& scope) {
         return std::make_unique<AppointmentOpener>(AppointmentOpener{[&scope](QWidget* context,
                                                                               AppointmentEditorArgs args) {
-            AppRouterHolder* holder = scope.existing(appRouterProvider);
-            if (!holder)
+            Navigator* navigator = navigatorOf(scope);
+            if (!navigator)
                 return;
             QMap<QString, QString> query;
             if (args.startDate)
@@ -308,9 +309,9 @@ const Provider<AppointmentOpener> appointmentPageOpenerProvider{
             if (args.endDate)
                 query.insert(QStringLiteral("end"), QString::number(AppTime::toProtoMillis(*args.endDate)));
             // The page pops itself; its answer tells the caller nothing.
-            holder->router().pushNamed(QString::fromLatin1(kAppointmentPageRoute),
-                                       {{QStringLiteral("id"), QString::number(args.appointmentId)}}, query,
-                                       context, [](QVariant) {});
+            navigator->pushNamed(QString::fromLatin1(kAppointmentPageRoute),
+                                 {{QStringLiteral("id"), QString::number(args.appointmentId)}}, query,
+                                 context, [](QVariant) {});
         }});
     }};
 

@@ -92,10 +92,6 @@ struct AppointmentOpener {
 // desktop, else the pushed page.
 void openAppointmentEditor(AppScope& scope, QWidget* context, AppointmentEditorArgs args);
 
-// The route of the pushed editor page: the appointment id as parameter, a
-// new appointment's start and end as epoch milliseconds in the query.
-inline constexpr const char* kAppointmentPageRoute = "appointment_input";
-inline constexpr const char* kAppointmentPagePath = "/events/appointment/:id";
 // The editor's arguments a pushed page's route carries.
 AppointmentEditorArgs appointmentEditorArgsOf(const QMap<QString, QString>& params,
                                               const QMap<QString, QString>& query);

@@ -6,8 +6,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/device_type.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/app_fonts.h"
@@ -16,6 +16,7 @@
 #include "modules/member/presentation/main/family_fields_widget.h"
 #include "modules/member/presentation/main/member_page_texts.h"
 #include "modules/member/presentation/main/tabs/person_data_tab.h"
+#include "modules/member/presentation/shell/member_routes.h"
 #include "modules/member/providers/members_main_notifier.h"
 
 namespace orv {
@@ -176,12 +177,12 @@ QWidget* MembersMain::buildAppBar(QWidget* parent) {
 }
 
 void MembersMain::goBack() {
-    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
-    if (!holder)
+    Navigator* navigator = navigatorOf(m_scope);
+    if (!navigator)
         return;
     // Opened in place rather than pushed: back to the list.
-    if (!holder->router().pop())
-        holder->router().go(QStringLiteral("/members"));
+    if (!navigator->pop())
+        navigator->go(QString::fromLatin1(kMembersResultPath));
 }
 
 MembersMain::Showing MembersMain::showing() const {

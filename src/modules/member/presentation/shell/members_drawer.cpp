@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QStackedLayout>
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/device_type.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "features/search/states/search_input_notifier.h"
@@ -15,9 +15,8 @@ namespace orv {
 
 SearchInputKey membersSearchKey(AppScope& scope, int tenantId) {
     QString location;
-    if (const AppRouterHolder* holder = scope.existing(appRouterProvider);
-        holder && holder->router().current())
-        location = holder->router().current()->location;
+    if (const Navigator* navigator = navigatorOf(scope); navigator && navigator->current())
+        location = navigator->current()->location;
     return {SearchFamilyKey::fromContext(location, scope.read(deviceTypeProvider)), tenantId};
 }
 

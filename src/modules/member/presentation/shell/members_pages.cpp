@@ -15,6 +15,7 @@
 #include "features/search/states/search_input_notifier.h"
 #include "modules/member/presentation/main/member_page_texts.h"
 #include "modules/member/presentation/main/members_main.h"
+#include "modules/member/presentation/shell/member_routes.h"
 #include "modules/member/presentation/shell/members_command_bar_views.h"
 #include "modules/member/presentation/shell/members_drawer.h"
 #include "modules/member/presentation/shell/members_result_view.h"
@@ -127,14 +128,14 @@ void addMemberRoutes(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::members);
     // Below 900 px a person's page fills the window without drawer and list.
     routes.setShellRule(ModuleShellRule::wideOrOwnPath);
-    routes.add(QStringLiteral("/members"), QStringLiteral("members_result"),
+    routes.add(QString::fromLatin1(kMembersResultPath), QString::fromLatin1(kMembersResultRoute),
                [&scope](const RouteMatch&, QWidget* parent) -> QWidget* {
                    // Narrow layouts have no list beside the page: the list is the page.
                    if (!isDesktopLayout(scope.read(deviceTypeProvider)))
                        return new MembersResultView(scope, parent);
                    return new MembersMainArea(scope, nullptr, parent);
                });
-    routes.add(QStringLiteral("/members/:id"), QStringLiteral("member_detail"),
+    routes.add(QString::fromLatin1(kMemberDetailPath), QString::fromLatin1(kMemberDetailRoute),
                [&scope](const RouteMatch& match, QWidget* parent) {
                    return buildMemberDetailPage(scope, match, parent);
                });

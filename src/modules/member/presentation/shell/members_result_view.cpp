@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/device_type.h"
+#include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
 #include "features/search/helpers/search_family_key.h"
@@ -14,6 +14,7 @@
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/states/search_input_notifier.h"
 #include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/shell/member_routes.h"
 #include "modules/member/presentation/shell/members_shell_texts.h"
 #include "modules/member/result_list/members_result_list.h"
 
@@ -21,7 +22,7 @@ namespace orv {
 
 namespace {
 
-const QString kMembersPath = QStringLiteral("/members");
+const QString kMembersPath = QString::fromLatin1(kMembersResultPath);
 
 // The location of a person's page, the name encoded.
 QString personLocation(const QString& id, const QString& tenantId, const QString& name) {
@@ -167,39 +168,38 @@ void MembersResultView::followLater() {
 }
 
 void MembersResultView::openPerson(const ResultEntry& entry) {
-    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
+    Navigator* navigator = navigatorOf(m_scope);
     const std::optional<int> tenantId = m_tenant.state();
     const auto* person = dynamic_cast<const ResultPersonModel*>(entry.get());
-    if (!holder || !tenantId || !person)
+    if (!navigator || !tenantId || !person)
         return;
-    holder->router().push(
+    navigator->push(
         personLocation(QString::number(person->model().id), QString::number(*tenantId), person->name()), this,
         [](QVariant) {}, QVariant::fromValue(person->model()));
 }
 
 void MembersResultView::followSelection() {
-    AppRouterHolder* holder = m_scope.existing(appRouterProvider);
+    Navigator* navigator = navigatorOf(m_scope);
     MembersResultViewNotifier* list = m_selected ? m_selected->list() : nullptr;
-    if (!holder || !list || !list->state().hasValue())
+    if (!navigator || !list || !list->state().hasValue())
         return;
-    AppRouter& router = holder->router();
-    const std::optional<RouteMatch>& current = router.current();
+    const std::optional<RouteMatch>& current = navigator->current();
     if (!current || !current->path.startsWith(kMembersPath))
         return;
     const ResultEntry& selected = list->state().value().selectedItem;
     const auto* person = dynamic_cast<const ResultPersonModel*>(selected.get());
     const QString tenantId = QString::number(list->key().tenantId);
     if (!person) {
-        if (current->route.name != QStringLiteral("members_result"))
-            router.go(kMembersPath);
+        if (current->route.name != QLatin1String(kMembersResultRoute))
+            navigator->go(kMembersPath);
         return;
     }
     const QString id = QString::number(person->model().id);
-    if (current->route.name == QStringLiteral("member_detail") &&
+    if (current->route.name == QLatin1String(kMemberDetailRoute) &&
         current->params.value(QStringLiteral("id")) == id &&
         current->query.value(QStringLiteral("tenantId")) == tenantId)
         return;
-    router.go(personLocation(id, tenantId, person->name()));
+    navigator->go(personLocation(id, tenantId, person->name()));
 }
 
 } // namespace orv

@@ -18,6 +18,7 @@
 #include "core/widgets/elided_label.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "modules/worktime/presentation/shell/worktime_routes.h"
 #include "modules/worktime/providers/infra/worktime_authorizations.h"
 #include "modules/worktime/providers/input_live/live_timer_query.h"
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
@@ -329,7 +330,7 @@ QWidget* WorktimeDashboardCard::buildContent(const WorktimeInputLiveState& state
     applyButtonStyle(link, BuildContextX::textButtonStyle(link, UIRegion::content), ButtonDensity::compact);
     link->setFont(sized(link->font(), kSmallText, link->font().weight()));
     connect(link, &QPushButton::clicked, this,
-            [this] { m_scope.read(routeLinksProvider).go(QStringLiteral("worktime")); });
+            [this] { m_scope.read(routeLinksProvider).go(QString::fromLatin1(kWorktimeRoute)); });
     column->addWidget(link, 0, Qt::AlignRight);
     updateFigures();
     return body;

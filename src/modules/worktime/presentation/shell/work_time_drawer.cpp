@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
+#include "modules/worktime/presentation/shell/worktime_routes.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/providers/ui/worktime_tree_ui.h"
 
@@ -17,11 +17,11 @@ namespace {
 // change of language or tenant, while the user may be in another tab or on
 // a page over the module, which must stay where it is.
 bool showsSection(AppScope& scope) {
-    AppRouterHolder* holder = scope.existing(appRouterProvider);
-    if (!holder || !holder->router().current())
+    const Navigator* navigator = navigatorOf(scope);
+    if (!navigator || !navigator->current())
         return false;
-    const RouteMatch& current = *holder->router().current();
-    if (current.route.name == QStringLiteral("worktime"))
+    const RouteMatch& current = *navigator->current();
+    if (current.route.name == QLatin1String(kWorktimeRoute))
         return true;
     for (WorktimeTreeNodeType type : {WorktimeTreeNodeType::input, WorktimeTreeNodeType::work,
                                       WorktimeTreeNodeType::holiday, WorktimeTreeNodeType::absence}) {
@@ -36,15 +36,15 @@ bool showsSection(AppScope& scope) {
 QString worktimeSectionRoute(WorktimeTreeNodeType type) {
     switch (type) {
     case WorktimeTreeNodeType::input:
-        return QStringLiteral("worktime_actions");
+        return QString::fromLatin1(kWorktimeActionsRoute);
     case WorktimeTreeNodeType::work:
-        return QStringLiteral("worktime_work");
+        return QString::fromLatin1(kWorktimeWorkRoute);
     case WorktimeTreeNodeType::holiday:
-        return QStringLiteral("worktime_holiday");
+        return QString::fromLatin1(kWorktimeHolidayRoute);
     case WorktimeTreeNodeType::absence:
         break;
     }
-    return QStringLiteral("worktime_absence");
+    return QString::fromLatin1(kWorktimeAbsenceRoute);
 }
 
 WorkTimeDrawer::WorkTimeDrawer(AppScope& scope, QWidget* parent)

@@ -1,7 +1,7 @@
 #include "modules/worktime/presentation/shell/worktime_pages.h"
 
-#include "app/router/app_router_provider.h"
 #include "core/navigation/module_registry.h"
+#include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
@@ -21,10 +21,9 @@ const QString kDate = QStringLiteral("date");
 
 // Takes the page away when it is the one on top, with the answer.
 void popPage(AppScope& scope, const char* route, const QVariant& answer) {
-    AppRouterHolder* holder = scope.existing(appRouterProvider);
-    if (holder && holder->router().current() &&
-        holder->router().current()->route.name == QLatin1String(route))
-        holder->router().pop(answer);
+    Navigator* navigator = navigatorOf(scope);
+    if (navigator && navigator->current() && navigator->current()->route.name == QLatin1String(route))
+        navigator->pop(answer);
 }
 
 } // namespace
@@ -52,10 +51,10 @@ void addRoutes(AppScope& scope, ModuleRoutes& routes) {
 
 void openInput(AppScope& scope, QObject* context, int tenantId, int hourDataId, const QDateTime& date,
                std::function<void(bool)> done) {
-    AppRouterHolder* holder = scope.existing(appRouterProvider);
-    if (!holder)
+    Navigator* navigator = navigatorOf(scope);
+    if (!navigator)
         return;
-    holder->router().pushNamed(
+    navigator->pushNamed(
         QString::fromLatin1(kInputRoute), {{QStringLiteral("id"), QString::number(hourDataId)}},
         {{kTenant, QString::number(tenantId)}, {kDate, QString::number(AppTime::toProtoMillis(date))}},
         context, [done = std::move(done)](QVariant answer) {
@@ -65,8 +64,8 @@ void openInput(AppScope& scope, QObject* context, int tenantId, int hourDataId, 
 }
 
 void openLive(AppScope& scope, QObject* context) {
-    if (AppRouterHolder* holder = scope.existing(appRouterProvider))
-        holder->router().pushNamed(QString::fromLatin1(kLiveRoute), {}, {}, context, [](QVariant) {});
+    if (Navigator* navigator = navigatorOf(scope))
+        navigator->pushNamed(QString::fromLatin1(kLiveRoute), {}, {}, context, [](QVariant) {});
 }
 
 } // namespace WorktimePages

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include "modules/worktime/presentation/shell/worktime_routes.h"
+
 class QObject;
 
 namespace orv {
@@ -14,11 +16,6 @@ class ModuleRoutes;
 // The full pages a phone pushes over the working-time tabs: an hour entry
 // and the live capture. Each pops itself when done.
 namespace WorktimePages {
-
-inline constexpr char kInputRoute[] = "worktime_input";
-inline constexpr char kInputPath[] = "/worktime/entry/:id";
-inline constexpr char kLiveRoute[] = "worktime_live";
-inline constexpr char kLivePath[] = "/worktime/live";
 
 // Adds both routes as pages outside the module's shell.
 void addRoutes(AppScope& scope, ModuleRoutes& routes);

@@ -21,15 +21,14 @@ template <class Page> ModuleRoutes::PageBuilder pageOf(AppScope& scope) {
 
 void worktimeRoutes(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::worktime);
-    routes.add(QStringLiteral("/worktime"), QStringLiteral("worktime"), pageOf<WorktimeEntriesTab>(scope));
-    routes.add(QStringLiteral("/worktime/actions"), QStringLiteral("worktime_actions"),
-               pageOf<WorktimeEntriesTab>(scope));
-    routes.add(QStringLiteral("/worktime/work"), QStringLiteral("worktime_work"),
-               pageOf<WorkTimeWorkTab>(scope));
-    routes.add(QStringLiteral("/worktime/holiday"), QStringLiteral("worktime_holiday"),
-               pageOf<WorktimeHolidayTab>(scope));
-    routes.add(QStringLiteral("/worktime/absence"), QStringLiteral("worktime_absence"),
-               pageOf<WorktimeAbsenceTab>(scope));
+    const auto add = [&routes](const char* path, const char* name, ModuleRoutes::PageBuilder page) {
+        routes.add(QString::fromLatin1(path), QString::fromLatin1(name), std::move(page));
+    };
+    add(kWorktimePath, kWorktimeRoute, pageOf<WorktimeEntriesTab>(scope));
+    add(kWorktimeActionsPath, kWorktimeActionsRoute, pageOf<WorktimeEntriesTab>(scope));
+    add(kWorktimeWorkPath, kWorktimeWorkRoute, pageOf<WorkTimeWorkTab>(scope));
+    add(kWorktimeHolidayPath, kWorktimeHolidayRoute, pageOf<WorktimeHolidayTab>(scope));
+    add(kWorktimeAbsencePath, kWorktimeAbsenceRoute, pageOf<WorktimeAbsenceTab>(scope));
     WorktimePages::addRoutes(scope, routes);
     routes.setDesktopFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         return new WorktimeShellFrame(scope, tab, child, parent);
