@@ -25,16 +25,16 @@ void registerDocumentsModule(AppScope& scope) {
     addDocumentRoutes(scope);
     ShellViews& views = scope.read(shellViewsProvider);
     views.setModuleView(
-        ModuleViewKind::documentsMainCommandBar,
+        AppTabId::documents, ModuleViewRole::mainCommandBar,
         [&scope](const ModuleView&, QWidget* parent) { return new DocumentsMainCommandBar(scope, parent); });
-    views.setModuleView(ModuleViewKind::documentResultView, [&scope](const ModuleView&, QWidget* parent) {
-        return new DocumentResultView(scope, parent);
-    });
-    views.setModuleView(ModuleViewKind::documentDrawer, [&scope](const ModuleView&, QWidget* parent) {
-        return new DocumentDrawer(scope, parent);
-    });
     views.setModuleView(
-        ModuleViewKind::documentDrawerCommandBar,
+        AppTabId::documents, ModuleViewRole::resultView,
+        [&scope](const ModuleView&, QWidget* parent) { return new DocumentResultView(scope, parent); });
+    views.setModuleView(
+        AppTabId::documents, ModuleViewRole::drawer,
+        [&scope](const ModuleView&, QWidget* parent) { return new DocumentDrawer(scope, parent); });
+    views.setModuleView(
+        AppTabId::documents, ModuleViewRole::drawerCommandBar,
         [&scope](const ModuleView&, QWidget* parent) { return new DocumentDrawerCommandBar(scope, parent); });
     scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
     scope.read(globalEventDispatcherProvider)

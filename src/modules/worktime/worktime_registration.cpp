@@ -71,9 +71,9 @@ void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
 void registerWorktimeModule(AppScope& scope) {
     worktimeRoutes(scope);
     scope.read(shellViewsProvider)
-        .setModuleView(ModuleViewKind::workTimeDrawer, [&scope](const ModuleView&, QWidget* parent) {
-            return new WorkTimeDrawer(scope, parent);
-        });
+        .setModuleView(
+            AppTabId::worktime, ModuleViewRole::drawer,
+            [&scope](const ModuleView&, QWidget* parent) { return new WorkTimeDrawer(scope, parent); });
     scope.read(moduleBootstrapsProvider).set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
         .registerDispatcher(GlobalEventDispatcher::Module::worktime, [&scope]() -> ModuleEventDispatcher* {

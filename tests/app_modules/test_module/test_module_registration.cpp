@@ -30,7 +30,7 @@ QLabel* named(const QString& text, const QString& objectName, QWidget* parent) {
 
 void registerTestModule(AppScope& scope) {
     scope.read(shellViewsProvider)
-        .setModuleView(ModuleViewKind::documentDrawer, [](const ModuleView&, QWidget* parent) {
+        .setModuleView(AppTabId::documents, ModuleViewRole::drawer, [](const ModuleView&, QWidget* parent) {
             return named(QStringLiteral("Testablage"), QStringLiteral("testDrawer"), parent);
         });
 
