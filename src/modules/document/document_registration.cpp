@@ -38,7 +38,7 @@ void registerDocumentsModule(AppScope& scope) {
         [&scope](const ModuleView&, QWidget* parent) { return new DocumentDrawerCommandBar(scope, parent); });
     scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(GlobalEventDispatcher::Module::documents, [&scope]() -> ModuleEventDispatcher* {
+        .registerDispatcher(DocumentEventDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(documentEventDispatcherProvider);
         });
 }

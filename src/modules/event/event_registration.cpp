@@ -13,7 +13,7 @@ void registerEventsModule(AppScope& scope) {
     registerEventsShell(scope);
     scope.read(moduleBootstrapsProvider).set(BootstrapModule::events, &EventsApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(GlobalEventDispatcher::Module::events, [&scope]() -> ModuleEventDispatcher* {
+        .registerDispatcher(EventsEventDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(eventsEventDispatcherProvider);
         });
 }

@@ -76,7 +76,7 @@ void registerWorktimeModule(AppScope& scope) {
             [&scope](const ModuleView&, QWidget* parent) { return new WorkTimeDrawer(scope, parent); });
     scope.read(moduleBootstrapsProvider).set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(GlobalEventDispatcher::Module::worktime, [&scope]() -> ModuleEventDispatcher* {
+        .registerDispatcher(WorktimeDataDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(worktimeDataDispatcherProvider);
         });
     fillLiveTimerSlot(scope, scope.read(shellHooksProvider).liveTimer);

@@ -43,12 +43,13 @@ void registerTestModule(AppScope& scope) {
 
     QPointer<AppScope> pushesGoTo(&scope);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(GlobalEventDispatcher::Module::documents,
-                            [pushesGoTo]() -> ModuleEventDispatcher* {
-                                if (!pushesGoTo || pushesGoTo->isDisposing())
-                                    return nullptr;
-                                return &pushesGoTo->read(testModuleStateProvider);
-                            });
+        .registerDispatcher(
+            {communicator::DOC_COMMAND_DOCUMENT_FOLDER, communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT},
+            [pushesGoTo]() -> ModuleEventDispatcher* {
+                if (!pushesGoTo || pushesGoTo->isDisposing())
+                    return nullptr;
+                return &pushesGoTo->read(testModuleStateProvider);
+            });
 
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::documents);
     routes.setShellRule(ModuleShellRule::wideOrOwnPath);
