@@ -445,19 +445,19 @@ private slots:
         int runs = 0;
         AppLife app([&runs](AppScope& scope) {
             scope.read(moduleBootstrapsProvider)
-                .set(BootstrapModule::members,
-                     [&runs](AppScope&, int, QObject* context, Callback<Status> done) {
-                         ++runs;
-                         deliver<Status>(context, std::move(done),
-                                         runs == 1 ? Status::fail("Gruppen fehlen") : Status::ok({}));
-                     });
+                .set(ModuleKeys::members, [&runs](AppScope&, int, QObject* context, Callback<Status> done) {
+                    ++runs;
+                    deliver<Status>(context, std::move(done),
+                                    runs == 1 ? Status::fail("Gruppen fehlen") : Status::ok({}));
+                });
         });
         addAnna(app);
         MainShell* shell = signedIn(app);
         QVERIFY(shell);
         QCOMPARE(runs, 1);
         // Looked at, not read: a read would run it again.
-        ModuleBootstrapNotifier* members = app.scope().existing(membersBootstrapProvider, 3);
+        ModuleBootstrapNotifier* members =
+            app.scope().existing(moduleBootstrapProvider, {ModuleKeys::members, 3});
         QVERIFY(members);
         QTRY_VERIFY(members->state().hasError());
 

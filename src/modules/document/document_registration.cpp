@@ -1,6 +1,7 @@
 #include "modules/document/document_registration.h"
 
 #include "core/live/global_event_dispatcher.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
@@ -36,7 +37,7 @@ void registerDocumentsModule(AppScope& scope) {
     views.setModuleView(
         AppTabId::documents, ModuleViewRole::drawerCommandBar,
         [&scope](const ModuleView&, QWidget* parent) { return new DocumentDrawerCommandBar(scope, parent); });
-    scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
+    scope.read(moduleBootstrapsProvider).set(ModuleKeys::documents, &DocumentApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
         .registerDispatcher(DocumentEventDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(documentEventDispatcherProvider);

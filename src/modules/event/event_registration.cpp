@@ -1,6 +1,7 @@
 #include "modules/event/event_registration.h"
 
 #include "core/live/global_event_dispatcher.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/event/presentation/events_shell.h"
@@ -11,7 +12,7 @@ namespace orv {
 
 void registerEventsModule(AppScope& scope) {
     registerEventsShell(scope);
-    scope.read(moduleBootstrapsProvider).set(BootstrapModule::events, &EventsApp::bootstrap);
+    scope.read(moduleBootstrapsProvider).set(ModuleKeys::events, &EventsApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
         .registerDispatcher(EventsEventDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(eventsEventDispatcherProvider);

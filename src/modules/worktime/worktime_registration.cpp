@@ -3,6 +3,7 @@
 #include "core/l10n/app_locale.h"
 #include "core/live/global_event_dispatcher.h"
 #include "core/navigation/shell_hooks.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
@@ -37,7 +38,8 @@ void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
     // The first start is the bootstrap's, once the tenant's data is there;
     // after that a return to the tenant starts it again.
     slot.startWatcher = [&scope](int tenantId) {
-        const ModuleBootstrapNotifier* bootstrap = scope.existing(worktimeBootstrapProvider, tenantId);
+        const ModuleBootstrapNotifier* bootstrap =
+            scope.existing(moduleBootstrapProvider, {ModuleKeys::worktime, tenantId});
         if (bootstrap && bootstrap->state().hasValue())
             scope.read(liveTimerLifecycleProvider, tenantId);
     };
@@ -74,7 +76,7 @@ void registerWorktimeModule(AppScope& scope) {
         .setModuleView(
             AppTabId::worktime, ModuleViewRole::drawer,
             [&scope](const ModuleView&, QWidget* parent) { return new WorkTimeDrawer(scope, parent); });
-    scope.read(moduleBootstrapsProvider).set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
+    scope.read(moduleBootstrapsProvider).set(ModuleKeys::worktime, &WorktimeApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
         .registerDispatcher(WorktimeDataDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(worktimeDataDispatcherProvider);

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/navigation/module_registry.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
@@ -35,11 +36,10 @@ void registerTestModule(AppScope& scope) {
         });
 
     scope.read(moduleBootstrapsProvider)
-        .set(BootstrapModule::documents,
-             [](AppScope& s, int tenantId, QObject* context, Callback<Status> done) {
-                 s.read(testModuleStateProvider).startups.append(tenantId);
-                 deliver<Status>(context, std::move(done), Status::ok({}));
-             });
+        .set(ModuleKeys::documents, [](AppScope& s, int tenantId, QObject* context, Callback<Status> done) {
+            s.read(testModuleStateProvider).startups.append(tenantId);
+            deliver<Status>(context, std::move(done), Status::ok({}));
+        });
 
     QPointer<AppScope> pushesGoTo(&scope);
     scope.read(globalEventDispatcherProvider)

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "core/navigation/route_links.h"
+#include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -57,8 +58,8 @@ WorktimeDashboardCard::WorktimeDashboardCard(AppScope& scope, int tenantId, QWid
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId), m_clock(clock),
       m_authorizations(scope.read(worktimeAuthorizationsProvider, tenantId)),
       m_hours(scope.read(hoursProvider, tenantId)),
-      m_bootstrap(scope.watch(worktimeBootstrapProvider, tenantId)), m_layout(new QVBoxLayout(this)),
-      m_lastRefresh(now()) {
+      m_bootstrap(scope.watch(moduleBootstrapProvider, {ModuleKeys::worktime, tenantId})),
+      m_layout(new QVBoxLayout(this)), m_lastRefresh(now()) {
     setObjectName(QStringLiteral("worktimeDashboardCard"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_ticker.setInterval(1000);
