@@ -2,7 +2,6 @@
 
 #include "app/router/app_router.h"
 #include "app/router/router_navigation_shell.h"
-#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/navigation/module_registry.h"
 #include "core/navigation/shell_controller.h"
 #include "core/navigation/shell_navigator.h"
@@ -14,6 +13,7 @@
 #include "core/startup/module_startup.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "support/module_permissions.h"
 #include "support/session_fixture.h"
 
@@ -291,7 +291,7 @@ private slots:
         ScopedAppClock useClock(clock);
         std::function<void(std::optional<ShellLiveTimer>)> push;
         QList<int> discarded;
-        ShellHooks::LiveTimerSlot slot;
+        LiveTimerSlot slot;
         slot.watch = [&push](int, std::function<void(std::optional<ShellLiveTimer>)> onValue) {
             push = onValue;
             return std::make_unique<QObject>();

@@ -76,7 +76,7 @@ struct BootFixture {
     ErrorBus& errors() { return scope().read(errorBusProvider); }
     Hours& hours(int tenant) { return scope().read(hoursProvider, tenant); }
     LiveTimer& liveTimer(int tenant) { return scope().read(liveTimerProvider, tenant); }
-    ShellHooks::LiveTimerSlot& hooks() { return scope().read(shellHooksProvider).liveTimer; }
+    LiveTimerSlot hooks() { return worktimeLiveTimerSlot(scope()); }
 
     void fail(int action, const std::string& message) {
         {

@@ -26,7 +26,10 @@ std::optional<ShellLiveTimer> shellTimerOf(const std::optional<LiveTimerModel>& 
     return ShellLiveTimer{timer->id, AppInstant::fromDateTime(timer->startTimeUtc), timer->isRunning};
 }
 
-void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
+} // namespace
+
+LiveTimerSlot worktimeLiveTimerSlot(AppScope& scope) {
+    LiveTimerSlot slot;
     slot.watch = [&scope](int tenantId, std::function<void(std::optional<ShellLiveTimer>)> onValue) {
         LiveTimer& timer = scope.read(liveTimerProvider, tenantId);
         auto subscription = std::make_unique<QObject>();
@@ -64,9 +67,8 @@ void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
                     done(Status::fail(result.failureMessage.isEmpty() ? failed : result.failureMessage));
                 });
     };
+    return slot;
 }
-
-} // namespace
 
 // The data side (start-up, pushed changes and the live timer's day
 // handling), the pages with their frame and the drawer.
@@ -81,7 +83,10 @@ void registerWorktimeModule(AppScope& scope) {
         .registerDispatcher(WorktimeDataDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(worktimeDataDispatcherProvider);
         });
-    fillLiveTimerSlot(scope, scope.read(shellHooksProvider).liveTimer);
+    scope.read(shellHooksProvider).prompts[ModuleKeys::worktime] = [&scope](QWidget* shell) {
+        return std::make_unique<ForgottenClockOutShellPrompt>(worktimeLiveTimerSlot(scope), shell,
+                                                              &scope.read(forgottenClockOutRequestsProvider));
+    };
 }
 
 } // namespace orv

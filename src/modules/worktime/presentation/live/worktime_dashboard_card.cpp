@@ -15,7 +15,6 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_date.h"
-#include "core/time/live_timer_day_policy.h"
 #include "core/widgets/elided_label.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
@@ -24,6 +23,7 @@
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
 #include "modules/worktime/providers/state/hours.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/services/live_timer_day_policy.h"
 
 namespace orv {
 
