@@ -8,13 +8,14 @@ using namespace orv;
 
 namespace {
 
-// Accepts every push and checks it reached the module its action belongs to.
+// Accepts every push and checks it reached the module whose range holds
+// its action.
 struct RecordingModule : ModuleEventDispatcher {
-    explicit RecordingModule(GlobalEventDispatcher::Module module) : module(module) {}
-    GlobalEventDispatcher::Module module;
+    explicit RecordingModule(ActionRange actions) : actions(actions) {}
+    ActionRange actions;
     int received = 0;
     Status handle(communicator::ProtoAction action, const communicator::ProtoCommand&) override {
-        if (GlobalEventDispatcher::moduleForAction(action) != module)
+        if (!actions.contains(action))
             fuzz::violated("a push reached another module's dispatcher");
         ++received;
         // Every other push fails, so the failure path runs too.
@@ -30,18 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!envelope.ParseFromArray(data, int(size)))
         return 0;
 
-    static RecordingModule documents(GlobalEventDispatcher::Module::documents);
-    static RecordingModule events(GlobalEventDispatcher::Module::events);
-    static RecordingModule worktime(GlobalEventDispatcher::Module::worktime);
+    // Ranges as the modules register theirs.
+    static RecordingModule documents(
+        {communicator::DOC_COMMAND_DOCUMENT_FOLDER, communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT});
+    static RecordingModule events({communicator::EVT_COMMAND_APPOINTMENT, communicator::EVT_COMMAND_ROOM});
+    static RecordingModule worktime(
+        {communicator::WT_COMMAND_HOUR_DATA, communicator::WT_COMMAND_LIVE_TIMER});
     GlobalEventDispatcher dispatcher;
-    dispatcher.registerDispatcher(GlobalEventDispatcher::Module::documents, [] { return &documents; });
-    dispatcher.registerDispatcher(GlobalEventDispatcher::Module::events, [] { return &events; });
-    dispatcher.registerDispatcher(GlobalEventDispatcher::Module::worktime, [] { return &worktime; });
+    for (RecordingModule* module : {&documents, &events, &worktime})
+        dispatcher.registerDispatcher(module->actions, [module] { return module; });
 
     const int before = documents.received + events.received + worktime.received;
     dispatcher.handleMessage(envelope.action(), envelope);
     const int reached = documents.received + events.received + worktime.received - before;
-    if (reached != (GlobalEventDispatcher::moduleForAction(envelope.action()) ? 1 : 0))
+    const bool routed = documents.actions.contains(envelope.action()) ||
+                        events.actions.contains(envelope.action()) ||
+                        worktime.actions.contains(envelope.action());
+    if (reached != (routed ? 1 : 0))
         fuzz::violated("a push for a module did not arrive exactly once");
     return 0;
 }

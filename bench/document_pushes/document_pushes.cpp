@@ -58,9 +58,9 @@ struct World {
             });
         });
         router = &scope.read(globalEventDispatcherProvider);
-        router->registerDispatcher(
-            GlobalEventDispatcher::Module::documents,
-            [this]() -> ModuleEventDispatcher* { return &scope.read(documentEventDispatcherProvider); });
+        router->registerDispatcher(DocumentEventDispatcher::kActions, [this]() -> ModuleEventDispatcher* {
+            return &scope.read(documentEventDispatcherProvider);
+        });
         tree = &scope.read(documentTreeUiProvider, kTenant);
         list = scope.existing(foldersByTenantProvider, kTenant);
         settle(list->runs());

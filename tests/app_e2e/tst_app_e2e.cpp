@@ -137,11 +137,11 @@ private slots:
         session.setActiveTenant(3);
         QTRY_COMPARE(app.location(), QString("/documents?id=9&ext=pdf"));
         QTRY_VERIFY(!shell->isRestoring());
-        for (BootstrapModule m : {BootstrapModule::members, BootstrapModule::events,
-                                  BootstrapModule::documents, BootstrapModule::worktime})
+        for (const QString& m :
+             {ModuleKeys::members, ModuleKeys::events, ModuleKeys::documents, ModuleKeys::worktime})
             QCOMPARE(app.startupCount(m, 3), 1);
-        QCOMPARE(app.startupCount(BootstrapModule::members, 12), 1);
-        QCOMPARE(app.startupCount(BootstrapModule::documents, 12), 0); // not permitted there
+        QCOMPARE(app.startupCount(ModuleKeys::members, 12), 1);
+        QCOMPARE(app.startupCount(ModuleKeys::documents, 12), 0); // not permitted there
         QCOMPARE(app.startups.size(), 5);
 
         // 3. A text on the error bus shows as a card and lands in the log.
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(cardTexts(*shell).isEmpty());
         QVERIFY(app.scope().read(errorLogProvider).state().isEmpty());
         QVERIFY(!app.scope().read(tenantNavStoreProvider).state().contains(3));
-        QCOMPARE(app.startupCount(BootstrapModule::events, 5), 1);
+        QCOMPARE(app.startupCount(ModuleKeys::events, 5), 1);
         keepScreenshot(app.window.grab().toImage(), "e2e_second_user.png");
     }
 };

@@ -192,7 +192,7 @@ private slots:
         app.life.gateway.pushLive(folderPushed(3));
         QTest::qWait(50);
         QVERIFY(!app.scope().contains(testModuleStateProvider));
-        QCOMPARE(app.startupCount(BootstrapModule::documents, 3), 1);
+        QCOMPARE(app.startupCount(ModuleKeys::documents, 3), 1);
     }
 };
 

@@ -1,3 +1,5 @@
+#include <map>
+
 #include <QtTest>
 
 #include "core/live/global_event_dispatcher.h"
@@ -28,6 +30,12 @@ struct ScriptedModule : ModuleEventDispatcher {
         return Status::ok({});
     }
 };
+
+// Ranges as the modules register theirs.
+constexpr ActionRange kDocuments{communicator::DOC_COMMAND_DOCUMENT_FOLDER,
+                                 communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT};
+constexpr ActionRange kEvents{communicator::EVT_COMMAND_APPOINTMENT, communicator::EVT_COMMAND_ROOM};
+constexpr ActionRange kWorktime{communicator::WT_COMMAND_HOUR_DATA, communicator::WT_COMMAND_LIVE_TIMER};
 
 ProtoCommand pushed() {
     ProtoCommand command;
@@ -65,13 +73,14 @@ private slots:
         documents.kind = handler;
         ScriptedModule events;
         GlobalEventDispatcher dispatcher;
+        GlobalEventDispatcher::Resolver resolver;
         if (handler != Handler::absent) {
-            dispatcher.registerDispatcher(
-                GlobalEventDispatcher::Module::documents, [&]() -> ModuleEventDispatcher* {
-                    return handler == Handler::resolvesToNothing ? nullptr : &documents;
-                });
+            resolver = [&]() -> ModuleEventDispatcher* {
+                return handler == Handler::resolvesToNothing ? nullptr : &documents;
+            };
         }
-        dispatcher.registerDispatcher(GlobalEventDispatcher::Module::events, [&] { return &events; });
+        dispatcher.registerDispatcher(kDocuments, resolver);
+        dispatcher.registerDispatcher(kEvents, [&] { return &events; });
 
         dispatcher.handleMessage(communicator::DOC_COMMAND_DOCUMENT_FOLDER, pushed());
         dispatcher.handleMessage(communicator::DOC_COMMAND_FOLDER_USER_RIGHT, pushed());
@@ -95,6 +104,41 @@ private slots:
         GlobalEventDispatcher dispatcher;
         for (int action : {0, 253, 300, 999})
             dispatcher.handleMessage(communicator::ProtoAction(action), pushed());
+        QVERIFY(log.entries.isEmpty());
+    }
+
+    // Each push goes to the module whose range holds its action, the ends
+    // included; one outside every range reaches none and is not logged.
+    void eachActionReachesTheModuleOfItsRange_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("module");
+        const QList<std::pair<int, QString>> rows{
+            {0, {}},   {150, {}},         {151, "documents"}, {153, "documents"}, {154, "documents"},
+            {155, {}}, {249, {}},         {250, "events"},    {252, "events"},    {253, {}},
+            {449, {}}, {450, "worktime"}, {451, "worktime"},  {452, {}},          {999, {}}};
+        for (const auto& [action, module] : rows)
+            QTest::addRow("%d", action) << action << module;
+    }
+    void eachActionReachesTheModuleOfItsRange() {
+        QFETCH(int, action);
+        QFETCH(QString, module);
+        LogRecorder log;
+        std::map<QString, ScriptedModule> modules;
+        GlobalEventDispatcher dispatcher;
+        ScriptedModule replaced;
+        dispatcher.registerDispatcher(kEvents, [&] { return &replaced; });
+        for (const auto& [name, range] : {std::pair{QStringLiteral("documents"), kDocuments},
+                                          std::pair{QStringLiteral("events"), kEvents},
+                                          std::pair{QStringLiteral("worktime"), kWorktime}}) {
+            ScriptedModule* target = &modules[name];
+            // The events range again: its later resolver is the one asked.
+            dispatcher.registerDispatcher(range, [target] { return target; });
+        }
+
+        dispatcher.handleMessage(communicator::ProtoAction(action), pushed());
+        for (const auto& [name, handler] : modules)
+            QCOMPARE(handler.received, name == module ? QList<int>({action}) : QList<int>());
+        QVERIFY(replaced.received.isEmpty());
         QVERIFY(log.entries.isEmpty());
     }
 };

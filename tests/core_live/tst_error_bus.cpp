@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "core/errors/error_bus.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
 
@@ -39,7 +40,7 @@ private slots:
         QList<int> tenants;
         auto configure = [&](AppScope& scope) {
             scope.read(moduleBootstrapsProvider)
-                .set(BootstrapModule::members,
+                .set(ModuleKeys::members,
                      [&](AppScope&, int tenant, QObject* context, Callback<Status> done) {
                          ++runs;
                          tenants.append(tenant);
@@ -50,21 +51,21 @@ private slots:
         {
             AppScope scope;
             configure(scope);
-            auto& a = scope.read(membersBootstrapProvider, 1);
-            scope.read(membersBootstrapProvider, 2);
-            scope.read(membersBootstrapProvider, 1); // back to A
+            auto& a = scope.read(moduleBootstrapProvider, {ModuleKeys::members, 1});
+            scope.read(moduleBootstrapProvider, {ModuleKeys::members, 2});
+            scope.read(moduleBootstrapProvider, {ModuleKeys::members, 1}); // back to A
             QCOMPARE(runs, 2);
             QVERIFY(a.state().isLoading());
             QTRY_VERIFY(a.state().hasValue());
-            auto& failed = scope.read(membersBootstrapProvider, 9);
+            auto& failed = scope.read(moduleBootstrapProvider, {ModuleKeys::members, 9});
             QTRY_VERIFY(failed.state().hasError());
             QCOMPARE(failed.state().errorMessage(), QString("kaputt"));
             // A module without a routine is started at once.
-            QVERIFY(scope.read(eventsBootstrapProvider, 1).state().hasValue());
+            QVERIFY(scope.read(moduleBootstrapProvider, {ModuleKeys::events, 1}).state().hasValue());
         }
         AppScope fresh;
         configure(fresh);
-        fresh.read(membersBootstrapProvider, 1);
+        fresh.read(moduleBootstrapProvider, {ModuleKeys::members, 1});
         QCOMPARE(runs, 4);
         QCOMPARE(tenants, QList<int>({1, 2, 9, 1}));
     }

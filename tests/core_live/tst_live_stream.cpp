@@ -79,10 +79,14 @@ struct Fixture {
         stream->setTimings(timings);
         stream->setMessageHandler(
             [this](communicator::ProtoAction a, const ProtoCommand& c) { dispatcher.handleMessage(a, c); });
-        dispatcher.registerDispatcher(GlobalEventDispatcher::Module::documents,
-                                      [this] { return &documents; });
-        dispatcher.registerDispatcher(GlobalEventDispatcher::Module::events, [this] { return &events; });
-        dispatcher.registerDispatcher(GlobalEventDispatcher::Module::worktime, [this] { return &worktime; });
+        dispatcher.registerDispatcher(
+            {communicator::DOC_COMMAND_DOCUMENT_FOLDER, communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT},
+            [this] { return &documents; });
+        dispatcher.registerDispatcher({communicator::EVT_COMMAND_APPOINTMENT, communicator::EVT_COMMAND_ROOM},
+                                      [this] { return &events; });
+        dispatcher.registerDispatcher(
+            {communicator::WT_COMMAND_HOUR_DATA, communicator::WT_COMMAND_LIVE_TIMER},
+            [this] { return &worktime; });
         QObject::connect(stream.get(), &GatewayLiveStream::statusChanged,
                          [this](GatewayConnectionStatus s) { statuses.append(s); });
     }

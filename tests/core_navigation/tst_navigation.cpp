@@ -76,21 +76,39 @@ private slots:
 
     void workspaceViews() {
         const AppTabItem& members = tabById(AppTabId::members);
-        QCOMPARE(members.drawer->kind, ModuleViewKind::membersDrawer);
+        QCOMPARE(members.drawer->tab, AppTabId::members);
+        QCOMPARE(members.drawer->role, ModuleViewRole::drawer);
         QCOMPARE(members.drawer->storageKey, QStringLiteral("member_drawer_view"));
-        QCOMPARE(members.resultView->kind, ModuleViewKind::membersResultView);
+        QCOMPARE(members.resultView->tab, AppTabId::members);
+        QCOMPARE(members.resultView->role, ModuleViewRole::resultView);
         QVERIFY(!tabById(AppTabId::events).resultView);
         QCOMPARE(tabById(AppTabId::documents).drawer->storageKey, QStringLiteral("document_drawer_view"));
         const AppTabItem& keys = tabById(AppTabId::keyManagement);
         QCOMPARE(keys.drawer->storageKey, QStringLiteral("key_management_drawer"));
         QVERIFY(!keys.resultView->navigateOnSelect);
-        QCOMPARE(moduleViewName(keys.resultView->kind), QStringLiteral("KeyManagementResultView"));
+        QCOMPARE(keys.resultView->name, QStringLiteral("KeyManagementResultView"));
         const AppTabItem& worktime = tabById(AppTabId::worktime);
         QVERIFY(worktime.drawer && !worktime.drawerCommandBar && !worktime.mainCommandBar &&
                 !worktime.resultView);
         const AppTabItem& dashboard = tabById(AppTabId::dashboard);
         QVERIFY(!dashboard.drawer && !dashboard.drawerCommandBar && !dashboard.mainCommandBar &&
                 !dashboard.resultView);
+        // Each view is keyed by its own tab and the place it fills, so a
+        // module's factory lands in its own workspace only.
+        for (const AppTabItem& tab : appTabs()) {
+            const std::pair<const std::optional<ModuleView>&, ModuleViewRole> places[] = {
+                {tab.drawer, ModuleViewRole::drawer},
+                {tab.drawerCommandBar, ModuleViewRole::drawerCommandBar},
+                {tab.mainCommandBar, ModuleViewRole::mainCommandBar},
+                {tab.resultView, ModuleViewRole::resultView}};
+            for (const auto& [view, role] : places) {
+                if (!view)
+                    continue;
+                QCOMPARE(view->tab, tab.id);
+                QCOMPARE(view->role, role);
+                QVERIFY(!view->name.isEmpty());
+            }
+        }
     }
 
     void labelsFollowTheLanguage_data() {

@@ -119,6 +119,44 @@ private slots:
         QCOMPARE(nav.selectedIndex(), std::nullopt);
     }
 
+    // A module sets the factory of one role of its own tab; every other
+    // view of the table, the same role of another tab included, stays a
+    // placeholder with its own name.
+    void moduleViewsComeFromTheFactoryOfTheirTabAndRole() {
+        ShellWorld world;
+        ShellViews& views = world.scope().read(shellViewsProvider);
+        QList<ModuleView> asked;
+        views.setModuleView(AppTabId::documents, ModuleViewRole::drawer,
+                            [&asked](const ModuleView& view, QWidget* parent) {
+                                asked << view;
+                                auto* made = new QLabel(QStringLiteral("Ablage"), parent);
+                                made->setObjectName(QStringLiteral("made"));
+                                return made;
+                            });
+        QWidget host;
+        int made = 0;
+        for (const AppTabItem& tab : appTabs()) {
+            for (const std::optional<ModuleView>& view :
+                 {tab.drawer, tab.drawerCommandBar, tab.mainCommandBar, tab.resultView}) {
+                if (!view)
+                    continue;
+                QWidget* widget = views.createModuleView(*view, &host);
+                QVERIFY(widget);
+                QCOMPARE(widget->parent(), &host);
+                if (tab.id == AppTabId::documents && view->role == ModuleViewRole::drawer) {
+                    ++made;
+                    QCOMPARE(widget->objectName(), QStringLiteral("made"));
+                } else {
+                    QCOMPARE(widget->property(kViewPlaceholderName).toString(), view->name);
+                }
+            }
+        }
+        QCOMPARE(made, 1);
+        // The factory gets the table's view, with where it keeps its state.
+        QCOMPARE(asked, QList<ModuleView>({*tabById(AppTabId::documents).drawer}));
+        QCOMPARE(asked.first().storageKey, QStringLiteral("document_drawer_view"));
+    }
+
     void hiddenBranchesKeepTheirSizeUntilShown() {
         ShellWorld world;
         QList<QWidget*> branches;

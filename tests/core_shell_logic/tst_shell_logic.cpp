@@ -2,17 +2,18 @@
 
 #include "app/router/app_router.h"
 #include "app/router/router_navigation_shell.h"
-#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/navigation/module_registry.h"
 #include "core/navigation/shell_controller.h"
 #include "core/navigation/shell_navigator.h"
 #include "core/navigation/tenant_nav_store.h"
 #include "core/permissions/enabled_modules.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
 #include "core/startup/module_startup.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "support/module_permissions.h"
 #include "support/session_fixture.h"
 
@@ -32,7 +33,7 @@ struct MembersStartup {
 
     void install(AppScope& scope) {
         scope.read(moduleBootstrapsProvider)
-            .set(BootstrapModule::members, [this](AppScope&, int, QObject* context, Callback<Status> done) {
+            .set(ModuleKeys::members, [this](AppScope&, int, QObject* context, Callback<Status> done) {
                 ++runs;
                 pending.push_back({context, std::move(done)});
             });
@@ -120,7 +121,8 @@ private slots:
         startup.start(3);
         QCOMPARE(members.runs, permitted ? 1 : 0);
         // Kept, not read again: a read is what runs a failed one again.
-        ModuleBootstrapNotifier* holder = permitted ? &scope.read(membersBootstrapProvider, 3) : nullptr;
+        ModuleBootstrapNotifier* holder =
+            permitted ? &scope.read(moduleBootstrapProvider, {ModuleKeys::members, 3}) : nullptr;
         if (permitted && first != Outcome::running) {
             members.answer(first == Outcome::failed ? Status::fail("kaputt") : Status::ok({}));
             QTRY_VERIFY(!holder->state().isLoading());
@@ -142,6 +144,49 @@ private slots:
             members.answer(Status::ok({}));
             QTRY_VERIFY(holder->state().hasValue());
         }
+    }
+
+    // The start-ups are the ones the modules registered, in their order,
+    // for the modules the tenant permits; a module without one has none.
+    void registeredStartUpsRunForPermittedModules() {
+        AppScope scope;
+        QStringList ran;
+        auto counting = [&ran](QString name) {
+            return [&ran, name](AppScope&, int tenantId, QObject* context, Callback<Status> done) {
+                ran << QStringLiteral("%1@%2").arg(name).arg(tenantId);
+                deliver<Status>(context, std::move(done), Status::ok({}));
+            };
+        };
+        ModuleBootstraps& bootstraps = scope.read(moduleBootstrapsProvider);
+        bootstraps.set(ModuleKeys::documents, counting(QStringLiteral("documents")));
+        bootstraps.set(ModuleKeys::events, counting(QStringLiteral("events")));
+        bootstraps.set(ModuleKeys::members, counting(QStringLiteral("first members")));
+        // Set again: the later routine, in the first one's place.
+        bootstraps.set(ModuleKeys::members, counting(QStringLiteral("members")));
+        QCOMPARE(bootstraps.moduleKeys(),
+                 QStringList({ModuleKeys::documents, ModuleKeys::events, ModuleKeys::members}));
+        QVERIFY(!bootstraps.routine(ModuleKeys::worktime));
+        ActionPermissionsManager& permissions = scope.read(actionPermissionsManagerProvider);
+        QVERIFY(grantModuleBits(permissions, {{3, moduleReadBits({ModuleKeys::members, ModuleKeys::documents,
+                                                                  ModuleKeys::worktime})}}));
+        ModuleStartup startup(scope, permissions);
+
+        startup.start(3);
+        QCOMPARE(ran, QStringList({"documents@3", "members@3"}));
+        QTRY_VERIFY(scope.existing(moduleBootstrapProvider, {ModuleKeys::members, 3})->state().hasValue());
+        QVERIFY(!scope.existing(moduleBootstrapProvider, {ModuleKeys::events, 3}));
+        QVERIFY(!scope.existing(moduleBootstrapProvider, {ModuleKeys::worktime, 3}));
+        startup.tabShown(branchOf(AppTabId::worktime), 3);
+        QVERIFY(!scope.existing(moduleBootstrapProvider, {ModuleKeys::worktime, 3}));
+
+        // Another tenant has its own start-ups; done ones stay done.
+        startup.start(12);
+        startup.start(3);
+        QCOMPARE(ran, QStringList({"documents@3", "members@3"}));
+        QVERIFY(grantModuleBits(permissions, {{3, moduleReadBits({ModuleKeys::members})},
+                                              {12, moduleReadBits({ModuleKeys::events})}}));
+        startup.start(12);
+        QCOMPARE(ran, QStringList({"documents@3", "members@3", "events@12"}));
     }
 
     void eachTenantComesBackToItsOwnPlace() {
@@ -246,7 +291,7 @@ private slots:
         ScopedAppClock useClock(clock);
         std::function<void(std::optional<ShellLiveTimer>)> push;
         QList<int> discarded;
-        ShellHooks::LiveTimerSlot slot;
+        LiveTimerSlot slot;
         slot.watch = [&push](int, std::function<void(std::optional<ShellLiveTimer>)> onValue) {
             push = onValue;
             return std::make_unique<QObject>();

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include "core/shell/statusbar/app_status_bar.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/time/app_time.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "support/app_life.h"
 
 using namespace orv;
@@ -86,34 +88,57 @@ struct WorktimeStandIn {
     }
     void answer(std::optional<ForgottenClockOutResult> result) { std::exchange(answerDialog, {})(result); }
 
-    void fill(ShellHooks& hooks) {
-        hooks.liveTimer.watch = [this](int tenantId,
-                                       std::function<void(std::optional<ShellLiveTimer>)> onValue) {
+    // In place of the working-time module's own prompt.
+    void fill(AppScope& scope) {
+        LiveTimerSlot slot;
+        slot.watch = [this](int tenantId, std::function<void(std::optional<ShellLiveTimer>)> onValue) {
             auto life = std::make_unique<QObject>();
             watches.push_back({tenantId, life.get(), onValue});
             onValue(timers.value(tenantId));
             return life;
         };
-        hooks.liveTimer.startWatcher = [this](int tenantId) { started << tenantId; };
-        hooks.liveTimer.stopWatcher = [this](int tenantId) { stopped << tenantId; };
-        hooks.liveTimer.showDialog = [this](QWidget*, const ForgottenClockOutAsk& ask, QObject* context,
-                                            Callback<std::optional<ForgottenClockOutResult>> done) {
+        slot.startWatcher = [this](int tenantId) { started << tenantId; };
+        slot.stopWatcher = [this](int tenantId) { stopped << tenantId; };
+        slot.showDialog = [this](QWidget*, const ForgottenClockOutAsk& ask, QObject* context,
+                                 Callback<std::optional<ForgottenClockOutResult>> done) {
             dialogs << ask.start;
             QPointer<QObject> guard(context);
             answerDialog = [guard, done](std::optional<ForgottenClockOutResult> r) {
                 deliver(guard, done, r);
             };
         };
-        hooks.liveTimer.discardPreviousDayTimer = [this](int tenantId, const ShellLiveTimer&,
-                                                         QObject* context, Callback<Status> done) {
+        slot.discardPreviousDayTimer = [this](int tenantId, const ShellLiveTimer&, QObject* context,
+                                              Callback<Status> done) {
             discarded << tenantId;
             deliver(context, done, Status::ok(Unit{}));
         };
-        hooks.liveTimer.finishForgottenClockOut = [this](int tenantId, AppInstant end, QObject* context,
-                                                         Callback<Status> done) {
+        slot.finishForgottenClockOut = [this](int tenantId, AppInstant end, QObject* context,
+                                              Callback<Status> done) {
             clockedOut.append({tenantId, end});
             deliver(context, done, Status::ok(Unit{}));
         };
+        scope.read(shellHooksProvider).prompts[ModuleKeys::worktime] = [slot, &scope](QWidget* shell) {
+            return std::make_unique<ForgottenClockOutShellPrompt>(
+                slot, shell, &scope.read(forgottenClockOutRequestsProvider));
+        };
+    }
+};
+
+// A module's prompt as the test plays it: what the shell told it, and a
+// question it puts over the shell when the test asks it to.
+struct ScriptedPrompt : ShellPrompt {
+    QStringList& calls;
+    QWidget* shell;
+    QPointer<QLabel> question;
+
+    ScriptedPrompt(QStringList& calls, QWidget* shell) : calls(calls), shell(shell) {}
+    void follow(int tenantId) override { calls << QStringLiteral("follow %1").arg(tenantId); }
+    void stop() override { calls << QStringLiteral("stop"); }
+    void left(int tenantId) override { calls << QStringLiteral("left %1").arg(tenantId); }
+    bool isOpen() const override { return question; }
+    void ask(const QString& text) {
+        question = new QLabel(text, shell);
+        question->show();
     }
 };
 
@@ -381,7 +406,7 @@ private slots:
         QFETCH(bool, prompt);
         WorktimeStandIn worktime;
         worktime.timers[3] = timer;
-        AppLife app([&worktime](AppScope& scope) { worktime.fill(scope.read(shellHooksProvider)); });
+        AppLife app([&worktime](AppScope& scope) { worktime.fill(scope); });
         addAnna(app);
         MainShell* shell = signedIn(app);
         QVERIFY(shell);
@@ -399,7 +424,7 @@ private slots:
         WorktimeStandIn worktime;
         const ShellLiveTimer yesterday{4, kYesterdayMorning, true};
         worktime.timers[3] = yesterday;
-        AppLife app([&worktime](AppScope& scope) { worktime.fill(scope.read(shellHooksProvider)); });
+        AppLife app([&worktime](AppScope& scope) { worktime.fill(scope); });
         addAnna(app);
         MainShell* shell = signedIn(app);
         QVERIFY(shell);
@@ -440,24 +465,63 @@ private slots:
         QTRY_VERIFY(!shell->isPromptOpen());
     }
 
+    // A prompt registered under a module's key follows the active tenant
+    // while the tenant permits that module, and what it shows is over the
+    // shell.
+    void aRegisteredPromptFollowsTheTenantsOfItsModule() {
+        QStringList calls;
+        QList<QWidget*> madeOver;
+        ScriptedPrompt* prompt = nullptr;
+        AppLife app([&](AppScope& scope) {
+            scope.read(shellHooksProvider).prompts[ModuleKeys::events] = [&](QWidget* shell) {
+                madeOver << shell;
+                auto made = std::make_unique<ScriptedPrompt>(calls, shell);
+                prompt = made.get();
+                return made;
+            };
+        });
+        addAnna(app);
+        MainShell* shell = signedIn(app);
+        QVERIFY(shell);
+        QCOMPARE(madeOver, QList<QWidget*>({shell}));
+        QCOMPARE(calls, QStringList({"follow 3"}));
+        QVERIFY(!shell->isPromptOpen());
+
+        prompt->ask(QStringLiteral("Raum noch belegt?"));
+        QVERIFY(shell->isPromptOpen());
+        const QLabel* shown = prompt->question;
+        QVERIFY(shown && shell->isAncestorOf(shown));
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->text(), QStringLiteral("Raum noch belegt?"));
+        delete prompt->question;
+        QVERIFY(!shell->isPromptOpen());
+
+        // Tenant 12 has no events: the prompt stops, then hears that 3 was left.
+        switchTenant(app, *shell, 12);
+        QCOMPARE(calls, QStringList({"follow 3", "stop", "left 3"}));
+        switchTenant(app, *shell, 3);
+        QCOMPARE(calls, QStringList({"follow 3", "stop", "left 3", "follow 3", "left 12"}));
+        QCOMPARE(madeOver.size(), 1);
+    }
+
     void aFailedStartUpRunsAgainWhenItsTabIsShownAgain() {
         // The members' start-up fails the first time and works after.
         int runs = 0;
         AppLife app([&runs](AppScope& scope) {
             scope.read(moduleBootstrapsProvider)
-                .set(BootstrapModule::members,
-                     [&runs](AppScope&, int, QObject* context, Callback<Status> done) {
-                         ++runs;
-                         deliver<Status>(context, std::move(done),
-                                         runs == 1 ? Status::fail("Gruppen fehlen") : Status::ok({}));
-                     });
+                .set(ModuleKeys::members, [&runs](AppScope&, int, QObject* context, Callback<Status> done) {
+                    ++runs;
+                    deliver<Status>(context, std::move(done),
+                                    runs == 1 ? Status::fail("Gruppen fehlen") : Status::ok({}));
+                });
         });
         addAnna(app);
         MainShell* shell = signedIn(app);
         QVERIFY(shell);
         QCOMPARE(runs, 1);
         // Looked at, not read: a read would run it again.
-        ModuleBootstrapNotifier* members = app.scope().existing(membersBootstrapProvider, 3);
+        ModuleBootstrapNotifier* members =
+            app.scope().existing(moduleBootstrapProvider, {ModuleKeys::members, 3});
         QVERIFY(members);
         QTRY_VERIFY(members->state().hasError());
 

@@ -30,7 +30,7 @@ private slots:
     void aTenantWithTheDocumentsLoadsItsFoldersOnceWhenItBecomesActive() {
         // The real documents start-up in place of the one the life records.
         AppLife app([](AppScope& scope) {
-            scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
+            scope.read(moduleBootstrapsProvider).set(ModuleKeys::documents, &DocumentApp::bootstrap);
         });
         app.addUser("anna", 21, {{3, {ModuleKeys::documents}}, {12, {ModuleKeys::members}}},
                     {{3, "St. Peter"}, {12, "Bern"}});
@@ -45,7 +45,7 @@ private slots:
         QTRY_VERIFY(app.scope().existing(foldersByTenantProvider, 3)->state().hasValue());
 
         app.scope().read(sessionManagerProvider).setActiveTenant(12);
-        QTRY_COMPARE(app.startupCount(BootstrapModule::members, 12), 1);
+        QTRY_COMPARE(app.startupCount(ModuleKeys::members, 12), 1);
         QTRY_VERIFY(!shell->isRestoring());
         app.scope().read(sessionManagerProvider).setActiveTenant(3);
         QTRY_VERIFY(!shell->isRestoring());

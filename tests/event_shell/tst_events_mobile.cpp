@@ -46,7 +46,7 @@ struct Life {
 
     explicit Life(DeviceType device)
         : app([device](AppScope& scope) {
-              scope.read(moduleBootstrapsProvider).set(BootstrapModule::events, &EventsApp::bootstrap);
+              scope.read(moduleBootstrapsProvider).set(ModuleKeys::events, &EventsApp::bootstrap);
               scope.overrideWith(deviceTypeProvider,
                                  [device](AppScope&) { return std::make_unique<DeviceType>(device); });
           }) {

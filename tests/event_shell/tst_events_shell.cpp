@@ -73,7 +73,7 @@ struct Life {
     explicit Life(std::function<void(AppScope&)> more = {})
         : app([more](AppScope& scope) {
               // The life records every start-up; this one runs for real.
-              scope.read(moduleBootstrapsProvider).set(BootstrapModule::events, &EventsApp::bootstrap);
+              scope.read(moduleBootstrapsProvider).set(ModuleKeys::events, &EventsApp::bootstrap);
               if (more)
                   more(scope);
           }) {
@@ -222,7 +222,8 @@ private slots:
         MainShell* shell = l.signIn({{kPeter, {ModuleKeys::events}}}, {{kPeter, "St. Peter"}});
         QVERIFY(shell);
         QTRY_COMPARE(queriesOf(l.app.life.gateway, kAppointments, kPeter), 1);
-        const ModuleBootstrapNotifier* startup = l.app.scope().existing(eventsBootstrapProvider, kPeter);
+        const ModuleBootstrapNotifier* startup =
+            l.app.scope().existing(moduleBootstrapProvider, {ModuleKeys::events, kPeter});
         QVERIFY(startup);
         QTRY_VERIFY(startup->state().hasError());
         QTRY_VERIFY(l.cards().contains("Die Termine konnten nicht geladen werden."));

@@ -3,6 +3,7 @@
 #include "core/errors/error_bus.h"
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/l10n/app_locale.h"
+#include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
 #include "member.pb.h"
 #include "modules/member/application/group_stores.h"
@@ -243,7 +244,7 @@ private slots:
         registerMembersModule(f.scope);
         f.server.setResponder({});
         f.server.reply(305, Reply::stream({envelopeOf(header(1, "Chor"))}).held());
-        ModuleBootstrapNotifier& boot = f.scope.read(membersBootstrapProvider, 3);
+        ModuleBootstrapNotifier& boot = f.scope.read(moduleBootstrapProvider, {ModuleKeys::members, 3});
         QVERIFY(f.server.waitForHeld(1));
         QVERIFY(boot.state().isLoading());
         QVERIFY(f.scope.existing(membersDrawerProvider, 3));

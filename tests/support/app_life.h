@@ -19,6 +19,7 @@
 #include "app/main/app_modules.h"
 #include "app/router/app_router_provider.h"
 #include "app/widgets/app_window.h"
+#include "core/permissions/module_keys.h"
 #include "core/shell/main_navigation.h"
 #include "core/shell/main_shell.h"
 #include "core/startup/module_bootstrap.h"
@@ -32,7 +33,7 @@ namespace orv::test {
 
 // One run of a module's start-up.
 struct StartupRun {
-    BootstrapModule module = BootstrapModule::members;
+    QString module = ModuleKeys::members;
     int tenantId = 0;
     friend bool operator==(const StartupRun&, const StartupRun&) = default;
 };
@@ -149,7 +150,7 @@ struct AppLife {
             [this] { return shell() && shell()->content() == MainShell::Content::layout; }, timeoutMs);
         return shown ? shell() : nullptr;
     }
-    int startupCount(BootstrapModule module, int tenantId) const {
+    int startupCount(const QString& module, int tenantId) const {
         return int(startups.count(StartupRun{module, tenantId}));
     }
 
@@ -160,8 +161,8 @@ private:
         else
             registerAppModules(scope);
         ModuleBootstraps& bootstraps = scope.read(moduleBootstrapsProvider);
-        for (BootstrapModule m : {BootstrapModule::members, BootstrapModule::events,
-                                  BootstrapModule::documents, BootstrapModule::worktime}) {
+        for (const QString& m :
+             {ModuleKeys::members, ModuleKeys::events, ModuleKeys::documents, ModuleKeys::worktime}) {
             bootstraps.set(m, [this, m](AppScope&, int tenantId, QObject* context, Callback<Status> done) {
                 startups.append({m, tenantId});
                 deliver<Status>(context, std::move(done), Status::ok({}));

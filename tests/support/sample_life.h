@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/permissions/module_keys.h"
 #include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
@@ -33,10 +34,10 @@ struct SampleLife {
         if (more)
             more(scope);
         ModuleBootstraps& bootstraps = scope.read(moduleBootstrapsProvider);
-        bootstraps.set(BootstrapModule::members, &MemberApp::bootstrap);
-        bootstraps.set(BootstrapModule::events, &EventsApp::bootstrap);
-        bootstraps.set(BootstrapModule::documents, &DocumentApp::bootstrap);
-        bootstraps.set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
+        bootstraps.set(ModuleKeys::members, &MemberApp::bootstrap);
+        bootstraps.set(ModuleKeys::events, &EventsApp::bootstrap);
+        bootstraps.set(ModuleKeys::documents, &DocumentApp::bootstrap);
+        bootstraps.set(ModuleKeys::worktime, &WorktimeApp::bootstrap);
     }};
 
     // configure: more set-up of every scope (a device type, say); options:

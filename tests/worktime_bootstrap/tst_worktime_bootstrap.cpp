@@ -8,6 +8,7 @@
 
 #include "core/live/live_providers.h"
 #include "core/navigation/shell_hooks.h"
+#include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
 #include "live_timer_fixture.h"
 #include "modules/worktime/services/worktime_data_dispatcher.h"
@@ -75,7 +76,7 @@ struct BootFixture {
     ErrorBus& errors() { return scope().read(errorBusProvider); }
     Hours& hours(int tenant) { return scope().read(hoursProvider, tenant); }
     LiveTimer& liveTimer(int tenant) { return scope().read(liveTimerProvider, tenant); }
-    ShellHooks::LiveTimerSlot& hooks() { return scope().read(shellHooksProvider).liveTimer; }
+    LiveTimerSlot hooks() { return worktimeLiveTimerSlot(scope()); }
 
     void fail(int action, const std::string& message) {
         {
@@ -86,7 +87,7 @@ struct BootFixture {
     }
     // The tenant's start-up run to its end.
     ModuleBootstrapNotifier& bootstrap(int tenant) {
-        ModuleBootstrapNotifier& b = scope().read(worktimeBootstrapProvider, tenant);
+        ModuleBootstrapNotifier& b = scope().read(moduleBootstrapProvider, {ModuleKeys::worktime, tenant});
         if (!QTest::qWaitFor([&] { return !b.state().isLoading(); }, 15000))
             qFatal("the start-up did not end");
         return b;
@@ -311,7 +312,7 @@ private slots:
             return ids;
         });
         QVERIFY(!storedIds.isEmpty());
-        ModuleBootstrapNotifier& boot = f.scope().read(worktimeBootstrapProvider, kA);
+        ModuleBootstrapNotifier& boot = f.scope().read(moduleBootstrapProvider, {ModuleKeys::worktime, kA});
         QVERIFY(f.life.gateway.waitForHeld(1));
 
         const int id = int(stored ? storedIds.first() : storedIds.last() + 1000);

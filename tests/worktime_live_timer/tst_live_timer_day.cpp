@@ -4,9 +4,9 @@
 #include <QtTest>
 
 #include "core/messages/app_message_bus.h"
-#include "core/navigation/forgotten_clock_out_prompt.h"
-#include "core/time/live_timer_day_policy.h"
 #include "live_timer_fixture.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
+#include "modules/worktime/services/live_timer_day_policy.h"
 #include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
 
 using namespace orv;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
 #include "core/widgets/elided_label.h"
 #include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
@@ -126,7 +127,7 @@ inline std::function<void(Fixture&, AppScope&)> cardSetting(Seed seed) {
         scope.overrideWith(liveTimerLifecycleProvider, [&f](AppScope& s, const int& tenant) {
             return std::make_unique<LiveTimerLifecycleCoordinator>(s, tenant, &f.clock);
         });
-        scope.read(moduleBootstrapsProvider).set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
+        scope.read(moduleBootstrapsProvider).set(ModuleKeys::worktime, &WorktimeApp::bootstrap);
         seedStore(f.store, seed);
     };
 }

@@ -1,11 +1,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/time/app_time.h"
 #include "live_views_fixture.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/worktime_registration.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/save_failed_decision.h"
@@ -189,7 +189,7 @@ private slots:
         else if (cause == 2)
             f.scope().read(worktimeConfigProvider, kTenant).clear();
         registerWorktimeModule(f.scope());
-        const ShellHooks::LiveTimerSlot& slot = f.scope().read(shellHooksProvider).liveTimer;
+        const LiveTimerSlot slot = worktimeLiveTimerSlot(f.scope());
         Window host;
         ForgottenClockOutPrompt prompt(
             slot,
@@ -245,7 +245,7 @@ private slots:
         });
         f.clock.setNow(utc("2023-11-14T08:00:00"));
         registerWorktimeModule(f.scope());
-        const ShellHooks::LiveTimerSlot& slot = f.scope().read(shellHooksProvider).liveTimer;
+        const LiveTimerSlot slot = worktimeLiveTimerSlot(f.scope());
         Window host;
         int opened = 0;
         ForgottenClockOutPrompt prompt(
@@ -300,7 +300,7 @@ private slots:
         });
         QVERIFY(f.live().state().value().startTimeUtc);
         registerWorktimeModule(f.scope());
-        const ShellHooks::LiveTimerSlot& slot = f.scope().read(shellHooksProvider).liveTimer;
+        const LiveTimerSlot slot = worktimeLiveTimerSlot(f.scope());
         QVERIFY(slot.showDialog);
         Window host;
         ForgottenClockOutPrompt prompt(slot, [&](const ForgottenClockOutAsk& ask, QObject* context,

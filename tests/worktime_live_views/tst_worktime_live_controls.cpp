@@ -1,10 +1,10 @@
 #include <QPushButton>
 
-#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "live_views_fixture.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/work_input/worktime_input_content.h"
 #include "modules/worktime/providers/input/worktime_input.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "shared/dialogs/save_failed_decision.h"
 
 using namespace orv;

@@ -8,6 +8,7 @@
 #include "core/components/widgets/text_fields.h"
 #include "core/l10n/app_locale.h"
 #include "core/navigation/device_type.h"
+#include "core/permissions/module_keys.h"
 #include "core/permissions/permission_mask.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
@@ -61,7 +62,7 @@ struct ShellLife {
     std::optional<DeviceType> device;
     AppLife app{[this](AppScope& scope) {
         scope.read(moduleBootstrapsProvider)
-            .set(BootstrapModule::worktime,
+            .set(ModuleKeys::worktime,
                  [this](AppScope& s, int tenantId, QObject* context, Callback<Status> done) {
                      held.push_back({&s, tenantId, context, std::move(done)});
                  });
@@ -317,8 +318,11 @@ private slots:
         }
         f.release();
         QTRY_VERIFY_WITH_TIMEOUT(
-            f.app.scope().existing(worktimeBootstrapProvider, endsFirst) &&
-                f.app.scope().existing(worktimeBootstrapProvider, endsFirst)->state().hasValue(),
+            f.app.scope().existing(moduleBootstrapProvider, {ModuleKeys::worktime, endsFirst}) &&
+                f.app.scope()
+                    .existing(moduleBootstrapProvider, {ModuleKeys::worktime, endsFirst})
+                    ->state()
+                    .hasValue(),
             15000);
         f.held = std::move(later);
         f.release();

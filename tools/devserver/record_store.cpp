@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "core/live/global_event_dispatcher.h"
+#include "modules/document/live/document_event_dispatcher.h"
+#include "modules/event/state/events_event_dispatcher.h"
+#include "modules/worktime/services/worktime_data_dispatcher.h"
 #include "wire/any_codec.h"
 
 namespace orv::devserver {
@@ -243,7 +246,13 @@ void RecordStore::serve(test::TestGateway& gateway) {
 }
 
 bool RecordStore::isPushed(int action) {
-    return GlobalEventDispatcher::moduleForAction(action).has_value();
+    // The ranges the client's modules register for pushed changes.
+    for (const ActionRange& pushed : {DocumentEventDispatcher::kActions, EventsEventDispatcher::kActions,
+                                      WorktimeDataDispatcher::kActions}) {
+        if (pushed.contains(action))
+            return true;
+    }
+    return false;
 }
 
 ProtoCommand RecordStore::pushOf(int action, communicator::ProtoOperation operation, int tenantId,

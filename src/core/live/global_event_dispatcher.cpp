@@ -1,5 +1,7 @@
 #include "core/live/global_event_dispatcher.h"
 
+#include <utility>
+
 #include "core/logging/app_logger.h"
 #include "core/scope/app_scope.h"
 
@@ -9,40 +11,37 @@ const Provider<GlobalEventDispatcher> globalEventDispatcherProvider{
     QStringLiteral("globalEventDispatcherProvider"),
     [](AppScope&) { return std::make_unique<GlobalEventDispatcher>(); }};
 
-std::optional<GlobalEventDispatcher::Module> GlobalEventDispatcher::moduleForAction(int action) {
-    switch (action) {
-    case communicator::DOC_COMMAND_DOCUMENT_FOLDER:
-    case communicator::DOC_COMMAND_FOLDER_USER_RIGHT:
-    case communicator::DOC_COMMAND_FOLDER_ROLE_RIGHT:
-    case communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT:
-        return Module::documents;
-    case communicator::EVT_COMMAND_APPOINTMENT:
-    case communicator::EVT_COMMAND_ADDRESS:
-    case communicator::EVT_COMMAND_ROOM:
-        return Module::events;
-    case communicator::WT_COMMAND_HOUR_DATA:
-    case communicator::WT_COMMAND_LIVE_TIMER:
-        return Module::worktime;
-    default:
-        return std::nullopt;
+void GlobalEventDispatcher::registerDispatcher(ActionRange actions, Resolver resolver) {
+    for (Route& route : m_routes) {
+        if (route.actions == actions) {
+            route.resolver = std::move(resolver);
+            return;
+        }
     }
+    m_routes.push_back({actions, std::move(resolver)});
 }
 
-void GlobalEventDispatcher::registerDispatcher(Module module, Resolver resolver) {
-    m_resolvers[module] = std::move(resolver);
+GlobalEventDispatcher::Route* GlobalEventDispatcher::routeOf(int action) {
+    for (Route& route : m_routes) {
+        if (route.actions.contains(action))
+            return &route;
+    }
+    return nullptr;
 }
 
 void GlobalEventDispatcher::handleMessage(communicator::ProtoAction action,
                                           const communicator::ProtoCommand& command) {
-    const auto module = moduleForAction(action);
-    if (!module)
+    Route* route = routeOf(action);
+    if (!route)
         return;
-    auto it = m_resolvers.find(*module);
-    ModuleEventDispatcher* dispatcher = it == m_resolvers.end() || !it->second ? nullptr : it->second();
+    // A copy: the resolver may register again and move the routes.
+    const Resolver resolver = route->resolver;
+    ModuleEventDispatcher* dispatcher = resolver ? resolver() : nullptr;
     if (!dispatcher) {
         // Until the module is there its pushes have nowhere to go; saying so
         // once is enough.
-        if (m_unresolvedReported.insert(*module).second)
+        route = routeOf(action);
+        if (route && !std::exchange(route->unresolvedReported, true))
             AppLogger::info(
                 QStringLiteral("Push-Nachricht ohne Empfänger verworfen"),
                 {.source = QStringLiteral("GlobalEventDispatcher/handleMessage"),

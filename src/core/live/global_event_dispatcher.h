@@ -1,9 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <map>
-#include <optional>
-#include <set>
+#include <vector>
 
 #include <QObject>
 
@@ -13,7 +11,7 @@
 
 namespace orv {
 
-// A module's handler of pushed changes (documents, events, working time).
+// A module's handler of pushed changes.
 // It reports what went wrong as a value; it never throws.
 class ModuleEventDispatcher {
 public:
@@ -21,35 +19,49 @@ public:
     virtual Status handle(communicator::ProtoAction action, const communicator::ProtoCommand& command) = 0;
 };
 
-// Hands each pushed envelope to its module by the action number. The
-// modules' dispatchers are looked up at the moment of dispatch, so each
-// push reaches the dispatcher of the current dependency scope. The modules
-// register their resolvers in their registration step.
+// The action numbers from first to last, both included, that one module
+// handles.
+struct ActionRange {
+    int first = 0;
+    int last = -1;
+
+    bool contains(int action) const { return action >= first && action <= last; }
+    friend bool operator==(const ActionRange&, const ActionRange&) = default;
+};
+
+// Hands each pushed envelope to the module whose range holds its action
+// number. The modules register their ranges with a resolver in their
+// registration step; the dispatcher is looked up at the moment of dispatch,
+// so each push reaches the dispatcher of the current dependency scope.
 class GlobalEventDispatcher : public QObject {
     Q_OBJECT
 
 public:
-    enum class Module { documents, events, worktime };
     using Resolver = std::function<ModuleEventDispatcher*()>;
 
     using QObject::QObject;
 
-    // The module a pushed action belongs to; none for every other number.
-    static std::optional<Module> moduleForAction(int action);
+    // The ranges of the modules do not overlap; the same range registered
+    // again replaces its resolver.
+    void registerDispatcher(ActionRange actions, Resolver resolver);
 
-    void registerDispatcher(Module module, Resolver resolver);
-
-    // Unknown actions are ignored. A push for a module without a dispatcher
-    // is dropped (logged the first time for that module). A dispatcher's
-    // failure is logged once and the next push still arrives. Nothing is
-    // thrown from here.
+    // Actions outside every range are ignored. A push whose resolver gives
+    // no dispatcher is dropped (logged the first time for that range). A
+    // dispatcher's failure is logged once and the next push still arrives.
+    // Nothing is thrown from here.
     void handleMessage(communicator::ProtoAction action, const communicator::ProtoCommand& command);
 
 private:
+    struct Route {
+        ActionRange actions;
+        Resolver resolver;
+        bool unresolvedReported = false;
+    };
+
+    Route* routeOf(int action);
     void reportFailure(communicator::ProtoAction action, const QString& message);
 
-    std::map<Module, Resolver> m_resolvers;
-    std::set<Module> m_unresolvedReported;
+    std::vector<Route> m_routes;
 };
 
 extern const Provider<GlobalEventDispatcher> globalEventDispatcherProvider;

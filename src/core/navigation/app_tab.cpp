@@ -23,74 +23,50 @@ constexpr char16_t vpnKey = 0xe0da;
 constexpr char16_t key = 0xe73c;
 } // namespace Glyph
 
-ModuleView view(ModuleViewKind kind, QString storageKey = {}) {
-    return ModuleView{kind, std::move(storageKey), true};
+ModuleView view(AppTabId tab, ModuleViewRole role, QString name, QString storageKey = {}) {
+    return ModuleView{tab, role, std::move(name), std::move(storageKey), true};
 }
 
 QList<AppTabItem> buildTable() {
-    using K = ModuleViewKind;
+    using Id = AppTabId;
+    using R = ModuleViewRole;
     QList<AppTabItem> t;
-    t.append({AppTabId::dashboard, QStringLiteral("/dashboard"), Glyph::language, Glyph::publicGlobe,
+    t.append({Id::dashboard, QStringLiteral("/dashboard"), Glyph::language, Glyph::publicGlobe,
               ModuleKeys::dashboard, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-    t.append({AppTabId::members, QStringLiteral("/members"), Glyph::peopleOutline, Glyph::people,
-              ModuleKeys::members, 1, view(K::membersDrawer, QStringLiteral("member_drawer_view")),
-              view(K::membersDrawerCommandBar), view(K::membersMainCommandBar), view(K::membersResultView)});
-    t.append({AppTabId::events, QStringLiteral("/events"), Glyph::calendarToday, Glyph::event,
-              ModuleKeys::events, 2, view(K::eventsDrawer, QStringLiteral("event_drawer_view")),
-              view(K::eventsDrawerCommandBar), view(K::eventsMainCommandBar), std::nullopt});
-    t.append({AppTabId::documents, QStringLiteral("/documents"), Glyph::article, Glyph::description,
-              ModuleKeys::documents, 3, view(K::documentDrawer, QStringLiteral("document_drawer_view")),
-              view(K::documentDrawerCommandBar), view(K::documentsMainCommandBar),
-              view(K::documentResultView)});
-    t.append({AppTabId::worktime, QStringLiteral("/worktime"), Glyph::avTimer, Glyph::timer,
-              ModuleKeys::worktime, 4, view(K::workTimeDrawer), std::nullopt, std::nullopt, std::nullopt});
-    t.append({AppTabId::keyManagement, QStringLiteral("/key-management"), Glyph::vpnKey, Glyph::key,
+    t.append(
+        {Id::members, QStringLiteral("/members"), Glyph::peopleOutline, Glyph::people, ModuleKeys::members, 1,
+         view(Id::members, R::drawer, QStringLiteral("MembersDrawer"), QStringLiteral("member_drawer_view")),
+         view(Id::members, R::drawerCommandBar, QStringLiteral("MembersDrawerCommandBar")),
+         view(Id::members, R::mainCommandBar, QStringLiteral("MembersMainCommandBar")),
+         view(Id::members, R::resultView, QStringLiteral("MembersResultView"))});
+    t.append(
+        {Id::events, QStringLiteral("/events"), Glyph::calendarToday, Glyph::event, ModuleKeys::events, 2,
+         view(Id::events, R::drawer, QStringLiteral("EventsDrawer"), QStringLiteral("event_drawer_view")),
+         view(Id::events, R::drawerCommandBar, QStringLiteral("EventsDrawerCommandBar")),
+         view(Id::events, R::mainCommandBar, QStringLiteral("EventsMainCommandBar")), std::nullopt});
+    t.append({Id::documents, QStringLiteral("/documents"), Glyph::article, Glyph::description,
+              ModuleKeys::documents, 3,
+              view(Id::documents, R::drawer, QStringLiteral("DocumentDrawer"),
+                   QStringLiteral("document_drawer_view")),
+              view(Id::documents, R::drawerCommandBar, QStringLiteral("DocumentDrawerCommandBar")),
+              view(Id::documents, R::mainCommandBar, QStringLiteral("DocumentsMainCommandBar")),
+              view(Id::documents, R::resultView, QStringLiteral("DocumentResultView"))});
+    t.append({Id::worktime, QStringLiteral("/worktime"), Glyph::avTimer, Glyph::timer, ModuleKeys::worktime,
+              4, view(Id::worktime, R::drawer, QStringLiteral("WorkTimeDrawer")), std::nullopt, std::nullopt,
+              std::nullopt});
+    ModuleView keyResults = view(Id::keyManagement, R::resultView, QStringLiteral("KeyManagementResultView"));
+    keyResults.navigateOnSelect = false;
+    t.append({Id::keyManagement, QStringLiteral("/key-management"), Glyph::vpnKey, Glyph::key,
               ModuleKeys::keyManagement, 5,
-              view(K::keyManagementDrawer, QStringLiteral("key_management_drawer")),
-              view(K::keyManagementDrawerCommandBar), view(K::keyManagementMainCommandBar),
-              ModuleView{K::keyManagementResultView, {}, false}});
+              view(Id::keyManagement, R::drawer, QStringLiteral("KeyManagementDrawer"),
+                   QStringLiteral("key_management_drawer")),
+              view(Id::keyManagement, R::drawerCommandBar, QStringLiteral("KeyManagementDrawerCommandBar")),
+              view(Id::keyManagement, R::mainCommandBar, QStringLiteral("KeyManagementMainCommandBar")),
+              keyResults});
     return t;
 }
 
 } // namespace
-
-QString moduleViewName(ModuleViewKind kind) {
-    switch (kind) {
-    case ModuleViewKind::membersDrawer:
-        return QStringLiteral("MembersDrawer");
-    case ModuleViewKind::membersDrawerCommandBar:
-        return QStringLiteral("MembersDrawerCommandBar");
-    case ModuleViewKind::membersMainCommandBar:
-        return QStringLiteral("MembersMainCommandBar");
-    case ModuleViewKind::membersResultView:
-        return QStringLiteral("MembersResultView");
-    case ModuleViewKind::eventsDrawer:
-        return QStringLiteral("EventsDrawer");
-    case ModuleViewKind::eventsDrawerCommandBar:
-        return QStringLiteral("EventsDrawerCommandBar");
-    case ModuleViewKind::eventsMainCommandBar:
-        return QStringLiteral("EventsMainCommandBar");
-    case ModuleViewKind::documentDrawer:
-        return QStringLiteral("DocumentDrawer");
-    case ModuleViewKind::documentDrawerCommandBar:
-        return QStringLiteral("DocumentDrawerCommandBar");
-    case ModuleViewKind::documentsMainCommandBar:
-        return QStringLiteral("DocumentsMainCommandBar");
-    case ModuleViewKind::documentResultView:
-        return QStringLiteral("DocumentResultView");
-    case ModuleViewKind::workTimeDrawer:
-        return QStringLiteral("WorkTimeDrawer");
-    case ModuleViewKind::keyManagementDrawer:
-        return QStringLiteral("KeyManagementDrawer");
-    case ModuleViewKind::keyManagementDrawerCommandBar:
-        return QStringLiteral("KeyManagementDrawerCommandBar");
-    case ModuleViewKind::keyManagementMainCommandBar:
-        return QStringLiteral("KeyManagementMainCommandBar");
-    case ModuleViewKind::keyManagementResultView:
-        return QStringLiteral("KeyManagementResultView");
-    }
-    return {};
-}
 
 const QList<AppTabItem>& appTabs() {
     static const QList<AppTabItem> table = buildTable();

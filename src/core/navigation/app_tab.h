@@ -13,30 +13,18 @@ class AppLocalizations;
 // The module tabs of the main window, in table order.
 enum class AppTabId { dashboard, members, events, documents, worktime, keyManagement };
 
-// The views a module contributes to its workspace. The table names them;
-// the modules' UI libraries make the widgets (see ShellViews).
-enum class ModuleViewKind {
-    membersDrawer,
-    membersDrawerCommandBar,
-    membersMainCommandBar,
-    membersResultView,
-    eventsDrawer,
-    eventsDrawerCommandBar,
-    eventsMainCommandBar,
-    documentDrawer,
-    documentDrawerCommandBar,
-    documentsMainCommandBar,
-    documentResultView,
-    workTimeDrawer,
-    keyManagementDrawer,
-    keyManagementDrawerCommandBar,
-    keyManagementMainCommandBar,
-    keyManagementResultView,
-};
+// The places of a module's workspace. The table says which of them a tab
+// has; the modules' UI libraries make the widgets for their own tab (see
+// ShellViews).
+enum class ModuleViewRole { drawer, drawerCommandBar, mainCommandBar, resultView };
 
 // One view of a tab with what it is created with.
 struct ModuleView {
-    ModuleViewKind kind = ModuleViewKind::membersDrawer;
+    AppTabId tab = AppTabId::dashboard;
+    ModuleViewRole role = ModuleViewRole::drawer;
+    // The class name of the view ("MembersDrawer"), which its placeholder
+    // carries while no module makes it.
+    QString name = {};
     // Where a drawer keeps its view state (scroll position) across
     // rebuilds; empty when it keeps none.
     QString storageKey = {};
@@ -45,9 +33,6 @@ struct ModuleView {
 
     friend bool operator==(const ModuleView&, const ModuleView&) = default;
 };
-
-// The class name of a view: "MembersDrawer", "KeyManagementResultView".
-QString moduleViewName(ModuleViewKind kind);
 
 // One module tab: where it leads, who may see it and what its workspace holds.
 struct AppTabItem {

@@ -65,7 +65,8 @@ public:
 
     AppTabId tab() const { return m_tab; }
 
-    // path: a pattern under the module's own path ("/members/:id").
+    // path: a pattern under the module's own path, parameters after a colon
+    // ("<own path>/:id").
     void add(QString path, QString name, PageBuilder page);
     // A route whose page shows outside the module's shell.
     void addFullPage(QString path, QString name, PageBuilder page);

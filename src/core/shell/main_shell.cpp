@@ -1,5 +1,7 @@
 #include "core/shell/main_shell.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -11,11 +13,9 @@
 #include "core/errors/error_bus.h"
 #include "core/live/gateway_connection.h"
 #include "core/messages/app_message_bus.h"
-#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/navigation/shell_navigator.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/enabled_modules.h"
-#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/shell/app_message/app_message_overlay.h"
@@ -96,15 +96,10 @@ MainShell::MainShell(AppScope& scope, NavigationShell* navigation, QWidget* bran
     m_navigator = new ShellNavigator(
         scope, *m_nav, [this](int tenantId) { return visibleTabsOf(tenantId); }, m_hooks, this);
     m_startup = std::make_unique<ModuleStartup>(scope, *m_permissions);
-    ForgottenClockOutPrompt::OpenDialog openDialog;
-    if (m_hooks.liveTimer.showDialog) {
-        openDialog = [this](const ForgottenClockOutAsk& ask, QObject* context,
-                            Callback<std::optional<ForgottenClockOutResult>> done) {
-            m_hooks.liveTimer.showDialog(this, ask, context, std::move(done));
-        };
+    for (const auto& [moduleKey, make] : m_hooks.prompts) {
+        if (std::unique_ptr<ShellPrompt> prompt = make ? make(this) : nullptr)
+            m_prompts.emplace_back(moduleKey, std::move(prompt));
     }
-    m_prompt = new ForgottenClockOutPrompt(m_hooks.liveTimer, std::move(openDialog),
-                                           &scope.read(forgottenClockOutRequestsProvider), this);
     connect(m_navigator, &ShellNavigator::restored, this, &MainShell::rebuild);
 
     // 1. The error bus first, so nothing raised while the shell builds is lost.
@@ -241,7 +236,8 @@ bool MainShell::isRestoring() const {
 }
 
 bool MainShell::isPromptOpen() const {
-    return m_prompt->isOpen();
+    return std::any_of(m_prompts.begin(), m_prompts.end(),
+                       [](const auto& entry) { return entry.second->isOpen(); });
 }
 
 void MainShell::onSessionChanged() {
@@ -253,9 +249,8 @@ void MainShell::onSessionChanged() {
         m_tenant = next;
         startModules(*next);
         if (previous && *previous != *next) {
-            if (m_hooks.liveTimer.stopWatcher)
-                m_hooks.liveTimer.stopWatcher(*previous);
-            m_prompt->forget();
+            for (const auto& entry : m_prompts)
+                entry.second->left(*previous);
             m_navigator->recordNow(*previous);
             m_navigator->restore(*next);
         }
@@ -296,14 +291,11 @@ void MainShell::openTab(int visibleIndex) {
 
 void MainShell::startModules(int tenantId) {
     m_startup->start(tenantId);
-    if (m_startup->permits(ModuleKeys::worktime, tenantId)) {
-        // The start-up starts the tenant's watcher only the first time; a
-        // switch away stopped it, so a return starts it again.
-        if (m_hooks.liveTimer.startWatcher)
-            m_hooks.liveTimer.startWatcher(tenantId);
-        m_prompt->watch(tenantId);
-    } else {
-        m_prompt->stop();
+    for (const auto& [moduleKey, prompt] : m_prompts) {
+        if (m_startup->permits(moduleKey, tenantId))
+            prompt->follow(tenantId);
+        else
+            prompt->stop();
     }
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QList>
 #include <QPointer>
@@ -28,7 +30,6 @@ class DebugConsoleVisibleNotifier;
 class DesktopTitleBar;
 class ErrorBus;
 class ErrorLogNotifier;
-class ForgottenClockOutPrompt;
 class GatewayConnection;
 class MainNavigation;
 class ModuleStartup;
@@ -39,8 +40,8 @@ class ShellNavigator;
 // navigation column, the branch area and the status bar, with the message
 // cards over them. It shows what its core parts decide: the modules of the
 // active tenant start (ModuleStartup), the tab and location of each tenant
-// are remembered and brought back (ShellNavigator), the forgotten clock-out
-// prompt is raised (ForgottenClockOutPrompt). It opens the gateway
+// are remembered and brought back (ShellNavigator), the modules' prompts
+// follow the active tenant (ShellPrompt). It opens the gateway
 // connection and shows the texts of the error bus. While the session is
 // loading it shows a progress ring, when the session failed the
 // no-connection screen.
@@ -103,7 +104,8 @@ private:
     ShellHooks m_hooks;
     ShellNavigator* m_navigator = nullptr;
     std::unique_ptr<ModuleStartup> m_startup;
-    ForgottenClockOutPrompt* m_prompt = nullptr;
+    // With the permission key of the module each belongs to.
+    std::vector<std::pair<QString, std::unique_ptr<ShellPrompt>>> m_prompts;
 
     QStackedLayout* m_content = nullptr;
     QWidget* m_loading = nullptr;

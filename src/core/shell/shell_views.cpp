@@ -28,10 +28,10 @@ QWidget* createViewPlaceholder(const QString& name, QWidget* parent) {
 }
 
 QWidget* ShellViews::createModuleView(const ModuleView& view, QWidget* parent) const {
-    const auto it = m_views.find(view.kind);
+    const auto it = m_views.find({view.tab, view.role});
     if (it != m_views.end() && it->second)
         return it->second(view, parent);
-    return createViewPlaceholder(moduleViewName(view.kind), parent);
+    return createViewPlaceholder(view.name, parent);
 }
 
 QWidget* ShellViews::createSearchPanel(const SearchPanelArgs& args, QWidget* parent) const {

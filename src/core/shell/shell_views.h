@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include <QString>
 
@@ -27,7 +28,8 @@ struct AccountMenuArgs {
 };
 
 // Makes the widgets that the shell shows but other parts of the program
-// own: each module's workspace views named in the tab table, the title
+// own: each module's workspace views named in the tab table (a module sets
+// the factory of each role of its own tab), the title
 // bar's search control and the account menu, and the search and account
 // buttons of the narrow layouts' top bar. The modules and features set
 // their factories when the scope is made (ResettableProviderScope's
@@ -43,7 +45,9 @@ public:
     using ButtonFactory = std::function<QWidget*(QWidget* parent)>;
     enum class TopBarButton { mobileSearch, mobileAccount };
 
-    void setModuleView(ModuleViewKind kind, ModuleViewFactory factory) { m_views[kind] = std::move(factory); }
+    void setModuleView(AppTabId tab, ModuleViewRole role, ModuleViewFactory factory) {
+        m_views[{tab, role}] = std::move(factory);
+    }
     void setSearchPanel(SearchPanelFactory factory) { m_search = std::move(factory); }
     void setAccountMenu(AccountMenuFactory factory) { m_accountMenu = std::move(factory); }
     void setTopBarButton(TopBarButton button, ButtonFactory factory) {
@@ -56,7 +60,7 @@ public:
     QWidget* createTopBarButton(TopBarButton button, QWidget* parent) const;
 
 private:
-    std::map<ModuleViewKind, ModuleViewFactory> m_views;
+    std::map<std::pair<AppTabId, ModuleViewRole>, ModuleViewFactory> m_views;
     SearchPanelFactory m_search;
     AccountMenuFactory m_accountMenu;
     std::map<TopBarButton, ButtonFactory> m_buttons;

@@ -2,42 +2,56 @@
 
 namespace orv {
 
+void ModuleBootstraps::set(const QString& moduleKey, BootstrapRoutine routine) {
+    for (auto& [key, existing] : m_routines) {
+        if (key == moduleKey) {
+            existing = std::move(routine);
+            return;
+        }
+    }
+    m_routines.emplace_back(moduleKey, std::move(routine));
+}
+
+const BootstrapRoutine* ModuleBootstraps::routine(const QString& moduleKey) const {
+    for (const auto& [key, routine] : m_routines) {
+        if (key == moduleKey)
+            return &routine;
+    }
+    return nullptr;
+}
+
+QStringList ModuleBootstraps::moduleKeys() const {
+    QStringList keys;
+    for (const auto& entry : m_routines)
+        keys << entry.first;
+    return keys;
+}
+
 const Provider<ModuleBootstraps> moduleBootstrapsProvider{
     QStringLiteral("moduleBootstrapsProvider"),
     [](AppScope&) { return std::make_unique<ModuleBootstraps>(); }};
 
-namespace {
-Family<ModuleBootstrapNotifier, int>::Factory factoryFor(BootstrapModule module) {
-    return [module](AppScope& scope, const int& tenantId) {
-        return std::make_unique<ModuleBootstrapNotifier>(scope, module, tenantId);
-    };
-}
-} // namespace
-
-const Family<ModuleBootstrapNotifier, int> membersBootstrapProvider{
-    QStringLiteral("membersBootstrapProvider"), factoryFor(BootstrapModule::members)};
-const Family<ModuleBootstrapNotifier, int> eventsBootstrapProvider{QStringLiteral("eventsBootstrapProvider"),
-                                                                   factoryFor(BootstrapModule::events)};
-const Family<ModuleBootstrapNotifier, int> documentBootstrapProvider{
-    QStringLiteral("documentBootstrapProvider"), factoryFor(BootstrapModule::documents)};
-const Family<ModuleBootstrapNotifier, int> worktimeBootstrapProvider{
-    QStringLiteral("worktimeBootstrapProvider"), factoryFor(BootstrapModule::worktime)};
+const Family<ModuleBootstrapNotifier, ModuleBootstrapKey> moduleBootstrapProvider{
+    QStringLiteral("moduleBootstrapProvider"), [](AppScope& scope, const ModuleBootstrapKey& key) {
+        return std::make_unique<ModuleBootstrapNotifier>(scope, key);
+    }};
 
 namespace {
 
-AsyncNotifier<Unit>::Work startUp(AppScope& scope, BootstrapModule module, int tenantId) {
-    const BootstrapRoutine* routine = scope.read(moduleBootstrapsProvider).routine(module);
-    if (!routine)
+AsyncNotifier<Unit>::Work startUp(AppScope& scope, const ModuleBootstrapKey& key) {
+    const BootstrapRoutine* routine = scope.read(moduleBootstrapsProvider).routine(key.moduleKey);
+    if (!routine || !*routine)
         return [](QObject*, Callback<Result<Unit>> done) { done(Result<Unit>::ok({})); };
     // The scope outlives its holders.
-    return [&scope, routine = *routine, tenantId](QObject* context, Callback<Result<Unit>> done) {
-        routine(scope, tenantId, context, std::move(done));
-    };
+    return
+        [&scope, routine = *routine, tenantId = key.tenantId](QObject* context, Callback<Result<Unit>> done) {
+            routine(scope, tenantId, context, std::move(done));
+        };
 }
 
 } // namespace
 
-ModuleBootstrapNotifier::ModuleBootstrapNotifier(AppScope& scope, BootstrapModule module, int tenantId)
-    : AsyncNotifier(startUp(scope, module, tenantId)), m_module(module), m_tenantId(tenantId) {}
+ModuleBootstrapNotifier::ModuleBootstrapNotifier(AppScope& scope, const ModuleBootstrapKey& key)
+    : AsyncNotifier(startUp(scope, key)), m_key(key) {}
 
 } // namespace orv

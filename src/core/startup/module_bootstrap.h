@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 #include "core/scope/app_scope.h"
 #include "core/scope/async_notifier.h"
@@ -13,29 +16,38 @@
 
 namespace orv {
 
-// The modules with a start-up step; key management loads on demand.
-enum class BootstrapModule { members, events, documents, worktime };
-
 // A module's start-up routine for one tenant. It shows its own messages;
 // its outcome is what the shells show as loading or error.
 using BootstrapRoutine =
     std::function<void(AppScope& scope, int tenantId, QObject* context, Callback<Status> done)>;
 
-// The routines of the modules, set by each module's registration step; a
+// The start-up routines, each set by its module's registration step under
+// the module's permission key; they start in the order they were set. A
 // module without one starts up at once.
 class ModuleBootstraps {
 public:
-    void set(BootstrapModule module, BootstrapRoutine routine) { m_routines[module] = std::move(routine); }
-    const BootstrapRoutine* routine(BootstrapModule module) const {
-        auto it = m_routines.find(module);
-        return it == m_routines.end() ? nullptr : &it->second;
-    }
+    // Setting a key again replaces its routine and keeps its place.
+    void set(const QString& moduleKey, BootstrapRoutine routine);
+    const BootstrapRoutine* routine(const QString& moduleKey) const;
+    // The keys with a routine, in the order they were first set.
+    QStringList moduleKeys() const;
 
 private:
-    std::map<BootstrapModule, BootstrapRoutine> m_routines;
+    std::vector<std::pair<QString, BootstrapRoutine>> m_routines;
 };
 
 extern const Provider<ModuleBootstraps> moduleBootstrapsProvider;
+
+// Which start-up: the module's permission key and the tenant.
+struct ModuleBootstrapKey {
+    QString moduleKey;
+    int tenantId = 0;
+
+    friend bool operator==(const ModuleBootstrapKey&, const ModuleBootstrapKey&) = default;
+    friend bool operator<(const ModuleBootstrapKey& a, const ModuleBootstrapKey& b) {
+        return a.tenantId != b.tenantId ? a.tenantId < b.tenantId : a.moduleKey < b.moduleKey;
+    }
+};
 
 // One module's start-up in one tenant: runs when first read and then holds
 // its outcome for the life of the scope (or until invalidated), so switching
@@ -45,19 +57,15 @@ class ModuleBootstrapNotifier : public AsyncNotifier<Unit> {
     Q_OBJECT
 
 public:
-    ModuleBootstrapNotifier(AppScope& scope, BootstrapModule module, int tenantId);
+    ModuleBootstrapNotifier(AppScope& scope, const ModuleBootstrapKey& key);
 
-    BootstrapModule module() const { return m_module; }
-    int tenantId() const { return m_tenantId; }
+    const QString& moduleKey() const { return m_key.moduleKey; }
+    int tenantId() const { return m_key.tenantId; }
 
 private:
-    BootstrapModule m_module;
-    int m_tenantId;
+    ModuleBootstrapKey m_key;
 };
 
-extern const Family<ModuleBootstrapNotifier, int> membersBootstrapProvider;
-extern const Family<ModuleBootstrapNotifier, int> eventsBootstrapProvider;
-extern const Family<ModuleBootstrapNotifier, int> documentBootstrapProvider;
-extern const Family<ModuleBootstrapNotifier, int> worktimeBootstrapProvider;
+extern const Family<ModuleBootstrapNotifier, ModuleBootstrapKey> moduleBootstrapProvider;
 
 } // namespace orv

@@ -1,32 +1,10 @@
 #include "core/startup/module_startup.h"
 
-#include <array>
-
 #include "core/navigation/app_tab.h"
 #include "core/permissions/action_permissions_manager.h"
-#include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
 
 namespace orv {
-
-namespace {
-
-struct StartupEntry {
-    const QString& moduleKey;
-    const Family<ModuleBootstrapNotifier, int>& startup;
-};
-
-// The modules with a start-up step, in the order they start. Key
-// management and the dashboard load when shown.
-const std::array<StartupEntry, 4>& startups() {
-    static const std::array<StartupEntry, 4> table{{{ModuleKeys::members, membersBootstrapProvider},
-                                                    {ModuleKeys::events, eventsBootstrapProvider},
-                                                    {ModuleKeys::documents, documentBootstrapProvider},
-                                                    {ModuleKeys::worktime, worktimeBootstrapProvider}}};
-    return table;
-}
-
-} // namespace
 
 ModuleStartup::ModuleStartup(AppScope& scope, const ActionPermissionsManager& permissions)
     : m_scope(&scope), m_permissions(permissions) {}
@@ -36,8 +14,11 @@ bool ModuleStartup::permits(const QString& moduleKey, int tenantId) const {
 }
 
 void ModuleStartup::start(int tenantId) {
-    for (const StartupEntry& entry : startups())
-        startModule(entry.moduleKey, tenantId);
+    if (!m_scope)
+        return;
+    // In the order the modules registered them.
+    for (const QString& moduleKey : m_scope->read(moduleBootstrapsProvider).moduleKeys())
+        startModule(moduleKey, tenantId);
 }
 
 void ModuleStartup::tabShown(int branchIndex, int tenantId) {
@@ -48,12 +29,11 @@ void ModuleStartup::tabShown(int branchIndex, int tenantId) {
 void ModuleStartup::startModule(const QString& moduleKey, int tenantId) {
     if (!m_scope || !permits(moduleKey, tenantId))
         return;
-    for (const StartupEntry& entry : startups()) {
-        // The first read starts it and it is kept; a read of one that
-        // failed starts it again.
-        if (entry.moduleKey == moduleKey)
-            m_scope->read(entry.startup, tenantId);
-    }
+    // Modules without a start-up (the dashboard, key management) load when
+    // shown. The first read starts it and it is kept; a read of one that
+    // failed starts it again.
+    if (m_scope->read(moduleBootstrapsProvider).routine(moduleKey))
+        m_scope->read(moduleBootstrapProvider, ModuleBootstrapKey{moduleKey, tenantId});
 }
 
 } // namespace orv

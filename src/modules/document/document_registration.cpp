@@ -1,6 +1,7 @@
 #include "modules/document/document_registration.h"
 
 #include "core/live/global_event_dispatcher.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
@@ -27,20 +28,20 @@ void registerDocumentsModule(AppScope& scope) {
     addDocumentRoutes(scope);
     ShellViews& views = scope.read(shellViewsProvider);
     views.setModuleView(
-        ModuleViewKind::documentsMainCommandBar,
+        AppTabId::documents, ModuleViewRole::mainCommandBar,
         [&scope](const ModuleView&, QWidget* parent) { return new DocumentsMainCommandBar(scope, parent); });
-    views.setModuleView(ModuleViewKind::documentResultView, [&scope](const ModuleView&, QWidget* parent) {
-        return new DocumentResultView(scope, parent);
-    });
-    views.setModuleView(ModuleViewKind::documentDrawer, [&scope](const ModuleView&, QWidget* parent) {
-        return new DocumentDrawer(scope, parent);
-    });
     views.setModuleView(
-        ModuleViewKind::documentDrawerCommandBar,
+        AppTabId::documents, ModuleViewRole::resultView,
+        [&scope](const ModuleView&, QWidget* parent) { return new DocumentResultView(scope, parent); });
+    views.setModuleView(
+        AppTabId::documents, ModuleViewRole::drawer,
+        [&scope](const ModuleView&, QWidget* parent) { return new DocumentDrawer(scope, parent); });
+    views.setModuleView(
+        AppTabId::documents, ModuleViewRole::drawerCommandBar,
         [&scope](const ModuleView&, QWidget* parent) { return new DocumentDrawerCommandBar(scope, parent); });
-    scope.read(moduleBootstrapsProvider).set(BootstrapModule::documents, &DocumentApp::bootstrap);
+    scope.read(moduleBootstrapsProvider).set(ModuleKeys::documents, &DocumentApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(GlobalEventDispatcher::Module::documents, [&scope]() -> ModuleEventDispatcher* {
+        .registerDispatcher(DocumentEventDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(documentEventDispatcherProvider);
         });
     addDocumentSearchSource(scope);

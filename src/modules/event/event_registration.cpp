@@ -1,6 +1,7 @@
 #include "modules/event/event_registration.h"
 
 #include "core/live/global_event_dispatcher.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/event/data/event_search_source.h"
@@ -14,9 +15,9 @@ namespace orv {
 void registerEventsModule(AppScope& scope) {
     registerEventsShell(scope);
     addEventsDashboardCards(scope);
-    scope.read(moduleBootstrapsProvider).set(BootstrapModule::events, &EventsApp::bootstrap);
+    scope.read(moduleBootstrapsProvider).set(ModuleKeys::events, &EventsApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(GlobalEventDispatcher::Module::events, [&scope]() -> ModuleEventDispatcher* {
+        .registerDispatcher(EventsEventDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(eventsEventDispatcherProvider);
         });
     addEventSearchSource(scope);

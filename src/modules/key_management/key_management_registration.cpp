@@ -14,20 +14,20 @@ void registerKeyManagementModule(AppScope& scope) {
     installKeyExportPlatform(scope);
     keyManagementRoutes(scope);
     ShellViews& views = scope.read(shellViewsProvider);
-    views.setModuleView(ModuleViewKind::keyManagementDrawer, [&scope](const ModuleView&, QWidget* parent) {
-        return new KeyManagementDrawer(scope, parent);
-    });
-    views.setModuleView(ModuleViewKind::keyManagementDrawerCommandBar,
+    views.setModuleView(
+        AppTabId::keyManagement, ModuleViewRole::drawer,
+        [&scope](const ModuleView&, QWidget* parent) { return new KeyManagementDrawer(scope, parent); });
+    views.setModuleView(AppTabId::keyManagement, ModuleViewRole::drawerCommandBar,
                         [&scope](const ModuleView&, QWidget* parent) {
                             return new KeyManagementDrawerCommandBar(scope, parent);
                         });
-    views.setModuleView(ModuleViewKind::keyManagementMainCommandBar,
+    views.setModuleView(AppTabId::keyManagement, ModuleViewRole::mainCommandBar,
                         [&scope](const ModuleView&, QWidget* parent) {
                             return new KeyManagementMainCommandBar(scope, parent);
                         });
     // The desktop workspace: a click on a card selects it, no navigation.
     views.setModuleView(
-        ModuleViewKind::keyManagementResultView,
+        AppTabId::keyManagement, ModuleViewRole::resultView,
         [&scope](const ModuleView&, QWidget* parent) { return new KeyManagementResultView(scope, parent); });
 }
 

@@ -1,5 +1,6 @@
 #include "modules/member/member_registration.h"
 
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
 #include "features/person_search/services/person_household_source.h"
@@ -12,7 +13,7 @@
 namespace orv {
 
 void registerMembersModule(AppScope& scope) {
-    scope.read(moduleBootstrapsProvider).set(BootstrapModule::members, &MemberApp::bootstrap);
+    scope.read(moduleBootstrapsProvider).set(ModuleKeys::members, &MemberApp::bootstrap);
     addMemberRoutes(scope);
     addMemberShellViews(scope);
     addMemberSearchSource(scope);

@@ -3,6 +3,7 @@
 #include "core/l10n/app_locale.h"
 #include "core/live/global_event_dispatcher.h"
 #include "core/navigation/shell_hooks.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
@@ -26,7 +27,10 @@ std::optional<ShellLiveTimer> shellTimerOf(const std::optional<LiveTimerModel>& 
     return ShellLiveTimer{timer->id, AppInstant::fromDateTime(timer->startTimeUtc), timer->isRunning};
 }
 
-void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
+} // namespace
+
+LiveTimerSlot worktimeLiveTimerSlot(AppScope& scope) {
+    LiveTimerSlot slot;
     slot.watch = [&scope](int tenantId, std::function<void(std::optional<ShellLiveTimer>)> onValue) {
         LiveTimer& timer = scope.read(liveTimerProvider, tenantId);
         auto subscription = std::make_unique<QObject>();
@@ -38,7 +42,8 @@ void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
     // The first start is the bootstrap's, once the tenant's data is there;
     // after that a return to the tenant starts it again.
     slot.startWatcher = [&scope](int tenantId) {
-        const ModuleBootstrapNotifier* bootstrap = scope.existing(worktimeBootstrapProvider, tenantId);
+        const ModuleBootstrapNotifier* bootstrap =
+            scope.existing(moduleBootstrapProvider, {ModuleKeys::worktime, tenantId});
         if (bootstrap && bootstrap->state().hasValue())
             scope.read(liveTimerLifecycleProvider, tenantId);
     };
@@ -63,9 +68,8 @@ void fillLiveTimerSlot(AppScope& scope, ShellHooks::LiveTimerSlot& slot) {
                     done(Status::fail(result.failureMessage.isEmpty() ? failed : result.failureMessage));
                 });
     };
+    return slot;
 }
-
-} // namespace
 
 // The data side (start-up, pushed changes and the live timer's day
 // handling), the pages with their frame and the drawer.
@@ -73,15 +77,18 @@ void registerWorktimeModule(AppScope& scope) {
     worktimeRoutes(scope);
     addWorktimeDashboardCards(scope);
     scope.read(shellViewsProvider)
-        .setModuleView(ModuleViewKind::workTimeDrawer, [&scope](const ModuleView&, QWidget* parent) {
-            return new WorkTimeDrawer(scope, parent);
-        });
-    scope.read(moduleBootstrapsProvider).set(BootstrapModule::worktime, &WorktimeApp::bootstrap);
+        .setModuleView(
+            AppTabId::worktime, ModuleViewRole::drawer,
+            [&scope](const ModuleView&, QWidget* parent) { return new WorkTimeDrawer(scope, parent); });
+    scope.read(moduleBootstrapsProvider).set(ModuleKeys::worktime, &WorktimeApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(GlobalEventDispatcher::Module::worktime, [&scope]() -> ModuleEventDispatcher* {
+        .registerDispatcher(WorktimeDataDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
             return &scope.read(worktimeDataDispatcherProvider);
         });
-    fillLiveTimerSlot(scope, scope.read(shellHooksProvider).liveTimer);
+    scope.read(shellHooksProvider).prompts[ModuleKeys::worktime] = [&scope](QWidget* shell) {
+        return std::make_unique<ForgottenClockOutShellPrompt>(worktimeLiveTimerSlot(scope), shell,
+                                                              &scope.read(forgottenClockOutRequestsProvider));
+    };
 }
 
 } // namespace orv

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/navigation/module_registry.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
@@ -30,25 +31,25 @@ QLabel* named(const QString& text, const QString& objectName, QWidget* parent) {
 
 void registerTestModule(AppScope& scope) {
     scope.read(shellViewsProvider)
-        .setModuleView(ModuleViewKind::documentDrawer, [](const ModuleView&, QWidget* parent) {
+        .setModuleView(AppTabId::documents, ModuleViewRole::drawer, [](const ModuleView&, QWidget* parent) {
             return named(QStringLiteral("Testablage"), QStringLiteral("testDrawer"), parent);
         });
 
     scope.read(moduleBootstrapsProvider)
-        .set(BootstrapModule::documents,
-             [](AppScope& s, int tenantId, QObject* context, Callback<Status> done) {
-                 s.read(testModuleStateProvider).startups.append(tenantId);
-                 deliver<Status>(context, std::move(done), Status::ok({}));
-             });
+        .set(ModuleKeys::documents, [](AppScope& s, int tenantId, QObject* context, Callback<Status> done) {
+            s.read(testModuleStateProvider).startups.append(tenantId);
+            deliver<Status>(context, std::move(done), Status::ok({}));
+        });
 
     QPointer<AppScope> pushesGoTo(&scope);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(GlobalEventDispatcher::Module::documents,
-                            [pushesGoTo]() -> ModuleEventDispatcher* {
-                                if (!pushesGoTo || pushesGoTo->isDisposing())
-                                    return nullptr;
-                                return &pushesGoTo->read(testModuleStateProvider);
-                            });
+        .registerDispatcher(
+            {communicator::DOC_COMMAND_DOCUMENT_FOLDER, communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT},
+            [pushesGoTo]() -> ModuleEventDispatcher* {
+                if (!pushesGoTo || pushesGoTo->isDisposing())
+                    return nullptr;
+                return &pushesGoTo->read(testModuleStateProvider);
+            });
 
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::documents);
     routes.setShellRule(ModuleShellRule::wideOrOwnPath);

@@ -21,6 +21,10 @@ class DocumentEventDispatcher : public QObject, public ModuleEventDispatcher {
     Q_OBJECT
 
 public:
+    // The pushed actions it handles: folders and their rights.
+    static constexpr ActionRange kActions{communicator::DOC_COMMAND_DOCUMENT_FOLDER,
+                                          communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT};
+
     explicit DocumentEventDispatcher(AppScope& scope) : m_scope(scope) {}
 
     // A deleted folder whose payload does not decode is the failure; its

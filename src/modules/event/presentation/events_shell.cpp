@@ -54,15 +54,15 @@ void registerEventsShell(AppScope& scope) {
     routes.setOnActivated(&reactivateEventsTab);
 
     ShellViews& views = scope.read(shellViewsProvider);
-    views.setModuleView(ModuleViewKind::eventsDrawer, [&scope](const ModuleView&, QWidget* parent) {
-        return new EventsDrawer(scope, parent);
-    });
-    views.setModuleView(ModuleViewKind::eventsDrawerCommandBar, [&scope](const ModuleView&, QWidget* parent) {
-        return new EventsDrawerCommandBar(scope, parent);
-    });
-    views.setModuleView(ModuleViewKind::eventsMainCommandBar, [&scope](const ModuleView&, QWidget* parent) {
-        return new EventsMainCommandBar(scope, parent);
-    });
+    views.setModuleView(
+        AppTabId::events, ModuleViewRole::drawer,
+        [&scope](const ModuleView&, QWidget* parent) { return new EventsDrawer(scope, parent); });
+    views.setModuleView(
+        AppTabId::events, ModuleViewRole::drawerCommandBar,
+        [&scope](const ModuleView&, QWidget* parent) { return new EventsDrawerCommandBar(scope, parent); });
+    views.setModuleView(
+        AppTabId::events, ModuleViewRole::mainCommandBar,
+        [&scope](const ModuleView&, QWidget* parent) { return new EventsMainCommandBar(scope, parent); });
 }
 
 } // namespace orv

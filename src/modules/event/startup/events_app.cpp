@@ -8,6 +8,7 @@
 
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/event/data/events_repository.h"
@@ -134,7 +135,8 @@ void EventsApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Callb
 ModuleBootstrapNotifier* EventsApp::startupBeforeDrawer(AppScope& scope, int tenantId) {
     if (scope.existing(eventsDrawerProvider, tenantId))
         return nullptr;
-    ModuleBootstrapNotifier* startup = scope.existing(eventsBootstrapProvider, tenantId);
+    ModuleBootstrapNotifier* startup =
+        scope.existing(moduleBootstrapProvider, {ModuleKeys::events, tenantId});
     return startup && startup->state().isLoading() ? startup : nullptr;
 }
 

@@ -15,6 +15,10 @@ class AppScope;
 // the envelope before anything changed and comes back as the failure.
 class EventsEventDispatcher : public ModuleEventDispatcher {
 public:
+    // The pushed actions it handles: appointments, addresses and rooms.
+    static constexpr ActionRange kActions{communicator::EVT_COMMAND_APPOINTMENT,
+                                          communicator::EVT_COMMAND_ROOM};
+
     explicit EventsEventDispatcher(AppScope& scope) : m_scope(scope) {}
 
     Status handle(communicator::ProtoAction action, const communicator::ProtoCommand& command) override;

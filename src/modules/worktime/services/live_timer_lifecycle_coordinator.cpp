@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "core/logging/app_logger.h"
-#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/time/app_time.h"
-#include "core/time/live_timer_day_policy.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
+#include "modules/worktime/services/live_timer_day_policy.h"
 
 namespace orv {
 

@@ -22,6 +22,10 @@ inline constexpr char kWorktimePushOwnerField[] = "userId";
 // failure.
 class WorktimeDataDispatcher : public ModuleEventDispatcher {
 public:
+    // The pushed actions it handles: hours and the live timer.
+    static constexpr ActionRange kActions{communicator::WT_COMMAND_HOUR_DATA,
+                                          communicator::WT_COMMAND_LIVE_TIMER};
+
     explicit WorktimeDataDispatcher(AppScope& scope) : m_scope(scope) {}
 
     Status handle(communicator::ProtoAction action, const communicator::ProtoCommand& command) override;

@@ -155,18 +155,18 @@ void addMemberRoutes(AppScope& scope) {
 
 void addMemberShellViews(AppScope& scope) {
     ShellViews& views = scope.read(shellViewsProvider);
-    views.setModuleView(ModuleViewKind::membersDrawer, [&scope](const ModuleView&, QWidget* parent) {
-        return new MembersDrawer(scope, parent);
-    });
     views.setModuleView(
-        ModuleViewKind::membersDrawerCommandBar,
+        AppTabId::members, ModuleViewRole::drawer,
+        [&scope](const ModuleView&, QWidget* parent) { return new MembersDrawer(scope, parent); });
+    views.setModuleView(
+        AppTabId::members, ModuleViewRole::drawerCommandBar,
         [&scope](const ModuleView&, QWidget* parent) { return new MembersDrawerCommandBar(scope, parent); });
-    views.setModuleView(ModuleViewKind::membersMainCommandBar, [&scope](const ModuleView&, QWidget* parent) {
-        return new MembersMainCommandBar(scope, parent);
-    });
-    views.setModuleView(ModuleViewKind::membersResultView, [&scope](const ModuleView&, QWidget* parent) {
-        return new MembersResultView(scope, parent);
-    });
+    views.setModuleView(
+        AppTabId::members, ModuleViewRole::mainCommandBar,
+        [&scope](const ModuleView&, QWidget* parent) { return new MembersMainCommandBar(scope, parent); });
+    views.setModuleView(
+        AppTabId::members, ModuleViewRole::resultView,
+        [&scope](const ModuleView&, QWidget* parent) { return new MembersResultView(scope, parent); });
 }
 
 } // namespace orv

@@ -9,7 +9,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_time.h"
-#include "core/time/live_timer_day_policy.h"
+#include "modules/worktime/services/live_timer_day_policy.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/save_failed_decision.h"
 #include "shared/dialogs/widgets/app_dialog.h"

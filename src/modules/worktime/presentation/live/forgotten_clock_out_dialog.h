@@ -6,9 +6,9 @@
 #include <QTime>
 #include <QWidget>
 
-#include "core/navigation/shell_hooks.h"
 #include "core/time/app_instant.h"
 #include "core/utils/callback.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 
 class QLabel;
 

@@ -9,12 +9,12 @@
 #include <QWindow>
 
 #include "core/navigation/route_links.h"
+#include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_date.h"
-#include "core/time/live_timer_day_policy.h"
 #include "core/widgets/elided_label.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
@@ -24,6 +24,7 @@
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
 #include "modules/worktime/providers/state/hours.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/services/live_timer_day_policy.h"
 
 namespace orv {
 
@@ -58,8 +59,8 @@ WorktimeDashboardCard::WorktimeDashboardCard(AppScope& scope, int tenantId, QWid
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId), m_clock(clock),
       m_authorizations(scope.read(worktimeAuthorizationsProvider, tenantId)),
       m_hours(scope.read(hoursProvider, tenantId)),
-      m_bootstrap(scope.watch(worktimeBootstrapProvider, tenantId)), m_layout(new QVBoxLayout(this)),
-      m_lastRefresh(now()) {
+      m_bootstrap(scope.watch(moduleBootstrapProvider, {ModuleKeys::worktime, tenantId})),
+      m_layout(new QVBoxLayout(this)), m_lastRefresh(now()) {
     setObjectName(QStringLiteral("worktimeDashboardCard"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_ticker.setInterval(1000);

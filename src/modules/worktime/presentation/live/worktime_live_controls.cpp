@@ -7,7 +7,6 @@
 
 #include "core/components/widgets/flow_layout.h"
 #include "core/errors/error_bus.h"
-#include "core/navigation/forgotten_clock_out_prompt.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -16,6 +15,7 @@
 #include "modules/worktime/providers/actions/live_timer_actions.h"
 #include "modules/worktime/providers/infra/worktime_authorizations.h"
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 

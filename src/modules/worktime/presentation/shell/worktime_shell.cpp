@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
+#include "core/permissions/module_keys.h"
 #include "core/session/session_manager.h"
 #include "core/shell/shell_views.h"
 #include "core/startup/module_bootstrap.h"
@@ -61,7 +62,7 @@ void WorktimeShellFrame::bindTenant() {
         disconnect(m_bootstrap.get(), nullptr, this, nullptr);
     m_bootstrap.reset();
     if (tenant) {
-        m_bootstrap = m_scope.watch(worktimeBootstrapProvider, *tenant);
+        m_bootstrap = m_scope.watch(moduleBootstrapProvider, {ModuleKeys::worktime, *tenant});
         connect(m_bootstrap.get(), &StateHolder::changed, this, [this] { refresh(); });
     }
     refresh();

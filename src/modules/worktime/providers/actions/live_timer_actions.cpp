@@ -9,7 +9,6 @@
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/time/app_time.h"
-#include "core/time/live_timer_day_policy.h"
 #include "core/time/minute_interval.h"
 #include "modules/worktime/helpers/action_callbacks.h"
 #include "modules/worktime/providers/infra/worktime_authorizations.h"
@@ -17,6 +16,7 @@
 #include "modules/worktime/providers/input_live/worktime_input_live.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
 #include "modules/worktime/repository/worktime_repository.h"
+#include "modules/worktime/services/live_timer_day_policy.h"
 #include "modules/worktime/services/worktime_service.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "core/time/live_timer_day_policy.h"
+#include "modules/worktime/services/live_timer_day_policy.h"
 
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"

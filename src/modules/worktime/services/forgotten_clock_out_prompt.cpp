@@ -1,8 +1,8 @@
-#include "core/navigation/forgotten_clock_out_prompt.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 
 #include <QPointer>
 
-#include "core/time/live_timer_day_policy.h"
+#include "modules/worktime/services/live_timer_day_policy.h"
 
 namespace orv {
 
@@ -10,7 +10,7 @@ const Provider<ForgottenClockOutRequests> forgottenClockOutRequestsProvider{
     QStringLiteral("forgottenClockOutRequestsProvider"),
     [](AppScope&) { return std::make_unique<ForgottenClockOutRequests>(); }};
 
-ForgottenClockOutPrompt::ForgottenClockOutPrompt(ShellHooks::LiveTimerSlot liveTimer, OpenDialog openDialog,
+ForgottenClockOutPrompt::ForgottenClockOutPrompt(LiveTimerSlot liveTimer, OpenDialog openDialog,
                                                  ForgottenClockOutRequests* requests, QObject* parent)
     : QObject(parent), m_liveTimer(std::move(liveTimer)), m_openDialog(std::move(openDialog)) {
     if (requests)
@@ -102,6 +102,35 @@ void ForgottenClockOutPrompt::answered(int tenantId, const ShellLiveTimer& timer
     postToUi(this, [this, tenantId, timer, end, reason = outcome.errorMessage()] {
         raise(tenantId, timer, {.start = timer.startTimeUtc, .reason = reason, .endUtc = end});
     });
+}
+
+ForgottenClockOutShellPrompt::ForgottenClockOutShellPrompt(LiveTimerSlot liveTimer, QWidget* shell,
+                                                           ForgottenClockOutRequests* requests)
+    : m_liveTimer(liveTimer), m_prompt(std::move(liveTimer), dialogOver(m_liveTimer, shell), requests) {}
+
+ForgottenClockOutPrompt::OpenDialog ForgottenClockOutShellPrompt::dialogOver(const LiveTimerSlot& liveTimer,
+                                                                             QWidget* shell) {
+    if (!liveTimer.showDialog)
+        return {};
+    // The shell owns this prompt, so it is there whenever the prompt asks.
+    return [show = liveTimer.showDialog, shell](const ForgottenClockOutAsk& ask, QObject* context,
+                                                Callback<std::optional<ForgottenClockOutResult>> done) {
+        show(shell, ask, context, std::move(done));
+    };
+}
+
+void ForgottenClockOutShellPrompt::follow(int tenantId) {
+    // The start-up starts the tenant's watcher only the first time; a
+    // switch away stopped it, so a return starts it again.
+    if (m_liveTimer.startWatcher)
+        m_liveTimer.startWatcher(tenantId);
+    m_prompt.watch(tenantId);
+}
+
+void ForgottenClockOutShellPrompt::left(int tenantId) {
+    if (m_liveTimer.stopWatcher)
+        m_liveTimer.stopWatcher(tenantId);
+    m_prompt.forget();
 }
 
 } // namespace orv
