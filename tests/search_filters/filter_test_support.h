@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "../search_state/search_state_fixture.h"
-#include "features/search/filters/presentation/search_filter_row.h"
+#include "features/search/presentation/filters/search_filter_row.h"
 
 namespace orv::test {
 

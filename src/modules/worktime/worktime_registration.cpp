@@ -12,9 +12,9 @@
 #include "modules/worktime/presentation/shell/work_time_drawer.h"
 #include "modules/worktime/presentation/shell/worktime_routes.h"
 #include "modules/worktime/providers/actions/live_timer_actions.h"
+#include "modules/worktime/providers/actions/live_timer_lifecycle_coordinator.h"
+#include "modules/worktime/providers/state/worktime_data_dispatcher.h"
 #include "modules/worktime/providers/state/worktime_state_providers.h"
-#include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
-#include "modules/worktime/services/worktime_data_dispatcher.h"
 #include "modules/worktime/worktime_app.h"
 
 namespace orv {

@@ -6,8 +6,8 @@
 #include "core/scope/state_holder.h"
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
-#include "features/search/helpers/result_view_key.h"
 #include "features/search/states/generic_result_view_state.h"
+#include "features/search/states/result_view_key.h"
 
 namespace orv {
 

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "features/search/helpers/result_view_key.h"
 #include "features/search/models/result_model.h"
+#include "features/search/states/result_view_key.h"
 
 namespace orv {
 

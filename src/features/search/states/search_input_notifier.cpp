@@ -10,9 +10,9 @@
 #include "core/repository/core_repository.h"
 #include "core/session/session_manager.h"
 #include "features/search/data/search_repository.h"
-#include "features/search/helpers/search_query_translation.h"
 #include "features/search/mappers/search_result_mapper.h"
 #include "features/search/services/search_service.h"
+#include "features/search/states/search_query_translation.h"
 
 namespace orv {
 

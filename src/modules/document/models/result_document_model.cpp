@@ -1,6 +1,6 @@
 #include "modules/document/models/result_document_model.h"
 
-#include "modules/document/routes/document_routes.h"
+#include "modules/document/document_routes.h"
 
 namespace orv {
 

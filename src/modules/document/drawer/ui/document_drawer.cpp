@@ -13,9 +13,9 @@
 #include "features/search/helpers/search_family_key.h"
 #include "features/search/states/search_input_notifier.h"
 #include "modules/document/actions/document_actions.h"
+#include "modules/document/document_routes.h"
 #include "modules/document/drawer/document_drawer_commands.h"
 #include "modules/document/rights_dialogs/widgets/rights_dialog_parts.h"
-#include "modules/document/routes/document_routes.h"
 #include "modules/document/tree/document_tree_ui.h"
 
 namespace orv {

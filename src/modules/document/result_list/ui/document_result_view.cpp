@@ -24,10 +24,10 @@
 #include "features/search/states/search_input_notifier.h"
 #include "modules/document/action_availability/document_action_availability.h"
 #include "modules/document/command_bar/document_main_command_bar.h"
+#include "modules/document/document_routes.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/document/result_list/document_result_list.h"
 #include "modules/document/result_list/ui/document_result_commands.h"
-#include "modules/document/routes/document_routes.h"
 #include "modules/document/tree/document_tree_selection.h"
 #include "modules/document/tree/document_tree_ui.h"
 

@@ -4,11 +4,11 @@
 #include "core/navigation/module_registry.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
+#include "modules/document/document_routes.h"
 #include "modules/document/preview/ui/document_preview_content.h"
 #include "modules/document/preview/ui/documents_main.h"
 #include "modules/document/result_list/ui/document_result_view.h"
 #include "modules/document/rights_dialogs/widgets/folder_pages_mobile.h"
-#include "modules/document/routes/document_routes.h"
 #include "modules/document/shell/ui/documents_shell.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "features/search/filters/presentation/search_filter_combo_field.h"
+#include "features/search/presentation/filters/search_filter_combo_field.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -14,8 +14,8 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
 #include "features/search/filters/filter_editor_kind.h"
-#include "features/search/filters/presentation/search_filter_row.h"
-#include "features/search/filters/presentation/search_filter_texts.h"
+#include "features/search/presentation/filters/search_filter_row.h"
+#include "features/search/presentation/filters/search_filter_texts.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/worktime/services/worktime_data_dispatcher.h"
+#include "modules/worktime/providers/state/worktime_data_dispatcher.h"
 
 #include <optional>
 

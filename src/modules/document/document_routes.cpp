@@ -1,4 +1,4 @@
-#include "modules/document/routes/document_routes.h"
+#include "modules/document/document_routes.h"
 
 #include <algorithm>
 #include <array>

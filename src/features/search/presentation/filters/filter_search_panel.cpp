@@ -1,4 +1,4 @@
-#include "features/search/filters/presentation/filter_search_panel.h"
+#include "features/search/presentation/filters/filter_search_panel.h"
 
 #include <algorithm>
 
@@ -15,11 +15,11 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
 #include "features/search/filters/filter_editor_kind.h"
-#include "features/search/filters/presentation/filter_field.h"
-#include "features/search/filters/presentation/search_filter_row.h"
-#include "features/search/filters/presentation/search_filter_texts.h"
-#include "features/search/filters/presentation/tap_group.h"
 #include "features/search/mappers/search_result_mapper.h"
+#include "features/search/presentation/filters/filter_field.h"
+#include "features/search/presentation/filters/search_filter_row.h"
+#include "features/search/presentation/filters/search_filter_texts.h"
+#include "features/search/presentation/filters/tap_group.h"
 #include "features/search/presentation/search_input/search_category_selector.h"
 #include "features/search/states/search_input_notifier.h"
 

@@ -1,4 +1,4 @@
-#include "features/search/helpers/result_view_key.h"
+#include "features/search/states/result_view_key.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "features/search/helpers/search_query_translation.h"
+#include "features/search/states/search_query_translation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "features/search/filters/presentation/filter_field.h"
+#include "features/search/presentation/filters/filter_field.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -6,10 +6,10 @@
 #include "core/components/widgets/compact_switch.h"
 #include "core/l10n/field_label_localizer.h"
 #include "core/theme/ui/build_context.h"
-#include "features/search/filters/presentation/search_filter_combo_field.h"
-#include "features/search/filters/presentation/search_filter_date_field.h"
-#include "features/search/filters/presentation/search_filter_row.h"
-#include "features/search/filters/presentation/search_filter_texts.h"
+#include "features/search/presentation/filters/search_filter_combo_field.h"
+#include "features/search/presentation/filters/search_filter_date_field.h"
+#include "features/search/presentation/filters/search_filter_row.h"
+#include "features/search/presentation/filters/search_filter_texts.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "features/search/filters/presentation/search_filter_date_field.h"
+#include "features/search/presentation/filters/search_filter_date_field.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -8,8 +8,8 @@
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "features/search/filters/filter_date_text.h"
-#include "features/search/filters/presentation/search_filter_row.h"
-#include "features/search/filters/presentation/tap_group.h"
+#include "features/search/presentation/filters/search_filter_row.h"
+#include "features/search/presentation/filters/tap_group.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "features/search/filters/presentation/search_filter_texts.h"
+#include "features/search/presentation/filters/search_filter_texts.h"
 
 #include "core/l10n/app_localizations.h"
 

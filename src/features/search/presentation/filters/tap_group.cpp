@@ -1,4 +1,4 @@
-#include "features/search/filters/presentation/tap_group.h"
+#include "features/search/presentation/filters/tap_group.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "modules/worktime/services/live_timer_lifecycle_coordinator.h"
+#include "modules/worktime/providers/actions/live_timer_lifecycle_coordinator.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "features/search/filters/presentation/search_filter_row.h"
+#include "features/search/presentation/filters/search_filter_row.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
