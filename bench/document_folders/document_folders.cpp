@@ -11,8 +11,8 @@
 
 #include <QCoreApplication>
 
+#include "modules/document/data/reachable_document_folders.h"
 #include "modules/document/state/folders_by_tenant.h"
-#include "modules/document/state/reachable_document_folders.h"
 #include "support/bench_support.h"
 #include "support/document_folder_list.h"
 

@@ -8,7 +8,7 @@
 #include "core/components/widgets/list_tile_row.h"
 #include "dialog_window.h"
 #include "document_templates/templates_fixture.h"
-#include "modules/document/edit_dialogs/ui/document_create_from_template_dialog.h"
+#include "modules/document/template_dialogs/widgets/document_create_from_template_dialog.h"
 
 using namespace orv;
 using namespace orv::test;

@@ -9,8 +9,8 @@
 #include "core/widgets/elided_label.h"
 #include "document_actions/actions_fixture.h"
 #include "document_edit_dialogs/dialog_window.h"
-#include "modules/document/result_list/document_result_list_selection.h"
 #include "modules/document/result_list/ui/document_result_commands.h"
+#include "modules/document/tree/document_result_list_selection.h"
 #include "modules/document/tree/document_tree_ui.h"
 
 using namespace orv;

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "modules/document/state/reachable_document_folders.h"
+#include "modules/document/data/reachable_document_folders.h"
 #include "modules/document/tree/document_treeview_mapper.h"
 
 using namespace orv;

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/models/tenant_info.h"
-#include "modules/document/tree/document_tree_selection.h"
+#include "modules/document/result_list/document_tree_selection.h"
 #include "modules/document/tree/document_treeview_mapper.h"
 #include "views_fixture.h"
 

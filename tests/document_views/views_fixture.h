@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "document_fixture.h"
-#include "modules/document/result_list/document_result_list_selection.h"
 #include "modules/document/state/folders_by_tenant.h"
+#include "modules/document/tree/document_result_list_selection.h"
 #include "modules/document/tree/document_tree_ui.h"
 
 namespace orv::test {

@@ -1,7 +1,7 @@
 #include "modules/document/action_availability/document_action_availability.h"
 
 #include "core/scope/app_scope.h"
-#include "modules/document/result_list/document_result_list_selection.h"
+#include "modules/document/tree/document_result_list_selection.h"
 #include "modules/document/tree/document_tree_ui.h"
 
 namespace orv {

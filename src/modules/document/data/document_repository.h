@@ -13,11 +13,11 @@
 #include "core/utils/callback.h"
 #include "document.pb.h"
 #include "modules/document/data/document_transfer.h"
+#include "modules/document/data/folder_rights_repository.h"
 #include "modules/document/models/document_folder.h"
 #include "modules/document/models/document_folder_root_tenant_options.h"
 #include "modules/document/models/document_model.h"
 #include "modules/document/models/template_root_folder_assignment.h"
-#include "modules/document/rights/folder_rights_repository.h"
 
 namespace orv {
 

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QSet>
 
+#include "modules/document/data/reachable_document_folders.h"
 #include "modules/document/models/document_model.h"
-#include "modules/document/state/reachable_document_folders.h"
 
 namespace orv {
 

@@ -12,9 +12,9 @@
 #include "features/search/data/search_source_registry.h"
 #include "modules/document/data/document_repository.h"
 #include "modules/document/data/document_search_filter.h"
+#include "modules/document/data/reachable_document_folders.h"
 #include "modules/document/mappers/document_mapper.h"
 #include "modules/document/models/result_document_model.h"
-#include "modules/document/state/reachable_document_folders.h"
 
 namespace orv {
 

@@ -4,8 +4,8 @@
 #include "modules/document/models/document_folder.h"
 #include "modules/document/models/document_folder_root_tenant_options.h"
 #include "modules/document/models/document_model.h"
+#include "modules/document/models/folder_rights_models.h"
 #include "modules/document/models/template_root_folder_assignment.h"
-#include "modules/document/rights/folder_rights_models.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "modules/document/result_list/document_result_list.h"
 
-#include "modules/document/tree/document_tree_selection.h"
+#include "modules/document/result_list/document_tree_selection.h"
 #include "modules/document/tree/document_tree_ui.h"
 
 namespace orv {

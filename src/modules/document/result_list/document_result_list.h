@@ -5,8 +5,8 @@
 #include "features/search/states/base_result_view_notifier.h"
 #include "features/search/states/result_view_key.h"
 #include "modules/document/models/result_document_model.h"
-#include "modules/document/result_list/document_result_list_selection.h"
 #include "modules/document/state/document_providers.h"
+#include "modules/document/tree/document_result_list_selection.h"
 
 namespace orv {
 

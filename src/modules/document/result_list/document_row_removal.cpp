@@ -3,7 +3,7 @@
 #include "core/scope/app_scope.h"
 #include "modules/document/actions/document_actions.h"
 #include "modules/document/result_list/document_result_list.h"
-#include "modules/document/tree/document_tree_selection.h"
+#include "modules/document/result_list/document_tree_selection.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "modules/document/rights/folder_rights_actions.h"
 
 #include "core/scope/app_scope.h"
-#include "modules/document/rights/folder_rights_repository.h"
+#include "modules/document/data/folder_rights_repository.h"
 #include "modules/document/state/folders_by_tenant.h"
 
 namespace orv {

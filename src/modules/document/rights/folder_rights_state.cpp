@@ -1,6 +1,6 @@
 #include "modules/document/rights/folder_rights_state.h"
 
-#include "modules/document/rights/folder_rights_repository.h"
+#include "modules/document/data/folder_rights_repository.h"
 
 namespace orv {
 

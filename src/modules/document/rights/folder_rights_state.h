@@ -7,7 +7,7 @@
 
 #include "core/scope/async_notifier.h"
 #include "core/scope/provider.h"
-#include "modules/document/rights/folder_rights_models.h"
+#include "modules/document/models/folder_rights_models.h"
 
 namespace orv {
 

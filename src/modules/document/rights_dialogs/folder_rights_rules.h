@@ -3,8 +3,8 @@
 #include <QString>
 
 #include "core/messages/app_message.h"
+#include "modules/document/models/folder_rights_models.h"
 #include "modules/document/rights/folder_rights_actions.h"
-#include "modules/document/rights/folder_rights_models.h"
 
 namespace orv {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "modules/document/data/document_repository.h"
+#include "modules/document/data/folder_child_index.h"
 #include "modules/document/state/document_load.h"
-#include "modules/document/state/folder_child_index.h"
 
 namespace orv {
 

@@ -4,8 +4,8 @@
 #include <QSet>
 
 #include "core/models/tenant_info.h"
-#include "modules/document/result_list/document_result_list_selection.h"
 #include "modules/document/state/folders_by_tenant.h"
+#include "modules/document/tree/document_result_list_selection.h"
 #include "modules/document/tree/document_treeview_mapper.h"
 
 namespace orv {

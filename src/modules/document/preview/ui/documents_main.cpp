@@ -10,8 +10,8 @@
 #include "core/theme/ui/theme_qt.h"
 #include "modules/document/preview/ui/document_preview_content.h"
 #include "modules/document/preview/ui/preview_parts.h"
+#include "modules/document/result_list/document_tree_selection.h"
 #include "modules/document/state/document_preview_url.h"
-#include "modules/document/tree/document_tree_selection.h"
 
 namespace orv {
 

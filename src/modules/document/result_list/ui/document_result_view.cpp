@@ -27,8 +27,8 @@
 #include "modules/document/document_routes.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/document/result_list/document_result_list.h"
+#include "modules/document/result_list/document_tree_selection.h"
 #include "modules/document/result_list/ui/document_result_commands.h"
-#include "modules/document/tree/document_tree_selection.h"
 #include "modules/document/tree/document_tree_ui.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "modules/document/rights/folder_rights_repository.h"
+#include "modules/document/data/folder_rights_repository.h"
 
 #include "core/scope/app_scope.h"
 #include "modules/document/data/document_repository.h"

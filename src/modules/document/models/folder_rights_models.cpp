@@ -1,4 +1,4 @@
-#include "modules/document/rights/folder_rights_models.h"
+#include "modules/document/models/folder_rights_models.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/document/edit_dialogs/ui/document_create_from_template_dialog.h"
+#include "modules/document/template_dialogs/widgets/document_create_from_template_dialog.h"
 
 #include <algorithm>
 #include <memory>
@@ -31,9 +31,9 @@ namespace orv {
 
 namespace {
 
-constexpr int kMaxWidth = 580;
-constexpr int kListHeight = 480;
-constexpr int kHeaderIconBox = 38;
+constexpr int kCreateMaxWidth = 580;
+constexpr int kCreateListHeight = 480;
+constexpr int kCreateHeaderIconBox = 38;
 
 QString untitled(const AppLocalizations& l10n) {
     return l10n.pick(u"Unbenannte Vorlage", u"Untitled template", u"Modèle sans titre",
@@ -58,7 +58,7 @@ void DocumentCreateFromTemplateDialog::show(QWidget* screen, AppScope& scope,
     auto shown = std::make_shared<QPointer<QWidget>>();
     AppDialog::Params params{AppDialog::Look::bare, std::nullopt, true, false};
     params.placement = [shown](QSize host) {
-        const int width = std::min(kMaxWidth, host.width() - 32);
+        const int width = std::min(kCreateMaxWidth, host.width() - 32);
         const int wanted = *shown ? (*shown)->sizeHint().height() : 0;
         const int height = std::min(wanted, host.height() - 32);
         return QRect((host.width() - width) / 2, (host.height() - height) / 2, width, height);
@@ -81,7 +81,7 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
                                                                      std::function<void()> close,
                                                                      QWidget* parent)
     : QWidget(parent), m_scope(scope), m_target(target), m_closeDialog(std::move(close)) {
-    setMaximumWidth(kMaxWidth);
+    setMaximumWidth(kCreateMaxWidth);
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +92,7 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     // Step 0: the templates.
     m_templateStep = new QScrollArea(this);
     auto* scroll = static_cast<QScrollArea*>(m_templateStep);
-    scroll->setFixedHeight(kListHeight);
+    scroll->setFixedHeight(kCreateListHeight);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -178,7 +178,7 @@ QWidget* DocumentCreateFromTemplateContent::buildHeader() {
     row->setContentsMargins(16, 14, 10, 14);
     row->setSpacing(12);
     auto* iconBox = new QLabel(header);
-    iconBox->setFixedSize(kHeaderIconBox, kHeaderIconBox);
+    iconBox->setFixedSize(kCreateHeaderIconBox, kCreateHeaderIconBox);
     iconBox->setAlignment(Qt::AlignCenter);
     row->addWidget(iconBox);
     auto* texts = new QVBoxLayout;

@@ -1,4 +1,4 @@
-#include "modules/document/result_list/document_result_list_selection.h"
+#include "modules/document/tree/document_result_list_selection.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
-#include "modules/document/state/reachable_document_folders.h"
+#include "modules/document/data/reachable_document_folders.h"
 
-#include "modules/document/state/folder_child_index.h"
+#include "modules/document/data/folder_child_index.h"
 
 namespace orv {
 

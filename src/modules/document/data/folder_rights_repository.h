@@ -7,7 +7,7 @@
 #include "core/grpc/repo_result.h"
 #include "core/scope/provider.h"
 #include "core/utils/callback.h"
-#include "modules/document/rights/folder_rights_models.h"
+#include "modules/document/models/folder_rights_models.h"
 
 namespace orv {
 

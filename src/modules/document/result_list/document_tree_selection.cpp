@@ -1,4 +1,4 @@
-#include "modules/document/tree/document_tree_selection.h"
+#include "modules/document/result_list/document_tree_selection.h"
 
 #include "modules/document/models/result_document_model.h"
 #include "modules/document/result_list/document_result_list.h"
