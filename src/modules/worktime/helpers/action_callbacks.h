@@ -19,14 +19,6 @@ template <class T> void answerLater(QObject* context, Callback<T> done, T value)
     deliver(QPointer<QObject>(context), std::move(done), std::move(value));
 }
 
-// Hands the value to done now (inside an answer), while context lives.
-template <class T> Callback<T> guarded(QObject* context, Callback<T> done) {
-    return [context = QPointer<QObject>(context), done = std::move(done)](T value) {
-        if (context)
-            done(std::move(value));
-    };
-}
-
 // The server's message when it sent one, else the fallback, on the bus.
 inline void showFailure(ErrorBus& bus, const std::optional<communicator::ProtoError>& error,
                         const QString& fallback) {

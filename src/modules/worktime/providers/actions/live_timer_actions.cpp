@@ -99,7 +99,6 @@ Parts partsOf(AppScope& scope, int tenantId) {
 }
 
 using worktime::answerLater;
-using worktime::guarded;
 
 // Runs next with the user id of the session, waiting for a session that
 // is still being built; none when it failed or names no user.

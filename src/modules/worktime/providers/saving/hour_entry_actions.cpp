@@ -79,7 +79,6 @@ Parts partsOf(AppScope& scope, int tenantId) {
 }
 
 using worktime::answerLater;
-using worktime::guarded;
 
 // Sends the entry; on success with the server's copy Hours takes it, any
 // other outcome goes to the error bus.
