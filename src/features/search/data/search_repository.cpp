@@ -34,9 +34,7 @@ bool isAll(std::optional<SearchCategory> category) {
 communicator::ProtoQuery searchQuery(communicator::ProtoAction action, const core::ProtoSearchText& text,
                                      int pageNumber, int pageSize,
                                      const QList<communicator::ProtoFilter>& filters) {
-    communicator::ProtoQuery query;
-    query.set_action(action);
-    *query.mutable_data() = wire::pack(text);
+    communicator::ProtoQuery query = queryOf(action, text);
     query.set_page_number(pageNumber);
     query.set_page_size(pageSize);
     for (const communicator::ProtoFilter& filter : filters)
@@ -393,11 +391,7 @@ void SearchRepository::fetchCompleteSearch(int tenantId, const core::ProtoSearch
 void SearchRepository::historyOne(SearchCategory category, int tenantId, int userId, QObject* context,
                                   Callback<QList<ResultEntry>> done) {
     const auto query = [userId](communicator::ProtoAction action, const google::protobuf::Message& empty) {
-        communicator::ProtoQuery q;
-        q.set_action(action);
-        q.set_get_id(userId);
-        *q.mutable_data() = wire::pack(empty);
-        return q;
+        return queryOf(action, empty, userId);
     };
     // A failure is logged (server errors by the gateway) and lists nothing.
     auto entriesOnly = [done = std::move(done)](Hits hits) {

@@ -9,6 +9,7 @@
 #include "core/grpc/grpc_providers.h"
 #include "core/logging/app_logger.h"
 #include "core/mappers/core_mappers.h"
+#include "core/repository/repo_operation.h"
 #include "core/scope/app_scope.h"
 #include "event.pb.h"
 #include "key_management.pb.h"
@@ -87,7 +88,7 @@ RepoResult<T> judgeAnswer(communicator::ProtoAction action, const GatewayOutcome
     if (!answer.isOk())
         return RepoResult<T>::failure(errorOf(action, answer));
     const Envelope& envelope = answer.value();
-    if (!envelope.has_data() || (requireValue && !wire::hasValue(envelope.data())))
+    if (!envelope.has_data() || (requireValue && !hasPayload(envelope)))
         return RepoResult<T>::failure(localError(KeyManagementRepository::kEmptyServerResponse));
     Result<T> record = decode(envelope.data().value());
     if (!record)
@@ -95,40 +96,28 @@ RepoResult<T> judgeAnswer(communicator::ProtoAction action, const GatewayOutcome
     return RepoResult<T>::success(std::move(record).value());
 }
 
-ProtoQuery queryOf(communicator::ProtoAction action) {
-    ProtoQuery query;
-    query.set_action(action);
-    return query;
-}
-
-ProtoQuery queryOf(communicator::ProtoAction action, const google::protobuf::Message& payload) {
-    ProtoQuery query = queryOf(action);
-    *query.mutable_data() = wire::pack(payload);
-    return query;
-}
-
 template <class T>
 void unaryQuery(GrpcGatewayService& gateway, ProtoQuery query, int tenantId, bool requireValue,
                 Decoder<T> decode, QObject* context, Callback<RepoResult<T>> done) {
     const communicator::ProtoAction action = query.action();
-    gateway.query(std::move(query), tenantId, context,
-                  [action, requireValue, decode = std::move(decode), done = std::move(done)](
-                      GatewayOutcome<ProtoQuery> a) { done(judgeAnswer(action, a, requireValue, decode)); });
+    callGateway<T, ProtoQuery>(
+        gateway, std::move(query), tenantId, context,
+        [action, requireValue, decode = std::move(decode)](const GatewayOutcome<ProtoQuery>& answer) {
+            return judgeAnswer(action, answer, requireValue, decode);
+        },
+        std::move(done));
 }
 
 template <class T>
 void command(GrpcGatewayService& gateway, communicator::ProtoAction action, ProtoOperation operation,
              const google::protobuf::Message& payload, int tenantId, bool requireValue, Decoder<T> decode,
              QObject* context, Callback<RepoResult<T>> done) {
-    ProtoCommand envelope;
-    envelope.set_action(action);
-    envelope.set_operation(operation);
-    *envelope.mutable_data() = wire::pack(payload);
-    gateway.command(std::move(envelope), tenantId, context,
-                    [action, requireValue, decode = std::move(decode),
-                     done = std::move(done)](GatewayOutcome<ProtoCommand> a) {
-                        done(judgeAnswer(action, a, requireValue, decode));
-                    });
+    callGateway<T, ProtoCommand>(
+        gateway, commandOf(action, operation, payload), tenantId, context,
+        [action, requireValue, decode = std::move(decode)](const GatewayOutcome<ProtoCommand>& answer) {
+            return judgeAnswer(action, answer, requireValue, decode);
+        },
+        std::move(done));
 }
 
 // Collects a streamed query: envelopes without a payload are skipped, the
@@ -165,7 +154,7 @@ void streamList(GrpcGatewayService& gateway, ProtoQuery query, int tenantId, Dec
     state->stream = gateway.queryStream(
         std::move(query), tenantId, context,
         [state, action, decode = std::move(decode)](ProtoQuery envelope) {
-            if (state->finished || !envelope.has_data() || !wire::hasValue(envelope.data()))
+            if (state->finished || !hasPayload(envelope))
                 return;
             Result<T> record = decode(envelope.data().value());
             if (!record) {
