@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include <QMap>
 #include <QString>
 
 #include "communicator.pb.h"
@@ -43,12 +44,32 @@ struct RepoOperation {
 
     // The result of a gateway outcome: the value, the server's error as it
     // came, or (logged) the fixed text for a local failure.
-    template <class T> RepoResult<T> judge(GatewayOutcome<T> outcome) const {
-        if (outcome.isFailure())
-            return fail<T>(outcome.failure().message);
-        return RepoResult<T>::fromOutcome(std::move(outcome), failureText);
-    }
+    template <class T> RepoResult<T> judge(GatewayOutcome<T> outcome) const;
 };
+
+// The server's error as the repository's caller sees it.
+inline RepoError repoErrorOf(const communicator::ProtoError& wire) {
+    QMap<QString, QString> details;
+    for (const auto& [key, value] : wire.details())
+        details.insert(QString::fromStdString(key), QString::fromStdString(value));
+    return RepoError(RepoErrorCode(wire.code()), QString::fromStdString(wire.message()), std::move(details));
+}
+
+// A gateway outcome as the caller of a repository sees it: a local failure
+// becomes failureText, the operation's fixed sentence.
+template <class T> RepoResult<T> repoResultOf(GatewayOutcome<T> outcome, const QString& failureText) {
+    if (outcome.isOk())
+        return RepoResult<T>::success(std::move(outcome).value());
+    if (outcome.isServerError())
+        return RepoResult<T>::failure(repoErrorOf(outcome.serverError()));
+    return RepoResult<T>::failureMessage(failureText);
+}
+
+template <class T> RepoResult<T> RepoOperation::judge(GatewayOutcome<T> outcome) const {
+    if (outcome.isFailure())
+        return fail<T>(outcome.failure().message);
+    return repoResultOf(std::move(outcome), failureText);
+}
 
 // The gateway kit of every repository: the envelopes, the unary calls and
 // the streamed lists, each judged the same way.

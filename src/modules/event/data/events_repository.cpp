@@ -96,7 +96,7 @@ void EventsRepository::queryAppointmentDetailLink(int tenantId, int appointmentI
         m_gateway, queryOf(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK, request), tenantId, context,
         [](const GatewayOutcome<communicator::ProtoQuery>& answer) {
             if (answer.isServerError())
-                return R::failure(answer.serverError());
+                return R::failure(repoErrorOf(answer.serverError()));
             if (answer.isFailure())
                 return R::failureMessage(answer.failure().message);
             event::ProtoAppointment appointment;

@@ -24,7 +24,6 @@ namespace orv {
 namespace {
 
 using communicator::ProtoCommand;
-using communicator::ProtoError;
 using communicator::ProtoOperation;
 using communicator::ProtoQuery;
 
@@ -48,25 +47,22 @@ template <class Proto> Decoder<Unit> checkedAs() {
     return decoderOf<Proto, Unit>([](const Proto&) { return Unit{}; });
 }
 
-ProtoError localError(const QString& text) {
-    ProtoError error;
-    error.set_code(communicator::SYSTEM_INTERNAL_ERROR);
-    error.set_message(text.toStdString());
-    return error;
+RepoError localError(const QString& text) {
+    return RepoError(RepoErrorCode::internal, text);
 }
 
 // The server's error keeps its code; its message takes the form every
 // key-management screen shows.
-ProtoError serverException(const ProtoError& server) {
-    ProtoError error = server;
-    error.set_message(KeyManagementRepository::kExceptionPrefix.toStdString() + server.message());
-    return error;
+RepoError serverException(const communicator::ProtoError& server) {
+    const RepoError error = repoErrorOf(server);
+    return RepoError(error.code(), KeyManagementRepository::kExceptionPrefix + error.message(),
+                     error.details());
 }
 
 // A call that failed on the way (the server out of reach, the sign-in, the
 // set-up) or an answer that does not decode. Its own text is for the log;
 // the caller gets the marker that the screens put in the user's words.
-ProtoError failedCall(communicator::ProtoAction action, const QString& detail) {
+RepoError failedCall(communicator::ProtoAction action, const QString& detail) {
     AppLogger::error(QStringLiteral("Key-management call failed"),
                      {.source = QStringLiteral("KeyManagementRepository"),
                       .error = detail,
@@ -75,7 +71,7 @@ ProtoError failedCall(communicator::ProtoAction action, const QString& detail) {
     return localError(KeyManagementRepository::kNoValidServerResponse);
 }
 
-template <class V> ProtoError errorOf(communicator::ProtoAction action, const GatewayOutcome<V>& outcome) {
+template <class V> RepoError errorOf(communicator::ProtoAction action, const GatewayOutcome<V>& outcome) {
     return outcome.isServerError() ? serverException(outcome.serverError())
                                    : failedCall(action, outcome.failure().message);
 }
@@ -226,9 +222,8 @@ constexpr bool kEmptyAllowed = false;
 
 } // namespace
 
-bool KeyManagementRepository::isEmptyServerResponse(const communicator::ProtoError& error) {
-    return error.code() == communicator::SYSTEM_INTERNAL_ERROR &&
-           QString::fromStdString(error.message()) == kEmptyServerResponse;
+bool KeyManagementRepository::isEmptyServerResponse(const RepoError& error) {
+    return error.code() == RepoErrorCode::internal && error.message() == kEmptyServerResponse;
 }
 
 // ---- streamed lists ----

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "communicator.pb.h"
 #include "core/errors/error_bus.h"
+#include "core/grpc/repo_error.h"
 #include "core/utils/callback.h"
 
 // What the working-time actions share in answering their callers.
@@ -20,9 +20,8 @@ template <class T> void answerLater(QObject* context, Callback<T> done, T value)
 }
 
 // The server's message when it sent one, else the fallback, on the bus.
-inline void showFailure(ErrorBus& bus, const std::optional<communicator::ProtoError>& error,
-                        const QString& fallback) {
-    bus.show(error ? QString::fromStdString(error->message()) : fallback);
+inline void showFailure(ErrorBus& bus, const std::optional<RepoError>& error, const QString& fallback) {
+    bus.show(error ? error->message() : fallback);
 }
 
 } // namespace orv::worktime
