@@ -124,61 +124,38 @@ template <class T>
 void streamList(GrpcGatewayService& gateway, ProtoQuery query, int tenantId, Decoder<T> decode,
                 QObject* context, Callback<RepoResult<QList<T>>> done) {
     using R = RepoResult<QList<T>>;
-    struct State {
-        QList<T> items;
-        std::shared_ptr<GatewayStream> stream;
-        QMetaObject::Connection callerGone;
-        Callback<R> done;
-        bool finished = false;
-
-        // Ends the collection once. The stream and the callbacks hold this
-        // state and it holds the stream: letting go of it breaks the cycle.
-        void finish(R result) {
-            if (finished)
-                return;
-            finished = true;
-            QObject::disconnect(callerGone);
-            if (stream)
-                stream->cancel();
-            stream.reset();
-            done(std::move(result));
-        }
-    };
-    auto state = std::make_shared<State>();
-    state->done = std::move(done);
+    using Entry = std::optional<T>;
     const communicator::ProtoAction action = query.action();
-    state->stream = gateway.queryStream(
-        std::move(query), tenantId, context,
-        [state, action, decode = std::move(decode)](ProtoQuery envelope) {
-            if (state->finished || !hasPayload(envelope))
-                return;
-            Result<T> record = decode(envelope.data().value());
-            if (!record) {
-                state->finish(R::failure(failedCall(action, record.errorMessage())));
-                return;
+    std::function<Result<Entry>(const ProtoQuery&)> read =
+        [decode = std::move(decode)](const ProtoQuery& envelope) -> Result<Entry> {
+        if (!hasPayload(envelope))
+            return Result<Entry>::ok(std::nullopt);
+        Result<T> record = decode(envelope.data().value());
+        if (!record)
+            return Result<Entry>::fail(record.failure());
+        return Result<Entry>::ok(std::move(record).value());
+    };
+    // The gateway stops the call at an undecodable record and at an error
+    // answer; a caller that goes first stops it here.
+    auto callerGone = std::make_shared<QMetaObject::Connection>();
+    std::shared_ptr<GatewayStream> stream = gateway.collectQueryStream<Entry>(
+        std::move(query), tenantId, std::move(read), context,
+        [action, callerGone, done = std::move(done)](GatewayOutcome<QList<Entry>> end) {
+            QObject::disconnect(*callerGone);
+            if (end.isOk()) {
+                QList<T> items;
+                for (Entry& entry : std::move(end).value())
+                    if (entry)
+                        items.append(std::move(*entry));
+                done(R::success(std::move(items)));
+            } else if (end.isServerError() && end.serverError().code() == communicator::DATA_NOT_FOUND) {
+                done(R::success({}));
+            } else {
+                done(R::failure(errorOf(action, end)));
             }
-            state->items.append(std::move(record).value());
-        },
-        [state, action](GatewayOutcome<Unit> end) {
-            // Ended here already (the stop after an undecodable record).
-            if (state->finished)
-                return;
-            if (end.isOk())
-                state->finish(R::success(std::move(state->items)));
-            else if (end.isServerError() && end.serverError().code() == communicator::DATA_NOT_FOUND)
-                state->finish(R::success({}));
-            else
-                state->finish(R::failure(errorOf(action, end)));
         });
-    if (context && !state->finished) {
-        state->callerGone = QObject::connect(context, &QObject::destroyed, [state] {
-            // Nobody is left to answer: stop the call, deliver nothing.
-            state->finished = true;
-            if (state->stream)
-                state->stream->cancel();
-            state->stream.reset();
-        });
-    }
+    if (context)
+        *callerGone = QObject::connect(context, &QObject::destroyed, [stream] { stream->cancel(); });
 }
 
 key_management::ProtoKeyListPdfRequest listRequest(int tenantId, bool includeInactive) {
