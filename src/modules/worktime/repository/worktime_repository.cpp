@@ -12,7 +12,6 @@ namespace orv {
 namespace {
 
 using communicator::ProtoAction;
-using communicator::ProtoCommand;
 using communicator::ProtoOperation;
 using communicator::ProtoQuery;
 
