@@ -1,11 +1,11 @@
 #include "core/auth/auth_http_client.h"
 
-#include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
 #include "core/auth/ssl_trust.h"
+#include "core/utils/url_rules.h"
 
 namespace orv {
 
@@ -33,15 +33,7 @@ AuthHttpClient::~AuthHttpClient() {
 }
 
 bool AuthHttpClient::isAllowedUrl(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"https")
-        return true;
-    if (scheme != u"http")
-        return false;
-    const QString host = url.host().toLower();
-    return host == u"localhost" || QHostAddress(host).isLoopback();
+    return UrlRules::isHttpsOrLoopback(url);
 }
 
 void AuthHttpClient::postJson(const QString& path, const QByteArray& body, QObject* context,

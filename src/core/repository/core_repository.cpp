@@ -14,22 +14,6 @@ namespace {
 
 const QString kSource = QStringLiteral("CoreRepository");
 
-communicator::ProtoQuery queryOf(communicator::ProtoAction action, const google::protobuf::Message& request) {
-    communicator::ProtoQuery query;
-    query.set_action(action);
-    *query.mutable_data() = wire::pack(request);
-    return query;
-}
-
-communicator::ProtoCommand commandOf(communicator::ProtoAction action, communicator::ProtoOperation operation,
-                                     const google::protobuf::Message& data) {
-    communicator::ProtoCommand command;
-    command.set_action(action);
-    command.set_operation(operation);
-    *command.mutable_data() = wire::pack(data);
-    return command;
-}
-
 RepoOperation listOperation(const QString& name, const QString& failureText, int tenantId) {
     return RepoOperation{.source = kSource,
                          .startMessage = QStringLiteral("Starte ") + name,
@@ -93,27 +77,17 @@ void CoreRepository::queryDashboardConfig(int tenantId, QObject* context,
         listOperation(QStringLiteral("queryDashboardConfig"),
                       QStringLiteral("Dashboard-Konfiguration konnte nicht geladen werden."), tenantId);
     op.logStart();
-    m_gateway.query(
-        queryOf(communicator::PROF_QUERY_DASHBOARD_CONFIG, core::ProtoDashboardConfig()), tenantId, context,
-        [op = std::move(op), done = std::move(done)](GatewayOutcome<communicator::ProtoQuery> answer) {
-            if (!answer.isOk()) {
-                done(op.judge(answer.withoutValue<QList<DashboardCardConfigModel>>()));
-                return;
-            }
-            const communicator::ProtoQuery& envelope = answer.value();
+    callOperation<QList<DashboardCardConfigModel>, communicator::ProtoQuery>(
+        m_gateway, std::move(op),
+        queryOf(communicator::PROF_QUERY_DASHBOARD_CONFIG, core::ProtoDashboardConfig()), tenantId,
+        [](const RepoOperation& op, const communicator::ProtoQuery& answer) {
             // No payload: the tenant has no stored layout yet.
-            if (!envelope.has_data() || !wire::hasValue(envelope.data())) {
-                done(R::success({}));
-                return;
-            }
-            Result<core::ProtoDashboardConfig> config =
-                unpackPayload<core::ProtoDashboardConfig>(envelope.data());
-            if (!config) {
-                done(op.fail<QList<DashboardCardConfigModel>>(config.errorMessage()));
-                return;
-            }
-            done(R::success(DashboardConfigMapper::mapDashboardCardConfigs(config.value())));
-        });
+            if (!hasPayload(answer))
+                return R::success({});
+            return readPayload<core::ProtoDashboardConfig, QList<DashboardCardConfigModel>>(
+                op, answer.data(), &DashboardConfigMapper::mapDashboardCardConfigs);
+        },
+        context, std::move(done));
 }
 
 void CoreRepository::commandFieldConfSearch(int tenantId, const FieldConfSearchModel& model,
@@ -127,15 +101,12 @@ void CoreRepository::commandFieldConfSearch(int tenantId, const FieldConfSearchM
                               {QStringLiteral("operation"),
                                QString::fromStdString(communicator::ProtoOperation_Name(operation))}},
                      .errorSource = QStringLiteral("CoreRepository/commandFieldConfSearch()")};
-    m_gateway.command(
+    commandRecord<core::ProtoFieldConfSearch, FieldConfSearchModel>(
+        m_gateway, std::move(op),
         commandOf(communicator::PROF_COMMAND_FIELDCONFSEARCH, operation,
                   CoreMappers::mapFieldConfSearchToProto(model)),
-        tenantId, context,
-        [op = std::move(op), done = std::move(done)](GatewayOutcome<communicator::ProtoCommand> answer) {
-            done(judgeCommandAnswer<core::ProtoFieldConfSearch, FieldConfSearchModel>(
-                op, answer, QStringLiteral("Keine gültigen FieldConfSearch-Daten vom Server erhalten."),
-                &CoreMappers::mapFieldConfSearch));
-        });
+        tenantId, QStringLiteral("Keine gültigen FieldConfSearch-Daten vom Server erhalten."),
+        &CoreMappers::mapFieldConfSearch, context, std::move(done));
 }
 
 void CoreRepository::commandDashboardConfig(int tenantId, const QList<DashboardCardConfigModel>& cards,
@@ -148,16 +119,12 @@ void CoreRepository::commandDashboardConfig(int tenantId, const QList<DashboardC
                          QStringLiteral("Die Dashboard-Konfiguration konnte nicht gespeichert werden."),
                      .data = {{QStringLiteral("tenantId"), tenantId},
                               {QStringLiteral("operation"), QStringLiteral("CRUD_UPDATE")}}};
-    m_gateway.command(
+    commandRecord<core::ProtoDashboardConfig, QList<DashboardCardConfigModel>>(
+        m_gateway, std::move(op),
         commandOf(communicator::PROF_COMMAND_DASHBOARD_CONFIG, communicator::CRUD_UPDATE,
                   DashboardConfigMapper::mapProtoDashboardConfig(cards)),
-        tenantId, context,
-        [op = std::move(op), done = std::move(done)](GatewayOutcome<communicator::ProtoCommand> answer) {
-            done(judgeCommandAnswer<core::ProtoDashboardConfig, QList<DashboardCardConfigModel>>(
-                op, answer,
-                QStringLiteral("Keine gültigen Dashboard-Konfigurationsdaten vom Server erhalten."),
-                &DashboardConfigMapper::mapDashboardCardConfigs));
-        });
+        tenantId, QStringLiteral("Keine gültigen Dashboard-Konfigurationsdaten vom Server erhalten."),
+        &DashboardConfigMapper::mapDashboardCardConfigs, context, std::move(done));
 }
 
 // The scope's gateway is made by the sign-in wiring (its token source); until

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
+#include <QMap>
 #include <QString>
 
 #include "communicator.pb.h"
@@ -41,12 +44,71 @@ struct RepoOperation {
 
     // The result of a gateway outcome: the value, the server's error as it
     // came, or (logged) the fixed text for a local failure.
-    template <class T> RepoResult<T> judge(GatewayOutcome<T> outcome) const {
-        if (outcome.isFailure())
-            return fail<T>(outcome.failure().message);
-        return RepoResult<T>::fromOutcome(std::move(outcome), failureText);
-    }
+    template <class T> RepoResult<T> judge(GatewayOutcome<T> outcome) const;
 };
+
+// The server's error as the repository's caller sees it.
+inline RepoError repoErrorOf(const communicator::ProtoError& wire) {
+    QMap<QString, QString> details;
+    for (const auto& [key, value] : wire.details())
+        details.insert(QString::fromStdString(key), QString::fromStdString(value));
+    return RepoError(RepoErrorCode(wire.code()), QString::fromStdString(wire.message()), std::move(details));
+}
+
+// A gateway outcome as the caller of a repository sees it: a local failure
+// becomes failureText, the operation's fixed sentence.
+template <class T> RepoResult<T> repoResultOf(GatewayOutcome<T> outcome, const QString& failureText) {
+    if (outcome.isOk())
+        return RepoResult<T>::success(std::move(outcome).value());
+    if (outcome.isServerError())
+        return RepoResult<T>::failure(repoErrorOf(outcome.serverError()));
+    return RepoResult<T>::failureMessage(failureText);
+}
+
+template <class T> RepoResult<T> RepoOperation::judge(GatewayOutcome<T> outcome) const {
+    if (outcome.isFailure())
+        return fail<T>(outcome.failure().message);
+    return repoResultOf(std::move(outcome), failureText);
+}
+
+// The gateway kit of every repository: the envelopes, the unary calls and
+// the streamed lists, each judged the same way.
+
+// A query for action that carries payload; getId names the one record or the
+// parent whose records are asked.
+inline communicator::ProtoQuery queryOf(communicator::ProtoAction action,
+                                        const google::protobuf::Message& payload,
+                                        std::optional<int> getId = std::nullopt) {
+    communicator::ProtoQuery query;
+    query.set_action(action);
+    if (getId)
+        query.set_get_id(*getId);
+    *query.mutable_data() = wire::pack(payload);
+    return query;
+}
+
+// A query that carries no data at all: the action alone says what is asked.
+inline communicator::ProtoQuery queryOf(communicator::ProtoAction action) {
+    communicator::ProtoQuery query;
+    query.set_action(action);
+    return query;
+}
+
+inline communicator::ProtoCommand commandOf(communicator::ProtoAction action,
+                                            communicator::ProtoOperation operation,
+                                            const google::protobuf::Message& payload) {
+    communicator::ProtoCommand command;
+    command.set_action(action);
+    command.set_operation(operation);
+    *command.mutable_data() = wire::pack(payload);
+    return command;
+}
+
+// Whether an answer carries payload bytes; an answer without them has
+// nothing to unpack.
+template <class Envelope> bool hasPayload(const Envelope& envelope) {
+    return envelope.has_data() && wire::hasValue(envelope.data());
+}
 
 // Unpacks an envelope's payload into a message of type Proto, or says why not.
 template <class Proto> Result<Proto> unpackPayload(const google::protobuf::Any& any) {
@@ -54,6 +116,17 @@ template <class Proto> Result<Proto> unpackPayload(const google::protobuf::Any& 
     if (auto error = wire::unpackInto(any, message))
         return Result<Proto>::fail(QString::fromStdString(*error));
     return Result<Proto>::ok(std::move(message));
+}
+
+// The payload unpacked and mapped; a payload that does not unpack (also a
+// missing one) is the operation's logged failure.
+template <class Proto, class Model>
+RepoResult<Model> readPayload(const RepoOperation& op, const google::protobuf::Any& data,
+                              const std::function<Model(const Proto&)>& map) {
+    Result<Proto> payload = unpackPayload<Proto>(data);
+    if (!payload)
+        return op.fail<Model>(payload.errorMessage());
+    return RepoResult<Model>::success(map(payload.value()));
 }
 
 // Judges the answer of a command: a failed call is logged and gives the
@@ -66,13 +139,70 @@ judgeCommandAnswer(const RepoOperation& op, const GatewayOutcome<communicator::P
                    const QString& noDataText, const std::function<Model(const Proto&)>& map) {
     if (!answer.isOk())
         return op.judge(answer.template withoutValue<Model>());
-    const communicator::ProtoCommand& envelope = answer.value();
-    if (!envelope.has_data() || !wire::hasValue(envelope.data()))
+    if (!hasPayload(answer.value()))
         return RepoResult<Model>::failureMessage(noDataText);
-    Result<Proto> payload = unpackPayload<Proto>(envelope.data());
-    if (!payload)
-        return op.fail<Model>(payload.errorMessage());
-    return RepoResult<Model>::success(map(payload.value()));
+    return readPayload<Proto, Model>(op, answer.value().data(), map);
+}
+
+// One unary query or command (by the envelope's type); judge turns the
+// gateway's outcome into what the caller gets.
+template <class Model, class Envelope>
+void callGateway(GrpcGatewayService& gateway, Envelope envelope, int tenantId, QObject* context,
+                 std::function<RepoResult<Model>(const GatewayOutcome<Envelope>&)> judge,
+                 Callback<RepoResult<Model>> done) {
+    auto answered = [judge = std::move(judge), done = std::move(done)](GatewayOutcome<Envelope> answer) {
+        done(judge(answer));
+    };
+    if constexpr (std::is_same_v<Envelope, communicator::ProtoQuery>)
+        gateway.query(std::move(envelope), tenantId, context, std::move(answered));
+    else
+        gateway.command(std::move(envelope), tenantId, context, std::move(answered));
+}
+
+// How an answer that carries no error becomes the caller's result.
+template <class Envelope, class Model>
+using AnswerReader = std::function<RepoResult<Model>(const RepoOperation&, const Envelope&)>;
+
+// A unary call of one repository operation: a failed call is logged and
+// gives the operation's failure text, the server's error comes back as it
+// is, and read takes any other answer.
+template <class Model, class Envelope>
+void callOperation(GrpcGatewayService& gateway, RepoOperation op, Envelope envelope, int tenantId,
+                   AnswerReader<Envelope, Model> read, QObject* context, Callback<RepoResult<Model>> done) {
+    callGateway<Model, Envelope>(
+        gateway, std::move(envelope), tenantId, context,
+        [op = std::move(op), read = std::move(read)](const GatewayOutcome<Envelope>& answer) {
+            if (!answer.isOk())
+                return op.judge(answer.template withoutValue<Model>());
+            return read(op, answer.value());
+        },
+        std::move(done));
+}
+
+// A unary query for one record whose payload is required.
+template <class Proto, class Model>
+void queryRecord(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoQuery query, int tenantId,
+                 std::function<Model(const Proto&)> map, QObject* context, Callback<RepoResult<Model>> done) {
+    callOperation<Model, communicator::ProtoQuery>(
+        gateway, std::move(op), std::move(query), tenantId,
+        [map = std::move(map)](const RepoOperation& op, const communicator::ProtoQuery& answer) {
+            return readPayload<Proto, Model>(op, answer.data(), map);
+        },
+        context, std::move(done));
+}
+
+// A command whose answer carries the record as stored (judgeCommandAnswer).
+template <class Proto, class Model>
+void commandRecord(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoCommand command,
+                   int tenantId, QString noDataText, std::function<Model(const Proto&)> map, QObject* context,
+                   Callback<RepoResult<Model>> done) {
+    callGateway<Model, communicator::ProtoCommand>(
+        gateway, std::move(command), tenantId, context,
+        [op = std::move(op), noDataText = std::move(noDataText),
+         map = std::move(map)](const GatewayOutcome<communicator::ProtoCommand>& answer) {
+            return judgeCommandAnswer<Proto, Model>(op, answer, noDataText, map);
+        },
+        std::move(done));
 }
 
 // Runs a streamed list query: logs its start, unpacks and maps every
@@ -96,6 +226,40 @@ void queryStreamList(GrpcGatewayService& gateway, RepoOperation op, communicator
         std::move(query), tenantId, std::move(decode), context,
         [op = std::move(op), done = std::move(done)](GatewayOutcome<QList<Model>> outcome) {
             done(op.judge(std::move(outcome)));
+        });
+}
+
+// The same, passing over envelopes without payload bytes: they are no entry
+// and no failure.
+template <class Proto, class Model>
+void queryStreamListSkippingEmpty(GrpcGatewayService& gateway, RepoOperation op,
+                                  communicator::ProtoQuery query, int tenantId,
+                                  std::function<Model(const Proto&)> map, QObject* context,
+                                  Callback<RepoResult<QList<Model>>> done) {
+    using Entry = std::optional<Model>;
+    op.logStart();
+    std::function<Result<Entry>(const communicator::ProtoQuery&)> decode =
+        [map = std::move(map)](const communicator::ProtoQuery& envelope) -> Result<Entry> {
+        if (!hasPayload(envelope))
+            return Result<Entry>::ok(std::nullopt);
+        Result<Proto> payload = unpackPayload<Proto>(envelope.data());
+        if (!payload)
+            return Result<Entry>::fail(payload.failure());
+        return Result<Entry>::ok(map(payload.value()));
+    };
+    gateway.collectQueryStream<Entry>(
+        std::move(query), tenantId, std::move(decode), context,
+        [op = std::move(op), done = std::move(done)](GatewayOutcome<QList<Entry>> outcome) {
+            if (!outcome.isOk()) {
+                done(op.judge(outcome.template withoutValue<QList<Model>>()));
+                return;
+            }
+            QList<Model> entries;
+            entries.reserve(outcome.value().size());
+            for (const Entry& entry : outcome.value())
+                if (entry)
+                    entries.append(*entry);
+            done(RepoResult<QList<Model>>::success(std::move(entries)));
         });
 }
 

@@ -37,4 +37,13 @@ template <class T> void deliver(QPointer<QObject> guard, Callback<T> done, T val
              [done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); });
 }
 
+// Hands the value to done at once (inside an answer that already runs on
+// the UI thread), but only while context lives.
+template <class T> Callback<T> guarded(QObject* context, Callback<T> done) {
+    return [context = QPointer<QObject>(context), done = std::move(done)](T value) {
+        if (context)
+            done(std::move(value));
+    };
+}
+
 } // namespace orv

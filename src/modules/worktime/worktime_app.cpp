@@ -20,8 +20,8 @@ struct Run {
     WorktimeRepository& repository;
     ErrorBus& errors;
 
-    void showFailure(const std::optional<communicator::ProtoError>& error, const QString& fallback) const {
-        const QString message = error ? QString::fromStdString(error->message()) : QString();
+    void showFailure(const std::optional<RepoError>& error, const QString& fallback) const {
+        const QString message = error ? error->message() : QString();
         errors.show(message.isEmpty() ? fallback : message);
     }
 };

@@ -8,6 +8,7 @@
 #include "core/grpc/repo_result.h"
 #include "core/grpc/update_gate.h"
 #include "core/logging/app_logger.h"
+#include "core/repository/repo_operation.h"
 #include "core/time/app_clock.h"
 #include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
@@ -645,30 +646,81 @@ private slots:
     void repoResultRules() {
         auto failed = RepoResult<int>::failureMessage("Familiendaten konnten nicht geladen werden.");
         QVERIFY(failed.isFailure());
-        QCOMPARE(failed.error()->code(), communicator::SYSTEM_INTERNAL_ERROR);
+        QCOMPARE(failed.error()->code(), RepoErrorCode::internal);
         QCOMPARE(*failed.message(), QString("Familiendaten konnten nicht geladen werden."));
         communicator::ProtoError none;
         none.set_code(communicator::ERROR_NONE);
         none.set_message("fine");
-        QVERIFY(RepoResult<int>::failure(none).isSuccess());
+        QVERIFY(RepoResult<int>::failure(repoErrorOf(none)).isSuccess());
         QVERIFY(RepoResult<int>::success(1).isSuccess());
 
         // Built from the gateway's outcome: a local failure shows only the
         // operation's own sentence.
-        const auto fromValue = RepoResult<int>::fromOutcome(GatewayOutcome<int>::ok(7), "Satz");
+        const auto fromValue = repoResultOf(GatewayOutcome<int>::ok(7), "Satz");
         QCOMPARE(*fromValue.data(), 7);
         communicator::ProtoError conflict;
         conflict.set_code(communicator::DATA_CONFLICT);
         conflict.set_message("belegt");
-        const auto fromServer =
-            RepoResult<int>::fromOutcome(GatewayOutcome<int>::serverError(conflict), "Satz");
-        QCOMPARE(fromServer.error()->code(), communicator::DATA_CONFLICT);
+        const auto fromServer = repoResultOf(GatewayOutcome<int>::serverError(conflict), "Satz");
+        QCOMPARE(fromServer.error()->code(), RepoErrorCode::conflict);
         QCOMPARE(*fromServer.message(), QString("belegt"));
-        const auto fromFailure =
-            RepoResult<int>::fromOutcome(GatewayOutcome<int>::failure("gRPC 14: down", 14), "Satz");
-        QCOMPARE(fromFailure.error()->code(), communicator::SYSTEM_INTERNAL_ERROR);
+        const auto fromFailure = repoResultOf(GatewayOutcome<int>::failure("gRPC 14: down", 14), "Satz");
+        QCOMPARE(fromFailure.error()->code(), RepoErrorCode::internal);
         QCOMPARE(*fromFailure.message(), QString("Satz"));
         QVERIFY(!fromFailure.data().has_value());
+    }
+
+    // The caller's error keeps everything the server sent: its code, its
+    // message (UTF-8) and its details, and logs as the server's error did.
+    void serverErrorAsTheCallerSeesIt_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("details"); // key, value, key, value ...
+        QTest::newRow("none") << int(communicator::ERROR_NONE) << int(RepoErrorCode::none) << ""
+                              << QStringList();
+        QTest::newRow("unauthenticated")
+            << int(communicator::AUTH_UNAUTHENTICATED) << int(RepoErrorCode::unauthenticated) << "abgemeldet"
+            << QStringList();
+        QTest::newRow("forbidden") << int(communicator::AUTH_FORBIDDEN) << int(RepoErrorCode::forbidden)
+                                   << "gesperrt" << QStringList{"right", "docs.write"};
+        QTest::newRow("validation") << int(communicator::VALIDATION_FAILED)
+                                    << int(RepoErrorCode::validationFailed) << "Beginn fehlt"
+                                    << QStringList{"field", "start", "rule", "required"};
+        QTest::newRow("not found") << int(communicator::DATA_NOT_FOUND) << int(RepoErrorCode::notFound)
+                                   << "weg" << QStringList();
+        QTest::newRow("conflict") << int(communicator::DATA_CONFLICT) << int(RepoErrorCode::conflict)
+                                  << "Raum belegt: Saal Süd" << QStringList{"room", "Saal Süd"};
+        QTest::newRow("rate limited") << int(communicator::SYSTEM_RATE_LIMITED)
+                                      << int(RepoErrorCode::rateLimited) << "später" << QStringList();
+        QTest::newRow("internal") << int(communicator::SYSTEM_INTERNAL_ERROR) << int(RepoErrorCode::internal)
+                                  << "kaputt" << QStringList();
+        QTest::newRow("unavailable") << int(communicator::SYSTEM_UNAVAILABLE)
+                                     << int(RepoErrorCode::unavailable) << "Wartung"
+                                     << QStringList{"until", "22:00"};
+    }
+    void serverErrorAsTheCallerSeesIt() {
+        QFETCH(int, code);
+        QFETCH(int, expected);
+        QFETCH(QString, message);
+        QFETCH(QStringList, details);
+        communicator::ProtoError wire;
+        wire.set_code(communicator::ProtoErrorCode(code));
+        if (!message.isEmpty())
+            wire.set_message(message.toStdString());
+        for (qsizetype i = 0; i + 1 < details.size(); i += 2)
+            (*wire.mutable_details())[details[i].toStdString()] = details[i + 1].toStdString();
+
+        const RepoResult<int> result = repoResultOf(GatewayOutcome<int>::serverError(wire), "Satz");
+        QVERIFY(result.error().has_value());
+        const RepoError& error = *result.error();
+        QCOMPARE(int(error.code()), expected);
+        QCOMPARE(error.message(), message);
+        QCOMPARE(int(error.details().size()), int(details.size() / 2));
+        for (qsizetype i = 0; i + 1 < details.size(); i += 2)
+            QCOMPARE(error.details().value(details[i]), details[i + 1]);
+        QCOMPARE(result.isSuccess(), expected == int(RepoErrorCode::none));
+        QCOMPARE(error.debugText(), QString::fromStdString(wire.DebugString()));
     }
 };
 

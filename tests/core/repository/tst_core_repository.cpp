@@ -113,7 +113,7 @@ enum class ListOp { txt, viewFields, fields, fieldConfSearch };
 struct ListOutcome {
     bool success = false;
     qsizetype size = -1;
-    std::optional<communicator::ProtoError> error;
+    std::optional<RepoError> error;
 };
 
 ListOutcome runList(Fixture& f, ListOp op, int tenant) {
@@ -303,21 +303,21 @@ private slots:
         ListOutcome refused = runList(f, op, 3);
         QVERIFY(!refused.success);
         QCOMPARE(refused.size, -1);
-        QCOMPARE(refused.error->code(), communicator::DATA_NOT_FOUND);
-        QCOMPARE(refused.error->message(), std::string("weg"));
+        QCOMPARE(refused.error->code(), RepoErrorCode::notFound);
+        QCOMPARE(refused.error->message(), QStringLiteral("weg"));
 
         // A payload of another type is a local failure with the fixed text.
         ProtoQuery foreign = envelopeOf(core::ProtoDashboardConfig());
         f.server.replyOnce(action, Reply::stream({listItem(op), foreign}));
         ListOutcome undecodable = runList(f, op, 3);
         QVERIFY(!undecodable.success);
-        QCOMPARE(undecodable.error->code(), communicator::SYSTEM_INTERNAL_ERROR);
-        QCOMPARE(QString::fromStdString(undecodable.error->message()), failure);
+        QCOMPARE(undecodable.error->code(), RepoErrorCode::internal);
+        QCOMPARE(undecodable.error->message(), failure);
 
         // A failed call too, logged as an error with the operation's context.
         f.server.replyOnce(action, Reply::failure(grpc::StatusCode::PERMISSION_DENIED, "nope"));
         ListOutcome dropped = runList(f, op, 3);
-        QCOMPARE(QString::fromStdString(dropped.error->message()), failure);
+        QCOMPARE(dropped.error->message(), failure);
         const QList<DebugLogEntry> errors = log.at(LogLevel::error);
         QCOMPARE(errors.size(), 2);
         for (const DebugLogEntry& e : errors) {
@@ -362,7 +362,7 @@ private slots:
         f.server.replyOnce(806, Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "no"));
         auto refused = load();
         QVERIFY(refused.isFailure());
-        QCOMPARE(refused.error()->code(), communicator::AUTH_FORBIDDEN);
+        QCOMPARE(refused.error()->code(), RepoErrorCode::forbidden);
 
         f.server.replyOnce(806, Reply::answer(envelopeOf(txt(1, 2))));
         auto foreign = load();
@@ -401,7 +401,7 @@ private slots:
                  QStringLiteral("Keine gültigen Dashboard-Konfigurationsdaten vom Server erhalten."));
 
         f.server.replyOnce(851, Reply::errorEnvelope(communicator::DATA_CONFLICT, "later"));
-        QCOMPARE(save().error()->code(), communicator::DATA_CONFLICT);
+        QCOMPARE(save().error()->code(), RepoErrorCode::conflict);
 
         LogCollector log;
         f.server.replyOnce(851, Reply::failure(grpc::StatusCode::INTERNAL, "boom"));

@@ -7,6 +7,7 @@
 #include "core/services/system/open_in_file_manager_helper.h"
 #include "core/utils/color_super_utils.h"
 #include "core/utils/string_super_utils.h"
+#include "core/utils/url_rules.h"
 #include "support/log_recorder.h"
 
 using namespace orv;
@@ -16,6 +17,33 @@ class TestSmallUtils : public QObject {
     Q_OBJECT
 
 private slots:
+    void httpsOrLoopback_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://docs.example.test/rest" << true;
+        QTest::newRow("https in capitals") << "HTTPS://DOCS.EXAMPLE.TEST" << true;
+        QTest::newRow("http localhost") << "http://localhost:5002" << true;
+        QTest::newRow("http localhost in capitals") << "http://LocalHost:5002" << true;
+        QTest::newRow("http 127.0.0.1") << "http://127.0.0.1:5002" << true;
+        QTest::newRow("http elsewhere in 127/8") << "http://127.1.2.3" << true;
+        QTest::newRow("http ::1") << "http://[::1]:5002" << true;
+        QTest::newRow("http elsewhere") << "http://docs.example.test" << false;
+        QTest::newRow("http private address") << "http://192.168.1.10" << false;
+        QTest::newRow("http any address") << "http://0.0.0.0" << false;
+        QTest::newRow("loopback name as a prefix") << "http://localhost.example.test" << false;
+        QTest::newRow("loopback address as a prefix") << "http://127.0.0.1.example.test" << false;
+        QTest::newRow("other scheme to loopback") << "ftp://127.0.0.1" << false;
+        QTest::newRow("secure web socket") << "wss://docs.example.test" << false;
+        QTest::newRow("no host") << "https:///api" << false;
+        QTest::newRow("no scheme") << "localhost:5002" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void httpsOrLoopback() {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(UrlRules::isHttpsOrLoopback(QUrl(url)), allowed);
+    }
+
     void hexToColor_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<quint32>("expected");

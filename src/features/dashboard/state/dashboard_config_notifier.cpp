@@ -150,7 +150,7 @@ void DashboardConfigNotifier::runLoad(int generation) {
                         } else {
                             const QString message = result.message().value_or(
                                 m_scope.read(appLocalizationsProvider).l10n().dashboardConfigLoadFailed());
-                            if (result.error()->code() != kUnavailableCode)
+                            if (result.error()->code() != RepoErrorCode::unavailable)
                                 m_scope.read(errorBusProvider).show(message);
                             m_loadFailed = true;
                             publish(DashboardConfigState{m_savesPending > 0, message,

@@ -46,8 +46,6 @@ struct DashboardConfigState {
 // the next read from the scope loads again.
 class DashboardConfigNotifier : public Notifier<AsyncValue<DashboardConfigState>>, public RebuildsWhenFailed {
 public:
-    static constexpr int kUnavailableCode = 42;
-
     DashboardConfigNotifier(AppScope& scope, int tenantId);
 
     int tenantId() const { return m_tenantId; }

@@ -7,9 +7,7 @@ namespace orv {
 communicator::ProtoQuery searchQuery(communicator::ProtoAction action, const core::ProtoSearchText& text,
                                      int pageNumber, int pageSize,
                                      const QList<communicator::ProtoFilter>& filters) {
-    communicator::ProtoQuery query;
-    query.set_action(action);
-    *query.mutable_data() = wire::pack(text);
+    communicator::ProtoQuery query = queryOf(action, text);
     query.set_page_number(pageNumber);
     query.set_page_size(pageSize);
     for (const communicator::ProtoFilter& filter : filters)
@@ -19,11 +17,7 @@ communicator::ProtoQuery searchQuery(communicator::ProtoAction action, const cor
 
 communicator::ProtoQuery searchHistoryQuery(communicator::ProtoAction action, int userId,
                                             const google::protobuf::Message& empty) {
-    communicator::ProtoQuery q;
-    q.set_action(action);
-    q.set_get_id(userId);
-    *q.mutable_data() = wire::pack(empty);
-    return q;
+    return queryOf(action, empty, userId);
 }
 
 RepoOperation searchOperation(const QString& name, const QString& failureText, int tenantId) {

@@ -27,7 +27,6 @@ namespace {
 
 using document_actions::logFailure;
 using document_actions::sourceOf;
-using document_actions::toCaller;
 
 // The record with only what locates its working copy.
 DocumentModel copyKey(int documentId, int tenantId) {
@@ -210,7 +209,7 @@ QString DocumentActions::copyNotRemovedMessage() const {
 void DocumentActions::openDocument(const DocumentModel& document, DocumentRecordPrompt openPrompt,
                                    DocumentRecordPrompt savePrompt, int tenantId, QObject* context,
                                    Callback<std::optional<QString>> done, bool isTemplate) {
-    Callback<std::optional<QString>> answer = toCaller(context, std::move(done));
+    Callback<std::optional<QString>> answer = guarded(context, std::move(done));
     const QString couldNotOpen = _couldNotOpenMessage(isTemplate);
     const DocumentSyncCoordinator::OpenTexts texts{couldNotOpen, _couldNotSaveMessage(isTemplate)};
     syncCoordinator().openWithConflictHandling(
@@ -355,7 +354,7 @@ void DocumentActions::saveEditedDocument(const DocumentModel& document, bool edi
 
 void DocumentActions::openSyncItemForEdit(const DocumentSyncItem& item, DocumentRecordPrompt savePrompt,
                                           int tenantId, QObject* context, Callback<Unit> done) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     if (!item.document) {
         // Without a server record there is nothing to upload to.
         _openLocalFile(item.file, false);
@@ -380,7 +379,7 @@ void DocumentActions::openSyncItemForEdit(const DocumentSyncItem& item, Document
 
 void DocumentActions::resolveConflict(const DocumentSyncItem& item, DocumentConflictChoice choice,
                                       QObject* context, Callback<DocumentSyncResult> done) {
-    Callback<DocumentSyncResult> answer = toCaller(context, std::move(done));
+    Callback<DocumentSyncResult> answer = guarded(context, std::move(done));
     auto answerLater = [this, answer](DocumentSyncResult result) {
         postToUi(this, [answer, result] { answer(result); });
     };
@@ -420,7 +419,7 @@ void DocumentActions::resolveConflict(const DocumentSyncItem& item, DocumentConf
 
 void DocumentActions::syncDocument(const DocumentSyncItem& item, QObject* context,
                                    Callback<DocumentSyncResult> done) {
-    Callback<DocumentSyncResult> answer = toCaller(context, std::move(done));
+    Callback<DocumentSyncResult> answer = guarded(context, std::move(done));
     const int tenantId = int(item.tenantId);
     repository().queryDocumentById(
         tenantId, int(item.documentId), this,
@@ -470,7 +469,7 @@ void DocumentActions::syncDocument(const DocumentSyncItem& item, QObject* contex
 
 void DocumentActions::finishLocalDocumentWork(int documentId, int tenantId, QObject* context,
                                               Callback<bool> done, bool discardConfirmed) {
-    Callback<bool> answer = toCaller(context, std::move(done));
+    Callback<bool> answer = guarded(context, std::move(done));
     if (discardConfirmed) {
         m_watchManager.disposeDocument(documentId, false, this, [this, documentId, tenantId, answer](Unit) {
             removeCopy(documentId, tenantId, answer);
@@ -517,7 +516,7 @@ void DocumentActions::keepCopy(int documentId, int tenantId, const QString& reas
 
 void DocumentActions::openLocalDocumentLocation(const DocumentModel& document, QObject* context,
                                                 Callback<Unit> done) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     const Result<std::optional<QString>> folder = m_localDocumentManager.getDocumentDirectory(document);
     if (!folder) {
         logFailure("openLocalDocumentLocation", folder.errorMessage(),

@@ -19,7 +19,6 @@
 namespace orv {
 
 using document_actions::logFailure;
-using document_actions::toCaller;
 
 namespace {
 
@@ -232,7 +231,7 @@ QString DocumentActions::webDisplayFailedMessage() const {
 
 void DocumentActions::moveDocument(const DocumentModel& document, int sourceFolderId, int targetFolderId,
                                    int tenantId, QObject* context, Callback<Unit> done) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     if (sourceFolderId == targetFolderId) {
         postToUi(this, [answer] { answer(Unit{}); });
         return;
@@ -255,7 +254,7 @@ void DocumentActions::moveDocument(const DocumentModel& document, int sourceFold
 
 void DocumentActions::renameDocument(int documentId, int folderId, const QString& newName, int tenantId,
                                      QObject* context, Callback<Unit> done, bool isTemplate) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     const FileNameValidationResult valid = FileNameValidatorHelper::validate(newName);
     if (!valid.isValid()) {
         _error(fileNameValidationErrorText(*valid.error(), _l10n()));
@@ -329,7 +328,7 @@ void DocumentActions::followRename(const DocumentModel& before, const DocumentMo
 
 void DocumentActions::copyDocument(const DocumentModel& document, int folderId, int tenantId,
                                    QObject* context, Callback<Unit> done, bool isTemplate) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     repository().copyDocument(
         tenantId, document, this,
         [this, folderId, tenantId, isTemplate, answer](RepoResult<DocumentModel> result) {
@@ -345,7 +344,7 @@ void DocumentActions::copyDocument(const DocumentModel& document, int folderId, 
 
 void DocumentActions::deleteDocument(const DocumentModel& document, int folderId, int tenantId,
                                      QObject* context, Callback<Unit> done, bool isTemplate) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     DocumentModel record = document;
     if (record.documentTenantId == 0)
         record.documentTenantId = tenantId;
@@ -385,7 +384,7 @@ void DocumentActions::deleteDocument(const DocumentModel& document, int folderId
 void DocumentActions::createEmptyDocument(const QString& documentName, DocumentRecordPrompt savePrompt,
                                           int targetFolderId, int tenantId, OfficeDocumentType type,
                                           QObject* context, Callback<bool> done, bool isTemplate) {
-    Callback<bool> answer = toCaller(context, std::move(done));
+    Callback<bool> answer = guarded(context, std::move(done));
     const FileNameValidationResult valid = FileNameValidatorHelper::validate(documentName);
     if (!valid.isValid()) {
         _error(fileNameValidationErrorText(*valid.error(), _l10n()));
@@ -439,7 +438,7 @@ void DocumentActions::createEmptyDocument(const QString& documentName, DocumentR
 
 void DocumentActions::uploadFile(const QByteArray& bytes, const QString& fileName, int folderId, int tenantId,
                                  QObject* context, Callback<Unit> done, bool isTemplate) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     repository().uploadFile(tenantId, bytes, newUploadRequest(fileName, folderId, isTemplate), this,
                             uploadAnswer(folderId, tenantId, isTemplate, std::move(answer)));
 }
@@ -447,7 +446,7 @@ void DocumentActions::uploadFile(const QByteArray& bytes, const QString& fileNam
 void DocumentActions::uploadFileFromPath(const QString& path, const QString& fileName, int folderId,
                                          int tenantId, QObject* context, Callback<Unit> done,
                                          bool isTemplate) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     repository().uploadFileFromPath(tenantId, path, newUploadRequest(fileName, folderId, isTemplate), this,
                                     uploadAnswer(folderId, tenantId, isTemplate, std::move(answer)));
 }
@@ -467,7 +466,7 @@ Callback<RepoResult<DocumentModel>> DocumentActions::uploadAnswer(int folderId, 
 
 void DocumentActions::downloadDocument(const DocumentModel& document, int tenantId, QObject* context,
                                        Callback<Unit> done, bool isTemplate) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     repository().downloadFile(tenantId, document.id, this,
                               [this, document, tenantId, isTemplate, answer](RepoResult<QByteArray> bytes) {
                                   if (bytes.isFailure() || !bytes.data()) {
@@ -494,7 +493,7 @@ void DocumentActions::downloadDocument(const DocumentModel& document, int tenant
 
 void DocumentActions::getDocumentDownloadUrl(int documentId, int tenantId, QObject* context,
                                              Callback<std::optional<QString>> done) {
-    Callback<std::optional<QString>> answer = toCaller(context, std::move(done));
+    Callback<std::optional<QString>> answer = guarded(context, std::move(done));
     repository().getDownloadUrl(tenantId, documentId, this, [this, answer](RepoResult<QString> link) {
         if (link.isFailure() || !link.data() || link.data()->isEmpty()) {
             showFailure(link, linkFailedMessage());
@@ -507,7 +506,7 @@ void DocumentActions::getDocumentDownloadUrl(int documentId, int tenantId, QObje
 
 void DocumentActions::toggleWebVisibility(const DocumentModel& document, int folderId, int tenantId,
                                           QObject* context, Callback<Unit> done) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     DocumentModel switched = document;
     switched.pdf = !document.pdf;
     repository().updateDocument(tenantId, switched, this,
@@ -528,7 +527,7 @@ void DocumentActions::toggleWebVisibility(const DocumentModel& document, int fol
 void DocumentActions::createDocumentFromTemplate(const QString& documentName, int targetFolderId,
                                                  int templateDocumentId, int tenantId, QObject* context,
                                                  Callback<bool> done) {
-    Callback<bool> answer = toCaller(context, std::move(done));
+    Callback<bool> answer = guarded(context, std::move(done));
     const FileNameValidationResult valid = FileNameValidatorHelper::validate(documentName);
     if (!valid.isValid()) {
         _error(fileNameValidationErrorText(*valid.error(), _l10n()));
@@ -552,7 +551,7 @@ void DocumentActions::createDocumentFromTemplate(const QString& documentName, in
 
 void DocumentActions::saveRootFolderAssignments(const QList<int>& rootFolderIds, int templateDocumentId,
                                                 int tenantId, QObject* context, Callback<bool> done) {
-    Callback<bool> answer = toCaller(context, std::move(done));
+    Callback<bool> answer = guarded(context, std::move(done));
     repository().commandSetTemplateRootFolderLinks(
         tenantId, rootFolderIds, templateDocumentId, this,
         [this, templateDocumentId, tenantId, answer](RepoResult<bool> result) {
@@ -573,7 +572,7 @@ void DocumentActions::saveRootFolderAssignments(const QList<int>& rootFolderIds,
 
 void DocumentActions::refreshFolderDocuments(int folderId, int tenantId, QObject* context,
                                              Callback<Unit> done) {
-    Callback<Unit> answer = toCaller(context, std::move(done));
+    Callback<Unit> answer = guarded(context, std::move(done));
     const QPair<int, int> pair{folderId, tenantId};
     if (_refreshingFolders.contains(pair)) {
         postToUi(this, [answer] { answer(Unit{}); });

@@ -38,33 +38,6 @@ LogData tenantAnd(int tenantId, const QString& key, const QVariant& value) {
     return {{QStringLiteral("tenantId"), tenantId}, {key, value}};
 }
 
-ProtoQuery queryOf(communicator::ProtoAction action, const google::protobuf::Message& payload,
-                   std::optional<int> getId = std::nullopt) {
-    ProtoQuery query;
-    query.set_action(action);
-    if (getId)
-        query.set_get_id(*getId);
-    *query.mutable_data() = wire::pack(payload);
-    return query;
-}
-
-// A one-record answer: the server's error as it came, a local failure
-// logged, else the payload mapped.
-template <class Proto, class Model>
-RepoResult<Model> judgeQueryAnswer(const RepoOperation& op, const GatewayOutcome<ProtoQuery>& answer,
-                                   Model (*map)(const Proto&)) {
-    if (!answer.isOk())
-        return op.judge(answer.template withoutValue<Model>());
-    Result<Proto> payload = unpackPayload<Proto>(answer.value().data());
-    if (!payload)
-        return op.fail<Model>(payload.errorMessage());
-    return RepoResult<Model>::success(map(payload.value()));
-}
-
-bool hasPayload(const ProtoQuery& answer) {
-    return answer.has_data() && wire::hasValue(answer.data());
-}
-
 template <class T> using Pending = std::shared_ptr<PendingCallback<RepoResult<T>>>;
 
 template <class T>
@@ -84,10 +57,10 @@ void DocumentRepository::queryDocumentById(int tenantId, int documentId, QObject
     RepoOperation op = operation(QStringLiteral("queryDocumentById"),
                                  QStringLiteral("Das Dokument konnte nicht geladen werden."),
                                  tenantAnd(tenantId, QStringLiteral("documentId"), documentId));
-    m_gateway.query(queryOf(communicator::DOC_QUERY_DOCUMENT_BY_ID, ProtoDocument(), documentId), tenantId,
-                    context, [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
-                        done(judgeQueryAnswer(op, answer, &DocumentMapper::mapDocument));
-                    });
+    queryRecord<ProtoDocument, DocumentModel>(
+        m_gateway, std::move(op),
+        queryOf(communicator::DOC_QUERY_DOCUMENT_BY_ID, ProtoDocument(), documentId), tenantId,
+        &DocumentMapper::mapDocument, context, std::move(done));
 }
 
 void DocumentRepository::queryDocumentsByIds(int tenantId, const QList<int>& documentIds, QObject* context,
@@ -111,21 +84,21 @@ void DocumentRepository::queryDocumentsByIds(int tenantId, const QList<int>& doc
     RepoOperation op = operation(QStringLiteral("queryDocumentsByIds"),
                                  QStringLiteral("Dokumente konnten nicht geladen werden."),
                                  tenantAnd(tenantId, QStringLiteral("documentIds"), logged));
-    m_gateway.query(queryOf(communicator::DOC_QUERY_DOCUMENTS_BY_IDS, request), tenantId, context,
-                    [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
-                        if (answer.isOk() && !hasPayload(answer.value())) {
-                            done(R::success({}));
-                            return;
-                        }
-                        done(judgeQueryAnswer(
-                            op, answer, +[](const document::ProtoDocumentsByIdsResponse& response) {
-                                QList<DocumentModel> documents;
-                                documents.reserve(response.documents_size());
-                                for (const ProtoDocument& d : response.documents())
-                                    documents.append(DocumentMapper::mapDocument(d));
-                                return documents;
-                            }));
-                    });
+    callOperation<QList<DocumentModel>, ProtoQuery>(
+        m_gateway, std::move(op), queryOf(communicator::DOC_QUERY_DOCUMENTS_BY_IDS, request), tenantId,
+        [](const RepoOperation& op, const ProtoQuery& answer) {
+            if (!hasPayload(answer))
+                return R::success({});
+            return readPayload<document::ProtoDocumentsByIdsResponse, QList<DocumentModel>>(
+                op, answer.data(), [](const document::ProtoDocumentsByIdsResponse& response) {
+                    QList<DocumentModel> documents;
+                    documents.reserve(response.documents_size());
+                    for (const ProtoDocument& d : response.documents())
+                        documents.append(DocumentMapper::mapDocument(d));
+                    return documents;
+                });
+        },
+        context, std::move(done));
 }
 
 void DocumentRepository::queryRootFolderByDocumentId(int tenantId, int documentId, QObject* context,
@@ -133,17 +106,19 @@ void DocumentRepository::queryRootFolderByDocumentId(int tenantId, int documentI
     RepoOperation op = operation(QStringLiteral("queryRootFolderByDocumentId"),
                                  QStringLiteral("Root-Ordner konnte nicht geladen werden."),
                                  tenantAnd(tenantId, QStringLiteral("documentId"), documentId));
-    m_gateway.query(
+    callOperation<DocumentFolder, ProtoQuery>(
+        m_gateway, std::move(op),
         queryOf(communicator::DOC_QUERY_ROOT_FOLDER_BY_DOCUMENT_ID, ProtoDocumentFolder(), documentId),
-        tenantId, context, [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
+        tenantId,
+        [](const RepoOperation& op, const ProtoQuery& answer) {
             // No folder in a successful answer: nothing broke, so
             // nothing is logged.
-            if (answer.isOk() && !hasPayload(answer.value())) {
-                done(RepoResult<DocumentFolder>::failureMessage(op.failureText));
-                return;
-            }
-            done(judgeQueryAnswer(op, answer, &DocumentMapper::mapDocumentFolder));
-        });
+            if (!hasPayload(answer))
+                return RepoResult<DocumentFolder>::failureMessage(op.failureText);
+            return readPayload<ProtoDocumentFolder, DocumentFolder>(op, answer.data(),
+                                                                    &DocumentMapper::mapDocumentFolder);
+        },
+        context, std::move(done));
 }
 
 void DocumentRepository::queryStreamDocumentFoldersByTenantAsync(
@@ -191,15 +166,12 @@ void DocumentRepository::commandDocumentAsync(int tenantId, const DocumentModel&
          {QStringLiteral("documentModel"), document.toString()},
          {QStringLiteral("operation"),
           QString::fromStdString(communicator::ProtoOperation_Name(operationKind))}});
-    ProtoCommand command;
-    command.set_action(communicator::DOC_COMMAND_DOCUMENT);
-    command.set_operation(operationKind);
-    *command.mutable_data() = wire::pack(DocumentMapper::mapDocumentToProto(document));
-    m_gateway.command(std::move(command), tenantId, context,
-                      [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
-                          done(judgeCommandAnswer<ProtoDocument, DocumentModel>(
-                              op, answer, op.failureText, &DocumentMapper::mapDocument));
-                      });
+    const QString noDataText = op.failureText;
+    commandRecord<ProtoDocument, DocumentModel>(m_gateway, std::move(op),
+                                                commandOf(communicator::DOC_COMMAND_DOCUMENT, operationKind,
+                                                          DocumentMapper::mapDocumentToProto(document)),
+                                                tenantId, noDataText, &DocumentMapper::mapDocument, context,
+                                                std::move(done));
 }
 
 void DocumentRepository::updateDocument(int tenantId, const DocumentModel& document, QObject* context,
@@ -228,15 +200,12 @@ void DocumentRepository::commandDocumentFolderAsync(int tenantId, const Document
                    {QStringLiteral("documentFolder"), folder.toString()},
                    {QStringLiteral("operation"),
                     QString::fromStdString(communicator::ProtoOperation_Name(operationKind))}});
-    ProtoCommand command;
-    command.set_action(communicator::DOC_COMMAND_DOCUMENT_FOLDER);
-    command.set_operation(operationKind);
-    *command.mutable_data() = wire::pack(DocumentMapper::mapProtoDocumentFolder(folder));
-    m_gateway.command(std::move(command), tenantId, context,
-                      [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
-                          done(judgeCommandAnswer<ProtoDocumentFolder, DocumentFolder>(
-                              op, answer, op.failureText, &DocumentMapper::mapDocumentFolder));
-                      });
+    const QString noDataText = op.failureText;
+    commandRecord<ProtoDocumentFolder, DocumentFolder>(
+        m_gateway, std::move(op),
+        commandOf(communicator::DOC_COMMAND_DOCUMENT_FOLDER, operationKind,
+                  DocumentMapper::mapProtoDocumentFolder(folder)),
+        tenantId, noDataText, &DocumentMapper::mapDocumentFolder, context, std::move(done));
 }
 
 void DocumentRepository::addFolder(int tenantId, const DocumentFolder& folder, QObject* context,
@@ -272,57 +241,24 @@ void DocumentRepository::queryStreamFolderUserRights(
 void DocumentRepository::queryStreamFolderRoleRights(
     int tenantId, int folderId, QObject* context,
     Callback<RepoResult<QList<DocumentFolderRoleRights>>> done) {
-    using Row = std::optional<DocumentFolderRoleRights>;
-    RepoOperation op = operation(QStringLiteral("queryStreamFolderRoleRights"),
-                                 QStringLiteral("Fehler beim Laden der Rollen-Berechtigungen."),
-                                 tenantAnd(tenantId, QStringLiteral("documentFolderId"), folderId));
-    op.logStart();
-    std::function<Result<Row>(const ProtoQuery&)> decode = [](const ProtoQuery& envelope) -> Result<Row> {
-        if (!hasPayload(envelope))
-            return Result<Row>::ok(std::nullopt); // passed over
-        Result<document::ProtoFolderRoleRight> payload =
-            unpackPayload<document::ProtoFolderRoleRight>(envelope.data());
-        if (!payload)
-            return Result<Row>::fail(payload.failure());
-        return Result<Row>::ok(DocumentMapper::mapDocumentFolderRoleRights(payload.value()));
-    };
-    m_gateway.collectQueryStream<Row>(
+    using R = RepoResult<QList<DocumentFolderRoleRights>>;
+    queryStreamListSkippingEmpty<document::ProtoFolderRoleRight, DocumentFolderRoleRights>(
+        m_gateway,
+        operation(QStringLiteral("queryStreamFolderRoleRights"),
+                  QStringLiteral("Fehler beim Laden der Rollen-Berechtigungen."),
+                  tenantAnd(tenantId, QStringLiteral("documentFolderId"), folderId)),
         queryOf(communicator::DOC_QUERY_STREAM_FOLDER_ROLE_RIGHTS, document::ProtoFolderRoleRight(),
                 folderId),
-        tenantId, std::move(decode), context,
-        [op = std::move(op), done = std::move(done)](GatewayOutcome<QList<Row>> outcome) {
-            RepoResult<QList<Row>> judged = op.judge(std::move(outcome));
-            if (judged.isFailure() || !judged.data()) {
-                done(RepoResult<QList<DocumentFolderRoleRights>>::failureMessage(
-                    judged.message().value_or(op.failureText)));
-                return;
-            }
-            QList<DocumentFolderRoleRights> rows;
-            for (const Row& row : *judged.data())
-                if (row)
-                    rows.append(*row);
-            done(RepoResult<QList<DocumentFolderRoleRights>>::success(std::move(rows)));
+        tenantId, &DocumentMapper::mapDocumentFolderRoleRights, context, [done = std::move(done)](R rows) {
+            // The server's error reaches the caller as its text alone.
+            if (rows.isFailure())
+                done(R::failureMessage(*rows.message()));
+            else
+                done(std::move(rows));
         });
 }
 
 namespace {
-
-// A command with one payload whose answer carries one record.
-template <class Answer, class Model, class Payload>
-void commandRow(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoAction action,
-                communicator::ProtoOperation operationKind, const Payload& payload, int tenantId,
-                const QString& noDataText, Model (*map)(const Answer&), QObject* context,
-                Callback<RepoResult<Model>> done) {
-    ProtoCommand command;
-    command.set_action(action);
-    command.set_operation(operationKind);
-    *command.mutable_data() = wire::pack(payload);
-    gateway.command(
-        std::move(command), tenantId, context,
-        [op = std::move(op), noDataText, map, done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
-            done(judgeCommandAnswer<Answer, Model>(op, answer, noDataText, map));
-        });
-}
 
 LogData rowData(int tenantId, const QString& row, communicator::ProtoOperation operationKind) {
     return {{QStringLiteral("tenantId"), tenantId},
@@ -338,25 +274,27 @@ const QString noValidDataText = QStringLiteral("Keine gültigen Daten vom Server
 void DocumentRepository::commandFolderUserRight(int tenantId, const DocumentFolderUserRights& row,
                                                 communicator::ProtoOperation operationKind, QObject* context,
                                                 Callback<RepoResult<DocumentFolderUserRights>> done) {
-    commandRow(m_gateway,
-               operation(QStringLiteral("commandFolderUserRight"),
-                         QStringLiteral("Ordner-Benutzerrecht konnte nicht verarbeitet werden."),
-                         rowData(tenantId, row.toString(), operationKind)),
-               communicator::DOC_COMMAND_FOLDER_USER_RIGHT, operationKind,
-               DocumentMapper::mapDocumentFolderUserRightsToProto(row), tenantId, noValidDataText,
-               &DocumentMapper::mapDocumentFolderUserRights, context, std::move(done));
+    commandRecord<document::ProtoFolderUserRight, DocumentFolderUserRights>(
+        m_gateway,
+        operation(QStringLiteral("commandFolderUserRight"),
+                  QStringLiteral("Ordner-Benutzerrecht konnte nicht verarbeitet werden."),
+                  rowData(tenantId, row.toString(), operationKind)),
+        commandOf(communicator::DOC_COMMAND_FOLDER_USER_RIGHT, operationKind,
+                  DocumentMapper::mapDocumentFolderUserRightsToProto(row)),
+        tenantId, noValidDataText, &DocumentMapper::mapDocumentFolderUserRights, context, std::move(done));
 }
 
 void DocumentRepository::commandFolderRoleRight(int tenantId, const DocumentFolderRoleRights& row,
                                                 communicator::ProtoOperation operationKind, QObject* context,
                                                 Callback<RepoResult<DocumentFolderRoleRights>> done) {
-    commandRow(m_gateway,
-               operation(QStringLiteral("commandFolderRoleRight"),
-                         QStringLiteral("Ordner-Rollenrecht konnte nicht verarbeitet werden."),
-                         rowData(tenantId, row.toString(), operationKind)),
-               communicator::DOC_COMMAND_FOLDER_ROLE_RIGHT, operationKind,
-               DocumentMapper::mapProtoFolderRoleRight(row), tenantId, noValidDataText,
-               &DocumentMapper::mapDocumentFolderRoleRights, context, std::move(done));
+    commandRecord<document::ProtoFolderRoleRight, DocumentFolderRoleRights>(
+        m_gateway,
+        operation(QStringLiteral("commandFolderRoleRight"),
+                  QStringLiteral("Ordner-Rollenrecht konnte nicht verarbeitet werden."),
+                  rowData(tenantId, row.toString(), operationKind)),
+        commandOf(communicator::DOC_COMMAND_FOLDER_ROLE_RIGHT, operationKind,
+                  DocumentMapper::mapProtoFolderRoleRight(row)),
+        tenantId, noValidDataText, &DocumentMapper::mapDocumentFolderRoleRights, context, std::move(done));
 }
 
 void DocumentRepository::commandPropagateRights(int tenantId, int folderId, bool overwriteAll,
@@ -370,53 +308,18 @@ void DocumentRepository::commandPropagateRights(int tenantId, int folderId, bool
         request.add_user_ids(id);
     for (int id : roleIds)
         request.add_profile_ids(id);
-    commandRow(m_gateway,
-               operation(QStringLiteral("commandPropagateRights"),
-                         QStringLiteral("Propagation der Berechtigungen ist fehlgeschlagen."), {}),
-               communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT, communicator::CRUD_UPDATE, request, tenantId,
-               QStringLiteral("Keine gültige Antwort vom Server erhalten."),
-               &DocumentMapper::mapPropagateRightsResult, context, std::move(done));
+    commandRecord<document::ProtoPropagateRightsResult, DocumentPropagateRightsResult>(
+        m_gateway,
+        operation(QStringLiteral("commandPropagateRights"),
+                  QStringLiteral("Propagation der Berechtigungen ist fehlgeschlagen."), {}),
+        commandOf(communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT, communicator::CRUD_UPDATE, request),
+        tenantId, QStringLiteral("Keine gültige Antwort vom Server erhalten."),
+        &DocumentMapper::mapPropagateRightsResult, context, std::move(done));
 }
 
 // ---- Templates and shares of root folders
 
 namespace {
-
-// A streamed list whose envelopes without payload bytes are passed over:
-// the server's error as it came (nothing collected survives it), a local
-// failure logged as the operation's text, else every decoded entry.
-template <class Proto, class Model>
-void queryStreamPassingOverEmpty(GrpcGatewayService& gateway, RepoOperation op, ProtoQuery query,
-                                 int tenantId, Model (*map)(const Proto&), QObject* context,
-                                 Callback<RepoResult<QList<Model>>> done) {
-    using Entry = std::optional<Model>;
-    op.logStart();
-    std::function<Result<Entry>(const ProtoQuery&)> decode =
-        [map](const ProtoQuery& envelope) -> Result<Entry> {
-        if (!hasPayload(envelope))
-            return Result<Entry>::ok(std::nullopt);
-        Result<Proto> payload = unpackPayload<Proto>(envelope.data());
-        if (!payload)
-            return Result<Entry>::fail(payload.failure());
-        return Result<Entry>::ok(map(payload.value()));
-    };
-    gateway.collectQueryStream<Entry>(
-        std::move(query), tenantId, std::move(decode), context,
-        [op = std::move(op), done = std::move(done)](GatewayOutcome<QList<Entry>> outcome) {
-            RepoResult<QList<Entry>> judged = op.judge(std::move(outcome));
-            if (judged.isFailure() || !judged.data()) {
-                done(judged.error() ? RepoResult<QList<Model>>::failure(*judged.error())
-                                    : RepoResult<QList<Model>>::failureMessage(op.failureText));
-                return;
-            }
-            QList<Model> entries;
-            entries.reserve(judged.data()->size());
-            for (const Entry& entry : *judged.data())
-                if (entry)
-                    entries.append(*entry);
-            done(RepoResult<QList<Model>>::success(std::move(entries)));
-        });
-}
 
 QVariantList variantsOf(const QList<int>& ids) {
     QVariantList out;
@@ -430,7 +333,7 @@ QVariantList variantsOf(const QList<int>& ids) {
 void DocumentRepository::queryStreamTemplateRootFolderLinks(
     int tenantId, int templateDocumentId, QObject* context,
     Callback<RepoResult<QList<TemplateRootFolderAssignment>>> done) {
-    queryStreamPassingOverEmpty<document::ProtoTemplateRootFolderLinkOption, TemplateRootFolderAssignment>(
+    queryStreamListSkippingEmpty<document::ProtoTemplateRootFolderLinkOption, TemplateRootFolderAssignment>(
         m_gateway,
         operation(QStringLiteral("queryStreamTemplateRootFolderLinks"),
                   QStringLiteral("Vorlagen-Verlinkungen konnten nicht geladen werden."),
@@ -452,19 +355,14 @@ void DocumentRepository::commandSetTemplateRootFolderLinks(int tenantId, const Q
     request.set_template_document_id(templateDocumentId);
     for (int id : rootFolderIds)
         request.add_root_folder_ids(id);
-    ProtoCommand command;
-    command.set_action(communicator::DOC_COMMAND_SET_TEMPLATE_ROOT_FOLDER_LINKS);
-    command.set_operation(communicator::CRUD_UPDATE);
-    *command.mutable_data() = wire::pack(request);
-    m_gateway.command(std::move(command), tenantId, context,
-                      [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
-                          // The answer's data is not read.
-                          if (!answer.isOk()) {
-                              done(op.judge(answer.template withoutValue<bool>()));
-                              return;
-                          }
-                          done(RepoResult<bool>::success(true));
-                      });
+    callOperation<bool, ProtoCommand>(
+        m_gateway, std::move(op),
+        commandOf(communicator::DOC_COMMAND_SET_TEMPLATE_ROOT_FOLDER_LINKS, communicator::CRUD_UPDATE,
+                  request),
+        tenantId,
+        // The answer's data is not read.
+        [](const RepoOperation&, const ProtoCommand&) { return RepoResult<bool>::success(true); }, context,
+        std::move(done));
 }
 
 void DocumentRepository::commandCreateDocumentFromTemplate(int tenantId, const QString& documentName,
@@ -481,28 +379,24 @@ void DocumentRepository::commandCreateDocumentFromTemplate(int tenantId, const Q
     request.set_template_document_id(templateDocumentId);
     request.set_target_folder_id(targetFolderId);
     request.set_document_name(documentName.toStdString());
-    ProtoCommand command;
-    command.set_action(communicator::DOC_COMMAND_CREATE_DOCUMENT_FROM_TEMPLATE);
-    command.set_operation(communicator::CRUD_ADD);
-    *command.mutable_data() = wire::pack(request);
-    m_gateway.command(
-        std::move(command), tenantId, context,
-        [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
+    callOperation<DocumentModel, ProtoCommand>(
+        m_gateway, std::move(op),
+        commandOf(communicator::DOC_COMMAND_CREATE_DOCUMENT_FROM_TEMPLATE, communicator::CRUD_ADD, request),
+        tenantId,
+        [](const RepoOperation& op, const ProtoCommand& answer) {
             // A confirmed creation that names no document is a fault of the answer.
-            if (answer.isOk() && (!answer.value().has_data() || !wire::hasValue(answer.value().data()))) {
-                done(op.fail<DocumentModel>(QStringLiteral("the answer carries no document")));
-                return;
-            }
-            done(judgeCommandAnswer<ProtoDocument, DocumentModel>(op, answer, op.failureText,
-                                                                  &DocumentMapper::mapDocument));
-        });
+            if (!hasPayload(answer))
+                return op.fail<DocumentModel>(QStringLiteral("the answer carries no document"));
+            return readPayload<ProtoDocument, DocumentModel>(op, answer.data(), &DocumentMapper::mapDocument);
+        },
+        context, std::move(done));
 }
 
 void DocumentRepository::queryStreamSharedRootTenantOptionsStream(
     int tenantId, int rootFolderId, QObject* context,
     Callback<RepoResult<QList<DocumentFolderRootTenantOptions>>> done) {
-    queryStreamPassingOverEmpty<document::ProtoTenantDocumentFolderShareOption,
-                                DocumentFolderRootTenantOptions>(
+    queryStreamListSkippingEmpty<document::ProtoTenantDocumentFolderShareOption,
+                                 DocumentFolderRootTenantOptions>(
         m_gateway,
         operation(QStringLiteral("queryStreamSharedRootTenantOptionsStream"),
                   QStringLiteral("Fehler beim Laden der freigegebenen Root-Folder-Tenant-Optionen."),
@@ -520,16 +414,18 @@ void DocumentRepository::commandSharedRootTenantOption(
     request.set_root_document_folder_id(rootFolderId);
     request.set_shared(shared);
     request.set_apply_to_all(false);
-    commandRow(m_gateway,
-               operation(QStringLiteral("commandSharedRootTenantOption"),
-                         QStringLiteral("Unerwarteter Fehler beim Setzen der Freigabe."),
-                         {{QStringLiteral("tenantId"), tenantId},
-                          {QStringLiteral("targetTenantId"), targetTenantId},
-                          {QStringLiteral("rootDocumentFolderId"), rootFolderId},
-                          {QStringLiteral("shared"), shared}}),
-               communicator::DOC_COMMAND_SHARED_ROOT_FOLDER_TENANT_OPTION, communicator::CRUD_UPDATE, request,
-               tenantId, QStringLiteral("Leere Antwort vom Server beim Setzen der Freigabe."),
-               &DocumentMapper::mapDocumentFolderRootTenantOptions, context, std::move(done));
+    commandRecord<document::ProtoTenantDocumentFolderShareOption, DocumentFolderRootTenantOptions>(
+        m_gateway,
+        operation(QStringLiteral("commandSharedRootTenantOption"),
+                  QStringLiteral("Unerwarteter Fehler beim Setzen der Freigabe."),
+                  {{QStringLiteral("tenantId"), tenantId},
+                   {QStringLiteral("targetTenantId"), targetTenantId},
+                   {QStringLiteral("rootDocumentFolderId"), rootFolderId},
+                   {QStringLiteral("shared"), shared}}),
+        commandOf(communicator::DOC_COMMAND_SHARED_ROOT_FOLDER_TENANT_OPTION, communicator::CRUD_UPDATE,
+                  request),
+        tenantId, QStringLiteral("Leere Antwort vom Server beim Setzen der Freigabe."),
+        &DocumentMapper::mapDocumentFolderRootTenantOptions, context, std::move(done));
 }
 
 // ---- Transfers by ticket
@@ -578,35 +474,27 @@ void DocumentRepository::requestTicket(int tenantId, communicator::ProtoAction a
                            m_transfer.config().restBase));
         return;
     }
-    m_gateway.query(
-        queryOf(action, payload, documentId), tenantId, this,
-        [this, op, invalidText, done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
-            if (!answer.isOk()) {
-                done(op.judge(answer.withoutValue<QUrl>()));
-                return;
-            }
+    callOperation<QUrl, ProtoQuery>(
+        m_gateway, op, queryOf(action, payload, documentId), tenantId,
+        [this, invalidText](const RepoOperation& op, const ProtoQuery& answer) {
             Result<document::ProtoTransferTicket> ticket =
-                unpackPayload<document::ProtoTransferTicket>(answer.value().data());
-            if (!ticket) {
-                done(op.fail<QUrl>(ticket.errorMessage()));
-                return;
-            }
+                unpackPayload<document::ProtoTransferTicket>(answer.data());
+            if (!ticket)
+                return op.fail<QUrl>(ticket.errorMessage());
             const QString endpoint = QString::fromStdString(ticket.value().endpoint());
-            if (endpoint.isEmpty()) {
-                done(R::failureMessage(invalidText));
-                return;
-            }
+            if (endpoint.isEmpty())
+                return R::failureMessage(invalidText);
             const std::optional<QUrl> url = m_transfer.urlFor(endpoint);
             if (!url) {
                 // Bytes go only to the REST server itself.
                 AppLogger::warning(
                     QStringLiteral("Ticket-Endpoint abgelehnt"),
                     {.source = op.source, .data = op.data + LogData{{QStringLiteral("endpoint"), endpoint}}});
-                done(R::failureMessage(invalidText));
-                return;
+                return R::failureMessage(invalidText);
             }
-            done(R::success(*url));
-        });
+            return R::success(*url);
+        },
+        this, std::move(done));
 }
 
 void DocumentRepository::uploadFile(int tenantId, const QByteArray& bytes, const UploadRequest& upload,
@@ -643,10 +531,10 @@ void DocumentRepository::upload(int tenantId, const TransferBody& body, const Up
     auto fetchStored = [this, op, pending, tenantId](int fileId) {
         ProtoDocument only;
         only.set_id(fileId);
-        m_gateway.query(queryOf(communicator::DOC_QUERY_DOCUMENT_BY_ID, only, fileId), tenantId, this,
-                        [op, pending](GatewayOutcome<ProtoQuery> answer) {
-                            pending->finish(judgeQueryAnswer(*op, answer, &DocumentMapper::mapDocument));
-                        });
+        queryRecord<ProtoDocument, DocumentModel>(
+            m_gateway, *op, queryOf(communicator::DOC_QUERY_DOCUMENT_BY_ID, only, fileId), tenantId,
+            &DocumentMapper::mapDocument, this,
+            [pending](RepoResult<DocumentModel> stored) { pending->finish(std::move(stored)); });
     };
     // Step 2: the server's answer to the bytes names the stored file.
     auto judgePut = [op, pending, fetchStored](const TransferAnswer& answer) {

@@ -61,7 +61,7 @@ public:
                                           m_tenantId, std::move(candidateId), m_context,
                                           [self = shared_from_this()](GatewayOutcome<QList<int>> outcome) {
                                               if (outcome.isServerError()) {
-                                                  self->fail(outcome.serverError());
+                                                  self->fail(repoErrorOf(outcome.serverError()));
                                                   return;
                                               }
                                               if (!outcome.isOk()) {
@@ -169,8 +169,8 @@ private:
 
     void finish() { m_done(Hits::success(std::move(m_hits))); }
 
-    void failWith(const std::optional<communicator::ProtoError>& error) {
-        if (error && !error->message().empty())
+    void failWith(const std::optional<RepoError>& error) {
+        if (error && !error->message().isEmpty())
             fail(*error);
         else
             fail(RepoResult<Unit>::failureMessage(m_hint).error().value());
@@ -183,11 +183,11 @@ private:
         m_done(Hits::failureMessage(m_hint));
     }
 
-    void fail(const communicator::ProtoError& error) {
+    void fail(const RepoError& error) {
         AppLogger::error(
             QStringLiteral("Exception in _fetchDocumentSearch"),
-            {.error = QString::fromStdString(error.message()),
-             .protoCode = error.code(),
+            {.error = error.message(),
+             .protoCode = communicator::ProtoErrorCode(error.code()),
              .data = {{QStringLiteral("tenantId"), m_tenantId}, {QStringLiteral("page"), m_page}}});
         m_done(Hits::failure(error));
     }

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QNetworkReply>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -23,6 +22,7 @@
 #include "core/repository/routed_http_client.h"
 #include "core/utils/pending_callback.h"
 #include "core/utils/sha256.h"
+#include "core/utils/url_rules.h"
 
 namespace orv {
 
@@ -615,16 +615,10 @@ bool DocumentTransfer::isSafeEndpoint(const QString& endpoint) {
 
 bool DocumentTransfer::isAllowedBase(const QString& base) {
     const QUrl url(base, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
-        url.hasFragment())
+    // A base names only the server: no user, query or fragment to carry on.
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
         return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"https")
-        return true;
-    if (scheme != u"http")
-        return false;
-    const QString host = url.host().toLower();
-    return host == u"localhost" || QHostAddress(host).isLoopback();
+    return UrlRules::isHttpsOrLoopback(url);
 }
 
 std::optional<QUrl> DocumentTransfer::urlFor(const QString& endpoint) const {

@@ -23,7 +23,7 @@ bool taken(const QString& path) {
 }
 
 template <class T> QString failureText(const RepoResult<T>& result, const QString& fallback) {
-    return result.error() ? QString::fromStdString(result.error()->message()) : fallback;
+    return result.error() ? result.error()->message() : fallback;
 }
 
 } // namespace

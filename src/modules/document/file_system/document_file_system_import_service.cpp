@@ -129,8 +129,7 @@ void DocumentFileSystemImportService::fileStep(const std::shared_ptr<Run>& run, 
                 return;
             }
             fail(name + QStringLiteral(": ") +
-                 (result.error() ? QString::fromStdString(result.error()->message())
-                                 : QStringLiteral("Upload fehlgeschlagen")));
+                 (result.error() ? result.error()->message() : QStringLiteral("Upload fehlgeschlagen")));
         });
 }
 

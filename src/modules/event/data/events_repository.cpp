@@ -28,11 +28,8 @@ void streamList(GrpcGatewayService& gateway, const StreamSpec& spec, int tenantI
                      .errorMessage = QStringLiteral("Failed stream %1").arg(name),
                      .failureText = spec.failureText,
                      .data = {{QStringLiteral("tenantId"), tenantId}}};
-    communicator::ProtoQuery query;
-    query.set_action(spec.action);
-    *query.mutable_data() = wire::pack(Proto());
-    queryStreamList<Proto, Model>(gateway, std::move(op), std::move(query), tenantId, map, context,
-                                  std::move(done));
+    queryStreamList<Proto, Model>(gateway, std::move(op), queryOf(spec.action, Proto()), tenantId, map,
+                                  context, std::move(done));
 }
 
 template <class Proto, class Model>
@@ -47,15 +44,8 @@ void command(GrpcGatewayService& gateway, communicator::ProtoAction action, cons
                      .data = {{QStringLiteral("tenantId"), tenantId},
                               {QStringLiteral("operation"),
                                QString::fromStdString(communicator::ProtoOperation_Name(operation))}}};
-    communicator::ProtoCommand envelope;
-    envelope.set_action(action);
-    envelope.set_operation(operation);
-    *envelope.mutable_data() = wire::pack(payload);
-    gateway.command(std::move(envelope), tenantId, context,
-                    [op = std::move(op), noDataText, map,
-                     done = std::move(done)](GatewayOutcome<communicator::ProtoCommand> answer) {
-                        done(judgeCommandAnswer<Proto, Model>(op, answer, noDataText, map));
-                    });
+    commandRecord<Proto, Model>(gateway, std::move(op), commandOf(action, operation, payload), tenantId,
+                                noDataText, map, context, std::move(done));
 }
 
 } // namespace
@@ -100,30 +90,23 @@ void EventsRepository::queryAppointmentDetailLink(int tenantId, int appointmentI
     using R = RepoResult<QString>;
     event::ProtoAppointment request;
     request.set_id(appointmentId);
-    communicator::ProtoQuery query;
-    query.set_action(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK);
-    *query.mutable_data() = wire::pack(request);
-    m_gateway.query(std::move(query), tenantId, context,
-                    [done = std::move(done)](GatewayOutcome<communicator::ProtoQuery> answer) {
-                        if (answer.isServerError()) {
-                            done(R::failure(answer.serverError()));
-                            return;
-                        }
-                        if (answer.isFailure()) {
-                            done(R::failureMessage(answer.failure().message));
-                            return;
-                        }
-                        event::ProtoAppointment appointment;
-                        if (const auto error = wire::unpackInto(answer.value().data(), appointment)) {
-                            done(R::failureMessage(QString::fromStdString(*error)));
-                            return;
-                        }
-                        if (appointment.detail_link().empty()) {
-                            done(R::failureMessage(QStringLiteral("Missing appointment detail link")));
-                            return;
-                        }
-                        done(R::success(QString::fromStdString(appointment.detail_link())));
-                    });
+    // Unlike the other reads, a local failure is not logged here and comes
+    // with its own text.
+    callGateway<QString, communicator::ProtoQuery>(
+        m_gateway, queryOf(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK, request), tenantId, context,
+        [](const GatewayOutcome<communicator::ProtoQuery>& answer) {
+            if (answer.isServerError())
+                return R::failure(repoErrorOf(answer.serverError()));
+            if (answer.isFailure())
+                return R::failureMessage(answer.failure().message);
+            event::ProtoAppointment appointment;
+            if (const auto error = wire::unpackInto(answer.value().data(), appointment))
+                return R::failureMessage(QString::fromStdString(*error));
+            if (appointment.detail_link().empty())
+                return R::failureMessage(QStringLiteral("Missing appointment detail link"));
+            return R::success(QString::fromStdString(appointment.detail_link()));
+        },
+        std::move(done));
 }
 
 void EventsRepository::commandAppointment(int tenantId, const AppointmentModel& appointment,

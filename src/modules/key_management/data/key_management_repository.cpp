@@ -9,6 +9,7 @@
 #include "core/grpc/grpc_providers.h"
 #include "core/logging/app_logger.h"
 #include "core/mappers/core_mappers.h"
+#include "core/repository/repo_operation.h"
 #include "core/scope/app_scope.h"
 #include "event.pb.h"
 #include "key_management.pb.h"
@@ -23,7 +24,6 @@ namespace orv {
 namespace {
 
 using communicator::ProtoCommand;
-using communicator::ProtoError;
 using communicator::ProtoOperation;
 using communicator::ProtoQuery;
 
@@ -47,25 +47,22 @@ template <class Proto> Decoder<Unit> checkedAs() {
     return decoderOf<Proto, Unit>([](const Proto&) { return Unit{}; });
 }
 
-ProtoError localError(const QString& text) {
-    ProtoError error;
-    error.set_code(communicator::SYSTEM_INTERNAL_ERROR);
-    error.set_message(text.toStdString());
-    return error;
+RepoError localError(const QString& text) {
+    return RepoError(RepoErrorCode::internal, text);
 }
 
 // The server's error keeps its code; its message takes the form every
 // key-management screen shows.
-ProtoError serverException(const ProtoError& server) {
-    ProtoError error = server;
-    error.set_message(KeyManagementRepository::kExceptionPrefix.toStdString() + server.message());
-    return error;
+RepoError serverException(const communicator::ProtoError& server) {
+    const RepoError error = repoErrorOf(server);
+    return RepoError(error.code(), KeyManagementRepository::kExceptionPrefix + error.message(),
+                     error.details());
 }
 
 // A call that failed on the way (the server out of reach, the sign-in, the
 // set-up) or an answer that does not decode. Its own text is for the log;
 // the caller gets the marker that the screens put in the user's words.
-ProtoError failedCall(communicator::ProtoAction action, const QString& detail) {
+RepoError failedCall(communicator::ProtoAction action, const QString& detail) {
     AppLogger::error(QStringLiteral("Key-management call failed"),
                      {.source = QStringLiteral("KeyManagementRepository"),
                       .error = detail,
@@ -74,7 +71,7 @@ ProtoError failedCall(communicator::ProtoAction action, const QString& detail) {
     return localError(KeyManagementRepository::kNoValidServerResponse);
 }
 
-template <class V> ProtoError errorOf(communicator::ProtoAction action, const GatewayOutcome<V>& outcome) {
+template <class V> RepoError errorOf(communicator::ProtoAction action, const GatewayOutcome<V>& outcome) {
     return outcome.isServerError() ? serverException(outcome.serverError())
                                    : failedCall(action, outcome.failure().message);
 }
@@ -87,7 +84,7 @@ RepoResult<T> judgeAnswer(communicator::ProtoAction action, const GatewayOutcome
     if (!answer.isOk())
         return RepoResult<T>::failure(errorOf(action, answer));
     const Envelope& envelope = answer.value();
-    if (!envelope.has_data() || (requireValue && !wire::hasValue(envelope.data())))
+    if (!envelope.has_data() || (requireValue && !hasPayload(envelope)))
         return RepoResult<T>::failure(localError(KeyManagementRepository::kEmptyServerResponse));
     Result<T> record = decode(envelope.data().value());
     if (!record)
@@ -95,40 +92,28 @@ RepoResult<T> judgeAnswer(communicator::ProtoAction action, const GatewayOutcome
     return RepoResult<T>::success(std::move(record).value());
 }
 
-ProtoQuery queryOf(communicator::ProtoAction action) {
-    ProtoQuery query;
-    query.set_action(action);
-    return query;
-}
-
-ProtoQuery queryOf(communicator::ProtoAction action, const google::protobuf::Message& payload) {
-    ProtoQuery query = queryOf(action);
-    *query.mutable_data() = wire::pack(payload);
-    return query;
-}
-
 template <class T>
 void unaryQuery(GrpcGatewayService& gateway, ProtoQuery query, int tenantId, bool requireValue,
                 Decoder<T> decode, QObject* context, Callback<RepoResult<T>> done) {
     const communicator::ProtoAction action = query.action();
-    gateway.query(std::move(query), tenantId, context,
-                  [action, requireValue, decode = std::move(decode), done = std::move(done)](
-                      GatewayOutcome<ProtoQuery> a) { done(judgeAnswer(action, a, requireValue, decode)); });
+    callGateway<T, ProtoQuery>(
+        gateway, std::move(query), tenantId, context,
+        [action, requireValue, decode = std::move(decode)](const GatewayOutcome<ProtoQuery>& answer) {
+            return judgeAnswer(action, answer, requireValue, decode);
+        },
+        std::move(done));
 }
 
 template <class T>
 void command(GrpcGatewayService& gateway, communicator::ProtoAction action, ProtoOperation operation,
              const google::protobuf::Message& payload, int tenantId, bool requireValue, Decoder<T> decode,
              QObject* context, Callback<RepoResult<T>> done) {
-    ProtoCommand envelope;
-    envelope.set_action(action);
-    envelope.set_operation(operation);
-    *envelope.mutable_data() = wire::pack(payload);
-    gateway.command(std::move(envelope), tenantId, context,
-                    [action, requireValue, decode = std::move(decode),
-                     done = std::move(done)](GatewayOutcome<ProtoCommand> a) {
-                        done(judgeAnswer(action, a, requireValue, decode));
-                    });
+    callGateway<T, ProtoCommand>(
+        gateway, commandOf(action, operation, payload), tenantId, context,
+        [action, requireValue, decode = std::move(decode)](const GatewayOutcome<ProtoCommand>& answer) {
+            return judgeAnswer(action, answer, requireValue, decode);
+        },
+        std::move(done));
 }
 
 // Collects a streamed query: envelopes without a payload are skipped, the
@@ -139,61 +124,38 @@ template <class T>
 void streamList(GrpcGatewayService& gateway, ProtoQuery query, int tenantId, Decoder<T> decode,
                 QObject* context, Callback<RepoResult<QList<T>>> done) {
     using R = RepoResult<QList<T>>;
-    struct State {
-        QList<T> items;
-        std::shared_ptr<GatewayStream> stream;
-        QMetaObject::Connection callerGone;
-        Callback<R> done;
-        bool finished = false;
-
-        // Ends the collection once. The stream and the callbacks hold this
-        // state and it holds the stream: letting go of it breaks the cycle.
-        void finish(R result) {
-            if (finished)
-                return;
-            finished = true;
-            QObject::disconnect(callerGone);
-            if (stream)
-                stream->cancel();
-            stream.reset();
-            done(std::move(result));
-        }
-    };
-    auto state = std::make_shared<State>();
-    state->done = std::move(done);
+    using Entry = std::optional<T>;
     const communicator::ProtoAction action = query.action();
-    state->stream = gateway.queryStream(
-        std::move(query), tenantId, context,
-        [state, action, decode = std::move(decode)](ProtoQuery envelope) {
-            if (state->finished || !envelope.has_data() || !wire::hasValue(envelope.data()))
-                return;
-            Result<T> record = decode(envelope.data().value());
-            if (!record) {
-                state->finish(R::failure(failedCall(action, record.errorMessage())));
-                return;
+    std::function<Result<Entry>(const ProtoQuery&)> read =
+        [decode = std::move(decode)](const ProtoQuery& envelope) -> Result<Entry> {
+        if (!hasPayload(envelope))
+            return Result<Entry>::ok(std::nullopt);
+        Result<T> record = decode(envelope.data().value());
+        if (!record)
+            return Result<Entry>::fail(record.failure());
+        return Result<Entry>::ok(std::move(record).value());
+    };
+    // The gateway stops the call at an undecodable record and at an error
+    // answer; a caller that goes first stops it here.
+    auto callerGone = std::make_shared<QMetaObject::Connection>();
+    std::shared_ptr<GatewayStream> stream = gateway.collectQueryStream<Entry>(
+        std::move(query), tenantId, std::move(read), context,
+        [action, callerGone, done = std::move(done)](GatewayOutcome<QList<Entry>> end) {
+            QObject::disconnect(*callerGone);
+            if (end.isOk()) {
+                QList<T> items;
+                for (Entry& entry : std::move(end).value())
+                    if (entry)
+                        items.append(std::move(*entry));
+                done(R::success(std::move(items)));
+            } else if (end.isServerError() && end.serverError().code() == communicator::DATA_NOT_FOUND) {
+                done(R::success({}));
+            } else {
+                done(R::failure(errorOf(action, end)));
             }
-            state->items.append(std::move(record).value());
-        },
-        [state, action](GatewayOutcome<Unit> end) {
-            // Ended here already (the stop after an undecodable record).
-            if (state->finished)
-                return;
-            if (end.isOk())
-                state->finish(R::success(std::move(state->items)));
-            else if (end.isServerError() && end.serverError().code() == communicator::DATA_NOT_FOUND)
-                state->finish(R::success({}));
-            else
-                state->finish(R::failure(errorOf(action, end)));
         });
-    if (context && !state->finished) {
-        state->callerGone = QObject::connect(context, &QObject::destroyed, [state] {
-            // Nobody is left to answer: stop the call, deliver nothing.
-            state->finished = true;
-            if (state->stream)
-                state->stream->cancel();
-            state->stream.reset();
-        });
-    }
+    if (context)
+        *callerGone = QObject::connect(context, &QObject::destroyed, [stream] { stream->cancel(); });
 }
 
 key_management::ProtoKeyListPdfRequest listRequest(int tenantId, bool includeInactive) {
@@ -237,9 +199,8 @@ constexpr bool kEmptyAllowed = false;
 
 } // namespace
 
-bool KeyManagementRepository::isEmptyServerResponse(const communicator::ProtoError& error) {
-    return error.code() == communicator::SYSTEM_INTERNAL_ERROR &&
-           QString::fromStdString(error.message()) == kEmptyServerResponse;
+bool KeyManagementRepository::isEmptyServerResponse(const RepoError& error) {
+    return error.code() == RepoErrorCode::internal && error.message() == kEmptyServerResponse;
 }
 
 // ---- streamed lists ----

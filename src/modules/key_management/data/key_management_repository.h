@@ -27,9 +27,9 @@ class GrpcGatewayService;
 // - an error answer of the server: its code, and "Exception: " followed by
 //   its message;
 // - an answer without payload, or with an empty one where a record is
-//   expected: kEmptyServerResponse (code SYSTEM_INTERNAL_ERROR);
+//   expected: kEmptyServerResponse (code internal);
 // - a failed call or a payload that does not decode: kNoValidServerResponse
-//   (code SYSTEM_INTERNAL_ERROR); the gateway's or the decoder's own text
+//   (code internal); the gateway's or the decoder's own text
 //   goes to the log only.
 class KeyManagementRepository {
 public:
@@ -38,7 +38,7 @@ public:
     static inline const QString kExceptionPrefix = QStringLiteral("Exception: ");
 
     // Whether a failure is the empty answer (screens word it themselves).
-    static bool isEmptyServerResponse(const communicator::ProtoError& error);
+    static bool isEmptyServerResponse(const RepoError& error);
 
     explicit KeyManagementRepository(GrpcGatewayService& gateway) : m_gateway(gateway) {}
 

@@ -28,8 +28,7 @@ void loadOptions(CoreRepository& core, const KeyTxtOptionsKey& key, QObject* con
                     QStringLiteral("KeyTxtOptionsProvider(%1): queryTxt fehlgeschlagen").arg(kind),
                     {.source = QStringLiteral("KeyTxtOptionsProvider"),
                      .data = {{QStringLiteral("error"),
-                               result.error() ? QString::fromStdString(result.error()->DebugString())
-                                              : QStringLiteral("unknown")}}});
+                               result.error() ? result.error()->debugText() : QStringLiteral("unknown")}}});
                 done(Result<QList<TxtModel>>::ok({}));
                 return;
             }

@@ -15,16 +15,6 @@ namespace {
 // The birthdays asked at a time.
 constexpr int kBirthdayLimit = 10;
 
-communicator::ProtoQuery queryOf(communicator::ProtoAction action, const google::protobuf::Message& request,
-                                 std::optional<int> getId = std::nullopt) {
-    communicator::ProtoQuery query;
-    query.set_action(action);
-    if (getId)
-        query.set_get_id(*getId);
-    *query.mutable_data() = wire::pack(request);
-    return query;
-}
-
 RepoOperation operation(const QString& name, const QString& failureText, LogData data) {
     return RepoOperation{.source = QStringLiteral("MembersRepository/") + name,
                          .startMessage = {},
@@ -40,27 +30,19 @@ void queryOptionalList(GrpcGatewayService& gateway, RepoOperation op, communicat
                        int tenantId, std::function<Result<QList<Model>>(const Proto&)> mapAll,
                        QObject* context, Callback<RepoResult<QList<Model>>> done) {
     using R = RepoResult<QList<Model>>;
-    gateway.query(std::move(query), tenantId, context,
-                  [op = std::move(op), mapAll = std::move(mapAll),
-                   done = std::move(done)](GatewayOutcome<communicator::ProtoQuery> answer) {
-                      if (!answer.isOk()) {
-                          done(op.judge(answer.withoutValue<QList<Model>>()));
-                          return;
-                      }
-                      const communicator::ProtoQuery& envelope = answer.value();
-                      if (!envelope.has_data() || !wire::hasValue(envelope.data())) {
-                          done(R::success({}));
-                          return;
-                      }
-                      Result<Proto> payload = unpackPayload<Proto>(envelope.data());
-                      if (!payload) {
-                          done(op.fail<QList<Model>>(payload.errorMessage()));
-                          return;
-                      }
-                      Result<QList<Model>> mapped = mapAll(payload.value());
-                      done(mapped ? R::success(std::move(mapped).value())
-                                  : op.fail<QList<Model>>(mapped.errorMessage()));
-                  });
+    callOperation<QList<Model>, communicator::ProtoQuery>(
+        gateway, std::move(op), std::move(query), tenantId,
+        [mapAll = std::move(mapAll)](const RepoOperation& op, const communicator::ProtoQuery& answer) {
+            if (!hasPayload(answer))
+                return R::success({});
+            Result<Proto> payload = unpackPayload<Proto>(answer.data());
+            if (!payload)
+                return op.fail<QList<Model>>(payload.errorMessage());
+            Result<QList<Model>> mapped = mapAll(payload.value());
+            return mapped ? R::success(std::move(mapped).value())
+                          : op.fail<QList<Model>>(mapped.errorMessage());
+        },
+        context, std::move(done));
 }
 
 } // namespace
@@ -70,24 +52,12 @@ void MembersRepository::queryFamily(int tenantId, int personId, QObject* context
     RepoOperation op = operation(
         QStringLiteral("queryFamily"), QStringLiteral("Familiendaten konnten nicht geladen werden."),
         {{QStringLiteral("personId"), personId}, {QStringLiteral("tenantId"), tenantId}});
-    m_gateway.query(
+    // The payload is required: an answer without it fails like one of
+    // another type.
+    queryRecord<member::ProtoHhBwFamily, FamilyModel>(
+        m_gateway, std::move(op),
         queryOf(communicator::MEM_QUERY_FAMILY_BY_KEY, member::ProtoHhBwFamily(), personId), tenantId,
-        context,
-        [op = std::move(op), done = std::move(done)](GatewayOutcome<communicator::ProtoQuery> answer) {
-            if (!answer.isOk()) {
-                done(op.judge(answer.withoutValue<FamilyModel>()));
-                return;
-            }
-            // The payload is required: an answer without it fails
-            // like one of another type.
-            Result<member::ProtoHhBwFamily> family =
-                unpackPayload<member::ProtoHhBwFamily>(answer.value().data());
-            if (!family) {
-                done(op.fail<FamilyModel>(family.errorMessage()));
-                return;
-            }
-            done(RepoResult<FamilyModel>::success(MembersMapper::mapFamily(family.value())));
-        });
+        &MembersMapper::mapFamily, context, std::move(done));
 }
 
 void MembersRepository::queryStreamMembersByGroup(int tenantId, int groupHeaderId, QObject* context,

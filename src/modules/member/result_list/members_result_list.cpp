@@ -54,7 +54,7 @@ void askNext(std::shared_ptr<GroupRun> run) {
             [run](RepoResult<QList<PersonSummaryModel>> answer) {
                 if (answer.isSuccess()) {
                     run->answers.append(answer.data().value_or(QList<PersonSummaryModel>()));
-                } else if (answer.error()->code() != communicator::DATA_NOT_FOUND) {
+                } else if (answer.error()->code() != RepoErrorCode::notFound) {
                     // One message per failed group; the others still list.
                     AppScope& scope = *run->scope;
                     scope.read(errorBusProvider)

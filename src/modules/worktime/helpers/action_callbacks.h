@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "communicator.pb.h"
 #include "core/errors/error_bus.h"
+#include "core/grpc/repo_error.h"
 #include "core/utils/callback.h"
 
 // What the working-time actions share in answering their callers.
@@ -19,18 +19,9 @@ template <class T> void answerLater(QObject* context, Callback<T> done, T value)
     deliver(QPointer<QObject>(context), std::move(done), std::move(value));
 }
 
-// Hands the value to done now (inside an answer), while context lives.
-template <class T> Callback<T> guarded(QObject* context, Callback<T> done) {
-    return [context = QPointer<QObject>(context), done = std::move(done)](T value) {
-        if (context)
-            done(std::move(value));
-    };
-}
-
 // The server's message when it sent one, else the fallback, on the bus.
-inline void showFailure(ErrorBus& bus, const std::optional<communicator::ProtoError>& error,
-                        const QString& fallback) {
-    bus.show(error ? QString::fromStdString(error->message()) : fallback);
+inline void showFailure(ErrorBus& bus, const std::optional<RepoError>& error, const QString& fallback) {
+    bus.show(error ? error->message() : fallback);
 }
 
 } // namespace orv::worktime

@@ -12,7 +12,6 @@ namespace orv {
 namespace {
 
 using communicator::ProtoAction;
-using communicator::ProtoCommand;
 using communicator::ProtoOperation;
 using communicator::ProtoQuery;
 
@@ -31,23 +30,6 @@ QString actionName(ProtoAction action) {
 
 QString operationName(ProtoOperation operation) {
     return QString::fromStdString(communicator::ProtoOperation_Name(operation));
-}
-
-// Only action and payload are set: no parent, page or filters.
-ProtoQuery queryOf(ProtoAction action, const google::protobuf::Message& payload) {
-    ProtoQuery query;
-    query.set_action(action);
-    *query.mutable_data() = wire::pack(payload);
-    return query;
-}
-
-ProtoCommand commandOf(ProtoAction action, ProtoOperation operation,
-                       const google::protobuf::Message& payload) {
-    ProtoCommand command;
-    command.set_action(action);
-    command.set_operation(operation);
-    *command.mutable_data() = wire::pack(payload);
-    return command;
 }
 
 // A failure of this repository: the log line (no start line) and the fixed
@@ -78,59 +60,35 @@ void loadStream(GrpcGatewayService& gateway, ProtoAction action, int tenantId, M
 template <class Proto, class Model>
 void loadOne(GrpcGatewayService& gateway, ProtoAction action, int tenantId, Model (*map)(const Proto&),
              QObject* context, Callback<RepoResult<Model>> done) {
-    RepoOperation op =
+    queryRecord<Proto, Model>(
+        gateway,
         operationOf("_loadOne", QStringLiteral("Single load failed"), kLoadFailed,
-                    {{QStringLiteral("action"), actionName(action)}, {QStringLiteral("tenantId"), tenantId}});
-    gateway.query(queryOf(action, Proto()), tenantId, context,
-                  [op = std::move(op), map, done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
-                      if (!answer.isOk()) {
-                          done(op.judge(answer.withoutValue<Model>()));
-                          return;
-                      }
-                      Result<Proto> payload = unpackPayload<Proto>(answer.value().data());
-                      if (!payload) {
-                          done(op.fail<Model>(payload.errorMessage()));
-                          return;
-                      }
-                      done(RepoResult<Model>::success(map(payload.value())));
-                  });
-}
-
-// Sends a command and judges its answer by the reply rule: only a payload
-// with packed bytes counts as a reply.
-template <class Proto, class Model>
-void sendCommand(GrpcGatewayService& gateway, ProtoCommand command, int tenantId, RepoOperation op,
-                 std::function<Model(const Proto&)> map, QObject* context, Callback<RepoResult<Model>> done) {
-    gateway.command(std::move(command), tenantId, context,
-                    [op = std::move(op), map = std::move(map),
-                     done = std::move(done)](GatewayOutcome<ProtoCommand> answer) {
-                        done(judgeCommandAnswer<Proto, Model>(op, answer, kNoReply, map));
-                    });
+                    {{QStringLiteral("action"), actionName(action)}, {QStringLiteral("tenantId"), tenantId}}),
+        queryOf(action, Proto()), tenantId, map, context, std::move(done));
 }
 
 void commandHour(GrpcGatewayService& gateway, int tenantId, const HourModel& hour, ProtoOperation operation,
                  QObject* context, Callback<RepoResult<HourModel>> done) {
-    sendCommand<worktime::ProtoHourData, HourModel>(
-        gateway, commandOf(communicator::WT_COMMAND_HOUR_DATA, operation, WorktimeMapper::hoursToProto(hour)),
-        tenantId,
+    commandRecord<worktime::ProtoHourData, HourModel>(
+        gateway,
         operationOf("_commandHour", QStringLiteral("Hour command failed"),
                     QStringLiteral("Arbeitszeit konnte nicht verarbeitet werden."),
                     {{QStringLiteral("operation"), operationName(operation)},
                      {QStringLiteral("tenantId"), tenantId}}),
-        &WorktimeMapper::hoursToModel, context, std::move(done));
+        commandOf(communicator::WT_COMMAND_HOUR_DATA, operation, WorktimeMapper::hoursToProto(hour)),
+        tenantId, kNoReply, &WorktimeMapper::hoursToModel, context, std::move(done));
 }
 
 void commandLiveTimer(GrpcGatewayService& gateway, int tenantId, const LiveTimerModel& timer,
                       ProtoOperation operation, QObject* context, Callback<RepoResult<LiveTimerModel>> done) {
-    sendCommand<worktime::ProtoLiveTimer, LiveTimerModel>(
+    commandRecord<worktime::ProtoLiveTimer, LiveTimerModel>(
         gateway,
-        commandOf(communicator::WT_COMMAND_LIVE_TIMER, operation, WorktimeMapper::liveTimerToProto(timer)),
-        tenantId,
         operationOf("_commandLiveTimer", QStringLiteral("Live timer command failed"),
                     QStringLiteral("Live Timer konnte nicht verarbeitet werden."),
                     {{QStringLiteral("operation"), operationName(operation)},
                      {QStringLiteral("tenantId"), tenantId}}),
-        &WorktimeMapper::liveTimerToModel, context, std::move(done));
+        commandOf(communicator::WT_COMMAND_LIVE_TIMER, operation, WorktimeMapper::liveTimerToProto(timer)),
+        tenantId, kNoReply, &WorktimeMapper::liveTimerToModel, context, std::move(done));
 }
 
 } // namespace
@@ -140,24 +98,15 @@ void WorktimeRepository::queryWorktimeConfig(int tenantId, QObject* context,
     using R = RepoResult<WorktimeConfigModel>;
     RepoOperation op = operationOf("queryWorktimeConfig", QStringLiteral("Failed to load worktime config"),
                                    QStringLiteral("Konfiguration konnte nicht geladen werden."));
-    m_gateway.query(queryOf(communicator::WT_QUERY_OVTIME_CFG, core::ProtoTxt()), tenantId, context,
-                    [op = std::move(op), done = std::move(done)](GatewayOutcome<ProtoQuery> answer) {
-                        if (!answer.isOk()) {
-                            done(op.judge(answer.withoutValue<WorktimeConfigModel>()));
-                            return;
-                        }
-                        if (!answer.value().has_data()) {
-                            done(R::failureMessage(QStringLiteral("Keine Konfigurationsdaten erhalten.")));
-                            return;
-                        }
-                        Result<worktime::ProtoOvTimeCfg> payload =
-                            unpackPayload<worktime::ProtoOvTimeCfg>(answer.value().data());
-                        if (!payload) {
-                            done(op.fail<WorktimeConfigModel>(payload.errorMessage()));
-                            return;
-                        }
-                        done(R::success(WorktimeMapper::worktimeConfigToModel(payload.value())));
-                    });
+    callOperation<WorktimeConfigModel, ProtoQuery>(
+        m_gateway, std::move(op), queryOf(communicator::WT_QUERY_OVTIME_CFG, core::ProtoTxt()), tenantId,
+        [](const RepoOperation& op, const ProtoQuery& answer) {
+            if (!answer.has_data())
+                return R::failureMessage(QStringLiteral("Keine Konfigurationsdaten erhalten."));
+            return readPayload<worktime::ProtoOvTimeCfg, WorktimeConfigModel>(
+                op, answer.data(), &WorktimeMapper::worktimeConfigToModel);
+        },
+        context, std::move(done));
 }
 
 void WorktimeRepository::queryProjects(int tenantId, QObject* context,
@@ -243,12 +192,12 @@ void WorktimeRepository::finalizeLiveTimer(int tenantId, const HourModel& hour, 
     worktime::ProtoFinalizeLiveTimerRequest request;
     request.set_timer_id(timer.id);
     *request.mutable_hour_data() = WorktimeMapper::hoursToProto(hour);
-    sendCommand<worktime::ProtoFinalizeLiveTimerResult, HourModel>(
+    commandRecord<worktime::ProtoFinalizeLiveTimerResult, HourModel>(
         m_gateway,
-        commandOf(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER, communicator::CRUD_UNSPECIFIED, request),
-        tenantId,
         operationOf("finalizeLiveTimer", QStringLiteral("Live timer finalization failed"),
                     QStringLiteral("Die Live-Erfassung konnte nicht abgeschlossen werden.")),
+        commandOf(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER, communicator::CRUD_UNSPECIFIED, request),
+        tenantId, kNoReply,
         // An answer without an entry maps the empty one (id 0, the epoch).
         [](const worktime::ProtoFinalizeLiveTimerResult& result) {
             return WorktimeMapper::hoursToModel(result.hour_data());
@@ -263,12 +212,12 @@ void WorktimeRepository::rolloverLiveTimer(int tenantId, const std::optional<Hou
     *request.mutable_restarted_timer() = WorktimeMapper::liveTimerToProto(restartedTimer);
     if (completedHour)
         *request.mutable_completed_hour() = WorktimeMapper::hoursToProto(*completedHour);
-    sendCommand<worktime::ProtoRolloverLiveTimerResult, LiveTimerRollover>(
+    commandRecord<worktime::ProtoRolloverLiveTimerResult, LiveTimerRollover>(
         m_gateway,
-        commandOf(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER, communicator::CRUD_UNSPECIFIED, request),
-        tenantId,
         operationOf("rolloverLiveTimer", QStringLiteral("Live timer rollover failed"),
                     QStringLiteral("Der Tageswechsel konnte nicht abgeschlossen werden.")),
+        commandOf(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER, communicator::CRUD_UNSPECIFIED, request),
+        tenantId, kNoReply,
         [](const worktime::ProtoRolloverLiveTimerResult& result) {
             return LiveTimerRollover{
                 .completedHour =

@@ -164,7 +164,7 @@ private slots:
         } else {
             QVERIFY(!result.data());
             QCOMPARE(result.message(), message);
-            QCOMPARE(result.error()->code(), communicator::AUTH_FORBIDDEN);
+            QCOMPARE(result.error()->code(), RepoErrorCode::forbidden);
         }
     }
 
@@ -184,7 +184,7 @@ private slots:
         const RepoResult<KeyReceiptTemplateModel> result = f.receiptTemplate();
         QVERIFY(result.isFailure());
         QCOMPARE(result.message(), KeyManagementRepository::kNoValidServerResponse);
-        QCOMPARE(result.error()->code(), communicator::SYSTEM_INTERNAL_ERROR);
+        QCOMPARE(result.error()->code(), RepoErrorCode::internal);
         QVERIFY(log.everything().contains(direct.failure().message));
     }
 

@@ -81,7 +81,7 @@ enum class Op { family, membersByGroup, groupHeaders, groupFolders, birthdays, m
 struct Outcome {
     bool success = false;
     qsizetype size = -1; // entries (members of a family); -1 without data
-    std::optional<communicator::ProtoError> error;
+    std::optional<RepoError> error;
 };
 
 Outcome run(Fixture& f, Op op) {
@@ -426,14 +426,19 @@ private slots:
         case Expect::serverError:
             QVERIFY(!outcome.success);
             QCOMPARE(outcome.size, -1); // nothing of what came before
-            QCOMPARE(outcome.error->SerializeAsString(), sentError->SerializeAsString());
+            QCOMPARE(int(outcome.error->code()), int(sentError->code()));
+            QCOMPARE(outcome.error->message(), QString::fromStdString(sentError->message()));
+            QCOMPARE(int(outcome.error->details().size()), int(sentError->details().size()));
+            for (const auto& [key, value] : sentError->details())
+                QCOMPARE(outcome.error->details().value(QString::fromStdString(key)),
+                         QString::fromStdString(value));
             QVERIFY(ours.isEmpty()); // the gateway logs server errors, not the repository
             break;
         case Expect::localFailure: {
             QVERIFY(!outcome.success);
             QCOMPARE(outcome.size, -1);
             QCOMPARE(int(outcome.error->code()), int(communicator::SYSTEM_INTERNAL_ERROR));
-            QCOMPARE(QString::fromStdString(outcome.error->message()), info.failureText);
+            QCOMPARE(outcome.error->message(), info.failureText);
             QCOMPARE(ours.size(), 1);
             const DebugLogEntry& e = ours[0];
             QCOMPARE(e.level, LogLevel::error);

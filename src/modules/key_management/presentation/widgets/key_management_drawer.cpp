@@ -379,7 +379,7 @@ SuperContextMenuPopup* KeyManagementDrawer::openTileMenu(int row, QPointF global
     return controller.open(this, key, globalPos);
 }
 
-void KeyManagementDrawer::reportFailure(KeyChangeKind kind, const communicator::ProtoError& error) {
+void KeyManagementDrawer::reportFailure(KeyChangeKind kind, const RepoError& error) {
     m_scope.read(appMessageBusProvider)
         .error(keyManagementChangeFailedText(BuildContextX::l10n(this), kind, error));
 }

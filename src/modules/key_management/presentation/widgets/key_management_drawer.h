@@ -16,13 +16,10 @@ class QProgressBar;
 class QStackedLayout;
 class QToolButton;
 
-namespace communicator {
-class ProtoError;
-}
-
 namespace orv {
 
 class ActiveTenantIdNotifier;
+class RepoError;
 class TileListMouse;
 class KeyManagementDrawerNotifier;
 class SuperContextMenuPopup;
@@ -103,7 +100,7 @@ private:
     int openCount(const KeyModel& key) const;
     // The notifier of the active tenant, or null without one.
     KeyManagementDrawerNotifier* notifier() const;
-    void reportFailure(KeyChangeKind kind, const communicator::ProtoError& error);
+    void reportFailure(KeyChangeKind kind, const RepoError& error);
 
     AppScope& m_scope;
     ActiveTenantIdNotifier& m_tenant;

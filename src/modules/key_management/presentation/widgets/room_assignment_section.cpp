@@ -381,7 +381,7 @@ void RoomAssignmentSection::remove(const RoomKeyModel& assignment) {
     });
 }
 
-void RoomAssignmentSection::reportFailure(bool deleting, const communicator::ProtoError& error) {
+void RoomAssignmentSection::reportFailure(bool deleting, const RepoError& error) {
     m_scope.read(appMessageBusProvider)
         .error(keyManagementChangeFailedText(BuildContextX::l10n(this),
                                              deleting ? KeyChangeKind::remove : KeyChangeKind::save, error));

@@ -122,7 +122,7 @@ public:
 private:
     void rebuild();
     void remove(const RoomKeyModel& assignment);
-    void reportFailure(bool deleting, const communicator::ProtoError& error);
+    void reportFailure(bool deleting, const RepoError& error);
 
     AppScope& m_scope;
     int m_tenantId;

@@ -97,8 +97,8 @@ QString keyManagementErrorText(const AppLocalizations& l10n, const QString& fail
     return failureMessage;
 }
 
-QString keyManagementErrorText(const AppLocalizations& l10n, const communicator::ProtoError& error) {
-    return keyManagementErrorText(l10n, QString::fromStdString(error.message()));
+QString keyManagementErrorText(const AppLocalizations& l10n, const RepoError& error) {
+    return keyManagementErrorText(l10n, error.message());
 }
 
 QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage) {
@@ -107,7 +107,7 @@ QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString&
 }
 
 QString keyManagementChangeFailedText(const AppLocalizations& l10n, KeyChangeKind kind,
-                                      const communicator::ProtoError& error) {
+                                      const RepoError& error) {
     QString prefix;
     switch (kind) {
     case KeyChangeKind::save:

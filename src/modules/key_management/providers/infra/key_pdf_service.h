@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "communicator.pb.h"
+#include "core/grpc/repo_error.h"
 #include "core/scope/provider.h"
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
@@ -82,7 +82,7 @@ extern const Provider<KeyPdfService> keyExportFileServiceProvider;
 // a call without a valid answer (the server out of reach) in words,
 // anything else (the server's own message) as it is.
 QString keyManagementErrorText(const AppLocalizations& l10n, const QString& failureMessage);
-QString keyManagementErrorText(const AppLocalizations& l10n, const communicator::ProtoError& error);
+QString keyManagementErrorText(const AppLocalizations& l10n, const RepoError& error);
 
 // What a screen shows for a failed load: "Fehler: " and the error's text.
 QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage);
@@ -91,6 +91,6 @@ QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString&
 // "… Löschen: " or "… Aktualisieren: " with the error's text.
 enum class KeyChangeKind { save, remove, update };
 QString keyManagementChangeFailedText(const AppLocalizations& l10n, KeyChangeKind kind,
-                                      const communicator::ProtoError& error);
+                                      const RepoError& error);
 
 } // namespace orv

@@ -80,7 +80,7 @@ struct Parts {
 
     const AppLocalizations& texts() const { return l10n->l10n(); }
 
-    void showFailure(const std::optional<communicator::ProtoError>& error, const QString& fallback) const {
+    void showFailure(const std::optional<RepoError>& error, const QString& fallback) const {
         worktime::showFailure(*errorBus, error, fallback);
     }
 };
@@ -99,7 +99,6 @@ Parts partsOf(AppScope& scope, int tenantId) {
 }
 
 using worktime::answerLater;
-using worktime::guarded;
 
 // Runs next with the user id of the session, waiting for a session that
 // is still being built; none when it failed or names no user.
@@ -128,8 +127,8 @@ void withUserId(const Parts& parts, Callback<std::optional<int>> next) {
 
 // A failure made on our side (the answer was lost, or could not be read):
 // the server may have carried the command out all the same.
-bool outcomeUnknown(const std::optional<communicator::ProtoError>& error) {
-    return error && error->code() == communicator::SYSTEM_INTERNAL_ERROR;
+bool outcomeUnknown(const std::optional<RepoError>& error) {
+    return error && error->code() == RepoErrorCode::internal;
 }
 
 // Reads the tenant's timer and hours from the server and sets them whole;
@@ -195,8 +194,7 @@ bool reloadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject
 
 // A start (timerAfter) or a delete whose answer was lost, when the read
 // back shows the server carried it out.
-bool carriedOutAfterAll(const Parts& parts, const std::optional<communicator::ProtoError>& error,
-                        bool timerAfter) {
+bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& error, bool timerAfter) {
     return outcomeUnknown(error) && !parts.guard->needsReload() &&
            parts.liveTimer->state().has_value() == timerAfter;
 }
@@ -315,8 +313,7 @@ LiveTimerModel LiveTimerActions::_withServerIdentity(const LiveTimerModel& sent,
     return m;
 }
 
-void LiveTimerActions::_showFailure(const std::optional<communicator::ProtoError>& error,
-                                    const QString& fallback) const {
+void LiveTimerActions::_showFailure(const std::optional<RepoError>& error, const QString& fallback) const {
     partsOf(m_scope, m_tenantId).showFailure(error, fallback);
 }
 
@@ -532,11 +529,10 @@ void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
                 owned->release();
             done(std::move(result));
         };
-        auto fail = [parts, finish](const std::optional<communicator::ProtoError>& error) {
+        auto fail = [parts, finish](const std::optional<RepoError>& error) {
             parts.showFailure(error, parts.texts().worktimeClockOutFailed());
-            finish(LiveTimerClockOutResult::failed(error ? QString::fromStdString(error->message())
-                                                         : parts.texts().worktimeLiveTimerFinalizeFailed(),
-                                                   true));
+            finish(LiveTimerClockOutResult::failed(
+                error ? error->message() : parts.texts().worktimeLiveTimerFinalizeFailed(), true));
         };
         if (!userId)
             return fail(std::nullopt);

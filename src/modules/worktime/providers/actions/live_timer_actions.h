@@ -198,7 +198,7 @@ public:
     PreparedHourData _prepareHourData(std::optional<QDateTime> endTimeUtc) const;
     LiveTimerModel _stateToModel(const WorktimeInputLiveState& state, int userId) const;
     static LiveTimerModel _withServerIdentity(const LiveTimerModel& sent, const LiveTimerModel& stored);
-    void _showFailure(const std::optional<communicator::ProtoError>& error, const QString& fallback) const;
+    void _showFailure(const std::optional<RepoError>& error, const QString& fallback) const;
 
 private:
     // The live input's value, or the one it keeps while it reloads.

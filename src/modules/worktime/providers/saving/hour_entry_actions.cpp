@@ -64,7 +64,7 @@ struct Parts {
     const AppLocalizationsHolder* l10n;
     HourEntrySaveGuard* guard;
 
-    void showFailure(const std::optional<communicator::ProtoError>& error, const QString& fallback) const {
+    void showFailure(const std::optional<RepoError>& error, const QString& fallback) const {
         worktime::showFailure(*errorBus, error, fallback);
     }
 };
@@ -79,7 +79,6 @@ Parts partsOf(AppScope& scope, int tenantId) {
 }
 
 using worktime::answerLater;
-using worktime::guarded;
 
 // Sends the entry; on success with the server's copy Hours takes it, any
 // other outcome goes to the error bus.
@@ -105,7 +104,7 @@ void sendHour(const Parts& parts, HourCommand command, const HourModel& hour,
 // The text a failed save answers to the form.
 QString saveFailureText(const Parts& parts, const RepoResult<HourModel>& result) {
     if (result.error() && result.isFailure())
-        return QString::fromStdString(result.error()->message());
+        return result.error()->message();
     return parts.l10n->l10n().worktimeSaveFailed();
 }
 
@@ -179,8 +178,7 @@ bool HourEntryActions::_checkIsRangeAvailable(const QDateTime& date, TimeOfDay s
     return true;
 }
 
-void HourEntryActions::_showFailure(const std::optional<communicator::ProtoError>& error,
-                                    const QString& fallback) const {
+void HourEntryActions::_showFailure(const std::optional<RepoError>& error, const QString& fallback) const {
     partsOf(m_scope, m_tenantId).showFailure(error, fallback);
 }
 

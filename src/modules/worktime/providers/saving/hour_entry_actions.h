@@ -90,7 +90,7 @@ public:
     // Whether start..end overlaps no timed entry of the date's day.
     bool _checkIsRangeAvailable(const QDateTime& date, TimeOfDay start, TimeOfDay end) const;
     static double _calculateWorkHours(TimeOfDay start, TimeOfDay end, TimeOfDay breakTime);
-    void _showFailure(const std::optional<communicator::ProtoError>& error, const QString& fallback) const;
+    void _showFailure(const std::optional<RepoError>& error, const QString& fallback) const;
 
 private:
     AppScope& m_scope;
