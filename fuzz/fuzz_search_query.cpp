@@ -3,7 +3,7 @@
 
 #include <QSet>
 
-#include "features/search/helpers/search_query_parser.h"
+#include "features/search/services/search_query_parser.h"
 #include "fuzz_support.h"
 
 using namespace orv;

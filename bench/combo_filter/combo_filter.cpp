@@ -10,7 +10,7 @@
 
 #include <QCoreApplication>
 
-#include "features/search/filters/combo_filter_options.h"
+#include "features/search/services/filters/combo_filter_options.h"
 #include "support/bench_support.h"
 
 using namespace orv;

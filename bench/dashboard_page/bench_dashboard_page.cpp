@@ -10,7 +10,7 @@
 #include <QApplication>
 
 #include "core/permissions/module_keys.h"
-#include "features/dashboard/widgets/dashboard_page.h"
+#include "features/dashboard/presentation/dashboard_page.h"
 #include "shared/controls/dashboard/widgets/super_dashboard.h"
 #include "support/app_life.h"
 #include "support/bench_support.h"

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 
 #include "core/time/app_time.h"
-#include "features/search/states/search_query_translation.h"
+#include "features/search/state/search_query_translation.h"
 #include "support/bench_support.h"
 
 using namespace orv;

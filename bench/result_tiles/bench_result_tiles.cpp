@@ -8,7 +8,7 @@
 
 #include "core/time/app_time.h"
 #include "features/search/models/result_person_model.h"
-#include "features/search/widgets/search_tile/result_tile_delegate.h"
+#include "features/search/presentation/search_tile/result_tile_delegate.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
 #include "support/bench_support.h"

@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 
 #include "features/search/data/search_repository.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 #include "modules/member/data/member_search_source.h"
 #include "support/bench_support.h"
 #include "support/person_hits.h"

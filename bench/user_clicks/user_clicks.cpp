@@ -48,7 +48,7 @@
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/presentation/search_result/result_list_model.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 #include "member.pb.h"
 #include "modules/document/data/document_repository.h"
 #include "modules/document/result_list/ui/document_result_commands.h"

@@ -3,7 +3,7 @@
 #include "app/account/widgets/account_registration.h"
 #include "app/help/widgets/help_registration.h"
 #include "features/dashboard/dashboard_registration.h"
-#include "features/search/presentation/search_registration.h"
+#include "features/search/search_registration.h"
 
 #include "modules/document/document_registration.h"
 #include "modules/event/event_registration.h"

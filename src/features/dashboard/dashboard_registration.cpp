@@ -2,7 +2,7 @@
 
 #include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
-#include "features/dashboard/widgets/dashboard_page.h"
+#include "features/dashboard/presentation/dashboard_page.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
-#include "features/person_search/services/person_household_source.h"
+#include "features/person_search/data/person_household_source.h"
 #include "modules/member/data/member_search_source.h"
 #include "modules/member/data/members_repository.h"
 #include "modules/member/presentation/dashboard/members_dashboard_cards.h"

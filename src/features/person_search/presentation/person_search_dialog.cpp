@@ -22,7 +22,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "features/person_search/services/person_search_details_loader.h"
 #include "features/search/data/search_repository.h"
-#include "features/search/helpers/search_query_parser.h"
+#include "features/search/services/search_query_parser.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,7 @@
 
 #include "core/core_data/core_data_providers.h"
 #include "core/scope/app_scope.h"
-#include "features/person_search/services/person_household_source.h"
+#include "features/person_search/data/person_household_source.h"
 
 using namespace Qt::StringLiterals;
 

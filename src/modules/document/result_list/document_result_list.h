@@ -2,8 +2,8 @@
 
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
-#include "features/search/states/base_result_view_notifier.h"
-#include "features/search/states/result_view_key.h"
+#include "features/search/state/base_result_view_notifier.h"
+#include "features/search/state/result_view_key.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/document/state/document_providers.h"
 #include "modules/document/tree/document_result_list_selection.h"

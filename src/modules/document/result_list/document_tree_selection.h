@@ -5,7 +5,7 @@
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
-#include "features/search/states/result_view_key.h"
+#include "features/search/state/result_view_key.h"
 #include "modules/document/models/document_model.h"
 #include "modules/document/result_list/document_result_list.h"
 #include "modules/document/state/document_providers.h"

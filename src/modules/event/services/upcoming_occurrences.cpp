@@ -6,7 +6,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "features/dashboard/dashboard_date_text.h"
+#include "features/dashboard/services/dashboard_date_text.h"
 #include "modules/event/services/recurrence_expansion.h"
 
 namespace orv {

@@ -8,8 +8,8 @@
 #include "core/models/person_summary_model.h"
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
-#include "features/search/states/base_result_view_notifier.h"
-#include "features/search/states/result_view_key.h"
+#include "features/search/state/base_result_view_notifier.h"
+#include "features/search/state/result_view_key.h"
 #include "modules/member/providers/members_drawer_notifier.h"
 
 namespace orv {

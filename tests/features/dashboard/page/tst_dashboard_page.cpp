@@ -6,10 +6,10 @@
 #include "core/mappers/dashboard_config_mapper.h"
 #include "core/permissions/module_keys.h"
 #include "features/dashboard/dashboard_registration.h"
+#include "features/dashboard/presentation/dashboard_card_definitions.h"
+#include "features/dashboard/presentation/dashboard_page.h"
 #include "features/dashboard/state/dashboard_config_notifier.h"
 #include "features/dashboard/state/dashboard_controller_provider.h"
-#include "features/dashboard/widgets/dashboard_card_definitions.h"
-#include "features/dashboard/widgets/dashboard_page.h"
 #include "shared/controls/dashboard/widgets/super_dashboard.h"
 #include "support/app_life.h"
 

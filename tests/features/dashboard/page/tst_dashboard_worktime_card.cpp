@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "core/time/app_time.h"
-#include "features/dashboard/widgets/dashboard_page.h"
+#include "features/dashboard/presentation/dashboard_page.h"
 #include "modules/worktime/presentation/live/worktime_dashboard_card.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "support/sample_life.h"

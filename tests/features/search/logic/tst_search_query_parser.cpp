@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "features/search/helpers/search_query_parser.h"
+#include "features/search/services/search_query_parser.h"
 
 using namespace orv;
 

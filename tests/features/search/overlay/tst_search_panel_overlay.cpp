@@ -24,7 +24,7 @@
 #include "features/search/presentation/search_input/quick_result_panel.h"
 #include "features/search/presentation/search_input/search_input.h"
 #include "features/search/presentation/search_input/search_panel_overlay.h"
-#include "features/search/presentation/search_registration.h"
+#include "features/search/search_registration.h"
 #include "support/screenshot.h"
 
 using namespace orv;

@@ -13,7 +13,7 @@
 #include "features/search/presentation/search_input/search_category_selector.h"
 #include "features/search/presentation/search_result/full_result_view.h"
 #include "features/search/presentation/search_result/search_shell.h"
-#include "features/search/widgets/search_tile/result_tiles.h"
+#include "features/search/presentation/search_tile/result_tiles.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"

@@ -9,7 +9,7 @@
 #include "features/search/models/result_person_model.h"
 #include "features/search/presentation/search_input/quick_result_panel.h"
 #include "features/search/presentation/search_input/search_category_selector.h"
-#include "features/search/widgets/search_tile/result_tiles.h"
+#include "features/search/presentation/search_tile/result_tiles.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
 

@@ -6,7 +6,7 @@
 
 #include "core.pb.h"
 #include "devserver/record_store.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 #include "member.pb.h"
 #include "modules/document/data/document_search_source.h"
 #include "modules/event/data/event_search_source.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/time/app_time.h"
-#include "features/search/states/search_query_translation.h"
+#include "features/search/state/search_query_translation.h"
 #include "support/foreign_zone.h"
 
 using namespace orv;

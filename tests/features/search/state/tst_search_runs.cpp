@@ -3,8 +3,8 @@
 
 #include "core/l10n/app_locale.h"
 #include "core/navigation/shell_hooks.h"
-#include "features/search/presentation/search_registration.h"
-#include "features/search/states/search_query_translation.h"
+#include "features/search/search_registration.h"
+#include "features/search/state/search_query_translation.h"
 #include "member.pb.h"
 #include "search_state_fixture.h"
 #include "support/foreign_zone.h"

@@ -10,7 +10,7 @@
 #include "core/widgets/elided_label.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/presentation/search_result/result_list_model.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 #include "modules/document/actions/actions_fixture.h"
 #include "modules/document/command_bar/document_main_command_bar.h"
 #include "modules/document/command_bar/ui/documents_main_command_bar.h"

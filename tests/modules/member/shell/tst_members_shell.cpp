@@ -12,7 +12,7 @@
 #include "core/permissions/module_keys.h"
 #include "features/search/models/result_person_model.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 #include "member.pb.h"
 #include "modules/member/presentation/main/members_main.h"
 #include "modules/member/presentation/shell/members_command_bar_views.h"

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "features/search/filters/filter_editor_kind.h"
-#include "features/search/states/search_input_state.h"
+#include "features/search/state/filter_editor_kind.h"
+#include "features/search/state/search_input_state.h"
 
 namespace orv {
 

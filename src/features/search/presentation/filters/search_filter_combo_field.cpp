@@ -13,9 +13,9 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
-#include "features/search/filters/filter_editor_kind.h"
 #include "features/search/presentation/filters/search_filter_row.h"
 #include "features/search/presentation/filters/search_filter_texts.h"
+#include "features/search/state/filter_editor_kind.h"
 
 namespace orv {
 

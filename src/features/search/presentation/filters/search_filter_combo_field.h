@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "core/models/field_model.h"
-#include "features/search/filters/combo_filter_options.h"
-#include "features/search/states/search_input_state.h"
+#include "features/search/services/filters/combo_filter_options.h"
+#include "features/search/state/search_input_state.h"
 
 class QLabel;
 class QScrollArea;

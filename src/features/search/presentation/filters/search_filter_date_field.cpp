@@ -7,9 +7,9 @@
 
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "features/search/filters/filter_date_text.h"
 #include "features/search/presentation/filters/search_filter_row.h"
 #include "features/search/presentation/filters/tap_group.h"
+#include "features/search/services/filters/filter_date_text.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 
 namespace orv {

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "core/models/field_model.h"
-#include "features/search/states/search_input_state.h"
+#include "features/search/state/search_input_state.h"
 
 namespace orv {
 

@@ -11,7 +11,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "features/search/presentation/mobile_search/mobile_search_page.h"
 #include "features/search/services/search_service.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 
 namespace orv {
 

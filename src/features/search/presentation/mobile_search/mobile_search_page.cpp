@@ -13,7 +13,7 @@
 #include "features/search/presentation/search_input/search_input.h"
 #include "features/search/presentation/search_result/full_result_view.h"
 #include "features/search/presentation/search_result/search_result_opener.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 
 namespace orv {
 

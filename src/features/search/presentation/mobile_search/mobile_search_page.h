@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/search/helpers/search_family_key.h"
 #include "features/search/models/result_model.h"
+#include "features/search/services/search_family_key.h"
 #include "shared/layout/widgets/window_cover.h"
 
 class QPushButton;

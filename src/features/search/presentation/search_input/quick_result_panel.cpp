@@ -13,8 +13,8 @@
 #include "core/theme/ui/theme_qt.h"
 #include "features/search/presentation/search_input/search_category_selector.h"
 #include "features/search/presentation/search_input/search_panel_texts.h"
-#include "features/search/states/search_input_notifier.h"
-#include "features/search/widgets/search_tile/result_tiles.h"
+#include "features/search/presentation/search_tile/result_tiles.h"
+#include "features/search/state/search_input_notifier.h"
 
 namespace orv {
 

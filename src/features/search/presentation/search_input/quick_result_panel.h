@@ -5,8 +5,8 @@
 #include <QList>
 #include <QWidget>
 
-#include "features/search/helpers/search_family_key.h"
 #include "features/search/models/result_model.h"
+#include "features/search/services/search_family_key.h"
 
 class QLabel;
 class QScrollArea;

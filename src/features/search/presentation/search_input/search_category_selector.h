@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "features/search/helpers/search_family_key.h"
+#include "features/search/services/search_family_key.h"
 
 class QVBoxLayout;
 

@@ -22,7 +22,7 @@
 #include "features/search/presentation/search_input/search_panel_texts.h"
 #include "features/search/presentation/search_result/search_result_opener.h"
 #include "features/search/services/search_service.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 
 namespace orv {
 

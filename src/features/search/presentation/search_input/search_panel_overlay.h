@@ -9,10 +9,10 @@
 
 #include "core/models/field_model.h"
 #include "core/navigation/search_category.h"
-#include "features/search/helpers/search_family_key.h"
 #include "features/search/models/result_model.h"
 #include "features/search/presentation/filters/filter_search_panel.h"
-#include "features/search/states/search_input_state.h"
+#include "features/search/services/search_family_key.h"
+#include "features/search/state/search_input_state.h"
 
 class QFrame;
 class QVariantAnimation;

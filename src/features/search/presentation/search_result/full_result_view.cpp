@@ -20,8 +20,8 @@
 #include "features/search/presentation/search_input/search_panel_texts.h"
 #include "features/search/presentation/search_result/search_result_opener.h"
 #include "features/search/presentation/search_result/search_result_texts.h"
-#include "features/search/states/search_input_notifier.h"
-#include "features/search/widgets/search_tile/result_tiles.h"
+#include "features/search/presentation/search_tile/result_tiles.h"
+#include "features/search/state/search_input_notifier.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 
 namespace orv {

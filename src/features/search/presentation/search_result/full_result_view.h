@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "core/navigation/search_category.h"
-#include "features/search/helpers/search_family_key.h"
 #include "features/search/models/result_model.h"
+#include "features/search/services/search_family_key.h"
 
 class QLabel;
 class QScrollArea;

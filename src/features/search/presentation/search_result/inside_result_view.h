@@ -7,8 +7,8 @@
 #include <QListView>
 #include <QWidget>
 
-#include "features/search/states/generic_result_view_state.h"
-#include "features/search/widgets/search_tile/result_tile_delegate.h"
+#include "features/search/presentation/search_tile/result_tile_delegate.h"
+#include "features/search/state/generic_result_view_state.h"
 
 class QStackedWidget;
 

@@ -1,6 +1,6 @@
 #include "features/search/presentation/search_result/result_list_model.h"
 
-#include "features/search/widgets/search_tile/result_tile_delegate.h"
+#include "features/search/presentation/search_tile/result_tile_delegate.h"
 
 namespace orv {
 

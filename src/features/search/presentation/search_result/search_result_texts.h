@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "core/navigation/search_category.h"
-#include "features/search/states/result_view_key.h"
+#include "features/search/state/result_view_key.h"
 
 namespace orv {
 

@@ -9,9 +9,9 @@
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "core/theme/ui/build_context.h"
-#include "features/search/helpers/search_family_key.h"
 #include "features/search/presentation/search_result/full_result_view.h"
 #include "features/search/presentation/search_result/search_result_texts.h"
+#include "features/search/services/search_family_key.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "core/scope/app_scope.h"
-#include "features/search/states/result_view_key.h"
+#include "features/search/state/result_view_key.h"
 #include "modules/document/models/document_model.h"
 
 class QWidget;

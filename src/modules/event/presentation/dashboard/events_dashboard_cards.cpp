@@ -3,7 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
-#include "features/dashboard/widgets/dashboard_card_definitions.h"
+#include "features/dashboard/presentation/dashboard_card_definitions.h"
 #include "modules/event/presentation/dashboard/events_upcoming.h"
 
 namespace orv {

@@ -11,7 +11,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
-#include "features/dashboard/widgets/card_texts.h"
+#include "features/dashboard/presentation/card_texts.h"
 #include "modules/event/state/event_lists.h"
 
 namespace orv {

@@ -4,8 +4,8 @@
 
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
-#include "features/dashboard/dashboard_date_text.h"
-#include "features/dashboard/widgets/card_texts.h"
+#include "features/dashboard/presentation/card_texts.h"
+#include "features/dashboard/services/dashboard_date_text.h"
 #include "modules/member/providers/members_birthday_notifier.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 

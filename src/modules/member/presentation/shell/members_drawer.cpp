@@ -7,7 +7,7 @@
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 #include "modules/member/presentation/main/member_page_texts.h"
 #include "modules/member/providers/members_drawer_notifier.h"
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "core/scope/state_holder.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 #include "modules/member/models/members_tree_node_types.h"
 #include "shared/controls/tree/widgets/super_tree_view.h"
 

@@ -12,7 +12,7 @@
 #include "core/shell/shell_views.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
-#include "features/search/states/search_input_notifier.h"
+#include "features/search/state/search_input_notifier.h"
 #include "modules/member/presentation/main/member_page_texts.h"
 #include "modules/member/presentation/main/members_main.h"
 #include "modules/member/presentation/shell/member_routes.h"

@@ -1,9 +1,0 @@
-#include "features/search/helpers/search_family_key.h"
-
-namespace orv {
-
-SearchFamilyKey SearchFamilyKey::fromContext(const QString& location, DeviceType device) {
-    return SearchFamilyKey{.location = location, .isDesktop = isDesktopLayout(device)};
-}
-
-} // namespace orv
