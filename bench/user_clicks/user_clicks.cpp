@@ -69,7 +69,7 @@
 #include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/work_input/worktime_input_content.h"
-#include "modules/worktime/providers/navigation/worktime_entry_view_mode.h"
+#include "modules/worktime/state/navigation/worktime_entry_view_mode.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/widgets/app_dialog.h"

@@ -13,9 +13,9 @@
 
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/time/app_time.h"
+#include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/mappers/worktime_mapper.h"
-#include "modules/worktime/providers/state/hours.h"
-#include "modules/worktime/repository/worktime_repository.h"
+#include "modules/worktime/state/hours.h"
 #include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/test_gateway.h"

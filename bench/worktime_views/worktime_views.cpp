@@ -12,12 +12,12 @@
 #include <QCoreApplication>
 
 #include "core/time/app_date.h"
-#include "modules/worktime/providers/entries/selected_entries.h"
-#include "modules/worktime/providers/navigation/selected_worktime_entry_date.h"
-#include "modules/worktime/providers/overview/work_week_overview.h"
-#include "modules/worktime/providers/overview/work_year_overview.h"
-#include "modules/worktime/providers/ranges/time_off_ranges.h"
-#include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/state/entries/selected_entries.h"
+#include "modules/worktime/state/navigation/selected_worktime_entry_date.h"
+#include "modules/worktime/state/overview/work_week_overview.h"
+#include "modules/worktime/state/overview/work_year_overview.h"
+#include "modules/worktime/state/ranges/time_off_ranges.h"
+#include "modules/worktime/state/worktime_state_providers.h"
 #include "support/bench_support.h"
 #include "worktime_overview/overview_fixture.h"
 

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "core/errors/error_bus.h"
-#include "modules/worktime/providers/actions/live_timer_lifecycle_coordinator.h"
-#include "modules/worktime/providers/input_live/worktime_input_live.h"
-#include "modules/worktime/providers/state/worktime_state_providers.h"
-#include "modules/worktime/repository/worktime_repository.h"
+#include "modules/worktime/data/worktime_repository.h"
+#include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
+#include "modules/worktime/state/input_live/worktime_input_live.h"
+#include "modules/worktime/state/worktime_state_providers.h"
 
 namespace orv {
 

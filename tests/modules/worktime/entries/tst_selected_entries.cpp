@@ -4,9 +4,9 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/worktime/providers/entries/selected_entries.h"
-#include "modules/worktime/providers/navigation/selected_worktime_entry_date.h"
-#include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/state/entries/selected_entries.h"
+#include "modules/worktime/state/navigation/selected_worktime_entry_date.h"
+#include "modules/worktime/state/worktime_state_providers.h"
 
 using namespace orv;
 

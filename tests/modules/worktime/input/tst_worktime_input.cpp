@@ -4,7 +4,7 @@
 #include "core/permissions/action_permissions_manager.h"
 #include "core/scope/app_scope.h"
 #include "core/time/app_time.h"
-#include "modules/worktime/providers/input/worktime_input.h"
+#include "modules/worktime/state/input/worktime_input.h"
 #include "support/gzip.h"
 
 using namespace orv;

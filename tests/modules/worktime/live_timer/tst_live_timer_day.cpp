@@ -5,8 +5,8 @@
 
 #include "core/messages/app_message_bus.h"
 #include "live_timer_fixture.h"
-#include "modules/worktime/providers/actions/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
+#include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
 
 using namespace orv;

@@ -13,7 +13,7 @@
 #include "core/startup/module_bootstrap.h"
 #include "core/widgets/elided_label.h"
 #include "modules/worktime/live_timer/live_timer_fixture.h"
-#include "modules/worktime/providers/actions/live_timer_lifecycle_coordinator.h"
+#include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/worktime_app.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 

@@ -3,8 +3,8 @@
 #include "live_views_fixture.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/work_input/worktime_input_content.h"
-#include "modules/worktime/providers/input/worktime_input.h"
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
+#include "modules/worktime/state/input/worktime_input.h"
 #include "shared/dialogs/save_failed_decision.h"
 
 using namespace orv;

@@ -8,7 +8,7 @@
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
-#include "modules/worktime/repository/worktime_repository.h"
+#include "modules/worktime/data/worktime_repository.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_gateway.h"

@@ -3,9 +3,9 @@
 
 #include "core/l10n/app_locale.h"
 #include "core/time/app_date.h"
-#include "modules/worktime/providers/overview/work_week_overview.h"
-#include "modules/worktime/providers/overview/work_year_overview.h"
-#include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/state/overview/work_week_overview.h"
+#include "modules/worktime/state/overview/work_year_overview.h"
+#include "modules/worktime/state/worktime_state_providers.h"
 #include "overview_fixture.h"
 #include "support/foreign_zone.h"
 

@@ -2,10 +2,10 @@
 #include <QtTest>
 
 #include "core/time/app_date.h"
-#include "modules/worktime/providers/navigation/selected_worktime_entry_date.h"
-#include "modules/worktime/providers/navigation/selected_years.h"
-#include "modules/worktime/providers/navigation/worktime_entry_view_mode.h"
-#include "modules/worktime/providers/navigation/year_actions.h"
+#include "modules/worktime/services/year_actions.h"
+#include "modules/worktime/state/navigation/selected_worktime_entry_date.h"
+#include "modules/worktime/state/navigation/selected_years.h"
+#include "modules/worktime/state/navigation/worktime_entry_view_mode.h"
 #include "overview_fixture.h"
 #include "support/foreign_zone.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/time/app_date.h"
 #include "modules/worktime/overview/overview_fixture.h"
-#include "modules/worktime/providers/ranges/holiday_day_calculator.h"
-#include "modules/worktime/providers/ranges/time_off_ranges.h"
-#include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/services/holiday_day_calculator.h"
+#include "modules/worktime/state/ranges/time_off_ranges.h"
+#include "modules/worktime/state/worktime_state_providers.h"
 
 using namespace orv;
 using namespace orv::test;

@@ -4,7 +4,7 @@
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/permission_mask.h"
 #include "core/permissions/permission_service.h"
-#include "modules/worktime/providers/infra/worktime_authorizations.h"
+#include "modules/worktime/state/worktime_authorizations.h"
 #include "support/session_fixture.h"
 
 using namespace orv;

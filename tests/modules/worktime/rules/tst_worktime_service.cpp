@@ -2,7 +2,7 @@
 
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/worktime/services/worktime_service.h"
+#include "modules/worktime/models/rules/worktime_service.h"
 #include "support/log_recorder.h"
 
 using namespace orv;

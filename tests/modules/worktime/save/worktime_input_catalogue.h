@@ -7,7 +7,7 @@
 #include <QJsonObject>
 
 #include "core/permissions/permission_mask.h"
-#include "modules/worktime/providers/infra/worktime_authorizations.h"
+#include "modules/worktime/state/worktime_authorizations.h"
 
 namespace orv::test {
 

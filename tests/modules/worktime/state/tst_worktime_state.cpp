@@ -3,7 +3,7 @@
 
 #include "core/scope/app_scope.h"
 #include "core/time/app_time.h"
-#include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/state/worktime_state_providers.h"
 #include "support/foreign_zone.h"
 
 using namespace orv;

@@ -18,13 +18,13 @@
 #include "core/widgets/elided_label.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
-#include "modules/worktime/presentation/shell/worktime_routes.h"
-#include "modules/worktime/providers/infra/worktime_authorizations.h"
-#include "modules/worktime/providers/input_live/live_timer_query.h"
-#include "modules/worktime/providers/input_live/worktime_input_live.h"
-#include "modules/worktime/providers/state/hours.h"
-#include "modules/worktime/providers/state/worktime_state_providers.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
+#include "modules/worktime/state/hours.h"
+#include "modules/worktime/state/input_live/live_timer_query.h"
+#include "modules/worktime/state/input_live/worktime_input_live.h"
+#include "modules/worktime/state/worktime_authorizations.h"
+#include "modules/worktime/state/worktime_state_providers.h"
+#include "modules/worktime/worktime_routes.h"
 
 namespace orv {
 

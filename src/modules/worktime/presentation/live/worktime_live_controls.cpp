@@ -12,10 +12,10 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_time.h"
 #include "modules/worktime/presentation/work_input/worktime_input_content.h"
-#include "modules/worktime/providers/actions/live_timer_actions.h"
-#include "modules/worktime/providers/infra/worktime_authorizations.h"
-#include "modules/worktime/providers/input_live/worktime_input_live.h"
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
+#include "modules/worktime/services/live_timer/live_timer_actions.h"
+#include "modules/worktime/state/input_live/worktime_input_live.h"
+#include "modules/worktime/state/worktime_authorizations.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 

@@ -7,9 +7,9 @@
 #include "core/theme/ui/build_context.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/presentation/work_input/worktime_input_content.h"
-#include "modules/worktime/providers/navigation/selected_worktime_entry_date.h"
-#include "modules/worktime/providers/state/worktime_state_providers.h"
-#include "modules/worktime/providers/ui/worktime_command_bars.h"
+#include "modules/worktime/state/navigation/selected_worktime_entry_date.h"
+#include "modules/worktime/state/shell/worktime_command_bars.h"
+#include "modules/worktime/state/worktime_state_providers.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 

@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-#include "modules/worktime/presentation/shell/worktime_routes.h"
+#include "modules/worktime/worktime_routes.h"
 
 class QObject;
 

@@ -18,7 +18,7 @@
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_work_tab.h"
-#include "modules/worktime/providers/ui/worktime_tree_ui.h"
+#include "modules/worktime/state/shell/worktime_tree_ui.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 
 namespace orv {

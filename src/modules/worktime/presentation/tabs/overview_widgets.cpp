@@ -13,7 +13,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_time.h"
-#include "modules/worktime/helpers/time_off_types.h"
+#include "modules/worktime/models/time_off_types.h"
 
 namespace orv {
 

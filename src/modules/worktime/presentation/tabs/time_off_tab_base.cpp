@@ -4,7 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "modules/worktime/helpers/time_off_types.h"
+#include "modules/worktime/models/time_off_types.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
 
 namespace orv {

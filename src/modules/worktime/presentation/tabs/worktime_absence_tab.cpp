@@ -10,9 +10,9 @@
 #include "modules/worktime/presentation/tabs/overview_texts.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/presentation/tabs/tab_watch.h"
-#include "modules/worktime/providers/navigation/selected_years.h"
-#include "modules/worktime/providers/navigation/year_actions.h"
-#include "modules/worktime/providers/ranges/time_off_ranges.h"
+#include "modules/worktime/services/year_actions.h"
+#include "modules/worktime/state/navigation/selected_years.h"
+#include "modules/worktime/state/ranges/time_off_ranges.h"
 #include "shared/controls/charts/widgets/super_doughnut_chart.h"
 
 namespace orv {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "modules/worktime/helpers/time_off_types.h"
+#include "modules/worktime/models/time_off_types.h"
 #include "modules/worktime/presentation/tabs/time_off_tab_base.h"
 
 class QLabel;

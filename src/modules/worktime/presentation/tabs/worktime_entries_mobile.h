@@ -9,7 +9,7 @@
 
 #include "modules/worktime/models/hour_model.h"
 #include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
-#include "modules/worktime/providers/navigation/worktime_entry_view_mode.h"
+#include "modules/worktime/state/navigation/worktime_entry_view_mode.h"
 
 class QLabel;
 class QPushButton;

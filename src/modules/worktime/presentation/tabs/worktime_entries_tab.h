@@ -12,7 +12,7 @@
 
 #include "core/time/app_clock.h"
 #include "modules/worktime/presentation/tabs/overview_tab_base.h"
-#include "modules/worktime/providers/entries/selected_entries.h"
+#include "modules/worktime/state/entries/selected_entries.h"
 
 class QLabel;
 class QToolButton;

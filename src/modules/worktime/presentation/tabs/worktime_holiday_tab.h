@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QList>
 
-#include "modules/worktime/helpers/time_off_types.h"
+#include "modules/worktime/models/time_off_types.h"
 #include "modules/worktime/models/year_balance_model.h"
 #include "modules/worktime/presentation/tabs/time_off_tab_base.h"
 

@@ -12,9 +12,9 @@
 #include "modules/worktime/presentation/tabs/tab_watch.h"
 #include "modules/worktime/presentation/tabs/work_overview_cards.h"
 #include "modules/worktime/presentation/work_input/window_width_watch.h"
-#include "modules/worktime/providers/navigation/selected_years.h"
-#include "modules/worktime/providers/overview/work_week_overview.h"
-#include "modules/worktime/providers/overview/work_year_overview.h"
+#include "modules/worktime/state/navigation/selected_years.h"
+#include "modules/worktime/state/overview/work_week_overview.h"
+#include "modules/worktime/state/overview/work_year_overview.h"
 
 namespace orv {
 

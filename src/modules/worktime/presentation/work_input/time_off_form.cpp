@@ -13,7 +13,7 @@
 #include "core/time/app_time.h"
 #include "modules/worktime/presentation/work_input/time_field_button.h"
 #include "modules/worktime/presentation/work_input/worktime_input_texts.h"
-#include "modules/worktime/providers/input/worktime_input.h"
+#include "modules/worktime/state/input/worktime_input.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/controls/time_picker/widgets/super_time_picker.h"
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
-#include "modules/worktime/providers/input/worktime_input_state.h"
+#include "modules/worktime/state/input/worktime_input_state.h"
 
 class QLabel;
 

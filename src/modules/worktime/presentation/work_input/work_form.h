@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
-#include "modules/worktime/providers/infra/worktime_authorizations.h"
-#include "modules/worktime/providers/input/worktime_input_state.h"
+#include "modules/worktime/state/input/worktime_input_state.h"
+#include "modules/worktime/state/worktime_authorizations.h"
 
 class QLabel;
 class QPlainTextEdit;

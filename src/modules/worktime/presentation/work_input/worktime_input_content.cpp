@@ -13,8 +13,8 @@
 #include "modules/worktime/presentation/work_input/work_form.h"
 #include "modules/worktime/presentation/work_input/worktime_input_texts.h"
 #include "modules/worktime/presentation/work_input/worktime_project_selector.h"
-#include "modules/worktime/providers/input/worktime_input.h"
-#include "modules/worktime/providers/saving/hour_entry_actions.h"
+#include "modules/worktime/services/saving/hour_entry_actions.h"
+#include "modules/worktime/state/input/worktime_input.h"
 
 namespace orv {
 

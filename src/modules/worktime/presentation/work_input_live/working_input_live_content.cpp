@@ -16,10 +16,10 @@
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
-#include "modules/worktime/providers/actions/live_timer_actions.h"
-#include "modules/worktime/providers/infra/worktime_authorizations.h"
-#include "modules/worktime/providers/input_live/worktime_input_live.h"
-#include "modules/worktime/providers/state/worktime_state_providers.h"
+#include "modules/worktime/services/live_timer/live_timer_actions.h"
+#include "modules/worktime/state/input_live/worktime_input_live.h"
+#include "modules/worktime/state/worktime_authorizations.h"
+#include "modules/worktime/state/worktime_state_providers.h"
 
 namespace orv {
 

@@ -1,0 +1,105 @@
+#include "modules/worktime/state/hours.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+// The list with every entry of the entry's id replaced by it. Readers keep
+// the list they hold: the copy is made before anything is written.
+QList<HourModel> replacingId(const QList<HourModel>& list, const HourModel& entry) {
+    QList<HourModel> next = list;
+    std::replace_if(
+        next.begin(), next.end(), [&](const HourModel& e) { return e.id == entry.id; }, entry);
+    return next;
+}
+
+bool lists(const QList<HourModel>& list, int id) {
+    return std::any_of(list.cbegin(), list.cend(), [id](const HourModel& e) { return e.id == id; });
+}
+
+QList<HourModel> added(const QList<HourModel>& list, const HourModel& entry) {
+    if (entry.id != 0 && lists(list, entry.id))
+        return replacingId(list, entry);
+    QList<HourModel> next = list;
+    next.append(entry);
+    return next;
+}
+
+QList<HourModel> updated(const QList<HourModel>& list, const HourModel& entry) {
+    // Nothing to replace: the same entries.
+    return lists(list, entry.id) ? replacingId(list, entry) : list;
+}
+
+QList<HourModel> removed(const QList<HourModel>& list, int id) {
+    QList<HourModel> next = list;
+    next.removeIf([id](const HourModel& e) { return e.id == id; });
+    return next;
+}
+
+} // namespace
+
+void Hours::add(const HourModel& entry) {
+    record(Op::add, entry);
+    set(added(state(), entry));
+}
+
+void Hours::update(const HourModel& entry) {
+    record(Op::update, entry);
+    // Published all the same, also when nothing was replaced.
+    set(updated(state(), entry));
+}
+
+void Hours::deleteById(int id) {
+    HourModel gone;
+    gone.id = id;
+    record(Op::remove, gone);
+    set(removed(state(), id));
+}
+
+void Hours::record(Op op, const HourModel& entry) {
+    if (!m_openLoads.empty())
+        m_changes.push_back({++m_serial, op, entry});
+}
+
+Hours::LoadTicket Hours::beginLoad() {
+    m_openLoads.push_back(m_serial);
+    return m_serial;
+}
+
+void Hours::finishLoad(LoadTicket ticket, QList<HourModel> loaded) {
+    for (const Change& change : m_changes) {
+        if (change.serial <= ticket)
+            continue;
+        switch (change.op) {
+        case Op::add:
+            loaded = added(loaded, change.entry);
+            break;
+        case Op::update:
+            loaded = updated(loaded, change.entry);
+            break;
+        case Op::remove:
+            loaded = removed(loaded, change.entry.id);
+            break;
+        }
+    }
+    close(ticket);
+    set(std::move(loaded));
+}
+
+void Hours::abandonLoad(LoadTicket ticket) {
+    close(ticket);
+}
+
+void Hours::close(LoadTicket ticket) {
+    const auto open = std::find(m_openLoads.begin(), m_openLoads.end(), ticket);
+    if (open != m_openLoads.end())
+        m_openLoads.erase(open);
+    // What no open load needs any more goes.
+    const LoadTicket oldest =
+        m_openLoads.empty() ? m_serial : *std::min_element(m_openLoads.begin(), m_openLoads.end());
+    std::erase_if(m_changes, [oldest](const Change& c) { return c.serial <= oldest; });
+}
+
+} // namespace orv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "modules/worktime/models/hour_model.h"
+#include "modules/worktime/state/tenant_state.h"
+
+namespace orv {
+
+// The tenant's hour entries, in the order they were set or added.
+class Hours : public TenantListNotifier<HourModel> {
+public:
+    using TenantListNotifier::TenantListNotifier;
+
+    // Appends the entry; a stored entry (id not 0) that is already listed
+    // is replaced where it stands instead, since a booking arrives both as
+    // its command's answer and as the server's push and must count once.
+    void add(const HourModel& entry);
+    // Replaces every entry of the entry's id; an id not listed adds nothing.
+    void update(const HourModel& entry);
+    // Drops every entry of the id.
+    void deleteById(int id);
+
+    // A load of the whole list. The server's list is as it was when the
+    // request left, so the changes made here after beginLoad() (bookings,
+    // pushes) are applied again onto it by finishLoad(); a change the list
+    // already holds then still counts once. beginLoad() goes right before
+    // the request is sent; its ticket goes to the finishLoad() of that load
+    // (with an empty list when it failed).
+    using LoadTicket = quint64;
+    LoadTicket beginLoad();
+    void finishLoad(LoadTicket ticket, QList<HourModel> loaded);
+    // A load whose answer will never come: its changes need not be kept.
+    void abandonLoad(LoadTicket ticket);
+
+private:
+    enum class Op { add, update, remove };
+    struct Change {
+        quint64 serial;
+        Op op;
+        HourModel entry;
+    };
+
+    void record(Op op, const HourModel& entry);
+    void close(LoadTicket ticket);
+
+    // Changes since the oldest load still open, in the order made.
+    std::vector<Change> m_changes;
+    std::vector<LoadTicket> m_openLoads;
+    quint64 m_serial = 0;
+};
+
+} // namespace orv

@@ -1,0 +1,89 @@
+#include "modules/worktime/state/shell/worktime_tree_ui.h"
+
+#include "core/l10n/app_locale.h"
+#include "core/l10n/app_localizations.h"
+#include "core/scope/app_scope.h"
+
+namespace orv {
+
+namespace {
+
+// Orange, as the module's drawer shows its sections.
+constexpr quint32 kSectionIconColor = 0xffff9800;
+
+struct Section {
+    WorktimeTreeNodeType type;
+    char32_t icon;
+};
+
+// timer, work, beach access, sick.
+constexpr Section kSections[] = {
+    {WorktimeTreeNodeType::input, 0xe425},
+    {WorktimeTreeNodeType::work, 0xe8f9},
+    {WorktimeTreeNodeType::holiday, 0xeb3e},
+    {WorktimeTreeNodeType::absence, 0xf106},
+};
+
+} // namespace
+
+QString worktimeSectionTitle(WorktimeTreeNodeType type, const AppLocalizations& l) {
+    switch (type) {
+    case WorktimeTreeNodeType::input:
+        return l.pick(u"Erfassen", u"Capture", u"Saisie", u"Rilevazione");
+    case WorktimeTreeNodeType::work:
+        return l.pick(u"Arbeit", u"Work", u"Travail", u"Lavoro");
+    case WorktimeTreeNodeType::holiday:
+        return l.pick(u"Ferien", u"Holidays", u"Vacances", u"Ferie");
+    case WorktimeTreeNodeType::absence:
+        break;
+    }
+    return l.pick(u"Absenzen", u"Absences", u"Absences", u"Assenze");
+}
+
+QList<SuperTreeNode<WorktimeTreeNodeType>> worktimeSectionNodes(const AppLocalizations& l) {
+    QList<SuperTreeNode<WorktimeTreeNodeType>> nodes;
+    qint64 id = 1;
+    for (const Section& s : kSections) {
+        nodes.append(SuperTreeNode<WorktimeTreeNodeType>({.id = id++,
+                                                          .title = worktimeSectionTitle(s.type, l),
+                                                          .icon = s.icon,
+                                                          .iconColor = kSectionIconColor,
+                                                          .type = s.type}));
+    }
+    return nodes;
+}
+
+WorktimeTreeUi::WorktimeTreeUi(AppLocalizationsHolder& l10n, int tenantId)
+    : Notifier(WorktimeTreeUiState{}), m_l10n(l10n), m_tenantId(tenantId) {
+    setState(build());
+    connect(&l10n, &StateHolder::changed, this, [this] { setState(build()); });
+}
+
+WorktimeTreeUi::~WorktimeTreeUi() = default;
+
+WorktimeTreeUiState WorktimeTreeUi::build() {
+    // The view still draws the old tree until it hears of the new one.
+    if (m_controller)
+        m_controller.release()->deleteLater();
+    m_controller = std::make_unique<WorktimeTreeController>();
+    m_controller->initializeNodes(worktimeSectionNodes(m_l10n.l10n()));
+    m_controller->expandByIndexRoots(0);
+    m_controller->selectByIndexParent(0, false);
+    std::optional<WorktimeTreeNodeType> selected;
+    if (const auto node = m_controller->selectedNode())
+        selected = node->type();
+    return {m_controller.get(), selected};
+}
+
+void WorktimeTreeUi::setSelectedNode(WorktimeTreeNodeType type) {
+    WorktimeTreeUiState next = state();
+    next.selectedType = type;
+    setState(next);
+}
+
+const Family<WorktimeTreeUi, int> worktimeTreeUiProvider{
+    QStringLiteral("worktimeTreeUiProvider"), [](AppScope& scope, const int& tenantId) {
+        return std::make_unique<WorktimeTreeUi>(scope.read(appLocalizationsProvider), tenantId);
+    }};
+
+} // namespace orv

@@ -1,0 +1,30 @@
+#include "modules/worktime/state/worktime_state_providers.h"
+
+#include <memory>
+
+namespace orv {
+
+namespace {
+
+// A holder made empty for its tenant; none reads another provider.
+template <class Holder> typename Family<Holder, int>::Factory perTenant() {
+    return [](AppScope&, const int& tenantId) { return std::make_unique<Holder>(tenantId); };
+}
+
+} // namespace
+
+const Family<Hours, int> hoursProvider{QStringLiteral("hoursProvider"), perTenant<Hours>()};
+const Family<LiveTimer, int> liveTimerProvider{QStringLiteral("liveTimerProvider"), perTenant<LiveTimer>()};
+const Family<Projects, int> projectsProvider{QStringLiteral("projectsProvider"), perTenant<Projects>()};
+const Family<ProjectStructures, int> projectStructuresProvider{QStringLiteral("projectStructuresProvider"),
+                                                               perTenant<ProjectStructures>()};
+const Family<ProjectSegments, int> projectSegmentsProvider{QStringLiteral("projectSegmentsProvider"),
+                                                           perTenant<ProjectSegments>()};
+const Family<ProjectArticles, int> projectArticlesProvider{QStringLiteral("projectArticlesProvider"),
+                                                           perTenant<ProjectArticles>()};
+const Family<RequiredHours, int> requiredHoursProvider{QStringLiteral("requiredHoursProvider"),
+                                                       perTenant<RequiredHours>()};
+const Family<WorktimeConfig, int> worktimeConfigProvider{QStringLiteral("worktimeConfigProvider"),
+                                                         perTenant<WorktimeConfig>()};
+
+} // namespace orv
