@@ -9,8 +9,8 @@
 
 #include "core/system/safe_file_name.h"
 #include "fuzz_support.h"
-#include "modules/document/helper/document_path_helper.h"
-#include "modules/document/helper/file_name_validator_helper.h"
+#include "modules/document/services/helpers/document_path_helper.h"
+#include "modules/document/services/helpers/file_name_validator_helper.h"
 
 using namespace orv;
 

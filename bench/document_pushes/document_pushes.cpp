@@ -13,9 +13,9 @@
 
 #include "core/live/global_event_dispatcher.h"
 #include "core/scope/app_scope.h"
-#include "modules/document/live/document_event_dispatcher.h"
+#include "modules/document/document_event_dispatcher.h"
 #include "modules/document/state/folders_by_tenant.h"
-#include "modules/document/tree/document_tree_ui.h"
+#include "modules/document/state/tree/document_tree_ui.h"
 #include "support/bench_support.h"
 #include "support/document_folder_list.h"
 

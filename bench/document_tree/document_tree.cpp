@@ -14,8 +14,8 @@
 
 #include "core/scope/app_scope.h"
 #include "modules/document/state/folders_by_tenant.h"
-#include "modules/document/tree/document_tree_ui.h"
-#include "modules/document/tree/document_treeview_mapper.h"
+#include "modules/document/state/tree/document_tree_ui.h"
+#include "modules/document/state/tree/document_treeview_mapper.h"
 #include "support/bench_support.h"
 #include "support/document_folder_list.h"
 

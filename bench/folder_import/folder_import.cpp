@@ -13,8 +13,8 @@
 
 #include "document.pb.h"
 #include "modules/document/data/document_repository.h"
-#include "modules/document/file_system/document_file_system_export_service.h"
-#include "modules/document/file_system/document_file_system_import_service.h"
+#include "modules/document/services/file_system/document_file_system_export_service.h"
+#include "modules/document/services/file_system/document_file_system_import_service.h"
 #include "support/bench_support.h"
 #include "support/document_back_end.h"
 

@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 
 #include "modules/document/mappers/document_mapper.h"
-#include "modules/document/rights/folder_rights_state.h"
+#include "modules/document/state/rights/folder_rights_state.h"
 
 using namespace orv;
 

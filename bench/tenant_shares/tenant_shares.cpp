@@ -12,7 +12,7 @@
 
 #include "core/scope/app_scope.h"
 #include "document.pb.h"
-#include "modules/document/folder_operations/folder_actions.h"
+#include "modules/document/services/folder_operations/folder_actions.h"
 #include "modules/document/state/document_providers.h"
 #include "support/bench_support.h"
 #include "support/document_back_end.h"

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "modules/document/working_copy/local_document_watch_manager.h"
+#include "modules/document/services/working_copy/local_document_watch_manager.h"
 
 using namespace orv;
 

@@ -12,8 +12,8 @@
 #include "core/grpc/grpc_providers.h"
 #include "core/repository/routed_http_client.h"
 #include "devserver/file_transfers.h"
-#include "modules/document/actions/document_file_opener.h"
 #include "modules/document/data/document_repository.h"
+#include "modules/document/services/actions/document_file_opener.h"
 #include "support/test_certificate.h"
 #include "support/test_http_server.h"
 

@@ -14,7 +14,7 @@
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
 #include "devserver/sample_data.h"
-#include "modules/document/startup/document_app.h"
+#include "modules/document/document_app.h"
 #include "modules/event/startup/events_app.h"
 #include "modules/member/providers/member_app.h"
 #include "modules/worktime/worktime_app.h"

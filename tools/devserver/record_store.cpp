@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/live/global_event_dispatcher.h"
-#include "modules/document/live/document_event_dispatcher.h"
+#include "modules/document/document_event_dispatcher.h"
 #include "modules/event/state/events_event_dispatcher.h"
 #include "modules/worktime/worktime_data_dispatcher.h"
 #include "wire/any_codec.h"

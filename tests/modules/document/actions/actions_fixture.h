@@ -5,10 +5,10 @@
 #include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
-#include "modules/document/actions/document_actions.h"
-#include "modules/document/actions/document_file_opener.h"
+#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_file_opener.h"
+#include "modules/document/services/working_copy/document_sync_status_provider.h"
 #include "modules/document/sync/sync_fixture.h"
-#include "modules/document/working_copy/document_sync_status_provider.h"
 
 namespace orv {
 inline char* toString(DocumentSyncResult result) {

@@ -6,9 +6,9 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/system/safe_file_name.h"
-#include "modules/document/actions/document_download_helper.h"
-#include "modules/document/actions/empty_office_document_helper.h"
-#include "modules/document/helper/file_name_validator_helper.h"
+#include "modules/document/services/actions/document_download_helper.h"
+#include "modules/document/services/actions/empty_office_document_helper.h"
+#include "modules/document/services/helpers/file_name_validator_helper.h"
 
 using namespace orv;
 

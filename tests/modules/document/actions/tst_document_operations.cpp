@@ -1,10 +1,10 @@
 #include <QtTest>
 
 #include "actions_fixture.h"
-#include "modules/document/actions/document_download_helper.h"
+#include "modules/document/services/actions/document_download_helper.h"
 #include "modules/document/state/document_providers.h"
 #include "modules/document/state/folders_by_tenant.h"
-#include "modules/document/tree/document_tree_ui.h"
+#include "modules/document/state/tree/document_tree_ui.h"
 #include "support/editor_simulator.h"
 
 using namespace orv;

@@ -9,8 +9,8 @@
 #include "core/permissions/module_keys.h"
 #include "core/widgets/elided_label.h"
 #include "modules/document/edit_dialogs/dialog_window.h"
-#include "modules/document/tree/document_tree_ui.h"
-#include "modules/document/tree/document_treeview_mapper.h"
+#include "modules/document/state/tree/document_tree_ui.h"
+#include "modules/document/state/tree/document_treeview_mapper.h"
 #include "support/session_fixture.h"
 #include "views_fixture.h"
 

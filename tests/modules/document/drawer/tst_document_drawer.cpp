@@ -3,9 +3,9 @@
 #include "core/l10n/app_locale.h"
 #include "drawer_fixture.h"
 #include "features/search/presentation/search_result/result_list_model.h"
-#include "modules/document/drawer/document_drawer_commands.h"
-#include "modules/document/drawer/ui/document_drawer.h"
 #include "modules/document/models/result_document_model.h"
+#include "modules/document/presentation/drawer/document_drawer.h"
+#include "modules/document/services/drawer/document_drawer_commands.h"
 #include "modules/document/state/folders_by_tenant.h"
 
 using namespace orv;

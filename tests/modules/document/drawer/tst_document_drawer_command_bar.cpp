@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_locale.h"
 #include "core/session/session_manager.h"
-#include "modules/document/drawer/ui/document_drawer_command_bar.h"
+#include "modules/document/presentation/drawer/document_drawer_command_bar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
 #include "support/ui_test_context.h"

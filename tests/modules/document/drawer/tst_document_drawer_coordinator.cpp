@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "drawer_fixture.h"
-#include "modules/document/drawer/ui/document_drawer_coordinator.h"
 #include "modules/document/models/result_document_model.h"
+#include "modules/document/presentation/drawer/document_drawer_coordinator.h"
 
 using namespace orv;
 using namespace orv::test;

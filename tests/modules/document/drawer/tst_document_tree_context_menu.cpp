@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/l10n/app_localizations.h"
-#include "modules/document/drawer/document_tree_context_menu_data_source.h"
+#include "modules/document/services/drawer/document_tree_context_menu_data_source.h"
 
 using namespace orv;
 

@@ -7,7 +7,7 @@
 #include "core/components/widgets/app_text_field.h"
 #include "core/components/widgets/list_tile_row.h"
 #include "dialog_window.h"
-#include "modules/document/template_dialogs/widgets/document_create_from_template_dialog.h"
+#include "modules/document/presentation/template_dialogs/document_create_from_template_dialog.h"
 #include "modules/document/templates/templates_fixture.h"
 
 using namespace orv;

@@ -7,8 +7,8 @@
 #include "core/l10n/app_locale.h"
 #include "core/widgets/elided_label.h"
 #include "dialog_window.h"
-#include "modules/document/edit_dialogs/ui/document_conflict_dialogs.h"
-#include "modules/document/edit_dialogs/ui/empty_office_document_dialogs.h"
+#include "modules/document/presentation/dialogs/document_conflict_dialogs.h"
+#include "modules/document/presentation/dialogs/empty_office_document_dialogs.h"
 
 using namespace orv;
 using namespace orv::test;

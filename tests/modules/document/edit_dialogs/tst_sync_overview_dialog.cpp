@@ -10,9 +10,9 @@
 #include "core/widgets/elided_label.h"
 #include "dialog_window.h"
 #include "modules/document/actions/actions_fixture.h"
-#include "modules/document/edit_dialogs/document_sync_overview_helpers.h"
-#include "modules/document/edit_dialogs/ui/document_sync_overview_dialog.h"
-#include "modules/document/tree/document_tree_ui.h"
+#include "modules/document/presentation/dialogs/document_sync_overview_dialog.h"
+#include "modules/document/services/sync_overview/document_sync_overview_helpers.h"
+#include "modules/document/state/tree/document_tree_ui.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "support/editor_simulator.h"
 

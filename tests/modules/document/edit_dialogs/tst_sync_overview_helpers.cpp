@@ -6,7 +6,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/time/app_time.h"
-#include "modules/document/edit_dialogs/document_sync_overview_helpers.h"
+#include "modules/document/services/sync_overview/document_sync_overview_helpers.h"
 
 using namespace orv;
 

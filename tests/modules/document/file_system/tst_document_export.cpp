@@ -4,8 +4,8 @@
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "modules/document/data/document_fixture.h"
-#include "modules/document/file_system/document_file_system_export_service.h"
-#include "modules/document/folder_operations/folder_actions.h"
+#include "modules/document/services/file_system/document_file_system_export_service.h"
+#include "modules/document/services/folder_operations/folder_actions.h"
 
 using namespace orv;
 using namespace orv::test;

@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "core/live/global_event_dispatcher.h"
+#include "modules/document/document_event_dispatcher.h"
 #include "modules/document/document_registration.h"
-#include "modules/document/live/document_event_dispatcher.h"
 #include "modules/document/mappers/document_mapper.h"
 #include "views_fixture.h"
 

@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "core/permissions/module_keys.h"
-#include "modules/document/startup/document_app.h"
+#include "modules/document/document_app.h"
 #include "modules/document/state/folders_by_tenant.h"
-#include "modules/document/tree/document_tree_ui.h"
+#include "modules/document/state/tree/document_tree_ui.h"
 #include "support/app_life.h"
 
 using namespace orv;

@@ -4,9 +4,9 @@
 
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/module_keys.h"
-#include "modules/document/folder_operations/folder_actions.h"
 #include "modules/document/mappers/document_mapper.h"
-#include "modules/document/tree/document_treeview_mapper.h"
+#include "modules/document/services/folder_operations/folder_actions.h"
+#include "modules/document/state/tree/document_treeview_mapper.h"
 #include "support/session_fixture.h"
 #include "views_fixture.h"
 

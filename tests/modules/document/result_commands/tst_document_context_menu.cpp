@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "modules/document/models/result_document_model.h"
-#include "modules/document/result_list/document_context_menu_data_source.h"
+#include "modules/document/state/result_list/document_context_menu_data_source.h"
 
 using namespace orv;
 

@@ -9,9 +9,9 @@
 #include "core/widgets/elided_label.h"
 #include "modules/document/actions/actions_fixture.h"
 #include "modules/document/edit_dialogs/dialog_window.h"
-#include "modules/document/result_list/ui/document_result_commands.h"
-#include "modules/document/tree/document_result_list_selection.h"
-#include "modules/document/tree/document_tree_ui.h"
+#include "modules/document/presentation/result_list/document_result_commands.h"
+#include "modules/document/state/tree/document_result_list_selection.h"
+#include "modules/document/state/tree/document_tree_ui.h"
 
 using namespace orv;
 using namespace orv::test;

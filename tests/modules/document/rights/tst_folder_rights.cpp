@@ -3,9 +3,9 @@
 #include "core/scope/app_scope.h"
 #include "modules/document/data/document_fixture.h"
 #include "modules/document/mappers/document_mapper.h"
-#include "modules/document/rights/folder_rights_actions.h"
-#include "modules/document/rights/folder_rights_state.h"
+#include "modules/document/services/rights/folder_rights_actions.h"
 #include "modules/document/state/folders_by_tenant.h"
+#include "modules/document/state/rights/folder_rights_state.h"
 
 using namespace orv;
 using namespace orv::test;

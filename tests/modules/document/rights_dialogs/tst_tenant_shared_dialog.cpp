@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "core/widgets/elided_label.h"
-#include "modules/document/rights_dialogs/widgets/tenant_shared_dialog.h"
+#include "modules/document/presentation/rights_dialogs/tenant_shared_dialog.h"
 #include "modules/document/templates/templates_fixture.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"

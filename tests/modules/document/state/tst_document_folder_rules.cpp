@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "modules/document/data/reachable_document_folders.h"
-#include "modules/document/tree/document_treeview_mapper.h"
+#include "modules/document/state/tree/document_treeview_mapper.h"
 
 using namespace orv;
 

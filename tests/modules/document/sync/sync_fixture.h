@@ -6,8 +6,8 @@
 #include "devserver/sample_data.h"
 #include "modules/document/data/document_fixture.h"
 #include "modules/document/mappers/document_mapper.h"
-#include "modules/document/working_copy/document_sync_coordinator.h"
-#include "modules/document/working_copy/document_sync_service.h"
+#include "modules/document/services/working_copy/document_sync_coordinator.h"
+#include "modules/document/services/working_copy/document_sync_service.h"
 #include "modules/document/working_copy/working_copy_fixture.h"
 
 namespace orv {

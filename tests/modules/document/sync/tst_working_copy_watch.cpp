@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "modules/document/working_copy/local_document_watch_manager.h"
+#include "modules/document/services/working_copy/local_document_watch_manager.h"
 #include "support/editor_simulator.h"
 #include "sync_fixture.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/components/widgets/app_text_field.h"
 #include "core/components/widgets/list_tile_row.h"
-#include "modules/document/helper/file_name_validator_helper.h"
-#include "modules/document/template_dialogs/widgets/document_template_dialog.h"
-#include "modules/document/template_dialogs/widgets/template_share_dialog.h"
+#include "modules/document/presentation/template_dialogs/document_template_dialog.h"
+#include "modules/document/presentation/template_dialogs/template_share_dialog.h"
+#include "modules/document/services/helpers/file_name_validator_helper.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/controls/document_tile/widgets/document_tile.h"
 #include "template_dialog_screen.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/l10n/app_localizations.h"
-#include "modules/document/template_dialogs/template_dialog_rules.h"
+#include "modules/document/services/templates/template_dialog_rules.h"
 
 using namespace orv;
 

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "core/components/widgets/list_tile_row.h"
-#include "modules/document/template_dialogs/widgets/template_share_dialog.h"
+#include "modules/document/presentation/template_dialogs/template_share_dialog.h"
 #include "template_dialog_screen.h"
 
 using namespace orv;

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "modules/document/actions/actions_fixture.h"
-#include "modules/document/folder_operations/folder_actions.h"
+#include "modules/document/services/folder_operations/folder_actions.h"
 #include "modules/document/state/document_providers.h"
 
 namespace orv::test {

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "modules/document/helper/file_name_validator_helper.h"
+#include "modules/document/services/helpers/file_name_validator_helper.h"
 #include "support/log_recorder.h"
 #include "templates_fixture.h"
 

@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "modules/document/action_availability/document_action_availability.h"
 #include "modules/document/models/result_document_model.h"
-#include "modules/document/result_list/document_result_list.h"
-#include "modules/document/result_list/document_tree_selection.h"
+#include "modules/document/state/action_availability/document_action_availability.h"
+#include "modules/document/state/result_list/document_result_list.h"
+#include "modules/document/state/result_list/document_tree_selection.h"
 #include "views_fixture.h"
 
 using namespace orv;

@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "core/models/tenant_info.h"
-#include "modules/document/result_list/document_tree_selection.h"
-#include "modules/document/tree/document_treeview_mapper.h"
+#include "modules/document/state/result_list/document_tree_selection.h"
+#include "modules/document/state/tree/document_treeview_mapper.h"
 #include "views_fixture.h"
 
 using namespace orv;

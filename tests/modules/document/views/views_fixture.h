@@ -4,8 +4,8 @@
 
 #include "document_fixture.h"
 #include "modules/document/state/folders_by_tenant.h"
-#include "modules/document/tree/document_result_list_selection.h"
-#include "modules/document/tree/document_tree_ui.h"
+#include "modules/document/state/tree/document_result_list_selection.h"
+#include "modules/document/state/tree/document_tree_ui.h"
 
 namespace orv::test {
 

@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "modules/document/data/document_fixture.h"
-#include "modules/document/helper/document_path_helper.h"
-#include "modules/document/working_copy/document_sync_status_provider.h"
+#include "modules/document/services/helpers/document_path_helper.h"
+#include "modules/document/services/working_copy/document_sync_status_provider.h"
 #include "support/log_recorder.h"
 #include "working_copy_fixture.h"
 

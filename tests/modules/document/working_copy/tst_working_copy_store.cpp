@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "modules/document/helper/document_path_helper.h"
+#include "modules/document/services/helpers/document_path_helper.h"
 #include "working_copy_fixture.h"
 
 using namespace orv;

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "core/time/app_time.h"
-#include "modules/document/working_copy/local_document_manager.h"
+#include "modules/document/services/working_copy/local_document_manager.h"
 #include "support/auth_fixture.h"
 
 namespace orv {

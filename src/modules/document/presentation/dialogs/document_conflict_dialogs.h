@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "core/utils/callback.h"
+#include "core/utils/result.h"
+#include "modules/document/models/document_conflict_choice.h"
+#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/working_copy/document_sync_models.h"
+
+class QWidget;
+
+namespace orv {
+
+// The questions of the working-copy workflow. Each is bound to the screen
+// that asks: when that screen is gone (or its window closed) the question
+// shows nothing and answers no choice at once, and when the screen goes
+// while the question is open, the question goes with it and answers no
+// choice then, so the operation waiting for it always gets an answer.
+
+// The server copy changed meanwhile: upload now (uploadLocal) or later
+// (keepDraft). A click beside it does nothing.
+void showDocumentSaveDialog(QWidget* screen, const std::optional<QString>& lastEditorName,
+                            Callback<std::optional<DocumentConflictChoice>> answer);
+
+// The working copy holds changes that cannot be synchronised on opening:
+// one of the four choices, or none when dismissed.
+void showConflictDialogWhenOpenDocument(QWidget* screen,
+                                        Callback<std::optional<DocumentConflictChoice>> answer);
+
+// The two questions as the prompts of the open and save operations, bound
+// to screen. The save prompt names the document's last changer.
+DocumentRecordPrompt documentSavePrompt(QWidget* screen);
+DocumentRecordPrompt documentOpenConflictPrompt(QWidget* screen);
+
+// The confirmations of the working-copy overview.
+class DocumentSyncOverviewConfirmationDialogs {
+public:
+    // Upload the working copy (choice uploadLocal) or take the server
+    // version (any other choice); true only when confirmed.
+    void showSyncConfirmDialog(QWidget* screen, const DocumentSyncItem& item, DocumentConflictChoice choice,
+                               Callback<bool> confirmed) const;
+    // Synchronising the item failed; done once the dialog is closed.
+    void showFailedDialog(QWidget* screen, const DocumentSyncItem& item, Callback<Unit> done) const;
+};
+
+} // namespace orv

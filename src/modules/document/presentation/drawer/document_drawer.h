@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/scope/app_scope.h"
+#include "modules/document/presentation/drawer/document_tree_view.h"
+
+class QLabel;
+class QStackedLayout;
+
+namespace orv {
+
+class ActiveTenantIdNotifier;
+class DocumentDrawerCommandBarHolder;
+class DocumentTreeUi;
+class SuperCommandBarControllerBase;
+
+// The left pane of the documents tab: the active tenant's folder tree. A
+// progress indicator stands while no tenant is active and while the tree
+// loads the first time, the failure text when that load failed. Once there
+// is a tree it stays through reloads; a failed reload shows the failure as
+// one line above it. The drawer bar's three folder commands act on the
+// node selected at the press.
+class DocumentDrawer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DocumentDrawer(AppScope& scope, QWidget* parent = nullptr);
+    ~DocumentDrawer() override;
+
+    enum class Showing { waiting, failure, tree };
+    Showing showing() const { return m_showing; }
+    QLabel* failureLabel() const { return m_failure; }
+    // The one line above the tree after a failed reload.
+    QLabel* errorLine() const { return m_errorLine; }
+    // The tree while one is built, else null.
+    DocumentTreeView* treeView() const { return m_view; }
+
+    static QString loadFailedText(const AppLocalizations& l10n);
+
+private:
+    void followTenant();
+    void showState();
+    void display(Showing showing);
+    void buildView();
+    void wireCommandBar();
+    DocumentDrawerCoordinator coordinator() const;
+    std::optional<DocumentTreeNode> selectedNode() const;
+    void onSelected(const DocumentTreeNode& node);
+    void onTap(const DocumentTreeNode& node);
+
+    AppScope& m_scope;
+    ActiveTenantIdNotifier& m_tenant;
+    std::optional<int> m_tenantId;
+    QPointer<DocumentTreeUi> m_tree;
+    Watch<DocumentDrawerCommandBarHolder> m_bar;
+    QPointer<SuperCommandBarControllerBase> m_wired;
+    QStackedLayout* m_stack;
+    QWidget* m_progress;
+    QLabel* m_failure;
+    QWidget* m_page;
+    QLabel* m_errorLine;
+    QPointer<DocumentTreeView> m_view;
+    Showing m_showing = Showing::waiting;
+};
+
+} // namespace orv

@@ -1,0 +1,133 @@
+#include "modules/document/services/working_copy/document_sync_coordinator.h"
+
+#include <utility>
+
+#include "modules/document/services/working_copy/local_document_manager.h"
+
+namespace orv {
+
+const QString DocumentSyncCoordinator::postponedText = QStringLiteral("Upload wurde auf später verschoben.");
+const QString DocumentSyncCoordinator::discardedResultText = QStringLiteral("Lokaler Entwurf verworfen.");
+
+DocumentSyncCoordinator::DocumentSyncCoordinator(const LocalDocumentManager& manager,
+                                                 DocumentSyncService& service)
+    : m_manager(manager), m_service(service) {}
+
+void DocumentSyncCoordinator::openWithConflictHandling(const OpenTexts& texts, const DocumentModel& document,
+                                                       DocumentConflictPrompt prompt,
+                                                       DocumentMessageSink message, QObject* context,
+                                                       Callback<std::optional<DocumentSyncOpenResult>> done) {
+    using Answer = std::optional<DocumentSyncOpenResult>;
+    m_service.open(document, context, [this, texts, prompt, message, context, done](Answer opened) {
+        if (!opened) {
+            message(texts.couldNotOpen);
+            done(std::nullopt);
+            return;
+        }
+        if (!opened->hasConflict) {
+            done(std::move(opened));
+            return;
+        }
+        const DocumentSyncOpenResult found = *opened;
+        prompt(context, [this, texts, message, context, found,
+                         done](std::optional<DocumentConflictChoice> choice) {
+            DocumentSyncOpenResult result = found;
+            result.hasConflict = false;
+            switch (choice.value_or(DocumentConflictChoice::cancel)) {
+            case DocumentConflictChoice::cancel:
+                done(std::nullopt);
+                return;
+            case DocumentConflictChoice::keepDraft:
+                done(Answer(std::move(result)));
+                return;
+            case DocumentConflictChoice::uploadLocal:
+                // The label promises the upload: the copy goes up first and
+                // then opens, in sync with the server. A failed upload still
+                // opens it; both versions stay.
+                m_service.upload(found.document, found.file, std::nullopt, context,
+                                 [texts, message, result, done](RepoResult<DocumentModel> uploaded) mutable {
+                                     if (uploaded.isSuccess() && uploaded.data())
+                                         result.document = *uploaded.data();
+                                     else
+                                         message(texts.uploadFailed);
+                                     done(Answer(std::move(result)));
+                                 });
+                return;
+            case DocumentConflictChoice::useServer:
+                if (Status removed = m_manager.deleteDocument(found.document); !removed) {
+                    message(texts.couldNotOpen);
+                    done(std::nullopt);
+                    return;
+                }
+                m_service.open(found.document, context, [texts, message, done](Answer reopened) {
+                    if (!reopened) {
+                        message(texts.couldNotOpen);
+                        done(std::nullopt);
+                        return;
+                    }
+                    reopened->hasConflict = false;
+                    done(std::move(reopened));
+                });
+                return;
+            }
+        });
+    });
+}
+
+void DocumentSyncCoordinator::saveWithConflictHandling(
+    const SaveTexts& texts, int currentUserId, const DocumentModel& document, const QString& file,
+    DocumentConflictPrompt prompt, DocumentMessageSink message, const std::optional<QString>& uploadType,
+    QObject* context, Callback<RepoResult<DocumentModel>> done) {
+    using R = RepoResult<DocumentModel>;
+    m_service.checkBeforeSave(currentUserId, document, context,
+                              [this, texts, document, file, prompt, message, uploadType, context,
+                               done](RepoResult<DocumentSaveCheck> check) {
+                                  if (check.isFailure() || !check.data()) {
+                                      message(texts.checkFailed);
+                                      done(R::failureMessage(texts.checkFailed));
+                                      return;
+                                  }
+                                  const DocumentSaveCheck checked = *check.data();
+                                  if (checked.serverUnchanged && checked.lastEditorIsCurrentUser) {
+                                      uploadNow(texts.uploadFailed, checked.serverDocument, file, message,
+                                                uploadType, context, done);
+                                      return;
+                                  }
+                                  prompt(context, [this, texts, document, file, message, uploadType, context,
+                                                   checked,
+                                                   done](std::optional<DocumentConflictChoice> choice) {
+                                      switch (choice.value_or(DocumentConflictChoice::cancel)) {
+                                      case DocumentConflictChoice::cancel:
+                                      case DocumentConflictChoice::keepDraft:
+                                          done(R::failureMessage(postponedText));
+                                          return;
+                                      case DocumentConflictChoice::useServer:
+                                          if (Status removed = m_manager.deleteDocument(document); !removed) {
+                                              done(R::failureMessage(removed.errorMessage()));
+                                              return;
+                                          }
+                                          message(texts.discarded);
+                                          done(R::failureMessage(discardedResultText));
+                                          return;
+                                      case DocumentConflictChoice::uploadLocal:
+                                          uploadNow(texts.uploadFailed, checked.serverDocument, file, message,
+                                                    uploadType, context, done);
+                                          return;
+                                      }
+                                  });
+                              });
+}
+
+void DocumentSyncCoordinator::uploadNow(const QString& uploadFailed, const DocumentModel& server,
+                                        const QString& file, const DocumentMessageSink& message,
+                                        const std::optional<QString>& uploadType, QObject* context,
+                                        Callback<RepoResult<DocumentModel>> done) {
+    m_service.upload(server, file, uploadType, context,
+                     [uploadFailed, message, done](RepoResult<DocumentModel> uploaded) {
+                         if (uploaded.isFailure() || !uploaded.data())
+                             message(uploadFailed);
+                         done(std::move(uploaded));
+                     });
+}
+
+} // namespace orv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "core/grpc/repo_result.h"
+#include "core/utils/callback.h"
+#include "modules/document/models/document_conflict_choice.h"
+#include "modules/document/services/working_copy/document_sync_service.h"
+
+namespace orv {
+
+// Asks the user in a conflict: answers a choice, or none when the prompt
+// was closed or its screen is gone. The caller binds the document.
+using DocumentConflictPrompt =
+    std::function<void(QObject* context, Callback<std::optional<DocumentConflictChoice>> answer)>;
+// Shows a text to the user.
+using DocumentMessageSink = std::function<void(const QString& text)>;
+
+// Opening and saving working copies with the user's choice in a conflict.
+// A conflict keeps both versions until the user picks what to discard or
+// overwrite.
+class DocumentSyncCoordinator {
+public:
+    static const QString postponedText;       // "Upload wurde auf später verschoben."
+    static const QString discardedResultText; // "Lokaler Entwurf verworfen."
+
+    struct OpenTexts {
+        QString couldNotOpen;
+        QString uploadFailed;
+    };
+    struct SaveTexts {
+        QString checkFailed;
+        QString uploadFailed;
+        QString discarded;
+    };
+
+    DocumentSyncCoordinator(const LocalDocumentManager& manager, DocumentSyncService& service);
+
+    // The copy to open, never with hasConflict; none when nothing opens.
+    void openWithConflictHandling(const OpenTexts& texts, const DocumentModel& document,
+                                  DocumentConflictPrompt prompt, DocumentMessageSink message,
+                                  QObject* context, Callback<std::optional<DocumentSyncOpenResult>> done);
+
+    // Uploads a save when the server still has the version the copy came
+    // from and this user made it; otherwise the user decides.
+    void saveWithConflictHandling(const SaveTexts& texts, int currentUserId, const DocumentModel& document,
+                                  const QString& file, DocumentConflictPrompt prompt,
+                                  DocumentMessageSink message, const std::optional<QString>& uploadType,
+                                  QObject* context, Callback<RepoResult<DocumentModel>> done);
+
+private:
+    void uploadNow(const QString& uploadFailed, const DocumentModel& server, const QString& file,
+                   const DocumentMessageSink& message, const std::optional<QString>& uploadType,
+                   QObject* context, Callback<RepoResult<DocumentModel>> done);
+
+    const LocalDocumentManager& m_manager;
+    DocumentSyncService& m_service;
+};
+
+} // namespace orv

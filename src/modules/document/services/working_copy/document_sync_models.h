@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "modules/document/models/document_model.h"
+#include "modules/document/services/working_copy/local_document_metadata.h"
+
+namespace orv {
+
+// The sync state of a working copy. The order is interface: the overview
+// ranks and labels items by position.
+enum class DocumentSyncState {
+    synced,      // as last synchronised, and the server has nothing newer (or no copy at all)
+    localNewer,  // changed here since (or its sync record is missing or incomplete)
+    serverNewer, // changed on the server since; the copy is unchanged
+    conflict,    // both
+};
+
+// "DocumentSyncState.synced" ...
+QString documentSyncStateName(DocumentSyncState state);
+
+struct DocumentSyncInfo {
+    bool hasLocalFile = false;
+    DocumentSyncState state = DocumentSyncState::synced;
+
+    friend bool operator==(const DocumentSyncInfo&, const DocumentSyncInfo&) = default;
+};
+
+// One working copy found on disk.
+struct DocumentSyncItem {
+    qint64 tenantId = 0;
+    qint64 documentId = 0;
+    // The document's folder in the drawer tree; filled in by the overview.
+    std::optional<QString> folderPath = {};
+    // The working-copy file (the newest content file of its folder).
+    QString file;
+    // Absent when missing or unreadable.
+    std::optional<LocalDocumentMetadata> metadata = {};
+    DocumentSyncState state = DocumentSyncState::synced;
+    // The server record, once the status has fetched it.
+    std::optional<DocumentModel> document = {};
+
+    // Only the folder path changes; none keeps the old one.
+    DocumentSyncItem copyWith(const std::optional<QString>& newFolderPath = std::nullopt) const {
+        DocumentSyncItem copy = *this;
+        if (newFolderPath)
+            copy.folderPath = newFolderPath;
+        return copy;
+    }
+};
+
+// The working copies of one tenant with their states.
+struct DocumentSyncStatus {
+    int localNewerCount = 0;
+    int serverNewerCount = 0;
+    int conflictCount = 0;
+    QList<DocumentSyncItem> items; // in scan order
+};
+
+} // namespace orv

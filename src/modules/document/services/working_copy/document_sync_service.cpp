@@ -1,0 +1,264 @@
+#include "modules/document/services/working_copy/document_sync_service.h"
+
+#include <memory>
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include "core/utils/sha256.h"
+#include "modules/document/data/document_repository.h"
+#include "modules/document/services/helpers/document_path_helper.h"
+#include "modules/document/services/working_copy/file_job.h"
+#include "modules/document/services/working_copy/file_signature.h"
+#include "modules/document/services/working_copy/local_document_manager.h"
+
+namespace orv {
+
+namespace {
+
+const QString checkFailedText = QStringLiteral("Dokument konnte vor dem Speichern nicht geprüft werden.");
+
+// A fresh, empty file in the scratch folder for one transfer; the caller
+// removes it.
+Result<QString> scratchFile(const QString& directory, const QString& prefix) {
+    if (!QDir().mkpath(directory))
+        return Result<QString>::fail(
+            QStringLiteral("Ordner %1 konnte nicht angelegt werden.").arg(directory));
+    QTemporaryFile file(QDir(directory).filePath(prefix + QStringLiteral("-XXXXXX")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return Result<QString>::fail(QStringLiteral("%1: %2").arg(directory, file.errorString()));
+    return Result<QString>::ok(file.fileName());
+}
+
+// A fresh name in the scratch folder for one download, with no file there
+// yet: the finished download then takes the name without replacing a file,
+// which some file systems answer by writing the new file out at once. The
+// caller removes the file.
+Result<QString> scratchName(const QString& directory, const QString& prefix) {
+    if (!QDir().mkpath(directory))
+        return Result<QString>::fail(
+            QStringLiteral("Ordner %1 konnte nicht angelegt werden.").arg(directory));
+    return Result<QString>::ok(QDir(directory).filePath(prefix + QLatin1Char('-') +
+                                                        QUuid::createUuid().toString(QUuid::WithoutBraces)));
+}
+
+// The content as it was sent: a copy, its hash, and the file's time taken
+// before copying (a later edit then always reads as newer).
+struct Snapshot {
+    QString path;
+    QString hash;
+    std::optional<AppInstant> modified;
+};
+
+Result<Snapshot> takeSnapshot(const QString& source, const QString& target) {
+    using R = Result<Snapshot>;
+    Snapshot snapshot;
+    snapshot.path = target;
+    const QDateTime modified = QFileInfo(source).lastModified();
+    if (modified.isValid())
+        snapshot.modified = AppInstant::fromDateTime(modified);
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly))
+        return R::fail(QStringLiteral("%1: %2").arg(source, in.errorString()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return R::fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    Sha256 hash;
+    constexpr qint64 chunk = 1 << 20;
+    QByteArray buffer(chunk, Qt::Uninitialized);
+    qint64 read = 0;
+    while ((read = in.read(buffer.data(), chunk)) > 0) {
+        hash.addData(QByteArrayView(buffer.constData(), read));
+        if (out.write(buffer.constData(), read) != read)
+            return R::fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    }
+    if (read < 0 || in.error() != QFileDevice::NoError)
+        return R::fail(QStringLiteral("%1: %2").arg(source, in.errorString()));
+    if (!out.flush())
+        return R::fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    snapshot.hash = hash.hexResult();
+    return R::ok(std::move(snapshot));
+}
+
+} // namespace
+
+DocumentSyncService::DocumentSyncService(const LocalDocumentManager& manager, DocumentRepository& repository,
+                                         QString scratchDirectory)
+    : m_manager(manager), m_repository(repository), m_scratchDirectory(std::move(scratchDirectory)) {}
+
+void DocumentSyncService::open(const DocumentModel& document, QObject* context,
+                               Callback<std::optional<DocumentSyncOpenResult>> done) {
+    using Answer = std::optional<DocumentSyncOpenResult>;
+    m_repository.queryDocumentById(
+        document.documentTenantId, document.id, context,
+        [this, context, done](RepoResult<DocumentModel> queried) {
+            if (queried.isFailure() || !queried.data()) {
+                done(std::nullopt);
+                return;
+            }
+            const DocumentModel server = *queried.data();
+            m_manager.getSyncInfo(
+                server, documentChangeTime(server), context,
+                [this, context, server, done](Result<DocumentSyncInfo> info) {
+                    if (!info) {
+                        done(std::nullopt);
+                        return;
+                    }
+                    const Result<std::optional<QString>> existing = m_manager.getIfExists(server);
+                    const std::optional<QString> file = existing ? existing.value() : std::nullopt;
+                    const DocumentSyncState state = info.value().state;
+                    if (!file || state == DocumentSyncState::serverNewer) {
+                        download(server, context, done);
+                        return;
+                    }
+                    if (state == DocumentSyncState::conflict || state == DocumentSyncState::localNewer) {
+                        // An edited copy opens as it is, whatever its name:
+                        // uploads send the server's name anyway.
+                        done(Answer(
+                            DocumentSyncOpenResult{server, *file, state == DocumentSyncState::conflict}));
+                        return;
+                    }
+                    const Result<QString> named = m_manager.getDocumentFile(server);
+                    if (!named || named.value() == *file) {
+                        done(Answer(DocumentSyncOpenResult{server, *file, false}));
+                        return;
+                    }
+                    // An unchanged copy under an earlier name takes the
+                    // current one before it opens.
+                    m_manager.renameLocalDocument(
+                        server, server, context, [server, file, named, done](Status renamed) {
+                            done(Answer(
+                                DocumentSyncOpenResult{server, renamed ? named.value() : *file, false}));
+                        });
+                });
+        });
+}
+
+void DocumentSyncService::download(const DocumentModel& server, QObject* context,
+                                   Callback<std::optional<DocumentSyncOpenResult>> done) {
+    using Answer = std::optional<DocumentSyncOpenResult>;
+    const Result<QString> scratch = scratchName(m_scratchDirectory, QStringLiteral("download"));
+    if (!scratch) {
+        postToUi(context, [done] { done(std::nullopt); });
+        return;
+    }
+    const QString target = scratch.value();
+    using Downloaded = RepoResult<DocumentRepository::DownloadedFile>;
+    m_repository.downloadHashedFileTo(
+        server.documentTenantId, server.id, target, context,
+        [this, context, server, target, done](Downloaded downloaded) {
+            if (downloaded.isFailure() || !downloaded.data()) {
+                QFile::remove(target);
+                done(std::nullopt);
+                return;
+            }
+            // The hash vouches for the file as it is now: the store moves it
+            // in unless it changed since.
+            LocalDocumentManager::Download source{target, downloaded.data()->sha256,
+                                                  FileSignature::of(target)};
+            if (source.sha256->isEmpty())
+                source.sha256.reset();
+            // The store refuses when the copy changed meanwhile: the edit
+            // stays, and nothing opens.
+            m_manager.saveDocumentFromFile(
+                server, source, documentChangeTime(server), context,
+                [server, target, done](Result<QString> saved) {
+                    QFile::remove(target);
+                    if (!saved)
+                        done(std::nullopt);
+                    else
+                        done(Answer(DocumentSyncOpenResult{server, saved.value(), false}));
+                });
+        });
+}
+
+void DocumentSyncService::checkBeforeSave(int currentUserId, const DocumentModel& document, QObject* context,
+                                          Callback<RepoResult<DocumentSaveCheck>> done) {
+    using R = RepoResult<DocumentSaveCheck>;
+    m_repository.queryDocumentById(document.documentTenantId, document.id, context,
+                                   [this, currentUserId, done](RepoResult<DocumentModel> queried) {
+                                       if (queried.isFailure() || !queried.data()) {
+                                           done(R::failureMessage(checkFailedText));
+                                           return;
+                                       }
+                                       const DocumentModel& server = *queried.data();
+                                       const Result<std::optional<LocalDocumentMetadata>> metadata =
+                                           m_manager.readMetadata(server);
+                                       if (!metadata) {
+                                           done(R::failureMessage(metadata.errorMessage()));
+                                           return;
+                                       }
+                                       const std::optional<AppInstant> changed = documentChangeTime(server);
+                                       std::optional<AppInstant> recorded;
+                                       if (metadata.value())
+                                           recorded = metadata.value()->serverChangedAtUtc;
+                                       const std::optional<int> lastEditor =
+                                           server.changedUserId ? server.changedUserId : server.createdUserId;
+                                       DocumentSaveCheck check;
+                                       check.serverDocument = server;
+                                       check.serverUnchanged = changed.has_value() && changed == recorded;
+                                       check.lastEditorIsCurrentUser =
+                                           lastEditor && *lastEditor == currentUserId;
+                                       done(R::success(std::move(check)));
+                                   });
+}
+
+void DocumentSyncService::upload(const DocumentModel& serverDocument, const QString& file,
+                                 const std::optional<QString>& uploadType, QObject* context,
+                                 Callback<RepoResult<DocumentModel>> done) {
+    DocumentRepository::UploadRequest request;
+    request.fileName = serverDocument.name.value_or(QStringLiteral("no_name"));
+    request.ext = serverDocument.ext.value_or(serverDocument.type.value_or(QString()));
+    request.type = uploadType;
+    uploadAs(serverDocument, file, std::move(request), context, std::move(done));
+}
+
+void DocumentSyncService::uploadAs(const DocumentModel& serverDocument, const QString& file,
+                                   DocumentRepository::UploadRequest request, QObject* context,
+                                   Callback<RepoResult<DocumentModel>> done) {
+    using R = RepoResult<DocumentModel>;
+    request.folderId = serverDocument.folderId;
+    request.existingDocumentId = serverDocument.id;
+    const Result<QString> scratch = scratchFile(m_scratchDirectory, QStringLiteral("upload"));
+    if (!scratch) {
+        const QString failure = scratch.errorMessage();
+        postToUi(context, [done, failure] { done(R::failureMessage(failure)); });
+        return;
+    }
+    const QString target = scratch.value();
+    runFileJob<Result<Snapshot>>(
+        context, [file, target] { return takeSnapshot(file, target); },
+        [this, serverDocument, request, context, target, done](Result<Snapshot> snapshot) {
+            if (!snapshot) {
+                QFile::remove(target);
+                done(R::failureMessage(snapshot.errorMessage()));
+                return;
+            }
+            const Snapshot sent = snapshot.value();
+            m_repository.uploadFileFromPath(
+                serverDocument.documentTenantId, sent.path, request, context,
+                [this, serverDocument, sent, done](RepoResult<DocumentModel> uploaded) {
+                    QFile::remove(sent.path);
+                    if (uploaded.isSuccess() && uploaded.data()) {
+                        LocalDocumentMetadata metadata;
+                        metadata.tenantId = serverDocument.documentTenantId;
+                        metadata.documentId = serverDocument.id;
+                        metadata.serverChangedAtUtc = documentChangeTime(*uploaded.data());
+                        metadata.localChangedAtUtc = sent.modified;
+                        metadata.localSyncedHash = sent.hash;
+                        if (Status written = m_manager.saveMetadata(serverDocument, metadata); !written) {
+                            done(R::failureMessage(written.errorMessage()));
+                            return;
+                        }
+                    }
+                    done(std::move(uploaded));
+                });
+        });
+}
+
+} // namespace orv

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include "core/utils/callback.h"
+#include "core/utils/result.h"
+#include "modules/document/models/document_model.h"
+#include "modules/document/services/working_copy/file_signature.h"
+
+namespace orv {
+
+// Watches the working copies that are open in desktop applications and
+// reports each save, once the application is done writing, to the callback
+// of the opener (which uploads it).
+//
+// A save counts when the file's stat signature (existence, size,
+// modification and status-change time, file id) differs from the last one
+// seen: an editor that writes in place, one that renames a temporary file
+// over the copy and one that deletes and recreates it all count; lock files,
+// "metadata.json" and anything else in the folder never do. The first
+// armingDelay after watch is ignored (the opening settles), and a burst of
+// saves becomes one notification debounceDelay after its last write.
+//
+// One callback runs at a time per document: a notification due while it
+// runs becomes a single rerun after it ends, and the final callback of
+// disposeDocument waits for a running one.
+class LocalDocumentWatchManager : public QObject {
+    Q_OBJECT
+
+public:
+    struct Timing {
+        std::chrono::milliseconds armingDelay{3000};
+        std::chrono::milliseconds debounceDelay{2000};
+    };
+
+    // Reports a save. editCompleted: the last call, the watch ends. The
+    // callback calls finished exactly once when its work (the upload) is done.
+    using ChangeCallback = std::function<void(const DocumentModel& document, const QString& file,
+                                              bool editCompleted, std::function<void()> finished)>;
+
+    explicit LocalDocumentWatchManager(QObject* parent = nullptr);
+    LocalDocumentWatchManager(Timing timing, QObject* parent = nullptr);
+    ~LocalDocumentWatchManager() override;
+
+    // Replaces any watch of the document and starts a new one. A failed
+    // start is logged and leaves the document unwatched (false).
+    bool watch(const DocumentModel& document, const QString& file, ChangeCallback callback);
+    // Ends the watch; a pending notification is dropped. With finalize the
+    // callback runs once more (editCompleted true) when the file exists,
+    // after any running one. done follows when all of that is over.
+    void disposeDocument(int documentId, bool finalize, QObject* context, Callback<Unit> done);
+    // Ends every watch, one after another.
+    void disposeAll(bool finalize, QObject* context, Callback<Unit> done);
+
+    // The client itself wrote the watched file: its new state is the
+    // baseline and starts no upload.
+    void noteOwnWrite(int documentId);
+    // The working copy was renamed while open: the watch moves to the new
+    // file and record. An editor that still holds the former path may save
+    // there again; such a save counts too, and the newer of the two files is
+    // the one handed on.
+    void followRename(int documentId, const DocumentModel& renamed, const QString& newFile);
+
+    bool isWatching(int documentId) const { return m_subscriptions.contains(documentId); }
+    bool isArmed(int documentId) const;
+    // A save was seen and is not handed on yet, or its callback runs.
+    bool hasPendingWork(int documentId) const;
+
+signals:
+    // A save was seen; the debounce (re)starts.
+    void changeDetected(int documentId);
+    // The debounce ended; a callback follows unless one runs (it reruns
+    // then) or the file is gone.
+    void notificationDue(int documentId);
+    // A callback starts: the moment a save is handed on.
+    void notificationStarted(int documentId, bool editCompleted);
+
+private:
+    using Signature = FileSignature;
+    // The states of the watched file and of its name before a rename.
+    struct Signatures {
+        Signature file;
+        Signature former;
+        friend bool operator==(const Signatures&, const Signatures&) = default;
+    };
+    // The paths the shared watcher observes for a document.
+    struct Subscription {
+        QString folder;
+        QString file;
+        // The file the watch of the path was set on; another one (a
+        // replacement) needs the watch set again.
+        quint64 watchedFileId = 0;
+        // The copy's name before a rename while open; empty without one.
+        QString formerFile = {};
+        quint64 watchedFormerId = 0;
+    };
+    // The serialisation of callbacks and the change detection of one watch.
+    struct RunState {
+        quint64 generation = 0;
+        bool armed = false;
+        Signatures baseline;
+        // The file as the opening left it or as last handed on: a move
+        // that leaves it so is no save.
+        Signature handedOn;
+        bool running = false;
+        bool rerun = false;
+        // Set by disposeDocument while a callback runs: what happens after it.
+        std::function<void()> afterRun;
+        // A finalizing dispose is under way; these answer when the watch ends.
+        bool disposing = false;
+        QList<std::function<void()>> disposeWaiters;
+    };
+
+    static Signature signatureOf(const QString& path) { return FileSignature::of(path); }
+    Signatures signaturesOf(int documentId) const;
+    // The file a notification hands on: the newer of the copy and a file
+    // saved again under its former name.
+    QString newestFileOf(int documentId) const;
+    void onPathChanged(const QString& path);
+    void onEvent(int documentId);
+    void notify(int documentId, bool editCompleted, std::function<void()> afterwards);
+    void finishRun(int documentId, quint64 generation);
+    void watchFile(Subscription& subscription, const Signature& now);
+    void watchPath(const QString& path, quint64& watchedId, const Signature& now);
+    void stopWatching(int documentId);
+    void forget(int documentId);
+    // Forgets the watch and answers every dispose waiting for its end.
+    void endWatch(int documentId);
+    void disposeNext(QList<int> ids, bool finalize, QPointer<QObject> context, Callback<Unit> done);
+
+    Timing m_timing;
+    // One watcher for every document: a watcher per document would cost
+    // one inotify instance each, of which a user has few.
+    QFileSystemWatcher m_watcher;
+    QHash<QString, int> m_documentOfPath;
+    quint64 m_nextGeneration = 1;
+
+    QHash<int, Subscription> m_subscriptions;
+    QHash<int, QTimer*> m_debounceTimers;
+    QHash<int, QTimer*> m_armTimers;
+    QHash<int, DocumentModel> m_documents;
+    QHash<int, QString> m_files;
+    QHash<int, ChangeCallback> m_callbacks;
+    QHash<int, RunState> m_runs;
+};
+
+} // namespace orv
