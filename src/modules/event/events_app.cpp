@@ -1,4 +1,4 @@
-#include "modules/event/startup/events_app.h"
+#include "modules/event/events_app.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "modules/event/state/events_event_dispatcher.h"
+#include "modules/event/events_event_dispatcher.h"
 
 #include <QDebug>
 
