@@ -1,4 +1,4 @@
-#include "modules/event/calendar/calendar_texts.h"
+#include "modules/event/services/calendar/calendar_texts.h"
 
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/date_skeletons.h"

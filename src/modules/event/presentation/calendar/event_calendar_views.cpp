@@ -1,4 +1,4 @@
-#include "modules/event/calendar/widgets/event_calendar_views.h"
+#include "modules/event/presentation/calendar/event_calendar_views.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/widgets/event_calendar_week_label.h"
-#include "modules/event/calendar/widgets/event_month_cell.h"
+#include "modules/event/presentation/calendar/event_calendar_week_label.h"
+#include "modules/event/presentation/calendar/event_month_cell.h"
 
 namespace orv {
 namespace {

@@ -11,9 +11,9 @@
 #include <QWidget>
 
 #include "core/time/app_clock.h"
-#include "modules/event/calendar/calendar_controller.h"
-#include "modules/event/calendar/calendar_data_source.h"
-#include "modules/event/calendar/calendar_layout.h"
+#include "modules/event/services/calendar/calendar_data_source.h"
+#include "modules/event/services/calendar/calendar_layout.h"
+#include "modules/event/state/calendar_controller.h"
 
 class QHelpEvent;
 class QPainter;

@@ -5,7 +5,7 @@
 #include <QHashFunctions>
 #include <QImage>
 
-#include "modules/event/calendar/calendar_types.h"
+#include "modules/event/models/calendar_types.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "modules/event/calendar/widgets/event_appointment_tile.h"
+#include "modules/event/presentation/calendar/event_appointment_tile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,9 @@
 #include "core/theme/ui/build_context.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/calendar_data_source.h"
-#include "modules/event/calendar/calendar_texts.h"
-#include "modules/event/calendar/extended_appointment_data_source.h"
+#include "modules/event/services/calendar/calendar_data_source.h"
+#include "modules/event/services/calendar/calendar_texts.h"
+#include "modules/event/services/calendar/extended_appointment_data_source.h"
 
 namespace orv {
 namespace {

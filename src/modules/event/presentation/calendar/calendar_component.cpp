@@ -1,4 +1,4 @@
-#include "modules/event/calendar/widgets/calendar_component.h"
+#include "modules/event/presentation/calendar/calendar_component.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/calendar_texts.h"
+#include "modules/event/services/calendar/calendar_texts.h"
 #include "shared/controls/calendar/widgets/date_picker_dialogs.h"
 
 namespace orv {

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "core/time/app_clock.h"
-#include "modules/event/calendar/calendar_controller.h"
+#include "modules/event/state/calendar_controller.h"
 
 class QPainter;
 

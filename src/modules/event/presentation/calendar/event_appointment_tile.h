@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "modules/event/calendar/calendar_types.h"
+#include "modules/event/models/calendar_types.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "modules/event/calendar/widgets/event_calendar_layout.h"
+#include "modules/event/presentation/calendar/event_calendar_layout.h"
 
 #include <algorithm>
 #include <utility>

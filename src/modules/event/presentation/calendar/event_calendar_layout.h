@@ -4,7 +4,7 @@
 #include <QList>
 #include <Qt>
 
-#include "modules/event/calendar/calendar_types.h"
+#include "modules/event/models/calendar_types.h"
 
 namespace orv {
 

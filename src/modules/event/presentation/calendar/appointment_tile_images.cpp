@@ -1,11 +1,11 @@
-#include "modules/event/calendar/widgets/appointment_tile_images.h"
+#include "modules/event/presentation/calendar/appointment_tile_images.h"
 
 #include <memory>
 
 #include <QPainter>
 
 #include "core/theme/ui/build_context.h"
-#include "modules/event/calendar/widgets/event_appointment_tile.h"
+#include "modules/event/presentation/calendar/event_appointment_tile.h"
 
 namespace orv {
 

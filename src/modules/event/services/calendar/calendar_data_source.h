@@ -9,8 +9,8 @@
 #include <QList>
 #include <QString>
 
-#include "modules/event/calendar/calendar_types.h"
 #include "modules/event/models/appointment_model.h"
+#include "modules/event/models/calendar_types.h"
 #include "modules/event/services/recurrence_engine.h"
 
 namespace orv {

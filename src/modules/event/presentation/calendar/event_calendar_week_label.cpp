@@ -1,4 +1,4 @@
-#include "modules/event/calendar/widgets/event_calendar_week_label.h"
+#include "modules/event/presentation/calendar/event_calendar_week_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "modules/event/calendar/calendar_texts.h"
+#include "modules/event/services/calendar/calendar_texts.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QPointF>
 
-#include "modules/event/calendar/calendar_types.h"
+#include "modules/event/models/calendar_types.h"
 
 namespace orv {
 

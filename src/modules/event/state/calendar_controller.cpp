@@ -1,4 +1,4 @@
-#include "modules/event/calendar/calendar_controller.h"
+#include "modules/event/state/calendar_controller.h"
 
 namespace orv {
 

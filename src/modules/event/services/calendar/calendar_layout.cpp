@@ -1,4 +1,4 @@
-#include "modules/event/calendar/calendar_layout.h"
+#include "modules/event/services/calendar/calendar_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/calendar_data_source.h"
+#include "modules/event/services/calendar/calendar_data_source.h"
 
 namespace orv {
 namespace {

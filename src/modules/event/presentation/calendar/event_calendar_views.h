@@ -7,11 +7,11 @@
 #include <QWidget>
 
 #include "core/time/app_clock.h"
-#include "modules/event/calendar/calendar_controller.h"
-#include "modules/event/calendar/calendar_layout.h"
-#include "modules/event/calendar/extended_appointment_data_source.h"
-#include "modules/event/calendar/widgets/calendar_component.h"
-#include "modules/event/calendar/widgets/event_calendar_layout.h"
+#include "modules/event/presentation/calendar/calendar_component.h"
+#include "modules/event/presentation/calendar/event_calendar_layout.h"
+#include "modules/event/services/calendar/calendar_layout.h"
+#include "modules/event/services/calendar/extended_appointment_data_source.h"
+#include "modules/event/state/calendar_controller.h"
 
 class QPainter;
 class QScrollArea;

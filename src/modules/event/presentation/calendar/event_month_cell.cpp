@@ -1,4 +1,4 @@
-#include "modules/event/calendar/widgets/event_month_cell.h"
+#include "modules/event/presentation/calendar/event_month_cell.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +9,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/calendar_texts.h"
+#include "modules/event/services/calendar/calendar_texts.h"
 
 namespace orv {
 namespace {

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "modules/event/calendar/calendar_data_source.h"
+#include "modules/event/services/calendar/calendar_data_source.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/event/calendar/widgets/event_list_widget.h"
+#include "modules/event/presentation/calendar/event_list_widget.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "modules/event/calendar/extended_appointment_data_source.h"
+#include "modules/event/services/calendar/extended_appointment_data_source.h"
 
 #include <QRegularExpression>
 

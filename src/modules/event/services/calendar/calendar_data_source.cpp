@@ -1,4 +1,4 @@
-#include "modules/event/calendar/calendar_data_source.h"
+#include "modules/event/services/calendar/calendar_data_source.h"
 
 #include <algorithm>
 
