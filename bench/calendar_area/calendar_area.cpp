@@ -14,7 +14,7 @@
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/widgets/calendar_component.h"
+#include "modules/event/presentation/calendar/calendar_component.h"
 #include "modules/event/presentation/calendar_area/event_calendar_widget.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
 #include "modules/event/state/event_lists.h"

@@ -11,7 +11,7 @@
 
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/widgets/calendar_component.h"
+#include "modules/event/presentation/calendar/calendar_component.h"
 #include "support/appointment_sample.h"
 #include "support/bench_support.h"
 

@@ -9,7 +9,7 @@
 #include <QApplication>
 
 #include "core/time/app_time.h"
-#include "modules/event/calendar/widgets/event_calendar_layout.h"
+#include "modules/event/presentation/calendar/event_calendar_layout.h"
 #include "support/bench_support.h"
 
 using namespace orv;

@@ -15,7 +15,7 @@
 #include "devserver/sample/sample.h"
 #include "devserver/sample_data.h"
 #include "modules/document/document_app.h"
-#include "modules/event/startup/events_app.h"
+#include "modules/event/events_app.h"
 #include "modules/member/providers/member_app.h"
 #include "modules/worktime/worktime_app.h"
 #include "support/app_life.h"

@@ -7,7 +7,7 @@
 
 #include "core/live/global_event_dispatcher.h"
 #include "modules/document/document_event_dispatcher.h"
-#include "modules/event/state/events_event_dispatcher.h"
+#include "modules/event/events_event_dispatcher.h"
 #include "modules/worktime/worktime_data_dispatcher.h"
 #include "wire/any_codec.h"
 

@@ -5,10 +5,10 @@
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/event/data/event_search_source.h"
+#include "modules/event/events_app.h"
+#include "modules/event/events_event_dispatcher.h"
 #include "modules/event/presentation/dashboard/events_dashboard_cards.h"
 #include "modules/event/presentation/events_shell.h"
-#include "modules/event/startup/events_app.h"
-#include "modules/event/state/events_event_dispatcher.h"
 
 namespace orv {
 

@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/time/app_time.h"
-#include "modules/event/presentation/event_routes.h"
+#include "modules/event/event_routes.h"
 
 namespace orv {
 

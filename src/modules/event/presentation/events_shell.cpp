@@ -4,14 +4,14 @@
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
+#include "modules/event/event_routes.h"
+#include "modules/event/events_app.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_page_mobile.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
 #include "modules/event/presentation/calendar_area/events_main_command_bar.h"
 #include "modules/event/presentation/drawer/events_drawer.h"
 #include "modules/event/presentation/drawer/events_drawer_commandbar.h"
-#include "modules/event/presentation/event_routes.h"
 #include "modules/event/presentation/main/events_main.h"
-#include "modules/event/startup/events_app.h"
 #include "modules/event/state/events_drawer_notifier.h"
 
 namespace orv {

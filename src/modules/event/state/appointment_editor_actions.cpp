@@ -4,7 +4,7 @@
 
 #include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
-#include "modules/event/helpers/appointment_texts.h"
+#include "modules/event/services/appointment_texts.h"
 #include "modules/event/services/room_booking_conflict.h"
 
 namespace orv {

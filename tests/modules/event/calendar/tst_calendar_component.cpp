@@ -9,7 +9,7 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/widgets/calendar_component.h"
+#include "modules/event/presentation/calendar/calendar_component.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "support/screenshot.h"
 #include "support/ui_test_context.h"

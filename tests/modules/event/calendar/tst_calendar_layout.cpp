@@ -2,10 +2,10 @@
 
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/calendar_controller.h"
-#include "modules/event/calendar/calendar_data_source.h"
-#include "modules/event/calendar/calendar_layout.h"
+#include "modules/event/services/calendar/calendar_data_source.h"
+#include "modules/event/services/calendar/calendar_layout.h"
 #include "modules/event/services/recurrence_expansion.h"
+#include "modules/event/state/calendar_controller.h"
 #include "support/foreign_zone.h"
 
 using namespace orv;

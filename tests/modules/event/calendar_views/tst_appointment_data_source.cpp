@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/time/app_time.h"
-#include "modules/event/calendar/extended_appointment_data_source.h"
+#include "modules/event/services/calendar/extended_appointment_data_source.h"
 
 using namespace orv;
 

@@ -5,10 +5,10 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/extended_appointment_data_source.h"
-#include "modules/event/calendar/widgets/appointment_tile_images.h"
-#include "modules/event/calendar/widgets/calendar_component.h"
-#include "modules/event/calendar/widgets/event_appointment_tile.h"
+#include "modules/event/presentation/calendar/appointment_tile_images.h"
+#include "modules/event/presentation/calendar/calendar_component.h"
+#include "modules/event/presentation/calendar/event_appointment_tile.h"
+#include "modules/event/services/calendar/extended_appointment_data_source.h"
 
 using namespace orv;
 

@@ -8,11 +8,11 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
-#include "modules/event/calendar/calendar_texts.h"
-#include "modules/event/calendar/widgets/event_calendar_views.h"
-#include "modules/event/calendar/widgets/event_calendar_week_label.h"
-#include "modules/event/calendar/widgets/event_list_widget.h"
-#include "modules/event/calendar/widgets/event_month_cell.h"
+#include "modules/event/presentation/calendar/event_calendar_views.h"
+#include "modules/event/presentation/calendar/event_calendar_week_label.h"
+#include "modules/event/presentation/calendar/event_list_widget.h"
+#include "modules/event/presentation/calendar/event_month_cell.h"
+#include "modules/event/services/calendar/calendar_texts.h"
 
 using namespace orv;
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/time/app_time.h"
-#include "modules/event/calendar/widgets/event_calendar_layout.h"
+#include "modules/event/presentation/calendar/event_calendar_layout.h"
 
 using namespace orv;
 

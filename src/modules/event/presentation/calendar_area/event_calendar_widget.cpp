@@ -12,9 +12,9 @@
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "core/utils/callback.h"
-#include "modules/event/calendar/widgets/appointment_tile_images.h"
-#include "modules/event/calendar/widgets/calendar_component.h"
-#include "modules/event/calendar/widgets/event_appointment_tile.h"
+#include "modules/event/presentation/calendar/appointment_tile_images.h"
+#include "modules/event/presentation/calendar/calendar_component.h"
+#include "modules/event/presentation/calendar/event_appointment_tile.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
 #include "modules/event/state/events_main_notifier.h"
 

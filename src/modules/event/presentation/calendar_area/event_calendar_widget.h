@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "modules/event/calendar/calendar_controller.h"
-#include "modules/event/calendar/widgets/event_calendar_views.h"
+#include "modules/event/presentation/calendar/event_calendar_views.h"
+#include "modules/event/state/calendar_controller.h"
 
 class QStackedLayout;
 

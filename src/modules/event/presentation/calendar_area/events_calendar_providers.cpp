@@ -9,9 +9,9 @@
 #include "core/scope/app_scope.h"
 #include "core/time/app_time.h"
 #include "core/utils/callback.h"
-#include "modules/event/calendar/calendar_texts.h"
+#include "modules/event/event_routes.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_dialog_desktop.h"
-#include "modules/event/presentation/event_routes.h"
+#include "modules/event/services/calendar/calendar_texts.h"
 
 namespace orv {
 

@@ -9,8 +9,8 @@
 
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
-#include "modules/event/calendar/calendar_controller.h"
 #include "modules/event/presentation/appointment_input/sections/appointment_input_content.h"
+#include "modules/event/state/calendar_controller.h"
 #include "shared/controls/command_bar/command_bar_controller_holder.h"
 #include "shared/controls/command_bar/super_command_bar_controller.h"
 

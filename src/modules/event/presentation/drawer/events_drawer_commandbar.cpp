@@ -7,7 +7,7 @@
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
-#include "modules/event/startup/events_app.h"
+#include "modules/event/events_app.h"
 #include "modules/event/state/events_drawer_notifier.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/dialogs/widgets/question_dialogs.h"

@@ -8,7 +8,7 @@
 #include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
-#include "modules/event/calendar/widgets/event_list_widget.h"
+#include "modules/event/presentation/calendar/event_list_widget.h"
 #include "modules/event/presentation/calendar_area/event_calendar_widget.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
 #include "modules/event/state/events_main_notifier.h"

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
+#include "modules/event/models/appointment_model.h"
 #include "modules/event/state/appointment_input_notifier.h"
 
 class QLabel;

@@ -1,0 +1,143 @@
+#include "modules/event/events_app.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+
+#include "core/errors/error_bus.h"
+#include "core/l10n/app_locale.h"
+#include "core/permissions/module_keys.h"
+#include "core/scope/app_scope.h"
+#include "core/startup/module_bootstrap.h"
+#include "modules/event/data/events_repository.h"
+#include "modules/event/state/event_lists.h"
+#include "modules/event/state/events_drawer_notifier.h"
+#include "modules/event/state/events_main_notifier.h"
+
+namespace orv {
+
+namespace {
+
+struct Run {
+    AppScope& scope;
+    int tenantId;
+    QPointer<QObject> context;
+    EventsRepository& repository;
+    ErrorBus& errors;
+    // The language when the start-up began.
+    const AppLocalizations& l10n;
+};
+
+template <class T>
+using ListQuery = void (EventsRepository::*)(int, QObject*, Callback<RepoResult<QList<T>>>);
+
+// Whether the start-up loads a list: one never loaded (pushed changes it
+// may hold do not stand in for the load), and one that is still empty.
+// Judged when the start-up begins; from then on changes to it are kept
+// and laid over the answer.
+template <class T> bool claimLoad(IdListNotifier<T>& holder) {
+    if (holder.isLoaded() && !holder.state().isEmpty())
+        return false;
+    holder.beginLoad();
+    return true;
+}
+
+// Queries one list when the start-up claimed it and sets it on success;
+// next gets whether the list is usable (held records, or was loaded now).
+template <class T>
+void loadClaimed(const std::shared_ptr<Run>& run, bool claimed, IdListNotifier<T>& holder, ListQuery<T> query,
+                 QString (AppLocalizations::*failure)() const, std::function<void(bool)> next) {
+    if (!claimed)
+        return next(true);
+    (run->repository.*query)(run->tenantId, run->context,
+                             [run, &holder, failure, next](RepoResult<QList<T>> result) {
+                                 if (!result.isSuccess()) {
+                                     holder.loadFailed();
+                                     run->errors.show((run->l10n.*failure)());
+                                     return next(false);
+                                 }
+                                 holder.setLoaded(result.data().value_or(QList<T>{}));
+                                 next(true);
+                             });
+}
+
+// Runs next once the holder has settled: ok with a value, failed with its
+// error. Only once: next may change the holder again.
+template <class H> void awaitSettled(H& holder, QObject* context, Callback<Status> next) {
+    const auto outcome = [&holder]() -> std::optional<Status> {
+        const auto& state = holder.state();
+        if (state.isLoading())
+            return std::nullopt;
+        return state.hasError() ? Status::fail(state.errorMessage()) : Status::ok({});
+    };
+    if (std::optional<Status> now = outcome())
+        return next(std::move(*now));
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&holder, &StateHolder::changed, context, [outcome, next, connection] {
+        if (std::optional<Status> now = outcome()) {
+            QObject::disconnect(*connection);
+            next(std::move(*now));
+        }
+    });
+}
+
+} // namespace
+
+void EventsApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Callback<Status> done) {
+    auto run = std::make_shared<Run>(Run{scope, tenantId, QPointer<QObject>(context),
+                                         scope.read(eventsRepositoryProvider), scope.read(errorBusProvider),
+                                         scope.read(appLocalizationsProvider).l10n()});
+    // Reading the lists makes their holders, as they stand now.
+    AddressNotifier* addresses = &scope.read(addressNotifierProvider, tenantId);
+    RoomNotifier* rooms = &scope.read(roomNotifierProvider, tenantId);
+    RoomOverlayNotifier* overlays = &scope.read(roomOverlayNotifierProvider, tenantId);
+    AppointmentNotifier* appointments = &scope.read(appointmentNotifierProvider, tenantId);
+    const bool loadAddresses = claimLoad(*addresses);
+    const bool loadRooms = claimLoad(*rooms);
+    const bool loadOverlays = claimLoad(*overlays);
+    const bool loadAppointments = claimLoad(*appointments);
+
+    auto states = [run, done] {
+        EventsDrawerNotifier& drawer = run->scope.read(eventsDrawerProvider, run->tenantId);
+        awaitSettled(drawer, run->context, [run, done, &drawer](Status status) {
+            if (!status.isOk())
+                return done(std::move(status));
+            awaitSettled(run->scope.read(eventsMainProvider, run->tenantId), run->context,
+                         [done, &drawer](Status status) {
+                             if (status.isOk())
+                                 drawer.initSelection();
+                             done(std::move(status));
+                         });
+        });
+    };
+    auto appointmentList = [run, loadAppointments, appointments, done, states](bool) {
+        loadClaimed(run, loadAppointments, *appointments, &EventsRepository::queryStreamAppointments,
+                    &AppLocalizations::eventsAppointmentsLoadFailed, [run, done, states](bool loaded) {
+                        if (!loaded)
+                            return done(Status::fail(run->l10n.eventsAppointmentsLoadFailed()));
+                        states();
+                    });
+    };
+    auto overlayList = [run, loadOverlays, overlays, appointmentList](bool) {
+        loadClaimed(run, loadOverlays, *overlays, &EventsRepository::queryStreamRoomOverlays,
+                    &AppLocalizations::eventsRoomOverlaysLoadFailed, appointmentList);
+    };
+    auto roomList = [run, loadRooms, rooms, overlayList](bool) {
+        loadClaimed(run, loadRooms, *rooms, &EventsRepository::queryStreamRooms,
+                    &AppLocalizations::eventsRoomsLoadFailed, overlayList);
+    };
+    loadClaimed(run, loadAddresses, *addresses, &EventsRepository::queryStreamAddresses,
+                &AppLocalizations::eventsAddressesLoadFailed, roomList);
+}
+
+ModuleBootstrapNotifier* EventsApp::startupBeforeDrawer(AppScope& scope, int tenantId) {
+    if (scope.existing(eventsDrawerProvider, tenantId))
+        return nullptr;
+    ModuleBootstrapNotifier* startup =
+        scope.existing(moduleBootstrapProvider, {ModuleKeys::events, tenantId});
+    return startup && startup->state().isLoading() ? startup : nullptr;
+}
+
+} // namespace orv

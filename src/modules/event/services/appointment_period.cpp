@@ -1,0 +1,9 @@
+#include "modules/event/services/appointment_period.h"
+
+namespace orv {
+
+bool isValidAppointmentPeriod(const QDateTime& start, const QDateTime& end) {
+    return !(end < start);
+}
+
+} // namespace orv
