@@ -21,7 +21,7 @@
 #include "modules/document/models/result_document_model.h"
 #include "modules/member/presentation/main/members_main.h"
 #include "modules/member/presentation/shell/members_result_view.h"
-#include "modules/member/providers/members_drawer_notifier.h"
+#include "modules/member/state/members_drawer_notifier.h"
 #include "modules/member/widgets/field_section_builder.h"
 #include "modules/member/widgets/persons_list_widget.h"
 #include "shared/layout/widgets/modal_bottom_sheet.h"

@@ -15,7 +15,7 @@
 #include "core/l10n/field_label_localizer.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "modules/member/helpers/field_values.h"
+#include "modules/member/services/field_values.h"
 
 namespace orv {
 

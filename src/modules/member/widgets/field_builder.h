@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "modules/member/models/resolved_view_field_model.h"
-#include "modules/member/providers/members_main_state.h"
+#include "modules/member/state/members_main_state.h"
 #include "modules/member/widgets/field_layout_type.h"
 
 class QComboBox;

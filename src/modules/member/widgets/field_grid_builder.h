@@ -7,9 +7,9 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/theme/app_theme.h"
-#include "modules/member/helpers/field_grid_metrics.h"
-#include "modules/member/helpers/field_values.h"
-#include "modules/member/providers/members_main_state.h"
+#include "modules/member/services/field_grid_metrics.h"
+#include "modules/member/services/field_values.h"
+#include "modules/member/state/members_main_state.h"
 
 class QScrollArea;
 

@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "modules/member/helpers/field_sections.h"
-#include "modules/member/helpers/field_values.h"
-#include "modules/member/providers/members_main_state.h"
+#include "modules/member/services/field_sections.h"
+#include "modules/member/services/field_values.h"
+#include "modules/member/state/members_main_state.h"
 
 class QLabel;
 class QToolButton;

@@ -9,7 +9,7 @@
 
 #include "core/models/family_model.h"
 #include "core/models/txt_model.h"
-#include "modules/member/helpers/person_list_entry.h"
+#include "modules/member/services/person_list_entry.h"
 
 class QBoxLayout;
 

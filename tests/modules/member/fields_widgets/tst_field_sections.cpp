@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "modules/member/helpers/field_sections.h"
+#include "modules/member/services/field_sections.h"
 #include "modules/member/widgets/field_builder.h"
 #include "modules/member/widgets/field_section_builder.h"
 #include "support/screenshot.h"

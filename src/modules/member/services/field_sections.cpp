@@ -1,4 +1,4 @@
-#include "modules/member/helpers/field_sections.h"
+#include "modules/member/services/field_sections.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "modules/member/helpers/person_state_helper.h"
+#include "modules/member/services/person_state_helper.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/member/helpers/member_sorting.h"
+#include "modules/member/services/member_sorting.h"
 
 #include <algorithm>
 #include <numeric>

@@ -3,7 +3,7 @@
 #include "core/scope/app_scope.h"
 #include "core/scope/async_notifier.h"
 #include "core/scope/provider.h"
-#include "modules/member/providers/members_main_state.h"
+#include "modules/member/state/members_main_state.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/member/helpers/field_grid_metrics.h"
+#include "modules/member/services/field_grid_metrics.h"
 
 #include <algorithm>
 

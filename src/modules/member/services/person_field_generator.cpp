@@ -1,4 +1,4 @@
-#include "modules/member/helpers/person_field_generator.h"
+#include "modules/member/services/person_field_generator.h"
 
 #include <algorithm>
 

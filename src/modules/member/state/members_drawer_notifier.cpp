@@ -1,4 +1,4 @@
-#include "modules/member/providers/members_drawer_notifier.h"
+#include "modules/member/state/members_drawer_notifier.h"
 
 #include <exception>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
 #include "core/logging/app_logger.h"
-#include "modules/member/application/group_stores.h"
 #include "modules/member/mappers/members_treeview_mapper.h"
+#include "modules/member/state/group_stores.h"
 
 namespace orv {
 

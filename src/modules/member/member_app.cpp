@@ -1,9 +1,9 @@
-#include "modules/member/providers/member_app.h"
+#include "modules/member/member_app.h"
 
 #include <memory>
 
 #include "core/scope/app_scope.h"
-#include "modules/member/providers/members_drawer_notifier.h"
+#include "modules/member/state/members_drawer_notifier.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/member/helpers/person_icon_helper.h"
+#include "modules/member/services/person_icon_helper.h"
 
 #include <QDate>
 

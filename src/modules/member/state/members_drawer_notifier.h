@@ -10,7 +10,7 @@
 #include "core/scope/provider.h"
 #include "core/scope/state_holder.h"
 #include "modules/member/data/members_repository.h"
-#include "modules/member/providers/members_drawer_state.h"
+#include "modules/member/state/members_drawer_state.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/member/helpers/person_gender_helper.h"
+#include "modules/member/services/person_gender_helper.h"
 
 namespace orv {
 

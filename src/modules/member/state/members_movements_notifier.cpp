@@ -1,4 +1,4 @@
-#include "modules/member/providers/members_movements_notifier.h"
+#include "modules/member/state/members_movements_notifier.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "modules/member/providers/members_command_bars.h"
+#include "modules/member/state/members_command_bars.h"
 
 #include "core/l10n/app_locale.h"
 #include "core/scope/app_scope.h"

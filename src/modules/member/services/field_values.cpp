@@ -1,4 +1,4 @@
-#include "modules/member/helpers/field_values.h"
+#include "modules/member/services/field_values.h"
 
 #include "core/time/app_time.h"
 

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "modules/member/helpers/person_gender_helper.h"
+#include "modules/member/services/person_gender_helper.h"
 
 namespace orv {
 

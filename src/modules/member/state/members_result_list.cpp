@@ -1,4 +1,4 @@
-#include "modules/member/result_list/members_result_list.h"
+#include "modules/member/state/members_result_list.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@
 #include "core/navigation/device_type.h"
 #include "features/search/models/result_person_model.h"
 #include "modules/member/data/members_repository.h"
-#include "modules/member/helpers/member_sorting.h"
+#include "modules/member/services/member_sorting.h"
 
 namespace orv {
 

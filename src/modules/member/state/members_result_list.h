@@ -10,7 +10,7 @@
 #include "core/scope/provider.h"
 #include "features/search/states/base_result_view_notifier.h"
 #include "features/search/states/result_view_key.h"
-#include "modules/member/providers/members_drawer_notifier.h"
+#include "modules/member/state/members_drawer_notifier.h"
 
 namespace orv {
 

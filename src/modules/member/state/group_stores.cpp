@@ -1,4 +1,4 @@
-#include "modules/member/application/group_stores.h"
+#include "modules/member/state/group_stores.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/member/providers/members_main_notifier.h"
+#include "modules/member/state/members_main_notifier.h"
 
 #include <exception>
 #include <memory>
