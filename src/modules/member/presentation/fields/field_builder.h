@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "modules/member/models/resolved_view_field_model.h"
+#include "modules/member/presentation/fields/field_layout_type.h"
 #include "modules/member/state/members_main_state.h"
-#include "modules/member/widgets/field_layout_type.h"
 
 class QComboBox;
 class QLabel;

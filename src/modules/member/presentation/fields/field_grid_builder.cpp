@@ -1,4 +1,4 @@
-#include "modules/member/widgets/field_grid_builder.h"
+#include "modules/member/presentation/fields/field_grid_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
-#include "modules/member/widgets/field_builder.h"
+#include "modules/member/presentation/fields/field_builder.h"
 
 namespace orv {
 

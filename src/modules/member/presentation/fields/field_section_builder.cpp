@@ -1,4 +1,4 @@
-#include "modules/member/widgets/field_section_builder.h"
+#include "modules/member/presentation/fields/field_section_builder.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "modules/member/widgets/field_builder.h"
+#include "modules/member/presentation/fields/field_builder.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/member/widgets/field_builder.h"
+#include "modules/member/presentation/fields/field_builder.h"
 
 #include <QAbstractListModel>
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "modules/member/widgets/persons_list_widget.h"
+#include "modules/member/presentation/persons_list/persons_list_widget.h"
 
 #include <utility>
 
@@ -9,7 +9,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_time.h"
-#include "modules/member/widgets/person_status_avatar.h"
+#include "modules/member/presentation/persons_list/person_status_avatar.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "modules/member/widgets/person_status_avatar.h"
+#include "modules/member/presentation/persons_list/person_status_avatar.h"
 
 #include <algorithm>
 
