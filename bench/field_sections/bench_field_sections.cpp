@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "modules/member/helpers/field_sections.h"
-#include "modules/member/widgets/field_section_builder.h"
+#include "modules/member/presentation/fields/field_section_builder.h"
+#include "modules/member/services/field_sections.h"
 #include "support/bench_support.h"
 #include "support/ui_test_context.h"
 

@@ -5,7 +5,7 @@
 #include "core/time/app_time.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/presentation/search_result/result_list_model.h"
-#include "modules/member/result_list/members_result_list.h"
+#include "modules/member/state/members_result_list.h"
 #include "support/bench_support.h"
 #include "support/ui_test_context.h"
 

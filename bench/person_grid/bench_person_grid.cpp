@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "modules/member/widgets/field_grid_builder.h"
+#include "modules/member/presentation/fields/field_grid_builder.h"
 #include "support/bench_support.h"
 #include "support/ui_test_context.h"
 

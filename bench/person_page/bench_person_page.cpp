@@ -19,7 +19,7 @@
 #include "devserver/sample/sample.h"
 #include "member.pb.h"
 #include "modules/member/presentation/main/members_main.h"
-#include "modules/member/providers/members_main_notifier.h"
+#include "modules/member/state/members_main_notifier.h"
 #include "support/fixed_token_source.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"

@@ -16,7 +16,7 @@
 #include "devserver/sample_data.h"
 #include "modules/document/document_app.h"
 #include "modules/event/events_app.h"
-#include "modules/member/providers/member_app.h"
+#include "modules/member/member_app.h"
 #include "modules/worktime/worktime_app.h"
 #include "support/app_life.h"
 

@@ -6,9 +6,9 @@
 #include "features/person_search/data/person_household_source.h"
 #include "modules/member/data/member_search_source.h"
 #include "modules/member/data/members_repository.h"
+#include "modules/member/member_app.h"
 #include "modules/member/presentation/dashboard/members_dashboard_cards.h"
 #include "modules/member/presentation/shell/members_pages.h"
-#include "modules/member/providers/member_app.h"
 
 namespace orv {
 

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "modules/member/helpers/field_sections.h"
-#include "modules/member/widgets/field_builder.h"
-#include "modules/member/widgets/field_section_builder.h"
+#include "modules/member/presentation/fields/field_builder.h"
+#include "modules/member/presentation/fields/field_section_builder.h"
+#include "modules/member/services/field_sections.h"
 #include "support/screenshot.h"
 #include "support/ui_test_context.h"
 

@@ -9,8 +9,8 @@
 
 #include "core/l10n/app_locale.h"
 #include "core/theme/theme_controller.h"
-#include "modules/member/widgets/field_builder.h"
-#include "modules/member/widgets/field_grid_builder.h"
+#include "modules/member/presentation/fields/field_builder.h"
+#include "modules/member/presentation/fields/field_grid_builder.h"
 #include "support/screenshot.h"
 #include "support/ui_test_context.h"
 

@@ -13,7 +13,7 @@
 #include "devserver/sample/sample.h"
 #include "member.pb.h"
 #include "modules/member/data/members_repository.h"
-#include "modules/member/providers/members_main_notifier.h"
+#include "modules/member/state/members_main_notifier.h"
 #include "support/fixed_token_source.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"

@@ -5,7 +5,7 @@
 #include "core/l10n/app_locale.h"
 #include "core/theme/ui/build_context.h"
 #include "member_page_fixture.h"
-#include "modules/member/widgets/field_section_builder.h"
+#include "modules/member/presentation/fields/field_section_builder.h"
 
 using namespace orv;
 using namespace orv::devserver;

@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "modules/member/helpers/person_field_generator.h"
-#include "modules/member/helpers/person_icon_helper.h"
-#include "modules/member/helpers/person_list_entry.h"
-#include "modules/member/helpers/person_state_helper.h"
+#include "modules/member/services/person_field_generator.h"
+#include "modules/member/services/person_icon_helper.h"
+#include "modules/member/services/person_list_entry.h"
+#include "modules/member/services/person_state_helper.h"
 
 using namespace orv;
 

@@ -8,7 +8,7 @@
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/l10n/app_locale.h"
 #include "member.pb.h"
-#include "modules/member/result_list/members_result_list.h"
+#include "modules/member/state/members_result_list.h"
 #include "support/fixed_token_source.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"

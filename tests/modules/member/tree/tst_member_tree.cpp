@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "core/l10n/app_localizations.h"
-#include "modules/member/helpers/member_sorting.h"
 #include "modules/member/mappers/members_treeview_mapper.h"
-#include "modules/member/providers/members_drawer_state.h"
+#include "modules/member/services/member_sorting.h"
+#include "modules/member/state/members_drawer_state.h"
 
 using namespace orv;
 

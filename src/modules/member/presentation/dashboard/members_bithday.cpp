@@ -6,7 +6,7 @@
 #include "core/theme/ui/build_context.h"
 #include "features/dashboard/presentation/card_texts.h"
 #include "features/dashboard/services/dashboard_date_text.h"
-#include "modules/member/providers/members_birthday_notifier.h"
+#include "modules/member/state/members_birthday_notifier.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 
 namespace orv {

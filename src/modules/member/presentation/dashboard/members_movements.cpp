@@ -14,7 +14,7 @@
 #include "core/widgets/elided_label.h"
 #include "features/dashboard/presentation/card_texts.h"
 #include "features/dashboard/services/dashboard_date_text.h"
-#include "modules/member/providers/members_movements_notifier.h"
+#include "modules/member/state/members_movements_notifier.h"
 #include "shared/controls/charts/widgets/super_doughnut_chart.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 

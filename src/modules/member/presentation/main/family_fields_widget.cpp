@@ -5,9 +5,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "modules/member/helpers/person_field_generator.h"
-#include "modules/member/widgets/field_grid_builder.h"
-#include "modules/member/widgets/field_section_builder.h"
+#include "modules/member/presentation/fields/field_grid_builder.h"
+#include "modules/member/presentation/fields/field_section_builder.h"
+#include "modules/member/services/person_field_generator.h"
 
 namespace orv {
 

@@ -13,11 +13,11 @@
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "modules/member/member_routes.h"
 #include "modules/member/presentation/main/family_fields_widget.h"
 #include "modules/member/presentation/main/member_page_texts.h"
 #include "modules/member/presentation/main/tabs/person_data_tab.h"
-#include "modules/member/presentation/shell/member_routes.h"
-#include "modules/member/providers/members_main_notifier.h"
+#include "modules/member/state/members_main_notifier.h"
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "modules/member/providers/members_main_state.h"
+#include "modules/member/state/members_main_state.h"
 
 class QLabel;
 class QTabWidget;

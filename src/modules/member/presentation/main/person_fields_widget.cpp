@@ -4,7 +4,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "modules/member/widgets/field_grid_builder.h"
+#include "modules/member/presentation/fields/field_grid_builder.h"
 
 namespace orv {
 

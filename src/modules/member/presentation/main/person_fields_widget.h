@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "modules/member/providers/members_main_state.h"
+#include "modules/member/state/members_main_state.h"
 
 namespace orv {
 

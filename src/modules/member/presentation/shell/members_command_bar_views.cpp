@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "core/scope/app_scope.h"
-#include "modules/member/providers/members_command_bars.h"
+#include "modules/member/state/members_command_bars.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 
 namespace orv {

@@ -9,7 +9,7 @@
 #include "core/session/session_manager.h"
 #include "features/search/state/search_input_notifier.h"
 #include "modules/member/presentation/main/member_page_texts.h"
-#include "modules/member/providers/members_drawer_notifier.h"
+#include "modules/member/state/members_drawer_notifier.h"
 
 namespace orv {
 

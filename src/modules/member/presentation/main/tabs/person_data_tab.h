@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "core/scope/async_value.h"
-#include "modules/member/providers/members_main_state.h"
+#include "modules/member/state/members_main_state.h"
 
 namespace orv {
 

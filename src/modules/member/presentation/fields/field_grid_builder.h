@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include "core/l10n/app_localizations.h"
+#include "core/theme/app_theme.h"
+#include "modules/member/services/field_grid_metrics.h"
+#include "modules/member/services/field_values.h"
+#include "modules/member/state/members_main_state.h"
+
+class QScrollArea;
+
+namespace orv {
+
+// A tenant's form on a grid of equal columns 5 px apart, each cell at its
+// configured row and column with its spans; a separator is a section title
+// across the whole row. The grid takes the width the view offers, but never
+// less than the minimum column width times the columns plus the gaps, and
+// scrolls both ways (both scroll bars always shown).
+//
+// The cell widgets are built once and kept: they are built again only when
+// the cells differ from the previous ones, or the brightness, the screen
+// size or the language changed. Other values for the same cells (another
+// member chosen) are shown in the cells already there, which costs a small
+// part of building them. A caller may pass the same cells and values as
+// often as it likes (a parent rebuilt); changed selection lists alone do
+// not rebuild either.
+class FieldGridBuilder : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FieldGridBuilder(QWidget* parent = nullptr);
+
+    void setFields(const QList<ResolvedViewFieldModel>& cells, const FieldValueMap& values,
+                   const TxtMap& txtMap, double minColumnWidth);
+
+    const FieldGridMetrics& metrics() const { return m_metrics; }
+    // The width the grid is drawn at.
+    double gridWidth() const;
+    QScrollArea* scrollArea() const { return m_scroll; }
+    // The widget that holds the cells, scrolled by the area.
+    QWidget* grid() const { return m_grid; }
+    // The cell widgets in the order of the cells.
+    QList<QWidget*> cellWidgets() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // What the cells were built with, besides cells and values.
+    struct Surroundings {
+        Brightness brightness = Brightness::light;
+        QSize screenSize;
+        AppLanguage language = AppLanguage::de;
+
+        bool operator==(const Surroundings&) const = default;
+    };
+
+    Surroundings currentSurroundings() const;
+    void checkSurroundings();
+    void rebuildCells();
+    void showValues();
+    void relayout();
+
+    QScrollArea* m_scroll = nullptr;
+    QPointer<QWidget> m_grid;
+    QList<QPointer<QWidget>> m_cellWidgets;
+    QList<ResolvedViewFieldModel> m_cells;
+    FieldValueMap m_values;
+    TxtMap m_txtMap;
+    double m_minColumnWidth = 0;
+    FieldGridMetrics m_metrics;
+    Surroundings m_seen;
+    bool m_built = false;
+};
+
+} // namespace orv
