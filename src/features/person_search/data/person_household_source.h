@@ -5,9 +5,9 @@
 #include <QObject>
 
 #include "core/grpc/repo_result.h"
-#include "core/models/family_model.h"
 #include "core/scope/provider.h"
 #include "core/utils/callback.h"
+#include "features/person_search/models/family_model.h"
 
 namespace orv {
 

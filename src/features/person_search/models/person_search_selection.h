@@ -9,10 +9,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/models/family_model.h"
 #include "core/models/field_model.h"
-#include "core/models/person_summary_model.h"
 #include "core/models/txt_model.h"
+#include "features/person_search/models/family_model.h"
+#include "features/search/models/person_summary_model.h"
 
 namespace orv {
 

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariant>
 
-#include "core/models/person_summary_model.h"
 #include "core/navigation/search_category.h"
 
 namespace orv {

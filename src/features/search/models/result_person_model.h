@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/models/person_summary_model.h"
+#include "features/search/models/person_summary_model.h"
 #include "features/search/models/result_model.h"
 
 namespace orv {

@@ -5,10 +5,10 @@
 #include <QObject>
 
 #include "core/grpc/repo_result.h"
-#include "core/models/family_model.h"
-#include "core/models/person_summary_model.h"
 #include "core/scope/provider.h"
 #include "core/utils/callback.h"
+#include "features/person_search/models/family_model.h"
+#include "features/search/models/person_summary_model.h"
 #include "modules/member/models/group_folder_model.h"
 #include "modules/member/models/group_header_model.h"
 #include "modules/member/models/member_movement_model.h"

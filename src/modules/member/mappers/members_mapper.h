@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/models/family_model.h"
-#include "core/models/person_summary_model.h"
 #include "core/utils/result.h"
+#include "features/person_search/models/family_model.h"
+#include "features/search/models/person_summary_model.h"
 #include "member.pb.h"
 #include "modules/member/models/group_folder_model.h"
 #include "modules/member/models/group_header_model.h"

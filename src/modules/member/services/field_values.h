@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/models/family_model.h"
+#include "features/person_search/models/family_model.h"
 
 namespace orv {
 

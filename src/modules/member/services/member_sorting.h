@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/models/person_summary_model.h"
+#include "features/search/models/person_summary_model.h"
 #include "modules/member/models/members_tree_node_types.h"
 #include "shared/controls/tree/super_tree_node.h"
 

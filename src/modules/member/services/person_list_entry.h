@@ -3,9 +3,9 @@
 #include <QList>
 #include <QString>
 
-#include "core/models/family_model.h"
 #include "core/models/txt_model.h"
 #include "core/utils/color_super_utils.h"
+#include "features/person_search/models/family_model.h"
 
 namespace orv {
 

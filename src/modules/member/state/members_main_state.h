@@ -4,8 +4,8 @@
 #include <QMap>
 #include <QString>
 
-#include "core/models/family_model.h"
 #include "core/models/txt_model.h"
+#include "features/person_search/models/family_model.h"
 #include "modules/member/models/resolved_view_field_model.h"
 
 namespace orv {

@@ -5,9 +5,9 @@
 
 #include <QList>
 
-#include "core/models/person_summary_model.h"
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
+#include "features/search/models/person_summary_model.h"
 #include "features/search/state/base_result_view_notifier.h"
 #include "features/search/state/result_view_key.h"
 #include "modules/member/state/members_drawer_notifier.h"

@@ -7,8 +7,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include "core/models/family_model.h"
 #include "core/models/txt_model.h"
+#include "features/person_search/models/family_model.h"
 #include "modules/member/services/person_list_entry.h"
 
 class QBoxLayout;
