@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-#include "modules/key_management/helpers/key_overview_rows.h"
+#include "modules/key_management/services/key_overview_rows.h"
 #include "support/bench_support.h"
 
 using namespace orv;

@@ -3,10 +3,10 @@
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
 #include "modules/key_management/key_management_routes.h"
+#include "modules/key_management/presentation/export/key_export_platform.h"
 #include "modules/key_management/presentation/widgets/key_management_command_bars.h"
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
 #include "modules/key_management/presentation/widgets/key_management_result_view.h"
-#include "modules/key_management/providers/infra/ui/key_export_platform.h"
 
 namespace orv {
 

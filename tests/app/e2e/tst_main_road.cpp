@@ -60,7 +60,7 @@
 #include "modules/key_management/presentation/widgets/key_management_command_bars.h"
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
 #include "modules/key_management/presentation/widgets/key_management_result_view.h"
-#include "modules/key_management/providers/key_management_command_bars.h"
+#include "modules/key_management/state/key_management_command_bars.h"
 #include "modules/member/presentation/fields/field_builder.h"
 #include "modules/member/presentation/fields/field_grid_builder.h"
 #include "modules/member/presentation/main/family_fields_widget.h"

@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "core/time/app_time.h"
-#include "modules/key_management/helpers/distribution_form.h"
-#include "modules/key_management/helpers/person_key_overview.h"
+#include "modules/key_management/services/distribution_form.h"
+#include "modules/key_management/services/person_key_overview.h"
 
 using namespace orv;
 

@@ -5,8 +5,8 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/time/app_time.h"
-#include "modules/key_management/form_kit/grid_filter_options.h"
-#include "modules/key_management/form_kit/key_form_validators.h"
+#include "modules/key_management/services/form_kit/grid_filter_options.h"
+#include "modules/key_management/services/form_kit/key_form_validators.h"
 
 using namespace orv;
 

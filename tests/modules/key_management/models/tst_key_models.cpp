@@ -1,12 +1,12 @@
 #include <QtTest>
 
 #include "core/time/app_clock.h"
-#include "modules/key_management/helpers/key_distribution_counts.h"
 #include "modules/key_management/mappers/key_management_key_distribution_mapper.h"
 #include "modules/key_management/mappers/key_management_key_mappers.h"
 #include "modules/key_management/mappers/key_management_room_key_mapper.h"
 #include "modules/key_management/mappers/key_receipt_template_mapper.h"
 #include "modules/key_management/models/key_distribution.h"
+#include "modules/key_management/services/key_distribution_counts.h"
 
 using namespace orv;
 

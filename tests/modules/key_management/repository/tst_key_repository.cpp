@@ -8,7 +8,7 @@
 #include "event.pb.h"
 #include "key_management.pb.h"
 #include "modules/key_management/data/key_management_repository.h"
-#include "modules/key_management/helpers/key_distribution_counts.h"
+#include "modules/key_management/services/key_distribution_counts.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/log_recorder.h"

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QStringListModel>
 
-#include "modules/key_management/helpers/ui/tile_list_mouse.h"
+#include "modules/key_management/presentation/common/tile_list_mouse.h"
 
 using namespace orv;
 

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 
 #include "core/l10n/app_localizations.h"
-#include "modules/key_management/helpers/export_template_form.h"
-#include "modules/key_management/helpers/txt_option_form.h"
-#include "modules/key_management/helpers/ui/export_logo.h"
+#include "modules/key_management/presentation/common/export_logo.h"
+#include "modules/key_management/services/export_template_form.h"
+#include "modules/key_management/services/txt_option_form.h"
 
 using namespace orv;
 

@@ -25,7 +25,7 @@
 #include "modules/key_management/presentation/settings/txt_options_settings_screen.h"
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
 #include "modules/key_management/presentation/widgets/txt_configuration_dialog.h"
-#include "modules/key_management/providers/key_management_drawer_notifier.h"
+#include "modules/key_management/state/key_management_drawer_notifier.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "modules/key_management/helpers/person_key_overview.h"
+#include "modules/key_management/services/person_key_overview.h"
 
 class QLabel;
 class QVBoxLayout;

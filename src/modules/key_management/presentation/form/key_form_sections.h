@@ -10,8 +10,8 @@
 #include <QWidget>
 
 #include "core/models/txt_model.h"
-#include "modules/key_management/form_kit/key_form_validators.h"
-#include "modules/key_management/form_kit/widgets/responsive_form_grid.h"
+#include "modules/key_management/presentation/form_kit/responsive_form_grid.h"
+#include "modules/key_management/services/form_kit/key_form_validators.h"
 
 class QComboBox;
 class QHBoxLayout;

@@ -25,9 +25,9 @@
 #include "modules/key_management/presentation/widgets/key_detail_summary.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "modules/key_management/presentation/widgets/key_summary_overview.h"
-#include "modules/key_management/providers/infra/download_key_pdf.h"
-#include "modules/key_management/providers/infra/key_pdf_service.h"
-#include "modules/key_management/providers/key_management_command_bars.h"
+#include "modules/key_management/services/export/download_key_pdf.h"
+#include "modules/key_management/services/export/key_pdf_service.h"
+#include "modules/key_management/state/key_management_command_bars.h"
 #include "shared/controls/calendar/widgets/date_picker_dialogs.h"
 
 namespace orv {

@@ -7,9 +7,9 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
-#include "modules/key_management/helpers/distribution_form.h"
-#include "modules/key_management/providers/key_management_drawer_notifier.h"
-#include "modules/key_management/providers/key_txt_options_notifier.h"
+#include "modules/key_management/services/distribution_form.h"
+#include "modules/key_management/state/key_management_drawer_notifier.h"
+#include "modules/key_management/state/key_txt_options_notifier.h"
 
 class QLabel;
 class QPushButton;

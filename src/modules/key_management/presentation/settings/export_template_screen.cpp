@@ -16,11 +16,11 @@
 #include "core/services/system/ui/file_import_service.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "modules/key_management/form_kit/widgets/key_management_form_fields.h"
-#include "modules/key_management/helpers/ui/export_logo.h"
+#include "modules/key_management/presentation/common/export_logo.h"
+#include "modules/key_management/presentation/form_kit/key_management_form_fields.h"
 #include "modules/key_management/presentation/widgets/key_dialog_fields.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
-#include "modules/key_management/providers/infra/key_pdf_service.h"
+#include "modules/key_management/services/export/key_pdf_service.h"
 
 namespace orv {
 

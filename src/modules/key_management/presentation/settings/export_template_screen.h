@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
-#include "modules/key_management/helpers/export_template_form.h"
-#include "modules/key_management/providers/key_receipt_template_notifier.h"
+#include "modules/key_management/services/export_template_form.h"
+#include "modules/key_management/state/key_receipt_template_notifier.h"
 
 class QCheckBox;
 class QLabel;

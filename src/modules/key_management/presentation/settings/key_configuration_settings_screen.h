@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
-#include "modules/key_management/providers/key_management_drawer_notifier.h"
+#include "modules/key_management/state/key_management_drawer_notifier.h"
 
 class QLabel;
 class QLineEdit;

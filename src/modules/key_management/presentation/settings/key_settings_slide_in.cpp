@@ -13,8 +13,8 @@
 #include "core/navigation/device_type.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/theme/ui/build_context.h"
-#include "modules/key_management/helpers/key_result_cards.h"
 #include "modules/key_management/presentation/settings/key_management_settings_panel.h"
+#include "modules/key_management/services/key_result_cards.h"
 
 namespace orv {
 

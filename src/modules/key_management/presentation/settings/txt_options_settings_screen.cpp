@@ -18,7 +18,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "modules/key_management/presentation/widgets/txt_configuration_dialog.h"
-#include "modules/key_management/providers/infra/key_pdf_service.h"
+#include "modules/key_management/services/export/key_pdf_service.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
 namespace orv {

@@ -11,9 +11,9 @@
 
 #include "core/components/widgets/switch_button.h"
 #include "core/time/app_clock.h"
-#include "modules/key_management/form_kit/key_form_validators.h"
-#include "modules/key_management/form_kit/widgets/key_management_form_fields.h"
+#include "modules/key_management/presentation/form_kit/key_management_form_fields.h"
 #include "modules/key_management/presentation/widgets/key_dialog_fields.h"
+#include "modules/key_management/services/form_kit/key_form_validators.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 
 namespace orv {

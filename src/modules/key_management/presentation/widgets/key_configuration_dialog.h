@@ -7,7 +7,7 @@
 #include "core/scope/app_scope.h"
 #include "core/utils/callback.h"
 #include "modules/key_management/models/key_model.h"
-#include "modules/key_management/providers/key_txt_options_notifier.h"
+#include "modules/key_management/state/key_txt_options_notifier.h"
 
 class QComboBox;
 class QLabel;

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/flow_layout.h"
-#include "modules/key_management/form_kit/widgets/grid_section_header.h"
+#include "modules/key_management/presentation/form_kit/grid_section_header.h"
 #include "modules/key_management/presentation/widgets/key_overview_grid.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "modules/key_management/presentation/widgets/room_assignment_section.h"

@@ -10,8 +10,8 @@
 
 #include "core/components/active_data_view_mode.h"
 #include "core/scope/app_scope.h"
-#include "modules/key_management/helpers/key_overview_rows.h"
-#include "modules/key_management/providers/key_txt_options_notifier.h"
+#include "modules/key_management/services/key_overview_rows.h"
+#include "modules/key_management/state/key_txt_options_notifier.h"
 
 class QLabel;
 class QVBoxLayout;

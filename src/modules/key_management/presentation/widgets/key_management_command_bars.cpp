@@ -5,8 +5,8 @@
 #include "core/components/widgets/mode_switch.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
-#include "modules/key_management/providers/key_management_command_bars.h"
-#include "modules/key_management/providers/key_management_drawer_notifier.h"
+#include "modules/key_management/state/key_management_command_bars.h"
+#include "modules/key_management/state/key_management_drawer_notifier.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 
 namespace orv {

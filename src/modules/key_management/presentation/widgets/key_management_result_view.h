@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
-#include "modules/key_management/helpers/key_result_cards.h"
+#include "modules/key_management/services/key_result_cards.h"
 
 class QLabel;
 class QListView;

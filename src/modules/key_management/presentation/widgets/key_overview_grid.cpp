@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/ui/build_context.h"
-#include "modules/key_management/form_kit/widgets/grid_section_header.h"
+#include "modules/key_management/presentation/form_kit/grid_section_header.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 

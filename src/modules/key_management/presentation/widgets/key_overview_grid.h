@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "modules/key_management/form_kit/grid_filter_options.h"
+#include "modules/key_management/services/form_kit/grid_filter_options.h"
 #include "shared/controls/data_grid/data_grid_types.h"
 
 class QLabel;

@@ -11,7 +11,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/utils/color_super_utils.h"
-#include "modules/key_management/helpers/key_overview_rows.h"
+#include "modules/key_management/services/key_overview_rows.h"
 
 namespace orv {
 

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "modules/key_management/form_kit/widgets/grid_section_header.h"
-#include "modules/key_management/form_kit/widgets/key_management_form_fields.h"
+#include "modules/key_management/presentation/form_kit/grid_section_header.h"
+#include "modules/key_management/presentation/form_kit/key_management_form_fields.h"
 #include "modules/key_management/presentation/widgets/key_overview_grid.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"

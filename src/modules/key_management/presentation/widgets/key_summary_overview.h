@@ -5,7 +5,7 @@
 #include <QSet>
 
 #include "core/components/active_data_view_mode.h"
-#include "modules/key_management/helpers/key_overview_rows.h"
+#include "modules/key_management/services/key_overview_rows.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -14,11 +14,11 @@
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
-#include "modules/key_management/form_kit/key_form_validators.h"
-#include "modules/key_management/form_kit/widgets/key_management_form_fields.h"
+#include "modules/key_management/presentation/form_kit/key_management_form_fields.h"
 #include "modules/key_management/presentation/widgets/key_dialog_fields.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
-#include "modules/key_management/providers/infra/key_pdf_service.h"
+#include "modules/key_management/services/export/key_pdf_service.h"
+#include "modules/key_management/services/form_kit/key_form_validators.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 
 namespace orv {

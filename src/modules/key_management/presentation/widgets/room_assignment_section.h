@@ -10,7 +10,7 @@
 #include "core/utils/callback.h"
 #include "modules/key_management/models/key_option_models.h"
 #include "modules/key_management/models/room_key_model.h"
-#include "modules/key_management/providers/key_room_assignments_notifier.h"
+#include "modules/key_management/state/key_room_assignments_notifier.h"
 
 class QComboBox;
 class QLabel;

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "modules/key_management/form_kit/key_form_validators.h"
-#include "modules/key_management/form_kit/widgets/key_management_form_fields.h"
-#include "modules/key_management/helpers/txt_option_form.h"
 #include "modules/key_management/presentation/form/key_form_sections.h"
+#include "modules/key_management/presentation/form_kit/key_management_form_fields.h"
 #include "modules/key_management/presentation/widgets/key_dialog_fields.h"
+#include "modules/key_management/services/form_kit/key_form_validators.h"
+#include "modules/key_management/services/txt_option_form.h"
 
 namespace orv {
 
