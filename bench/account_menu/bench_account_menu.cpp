@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "app_account/account_menu_world.h"
+#include "app/account/account_menu_world.h"
 #include "support/bench_support.h"
 
 using namespace orv;

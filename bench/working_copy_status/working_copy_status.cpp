@@ -14,7 +14,7 @@
 
 #include "core/time/app_time.h"
 #include "core/utils/sha256.h"
-#include "document_data/document_fixture.h"
+#include "modules/document/data/document_fixture.h"
 #include "modules/document/services/working_copy/document_sync_status_provider.h"
 #include "modules/document/services/working_copy/local_document_manager.h"
 #include "wire/any_codec.h"

@@ -9,9 +9,9 @@
 
 #include <QApplication>
 
+#include "modules/worktime/live_views/live_views_fixture.h"
 #include "modules/worktime/presentation/live/worktime_dashboard_card.h"
 #include "support/bench_support.h"
-#include "worktime_live_views/live_views_fixture.h"
 
 using namespace orv;
 using namespace orv::test::liveviews;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 
 #include "core/time/app_date.h"
+#include "modules/worktime/overview/overview_fixture.h"
 #include "modules/worktime/state/entries/selected_entries.h"
 #include "modules/worktime/state/navigation/selected_worktime_entry_date.h"
 #include "modules/worktime/state/overview/work_week_overview.h"
@@ -19,7 +20,6 @@
 #include "modules/worktime/state/ranges/time_off_ranges.h"
 #include "modules/worktime/state/worktime_state_providers.h"
 #include "support/bench_support.h"
-#include "worktime_overview/overview_fixture.h"
 
 using namespace orv;
 using orv::bench::Clock;
