@@ -6,9 +6,8 @@
 #include "devserver/sample/sample.h"
 #include "event.pb.h"
 #include "modules/event/data/events_repository.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
 #include "support/log_recorder.h"
+#include "support/repository_fixture.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -23,17 +22,8 @@ constexpr int kTenant = 1;
 
 // The repository over a real gateway that answers from the devserver's
 // record store, with the events handlers a test registers.
-struct Fixture {
-    RecordStore store;
-    TestGateway server; // after the store: its calls answer from it
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
-    EventsRepository repository{client.gateway};
-
-    Fixture() {
-        store.serve(server);
-        client.gateway.setTransportRetryDelay(std::chrono::milliseconds(20));
-    }
+struct Fixture : RepositoryFixture<EventsRepository> {
+    Fixture() { client.gateway.setTransportRetryDelay(std::chrono::milliseconds(20)); }
 
     template <class T> T await(const std::function<void(QObject*, Callback<T>)>& call) {
         Awaited<T> answer = awaitCall<T>(call);

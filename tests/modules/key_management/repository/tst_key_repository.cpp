@@ -9,9 +9,8 @@
 #include "key_management.pb.h"
 #include "modules/key_management/data/key_management_repository.h"
 #include "modules/key_management/services/key_distribution_counts.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
 #include "support/log_recorder.h"
+#include "support/repository_fixture.h"
 #include "wire/action_routing.h"
 #include "wire/any_codec.h"
 
@@ -28,15 +27,7 @@ constexpr int kTenant = 1;
 
 // The repository over a real gateway that answers from the devserver's
 // record store, with the handlers a test registers.
-struct Fixture {
-    RecordStore store;
-    TestGateway server; // after the store: its calls answer from it
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
-    KeyManagementRepository repository{client.gateway};
-
-    Fixture() { store.serve(server); }
-
+struct Fixture : RepositoryFixture<KeyManagementRepository> {
     template <class T> T await(const std::function<void(QObject*, Callback<T>)>& call) {
         Awaited<T> answer = awaitCall<T>(call);
         if (!answer.value || answer.calls != 1)
