@@ -167,11 +167,8 @@ private slots:
                            [&](AppScope&) { return std::make_unique<EventsRepository>(f.client.gateway); });
         Watch<RoomAvailabilityCheck> check = scope.watch(checkRoomAvailabilityProvider);
         const auto ask = [&](const RoomBookingRequest& r) {
-            Awaited<Result<bool>> answer = awaitCall<Result<bool>>(
+            return awaitOne<Result<bool>>(
                 [&](QObject* c, Callback<Result<bool>> done) { check->check(r, c, done); });
-            if (!answer.value || answer.calls != 1)
-                qFatal("expected exactly one answer, got %d", answer.calls);
-            return std::move(*answer.value);
         };
 
         const RoomBookingRequest evening = request(at(2025, 3, 17, 19), at(2025, 3, 17, 19, 30));
