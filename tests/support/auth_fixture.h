@@ -114,4 +114,13 @@ Awaited<T> awaitCall(const std::function<void(QObject*, Callback<T>)>& call, int
     return *result;
 }
 
+// awaitCall for a call that must answer exactly once: anything else ends
+// the test, as what follows has no answer to go on with.
+template <class T> T awaitOne(const std::function<void(QObject*, Callback<T>)>& call) {
+    Awaited<T> answer = awaitCall<T>(call);
+    if (!answer.value || answer.calls != 1)
+        qFatal("expected exactly one answer, got %d", answer.calls);
+    return std::move(*answer.value);
+}
+
 } // namespace orv::test

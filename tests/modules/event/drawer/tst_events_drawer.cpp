@@ -17,8 +17,7 @@
 #include "modules/event/state/events_main_notifier.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
+#include "support/repository_fixture.h"
 #include "support/test_gateway.h"
 #include "support/ui_test_context.h"
 #include "wire/any_codec.h"
@@ -85,11 +84,7 @@ AppointmentModel appointment(int id, int roomId) {
 // appointment per room. The drawer works over a loopback gateway that
 // answers overlay commands from the devserver's record store, which holds
 // the overlay "Säle" (room 11 and all of address 2).
-struct Fixture {
-    RecordStore store;
-    TestGateway server; // after the store: its calls answer from it
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
+struct Fixture : RepositoryFixture<> {
     AppScope scope;
     TenantList tenants;
     std::atomic<bool> holdCommands = false;
@@ -103,7 +98,6 @@ struct Fixture {
         store.onCommand(
             communicator::EVT_COMMAND_ROOM_OVERLAY,
             RecordStore::recordCommand(kOverlayKind, event::ProtoRoomOverlay::default_instance()));
-        store.serve(server);
         server.setResponder([this](const RecordedRequest& request) {
             if (request.action() == communicator::EVT_COMMAND_ROOM_OVERLAY && refuseCommands)
                 return std::optional<Reply>(Reply::errorEnvelope(communicator::VALIDATION_FAILED, "nein"));

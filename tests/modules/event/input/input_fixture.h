@@ -18,8 +18,7 @@
 #include "modules/event/mappers/events_mapper.h"
 #include "modules/event/state/appointment_input_notifier.h"
 #include "modules/event/state/event_lists.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
+#include "support/repository_fixture.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -87,11 +86,7 @@ inline void openEventsLiveStream(AppScope& scope, GatewayClient& client, TestGat
 // appointment, in the store and in the client's cached lists. Actions
 // named in held are kept until released, those in broken answer an
 // error envelope.
-struct InputFixture {
-    devserver::RecordStore store;
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
+struct InputFixture : RepositoryFixture<> {
     AppScope scope;
     std::set<int> held;
     std::set<int> broken;
@@ -105,7 +100,6 @@ struct InputFixture {
         store.onCommand(
             communicator::EVT_COMMAND_APPOINTMENT,
             RecordStore::recordCommand("appointment", event::ProtoAppointment::default_instance()));
-        store.serve(server);
         server.setResponder([this](const RecordedRequest& request) -> std::optional<Reply> {
             if (broken.count(request.action()))
                 return Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt");

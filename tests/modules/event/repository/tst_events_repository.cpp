@@ -6,9 +6,8 @@
 #include "devserver/sample/sample.h"
 #include "event.pb.h"
 #include "modules/event/data/events_repository.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
 #include "support/log_recorder.h"
+#include "support/repository_fixture.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -23,40 +22,24 @@ constexpr int kTenant = 1;
 
 // The repository over a real gateway that answers from the devserver's
 // record store, with the events handlers a test registers.
-struct Fixture {
-    RecordStore store;
-    TestGateway server; // after the store: its calls answer from it
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
-    EventsRepository repository{client.gateway};
-
-    Fixture() {
-        store.serve(server);
-        client.gateway.setTransportRetryDelay(std::chrono::milliseconds(20));
-    }
-
-    template <class T> T await(const std::function<void(QObject*, Callback<T>)>& call) {
-        Awaited<T> answer = awaitCall<T>(call);
-        if (!answer.value || answer.calls != 1)
-            qFatal("expected exactly one answer, got %d", answer.calls);
-        return std::move(*answer.value);
-    }
+struct Fixture : RepositoryFixture<EventsRepository> {
+    Fixture() { client.gateway.setTransportRetryDelay(std::chrono::milliseconds(20)); }
 
     RepoResult<QList<RoomModel>> rooms() {
-        return await<RepoResult<QList<RoomModel>>>(
+        return awaitOne<RepoResult<QList<RoomModel>>>(
             [&](QObject* c, auto done) { repository.queryStreamRooms(kTenant, c, done); });
     }
     RepoResult<QList<AppointmentModel>> appointments() {
-        return await<RepoResult<QList<AppointmentModel>>>(
+        return awaitOne<RepoResult<QList<AppointmentModel>>>(
             [&](QObject* c, auto done) { repository.queryStreamAppointments(kTenant, c, done); });
     }
     RepoResult<AppointmentModel> commandAppointment(const AppointmentModel& a,
                                                     communicator::ProtoOperation op) {
-        return await<RepoResult<AppointmentModel>>(
+        return awaitOne<RepoResult<AppointmentModel>>(
             [&](QObject* c, auto done) { repository.commandAppointment(kTenant, a, op, c, done); });
     }
     RepoResult<QString> detailLink(int appointmentId) {
-        return await<RepoResult<QString>>([&](QObject* c, auto done) {
+        return awaitOne<RepoResult<QString>>([&](QObject* c, auto done) {
             repository.queryAppointmentDetailLink(kTenant, appointmentId, c, done);
         });
     }
@@ -143,7 +126,7 @@ private slots:
             records.insert(kTenant + 1, "appointment", a); // another tenant's
         });
 
-        const auto addresses = f.await<RepoResult<QList<AddressModel>>>(
+        const auto addresses = awaitOne<RepoResult<QList<AddressModel>>>(
             [&](QObject* c, auto done) { f.repository.queryStreamAddresses(kTenant, c, done); });
         QVERIFY(addresses.isSuccess());
         QCOMPARE(*addresses.data(),
@@ -152,7 +135,7 @@ private slots:
         QVERIFY(rooms.isSuccess());
         QCOMPARE(rooms.data()->size(), 3);
         QCOMPARE(rooms.data()->at(2).id, 3);
-        const auto overlays = f.await<RepoResult<QList<RoomOverlayModel>>>(
+        const auto overlays = awaitOne<RepoResult<QList<RoomOverlayModel>>>(
             [&](QObject* c, auto done) { f.repository.queryStreamRoomOverlays(kTenant, c, done); });
         QVERIFY(overlays.isSuccess());
         QCOMPARE(overlays.data()->at(0).items.at(0).adrId, 1);
@@ -292,7 +275,7 @@ private slots:
         f.store.onCommand(communicator::EVT_COMMAND_ROOM_OVERLAY,
                           always(Reply::errorEnvelope(communicator::DATA_CONFLICT, "Name schon vergeben")));
         LogRecorder log;
-        const auto result = f.await<RepoResult<RoomOverlayModel>>([&](QObject* c, auto done) {
+        const auto result = awaitOne<RepoResult<RoomOverlayModel>>([&](QObject* c, auto done) {
             f.repository.commandRoomOverlay(
                 kTenant, RoomOverlayModel{.id = 0, .name = "Saal", .tenantId = kTenant, .items = {}},
                 communicator::CRUD_ADD, c, done);
@@ -307,7 +290,7 @@ private slots:
         f.store.onCommand(communicator::EVT_COMMAND_ROOM_OVERLAY,
                           always(Reply::failure(grpc::StatusCode::INTERNAL, "kaputt")));
         LogRecorder log;
-        const auto result = f.await<RepoResult<RoomOverlayModel>>([&](QObject* c, auto done) {
+        const auto result = awaitOne<RepoResult<RoomOverlayModel>>([&](QObject* c, auto done) {
             f.repository.commandRoomOverlay(kTenant, RoomOverlayModel{}, communicator::CRUD_UPDATE, c, done);
         });
         QCOMPARE(*result.message(), QStringLiteral("Das Raum-Overlay konnte nicht verarbeitet werden."));
@@ -325,14 +308,14 @@ private slots:
         QTemporaryDir files;
         FileTransfers transfers(f.store, files.path());
         installEventSample(f.store, transfers, SampleOptions{});
-        const auto addresses = f.await<RepoResult<QList<AddressModel>>>(
+        const auto addresses = awaitOne<RepoResult<QList<AddressModel>>>(
             [&](QObject* c, auto done) { f.repository.queryStreamAddresses(kTenant, c, done); });
         QCOMPARE(addresses.data()->size(), 3);
         const auto rooms = f.rooms();
         QCOMPARE(rooms.data()->size(), 12);
         for (const RoomModel& r : *rooms.data())
             QVERIFY(!r.requestColor.isEmpty() && !r.reservationColor.isEmpty());
-        const auto overlays = f.await<RepoResult<QList<RoomOverlayModel>>>(
+        const auto overlays = awaitOne<RepoResult<QList<RoomOverlayModel>>>(
             [&](QObject* c, auto done) { f.repository.queryStreamRoomOverlays(kTenant, c, done); });
         QCOMPARE(overlays.data()->size(), 2);
         const auto appointments = f.appointments();

@@ -7,9 +7,8 @@
 #include "modules/event/data/events_repository.h"
 #include "modules/event/services/recurrence_engine.h"
 #include "modules/event/services/room_booking_conflict.h"
-#include "support/fixed_token_source.h"
 #include "support/foreign_zone.h"
-#include "support/gateway_client.h"
+#include "support/repository_fixture.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -159,23 +158,17 @@ private slots:
     // Through the gateway: the tenant's appointments are streamed afresh for
     // every check.
     void checksAgainstTheServersAppointments() {
-        RecordStore store;
-        TestGateway server;
-        store.serve(server);
-        FixedTokenSource tokens;
-        GatewayClient client(tokens, server.port());
-        store.onQueryStream(communicator::EVT_QUERY_STREAM_APPOINTMENTS, RecordStore::listOf("appointment"));
+        RepositoryFixture<> f;
+        f.store.onQueryStream(communicator::EVT_QUERY_STREAM_APPOINTMENTS,
+                              RecordStore::listOf("appointment"));
 
         AppScope scope;
         scope.overrideWith(eventsRepositoryProvider,
-                           [&](AppScope&) { return std::make_unique<EventsRepository>(client.gateway); });
+                           [&](AppScope&) { return std::make_unique<EventsRepository>(f.client.gateway); });
         Watch<RoomAvailabilityCheck> check = scope.watch(checkRoomAvailabilityProvider);
         const auto ask = [&](const RoomBookingRequest& r) {
-            Awaited<Result<bool>> answer = awaitCall<Result<bool>>(
+            return awaitOne<Result<bool>>(
                 [&](QObject* c, Callback<Result<bool>> done) { check->check(r, c, done); });
-            if (!answer.value || answer.calls != 1)
-                qFatal("expected exactly one answer, got %d", answer.calls);
-            return std::move(*answer.value);
         };
 
         const RoomBookingRequest evening = request(at(2025, 3, 17, 19), at(2025, 3, 17, 19, 30));
@@ -183,7 +176,7 @@ private slots:
         QVERIFY(empty.isOk());
         QCOMPARE(empty.value(), true);
 
-        store.withRecords([](Records& records) {
+        f.store.withRecords([](Records& records) {
             event::ProtoAppointment a;
             a.set_tenant_id(kTenant);
             a.set_room_id(kRoom);
@@ -199,7 +192,7 @@ private slots:
         const Result<bool> tuesday = ask(request(at(2025, 3, 18, 19), at(2025, 3, 18, 19, 30)));
         QVERIFY(tuesday.isOk());
         QCOMPARE(tuesday.value(), true);
-        QCOMPARE(server.requests().size(), size_t(3));
+        QCOMPARE(f.server.requests().size(), size_t(3));
     }
 
     void failsWhenTheAppointmentsCannotBeLoaded_data() {
@@ -217,18 +210,14 @@ private slots:
     }
     void failsWhenTheAppointmentsCannotBeLoaded() {
         QFETCH(Reply, reply);
-        RecordStore store;
-        TestGateway server;
-        store.serve(server);
-        FixedTokenSource tokens;
-        GatewayClient client(tokens, server.port());
-        client.gateway.setTransportRetryDelay(std::chrono::milliseconds(20));
-        store.onQueryStream(communicator::EVT_QUERY_STREAM_APPOINTMENTS, [reply](Records&, const StoreCall&) {
-            return StoreAnswer{reply, {}};
-        });
-        EventsRepository repository(client.gateway);
+        RepositoryFixture<EventsRepository> f;
+        f.client.gateway.setTransportRetryDelay(std::chrono::milliseconds(20));
+        f.store.onQueryStream(communicator::EVT_QUERY_STREAM_APPOINTMENTS,
+                              [reply](Records&, const StoreCall&) {
+                                  return StoreAnswer{reply, {}};
+                              });
         RecurrenceEngine engine;
-        RoomAvailabilityCheck check(repository, engine);
+        RoomAvailabilityCheck check(f.repository, engine);
         const Awaited<Result<bool>> answer =
             awaitCall<Result<bool>>([&](QObject* c, Callback<Result<bool>> done) {
                 check.check(request(at(2025, 3, 17, 19), at(2025, 3, 17, 20)), c, done);

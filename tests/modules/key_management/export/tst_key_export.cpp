@@ -11,8 +11,7 @@
 #include "modules/key_management/data/key_management_repository.h"
 #include "modules/key_management/services/export/download_key_pdf.h"
 #include "modules/key_management/services/export/key_pdf_service.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
+#include "support/repository_fixture.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -60,12 +59,7 @@ struct RecordingOpener : KeyExportFileOpener {
 
 // A scope with the German texts, the scripted dialog and opener, and a
 // repository over a real gateway that answers from the devserver's store.
-struct Fixture {
-    RecordStore store;
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
-    KeyManagementRepository repository{client.gateway};
+struct Fixture : RepositoryFixture<KeyManagementRepository> {
     QTemporaryDir dir;
     ScriptedPicker* picker = nullptr;
     RecordingOpener* opener = nullptr;
@@ -73,7 +67,6 @@ struct Fixture {
     QObject origin;
 
     Fixture() {
-        store.serve(server);
         scope.overrideWith(keySaveLocationPickerProvider, [this](AppScope&) {
             auto p = std::make_unique<ScriptedPicker>();
             p->folder = dir.path();

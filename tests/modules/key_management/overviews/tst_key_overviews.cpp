@@ -27,9 +27,8 @@
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
 #include "support/module_permissions.h"
+#include "support/repository_fixture.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -93,11 +92,7 @@ struct Tenant {
 
 // A scope over a gateway answered by the devserver's samples, with the
 // rooms, buildings and assignments replaced by a small known set.
-struct Fixture {
-    RecordStore store;
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
+struct Fixture : RepositoryFixture<> {
     QTemporaryDir dir;
     FileTransfers files{store, dir.path()};
     AppScope scope;
@@ -122,7 +117,6 @@ struct Fixture {
             assign(r, 77, hall, "Hinten am Brett");
             assign(r, 77, 99999, "");
         });
-        store.serve(server);
         scope.overrideWith(keyManagementRepositoryProvider, [this](AppScope&) {
             return std::make_unique<KeyManagementRepository>(client.gateway);
         });

@@ -9,9 +9,8 @@
 #include "key_management.pb.h"
 #include "modules/key_management/data/key_management_repository.h"
 #include "modules/key_management/services/key_distribution_counts.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
 #include "support/log_recorder.h"
+#include "support/repository_fixture.h"
 #include "wire/action_routing.h"
 #include "wire/any_codec.h"
 
@@ -28,36 +27,21 @@ constexpr int kTenant = 1;
 
 // The repository over a real gateway that answers from the devserver's
 // record store, with the handlers a test registers.
-struct Fixture {
-    RecordStore store;
-    TestGateway server; // after the store: its calls answer from it
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
-    KeyManagementRepository repository{client.gateway};
-
-    Fixture() { store.serve(server); }
-
-    template <class T> T await(const std::function<void(QObject*, Callback<T>)>& call) {
-        Awaited<T> answer = awaitCall<T>(call);
-        if (!answer.value || answer.calls != 1)
-            qFatal("expected exactly one answer, got %d", answer.calls);
-        return std::move(*answer.value);
-    }
-
+struct Fixture : RepositoryFixture<KeyManagementRepository> {
     RepoResult<QList<KeyModel>> keys() {
-        return await<RepoResult<QList<KeyModel>>>(
+        return awaitOne<RepoResult<QList<KeyModel>>>(
             [&](QObject* c, auto done) { repository.fetchKeys(kTenant, c, done); });
     }
     RepoResult<QList<KeyDistribution>> distributions() {
-        return await<RepoResult<QList<KeyDistribution>>>(
+        return awaitOne<RepoResult<QList<KeyDistribution>>>(
             [&](QObject* c, auto done) { repository.fetchDistributionsByTenant(kTenant, c, done); });
     }
     RepoResult<KeyReceiptTemplateModel> receiptTemplate() {
-        return await<RepoResult<KeyReceiptTemplateModel>>(
+        return awaitOne<RepoResult<KeyReceiptTemplateModel>>(
             [&](QObject* c, auto done) { repository.fetchReceiptTemplate(kTenant, c, done); });
     }
     RepoResult<Unit> removeKey(const KeyModel& key) {
-        return await<RepoResult<Unit>>(
+        return awaitOne<RepoResult<Unit>>(
             [&](QObject* c, auto done) { repository.removeKey(key, kTenant, c, done); });
     }
 
@@ -268,7 +252,7 @@ private slots:
         installEventSample(f.store, files, {});
         installKeyManagementSample(f.store, files, {});
         const auto call = [&](auto fn) {
-            return f.await<bool>([&](QObject* c, Callback<bool> done) {
+            return awaitOne<bool>([&](QObject* c, Callback<bool> done) {
                 fn(c, [done](auto result) { done(result.isSuccess()); });
             });
         };
@@ -367,11 +351,11 @@ private slots:
         QVERIFY(open > 0 && open < total);
         QVERIFY(linked > 0);
 
-        const auto rooms = f.await<RepoResult<QList<KeyRoomOptionModel>>>(
+        const auto rooms = awaitOne<RepoResult<QList<KeyRoomOptionModel>>>(
             [&](QObject* c, auto done) { f.repository.fetchRooms(kTenant, c, done); });
         QVERIFY(rooms.isSuccess() && !rooms.data()->isEmpty());
         const qint64 firstKey = keys.data()->first().schluesselId;
-        const auto assigned = f.await<RepoResult<QList<RoomKeyModel>>>(
+        const auto assigned = awaitOne<RepoResult<QList<RoomKeyModel>>>(
             [&](QObject* c, auto done) { f.repository.fetchRoomAssignments(firstKey, kTenant, c, done); });
         QVERIFY(assigned.isSuccess() && !assigned.data()->isEmpty());
         for (const RoomKeyModel& r : *assigned.data()) {
@@ -385,13 +369,13 @@ private slots:
         QVERIFY(stored.data()->logoBytes && stored.data()->logoBytes->startsWith("\x89PNG"));
 
         const qint64 firstDistribution = list.data()->first().schluesselausgabeId;
-        const auto receipt = f.await<RepoResult<KeyFilePayload>>([&](QObject* c, auto done) {
+        const auto receipt = awaitOne<RepoResult<KeyFilePayload>>([&](QObject* c, auto done) {
             f.repository.fetchReceiptPdf(firstDistribution, kTenant, c, done);
         });
         QVERIFY(receipt.isSuccess());
         QVERIFY(receipt.data()->bytes.startsWith("%PDF-"));
         QVERIFY(receipt.data()->suggestedFilename.endsWith(QLatin1String(".pdf")));
-        const auto sheet = f.await<RepoResult<KeyFilePayload>>(
+        const auto sheet = awaitOne<RepoResult<KeyFilePayload>>(
             [&](QObject* c, auto done) { f.repository.fetchAllListExcel(kTenant, true, c, done); });
         QVERIFY(sheet.isSuccess());
         QVERIFY(sheet.data()->bytes.startsWith("PK\x03\x04"));
@@ -406,7 +390,7 @@ private slots:
             }
         }
         const qint64 returnedAt = AppTime::toProtoMillis(AppTime::dateTime(2025, 6, 1, 10));
-        const auto returned = f.await<RepoResult<KeyDistribution>>([&](QObject* c, auto done) {
+        const auto returned = awaitOne<RepoResult<KeyDistribution>>([&](QObject* c, auto done) {
             f.repository.returnDistribution(open1.copyWith({.schluesselausgabeZurueck = returnedAt}), kTenant,
                                             c, done);
         });

@@ -21,8 +21,7 @@
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
 #include "modules/key_management/services/key_drawer_rows.h"
 #include "shared/dialogs/widgets/app_dialog.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
+#include "support/repository_fixture.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -53,11 +52,7 @@ QStringList numbers(const QList<KeyDrawerRow>& rows) {
 
 // A scope over the devserver's core and key-management samples, whose
 // categories ("schluesseltyp") the dialog offers.
-struct Fixture {
-    RecordStore store;
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
+struct Fixture : RepositoryFixture<> {
     QTemporaryDir dir;
     FileTransfers files{store, dir.path()};
     ManualClock clock{AppTime::dateTime(2025, 3, 14, 9, 30)};
@@ -67,7 +62,6 @@ struct Fixture {
     Fixture() {
         installCoreSample(store, files, {});
         installKeyManagementSample(store, files, {});
-        store.serve(server);
         scope.overrideWith(keyManagementRepositoryProvider, [this](AppScope&) {
             return std::make_unique<KeyManagementRepository>(client.gateway);
         });

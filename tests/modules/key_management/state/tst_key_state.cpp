@@ -16,9 +16,8 @@
 #include "modules/key_management/state/key_receipt_template_notifier.h"
 #include "modules/key_management/state/key_room_assignments_notifier.h"
 #include "modules/key_management/state/key_txt_options_notifier.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
 #include "support/log_recorder.h"
+#include "support/repository_fixture.h"
 #include "wire/any_codec.h"
 #include "wire/ticks.h"
 
@@ -37,11 +36,7 @@ const std::string kDistributions = "distribution";
 // The key-management state holders in a scope of their own, over a real
 // gateway that answers from the devserver's record store. Answers of the
 // actions in `held` wait until the test releases them.
-struct Fixture {
-    RecordStore store;
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
+struct Fixture : RepositoryFixture<> {
     ManualClock clock{AppTime::dateTime(2025, 3, 14, 9, 30)};
     AppScope scope;
     std::shared_ptr<std::set<int>> held = std::make_shared<std::set<int>>();
@@ -59,7 +54,6 @@ struct Fixture {
             kDistributions, ProtoSchluesselausgabe::default_instance(), "schluesselausgabe_id");
         store.onCommand(communicator::KEY_COMMAND_SCHLUESSELAUSGABE, holdable(distributions));
         store.onCommand(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN, holdable(distributions));
-        store.serve(server);
         scope.overrideWith(keyManagementRepositoryProvider, [this](AppScope&) {
             return std::make_unique<KeyManagementRepository>(client.gateway);
         });
