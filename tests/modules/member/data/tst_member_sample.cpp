@@ -8,7 +8,7 @@
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
 #include "modules/member/data/members_repository.h"
-#include "support/fixed_token_source.h"
+#include "support/repository_fixture.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -19,20 +19,10 @@ using namespace orv::test;
 namespace {
 
 // The devserver's members register behind a test gateway.
-struct Fixture {
-    Fixture() {
-        installMemberSample(store, files, {});
-        store.serve(server);
-    }
+struct Fixture : DataClientFixture<MembersRepository> {
+    Fixture() { installMemberSample(store, files, {}); }
     QTemporaryDir dir;
-    RecordStore store;
     FileTransfers files{store, dir.path()};
-    TestGateway server; // after the store: its calls answer from it
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
-    MembersRepository repository{gateway};
     QObject context;
 };
 

@@ -14,7 +14,7 @@
 #include "member.pb.h"
 #include "modules/member/data/members_repository.h"
 #include "modules/member/state/members_main_notifier.h"
-#include "support/fixed_token_source.h"
+#include "support/repository_fixture.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -38,15 +38,9 @@ std::string describe(const RecordedRequest& r) {
 
 // The devserver's core lists and a household of this test behind a test
 // gateway; any request named in failing is refused with an error envelope.
-struct Fixture {
+struct Fixture : DataClientFixture<> {
     QTemporaryDir dir;
-    RecordStore store;
     FileTransfers files{store, dir.path()};
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
     AppScope scope;
     QStringList errors;
 

@@ -11,8 +11,8 @@
 #include "devserver/sample/sample.h"
 #include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/mappers/worktime_mapper.h"
-#include "support/fixed_token_source.h"
 #include "support/log_recorder.h"
+#include "support/repository_fixture.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
@@ -26,15 +26,8 @@ namespace {
 
 // A client against a test gateway that answers from the devserver's record
 // store with the working-time sample, or from the test's scripts.
-struct Fixture {
-    TestGateway server;
-    devserver::RecordStore store;
+struct Fixture : DataClientFixture<WorktimeRepository> {
     std::atomic<bool> scripted{false};
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
-    WorktimeRepository repository{gateway};
     QObject context;
 
     QTemporaryDir dir;
@@ -42,7 +35,6 @@ struct Fixture {
 
     Fixture() {
         devserver::installWorktimeSample(store, files, {});
-        store.serve(server);
         server.setResponder([this](const RecordedRequest& request) -> std::optional<Reply> {
             if (scripted)
                 return std::nullopt;
