@@ -16,7 +16,8 @@
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
 #include "modules/document/data/document_repository.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_actions_settings.h"
+#include "modules/document/services/actions/document_folder_refresh.h"
 #include "modules/document/services/working_copy/local_document_manager.h"
 #include "modules/document/state/document_providers.h"
 #include "modules/document/state/folders_by_tenant.h"
@@ -91,7 +92,7 @@ int run() {
         std::fprintf(stderr, "the documents did not load\n");
         return 1;
     }
-    DocumentActions& actions = scope.read(documentActionsProvider);
+    DocumentFolderRefresh& actions = scope.read(documentFolderRefreshProvider);
     QObject context;
 
     // Taps count calls, then waits for every answer and the reloaded list.

@@ -19,8 +19,8 @@
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
 #include "modules/document/data/document_repository.h"
-#include "modules/document/services/actions/document_actions.h"
 #include "modules/document/services/actions/document_file_opener.h"
+#include "modules/document/services/actions/document_working_copies.h"
 #include "modules/document/services/working_copy/local_document_manager.h"
 #include "support/auth_fixture.h"
 #include "support/bench_support.h"
@@ -107,7 +107,7 @@ int run() {
         return std::make_unique<DocumentActionsSettings>(
             DocumentActionsSettings{dir.filePath(QStringLiteral("scratch")), {}});
     });
-    DocumentActions& actions = scope.read(documentActionsProvider);
+    DocumentWorkingCopies& actions = scope.read(documentWorkingCopiesProvider);
 
     clock.restart();
     using Opened = std::optional<QString>;

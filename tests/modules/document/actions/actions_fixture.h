@@ -5,8 +5,11 @@
 #include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_commands.h"
 #include "modules/document/services/actions/document_file_opener.h"
+#include "modules/document/services/actions/document_folder_refresh.h"
+#include "modules/document/services/actions/document_template_actions.h"
+#include "modules/document/services/actions/document_working_copies.h"
 #include "modules/document/services/working_copy/document_sync_status_provider.h"
 #include "modules/document/sync/sync_fixture.h"
 
@@ -77,7 +80,10 @@ struct ActionsFixture : SyncFixture {
                             [](AppScope&) { return std::make_unique<QLocale>(QLocale::German); });
     }
 
-    DocumentActions& actions() { return scope->read(documentActionsProvider); }
+    DocumentWorkingCopies& workingCopies() { return scope->read(documentWorkingCopiesProvider); }
+    DocumentCommands& commands() { return scope->read(documentCommandsProvider); }
+    DocumentTemplateActions& templates() { return scope->read(documentTemplateActionsProvider); }
+    DocumentFolderRefresh& folderRefresh() { return scope->read(documentFolderRefreshProvider); }
     const LocalDocumentManager& mine() { return scope->read(localDocumentManagerProvider); }
 
     // A prompt of the screens that answers later and counts its calls.
@@ -93,15 +99,15 @@ struct ActionsFixture : SyncFixture {
                                         std::optional<DocumentConflictChoice> saveAnswer = std::nullopt) {
         return WorkingCopyFixture::await<std::optional<QString>>(
             [&](QObject* c, Callback<std::optional<QString>> done) {
-                actions().openDocument(d, recordPrompt(std::nullopt), recordPrompt(saveAnswer), kTenant, c,
-                                       done, isTemplate);
+                workingCopies().openDocument(d, recordPrompt(std::nullopt), recordPrompt(saveAnswer), kTenant,
+                                             c, done, isTemplate);
             });
     }
 
     // Ends the watch, so that the test's own writes start no upload.
     void unwatch(const DocumentModel& d) {
         WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
-            actions().watchManager().disposeDocument(d.id, false, c, done);
+            workingCopies().watchManager().disposeDocument(d.id, false, c, done);
         });
     }
 

@@ -36,14 +36,14 @@ private slots:
         QVERIFY(file);
         QCOMPARE(f.opened, QStringList{*file});
         QCOMPARE(WorkingCopyFixture::read(*file), v1);
-        QVERIFY(f.actions().watchManager().isWatching(d.id));
+        QVERIFY(f.workingCopies().watchManager().isWatching(d.id));
         QVERIFY(!(QFileInfo(*file).permissions() &
                   (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::ExeUser)));
 
         DocumentSyncStatusNotifier& status = f.scope->read(documentSyncStatusProvider, SyncFixture::kTenant);
         f.status();
         QSignalSpy statusChanged(&status, &StateHolder::changed);
-        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
         EditorSimulator(*file).writeViaRename("my edit");
         QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 1, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(f.notices(AppMessageType::info).contains(u"Dokument wurde gespeichert."_qs),
@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(warnings.first().message, u"Native document opener rejected the file"_qs);
         QCOMPARE(warnings.first().source, u"DocumentActions/openLocalFile"_qs);
-        QVERIFY(!f.actions().watchManager().isWatching(d.id));
+        QVERIFY(!f.workingCopies().watchManager().isWatching(d.id));
         QCOMPARE(WorkingCopyFixture::read(f.mine().getIfExists(d).value().value()), v1);
         QVERIFY(f.mine().readMetadata(d).value());
     }
@@ -104,7 +104,7 @@ private slots:
         if (file)
             QVERIFY(isInside(*file, folder));
         QCOMPARE(WorkingCopyFixture::read(copy), v1);
-        QCOMPARE(f.actions().watchManager().isWatching(d.id), opens);
+        QCOMPARE(f.workingCopies().watchManager().isWatching(d.id), opens);
         QCOMPARE(f.store.snapshotOutsideStore(), f.store.before);
     }
 
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(file);
         EditorSimulator editor(*file);
         for (int save = 1; save <= 2; ++save) {
-            QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
             editor.writeInPlace("template edit " + QByteArray::number(save));
             QTRY_COMPARE_WITH_TIMEOUT(f.notices(AppMessageType::info).count(u"Vorlage wurde gespeichert."_qs),
                                       save, kWait);
@@ -132,7 +132,8 @@ private slots:
         f.status();
         QSignalSpy statusChanged(&status, &StateHolder::changed);
         const int infos = int(f.notices(AppMessageType::info).size());
-        QSignalSpy started(&f.actions().watchManager(), &LocalDocumentWatchManager::notificationStarted);
+        QSignalSpy started(&f.workingCopies().watchManager(),
+                           &LocalDocumentWatchManager::notificationStarted);
         editor.writeInPlace("deferred edit");
         QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(statusChanged.count() > 0, kWait);
@@ -150,7 +151,7 @@ private slots:
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
         const std::optional<QString> file = f.openDocument(d);
         QVERIFY(file);
-        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
         EditorSimulator editor(*file);
         f.net.rest.setHoldReplies(devserver::FileTransfers::uploadPath, true);
         editor.writeWhenHeld(f.net.rest, devserver::FileTransfers::uploadPath, "edit two, during the upload");
@@ -176,7 +177,7 @@ private slots:
         const std::optional<QString> file = f.openDocument(d, false, Choice::uploadLocal);
         QVERIFY(file);
         const QString metadataPath = QFileInfo(*file).dir().filePath(u"metadata.json"_qs);
-        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
         f.net.rest.setHoldReplies(devserver::FileTransfers::uploadPath, true);
         EditorSimulator(*file).writeInPlace("edit one");
         QTRY_COMPARE_WITH_TIMEOUT(f.net.rest.heldCount(), 1, kWait);
@@ -232,7 +233,7 @@ private slots:
                 return records.remove(SyncFixture::kTenant, devserver::FileTransfers::documentKind, d.id);
             }));
         const DocumentSyncResult answered = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
-            f.actions().resolveConflict(f.item(d, *file), Choice(choice), c, done);
+            f.workingCopies().resolveConflict(f.item(d, *file), Choice(choice), c, done);
         });
         QCOMPARE(answered, result);
         QCOMPARE(QFileInfo::exists(*file), copyKept);
@@ -262,7 +263,7 @@ private slots:
         QVERIFY(QFile::rename(*file, renamed));
         WorkingCopyFixture::write(renamed, "renamed here");
         const DocumentSyncResult answered = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
-            f.actions().syncDocument(f.item(d, renamed), c, done);
+            f.workingCopies().syncDocument(f.item(d, renamed), c, done);
         });
         QCOMPARE(answered, DocumentSyncResult::synced);
         const auto record = f.serverRecord(d);
@@ -281,26 +282,28 @@ private slots:
         const QString stray = f.store.root.filePath(u"stray.txt"_qs);
         WorkingCopyFixture::write(stray, "stray");
         WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
-            f.actions().openSyncItemForEdit(f.item(d, stray, false), f.recordPrompt(std::nullopt),
-                                            SyncFixture::kTenant, c, done);
+            f.workingCopies().openSyncItemForEdit(f.item(d, stray, false), f.recordPrompt(std::nullopt),
+                                                  SyncFixture::kTenant, c, done);
         });
         QCOMPARE(f.opened, QStringList{stray});
-        QVERIFY(!f.actions().watchManager().isWatching(d.id));
+        QVERIFY(!f.workingCopies().watchManager().isWatching(d.id));
 
-        WorkingCopyFixture::await<Unit>(
-            [&](QObject* c, Callback<Unit> done) { f.actions().openLocalDocumentLocation(d, c, done); });
+        WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
+            f.workingCopies().openLocalDocumentLocation(d, c, done);
+        });
         QCOMPARE(f.notices(AppMessageType::info), QStringList{u"Keine lokale Datei vorhanden."_qs});
         QVERIFY(f.shownFolders.isEmpty());
 
         QVERIFY(WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().finishLocalDocumentWork(d.id, SyncFixture::kTenant, c, done);
+            f.workingCopies().finishLocalDocumentWork(d.id, SyncFixture::kTenant, c, done);
         }));
 
         // With a copy, its folder is shown and the copy watched when opened.
         const std::optional<QString> file = f.openDocument(d);
         QVERIFY(file);
-        WorkingCopyFixture::await<Unit>(
-            [&](QObject* c, Callback<Unit> done) { f.actions().openLocalDocumentLocation(d, c, done); });
+        WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
+            f.workingCopies().openLocalDocumentLocation(d, c, done);
+        });
         QCOMPARE(f.shownFolders, QStringList{QFileInfo(*file).absolutePath()});
     }
 
@@ -324,18 +327,18 @@ private slots:
         const std::optional<QString> file = f.openDocument(d);
         QVERIFY(file);
         QCOMPARE(f.status().items.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
-        QSignalSpy seen(&f.actions().watchManager(), &LocalDocumentWatchManager::changeDetected);
+        QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
+        QSignalSpy seen(&f.workingCopies().watchManager(), &LocalDocumentWatchManager::changeDetected);
         if (change == u"edit"_qs) {
             // Changed without the watch taking it up (no save on its way).
             WorkingCopyFixture::write(*file, "edited after the overview");
-            f.actions().watchManager().noteOwnWrite(d.id);
+            f.workingCopies().watchManager().noteOwnWrite(d.id);
         } else if (change == u"touch"_qs) {
             EditorSimulator(*file).writeViaRename(v1);
             QVERIFY(seen.wait(kWait));
         }
         const bool answered = WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().finishLocalDocumentWork(d.id, SyncFixture::kTenant, c, done, discardConfirmed);
+            f.workingCopies().finishLocalDocumentWork(d.id, SyncFixture::kTenant, c, done, discardConfirmed);
         });
         QCOMPARE(answered, removed);
         QCOMPARE(QFileInfo::exists(*file), !removed);
@@ -343,7 +346,7 @@ private slots:
                      .contains(u"Die lokale Arbeitskopie konnte nicht entfernt werden."_qs),
                  !removed);
         if (removed)
-            QVERIFY(!f.actions().watchManager().isWatching(d.id));
+            QVERIFY(!f.workingCopies().watchManager().isWatching(d.id));
     }
 
     // Signing out with a save on its way: nothing runs after the reset and
@@ -361,8 +364,8 @@ private slots:
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
         const std::optional<QString> file = f.openDocument(d);
         QVERIFY(file);
-        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), kWait);
-        QSignalSpy seen(&f.actions().watchManager(), &LocalDocumentWatchManager::changeDetected);
+        QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
+        QSignalSpy seen(&f.workingCopies().watchManager(), &LocalDocumentWatchManager::changeDetected);
         if (uploadInFlight)
             f.net.rest.setHoldReplies(devserver::FileTransfers::uploadPath, true);
         EditorSimulator(*file).writeInPlace("unsaved at sign-out");
@@ -402,7 +405,7 @@ private slots:
         ActionsFixture f;
         f.scope->read(appLocaleProvider).set(language);
         WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
-            f.actions().openLocalDocumentLocation(WorkingCopyFixture::document(77, u"x"_qs), c, done);
+            f.workingCopies().openLocalDocumentLocation(WorkingCopyFixture::document(77, u"x"_qs), c, done);
         });
         QCOMPARE(f.notices(AppMessageType::info), QStringList{text});
     }

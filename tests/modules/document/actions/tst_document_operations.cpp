@@ -107,14 +107,14 @@ private slots:
         const int sourceRuns = source.runs(), targetRuns = target.runs();
 
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().moveDocument(d, kFolder, kFolder, kTenant, c, done);
+            f.commands().moveDocument(d, kFolder, kFolder, kTenant, c, done);
         });
         QCOMPARE(f.server(d.id)->folder_id(), kFolder);
         QVERIFY(f.infos().isEmpty() && f.errors().isEmpty());
         QCOMPARE(source.runs(), sourceRuns);
 
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().moveDocument(d, kFolder, kOtherFolder, kTenant, c, done);
+            f.commands().moveDocument(d, kFolder, kOtherFolder, kTenant, c, done);
         });
         QCOMPARE(f.server(d.id)->folder_id(), kOtherFolder);
         QCOMPARE(f.infos(), QStringList{u"Dokument wurde verschoben."_qs});
@@ -130,7 +130,7 @@ private slots:
         DocumentsByFolder& source = f.documents(kFolder);
         const int runs = source.runs();
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().moveDocument(missing, kFolder, kOtherFolder, kTenant, c, done);
+            f.commands().moveDocument(missing, kFolder, kOtherFolder, kTenant, c, done);
         });
         QCOMPARE(f.errors(), QStringList{u"ProtoDocument 987654 does not exist"_qs});
 
@@ -140,7 +140,7 @@ private slots:
             });
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().moveDocument(d, kFolder, kOtherFolder, kTenant, c, done);
+            f.commands().moveDocument(d, kFolder, kOtherFolder, kTenant, c, done);
         });
         // The repository names the empty answer in its own words.
         QCOMPARE(f.errors().last(), u"Dokument konnte nicht verarbeitet werden."_qs);
@@ -155,7 +155,7 @@ private slots:
         OperationsFixture f;
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().renameDocument(d.id, kFolder, u"a/b"_qs, kTenant, c, done);
+            f.commands().renameDocument(d.id, kFolder, u"a/b"_qs, kTenant, c, done);
         });
         QCOMPARE(f.errors(), QStringList{u"Der Dateiname enthält verbotene Zeichen: \\ / : * ? \" < > |"_qs});
         QCOMPARE(QString::fromStdString(f.server(d.id)->name()), u"Angebot"_qs);
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(file);
         WorkingCopyFixture::write(*file, "my edit");
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().renameDocument(d.id, kFolder, u"  Angebot 2024 "_qs, kTenant, c, done);
+            f.commands().renameDocument(d.id, kFolder, u"  Angebot 2024 "_qs, kTenant, c, done);
         });
         QCOMPARE(QString::fromStdString(f.server(d.id)->name()), u"Angebot 2024"_qs);
         QCOMPARE(f.infos(), QStringList{u"Dokument wurde umbenannt."_qs});
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(file);
         WorkingCopyFixture::write(*file, "my edit");
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().renameDocument(d.id, kFolder, newName, kTenant, c, done);
+            f.commands().renameDocument(d.id, kFolder, newName, kTenant, c, done);
         });
         DocumentModel renamed = d;
         renamed.name = newName;
@@ -222,11 +222,11 @@ private slots:
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
         const std::optional<QString> file = f.openDocument(d, false, DocumentConflictChoice::uploadLocal);
         QVERIFY(file);
-        QTRY_VERIFY_WITH_TIMEOUT(f.actions().watchManager().isArmed(d.id), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), 30000);
         if (changedBefore)
             f.serverEdit(d, "a colleague's version");
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().renameDocument(d.id, kFolder, u"Brief"_qs, kTenant, c, done);
+            f.commands().renameDocument(d.id, kFolder, u"Brief"_qs, kTenant, c, done);
         });
         const QString renamed = QFileInfo(*file).absolutePath() + u"/Brief.docx"_qs;
         QVERIFY(QFileInfo::exists(renamed));
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(documentChangeTime(*listed()), documentChangeTime(d));
         WorkingCopyFixture::write(*file, "edited here");
         const DocumentSyncResult answered = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
-            f.actions().syncDocument(f.item(d, *file), c, done);
+            f.workingCopies().syncDocument(f.item(d, *file), c, done);
         });
         QCOMPARE(answered, DocumentSyncResult::synced);
         const std::optional<AppInstant> uploaded =
@@ -297,7 +297,7 @@ private slots:
         WorkingCopyFixture::write(*editedFile, "my edit");
         for (const DocumentModel& d : {clean, edited})
             f.run([&](QObject* c, Callback<Unit> done) {
-                f.actions().renameDocument(d.id, kFolder, u"Neu %1"_qs.arg(d.id), kTenant, c, done, true);
+                f.commands().renameDocument(d.id, kFolder, u"Neu %1"_qs.arg(d.id), kTenant, c, done, true);
             });
         QCOMPARE(f.infos(), QStringList(2, u"Vorlage wurde umbenannt."_qs));
         QVERIFY(!f.mine().getIfExists(clean).value());
@@ -310,8 +310,9 @@ private slots:
         DocumentsByFolder& list = f.documents(kFolder);
         const int runs = list.runs();
         const qsizetype before = list.state().value().size();
-        f.run(
-            [&](QObject* c, Callback<Unit> done) { f.actions().copyDocument(d, kFolder, kTenant, c, done); });
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.commands().copyDocument(d, kFolder, kTenant, c, done);
+        });
         QCOMPARE(f.infos(), QStringList{u"Dokument wurde kopiert."_qs});
         QCOMPARE(list.runs(), runs + 1);
         QTRY_COMPARE(list.state().hasValue() ? list.state().value().size() : 0, before + 1);
@@ -330,7 +331,7 @@ private slots:
         const int runs = list.runs();
 
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().deleteDocument(clean, kFolder, kTenant, c, done);
+            f.commands().deleteDocument(clean, kFolder, kTenant, c, done);
         });
         QVERIFY(!f.server(clean.id));
         QVERIFY(!f.mine().getIfExists(clean).value());
@@ -339,7 +340,7 @@ private slots:
         QCOMPARE(list.runs(), runs + 1);
 
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().deleteDocument(edited, kFolder, kTenant, c, done);
+            f.commands().deleteDocument(edited, kFolder, kTenant, c, done);
         });
         QVERIFY(!f.server(edited.id));
         QCOMPARE(f.infos(), QStringList(2, u"Dokument wurde gelöscht."_qs));
@@ -351,12 +352,12 @@ private slots:
         // A template never touches the result list; a refusal keeps all.
         const DocumentModel brief = f.seed(u"Brief"_qs, u"docx"_qs, v1);
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().deleteDocument(brief, kFolder, kTenant, c, done, true);
+            f.commands().deleteDocument(brief, kFolder, kTenant, c, done, true);
         });
         QCOMPARE(f.infos().last(), u"Vorlage wurde gelöscht."_qs);
         QCOMPARE(f.removedRows, rows);
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().deleteDocument(brief, kFolder, kTenant, c, done);
+            f.commands().deleteDocument(brief, kFolder, kTenant, c, done);
         });
         QCOMPARE(f.errors().last(), u"ProtoDocument %1 does not exist"_qs.arg(brief.id));
     }
@@ -365,8 +366,8 @@ private slots:
         OperationsFixture f;
         auto create = [&](const QString& name, OfficeDocumentType type) {
             return WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
-                f.actions().createEmptyDocument(name, f.recordPrompt(std::nullopt), kEmptyFolder, kTenant,
-                                                type, c, done);
+                f.commands().createEmptyDocument(name, f.recordPrompt(std::nullopt), kEmptyFolder, kTenant,
+                                                 type, c, done);
             });
         };
         QVERIFY(create(u"Protokoll"_qs, OfficeDocumentType::excel));
@@ -380,7 +381,7 @@ private slots:
         QCOMPARE(records.first().name, std::optional<QString>(u"Protokoll"_qs));
         QCOMPARE(records.first().ext, std::optional<QString>(u"xlsx"_qs));
         QCOMPARE(f.serverBytes(records.first()), packaged);
-        QVERIFY(f.actions().watchManager().isWatching(records.first().id));
+        QVERIFY(f.workingCopies().watchManager().isWatching(records.first().id));
 
         QVERIFY(create(u"Bericht.docx"_qs, OfficeDocumentType::word));
         QVERIFY(!create(u".docx"_qs, OfficeDocumentType::word));
@@ -394,8 +395,8 @@ private slots:
         // The store's folder cannot be made: a file stands in its place.
         WorkingCopyFixture::write(f.store.root.filePath(u"app/LocalDocuments"_qs), "not a folder");
         const bool created = WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().createEmptyDocument(u"Protokoll"_qs, f.recordPrompt(std::nullopt), kFolder, kTenant,
-                                            OfficeDocumentType::word, c, done);
+            f.commands().createEmptyDocument(u"Protokoll"_qs, f.recordPrompt(std::nullopt), kFolder, kTenant,
+                                             OfficeDocumentType::word, c, done);
         });
         QVERIFY(created);
         QCOMPARE(f.infos(), QStringList{u"Dokument wurde erstellt."_qs});
@@ -421,8 +422,8 @@ private slots:
         QVERIFY(!created);
         QCOMPARE(created.errorMessage(), u"Unerwarteter Fehler beim Upload."_qs);
         const bool shown = WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().createEmptyDocument(u"Protokoll"_qs, f.recordPrompt(std::nullopt), kFolder, kTenant,
-                                            OfficeDocumentType::word, c, done);
+            f.commands().createEmptyDocument(u"Protokoll"_qs, f.recordPrompt(std::nullopt), kFolder, kTenant,
+                                             OfficeDocumentType::word, c, done);
         });
         QVERIFY(!shown);
         QCOMPARE(f.errors(), QStringList{u"Dokument konnte nicht erstellt werden."_qs});
@@ -443,7 +444,7 @@ private slots:
         QFETCH(QString, ext);
         OperationsFixture f;
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().uploadFile("bytes", fileName, kEmptyFolder, kTenant, c, done);
+            f.commands().uploadFile("bytes", fileName, kEmptyFolder, kTenant, c, done);
         });
         QCOMPARE(f.infos(), QStringList{u"Dokument wurde hochgeladen."_qs});
         const QList<DocumentModel> records = f.serverDocuments(kEmptyFolder);
@@ -455,20 +456,20 @@ private slots:
     void download() {
         OperationsFixture f;
         const DocumentModel d = f.seed(u"../../Angebot"_qs, u"docx"_qs, v1);
-        f.run([&](QObject* c, Callback<Unit> done) { f.actions().downloadDocument(d, kTenant, c, done); });
+        f.run([&](QObject* c, Callback<Unit> done) { f.commands().downloadDocument(d, kTenant, c, done); });
         QVERIFY(f.infos().isEmpty() && f.errors().isEmpty());
         QCOMPARE(f.proposals.size(), 1);
         QVERIFY(!f.proposals.first().contains(u'/'));
 
         QTemporaryDir target;
         f.saveAnswer = target.filePath(u"Angebot.docx"_qs);
-        f.run([&](QObject* c, Callback<Unit> done) { f.actions().downloadDocument(d, kTenant, c, done); });
+        f.run([&](QObject* c, Callback<Unit> done) { f.commands().downloadDocument(d, kTenant, c, done); });
         QCOMPARE(WorkingCopyFixture::read(*f.saveAnswer), v1);
         QCOMPARE(f.infos(), QStringList{u"Dokument wurde gespeichert."_qs});
 
         const std::optional<QString> link = WorkingCopyFixture::await<std::optional<QString>>(
             [&](QObject* c, Callback<std::optional<QString>> done) {
-                f.actions().getDocumentDownloadUrl(d.id, kTenant, c, done);
+                f.commands().getDocumentDownloadUrl(d.id, kTenant, c, done);
             });
         QVERIFY(link && !link->isEmpty());
     }
@@ -478,7 +479,7 @@ private slots:
         OperationsFixture f;
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().toggleWebVisibility(d, kFolder, kTenant, c, done);
+            f.commands().toggleWebVisibility(d, kFolder, kTenant, c, done);
         });
         QVERIFY(f.server(d.id)->pdf());
         QCOMPARE(f.infos(), QStringList{u"Web-Darstellung wurde aktiviert."_qs});
@@ -500,7 +501,7 @@ private slots:
         DocumentModel off = d;
         off.pdf = false;
         f.run([&](QObject* c, Callback<Unit> done) {
-            f.actions().toggleWebVisibility(off, kFolder, kTenant, c, done);
+            f.commands().toggleWebVisibility(off, kFolder, kTenant, c, done);
         });
         QVERIFY(!f.server(d.id)->pdf());
         QCOMPARE(f.infos().last(), u"Web-Darstellung wurde deaktiviert."_qs);
@@ -528,7 +529,7 @@ private slots:
         QObject context;
         int answered = 0;
         auto tap = [&](int folderId) {
-            f.actions().refreshFolderDocuments(folderId, kTenant, &context, [&](Unit) { ++answered; });
+            f.folderRefresh().refreshFolderDocuments(folderId, kTenant, &context, [&](Unit) { ++answered; });
         };
         int treeRuns = folders.runs();
         int shownRuns = shownDocs.runs();

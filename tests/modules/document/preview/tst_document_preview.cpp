@@ -20,7 +20,7 @@
 #include "modules/document/presentation/preview/pdf_preview.h"
 #include "modules/document/presentation/preview/preview_frames.h"
 #include "modules/document/presentation/preview/preview_parts.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_actions_settings.h"
 #include "modules/document/services/actions/document_download_helper.h"
 #include "modules/document/services/working_copy/local_document_manager.h"
 #include "modules/document/state/document_preview_url.h"

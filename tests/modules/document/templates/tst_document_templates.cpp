@@ -89,7 +89,7 @@ private slots:
         const QList<int> chosen{f.otherRoots.last(), f.otherRoots.first()};
         int runs = assignments.runs();
         QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().saveRootFolderAssignments(chosen, f.templateId, kTenant, c, done);
+            f.templates().saveRootFolderAssignments(chosen, f.templateId, kTenant, c, done);
         }));
         auto requests = f.sent<document::ProtoSetTemplateRootFolderLinksRequest>(
             communicator::DOC_COMMAND_SET_TEMPLATE_ROOT_FOLDER_LINKS);
@@ -111,7 +111,7 @@ private slots:
 
         runs = assignments.runs();
         QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().saveRootFolderAssignments({}, f.templateId, kTenant, c, done);
+            f.templates().saveRootFolderAssignments({}, f.templateId, kTenant, c, done);
         }));
         requests = f.sent<document::ProtoSetTemplateRootFolderLinksRequest>(
             communicator::DOC_COMMAND_SET_TEMPLATE_ROOT_FOLDER_LINKS);
@@ -138,7 +138,7 @@ private slots:
                                                                  "Keine Berechtigung für diese Vorlage.");
                         });
         QVERIFY(!f.await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().saveRootFolderAssignments(f.otherRoots, f.templateId, kTenant, c, done);
+            f.templates().saveRootFolderAssignments(f.otherRoots, f.templateId, kTenant, c, done);
         }));
         QCOMPARE(f.errors(), QStringList{u"Keine Berechtigung für diese Vorlage."_qs});
         QVERIFY(f.infos().isEmpty());
@@ -229,8 +229,8 @@ private slots:
             f.settled(f.scope->read(documentsByFolderProvider, DocumentsByFolderKey{f.subFolder, kTenant}));
         const int runs = documents.runs();
         QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().createDocumentFromTemplate(u"  Brief an Familie Muster "_qs, f.subFolder,
-                                                   f.templateId, kTenant, c, done);
+            f.templates().createDocumentFromTemplate(u"  Brief an Familie Muster "_qs, f.subFolder,
+                                                     f.templateId, kTenant, c, done);
         }));
         const auto requests = f.sent<document::ProtoCreateDocumentFromTemplateRequest>(
             communicator::DOC_COMMAND_CREATE_DOCUMENT_FROM_TEMPLATE);
@@ -263,7 +263,7 @@ private slots:
         QFETCH(int, kind);
         TemplatesFixture f;
         QVERIFY(!f.await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().createDocumentFromTemplate(name, f.subFolder, f.templateId, kTenant, c, done);
+            f.templates().createDocumentFromTemplate(name, f.subFolder, f.templateId, kTenant, c, done);
         }));
         QVERIFY(f.net.requestsOf(communicator::DOC_COMMAND_CREATE_DOCUMENT_FROM_TEMPLATE).empty());
         QCOMPARE(f.errors(),
@@ -296,7 +296,8 @@ private slots:
         const int runs = documents.runs();
         LogRecorder log;
         QVERIFY(!f.await<bool>([&](QObject* c, Callback<bool> done) {
-            f.actions().createDocumentFromTemplate(u"Brief"_qs, f.subFolder, f.templateId, kTenant, c, done);
+            f.templates().createDocumentFromTemplate(u"Brief"_qs, f.subFolder, f.templateId, kTenant, c,
+                                                     done);
         }));
         QCOMPARE(f.errors(), QStringList{text});
         QVERIFY(f.infos().isEmpty());

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "modules/document/models/result_document_model.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_actions_settings.h"
 #include "modules/document/services/actions/document_row_removal.h"
 #include "modules/document/state/result_list/document_result_list.h"
 #include "modules/document/state/result_list/document_tree_selection.h"

@@ -7,7 +7,7 @@
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
 #include "modules/document/models/document_conflict_choice.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_working_copies.h"
 #include "modules/document/services/working_copy/document_sync_models.h"
 
 class QWidget;

@@ -580,9 +580,9 @@ void DocumentSyncOverview::_finishWork() {
 void showDocumentSyncOverviewDialog(QWidget* screen, AppScope& scope, int tenantId, Callback<Unit> closed) {
     if (!screen)
         return;
-    DocumentActions* actions = nullptr;
+    DocumentWorkingCopies* actions = nullptr;
     try {
-        actions = &scope.read(documentActionsProvider);
+        actions = &scope.read(documentWorkingCopiesProvider);
     } catch (const std::exception& e) {
         AppLogger::error(QStringLiteral("showDocumentSyncOverviewDialog failed"),
                          {.source = QStringLiteral("DocumentSyncOverviewDialog/show"),
@@ -596,7 +596,7 @@ void showDocumentSyncOverviewDialog(QWidget* screen, AppScope& scope, int tenant
                              u"Non è stato possibile caricare i documenti in elaborazione."));
         return;
     }
-    QPointer<DocumentActions> guard(actions);
+    QPointer<DocumentWorkingCopies> guard(actions);
     QPointer<QWidget> caller(screen);
     auto resolve = [guard](const DocumentSyncItem& item, DocumentConflictChoice choice, QObject* context,
                            Callback<DocumentSyncResult> done) {

@@ -14,7 +14,7 @@
 #include "features/search/state/search_input_notifier.h"
 #include "modules/document/document_routes.h"
 #include "modules/document/presentation/rights_dialogs/rights_dialog_parts.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_folder_refresh.h"
 #include "modules/document/services/drawer/document_drawer_commands.h"
 #include "modules/document/state/tree/document_tree_ui.h"
 
@@ -202,7 +202,7 @@ void DocumentDrawer::onSelected(const DocumentTreeNode& node) {
 
 void DocumentDrawer::onTap(const DocumentTreeNode& node) {
     if (node.type() == DocumentTreeNodeType::folder && m_tenantId)
-        m_scope.read(documentActionsProvider)
+        m_scope.read(documentFolderRefreshProvider)
             .refreshFolderDocuments(int(node.id()), *m_tenantId, this, [](Unit) {});
 }
 

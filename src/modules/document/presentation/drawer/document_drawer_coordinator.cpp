@@ -9,7 +9,7 @@
 #include "modules/document/presentation/rights_dialogs/tenant_shared_dialog.h"
 #include "modules/document/presentation/routes/document_route_pages.h"
 #include "modules/document/presentation/template_dialogs/document_template_dialog.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_commands.h"
 #include "modules/document/services/drawer/document_drawer_commands.h"
 #include "modules/document/services/folder_operations/folder_actions.h"
 #include "modules/document/state/action_availability/document_action_availability.h"
@@ -208,7 +208,7 @@ void DocumentDrawerCoordinator::moveDocumentToFolder(const ResultDocumentModel& 
         message, l.pick(u"Verschieben", u"Move", u"Déplacer", u"Sposta"),
         [scope = &m_scope, context = m_context, document, folderId = target->folderId, tenant = m_tenantId] {
             if (context)
-                scope->read(documentActionsProvider)
+                scope->read(documentCommandsProvider)
                     .moveDocument(document, document.folderId, folderId, tenant, context, [](Unit) {});
         });
 }

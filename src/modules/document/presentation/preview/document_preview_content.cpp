@@ -10,7 +10,7 @@
 #include "modules/document/presentation/preview/file_viewer_widget.h"
 #include "modules/document/presentation/preview/preview_frames.h"
 #include "modules/document/presentation/preview/preview_parts.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_commands.h"
 
 namespace orv {
 
@@ -129,7 +129,7 @@ void DocumentPreviewContent::download() {
         document.ext = m_source.subject.extension;
     if (m_source.subject.document)
         document = *m_source.subject.document;
-    m_scope.read(documentActionsProvider)
+    m_scope.read(documentCommandsProvider)
         .downloadDocument(
             document, m_source.tenantId, this, [](Unit) {}, document.type == u"template");
 }

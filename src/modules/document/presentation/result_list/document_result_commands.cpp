@@ -16,7 +16,8 @@
 #include "modules/document/presentation/dialogs/document_sync_overview_dialog.h"
 #include "modules/document/presentation/dialogs/empty_office_document_dialogs.h"
 #include "modules/document/presentation/template_dialogs/document_create_from_template_dialog.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_commands.h"
+#include "modules/document/services/actions/document_working_copies.h"
 #include "modules/document/services/helpers/file_name_validator_helper.h"
 #include "modules/document/state/action_availability/document_action_availability.h"
 #include "modules/document/state/result_list/document_tree_selection.h"
@@ -168,7 +169,7 @@ void DocumentResultCommands::_cmdOpenSelected() {
         inputs(Channel::errorBus, FolderNeed::anyKey, Channel::errorBus, noFolderText(l10n()), true, false);
     if (!in)
         return;
-    m_scope.read(documentActionsProvider)
+    m_scope.read(documentWorkingCopiesProvider)
         .openDocument(*in->document, documentOpenConflictPrompt(m_view), documentSavePrompt(m_view),
                       in->tenantId, this, [](std::optional<QString>) {});
 }
@@ -224,7 +225,7 @@ void DocumentResultCommands::importNext(QStringList paths, int folderId, int ten
             continue;
         }
         file.close();
-        m_scope.read(documentActionsProvider)
+        m_scope.read(documentCommandsProvider)
             .uploadFileFromPath(
                 path, *valid.name(), folderId, tenantId, this,
                 [this, paths, folderId, tenantId](Unit) { importNext(paths, folderId, tenantId); });
@@ -243,7 +244,7 @@ void DocumentResultCommands::_cmdCreateEmptyDocument() {
         m_view, [this, folderId, tenant](std::optional<EmptyOfficeDocumentDialogResult> result) {
             if (!result || !viewShown())
                 return;
-            m_scope.read(documentActionsProvider)
+            m_scope.read(documentCommandsProvider)
                 .createEmptyDocument(result->name, documentSavePrompt(m_view), folderId, tenant, result->type,
                                      this, [](bool) {});
         });
@@ -269,7 +270,7 @@ void DocumentResultCommands::_cmdCopySelected() {
     const auto in = inputs(Channel::info, FolderNeed::folder, Channel::info,
                            targetFolderUnavailableText(l10n()), false, true);
     if (in)
-        m_scope.read(documentActionsProvider)
+        m_scope.read(documentCommandsProvider)
             .copyDocument(*in->document, in->folder->nodeId, in->tenantId, this, [](Unit) {});
 }
 
@@ -299,7 +300,7 @@ void DocumentResultCommands::_cmdRenameSelected() {
                 tell(Channel::errorBus, fileNameValidationErrorText(*valid.error(), l10n()));
                 return;
             }
-            m_scope.read(documentActionsProvider)
+            m_scope.read(documentCommandsProvider)
                 .renameDocument(int(document.id), folderId, *valid.name(), tenant, this, [](Unit) {});
         });
 }
@@ -325,7 +326,7 @@ void DocumentResultCommands::_cmdDeleteSelected() {
                                   u"Eliminare definitivamente?"),
                            labels, [this, document, folderId, tenant](bool confirmed) {
                                if (confirmed)
-                                   m_scope.read(documentActionsProvider)
+                                   m_scope.read(documentCommandsProvider)
                                        .deleteDocument(document, folderId, tenant, this, [](Unit) {});
                            });
 }
@@ -333,7 +334,7 @@ void DocumentResultCommands::_cmdDeleteSelected() {
 void DocumentResultCommands::_cmdDownloadSelected() {
     const auto in = inputs(Channel::info, FolderNeed::none, std::nullopt, QString(), false, false);
     if (in)
-        m_scope.read(documentActionsProvider).downloadDocument(*in->document, in->tenantId, this, [](Unit) {
+        m_scope.read(documentCommandsProvider).downloadDocument(*in->document, in->tenantId, this, [](Unit) {
         });
 }
 
@@ -341,7 +342,7 @@ void DocumentResultCommands::_cmdToggleWebVisibilitySelected() {
     const auto in =
         inputs(Channel::info, FolderNeed::anyKey, Channel::info, noFolderText(l10n()), false, true);
     if (in)
-        m_scope.read(documentActionsProvider)
+        m_scope.read(documentCommandsProvider)
             .toggleWebVisibility(*in->document, in->folder->nodeId, in->tenantId, this, [](Unit) {});
 }
 
@@ -350,7 +351,7 @@ void DocumentResultCommands::_cmdCopySelectedDocumentDownloadLink() {
     if (!in)
         return;
     const qint64 documentId = in->document->id;
-    m_scope.read(documentActionsProvider)
+    m_scope.read(documentCommandsProvider)
         .getDocumentDownloadUrl(
             int(documentId), in->tenantId, this, [this, documentId](std::optional<QString> link) {
                 // The failure was told by the actions.
@@ -380,7 +381,8 @@ void DocumentResultCommands::_cmdCopySelectedDocumentDownloadLink() {
 void DocumentResultCommands::_cmdOpenLocalDocumentLocation() {
     const auto in = inputs(Channel::warning, FolderNeed::none, std::nullopt, QString(), false, false);
     if (in)
-        m_scope.read(documentActionsProvider).openLocalDocumentLocation(*in->document, this, [](Unit) {});
+        m_scope.read(documentWorkingCopiesProvider).openLocalDocumentLocation(*in->document, this, [](Unit) {
+        });
 }
 
 } // namespace orv

@@ -19,7 +19,7 @@ class AppLocalizations;
 // The commands of the documents result view on the selected document or
 // into the selected folder. Each reads what it needs when it runs, tells
 // the user what is missing, asks where a dialog belongs to it and hands
-// the work to DocumentActions. The object belongs to the view: once the
+// the work to the document actions. The object belongs to the view: once the
 // view is gone no command goes on and nothing more is shown.
 class DocumentResultCommands : public QObject {
     Q_OBJECT

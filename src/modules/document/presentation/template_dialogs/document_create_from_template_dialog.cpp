@@ -22,7 +22,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
 #include "modules/document/presentation/template_dialogs/template_dialog_parts.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_template_actions.h"
 #include "modules/document/services/helpers/file_name_validator_helper.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
@@ -399,7 +399,7 @@ void DocumentCreateFromTemplateContent::create() {
     }
     m_creating = true;
     refresh();
-    m_scope.read(documentActionsProvider)
+    m_scope.read(documentTemplateActionsProvider)
         .createDocumentFromTemplate(name, m_target.targetFolderId, m_selected->id, m_target.tenantId, this,
                                     [this](bool created) {
                                         m_creating = false;

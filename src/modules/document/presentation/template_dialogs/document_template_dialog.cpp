@@ -23,7 +23,8 @@
 #include "modules/document/presentation/rights_dialogs/rights_dialog_parts.h"
 #include "modules/document/presentation/template_dialogs/template_dialog_parts.h"
 #include "modules/document/presentation/template_dialogs/template_share_dialog.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_commands.h"
+#include "modules/document/services/actions/document_working_copies.h"
 #include "modules/document/services/helpers/file_name_validator_helper.h"
 #include "modules/document/services/templates/template_dialog_rules.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_controller.h"
@@ -169,13 +170,13 @@ SuperContextMenuPopup* DocumentTemplateContent::openMenu(int i) {
         .download =
             [self](const DocumentModel& d) {
                 if (self)
-                    self->m_scope.read(documentActionsProvider)
+                    self->m_scope.read(documentCommandsProvider)
                         .downloadDocument(d, self->m_tenantId, self, &ignore, true);
             },
         .duplicate =
             [self](const DocumentModel& d) {
                 if (self)
-                    self->m_scope.read(documentActionsProvider)
+                    self->m_scope.read(documentCommandsProvider)
                         .copyDocument(d, self->m_rootFolderId, self->m_tenantId, self, &ignore, true);
             },
         .link = {},
@@ -198,7 +199,7 @@ SuperContextMenuPopup* DocumentTemplateContent::openMenu(int i) {
 }
 
 void DocumentTemplateContent::_openAndEditTemplate(const DocumentModel& document) {
-    m_scope.read(documentActionsProvider)
+    m_scope.read(documentWorkingCopiesProvider)
         .openDocument(
             document, documentOpenConflictPrompt(this), documentSavePrompt(this), m_tenantId, this,
             [](std::optional<QString>) {}, true);
@@ -212,7 +213,7 @@ void DocumentTemplateContent::rename(const DocumentModel& document) {
                               if (!text || text->trimmed().isEmpty())
                                   return;
                               // The name is checked before anything is sent.
-                              m_scope.read(documentActionsProvider)
+                              m_scope.read(documentCommandsProvider)
                                   .renameDocument(document.id, m_rootFolderId, text->trimmed(), m_tenantId,
                                                   this, &ignore, true);
                           });
@@ -226,7 +227,7 @@ void DocumentTemplateContent::remove(const DocumentModel& document) {
         this, DocumentTemplateTexts::deleteMessage(document, l10n), DocumentTemplateTexts::deleteTitle(l10n),
         labels, [this, document](bool confirmed) {
             if (confirmed)
-                m_scope.read(documentActionsProvider)
+                m_scope.read(documentCommandsProvider)
                     .deleteDocument(document, m_rootFolderId, m_tenantId, this, &ignore, true);
         });
 }
@@ -302,7 +303,7 @@ void DocumentTemplateDialog::_createEmptyDocumentTemplate(QWidget* context, AppS
         [screen, &scope, rootFolderId, tenantId](std::optional<EmptyOfficeDocumentDialogResult> answer) {
             if (!answer || !screen)
                 return;
-            scope.read(documentActionsProvider)
+            scope.read(documentCommandsProvider)
                 .createEmptyDocument(
                     answer->name, documentSavePrompt(screen), rootFolderId, tenantId, answer->type, screen,
                     [](bool) {}, true);
@@ -342,7 +343,7 @@ void DocumentTemplateDialog::_importTemplate(QWidget* context, AppScope& scope, 
                 bus.error(fileNameValidationErrorText(*name.error(), l10n), {.persistent = false});
                 return;
             }
-            scope.read(documentActionsProvider)
+            scope.read(documentCommandsProvider)
                 .uploadFile(bytes, *name.name(), rootFolderId, tenantId, screen, &ignore, true);
         });
 }

@@ -21,7 +21,7 @@
 #include "core/widgets/elided_label.h"
 #include "modules/document/presentation/rights_dialogs/rights_dialog_parts.h"
 #include "modules/document/presentation/template_dialogs/template_dialog_parts.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_template_actions.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
@@ -334,7 +334,7 @@ void TemplateShareContent::_save() {
     m_saving = true;
     refresh();
     // The dialog's own root folder never takes part.
-    m_scope.read(documentActionsProvider)
+    m_scope.read(documentTemplateActionsProvider)
         .saveRootFolderAssignments(m_selection.ids(), m_document.id, m_target.tenantId, this,
                                    [this](bool saved) {
                                        m_saving = false;

@@ -4,7 +4,8 @@
 
 #include "core/logging/app_logger.h"
 
-// Shared by the source files of DocumentActions.
+// Shared by the source files of the document actions; their log entries
+// keep one source prefix whichever class writes them.
 namespace orv::document_actions {
 
 inline QString sourceOf(const char* operation) {

@@ -1,7 +1,7 @@
 #include "modules/document/services/actions/document_row_removal.h"
 
 #include "core/scope/app_scope.h"
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_actions_settings.h"
 #include "modules/document/state/result_list/document_result_list.h"
 #include "modules/document/state/result_list/document_tree_selection.h"
 

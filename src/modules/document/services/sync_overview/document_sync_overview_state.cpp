@@ -214,7 +214,7 @@ void DocumentSyncOverviewState::_finishWork(bool discardConfirmed) {
     // A second click while the first finish runs would remove a copy that
     // is already gone and report a failure after the success.
     setBusy(true);
-    m_scope.read(documentActionsProvider)
+    m_scope.read(documentWorkingCopiesProvider)
         .finishLocalDocumentWork(
             int(m_selected->documentId), m_tenantId, this,
             [this](bool finished) {

@@ -1,23 +1,16 @@
-#include "modules/document/services/actions/document_actions.h"
+#include "modules/document/services/actions/document_working_copies.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
-#include "core/l10n/app_locale.h"
-#include "core/l10n/app_localizations.h"
 #include "core/logging/app_logger.h"
-#include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "core/services/system/open_in_file_manager_helper.h"
-#include "core/session/session_manager.h"
 #include "modules/document/data/document_repository.h"
 #include "modules/document/services/actions/document_actions_support.h"
 #include "modules/document/services/actions/document_file_opener.h"
 #include "modules/document/services/helpers/document_path_helper.h"
 #include "modules/document/services/working_copy/document_sync_coordinator.h"
 #include "modules/document/services/working_copy/document_sync_service.h"
-#include "modules/document/services/working_copy/document_sync_status_provider.h"
 #include "modules/document/services/working_copy/local_document_manager.h"
 #include "modules/document/state/document_providers.h"
 
@@ -69,12 +62,13 @@ QString documentSyncResultName(DocumentSyncResult result) {
     return QStringLiteral("DocumentSyncResult.failed");
 }
 
-DocumentActions::DocumentActions(AppScope& scope, DocumentActionsSettings settings, QObject* parent)
-    : QObject(parent), m_scope(scope), m_settings(std::move(settings)),
+DocumentWorkingCopies::DocumentWorkingCopies(AppScope& scope, DocumentActionsSettings settings,
+                                             QObject* parent)
+    : QObject(parent), m_scope(scope), m_settings(std::move(settings)), m_texts(scope), m_notices(scope),
       m_localDocumentManager(scope.read(localDocumentManagerProvider)),
       m_watchManager(m_settings.watchTiming) {}
 
-DocumentActions::~DocumentActions() {
+DocumentWorkingCopies::~DocumentWorkingCopies() {
     // Ends the watches without a last upload (the watch manager, going with
     // this holder, ends what disposeAll has not reached yet): a pending save
     // is dropped, and the copy keeps the edit for the same user's next
@@ -82,42 +76,11 @@ DocumentActions::~DocumentActions() {
     m_watchManager.disposeAll(false, nullptr, [](Unit) {});
 }
 
-// --- frame ---------------------------------------------------------------
-
-const AppLocalizations& DocumentActions::_l10n() const {
-    return m_scope.read(appLocalizationsProvider).l10n();
-}
-
-void DocumentActions::_error(const QString& text) const {
-    m_scope.read(appMessageBusProvider).error(text, {.persistent = false});
-}
-
-void DocumentActions::_message(const QString& text) const {
-    m_scope.read(appMessageBusProvider).info(text);
-}
-
-void DocumentActions::_invalidateDocumentView(int folderId, bool isTemplate, int tenantId) const {
-    if (isTemplate) {
-        if (auto* templates =
-                m_scope.existing(templatesByRootFolderProvider, RootFolderKey{folderId, tenantId}))
-            templates->refresh();
-        return;
-    }
-    if (auto* documents =
-            m_scope.existing(documentsByFolderProvider, DocumentsByFolderKey{folderId, tenantId}))
-        documents->refresh();
-}
-
-void DocumentActions::invalidateSyncStatus(int tenantId) const {
-    if (auto* status = m_scope.existing(documentSyncStatusProvider, tenantId))
-        status->refresh();
-}
-
-DocumentRepository& DocumentActions::repository() const {
+DocumentRepository& DocumentWorkingCopies::repository() const {
     return m_scope.read(documentRepositoryProvider);
 }
 
-DocumentSyncCoordinator& DocumentActions::syncCoordinator() {
+DocumentSyncCoordinator& DocumentWorkingCopies::syncCoordinator() {
     if (!m_syncCoordinator) {
         m_syncService = std::make_unique<DocumentSyncService>(m_localDocumentManager, repository(),
                                                               m_settings.scratchDirectory);
@@ -126,95 +89,17 @@ DocumentSyncCoordinator& DocumentActions::syncCoordinator() {
     return *m_syncCoordinator;
 }
 
-// --- texts ---------------------------------------------------------------
-
-QString DocumentActions::_couldNotOpenMessage(bool isTemplate) const {
-    if (isTemplate)
-        return _l10n().pick(u"Vorlage konnte nicht geöffnet werden.", u"The template could not be opened.",
-                            u"Le modèle n’a pas pu être ouvert.",
-                            u"Non è stato possibile aprire il modello.");
-    return _l10n().pick(u"Dokument konnte nicht geöffnet werden.", u"The document could not be opened.",
-                        u"Le document n’a pas pu être ouvert.",
-                        u"Non è stato possibile aprire il documento.");
-}
-
-QString DocumentActions::_savedMessage(bool isTemplate) const {
-    if (isTemplate)
-        return _l10n().pick(u"Vorlage wurde gespeichert.", u"The template was saved.",
-                            u"Le modèle a été enregistré.", u"Il modello è stato salvato.");
-    return _l10n().pick(u"Dokument wurde gespeichert.", u"The document was saved.",
-                        u"Le document a été enregistré.", u"Il documento è stato salvato.");
-}
-
-QString DocumentActions::_synchronizedMessage(bool isTemplate) const {
-    if (isTemplate)
-        return _l10n().pick(u"Vorlage wurde synchronisiert.", u"The template was synchronized.",
-                            u"Le modèle a été synchronisé.", u"Il modello è stato sincronizzato.");
-    return _l10n().pick(u"Dokument wurde synchronisiert.", u"The document was synchronized.",
-                        u"Le document a été synchronisé.", u"Il documento è stato sincronizzato.");
-}
-
-QString DocumentActions::_couldNotSaveMessage(bool isTemplate) const {
-    if (isTemplate)
-        return _l10n().pick(u"Vorlage konnte nicht gespeichert werden.", u"The template could not be saved.",
-                            u"Le modèle n’a pas pu être enregistré.",
-                            u"Non è stato possibile salvare il modello.");
-    return _l10n().pick(u"Dokument konnte nicht gespeichert werden.", u"The document could not be saved.",
-                        u"Le document n’a pas pu être enregistré.",
-                        u"Non è stato possibile salvare il documento.");
-}
-
-QString DocumentActions::checkFailedMessage() const {
-    return _l10n().pick(u"Dokument konnte vor dem Speichern nicht geprüft werden.",
-                        u"The document could not be checked before saving.",
-                        u"Le document n’a pas pu être vérifié avant l’enregistrement.",
-                        u"Non è stato possibile verificare il documento prima del salvataggio.");
-}
-
-QString DocumentActions::discardedMessage() const {
-    return _l10n().pick(
-        u"Lokaler Entwurf wurde verworfen. Die Server-Version wird beim nächsten Öffnen geladen.",
-        u"The local draft was discarded. The server version will be loaded the next time the document is "
-        u"opened.",
-        u"Le brouillon local a été supprimé. La version du serveur sera chargée à la prochaine ouverture.",
-        u"La bozza locale è stata eliminata. La versione del server verrà caricata alla prossima apertura.");
-}
-
-QString DocumentActions::noLocalFileMessage() const {
-    return _l10n().pick(u"Keine lokale Datei vorhanden.", u"No local file is available.",
-                        u"Aucun fichier local n’est disponible.", u"Non è disponibile alcun file locale.");
-}
-
-QString DocumentActions::folderNotOpenedMessage() const {
-    return _l10n().pick(u"Lokaler Ordner konnte nicht geöffnet werden.",
-                        u"The local folder could not be opened.", u"Le dossier local n’a pas pu être ouvert.",
-                        u"Non è stato possibile aprire la cartella locale.");
-}
-
-QString DocumentActions::localFileNotOpenedMessage() const {
-    return _l10n().pick(u"Lokale Datei konnte nicht geöffnet werden.", u"The local file could not be opened.",
-                        u"Le fichier local n’a pas pu être ouvert.",
-                        u"Non è stato possibile aprire il file locale.");
-}
-
-QString DocumentActions::copyNotRemovedMessage() const {
-    return _l10n().pick(u"Die lokale Arbeitskopie konnte nicht entfernt werden.",
-                        u"The local working copy could not be removed.",
-                        u"La copie de travail locale n’a pas pu être supprimée.",
-                        u"Non è stato possibile rimuovere la copia di lavoro locale.");
-}
-
 // --- opening -------------------------------------------------------------
 
-void DocumentActions::openDocument(const DocumentModel& document, DocumentRecordPrompt openPrompt,
-                                   DocumentRecordPrompt savePrompt, int tenantId, QObject* context,
-                                   Callback<std::optional<QString>> done, bool isTemplate) {
+void DocumentWorkingCopies::openDocument(const DocumentModel& document, DocumentRecordPrompt openPrompt,
+                                         DocumentRecordPrompt savePrompt, int tenantId, QObject* context,
+                                         Callback<std::optional<QString>> done, bool isTemplate) {
     Callback<std::optional<QString>> answer = guarded(context, std::move(done));
-    const QString couldNotOpen = _couldNotOpenMessage(isTemplate);
-    const DocumentSyncCoordinator::OpenTexts texts{couldNotOpen, _couldNotSaveMessage(isTemplate)};
+    const QString couldNotOpen = m_texts.couldNotOpenMessage(isTemplate);
+    const DocumentSyncCoordinator::OpenTexts texts{couldNotOpen, m_texts.couldNotSaveMessage(isTemplate)};
     syncCoordinator().openWithConflictHandling(
-        texts, document, bound(std::move(openPrompt), document), [this](const QString& t) { _message(t); },
-        this,
+        texts, document, bound(std::move(openPrompt), document),
+        [this](const QString& t) { m_notices.message(t); }, this,
         [this, document, savePrompt, tenantId, isTemplate, couldNotOpen,
          answer](std::optional<DocumentSyncOpenResult> opened) {
             if (!opened) {
@@ -228,11 +113,11 @@ void DocumentActions::openDocument(const DocumentModel& document, DocumentRecord
                            {{QStringLiteral("tenantId"), document.documentTenantId},
                             {QStringLiteral("documentId"), document.id},
                             {QStringLiteral("isTemplate"), isTemplate}});
-                _error(couldNotOpen);
+                m_notices.error(couldNotOpen);
                 answer(std::nullopt);
                 return;
             }
-            if (_openLocalFile(opened->file, isTemplate)) {
+            if (openLocalFile(opened->file, isTemplate)) {
                 answer(opened->file);
                 return;
             }
@@ -241,8 +126,8 @@ void DocumentActions::openDocument(const DocumentModel& document, DocumentRecord
         });
 }
 
-bool DocumentActions::watchCopy(const DocumentModel& document, const QString& file,
-                                DocumentRecordPrompt savePrompt, int tenantId, bool isTemplate) {
+bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QString& file,
+                                      DocumentRecordPrompt savePrompt, int tenantId, bool isTemplate) {
     return m_watchManager.watch(
         document, file,
         [this, savePrompt, tenantId, isTemplate](const DocumentModel& watched, const QString& path,
@@ -269,7 +154,7 @@ bool DocumentActions::watchCopy(const DocumentModel& document, const QString& fi
         });
 }
 
-bool DocumentActions::_openLocalFile(const QString& file, bool isTemplate) {
+bool DocumentWorkingCopies::openLocalFile(const QString& file, bool isTemplate) {
     const QString source = sourceOf("openLocalFile");
     DocumentOpenResult result;
     if (!isOpenableDocumentFile(file)) {
@@ -282,7 +167,7 @@ bool DocumentActions::_openLocalFile(const QString& file, bool isTemplate) {
         } catch (const std::exception& e) {
             AppLogger::error(QStringLiteral("Native document opening failed"),
                              {.source = source, .error = QString::fromUtf8(e.what())});
-            _error(_couldNotOpenMessage(isTemplate));
+            m_notices.error(m_texts.couldNotOpenMessage(isTemplate));
             return false;
         }
     }
@@ -292,51 +177,53 @@ bool DocumentActions::_openLocalFile(const QString& file, bool isTemplate) {
                        {.source = source,
                         .data = {{QStringLiteral("resultType"), documentOpenResultKindName(result.kind)},
                                  {QStringLiteral("message"), result.message}}});
-    _error(_couldNotOpenMessage(isTemplate));
+    m_notices.error(m_texts.couldNotOpenMessage(isTemplate));
     return false;
 }
 
 // --- saving --------------------------------------------------------------
 
-void DocumentActions::saveEditedDocument(const DocumentModel& document, bool editCompleted,
-                                         const QString& file, DocumentRecordPrompt savePrompt, int tenantId,
-                                         std::function<void()> finished, bool isTemplate) {
+void DocumentWorkingCopies::saveEditedDocument(const DocumentModel& document, bool editCompleted,
+                                               const QString& file, DocumentRecordPrompt savePrompt,
+                                               int tenantId, std::function<void()> finished,
+                                               bool isTemplate) {
     auto finish = [finished = std::move(finished)] {
         if (finished)
             finished();
     };
     const std::optional<int> userId = m_localDocumentManager.currentUserId();
     if (!userId) {
-        invalidateSyncStatus(tenantId);
+        m_notices.invalidateSyncStatus(tenantId);
         logFailure("saveEditedDocument", QStringLiteral("nobody is signed in"),
                    {{QStringLiteral("tenantId"), document.documentTenantId},
                     {QStringLiteral("documentId"), document.id},
                     {QStringLiteral("isTemplate"), isTemplate},
                     {QStringLiteral("editCompleted"), editCompleted}});
-        _error(_couldNotSaveMessage(isTemplate));
+        m_notices.error(m_texts.couldNotSaveMessage(isTemplate));
         finish();
         return;
     }
-    const DocumentSyncCoordinator::SaveTexts texts{checkFailedMessage(), _couldNotSaveMessage(isTemplate),
-                                                   discardedMessage()};
+    const DocumentSyncCoordinator::SaveTexts texts{
+        m_texts.checkFailedMessage(), m_texts.couldNotSaveMessage(isTemplate), m_texts.discardedMessage()};
     const std::optional<QString> uploadType =
         isTemplate ? std::optional<QString>(QStringLiteral("template")) : std::nullopt;
     syncCoordinator().saveWithConflictHandling(
         texts, *userId, document, file, bound(std::move(savePrompt), document),
-        [this](const QString& t) { _message(t); }, uploadType, this,
+        [this](const QString& t) { m_notices.message(t); }, uploadType, this,
         [this, document, editCompleted, tenantId, isTemplate, finish](RepoResult<DocumentModel> saved) {
             if (saved.isFailure() || !saved.data()) {
                 // Deferred or failed: the copy keeps the edit and the
                 // overview shows it.
-                invalidateSyncStatus(tenantId);
+                m_notices.invalidateSyncStatus(tenantId);
                 finish();
                 return;
             }
             const DocumentModel uploaded = *saved.data();
             auto report = [this, uploaded, editCompleted, tenantId, isTemplate, finish] {
-                _invalidateDocumentView(uploaded.folderId, isTemplate, tenantId);
-                invalidateSyncStatus(tenantId);
-                _message(editCompleted ? _synchronizedMessage(isTemplate) : _savedMessage(isTemplate));
+                m_notices.invalidateDocumentView(uploaded.folderId, isTemplate, tenantId);
+                m_notices.invalidateSyncStatus(tenantId);
+                m_notices.message(editCompleted ? m_texts.synchronizedMessage(isTemplate)
+                                                : m_texts.savedMessage(isTemplate));
                 finish();
             };
             if (!(isTemplate && editCompleted)) {
@@ -350,14 +237,51 @@ void DocumentActions::saveEditedDocument(const DocumentModel& document, bool edi
         });
 }
 
+// --- renaming ------------------------------------------------------------
+
+void DocumentWorkingCopies::followRename(const DocumentModel& before, const DocumentModel& after,
+                                         bool isTemplate, QObject* context, Callback<Unit> done) {
+    const int tenantId = before.documentTenantId;
+    LogData data{{QStringLiteral("tenantId"), tenantId},
+                 {QStringLiteral("documentId"), before.id},
+                 {QStringLiteral("newName"), after.name.value_or(QString())},
+                 {QStringLiteral("isTemplate"), isTemplate}};
+    auto report = [this, tenantId, data, done](Status status) {
+        if (!status) {
+            // The copy stays where it was; the overview shows it.
+            logFailure("renameDocument", status.errorMessage(), data);
+            m_notices.invalidateSyncStatus(tenantId);
+        }
+        done(Unit{});
+    };
+    if (!isTemplate) {
+        m_localDocumentManager.renameLocalDocument(
+            before, after, context, [this, before, after, report](Status status) {
+                // An editor may hold the copy open: its watch moves along,
+                // and still counts saves made under the former name.
+                if (status && m_watchManager.isWatching(before.id)) {
+                    if (const Result<QString> file = m_localDocumentManager.getDocumentFile(after); file)
+                        m_watchManager.followRename(before.id, after, file.value());
+                }
+                report(status);
+            });
+        return;
+    }
+    // A template's copy is opened afresh under the new name; an edited one
+    // is kept rather than lost.
+    m_watchManager.disposeDocument(before.id, false, context, [this, before, context, report](Unit) {
+        m_localDocumentManager.deleteIfSynced(before, context, report);
+    });
+}
+
 // --- the working-copy overview --------------------------------------------
 
-void DocumentActions::openSyncItemForEdit(const DocumentSyncItem& item, DocumentRecordPrompt savePrompt,
-                                          int tenantId, QObject* context, Callback<Unit> done) {
+void DocumentWorkingCopies::openSyncItemForEdit(const DocumentSyncItem& item, DocumentRecordPrompt savePrompt,
+                                                int tenantId, QObject* context, Callback<Unit> done) {
     Callback<Unit> answer = guarded(context, std::move(done));
     if (!item.document) {
         // Without a server record there is nothing to upload to.
-        _openLocalFile(item.file, false);
+        openLocalFile(item.file, false);
         postToUi(this, [answer] { answer(Unit{}); });
         return;
     }
@@ -366,19 +290,19 @@ void DocumentActions::openSyncItemForEdit(const DocumentSyncItem& item, Document
         logFailure(
             "openSyncItemForEdit", QStringLiteral("the working copy could not be watched"),
             {{QStringLiteral("tenantId"), item.tenantId}, {QStringLiteral("documentId"), item.documentId}});
-        _error(_couldNotOpenMessage(false));
+        m_notices.error(m_texts.couldNotOpenMessage(false));
         postToUi(this, [answer] { answer(Unit{}); });
         return;
     }
-    if (_openLocalFile(item.file, false)) {
+    if (openLocalFile(item.file, false)) {
         postToUi(this, [answer] { answer(Unit{}); });
         return;
     }
     m_watchManager.disposeDocument(document.id, false, this, [answer](Unit) { answer(Unit{}); });
 }
 
-void DocumentActions::resolveConflict(const DocumentSyncItem& item, DocumentConflictChoice choice,
-                                      QObject* context, Callback<DocumentSyncResult> done) {
+void DocumentWorkingCopies::resolveConflict(const DocumentSyncItem& item, DocumentConflictChoice choice,
+                                            QObject* context, Callback<DocumentSyncResult> done) {
     Callback<DocumentSyncResult> answer = guarded(context, std::move(done));
     auto answerLater = [this, answer](DocumentSyncResult result) {
         postToUi(this, [answer, result] { answer(result); });
@@ -388,7 +312,7 @@ void DocumentActions::resolveConflict(const DocumentSyncItem& item, DocumentConf
         answerLater(DocumentSyncResult::conflict);
         return;
     case DocumentConflictChoice::keepDraft:
-        invalidateSyncStatus(int(item.tenantId));
+        m_notices.invalidateSyncStatus(int(item.tenantId));
         answerLater(DocumentSyncResult::keptLocal);
         return;
     case DocumentConflictChoice::uploadLocal:
@@ -412,13 +336,13 @@ void DocumentActions::resolveConflict(const DocumentSyncItem& item, DocumentConf
                 answer(DocumentSyncResult::failed);
                 return;
             }
-            invalidateSyncStatus(tenantId);
+            m_notices.invalidateSyncStatus(tenantId);
             answer(DocumentSyncResult::synced);
         });
 }
 
-void DocumentActions::syncDocument(const DocumentSyncItem& item, QObject* context,
-                                   Callback<DocumentSyncResult> done) {
+void DocumentWorkingCopies::syncDocument(const DocumentSyncItem& item, QObject* context,
+                                         Callback<DocumentSyncResult> done) {
     Callback<DocumentSyncResult> answer = guarded(context, std::move(done));
     const int tenantId = int(item.tenantId);
     repository().queryDocumentById(
@@ -445,8 +369,8 @@ void DocumentActions::syncDocument(const DocumentSyncItem& item, QObject* contex
                         // shows the record as the server now has it.
                         const DocumentModel& uploaded = *up.data();
                         const bool isTemplate = uploaded.type && uploaded.type->toLower() == u"template";
-                        _invalidateDocumentView(uploaded.folderId, isTemplate, tenantId);
-                        invalidateSyncStatus(tenantId);
+                        m_notices.invalidateDocumentView(uploaded.folderId, isTemplate, tenantId);
+                        m_notices.invalidateSyncStatus(tenantId);
                         answer(DocumentSyncResult::synced);
                         return;
                     }
@@ -467,8 +391,8 @@ void DocumentActions::syncDocument(const DocumentSyncItem& item, QObject* contex
         });
 }
 
-void DocumentActions::finishLocalDocumentWork(int documentId, int tenantId, QObject* context,
-                                              Callback<bool> done, bool discardConfirmed) {
+void DocumentWorkingCopies::finishLocalDocumentWork(int documentId, int tenantId, QObject* context,
+                                                    Callback<bool> done, bool discardConfirmed) {
     Callback<bool> answer = guarded(context, std::move(done));
     if (discardConfirmed) {
         m_watchManager.disposeDocument(documentId, false, this, [this, documentId, tenantId, answer](Unit) {
@@ -491,67 +415,59 @@ void DocumentActions::finishLocalDocumentWork(int documentId, int tenantId, QObj
                 return;
             }
             m_watchManager.disposeDocument(documentId, false, this, [this, tenantId, answer](Unit) {
-                invalidateSyncStatus(tenantId);
+                m_notices.invalidateSyncStatus(tenantId);
                 answer(true);
             });
         });
 }
 
-void DocumentActions::removeCopy(int documentId, int tenantId, Callback<bool> done) {
+void DocumentWorkingCopies::removeCopy(int documentId, int tenantId, Callback<bool> done) {
     if (Status removed = m_localDocumentManager.deleteByDocumentId(tenantId, documentId); !removed) {
         keepCopy(documentId, tenantId, removed.errorMessage(), std::move(done));
         return;
     }
-    invalidateSyncStatus(tenantId);
+    m_notices.invalidateSyncStatus(tenantId);
     done(true);
 }
 
-void DocumentActions::keepCopy(int documentId, int tenantId, const QString& reason, Callback<bool> done) {
+void DocumentWorkingCopies::keepCopy(int documentId, int tenantId, const QString& reason,
+                                     Callback<bool> done) {
     logFailure("finishLocalDocumentWork", reason,
                {{QStringLiteral("tenantId"), tenantId}, {QStringLiteral("documentId"), documentId}});
-    invalidateSyncStatus(tenantId);
-    _error(copyNotRemovedMessage());
+    m_notices.invalidateSyncStatus(tenantId);
+    m_notices.error(m_texts.copyNotRemovedMessage());
     done(false);
 }
 
-void DocumentActions::openLocalDocumentLocation(const DocumentModel& document, QObject* context,
-                                                Callback<Unit> done) {
+void DocumentWorkingCopies::openLocalDocumentLocation(const DocumentModel& document, QObject* context,
+                                                      Callback<Unit> done) {
     Callback<Unit> answer = guarded(context, std::move(done));
     const Result<std::optional<QString>> folder = m_localDocumentManager.getDocumentDirectory(document);
     if (!folder) {
         logFailure("openLocalDocumentLocation", folder.errorMessage(),
                    {{QStringLiteral("documentId"), document.id}});
-        _error(localFileNotOpenedMessage());
+        m_notices.error(m_texts.localFileNotOpenedMessage());
         postToUi(this, [answer] { answer(Unit{}); });
         return;
     }
     if (!folder.value()) {
-        _message(noLocalFileMessage());
+        m_notices.message(m_texts.noLocalFileMessage());
         postToUi(this, [answer] { answer(Unit{}); });
         return;
     }
     OpenInFileManagerHelper::openDirectory(*folder.value(), m_scope.read(documentFolderLauncherProvider),
                                            this, [this, answer](bool opened) {
                                                if (!opened)
-                                                   _error(folderNotOpenedMessage());
+                                                   m_notices.error(m_texts.folderNotOpenedMessage());
                                                answer(Unit{});
                                            });
 }
 
 // --- providers -----------------------------------------------------------
 
-const Provider<DocumentActionsSettings> documentActionsSettingsProvider{
-    QStringLiteral("documentActionsSettingsProvider"), [](AppScope& scope) {
-        auto settings = std::make_unique<DocumentActionsSettings>();
-        settings->scratchDirectory = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                                         .filePath(QStringLiteral("document-transfers"));
-        settings->activeTenantId = [&scope] { return scope.read(sessionManagerProvider).activeTenantId(); };
-        return settings;
-    }};
-
-const Provider<DocumentActions> documentActionsProvider{
-    QStringLiteral("documentActionsProvider"), [](AppScope& scope) {
-        return std::make_unique<DocumentActions>(scope, scope.read(documentActionsSettingsProvider));
+const Provider<DocumentWorkingCopies> documentWorkingCopiesProvider{
+    QStringLiteral("documentWorkingCopiesProvider"), [](AppScope& scope) {
+        return std::make_unique<DocumentWorkingCopies>(scope, scope.read(documentActionsSettingsProvider));
     }};
 
 } // namespace orv
