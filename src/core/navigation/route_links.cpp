@@ -8,8 +8,6 @@ const Provider<RouteLinks> routeLinksProvider{QStringLiteral("routeLinksProvider
                                               [](AppScope&) { return std::make_unique<RouteLinks>(); }};
 
 bool RouteLinks::go(const QString& routeName) const {
-    if (goNamed)
-        return goNamed(routeName);
     return m_navigator && m_navigator->goNamed(routeName);
 }
 

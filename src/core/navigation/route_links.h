@@ -54,10 +54,6 @@ public:
 // has no frame) there is no navigator and links do nothing.
 class RouteLinks {
 public:
-    // Set, it answers go() in the navigator's place (a screen shown
-    // without a router).
-    std::function<bool(const QString& routeName)> goNamed;
-
     // Opens a named route; false when nobody can navigate or the name is
     // unknown.
     bool go(const QString& routeName) const;

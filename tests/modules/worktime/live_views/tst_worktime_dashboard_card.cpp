@@ -17,6 +17,33 @@ using namespace orv::test::liveviews;
 
 namespace {
 
+// Stands in for the router: keeps the route a link asked for.
+class RecordingNavigator : public Navigator {
+public:
+    QString named;
+
+    const std::optional<RouteMatch>& current() const override { return m_none; }
+    std::optional<QString> locationFor(const QString&, const QMap<QString, QString>&,
+                                       const QMap<QString, QString>&) const override {
+        return std::nullopt;
+    }
+    void go(const QString&, const QVariant&) override {}
+    bool goNamed(const QString& name, const QMap<QString, QString>&, const QMap<QString, QString>&,
+                 const QVariant&) override {
+        named = name;
+        return true;
+    }
+    bool push(const QString&, QObject*, Callback<QVariant>, const QVariant&) override { return false; }
+    bool pushNamed(const QString&, const QMap<QString, QString>&, const QMap<QString, QString>&, QObject*,
+                   Callback<QVariant>, const QVariant&) override {
+        return false;
+    }
+    bool pop(const QVariant&) override { return false; }
+
+private:
+    std::optional<RouteMatch> m_none;
+};
+
 struct Card {
     UiTestContext ui;
     Window host;
@@ -186,11 +213,9 @@ private slots:
         QCOMPARE(texts.first()->text(), QStringLiteral("Fehler: Zeiterfassung nicht erreichbar"));
         QVERIFY(!c.loaded());
 
-        QString navigated;
-        f.scope().read(routeLinksProvider).goNamed = [&](const QString& name) {
-            navigated = name;
-            return true;
-        };
+        RecordingNavigator navigator;
+        f.scope().read(routeLinksProvider).setNavigator(&navigator);
+        const QString& navigated = navigator.named;
         fail = false;
         auto* retry = c.card->findChild<QPushButton*>("worktimeDashboardRetry");
         QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
