@@ -6,29 +6,13 @@
 
 namespace orv {
 
-namespace {
-Result<ServiceStub*> stubOrError(const std::unique_ptr<ServiceStub>& stub, const char* name) {
-    if (!stub)
-        return Result<ServiceStub*>::fail(QString::fromLatin1(name) + QStringLiteral(" not initialized"));
-    return Result<ServiceStub*>::ok(stub.get());
-}
-} // namespace
-
 GrpcDataClient::GrpcDataClient(TokenSource& tokens, GatewayEndpoint endpoint)
     : m_tokens(tokens), m_channel(std::make_shared<GatewayChannel>(std::move(endpoint))) {}
 
 Status GrpcDataClient::init() {
-    if (m_channel->isOpen() && m_core && m_members && m_documents && m_events && m_workTime)
+    if (m_channel->isOpen())
         return Status::ok({});
-    if (Status opened = m_channel->open(); !opened)
-        return opened;
-    auto make = [&](const char* service) { return std::make_unique<ServiceStub>(m_channel, service); };
-    m_core = make("communicator.CommunicatorCore");
-    m_members = make("communicator.CommunicatorMembers");
-    m_documents = make("communicator.CommunicatorDocuments");
-    m_events = make("communicator.CommunicatorEvents");
-    m_workTime = make("communicator.CommunicatorWorkTime");
-    return Status::ok({});
+    return m_channel->open();
 }
 
 Status GrpcDataClient::ensureInitialized() {
@@ -38,36 +22,16 @@ Status GrpcDataClient::ensureInitialized() {
     return init();
 }
 
-Result<ServiceStub*> GrpcDataClient::coreClient() const {
-    return stubOrError(m_core, "CommunicatorCoreClient");
-}
-Result<ServiceStub*> GrpcDataClient::membersClient() const {
-    return stubOrError(m_members, "CommunicatorMembersClient");
-}
-Result<ServiceStub*> GrpcDataClient::documentsClient() const {
-    return stubOrError(m_documents, "CommunicatorDocumentsClient");
-}
-Result<ServiceStub*> GrpcDataClient::eventsClient() const {
-    return stubOrError(m_events, "CommunicatorEventsClient");
-}
-Result<ServiceStub*> GrpcDataClient::workTimeClient() const {
-    return stubOrError(m_workTime, "CommunicatorWorkTimeClient");
-}
-
 Result<ServiceStub*> GrpcDataClient::clientForAction(int action) const {
-    switch (wire::serviceForAction(action)) {
-    case wire::GatewayService::Documents:
-        return documentsClient();
-    case wire::GatewayService::Events:
-        return eventsClient();
-    case wire::GatewayService::Members:
-        return membersClient();
-    case wire::GatewayService::WorkTime:
-        return workTimeClient();
-    case wire::GatewayService::Core:
-        break;
-    }
-    return coreClient();
+    const char* service = wire::serviceName(wire::serviceForAction(action));
+    if (!m_channel->isOpen())
+        return Result<ServiceStub*>::fail(QString::fromLatin1(service) +
+                                          QStringLiteral("Client not initialized"));
+    const std::string fullName = std::string("communicator.") + service;
+    std::unique_ptr<ServiceStub>& stub = m_stubs[fullName];
+    if (!stub)
+        stub = std::make_unique<ServiceStub>(m_channel, fullName);
+    return Result<ServiceStub*>::ok(stub.get());
 }
 
 void GrpcDataClient::buildDataOptions(int tenantId, QObject* context, Callback<Result<CallOptions>> done) {
