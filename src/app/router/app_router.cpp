@@ -9,7 +9,6 @@ const QString kUpdate = QStringLiteral("/update");
 const QString kLogin = QStringLiteral("/");
 const QString kConfirmation = QStringLiteral("/login-confirmation");
 const QString kDashboard = QStringLiteral("/dashboard");
-const QString kFullSearch = QStringLiteral("/fullsearch");
 
 QString pathOf(const QString& location) {
     const int q = location.indexOf(QLatin1Char('?'));
@@ -33,7 +32,7 @@ std::optional<QString> appRedirect(const QString& location, bool updateRequired,
 
 QString branchStart(int branch) {
     if (branch == kSearchBranchIndex)
-        return kFullSearch;
+        return kSearchPath;
     const std::optional<AppTabItem> tab = tabByBranchIndex(branch);
     return tab ? tab->path : QString();
 }

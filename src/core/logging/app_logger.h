@@ -12,8 +12,8 @@
 namespace orv {
 
 // Where an info or warning entry comes from, with its context.
-//   AppLogger::info(u"Starte queryFamily"_s,
-//                   {.source = u"MembersRepository/queryFamily"_s, .data = {{"tenantId", tenantId}}});
+//   AppLogger::info(u"Starte fetchTenants"_s,
+//                   {.source = u"AccountRepository/fetchTenants"_s, .data = {{"tenantId", tenantId}}});
 struct LogOptions {
     QString source = QStringLiteral("App");
     LogData data = {};

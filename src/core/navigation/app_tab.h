@@ -58,6 +58,8 @@ struct AppTabItem {
 // The router's branches: the six tabs (0 to 5), then the full search page,
 // which has no tab.
 inline constexpr int kSearchBranchIndex = 6;
+// The start of the search branch: the full search page.
+inline const QString kSearchPath = QStringLiteral("/fullsearch");
 inline constexpr int kBranchCount = 7;
 
 // The whole table, in tab order.

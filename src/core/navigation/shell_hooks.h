@@ -3,12 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include <QObject>
 #include <QString>
 
-#include "core/navigation/search_category.h"
 #include "core/scope/provider.h"
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
@@ -41,12 +39,11 @@ public:
 // configure step), reading the providers of that scope; a slot left empty
 // does nothing, so the shell works before its neighbours exist.
 struct ShellHooks {
-    // Makes category the selected one of the tenant's search state that all
-    // desktop views share, running the search again when there is a query;
-    // done when that is finished.
-    std::function<void(int tenantId, std::optional<SearchCategory> category, QObject* context,
-                       Callback<Unit> done)>
-        setSearchCategory;
+    // The user went to the tab of the module under permissionKey (the
+    // search then looks in that module's records); done when what follows
+    // from it is finished.
+    std::function<void(int tenantId, const QString& permissionKey, QObject* context, Callback<Unit> done)>
+        tabOpened;
 
     // The modules' prompts, each under its module's permission key: the
     // shell makes one of each with itself as the parent of its dialogs and

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "core/navigation/navigation_shell.h"
-#include "core/navigation/search_category.h"
 #include "core/navigation/shell_controller.h"
 #include "core/navigation/tenant_nav_store.h"
 #include "core/scope/app_scope.h"
@@ -13,8 +12,6 @@
 namespace orv {
 
 namespace {
-
-const QString kSearchPathPrefix = QStringLiteral("/fullsearch");
 
 QString pathOf(const QString& location) {
     const int q = location.indexOf(QLatin1Char('?'));
@@ -80,7 +77,7 @@ void ShellNavigator::restore(int tenantId) {
 }
 
 std::optional<int> ShellNavigator::selectedItem(const QList<AppTabItem>& visible) {
-    if (pathOf(m_nav.currentLocation()).startsWith(kSearchPathPrefix))
+    if (pathOf(m_nav.currentLocation()).startsWith(kSearchPath))
         return std::nullopt;
     const int branch = m_nav.currentIndex();
     // A page over the shell that belongs to no branch (the licences) leaves
@@ -131,9 +128,8 @@ void ShellNavigator::goToTab(int tenantId, AppTabId id, std::function<void()> do
     TenantNavStore& places = m_scope->read(tenantNavStoreProvider);
     goToLocation(tab, places.getSnap(tenantId).tabLocations.value(id));
     places.setActiveTab(tenantId, id);
-    const std::optional<SearchCategory> category = searchCategoryForTab(tab.permissionKey);
-    if (m_hooks.setSearchCategory) {
-        m_hooks.setSearchCategory(tenantId, category, this, [done = std::move(done)](Unit) { done(); });
+    if (m_hooks.tabOpened) {
+        m_hooks.tabOpened(tenantId, tab.permissionKey, this, [done = std::move(done)](Unit) { done(); });
         return;
     }
     afterFrame(std::move(done));

@@ -5,6 +5,7 @@
 #include "core/navigation/shell_hooks.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
+#include "features/search/models/search_category.h"
 #include "features/search/presentation/mobile_search/mobile_search_button.h"
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/presentation/search_result/search_shell.h"
@@ -21,15 +22,16 @@ void registerSearchFeature(AppScope& scope) {
     views.setTopBarButton(ShellViews::TopBarButton::mobileSearch,
                           [&scope](QWidget* parent) { return new MobileSearchButton(scope, parent); });
     ShellHooks& hooks = scope.read(shellHooksProvider);
-    hooks.setSearchCategory = [&scope](int tenantId, std::optional<SearchCategory> category, QObject* context,
-                                       Callback<Unit> done) {
+    hooks.tabOpened = [&scope](int tenantId, const QString& permissionKey, QObject* context,
+                               Callback<Unit> done) {
         // The tab switch always speaks for the desktop search of the tenant.
         SearchInputNotifier& search =
             scope.read(inputSearchProvider, SearchInputKey{SearchFamilyKey{}, tenantId});
-        search.setCategory(category, [guard = QPointer<QObject>(context), done = std::move(done)] {
-            if (guard)
-                done(Unit{});
-        });
+        search.setCategory(searchCategoryOfModule(permissionKey),
+                           [guard = QPointer<QObject>(context), done = std::move(done)] {
+                               if (guard)
+                                   done(Unit{});
+                           });
     };
 }
 

@@ -56,7 +56,7 @@ struct Navigation {
                      [] { return false; }};
     RouterNavigationShell nav{router};
     ShellNavigator navigator;
-    QList<std::pair<int, std::optional<SearchCategory>>> categories;
+    QList<std::pair<int, QString>> openedTabs;
 
     Navigation()
         : navigator(
@@ -68,9 +68,8 @@ struct Navigation {
     TenantNavStore& places() { return scope.read(tenantNavStoreProvider); }
     ShellHooks hooks() {
         ShellHooks h;
-        h.setSearchCategory = [this](int t, std::optional<SearchCategory> c, QObject* context,
-                                     Callback<Unit> done) {
-            categories.append({t, c});
+        h.tabOpened = [this](int t, const QString& key, QObject* context, Callback<Unit> done) {
+            openedTabs.append({t, key});
             deliver(context, done, Unit{});
         };
         return h;
@@ -228,14 +227,13 @@ private slots:
         n.navigator.openTab(3, 0);
         QVERIFY(dashboard.state().isCollapsed);
         QCOMPARE(n.location(), QString("/dashboard"));
-        QVERIFY(n.categories.isEmpty());
+        QVERIFY(n.openedTabs.isEmpty());
 
-        // Another: there, its search category, then its module activated.
+        // Another: there, told to its neighbours, then its module activated.
         n.navigator.openTab(3, 2);
         QCOMPARE(n.location(), QString("/documents"));
         QCOMPARE(n.navigator.selectedItem(visible), std::optional<int>(2));
-        QCOMPARE(n.categories.size(), 1);
-        QVERIFY(n.categories.first().second == SearchCategory::documents);
+        QCOMPARE(n.openedTabs, (QList<std::pair<int, QString>>{{3, ModuleKeys::documents}}));
         QCOMPARE(documents.state().activationTick, 0);
         QTRY_COMPARE(documents.state().activationTick, 1);
         QCOMPARE(n.places().getSnap(3).activeTab, AppTabId::documents);

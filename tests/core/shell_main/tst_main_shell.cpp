@@ -185,14 +185,13 @@ private slots:
     }
 
     void clickingTheTabOnScreenTogglesItsDrawer() {
-        QList<std::pair<int, std::optional<SearchCategory>>> categories;
-        AppLife app([&categories](AppScope& scope) {
-            scope.read(shellHooksProvider).setSearchCategory =
-                [&categories](int tenantId, std::optional<SearchCategory> c, QObject* context,
-                              Callback<Unit> done) {
-                    categories.append({tenantId, c});
-                    deliver(context, done, Unit{});
-                };
+        QList<std::pair<int, QString>> openedTabs;
+        AppLife app([&openedTabs](AppScope& scope) {
+            scope.read(shellHooksProvider).tabOpened = [&openedTabs](int tenantId, const QString& key,
+                                                                     QObject* context, Callback<Unit> done) {
+                openedTabs.append({tenantId, key});
+                deliver(context, done, Unit{});
+            };
         });
         addAnna(app);
         MainShell* shell = signedIn(app);
@@ -205,20 +204,18 @@ private slots:
         QCOMPARE(app.location(), QString("/dashboard"));
         shell->navigation()->destinations().at(0)->click();
         QCOMPARE(dashboard.state().isCollapsed, false);
-        QVERIFY(categories.isEmpty());
+        QVERIFY(openedTabs.isEmpty());
 
         shell->navigation()->destinations().at(3)->click();
         QCOMPARE(app.location(), QString("/documents"));
-        QCOMPARE(categories.size(), 1);
-        QCOMPARE(categories.last().first, 3);
-        QVERIFY(categories.last().second == SearchCategory::documents);
+        QCOMPARE(openedTabs, (QList<std::pair<int, QString>>{{3, ModuleKeys::documents}}));
         QTRY_COMPARE(documents.state().activationTick, 1);
         QCOMPARE(documents.state().isCollapsed, false);
         QCOMPARE(shell->navigation()->selectedIndex(), std::optional<int>(3));
 
-        shell->navigation()->destinations().at(4)->click(); // working time: no category
-        QTRY_COMPARE(categories.size(), 2);
-        QVERIFY(!categories.last().second);
+        shell->navigation()->destinations().at(4)->click();
+        QTRY_COMPARE(openedTabs.size(), 2);
+        QCOMPARE(openedTabs.last(), std::pair(3, ModuleKeys::worktime));
     }
 
     void eachTenantComesBackToItsOwnPlace() {

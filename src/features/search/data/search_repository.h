@@ -10,11 +10,11 @@
 #include "communicator.pb.h"
 #include "core.pb.h"
 #include "core/grpc/repo_result.h"
-#include "core/navigation/search_category.h"
 #include "core/scope/provider.h"
 #include "core/utils/callback.h"
 #include "features/search/data/search_source.h"
 #include "features/search/models/result_model.h"
+#include "features/search/models/search_category.h"
 
 namespace orv {
 

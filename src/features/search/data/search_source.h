@@ -11,10 +11,10 @@
 #include "communicator.pb.h"
 #include "core.pb.h"
 #include "core/grpc/repo_result.h"
-#include "core/navigation/search_category.h"
 #include "core/repository/repo_operation.h"
 #include "core/utils/callback.h"
 #include "features/search/models/result_model.h"
+#include "features/search/models/search_category.h"
 
 namespace orv {
 

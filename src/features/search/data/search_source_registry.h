@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 
-#include "core/navigation/search_category.h"
 #include "core/scope/provider.h"
 #include "features/search/data/search_source.h"
+#include "features/search/models/search_category.h"
 
 namespace orv {
 

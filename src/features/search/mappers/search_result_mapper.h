@@ -4,7 +4,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/models/field_model.h"
-#include "core/navigation/search_category.h"
+#include "features/search/models/search_category.h"
 
 namespace orv {
 

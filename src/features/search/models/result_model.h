@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "core/navigation/search_category.h"
+#include "features/search/models/search_category.h"
 
 namespace orv {
 

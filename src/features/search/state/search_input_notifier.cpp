@@ -6,7 +6,6 @@
 #include "core/core_data/core_data_providers.h"
 #include "core/l10n/app_locale.h"
 #include "core/permissions/action_permissions_manager.h"
-#include "core/permissions/module_keys.h"
 #include "core/repository/core_repository.h"
 #include "core/session/session_manager.h"
 #include "features/search/data/search_repository.h"
@@ -150,13 +149,9 @@ void SearchInputNotifier::failBuild(int generation, const QString& message) {
 QList<SearchCategory> SearchInputNotifier::_resolveAvailableCategories() const {
     const ActionPermissionsManager& permissions = m_scope.read(actionPermissionsManagerProvider);
     QList<SearchCategory> available;
-    const std::pair<const QString&, SearchCategory> byKey[] = {
-        {ModuleKeys::members, SearchCategory::persons},
-        {ModuleKeys::events, SearchCategory::events},
-        {ModuleKeys::documents, SearchCategory::documents}};
-    for (const auto& [key, category] : byKey) {
-        if (permissions.checkPermission(key, m_tenantId) > 0)
-            available.append(category);
+    for (const SearchableModule& module : searchableModules()) {
+        if (permissions.checkPermission(module.permissionKey, m_tenantId) > 0)
+            available.append(module.category);
     }
     return available;
 }

@@ -10,8 +10,8 @@
 #include <QString>
 
 #include "core/models/field_model.h"
-#include "core/navigation/search_category.h"
 #include "features/search/models/result_model.h"
+#include "features/search/models/search_category.h"
 
 namespace orv {
 

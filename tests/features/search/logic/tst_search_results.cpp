@@ -151,6 +151,20 @@ private slots:
         QVERIFY(SearchService::getCategoryForLocation(location) == category);
     }
 
+    // Where a category's results show: its module's tab, and back again.
+    void categoryLocation() {
+        const std::pair<SearchCategory, std::optional<QString>> rows[] = {
+            {SearchCategory::persons, QStringLiteral("/members")},
+            {SearchCategory::events, QStringLiteral("/events")},
+            {SearchCategory::documents, QStringLiteral("/documents")},
+            {SearchCategory::all, std::nullopt}};
+        for (const auto& [category, location] : rows) {
+            QCOMPARE(SearchService::locationOfCategory(category), location);
+            if (location)
+                QVERIFY(SearchService::getCategoryForLocation(location) == category);
+        }
+    }
+
     void resultViewKeys() {
         const ResultViewKey folder =
             ResultViewKey::fromDrawer({1, 2}, "Gruppe", 7, ResultNodeType::groupFolder, 0, 1);

@@ -3,6 +3,7 @@
 
 #include "core/l10n/app_locale.h"
 #include "core/navigation/shell_hooks.h"
+#include "core/permissions/module_keys.h"
 #include "features/search/search_registration.h"
 #include "features/search/state/search_query_translation.h"
 #include "member.pb.h"
@@ -206,21 +207,31 @@ private slots:
     }
 
     // The main shell's tab switch sets the category of the tenant's desktop
-    // search, whatever location first made it.
+    // search to that of the tab's module, whatever location first made it;
+    // a tab without one leaves the search without a category.
     void aTabSwitchSetsTheDesktopSearchCategory() {
         Fixture f;
         registerSearchFeature(f.scope());
         const ShellHooks& hooks = f.scope().read(shellHooksProvider);
-        QVERIFY(hooks.setSearchCategory);
-        bool done = false;
-        hooks.setSearchCategory(kTenant, SearchCategory::documents, &f.context, [&](Unit) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        QVERIFY(hooks.tabOpened);
         const SearchInputKey desktop{SearchFamilyKey{QStringLiteral("/members/4"), true}, kTenant};
         SearchInputNotifier& shared = f.scope().read(inputSearchProvider, desktop);
-        // Built (the build finds the categories), the switch's choice stays.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            shared.state().hasValue() && !valueOf(shared).availableCategories().isEmpty(), 15000);
-        QCOMPARE(valueOf(shared).selectedCategory(), std::optional(SearchCategory::documents));
+        const std::pair<QString, std::optional<SearchCategory>> switches[] = {
+            {ModuleKeys::documents, SearchCategory::documents},
+            {ModuleKeys::members, SearchCategory::persons},
+            {ModuleKeys::events, SearchCategory::events},
+            {ModuleKeys::worktime, std::nullopt},
+            {ModuleKeys::documents, SearchCategory::documents},
+            {ModuleKeys::dashboard, std::nullopt}};
+        for (const auto& [tab, category] : switches) {
+            bool done = false;
+            hooks.tabOpened(kTenant, tab, &f.context, [&](Unit) { done = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+            // Built (the build finds the categories), the switch's choice stays.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                shared.state().hasValue() && !valueOf(shared).availableCategories().isEmpty(), 15000);
+            QVERIFY2(valueOf(shared).selectedCategory() == category, qPrintable(tab));
+        }
     }
 
     void aHeldListReadNeverPublishesOverANewerLine() {

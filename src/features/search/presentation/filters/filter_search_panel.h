@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "core/models/field_model.h"
-#include "core/navigation/search_category.h"
+#include "features/search/models/search_category.h"
 #include "features/search/services/search_family_key.h"
 #include "features/search/state/search_input_state.h"
 

@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 
 #include "core/core_data/core_data_providers.h"
+#include "core/navigation/app_tab.h"
 #include "core/navigation/device_type.h"
 #include "core/navigation/route_links.h"
 #include "core/theme/ui/build_context.h"
@@ -384,13 +385,10 @@ void SearchPanelOverlay::_submitAndClose(bool applyParsedFiltersFromQuery) {
     m_notifier.submitSearch(applyParsedFiltersFromQuery);
     if (!BuildContextX::isDesktopLayout(this))
         return;
-    QString target = QStringLiteral("/fullsearch?tenantId=%1").arg(m_tenantId);
-    if (category == SearchCategory::documents)
-        target = QStringLiteral("/documents");
-    else if (category == SearchCategory::persons)
-        target = QStringLiteral("/members");
-    else if (category == SearchCategory::events)
-        target = QStringLiteral("/events");
+    // A category's results show in its module's tab, all of them on the
+    // search page.
+    const std::optional<QString> tab = category ? SearchService::locationOfCategory(*category) : std::nullopt;
+    const QString target = tab ? *tab : QStringLiteral("%1?tenantId=%2").arg(kSearchPath).arg(m_tenantId);
     if (Navigator* navigator = navigatorOf(m_scope))
         navigator->go(target);
 }

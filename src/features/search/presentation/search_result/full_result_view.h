@@ -3,8 +3,8 @@
 #include <QList>
 #include <QWidget>
 
-#include "core/navigation/search_category.h"
 #include "features/search/models/result_model.h"
+#include "features/search/models/search_category.h"
 #include "features/search/services/search_family_key.h"
 
 class QLabel;

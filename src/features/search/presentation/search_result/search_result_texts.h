@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "core/navigation/search_category.h"
+#include "features/search/models/search_category.h"
 #include "features/search/state/result_view_key.h"
 
 namespace orv {

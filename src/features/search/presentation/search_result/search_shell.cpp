@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include "core/navigation/app_tab.h"
 #include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
@@ -67,7 +68,7 @@ QWidget* buildFullSearchPage(AppScope& scope, const RouteMatch& match, QWidget* 
 
 void addSearchRoutes(AppScope& scope) {
     scope.read(moduleRegistryProvider)
-        .addSearchRoute(QStringLiteral("/fullsearch"), QStringLiteral("full_search"),
+        .addSearchRoute(kSearchPath, QStringLiteral("full_search"),
                         [&scope](const RouteMatch& match, QWidget* parent) {
                             return buildFullSearchPage(scope, match, parent);
                         });
