@@ -4,8 +4,8 @@
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/repository/account_repository.h"
 #include "support/auth_fixture.h"
-#include "support/fixed_token_source.h"
 #include "support/log_recorder.h"
+#include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "tenant.pb.h"
 #include "wire/any_codec.h"
@@ -46,13 +46,7 @@ ProtoQuery foreignEnvelope() {
     return q;
 }
 
-struct Fixture {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
-    AccountRepository repository{gateway};
+struct Fixture : ScriptedDataClient<AccountRepository> {
 
     RepoResult<Tenants> fetch(int tenantId) {
         return awaitCall<RepoResult<Tenants>>([&](QObject* c, Callback<RepoResult<Tenants>> d) {

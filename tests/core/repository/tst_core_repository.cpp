@@ -7,7 +7,7 @@
 #include "core/mappers/core_mappers.h"
 #include "core/repository/core_repository.h"
 #include "core/scope/app_scope.h"
-#include "support/fixed_token_source.h"
+#include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -18,13 +18,7 @@ using communicator::ProtoQuery;
 
 namespace {
 
-struct Fixture {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
-    CoreRepository repository{gateway};
+struct Fixture : ScriptedDataClient<CoreRepository> {
     QObject context;
 
     Fixture() { gateway.setTransportRetryDelay(std::chrono::milliseconds(20)); }

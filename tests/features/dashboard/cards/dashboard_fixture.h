@@ -9,7 +9,7 @@
 #include "core/time/app_time.h"
 #include "features/dashboard/state/dashboard_card_timings.h"
 #include "modules/member/data/members_repository.h"
-#include "support/fixed_token_source.h"
+#include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -23,12 +23,7 @@ template <class M> communicator::ProtoQuery envelopeOf(const M& message) {
 
 // A scope whose members repository talks to a test gateway, with a
 // shortened day watcher and a clock the test moves.
-struct Fixture {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
+struct Fixture : ScriptedDataClient<> {
     ManualClock clock;
     ScopedAppClock useClock{clock};
     AppScope scope;

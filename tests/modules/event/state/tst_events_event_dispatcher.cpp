@@ -8,9 +8,8 @@
 #include "modules/event/mappers/events_mapper.h"
 #include "modules/event/mappers/events_treeview_mapper.h"
 #include "modules/event/state/event_lists.h"
-#include "support/fixed_token_source.h"
-#include "support/gateway_client.h"
 #include "support/log_recorder.h"
+#include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -66,10 +65,7 @@ ProtoCommand push(communicator::ProtoAction action, communicator::ProtoOperation
 // A client scope with the events module registered, its live stream open
 // on a loopback gateway, and a tenant whose lists and drawer tree hold two
 // addresses with a room each and three appointments.
-struct Fixture {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayClient client{tokens, server.port()};
+struct Fixture : ScriptedClient<> {
     AppScope scope;
     AppointmentNotifier& appointments = scope.read(appointmentNotifierProvider, kTenant);
     RoomNotifier& rooms = scope.read(roomNotifierProvider, kTenant);

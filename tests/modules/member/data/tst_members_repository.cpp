@@ -5,8 +5,8 @@
 #include "core/time/app_time.h"
 #include "member.pb.h"
 #include "modules/member/data/members_repository.h"
-#include "support/fixed_token_source.h"
 #include "support/log_recorder.h"
+#include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -18,12 +18,7 @@ namespace {
 
 constexpr int kTenant = 7;
 
-struct Fixture {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
+struct Fixture : ScriptedDataClient<> {
     ManualClock clock{AppTime::dateTime(2024, 3, 15, 9, 30)};
     MembersRepository repository{gateway, &clock};
     QObject context;

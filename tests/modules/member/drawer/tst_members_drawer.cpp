@@ -10,8 +10,8 @@
 #include "modules/member/member_registration.h"
 #include "modules/member/state/group_stores.h"
 #include "modules/member/state/members_drawer_notifier.h"
-#include "support/fixed_token_source.h"
 #include "support/log_recorder.h"
+#include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -55,12 +55,7 @@ struct Register {
     std::vector<member::ProtoGroupFolder> folders;
 };
 
-struct Fixture {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
+struct Fixture : ScriptedDataClient<> {
     std::map<int, Register> registers;
     std::mutex mutex;
     AppScope scope;

@@ -9,7 +9,7 @@
 #include "core/l10n/app_locale.h"
 #include "member.pb.h"
 #include "modules/member/state/members_result_list.h"
-#include "support/fixed_token_source.h"
+#include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -56,12 +56,7 @@ constexpr int kTenant = 7;
 // Tenant 7's register: folder 7 holds groups 7, 8 and 9; group 10 stands
 // alone; folder 20 has no groups. Group 8 is unknown to the server
 // unless failing says how it fails.
-struct Fixture {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
+struct Fixture : ScriptedDataClient<> {
     AppScope scope;
     QStringList errors;
     std::mutex mutex;

@@ -28,7 +28,7 @@
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "shared/layout/widgets/module_page_frame.h"
 #include "support/app_life.h"
-#include "support/fixed_token_source.h"
+#include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -57,12 +57,7 @@ member::ProtoMemberSummary person(int id, const std::string& first, const std::s
 
 // The members register of tenant 7 on a gateway of its own: groups 10
 // ("Chor", two persons) and 11 ("Leer", none).
-struct MemberServer {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
+struct MemberServer : ScriptedDataClient<> {
     // While set, the group headers are held until the test releases them.
     std::atomic<bool> holdGroups = false;
 

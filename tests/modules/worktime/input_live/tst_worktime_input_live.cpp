@@ -7,8 +7,8 @@
 #include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/mappers/worktime_mapper.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
-#include "support/fixed_token_source.h"
 #include "support/log_recorder.h"
+#include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
@@ -73,12 +73,7 @@ WorktimeInputLiveState selectionOf11() {
 // A scope whose working-time repository talks to a test gateway that
 // answers the live-timer query as each test scripts it; the tenant's
 // lists are set as a start-up would, and "now" is a manual clock.
-struct Fixture {
-    TestGateway server;
-    FixedTokenSource tokens;
-    GatewayEndpoint endpoint{"127.0.0.1", server.port(), true, true, "dev"};
-    GrpcDataClient data{tokens, endpoint};
-    GrpcGatewayService gateway{data};
+struct Fixture : ScriptedDataClient<> {
     ManualClock clock{AppTime::dateTime(2024, 6, 10, 12)};
     AppScope scope;
 
