@@ -129,6 +129,7 @@ struct ActionsFixture : SyncFixture {
         i.tenantId = kTenant;
         i.documentId = d.id;
         i.file = file;
+        i.signature = FileSignature::of(file);
         i.metadata = mine().readMetadata(d).value();
         if (withRecord)
             i.document = d;

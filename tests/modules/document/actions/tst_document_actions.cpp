@@ -206,15 +206,21 @@ private slots:
         QTest::addColumn<DocumentSyncResult>("result");
         QTest::addColumn<bool>("copyKept");
         QTest::addColumn<QByteArray>("serverAfter");
-        QTest::newRow("cancel") << int(Choice::cancel) << false << DocumentSyncResult::conflict << true << v2;
+        QTest::addColumn<bool>("savedSinceListed");
+        QTest::newRow("cancel") << int(Choice::cancel) << false << DocumentSyncResult::conflict << true << v2
+                                << false;
         QTest::newRow("keepDraft") << int(Choice::keepDraft) << false << DocumentSyncResult::keptLocal << true
-                                   << v2;
+                                   << v2 << false;
         QTest::newRow("uploadLocal") << int(Choice::uploadLocal) << false << DocumentSyncResult::synced
-                                     << true << QByteArray("local draft");
+                                     << true << QByteArray("local draft") << false;
         QTest::newRow("useServer") << int(Choice::useServer) << false << DocumentSyncResult::synced << false
-                                   << v2;
+                                   << v2 << false;
         QTest::newRow("useServer, gone on the server")
-            << int(Choice::useServer) << true << DocumentSyncResult::failed << true << QByteArray();
+            << int(Choice::useServer) << true << DocumentSyncResult::failed << true << QByteArray() << false;
+        // The editor saved after the list was shown: that save is not what
+        // the user chose to discard.
+        QTest::newRow("useServer, saved since listed")
+            << int(Choice::useServer) << false << DocumentSyncResult::keptLocal << true << v2 << true;
     }
     void resolveConflict() {
         QFETCH(int, choice);
@@ -222,6 +228,7 @@ private slots:
         QFETCH(DocumentSyncResult, result);
         QFETCH(bool, copyKept);
         QFETCH(QByteArray, serverAfter);
+        QFETCH(bool, savedSinceListed);
         ActionsFixture f;
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
         const std::optional<QString> file = f.openCopy(d);
@@ -232,13 +239,22 @@ private slots:
             QVERIFY(f.backEnd.store.withRecords([&](devserver::Records& records) {
                 return records.remove(SyncFixture::kTenant, devserver::FileTransfers::documentKind, d.id);
             }));
+        const DocumentSyncItem listed = f.item(d, *file);
+        const QByteArray kept = savedSinceListed ? QByteArray("saved after the list") : "local draft";
+        if (savedSinceListed) {
+            WorkingCopyFixture::write(*file, kept);
+            QFile touched(*file);
+            QVERIFY(touched.open(QIODevice::ReadWrite) &&
+                    touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5),
+                                        QFileDevice::FileModificationTime));
+        }
         const DocumentSyncResult answered = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
-            f.workingCopies().resolveConflict(f.item(d, *file), Choice(choice), c, done);
+            f.workingCopies().resolveConflict(listed, Choice(choice), c, done);
         });
         QCOMPARE(answered, result);
         QCOMPARE(QFileInfo::exists(*file), copyKept);
         if (copyKept)
-            QCOMPARE(WorkingCopyFixture::read(*file), QByteArray("local draft"));
+            QCOMPARE(WorkingCopyFixture::read(*file), kept);
         if (!serverGone)
             QCOMPARE(f.serverBytes(d), serverAfter);
     }

@@ -15,7 +15,7 @@ const QByteArray editorSave = "the editor saved again, a little longer";
 
 // The store's operations that change files, each from a copy the editor
 // still holds open.
-enum class Operation { download, cleanup, save, rename, remove };
+enum class Operation { download, cleanup, save, rename, remove, discard };
 
 // Writes as an editor that saves seconds later than everything before it,
 // so that which file is newest never rests on a tie of time stamps.
@@ -106,8 +106,10 @@ private slots:
             {Operation::save, {S::metadataStaged, S::metadataPlaced}},
             {Operation::rename, {S::parked, S::moved, S::metadataStaged, S::metadataPlaced}},
             {Operation::remove, {S::checked, S::contentRemoved}},
+            {Operation::discard, {S::checked, S::contentRemoved}},
         };
-        const QStringList names{u"download"_qs, u"cleanup"_qs, u"save"_qs, u"rename"_qs, u"remove"_qs};
+        const QStringList names{u"download"_qs, u"cleanup"_qs, u"save"_qs,
+                                u"rename"_qs,   u"remove"_qs,  u"discard"_qs};
         for (const auto& [operation, list] : steps) {
             for (const S step : list) {
                 for (const bool stop : {true, false}) {
@@ -133,8 +135,12 @@ private slots:
         // save replaces an earlier edit of the same file; only a rename
         // keeps the earlier edit apart (moved to the new name).
         QByteArrayList edits;
-        if (operation == Operation::save || operation == Operation::rename)
+        if (operation == Operation::save || operation == Operation::rename || operation == Operation::discard)
             editorWrites(copy, myEdit, 2);
+        // The user is asked about the draft as it is now and discards it;
+        // only what the editor saves after that must stay.
+        const Result<CopySignatures> seen = f.store.manager.lookAtCopies(d);
+        QVERIFY(seen);
         if (operation == Operation::rename)
             edits.append(myEdit);
         if (operation == Operation::download || operation == Operation::cleanup)
@@ -167,6 +173,9 @@ private slots:
             break;
         case Operation::remove:
             f.store.deleteIfSynced(d);
+            break;
+        case Operation::discard:
+            f.store.manager.discardSeen(d, seen.value());
             break;
         }
         *f.store.stepHook = {};
@@ -281,6 +290,64 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(copiesIn(folder), (QMap<QString, QByteArray>{{u"Memo.docx"_qs, "server version 3"}}));
         QCOMPARE(again.itemOf(d)->state, DocumentSyncState::synced);
+    }
+
+    // "Use the server's version", answered while the editor saved once more
+    // after the question came up: the draft the user saw goes, the later
+    // save stays (and opens, on opening); with no later save the copy goes.
+    void discardKeepsLaterSave_data() {
+        QTest::addColumn<bool>("onOpening");
+        QTest::addColumn<bool>("savedMeanwhile");
+        QTest::newRow("opening, saved meanwhile") << true << true;
+        QTest::newRow("opening, nothing saved") << true << false;
+        QTest::newRow("saving, saved meanwhile") << false << true;
+        QTest::newRow("saving, nothing saved") << false << false;
+    }
+    void discardKeepsLaterSave() {
+        QFETCH(bool, onOpening);
+        QFETCH(bool, savedMeanwhile);
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const QString copy = f.open(d)->file;
+        const QString folder = QFileInfo(copy).absolutePath();
+        editorWrites(copy, myEdit, 2);
+        const QByteArray v2 = "server version 2";
+        f.serverEdit(d, v2);
+        // The question is up; the editor saves before the user answers.
+        const DocumentConflictPrompt prompt = [&](QObject* context,
+                                                  Callback<std::optional<DocumentConflictChoice>> done) {
+            ++f.asked;
+            if (savedMeanwhile)
+                editorWrites(copy, editorSave, 6);
+            deliver<std::optional<DocumentConflictChoice>>(context, std::move(done),
+                                                           DocumentConflictChoice::useServer);
+        };
+        if (onOpening) {
+            const auto opened = WorkingCopyFixture::await<std::optional<DocumentSyncOpenResult>>(
+                [&](QObject* c, Callback<std::optional<DocumentSyncOpenResult>> done) {
+                    f.coordinator.openWithConflictHandling(f.openTexts, d, prompt, f.messageSink(), c, done);
+                });
+            QVERIFY(opened);
+            QCOMPARE(WorkingCopyFixture::read(opened->file), savedMeanwhile ? editorSave : v2);
+        } else {
+            WorkingCopyFixture::await<RepoResult<DocumentModel>>(
+                [&](QObject* c, Callback<RepoResult<DocumentModel>> done) {
+                    f.coordinator.saveWithConflictHandling(f.saveTexts, SyncFixture::kMe, d, copy, prompt,
+                                                           f.messageSink(), std::nullopt, c, done);
+                });
+        }
+        QCOMPARE(f.asked, 1);
+        QVERIFY(!copiesIn(folder).values().contains(myEdit));
+        if (savedMeanwhile) {
+            QCOMPARE(copiesIn(folder).values(), QByteArrayList{editorSave});
+            Restarted again(f);
+            QCOMPARE(again.itemOf(d)->state, DocumentSyncState::localNewer);
+        } else if (onOpening) {
+            QCOMPARE(copiesIn(folder).values(), QByteArrayList{v2});
+        } else {
+            QVERIFY(!QFileInfo::exists(folder));
+        }
+        QCOMPARE(f.serverBytes(d), v2);
     }
 };
 

@@ -329,7 +329,9 @@ void DocumentWorkingCopies::resolveConflict(const DocumentSyncItem& item, Docume
                 answer(DocumentSyncResult::failed);
                 return;
             }
-            if (Status removed = m_localDocumentManager.deleteDocument(*queried.data()); !removed) {
+            // The row's file as it was listed goes; a save made since stays.
+            const CopySignatures seen{{QFileInfo(item.file).fileName(), item.signature}};
+            if (Status removed = m_localDocumentManager.discardSeen(*queried.data(), seen); !removed) {
                 logFailure("resolveConflict", removed.errorMessage(),
                            {{QStringLiteral("tenantId"), item.tenantId},
                             {QStringLiteral("documentId"), item.documentId}});
@@ -337,7 +339,7 @@ void DocumentWorkingCopies::resolveConflict(const DocumentSyncItem& item, Docume
                 return;
             }
             m_notices.invalidateSyncStatus(tenantId);
-            answer(DocumentSyncResult::synced);
+            answer(QFileInfo::exists(item.file) ? DocumentSyncResult::keptLocal : DocumentSyncResult::synced);
         });
 }
 

@@ -6,6 +6,18 @@
 
 namespace orv {
 
+namespace {
+
+// The copies as the user is asked about them: a save that lands while the
+// question is up is no part of a discard. When they cannot be looked at, a
+// discard removes nothing.
+CopySignatures askedAbout(const LocalDocumentManager& manager, const DocumentModel& document) {
+    Result<CopySignatures> seen = manager.lookAtCopies(document);
+    return seen ? std::move(seen).value() : CopySignatures{};
+}
+
+} // namespace
+
 const QString DocumentSyncCoordinator::postponedText = QStringLiteral("Upload wurde auf später verschoben.");
 const QString DocumentSyncCoordinator::discardedResultText = QStringLiteral("Lokaler Entwurf verworfen.");
 
@@ -29,7 +41,8 @@ void DocumentSyncCoordinator::openWithConflictHandling(const OpenTexts& texts, c
             return;
         }
         const DocumentSyncOpenResult found = *opened;
-        prompt(context, [this, texts, message, context, found,
+        const CopySignatures seen = askedAbout(m_manager, found.document);
+        prompt(context, [this, texts, message, context, found, seen,
                          done](std::optional<DocumentConflictChoice> choice) {
             DocumentSyncOpenResult result = found;
             result.hasConflict = false;
@@ -54,7 +67,7 @@ void DocumentSyncCoordinator::openWithConflictHandling(const OpenTexts& texts, c
                                  });
                 return;
             case DocumentConflictChoice::useServer:
-                if (Status removed = m_manager.deleteDocument(found.document); !removed) {
+                if (Status removed = m_manager.discardSeen(found.document, seen); !removed) {
                     message(texts.couldNotOpen);
                     done(std::nullopt);
                     return;
@@ -79,43 +92,44 @@ void DocumentSyncCoordinator::saveWithConflictHandling(
     DocumentConflictPrompt prompt, DocumentMessageSink message, const std::optional<QString>& uploadType,
     QObject* context, Callback<RepoResult<DocumentModel>> done) {
     using R = RepoResult<DocumentModel>;
-    m_service.checkBeforeSave(currentUserId, document, context,
-                              [this, texts, document, file, prompt, message, uploadType, context,
-                               done](RepoResult<DocumentSaveCheck> check) {
-                                  if (check.isFailure() || !check.data()) {
-                                      message(texts.checkFailed);
-                                      done(R::failureMessage(texts.checkFailed));
-                                      return;
-                                  }
-                                  const DocumentSaveCheck checked = *check.data();
-                                  if (checked.serverUnchanged && checked.lastEditorIsCurrentUser) {
-                                      uploadNow(texts.uploadFailed, checked.serverDocument, file, message,
-                                                uploadType, context, done);
-                                      return;
-                                  }
-                                  prompt(context, [this, texts, document, file, message, uploadType, context,
-                                                   checked,
-                                                   done](std::optional<DocumentConflictChoice> choice) {
-                                      switch (choice.value_or(DocumentConflictChoice::cancel)) {
-                                      case DocumentConflictChoice::cancel:
-                                      case DocumentConflictChoice::keepDraft:
-                                          done(R::failureMessage(postponedText));
-                                          return;
-                                      case DocumentConflictChoice::useServer:
-                                          if (Status removed = m_manager.deleteDocument(document); !removed) {
-                                              done(R::failureMessage(removed.errorMessage()));
-                                              return;
-                                          }
-                                          message(texts.discarded);
-                                          done(R::failureMessage(discardedResultText));
-                                          return;
-                                      case DocumentConflictChoice::uploadLocal:
-                                          uploadNow(texts.uploadFailed, checked.serverDocument, file, message,
-                                                    uploadType, context, done);
-                                          return;
-                                      }
-                                  });
-                              });
+    m_service.checkBeforeSave(
+        currentUserId, document, context,
+        [this, texts, document, file, prompt, message, uploadType, context,
+         done](RepoResult<DocumentSaveCheck> check) {
+            if (check.isFailure() || !check.data()) {
+                message(texts.checkFailed);
+                done(R::failureMessage(texts.checkFailed));
+                return;
+            }
+            const DocumentSaveCheck checked = *check.data();
+            if (checked.serverUnchanged && checked.lastEditorIsCurrentUser) {
+                uploadNow(texts.uploadFailed, checked.serverDocument, file, message, uploadType, context,
+                          done);
+                return;
+            }
+            const CopySignatures seen = askedAbout(m_manager, document);
+            prompt(context, [this, texts, document, file, message, uploadType, context, checked, seen,
+                             done](std::optional<DocumentConflictChoice> choice) {
+                switch (choice.value_or(DocumentConflictChoice::cancel)) {
+                case DocumentConflictChoice::cancel:
+                case DocumentConflictChoice::keepDraft:
+                    done(R::failureMessage(postponedText));
+                    return;
+                case DocumentConflictChoice::useServer:
+                    if (Status removed = m_manager.discardSeen(document, seen); !removed) {
+                        done(R::failureMessage(removed.errorMessage()));
+                        return;
+                    }
+                    message(texts.discarded);
+                    done(R::failureMessage(discardedResultText));
+                    return;
+                case DocumentConflictChoice::uploadLocal:
+                    uploadNow(texts.uploadFailed, checked.serverDocument, file, message, uploadType, context,
+                              done);
+                    return;
+                }
+            });
+        });
 }
 
 void DocumentSyncCoordinator::uploadNow(const QString& uploadFailed, const DocumentModel& server,

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "modules/document/models/document_model.h"
+#include "modules/document/services/working_copy/file_signature.h"
 #include "modules/document/services/working_copy/local_document_metadata.h"
 
 namespace orv {
@@ -37,6 +38,9 @@ struct DocumentSyncItem {
     std::optional<QString> folderPath = {};
     // The working-copy file (the newest content file of its folder).
     QString file;
+    // What the file looked like when it was listed: a discard from the
+    // overview removes it only while it still looks so.
+    FileSignature signature = {};
     // Absent when missing or unreadable.
     std::optional<LocalDocumentMetadata> metadata = {};
     DocumentSyncState state = DocumentSyncState::synced;

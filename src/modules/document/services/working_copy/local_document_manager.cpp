@@ -418,7 +418,7 @@ Status recoverFolder(const QString& folder) {
 }
 
 // The stat signatures of the content files found synchronised, by name.
-using Signatures = QHash<QString, FileSignature>;
+using Signatures = CopySignatures;
 
 // Whether every content file of the folder equals the synchronised
 // content; the first that does not (or any, without a synchronised hash)
@@ -644,6 +644,7 @@ Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId,
         item.tenantId = tenantId;
         item.documentId = documentId;
         item.file = files.first().filePath();
+        item.signature = FileSignature::of(item.file);
         item.metadata = metadata;
         item.state = synced ? DocumentSyncState::synced : DocumentSyncState::localNewer;
         scan.items.append(std::move(item));
@@ -804,6 +805,45 @@ Status LocalDocumentManager::deleteDocument(const DocumentModel& document) const
         return Status::fail(folder.failure());
     const FolderLock lock(m_locks, folder.value(), true);
     return removeFolder(folder.value());
+}
+
+Result<CopySignatures> LocalDocumentManager::lookAtCopies(const DocumentModel& document) const {
+    Result<QString> folder = documentDirectory(document);
+    if (!folder)
+        return Result<CopySignatures>::fail(folder.failure());
+    CopySignatures seen;
+    for (const QFileInfo& file : contentFiles(folder.value()))
+        seen.insert(file.fileName(), FileSignature::of(file.filePath()));
+    return Result<CopySignatures>::ok(std::move(seen));
+}
+
+Status LocalDocumentManager::discardSeen(const DocumentModel& document, const CopySignatures& seen) const {
+    Result<QString> folder = documentDirectory(document);
+    if (!folder)
+        return Status::fail(folder.failure());
+    const QString dir = folder.value();
+    const FolderLock lock(m_locks, dir, true);
+    if (Status recovered = recoverFolder(dir); !recovered)
+        return recovered;
+    const WorkingCopyStepHook& hook = m_config.stepHook;
+    if (!stepDone(hook, WorkingCopyStep::checked, dir))
+        return stopped(WorkingCopyStep::checked);
+    for (const QFileInfo& file : contentFiles(dir)) {
+        // Saved, replaced or added after the user was asked: not what the
+        // user chose to discard.
+        const auto found = seen.constFind(file.fileName());
+        if (found == seen.constEnd() || *found != FileSignature::of(file.filePath()))
+            continue;
+        if (!QFile::remove(file.filePath()))
+            return fail(QStringLiteral("%1 konnte nicht gelöscht werden.").arg(file.filePath()));
+        if (!stepDone(hook, WorkingCopyStep::contentRemoved, dir))
+            return stopped(WorkingCopyStep::contentRemoved);
+    }
+    // The sync record goes with the last copy only: a kept one is judged
+    // against it.
+    if (!unchangedSinceCheck(dir, {}))
+        return Status::ok({});
+    return removeFolder(dir);
 }
 
 void LocalDocumentManager::deleteIfSynced(const DocumentModel& document, QObject* context,

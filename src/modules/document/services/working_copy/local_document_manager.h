@@ -56,6 +56,9 @@ struct LocalDocumentStoreConfig {
     WorkingCopyStepHook stepHook;
 };
 
+// What each content file of a document's folder looked like, by name.
+using CopySignatures = QHash<QString, FileSignature>;
+
 // Hashes of files by path, size and change time, so that a file unchanged
 // since it was hashed is not read again within one status build.
 struct FileHashMemo {
@@ -138,6 +141,13 @@ public:
 
     // Explicit discard: removes the document's folder with everything in it.
     Status deleteDocument(const DocumentModel& document) const;
+    // The content files of the document's folder as they are now, taken when
+    // the user is asked whether to discard them.
+    Result<CopySignatures> lookAtCopies(const DocumentModel& document) const;
+    // The user's discard of what was seen: each content file still exactly
+    // as seen goes; one saved or added since is kept beside, with the sync
+    // record, so that it reads as changed. With nothing kept the folder goes.
+    Status discardSeen(const DocumentModel& document, const CopySignatures& seen) const;
     // Implicit removal: only when every content file equals the last
     // synchronised content; otherwise fails and removes nothing.
     void deleteIfSynced(const DocumentModel& document, QObject* context, Callback<Status> done) const;
