@@ -502,6 +502,41 @@ private slots:
         QVERIFY(!o.overview->progressIndicator()->isVisible());
     }
 
+    // A draft beside the copy that went up (renamed while open, the draft
+    // kept under the new name, the editor's later save under the old one
+    // uploaded): each file is a row with its own state, never hidden behind
+    // the synchronised one, and the draft can be discarded on its own.
+    void draftBesideSyncedCopy() {
+        OverviewFixture o;
+        const QString brief = o.copy(u"Brief"_qs, State::synced);
+        const QString memo = QFileInfo(brief).absolutePath() + u"/Memo.docx"_qs;
+        WorkingCopyFixture::write(memo, "draft under the new name");
+        setModified(memo, kMorning.addSecs(-600));
+        o.open();
+        QCOMPARE(o.column(0), (QStringList{u"Memo.docx"_qs, u"Brief.docx"_qs}));
+        QCOMPARE(o.column(1), (QStringList{u"Lokal geändert"_qs, u"Synchron"_qs}));
+        QCOMPARE(o.pills(), (QStringList{u"Synchron: 1"_qs, u"Lokal geändert: 1"_qs, u"Server neuer: 0"_qs,
+                                         u"Konflikte: 0"_qs}));
+        o.clickRow(1);
+        QCOMPARE(o.selectedRow(), 1);
+        QCOMPARE(o.state().selectedItem()->file, brief);
+        QVERIFY(o.overview->syncButtons()->upToDateButton()->isVisible());
+        o.clickRow(0);
+        QCOMPARE(o.selectedRow(), 0);
+        QCOMPARE(o.state().selectedItem()->file, memo);
+
+        // "Server übernehmen" on the draft: the draft goes, the copy stays.
+        QTest::mouseClick(o.overview->syncButtons()->useServerButton(), Qt::LeftButton);
+        QTRY_VERIFY(o.question());
+        buttonOf(o.question(), u"Übernehmen"_qs)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!o.state().isBusy() && !o.state().isLoading() && o.rows().size() == 1,
+                                 kWait);
+        QVERIFY(!QFileInfo::exists(memo));
+        QCOMPARE(WorkingCopyFixture::read(brief), v1);
+        QCOMPARE(o.column(0), QStringList{u"Brief.docx"_qs});
+        QCOMPARE(o.column(1), QStringList{u"Synchron"_qs});
+    }
+
     // "Öffnen" hands the copy to the default application; "Im Explorer
     // zeigen" the folder that holds it to the file manager.
     void openAndReveal() {

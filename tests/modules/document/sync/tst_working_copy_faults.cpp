@@ -292,6 +292,42 @@ private slots:
         QCOMPARE(again.itemOf(d)->state, DocumentSyncState::synced);
     }
 
+    // Renamed while open, an edit kept as a draft under the new name, then
+    // the editor saves under the old name and that save goes up: the draft
+    // beside the uploaded file is listed with its own state, and a newer
+    // server version makes opening ask instead of failing on the draft.
+    void draftBesideUploadedSave() {
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const QString brief = f.open(d)->file;
+        const QString folder = QFileInfo(brief).absolutePath();
+        const QString memo = folder + u"/Memo.docx"_qs;
+        f.renameOnServer(d, "Memo");
+        const DocumentModel renamed = d.copyWith({.name = u"Memo"_qs});
+        QVERIFY(f.store.rename(d, renamed));
+        editorWrites(memo, myEdit, 2);
+        editorWrites(brief, editorSave, 4);
+        QVERIFY(f.save(renamed, brief).isSuccess());
+        QCOMPARE(f.serverBytes(d), editorSave);
+
+        Restarted again(f);
+        QMap<QString, DocumentSyncState> listed;
+        for (const DocumentSyncItem& item : again.scan())
+            listed.insert(QFileInfo(item.file).fileName(), item.state);
+        QCOMPARE(listed,
+                 (QMap<QString, DocumentSyncState>{{u"Brief.docx"_qs, DocumentSyncState::synced},
+                                                   {u"Memo.docx"_qs, DocumentSyncState::localNewer}}));
+
+        f.serverEdit(d, "server version 2");
+        f.messages.clear();
+        const int asked = f.asked;
+        QVERIFY(!again.open(f, d));
+        QCOMPARE(f.asked, asked + 1);
+        QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u" | "_qs)));
+        QCOMPARE(copiesIn(folder),
+                 (QMap<QString, QByteArray>{{u"Brief.docx"_qs, editorSave}, {u"Memo.docx"_qs, myEdit}}));
+    }
+
     // "Use the server's version", answered while the editor saved once more
     // after the question came up: the draft the user saw goes, the later
     // save stays (and opens, on opening); with no later save the copy goes.

@@ -345,9 +345,16 @@ private slots:
         WorkingCopyFixture::write(tenant + u"doc_7/.hidden"_qs, "hidden");
         WorkingCopyFixture::write(tenant + u"doc_7/.orv-stage-F7.docx"_qs, "leftover");
 
+        // The working copy comes first of its folder; a file beside it is
+        // listed too, with its own state.
         QMap<qint64, S> states;
         QMap<qint64, QString> files;
+        QMap<QString, S> beside;
         for (const DocumentSyncItem& item : f->scan(1)) {
+            if (files.contains(item.documentId)) {
+                beside.insert(QFileInfo(item.file).fileName(), item.state);
+                continue;
+            }
             states.insert(item.documentId, item.state);
             files.insert(item.documentId, QFileInfo(item.file).fileName());
             QCOMPARE(item.tenantId, 1);
@@ -357,6 +364,7 @@ private slots:
                                        {4, S::localNewer}, {5, S::synced},     {6, S::localNewer}};
         QCOMPARE(states, expected);
         QCOMPARE(files.value(5), u"F5.docx"_qs);
+        QCOMPARE(beside, (QMap<QString, S>{{u"older.txt"_qs, S::localNewer}}));
         QVERIFY(f->scan(99).isEmpty());
     }
 

@@ -18,6 +18,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/document/presentation/dialogs/document_conflict_dialogs.h"
+#include "modules/document/services/helpers/document_path_helper.h"
 #include "modules/document/services/sync_overview/document_sync_overview_helpers.h"
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
@@ -154,7 +155,13 @@ DocumentNameCell::DocumentNameCell(ItemAt itemAt, QObject* parent)
     : QStyledItemDelegate(parent), m_itemAt(std::move(itemAt)) {}
 
 QString DocumentNameCell::title(const DocumentSyncItem& item) {
-    return item.document ? item.document->displayName() : DocumentSyncOverviewHelpers::fileName(item.file);
+    const QString file = DocumentSyncOverviewHelpers::fileName(item.file);
+    // A file beside the working copy (an earlier name) shows its own name,
+    // so that two rows of one document tell apart.
+    if (!item.document || QFileInfo(file).fileName() !=
+                              DocumentPathHelper::buildFileName(item.document->name, item.document->ext))
+        return QFileInfo(file).fileName();
+    return item.document->displayName();
 }
 
 std::optional<QString> DocumentNameCell::subtitle(const DocumentSyncItem& item,
@@ -242,7 +249,7 @@ _DocumentSyncTable::_DocumentSyncTable(QWidget* parent)
     connect(m_grid, &SuperDataGrid::selectedSourceRowChanged, this, [this](int row) {
         if (m_updating || row < 0 || row >= m_items.size())
             return;
-        emit selectRequested(m_items[row].documentId);
+        emit selectRequested(m_items[row].documentId, m_items[row].file);
     });
     bindUi(this, [this] { retranslate(); });
 }
@@ -316,7 +323,7 @@ void _DocumentSyncTable::showSelected(const std::optional<DocumentSyncItem>& sel
     if (!selected)
         return;
     for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].documentId != selected->documentId)
+        if (m_items[i].documentId != selected->documentId || m_items[i].file != selected->file)
             continue;
         if (m_grid->selectedSourceRow() != i) {
             m_updating = true;

@@ -101,7 +101,7 @@ public:
     QList<QStringList> rowTexts() const;
 
 signals:
-    void selectRequested(qint64 documentId);
+    void selectRequested(qint64 documentId, const QString& file);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -131,7 +131,7 @@ public:
     _DocumentSyncTable* table() const { return m_table; }
 
 signals:
-    void selectRequested(qint64 documentId);
+    void selectRequested(qint64 documentId, const QString& file);
 
 private:
     void retranslate();

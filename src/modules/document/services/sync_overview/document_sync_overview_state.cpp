@@ -145,10 +145,18 @@ void DocumentSyncOverviewState::_applyFreshDocuments(const QList<DocumentSyncIte
     std::optional<qint64> keep = keepSelectedDocumentId;
     if (!keep && m_selected)
         keep = m_selected->documentId;
+    // Within the document, the same file when it is still listed.
+    const QString keepFile = m_selected && keep == m_selected->documentId ? m_selected->file : QString();
     std::optional<DocumentSyncItem> selected;
     if (keep) {
-        const auto found = std::find_if(sorted.cbegin(), sorted.cend(),
-                                        [&keep](const DocumentSyncItem& i) { return i.documentId == *keep; });
+        const auto sameFile = std::find_if(sorted.cbegin(), sorted.cend(), [&](const DocumentSyncItem& i) {
+            return i.documentId == *keep && i.file == keepFile;
+        });
+        const auto found =
+            sameFile != sorted.cend()
+                ? sameFile
+                : std::find_if(sorted.cbegin(), sorted.cend(),
+                               [&keep](const DocumentSyncItem& i) { return i.documentId == *keep; });
         if (found != sorted.cend())
             selected = *found;
     }
@@ -164,11 +172,12 @@ void DocumentSyncOverviewState::_applyFreshDocuments(const QList<DocumentSyncIte
     emit changed();
 }
 
-void DocumentSyncOverviewState::select(qint64 documentId) {
-    const auto found =
-        std::find_if(m_items.cbegin(), m_items.cend(),
-                     [documentId](const DocumentSyncItem& i) { return i.documentId == documentId; });
-    if (found == m_items.cend() || (m_selected && m_selected->documentId == documentId))
+void DocumentSyncOverviewState::select(qint64 documentId, const QString& file) {
+    const auto found = std::find_if(m_items.cbegin(), m_items.cend(), [&](const DocumentSyncItem& i) {
+        return i.documentId == documentId && (file.isEmpty() || i.file == file);
+    });
+    if (found == m_items.cend() ||
+        (m_selected && m_selected->documentId == documentId && m_selected->file == found->file))
         return;
     m_selected = *found;
     emit changed();

@@ -66,8 +66,9 @@ public:
                               std::optional<qint64> keepSelectedDocumentId = std::nullopt,
                               bool setLoadingFalse = false);
 
-    // Selects the row of the document; an unknown id changes nothing.
-    void select(qint64 documentId);
+    // Selects the row of the document's file (its first row when the file
+    // is not given); an unknown one changes nothing.
+    void select(qint64 documentId, const QString& file = {});
 
     // Uploads the local version or takes the server's for the item (the
     // user confirmed it); a failed outcome is told through syncFailed.

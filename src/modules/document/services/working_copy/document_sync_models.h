@@ -30,13 +30,14 @@ struct DocumentSyncInfo {
     friend bool operator==(const DocumentSyncInfo&, const DocumentSyncInfo&) = default;
 };
 
-// One working copy found on disk.
+// One content file of a working copy's folder found on disk: the working
+// copy itself, or a file beside it (an earlier name the editor saved to).
 struct DocumentSyncItem {
     qint64 tenantId = 0;
     qint64 documentId = 0;
     // The document's folder in the drawer tree; filled in by the overview.
     std::optional<QString> folderPath = {};
-    // The working-copy file (the newest content file of its folder).
+    // The file (the newest content file of its folder comes first).
     QString file;
     // What the file looked like when it was listed: a discard from the
     // overview removes it only while it still looks so.

@@ -597,8 +597,18 @@ Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant
         return R::ok({true, DocumentSyncState::localNewer});
     const LocalDocumentMetadata& recorded = *metadata.value();
     bool locallyChanged = !recorded.localSyncedHash;
-    if (!locallyChanged) {
-        Result<QString> hash = LocalDocumentManager::hashFile(*file, memo);
+    // Any file of the folder that is not the synchronised content counts,
+    // not only the working copy: a download would have to keep it, so
+    // opening asks instead of failing on it.
+    QStringList files{*file};
+    for (const QFileInfo& other : contentFiles(folder.value())) {
+        if (other.filePath() != *file)
+            files.append(other.filePath());
+    }
+    for (const QString& path : std::as_const(files)) {
+        if (locallyChanged)
+            break;
+        Result<QString> hash = LocalDocumentManager::hashFile(path, memo);
         if (!hash)
             return R::fail(hash.failure());
         locallyChanged = hash.value() != *recorded.localSyncedHash;
@@ -606,6 +616,29 @@ Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant
     const bool serverNewer = serverChangedAtUtc && recorded.serverChangedAtUtc &&
                              *serverChangedAtUtc > *recorded.serverChangedAtUtc;
     return R::ok({true, stateOf(locallyChanged, serverNewer)});
+}
+
+// The state of one listed file of a document folder against the server's
+// change time; a damaged sync record fails.
+Result<DocumentSyncState> fileStateIn(const QString& file, std::optional<AppInstant> serverChangedAtUtc,
+                                      FileHashMemo* memo) {
+    using R = Result<DocumentSyncState>;
+    Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(QFileInfo(file).absolutePath());
+    if (!metadata)
+        return R::fail(metadata.failure());
+    if (!metadata.value())
+        return R::ok(DocumentSyncState::localNewer);
+    const LocalDocumentMetadata& recorded = *metadata.value();
+    bool locallyChanged = !recorded.localSyncedHash;
+    if (!locallyChanged) {
+        Result<QString> hash = LocalDocumentManager::hashFile(file, memo);
+        if (!hash)
+            return R::fail(hash.failure());
+        locallyChanged = hash.value() != *recorded.localSyncedHash;
+    }
+    const bool serverNewer = serverChangedAtUtc && recorded.serverChangedAtUtc &&
+                             *serverChangedAtUtc > *recorded.serverChangedAtUtc;
+    return R::ok(stateOf(locallyChanged, serverNewer));
 }
 
 Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId,
@@ -632,22 +665,28 @@ Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId,
             recoverFolder(folder);
         Result<std::optional<LocalDocumentMetadata>> read = readMetadataIn(folder);
         const std::optional<LocalDocumentMetadata> metadata = read ? read.value() : std::nullopt;
+        // Every content file is listed, the newest (the working copy)
+        // first: a file beside it, such as an earlier name an editor saved
+        // to, is never hidden behind a synchronised one.
         const QList<QFileInfo> files = contentFiles(folder);
-        if (files.isEmpty())
-            continue;
-        Result<QString> hash = LocalDocumentManager::hashFile(files.first().filePath(), &scan.memo);
-        if (!hash)
-            return R::fail(hash.failure());
-        const bool synced = metadata && metadata->serverChangedAtUtc && metadata->localSyncedHash &&
-                            *metadata->localSyncedHash == hash.value();
-        DocumentSyncItem item;
-        item.tenantId = tenantId;
-        item.documentId = documentId;
-        item.file = files.first().filePath();
-        item.signature = FileSignature::of(item.file);
-        item.metadata = metadata;
-        item.state = synced ? DocumentSyncState::synced : DocumentSyncState::localNewer;
-        scan.items.append(std::move(item));
+        for (const QFileInfo& file : files) {
+            const FileSignature signature = FileSignature::of(file.filePath());
+            Result<QString> hash = LocalDocumentManager::hashFile(file.filePath(), &scan.memo);
+            // A file beside the working copy that cannot be read counts as
+            // changed; only the working copy's own failure ends the scan.
+            if (!hash && file == files.first())
+                return R::fail(hash.failure());
+            const bool synced = hash && metadata && metadata->serverChangedAtUtc &&
+                                metadata->localSyncedHash && *metadata->localSyncedHash == hash.value();
+            DocumentSyncItem item;
+            item.tenantId = tenantId;
+            item.documentId = documentId;
+            item.file = file.filePath();
+            item.signature = signature;
+            item.metadata = metadata;
+            item.state = synced ? DocumentSyncState::synced : DocumentSyncState::localNewer;
+            scan.items.append(std::move(item));
+        }
     }
     return R::ok(std::move(scan));
 }
@@ -1099,7 +1138,7 @@ void LocalDocumentManager::judgeScan(std::shared_ptr<Scan> scan, QHash<qint64, D
     Result<QString> base = baseDirectory();
     runFileJob<Judged>(
         context,
-        [base, scan = std::move(scan), records = std::move(records), locks = m_locks] {
+        [base, scan = std::move(scan), records = std::move(records)] {
             Judged judged;
             for (const DocumentSyncItem& scanned : scan->items) {
                 const auto record = records.constFind(scanned.documentId);
@@ -1117,23 +1156,18 @@ void LocalDocumentManager::judgeScan(std::shared_ptr<Scan> scan, QHash<qint64, D
                 DocumentSyncItem item = scanned;
                 item.document = document;
                 item.folderPath = std::nullopt;
-                Result<DocumentSyncInfo> info =
-                    base ? syncInfoIn(Place{base.value(),
-                                            scanned.tenantId,
-                                            scanned.documentId,
-                                            DocumentPathHelper::buildFileName(document.name, document.ext),
-                                            {},
-                                            locks},
-                                      serverTime, &scan->memo)
-                         : Result<DocumentSyncInfo>::fail(base.failure());
-                if (info) {
-                    item.state = info.value().state;
+                // Each listed file is judged by its own content: the record's
+                // file name may no longer be the one on disk.
+                Result<DocumentSyncState> state = base ? fileStateIn(scanned.file, serverTime, &scan->memo)
+                                                       : Result<DocumentSyncState>::fail(base.failure());
+                if (state) {
+                    item.state = state.value();
                 } else {
                     // The copy is kept and offered as changed: a damaged sync
                     // record must not hide it.
                     item.state = DocumentSyncState::localNewer;
                     judged.warnings.append(
-                        QStringLiteral("Dokument %1: %2").arg(scanned.documentId).arg(info.errorMessage()));
+                        QStringLiteral("Dokument %1: %2").arg(scanned.documentId).arg(state.errorMessage()));
                 }
                 judged.items.append(std::move(item));
             }
