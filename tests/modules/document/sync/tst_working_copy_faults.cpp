@@ -328,6 +328,51 @@ private slots:
                  (QMap<QString, QByteArray>{{u"Brief.docx"_qs, editorSave}, {u"Memo.docx"_qs, myEdit}}));
     }
 
+    // What the older store left when it stopped in the middle of a download
+    // that cleared a copy under an earlier name (it staged under ".orv-part-",
+    // placed the bytes, then the record, then removed the other files): a
+    // file equal to a state the sync record had is taken for what it is, and
+    // the next download comes down. An edit is never among what goes.
+    void olderCleanupLeftover_data() {
+        QTest::addColumn<bool>("bytesPlaced");
+        QTest::addColumn<bool>("earlierEdited");
+        QTest::addColumn<bool>("downloads");
+        QTest::newRow("record staged, bytes staged") << false << false << true;
+        QTest::newRow("record staged, bytes placed") << true << false << true;
+        QTest::newRow("bytes placed, edit under the earlier name") << true << true << false;
+    }
+    void olderCleanupLeftover() {
+        QFETCH(bool, bytesPlaced);
+        QFETCH(bool, earlierEdited);
+        QFETCH(bool, downloads);
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const QString brief = f.open(d)->file;
+        const QString folder = QFileInfo(brief).absolutePath();
+        const QByteArray v2 = "server version 2";
+        f.renameOnServer(d, "Memo");
+        f.serverEdit(d, v2);
+        // The older store's download of version 2 under the new name.
+        LocalDocumentMetadata next = *f.metadata(d);
+        next.serverChangedAtUtc = *next.serverChangedAtUtc + std::chrono::minutes(1);
+        next.localSyncedHash = WorkingCopyFixture::sha(v2);
+        WorkingCopyFixture::write(folder + (bytesPlaced ? u"/Memo.docx"_qs : u"/.orv-part-Memo.docx"_qs), v2);
+        WorkingCopyFixture::write(folder + u"/.orv-part-metadata.json"_qs, next.toJsonBytes());
+        if (earlierEdited)
+            editorWrites(brief, myEdit);
+
+        f.serverEdit(d, "server version 3");
+        Restarted again(f);
+        again.open(f, d);
+        if (downloads) {
+            QCOMPARE(copiesIn(folder), (QMap<QString, QByteArray>{{u"Memo.docx"_qs, "server version 3"}}));
+            QCOMPARE(again.itemOf(d)->state, DocumentSyncState::synced);
+        } else {
+            QCOMPARE(copiesIn(folder),
+                     (QMap<QString, QByteArray>{{u"Brief.docx"_qs, myEdit}, {u"Memo.docx"_qs, v2}}));
+        }
+    }
+
     // "Use the server's version", answered while the editor saved once more
     // after the question came up: the draft the user saw goes, the later
     // save stays (and opens, on opening); with no later save the copy goes.
