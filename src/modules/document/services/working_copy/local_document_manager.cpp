@@ -646,15 +646,10 @@ Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant
     // Any file of the folder that is not the synchronised content counts,
     // not only the working copy: a download would have to keep it, so
     // opening asks instead of failing on it.
-    QStringList files{*file};
-    for (const QFileInfo& other : contentFiles(folder.value())) {
-        if (other.filePath() != *file)
-            files.append(other.filePath());
-    }
-    for (const QString& path : std::as_const(files)) {
+    for (const QFileInfo& each : contentFiles(folder.value())) {
         if (locallyChanged)
             break;
-        Result<QString> hash = LocalDocumentManager::hashFile(path, memo);
+        Result<QString> hash = LocalDocumentManager::hashFile(each.filePath(), memo);
         if (!hash)
             return R::fail(hash.failure());
         locallyChanged = hash.value() != *recorded.localSyncedHash;
