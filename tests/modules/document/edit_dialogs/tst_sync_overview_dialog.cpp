@@ -513,6 +513,7 @@ private slots:
         WorkingCopyFixture::write(memo, "draft under the new name");
         setModified(memo, kMorning.addSecs(-600));
         o.open();
+        o.w.keep(u"sync_overview_draft_beside"_qs);
         QCOMPARE(o.column(0), (QStringList{u"Memo.docx"_qs, u"Brief.docx"_qs}));
         QCOMPARE(o.column(1), (QStringList{u"Lokal geändert"_qs, u"Synchron"_qs}));
         QCOMPARE(o.pills(), (QStringList{u"Synchron: 1"_qs, u"Lokal geändert: 1"_qs, u"Server neuer: 0"_qs,
