@@ -70,6 +70,7 @@ GatewayLiveStream::GatewayLiveStream(GrpcLiveClient& liveClient, QObject* parent
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &GatewayLiveStream::reconnectAttempt);
     connect(&m_companionTimer, &QTimer::timeout, this, &GatewayLiveStream::companionTick);
+    connect(&m_connectionTimer, &QTimer::timeout, this, &GatewayLiveStream::sendFirstHeartbeatWhenConnected);
 }
 
 GatewayLiveStream::~GatewayLiveStream() {
@@ -217,11 +218,29 @@ void GatewayLiveStream::openLiveCall(const CallOptions& options) {
     // once the call is up, so that a call that waits for the server does
     // not pile them up.
     m_heartbeatTimer.stop();
-    sendHeartbeat();
+    sendFirstHeartbeatWhenConnected();
     m_startLimitTimer.start(m_timings.startTimeout);
 }
 
+void GatewayLiveStream::sendFirstHeartbeatWhenConnected() {
+    // Written before the connection is up, the heartbeat would wait in the
+    // call and reach the server with the time the call was opened (seconds
+    // old after an outage): it is written, and stamped, once it can leave.
+    if (m_disposed || !m_liveCall) {
+        m_connectionTimer.stop();
+        return;
+    }
+    if (!m_liveClient.isConnected()) {
+        if (!m_connectionTimer.isActive())
+            m_connectionTimer.start(m_timings.connectionCheck);
+        return;
+    }
+    m_connectionTimer.stop();
+    sendHeartbeat();
+}
+
 void GatewayLiveStream::dropCall() {
+    m_connectionTimer.stop();
     if (m_liveCall) {
         m_liveCall->cancel();
         m_liveCall.reset();
@@ -303,6 +322,7 @@ void GatewayLiveStream::onLiveDone(quint64 generation, const grpc::Status& statu
     if (generation != m_generation || m_disposed)
         return;
     m_liveCall.reset();
+    m_connectionTimer.stop();
     if (m_liveStarting) {
         failStart(statusFailure(status), status);
         return;
@@ -457,6 +477,7 @@ void GatewayLiveStream::dispose() {
     m_startLimitTimer.stop();
     m_heartbeatTimer.stop();
     m_companionTimer.stop();
+    m_connectionTimer.stop();
     m_disposed = true;
     if (m_liveCall) {
         // The notice is the call's last message; the call then ends on its
