@@ -195,6 +195,7 @@ void GatewayLiveStream::beginStart(bool isAppColdStart, StartKind kind) {
 
 void GatewayLiveStream::openLiveCall(const CallOptions& options) {
     dropCall();
+    m_callBearer = options.bearerToken();
     const quint64 generation = ++m_generation;
     auto stub = m_liveClient.communicatorLiveClient();
     QPointer<QObject> self(this);
@@ -371,7 +372,7 @@ void GatewayLiveStream::afterLiveFailure(const grpc::Status& status, bool fromLo
         return;
     }
     AppLogger::info(QStringLiteral("[GrpcGatewayService] Token abgelaufen – versuche Refresh..."));
-    m_liveClient.tokens().tryRefresh(this, [this, next](bool refreshed) {
+    m_liveClient.tokens().renewRefused(m_callBearer, this, [this, next](bool refreshed) {
         if (m_disposed)
             return;
         if (!refreshed) {

@@ -159,6 +159,8 @@ private:
     std::vector<std::pair<QPointer<QObject>, Callback<Status>>> m_startWaiters;
     std::optional<AppInstant> m_lastHeartbeat;
     AppInstant m_callStartedAt;
+    // The access token the current call was opened with.
+    QString m_callBearer;
     AppInstant m_activeSince;
     QTimer m_heartbeatTimer;
     QTimer m_watchdogTimer;
