@@ -197,6 +197,10 @@ void AuthRepository::tryRefresh(QObject* context, Callback<bool> done) {
     m_http->postJson(QLatin1String(refreshPath), request.toJson(), this,
                      [this, ticket](AuthHttpAnswer answer) {
                          if (!answer.failed() && answer.status != 200) {
+                             // Refused, as opposed to a server that fails or
+                             // cannot be reached: that one may answer later.
+                             if (answer.status == 401 || answer.status == 403)
+                                 emit refreshRefused();
                              finishRefresh(false);
                              return;
                          }
@@ -208,8 +212,24 @@ void AuthRepository::tryRefresh(QObject* context, Callback<bool> done) {
                              finishRefresh(false);
                              return;
                          }
-                         finishRefresh(dto.value().isSuccess && storeIfNewest(ticket, dto.value(), false));
+                         if (!dto.value().isSuccess) {
+                             emit refreshRefused();
+                             finishRefresh(false);
+                             return;
+                         }
+                         finishRefresh(storeIfNewest(ticket, dto.value(), false));
                      });
+}
+
+void AuthRepository::renewRefused(const QString& accessToken, QObject* context, Callback<bool> done) {
+    const std::optional<QString> stored = getAccessToken();
+    if (stored && !accessToken.isEmpty() && *stored != accessToken) {
+        deliver<bool>(context, std::move(done), true);
+        return;
+    }
+    if (!accessToken.isEmpty())
+        m_refusedAccessToken = accessToken;
+    tryRefresh(context, std::move(done));
 }
 
 void AuthRepository::finishRefresh(bool stored) {
@@ -220,7 +240,7 @@ void AuthRepository::finishRefresh(bool stored) {
 
 void AuthRepository::getValidAccessToken(QObject* context, Callback<Result<QString>> done) {
     const std::optional<QString> token = getAccessToken();
-    if (token && !isExpiredSoon(*token)) {
+    if (token && !isExpiredSoon(*token) && *token != m_refusedAccessToken) {
         deliver<Result<QString>>(context, std::move(done), Result<QString>::ok(*token));
         return;
     }

@@ -72,9 +72,12 @@ public:
     // True when a new token pair was stored. Callers that ask while a
     // refresh runs share it: one request, one answer for all.
     void tryRefresh(QObject* context, Callback<bool> done) override;
-    // The stored access token when it is good for expiryMargin more,
-    // otherwise after a refresh.
+    // The stored access token when it is good for expiryMargin more and the
+    // server has not refused it, otherwise after a refresh.
     void getValidAccessToken(QObject* context, Callback<Result<QString>> done) override;
+    // A refused token that is no longer the stored one was renewed already:
+    // true at once, without a request.
+    void renewRefused(const QString& accessToken, QObject* context, Callback<bool> done) override;
 
     std::optional<QString> getAccessToken() override;
     std::optional<QString> getRefreshToken();
@@ -90,6 +93,11 @@ public:
     const AuthTokenKeys& tokenKeys() const { return m_keys; }
     // The same server and trust, for the permission catalogues.
     AuthHttpClient& http() { return *m_http; }
+
+signals:
+    // The sign-in server refused the stored refresh token: no new pair can
+    // be had with it. Emitted before those waiting for the refresh hear of it.
+    void refreshRefused();
 
 private:
     struct RefreshWaiter {
@@ -112,6 +120,8 @@ private:
     std::unique_ptr<AuthHttpClient> m_http;
     std::vector<RefreshWaiter> m_refreshWaiters;
     bool m_refreshRunning = false;
+    // The access token the gateway refused last: not handed out again.
+    QString m_refusedAccessToken;
     quint64 m_lastTicket = 0;
     quint64 m_storedTicket = 0;
 };

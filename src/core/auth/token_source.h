@@ -24,6 +24,13 @@ public:
     // True when a new token pair was stored.
     virtual void tryRefresh(QObject* context, Callback<bool> done) = 0;
 
+    // The server refused this access token (status 16): it is not handed
+    // out again, and a new pair is asked for as tryRefresh() does.
+    virtual void renewRefused(const QString& accessToken, QObject* context, Callback<bool> done) {
+        Q_UNUSED(accessToken);
+        tryRefresh(context, std::move(done));
+    }
+
     // The stored access token as it is.
     virtual std::optional<QString> getAccessToken() = 0;
 };

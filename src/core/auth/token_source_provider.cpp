@@ -19,6 +19,9 @@ public:
     void tryRefresh(QObject* context, Callback<bool> done) override {
         m_repository.tryRefresh(context, std::move(done));
     }
+    void renewRefused(const QString& accessToken, QObject* context, Callback<bool> done) override {
+        m_repository.renewRefused(accessToken, context, std::move(done));
+    }
     std::optional<QString> getAccessToken() override { return m_repository.getAccessToken(); }
 
 private:

@@ -15,6 +15,14 @@ std::optional<std::string> CallOptions::value(const std::string& key) const {
     return std::nullopt;
 }
 
+QString CallOptions::bearerToken() const {
+    const std::string authorization = value("authorization").value_or(std::string());
+    const std::string prefix = "Bearer ";
+    if (authorization.rfind(prefix, 0) != 0)
+        return {};
+    return QString::fromStdString(authorization.substr(prefix.size()));
+}
+
 void CallOptions::set(const std::string& key, std::string value) {
     std::erase_if(metadata, [&](const auto& kv) { return kv.first == key; });
     metadata.emplace_back(key, std::move(value));

@@ -29,6 +29,8 @@ struct CallOptions {
     bool waitForReady = false;
 
     std::optional<std::string> value(const std::string& key) const;
+    // The access token of "authorization"; empty without one.
+    QString bearerToken() const;
     // Sets a key, replacing any earlier value.
     void set(const std::string& key, std::string value);
     void applyTo(grpc::ClientContext& context) const;

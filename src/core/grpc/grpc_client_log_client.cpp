@@ -49,12 +49,23 @@ void GrpcClientLogClient::submitLogs(clientlog::ClientLogBatch batch, QObject* c
             done(Status::fail(options.failure()));
             return;
         }
+        const QString bearer = options.value().bearerToken();
         startUnaryCall<clientlog::ClientLogBatch, clientlog::ClientLogAck>(
             m_tracker, guard, options.value(), *client().value(), "SubmitLogs", batch,
-            [done = std::move(done)](grpc::Status status, clientlog::ClientLogAck) {
+            [self = QPointer<GrpcClientLogClient>(this), guard, bearer,
+             done = std::move(done)](grpc::Status status, clientlog::ClientLogAck) mutable {
                 if (!status.ok()) {
-                    done(Status::fail(QString::fromStdString(status.error_message()),
-                                      int(status.error_code())));
+                    Status failed = Status::fail(QString::fromStdString(status.error_message()),
+                                                 int(status.error_code()));
+                    if (status.error_code() != grpc::StatusCode::UNAUTHENTICATED || !self) {
+                        done(std::move(failed));
+                        return;
+                    }
+                    // The token is not sent again: the next upload waits for a
+                    // new one, and a refused refresh ends the session.
+                    self->m_tokens.renewRefused(
+                        bearer, guard,
+                        [failed, done = std::move(done)](bool) mutable { done(std::move(failed)); });
                     return;
                 }
                 done(Status::ok({}));

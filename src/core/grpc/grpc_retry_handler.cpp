@@ -91,7 +91,7 @@ void GrpcRetryHandler::Stream::onDone(const grpc::Status& status, bool mayRetry)
     const StatusError error = StatusError::from(status);
     auto self = shared_from_this();
     if (error.code == grpc::StatusCode::UNAUTHENTICATED) {
-        m_tokens->tryRefresh(m_guard.caller, [self, status](bool refreshed) {
+        m_tokens->renewRefused(m_options.bearerToken(), m_guard.caller, [self, status](bool refreshed) {
             if (self->isSilenced())
                 return;
             if (!refreshed) {

@@ -118,7 +118,7 @@ void GrpcRetryHandler::execute(Attempt<Resp> attempt, CallOptions options, bool 
         }
         const StatusError error = StatusError::from(status);
         if (error.code == grpc::StatusCode::UNAUTHENTICATED) {
-            tokens->tryRefresh(guard.caller, [=](bool refreshed) mutable {
+            tokens->renewRefused(options.bearerToken(), guard.caller, [=](bool refreshed) mutable {
                 if (!guard.alive())
                     return;
                 if (!refreshed) {

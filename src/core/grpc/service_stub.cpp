@@ -38,6 +38,10 @@ bool GatewayChannel::isFailing() const {
     return m_channel && m_channel->GetState(false) == GRPC_CHANNEL_TRANSIENT_FAILURE;
 }
 
+bool GatewayChannel::isReady() const {
+    return m_channel && m_channel->GetState(false) == GRPC_CHANNEL_READY;
+}
+
 Status OwnChannelService::init() {
     if (m_stub)
         return Status::ok({});

@@ -33,6 +33,8 @@ public:
     // Whether calls on the channel fail at once because its last attempt
     // to connect failed and gRPC sits out its pause before the next.
     bool isFailing() const;
+    // Whether the channel has its connection.
+    bool isReady() const;
 
 private:
     GatewayEndpoint m_endpoint;

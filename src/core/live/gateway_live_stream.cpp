@@ -70,6 +70,7 @@ GatewayLiveStream::GatewayLiveStream(GrpcLiveClient& liveClient, QObject* parent
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &GatewayLiveStream::reconnectAttempt);
     connect(&m_companionTimer, &QTimer::timeout, this, &GatewayLiveStream::companionTick);
+    connect(&m_connectionTimer, &QTimer::timeout, this, &GatewayLiveStream::sendFirstHeartbeatWhenConnected);
 }
 
 GatewayLiveStream::~GatewayLiveStream() {
@@ -194,6 +195,7 @@ void GatewayLiveStream::beginStart(bool isAppColdStart, StartKind kind) {
 
 void GatewayLiveStream::openLiveCall(const CallOptions& options) {
     dropCall();
+    m_callBearer = options.bearerToken();
     const quint64 generation = ++m_generation;
     auto stub = m_liveClient.communicatorLiveClient();
     QPointer<QObject> self(this);
@@ -217,11 +219,29 @@ void GatewayLiveStream::openLiveCall(const CallOptions& options) {
     // once the call is up, so that a call that waits for the server does
     // not pile them up.
     m_heartbeatTimer.stop();
-    sendHeartbeat();
+    sendFirstHeartbeatWhenConnected();
     m_startLimitTimer.start(m_timings.startTimeout);
 }
 
+void GatewayLiveStream::sendFirstHeartbeatWhenConnected() {
+    // Written before the connection is up, the heartbeat would wait in the
+    // call and reach the server with the time the call was opened (seconds
+    // old after an outage): it is written, and stamped, once it can leave.
+    if (m_disposed || !m_liveCall) {
+        m_connectionTimer.stop();
+        return;
+    }
+    if (!m_liveClient.isConnected()) {
+        if (!m_connectionTimer.isActive())
+            m_connectionTimer.start(m_timings.connectionCheck);
+        return;
+    }
+    m_connectionTimer.stop();
+    sendHeartbeat();
+}
+
 void GatewayLiveStream::dropCall() {
+    m_connectionTimer.stop();
     if (m_liveCall) {
         m_liveCall->cancel();
         m_liveCall.reset();
@@ -303,6 +323,7 @@ void GatewayLiveStream::onLiveDone(quint64 generation, const grpc::Status& statu
     if (generation != m_generation || m_disposed)
         return;
     m_liveCall.reset();
+    m_connectionTimer.stop();
     if (m_liveStarting) {
         failStart(statusFailure(status), status);
         return;
@@ -351,7 +372,7 @@ void GatewayLiveStream::afterLiveFailure(const grpc::Status& status, bool fromLo
         return;
     }
     AppLogger::info(QStringLiteral("[GrpcGatewayService] Token abgelaufen – versuche Refresh..."));
-    m_liveClient.tokens().tryRefresh(this, [this, next](bool refreshed) {
+    m_liveClient.tokens().renewRefused(m_callBearer, this, [this, next](bool refreshed) {
         if (m_disposed)
             return;
         if (!refreshed) {
@@ -457,6 +478,7 @@ void GatewayLiveStream::dispose() {
     m_startLimitTimer.stop();
     m_heartbeatTimer.stop();
     m_companionTimer.stop();
+    m_connectionTimer.stop();
     m_disposed = true;
     if (m_liveCall) {
         // The notice is the call's last message; the call then ends on its

@@ -43,6 +43,8 @@ struct LiveStreamTimings {
     // How often the other connections are looked at while the live call is
     // back and one of them is not yet.
     std::chrono::milliseconds companionCheck{100};
+    // How often a new call's connection is looked at until it is up.
+    std::chrono::milliseconds connectionCheck{20};
 };
 
 // The long-lived bidirectional call on the live service: heartbeats out
@@ -132,6 +134,7 @@ private:
     void deliverStartOutcome(const Status& outcome);
     void dropCall();
     void onCallUp(quint64 generation);
+    void sendFirstHeartbeatWhenConnected();
     void sendHeartbeat();
     void confirmConnected();
     void companionTick();
@@ -156,12 +159,15 @@ private:
     std::vector<std::pair<QPointer<QObject>, Callback<Status>>> m_startWaiters;
     std::optional<AppInstant> m_lastHeartbeat;
     AppInstant m_callStartedAt;
+    // The access token the current call was opened with.
+    QString m_callBearer;
     AppInstant m_activeSince;
     QTimer m_heartbeatTimer;
     QTimer m_watchdogTimer;
     QTimer m_startLimitTimer;
     QTimer m_reconnectTimer;
     QTimer m_companionTimer;
+    QTimer m_connectionTimer;
     std::vector<std::weak_ptr<GatewayChannel>> m_companions;
     GatewayConnectionStatus m_lastStatus = GatewayConnectionStatus::offline;
     int m_reconnectAttempt = 0;

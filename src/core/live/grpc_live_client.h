@@ -29,6 +29,8 @@ public:
     // The next call tries to connect at once, even when gRPC would still
     // pause after earlier failed attempts.
     void reconnectNow() { m_service.channel().reconnectNow(); }
+    // Whether the live channel has its connection.
+    bool isConnected() const { return m_service.channel().isReady(); }
 
     TokenSource& tokens() const { return m_tokens; }
 

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "core/auth/auth_notifier.h"
+#include "core/auth/auth_repository.h"
 #include "core/auth/token_source.h"
 #include "core/auth/token_source_provider.h"
 #include "core/config/app_info.h"
@@ -55,6 +56,8 @@ SessionManager::SessionManager(SessionDependencies dependencies, QObject* parent
     connect(&m_pollTimer, &QTimer::timeout, this, &SessionManager::followSignInState);
     connect(&m_retryTimer, &QTimer::timeout, this, &SessionManager::startAttempt);
     connect(&m_deps.auth, &StateHolder::changed, this, &SessionManager::build);
+    if (m_deps.refreshes)
+        connect(m_deps.refreshes, &AuthRepository::refreshRefused, this, &SessionManager::refreshRefused);
     build();
 }
 
@@ -165,6 +168,14 @@ void SessionManager::signOutWithInvalidToken(const QString& reason) {
         setState(AsyncValue<SessionModel>::error(QString::fromUtf8(notSignedInText)));
 }
 
+void SessionManager::refreshRefused() {
+    // Only a signed-in user has a session to end; a refusal at the start-up
+    // check leaves the sign-in state signed out by itself.
+    if (!std::holds_alternative<AuthAuthenticated>(m_deps.auth.state()))
+        return;
+    signOutWithInvalidToken(QStringLiteral("Token-Refresh abgelehnt"));
+}
+
 bool SessionManager::isAnotherUsersLife(int userId, const QString& userName) {
     LastSessionUser& last = lastSessionUser();
     const bool sameLife = m_deps.life && last.life == m_deps.life;
@@ -210,6 +221,7 @@ const Provider<SessionManager> sessionManagerProvider{
             .tokens = scope.read(tokenSourceProvider),
             .permissions = scope.read(permissionServiceProvider),
             .preferences = scope.read(preferencesStoreProvider),
+            .refreshes = &scope.read(authRepositoryProvider),
             .startLogUpload =
                 [&scope] { return startClientLogUpload(scope.read(grpcClientLogClientProvider)); },
             .resetScope = [&scope] { scope.read(resetScopeProvider)(); },

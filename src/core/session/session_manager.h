@@ -20,6 +20,7 @@ class QSettings;
 namespace orv {
 
 class AuthBaseNotifier;
+class AuthRepository;
 class PermissionService;
 class TokenSource;
 
@@ -43,6 +44,8 @@ struct SessionDependencies {
     TokenSource& tokens;
     PermissionService& permissions;
     QSettings& preferences;
+    // Tells when the sign-in server refuses a refresh; null: never.
+    AuthRepository* refreshes = nullptr;
     // Starts the upload of client log entries; a failure fails the attempt.
     std::function<Status()> startLogUpload = {};
     // Replaces the whole scope after the current frame.
@@ -64,7 +67,8 @@ struct SessionDependencies {
 // A failed attempt is tried again after a pause, up to maxAttempts times;
 // the last failure becomes the state. Not being signed in fails at once.
 // A token that is not genuine (damaged or forged) signs the user out: no
-// retry can mend it, and only the sign-in page can.
+// retry can mend it, and only the sign-in page can. So does a refresh the
+// sign-in server refuses while the user is signed in (access revoked).
 class SessionManager : public Notifier<AsyncValue<SessionModel>> {
 public:
     static constexpr const char* activeTenantKey = "active_tenant_id";
@@ -93,6 +97,7 @@ private:
     void createSession(const QString& accessToken);
     void attemptFailed(const QString& message);
     void signOutWithInvalidToken(const QString& reason);
+    void refreshRefused();
     // Whether the scope has held another user's session; remembers this one.
     bool isAnotherUsersLife(int userId, const QString& userName);
 

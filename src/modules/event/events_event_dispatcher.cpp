@@ -40,11 +40,26 @@ Status applyPayload(const communicator::ProtoCommand& command, Model (*map)(cons
     return Status::ok({});
 }
 
+// The tenant's list when it stands for the server's: loaded, or its load
+// on its way. A list never loaded takes no pushes: the tenant's start-up
+// loads it whole, and nothing shows it before, so a pushed record would
+// only be held there (for a tenant whose events never start, until
+// sign-out).
+template <class Notifier>
+Notifier* heldList(AppScope& scope, const Family<Notifier, int>& family, int tenantId) {
+    Notifier* list = scope.existing(family, tenantId);
+    return list && (list->isLoaded() || list->isLoading()) ? list : nullptr;
+}
+
 template <class Notifier, class Model>
-void applyTreeRecord(Change change, const Model& record, Notifier& list, EventsTreeviewController& tree,
-                     EventTreeNodeTypes type, EventTreeNode (*toNode)(const Model&)) {
-    if (change == Change::none)
+void applyTreeRecord(AppScope& scope, int tenantId, Change change, const Model& record,
+                     const Family<Notifier, int>& family, EventTreeNodeTypes type,
+                     EventTreeNode (*toNode)(const Model&)) {
+    Notifier* held = heldList(scope, family, tenantId);
+    if (change == Change::none || !held)
         return;
+    Notifier& list = *held;
+    EventsTreeviewController& tree = scope.read(eventsDrawerTreeViewControllerProvider, tenantId);
     if (change == Change::remove) {
         list.deleteById(record.id);
         tree.deleteNode(record.id, type);
@@ -70,36 +85,39 @@ Status EventsEventDispatcher::handle(communicator::ProtoAction action,
         qDebug().noquote() << "[EventsDispatcher] tenantId fehlt in meta -> ignore event";
         return Status::ok({});
     }
-    EventsTreeviewController& tree = m_scope.read(eventsDrawerTreeViewControllerProvider, tenantId);
     const Change change = changeOf(command.operation());
     // Every payload is unpacked before anything changes, also one whose
     // operation then changes nothing.
     switch (action) {
     case communicator::EVT_COMMAND_ADDRESS:
         return applyPayload(command, &EventsMapper::mapAddress, [&](const AddressModel& address) {
-            applyTreeRecord(change, address, m_scope.read(addressNotifierProvider, tenantId), tree,
+            applyTreeRecord(m_scope, tenantId, change, address, addressNotifierProvider,
                             EventTreeNodeTypes::address, &EventsTreeviewMapper::mapAddressToTreeNode);
         });
     case communicator::EVT_COMMAND_ROOM:
         return applyPayload(command, &EventsMapper::mapRoom, [&](const RoomModel& room) {
-            applyTreeRecord(change, room, m_scope.read(roomNotifierProvider, tenantId), tree,
-                            EventTreeNodeTypes::room, &EventsTreeviewMapper::mapRoomToTreeNode);
+            applyTreeRecord(m_scope, tenantId, change, room, roomNotifierProvider, EventTreeNodeTypes::room,
+                            &EventsTreeviewMapper::mapRoomToTreeNode);
         });
     case communicator::EVT_COMMAND_APPOINTMENT:
         return applyPayload(command, &EventsMapper::mapProtoToAppointment, [&](const AppointmentModel& a) {
-            AppointmentNotifier& appointments = m_scope.read(appointmentNotifierProvider, tenantId);
+            AppointmentNotifier* appointments = heldList(m_scope, appointmentNotifierProvider, tenantId);
+            if (!appointments)
+                return;
             if (change == Change::upsert)
-                appointments.upsert(a);
+                appointments->upsert(a);
             else if (change == Change::remove)
-                appointments.deleteById(a.id);
+                appointments->deleteById(a.id);
         });
     case communicator::EVT_COMMAND_ROOM_OVERLAY:
         return applyPayload(command, &EventsMapper::mapRoomOverlay, [&](const RoomOverlayModel& overlay) {
-            RoomOverlayNotifier& overlays = m_scope.read(roomOverlayNotifierProvider, tenantId);
+            RoomOverlayNotifier* overlays = heldList(m_scope, roomOverlayNotifierProvider, tenantId);
+            if (!overlays)
+                return;
             if (change == Change::upsert)
-                overlays.upsertOverlay(overlay);
+                overlays->upsertOverlay(overlay);
             else if (change == Change::remove)
-                overlays.removeOverlay(overlay.id);
+                overlays->removeOverlay(overlay.id);
         });
     default:
         return Status::ok({});

@@ -11,8 +11,10 @@ class AppScope;
 // (251), rooms (252) and room overlays (253) to the lists of the tenant the
 // envelope names and, for addresses and rooms, to that tenant's drawer
 // tree. Add, update and copy are upserts; delete removes by the record's
-// id; anything else changes nothing. A payload that does not unpack ends
-// the envelope before anything changed and comes back as the failure.
+// id; anything else changes nothing. A list that was never loaded, and
+// has no load on its way, is left alone: its start-up loads it whole. A
+// payload that does not unpack ends the envelope before anything changed
+// and comes back as the failure.
 class EventsEventDispatcher : public ModuleEventDispatcher {
 public:
     // The pushed actions it handles: appointments, addresses and rooms.

@@ -6,6 +6,7 @@
 #include "core/auth/ui/login_page.h"
 #include "core/components/widgets/text_fields.h"
 #include "core/errors/error_bus.h"
+#include "core/logging/app_logger.h"
 #include "core/logging/client_log_sender.h"
 #include "core/navigation/tenant_nav_store.h"
 #include "core/permissions/module_keys.h"
@@ -79,6 +80,44 @@ private slots:
         const AuthTokenKeys keys = AuthTokenKeys::forTrack(AppEnvironment::stable);
         QVERIFY(!app.life.auth.openStore()->read(keys.accessToken).has_value());
         QVERIFY(!app.life.auth.openStore()->read(keys.refreshToken).has_value());
+    }
+
+    // Access revoked while signed in: the gateway refuses the token (status
+    // 16) and the sign-in server the refresh (401). The user lands on the
+    // sign-in page with nothing left in the store, as with a forged token,
+    // rather than staying in a shell whose every load fails.
+    void aRevokedAccessEndsOnTheSignInPage() {
+        AppLife app;
+        app.addUser("anna", 21, {{3, {ModuleKeys::members}}}, {{3, "St. Peter"}});
+        app.show();
+        signInThroughThePages(app, "anna");
+        MainShell* shell = app.shellWithLayout();
+        QVERIFY(shell);
+        QTRY_COMPARE(shell->statusBar()->connectionText(), QString("Verbunden"));
+
+        const std::string revoked = "Bearer " + app.life.auth.server.lastIssued().accessToken.toStdString();
+        app.setAnswers([revoked](const RecordedRequest& r) -> std::optional<Reply> {
+            if (r.header("authorization") == revoked)
+                return Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token revoked");
+            return std::nullopt;
+        });
+        app.life.auth.server.revokeRefreshTokens();
+        // Something for the log upload to carry.
+        AppLogger::info(QStringLiteral("Nach dem Widerruf"), {.source = QStringLiteral("tst_app_e2e")});
+
+        LoginPage* login = nullptr;
+        QTRY_VERIFY((login = pageOnScreen<LoginPage>(app)) != nullptr && login->signInButton()->isEnabled());
+        keepScreenshot(app.window.grab().toImage(), "e2e_access_revoked.png");
+        QVERIFY(std::holds_alternative<AuthUnauthenticated>(app.scope().read(authNotifierProvider).state()));
+        const AuthTokenKeys keys = AuthTokenKeys::forTrack(AppEnvironment::stable);
+        QVERIFY(!app.life.auth.openStore()->read(keys.accessToken).has_value());
+        QVERIFY(!app.life.auth.openStore()->read(keys.refreshToken).has_value());
+        QTest::qWait(200); // ten flushes of the log upload
+        int refusedSent = 0;
+        for (const RecordedRequest& r :
+             app.life.gateway.requestsTo("/clientlog.CommunicatorClientLog/SubmitLogs"))
+            refusedSent += r.header("authorization") == revoked;
+        QVERIFY2(refusedSent <= 1, qPrintable(QString::number(refusedSent)));
     }
 
     void signInSwitchTenantsAndSignOut() {

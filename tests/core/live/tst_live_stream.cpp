@@ -440,6 +440,43 @@ private slots:
         QVERIFY2(old <= 1, qPrintable(QString::number(old)));
     }
 
+    // A reconnect's call waits for the server; its first heartbeat carries
+    // the time it leaves once the server is back, not the time the call was
+    // opened during the outage.
+    void theFirstHeartbeatAfterAnOutageIsStampedWhenItLeaves_data() {
+        QTest::addColumn<int>("outageSeconds");
+        QTest::newRow("30 s") << 30;
+        QTest::newRow("60 s") << 60;
+    }
+    void theFirstHeartbeatAfterAnOutageIsStampedWhenItLeaves() {
+        QFETCH(int, outageSeconds);
+        ManualClock clock(AppInstant::fromMSecsSinceEpoch(1'772'356'502'417));
+        ScopedAppClock appClock(clock);
+        const int port = freePort();
+        LiveStreamTimings t = patient();
+        t.reconnectAttempts = 1;
+        Fixture f(t, port);
+        QVERIFY(!f.connect()->isOk());
+        // A reconnect attempt has opened its call, which waits for the server.
+        QVERIFY(TestGateway::waitFor([&] {
+            return f.stream->isReconnecting() && f.stream->isLiveStarting() &&
+                   f.stream->calls()->inFlight() > 0;
+        }));
+        clock.advance(std::chrono::seconds(outageSeconds));
+        TestGateway back(port);
+        back.setAnswerHeartbeats(true);
+        QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }, 15000));
+
+        const QString sent = QString::fromStdString(
+            GatewayLiveStream::systemMessage(communicator::SYSTEM_ACTION_HEARTBEAT, clock.now())
+                .meta()
+                .fields()
+                .at("timestamp"));
+        const LiveWrite first = back.liveWrites().at(0);
+        QCOMPARE(first.command.meta().system_action(), communicator::SYSTEM_ACTION_HEARTBEAT);
+        QCOMPARE(QString::fromStdString(first.command.meta().fields().at("timestamp")), sent);
+    }
+
     void aServerEndingTheCallGetsAReconnect() {
         Fixture f(patient());
         f.server.setAnswerHeartbeats(true);

@@ -4,6 +4,9 @@
 #include <QtTest>
 
 #include "core/config/app_info.h"
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/live/gateway_live_stream.h"
+#include "core/live/live_providers.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/client_log_sender.h"
 #include "core/permissions/action_permissions_manager.h"
@@ -33,6 +36,16 @@ QString describe(const AsyncValue<SessionModel>& state) {
     if (state.hasError())
         return QStringLiteral("error: ") + state.errorMessage();
     return state.isLoading() ? QStringLiteral("loading") : QStringLiteral("data");
+}
+
+// Access revoked on the gateway: every call of the method (of any, when
+// empty) that carries the token is refused with status 16.
+TestGateway::Responder refusing(const std::string& bearer, const std::string& method = {}) {
+    return [bearer, method](const RecordedRequest& r) -> std::optional<Reply> {
+        if ((method.empty() || r.method == method) && r.header("authorization") == bearer)
+            return Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token revoked");
+        return std::nullopt;
+    };
 }
 
 } // namespace
@@ -374,6 +387,111 @@ private slots:
             return carrier.has_value();
         }));
         QCOMPARE(QString::fromStdString(carrier->app_version()), AppInfo::getAppVersionString());
+    }
+
+    // Access revoked: the gateway refuses the token (status 16) on one of
+    // its channels, and the sign-in server refuses the refresh (401). The
+    // session ends as for a token that is not genuine: the scope goes, the
+    // store is emptied, the sign-in page is next. The channel does not send
+    // the refused token again, and what was logged meanwhile goes out with
+    // the next session.
+    void aRefusedRefreshEndsTheSession_data() {
+        QTest::addColumn<QString>("channel");
+        QTest::newRow("a data query") << "/communicator.CommunicatorWorkTime/Query";
+        QTest::newRow("the log upload") << "/clientlog.CommunicatorClientLog/SubmitLogs";
+        QTest::newRow("the live stream") << "/communicator.CommunicatorLive/LiveData";
+    }
+    void aRefusedRefreshEndsTheSession() {
+        QFETCH(QString, channel);
+        const std::string path = channel.toStdString();
+        SessionLife life;
+        LogRecorder log;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        const TestTokenPair revoked = life.seedTokensFor("carol");
+        QVERIFY(life.settled());
+        QVERIFY(life.session().state().hasValue());
+
+        const std::string refusedBearer = "Bearer " + revoked.accessToken.toStdString();
+        life.gateway.setResponder(refusing(refusedBearer, path));
+        if (path.find("LiveData") != std::string::npos)
+            life.gateway.replyLive(Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token revoked"));
+        life.auth.server.revokeRefreshTokens();
+        QSignalSpy replaced(&life.root, &ResettableProviderScope::scopeReplaced);
+
+        const QString probe = QStringLiteral("Während des Widerrufs ") + QUuid::createUuid().toString();
+        QObject context;
+        if (path.find("Query") != std::string::npos) {
+            communicator::ProtoQuery q;
+            q.set_action(communicator::WT_QUERY_OVTIME_CFG);
+            life.scope()
+                .read(grpcGatewayProvider)
+                .query(q, 3, &context, [](GatewayOutcome<communicator::ProtoQuery>) {});
+        } else if (path.find("LiveData") != std::string::npos) {
+            life.scope().read(gatewayLiveStreamProvider).startLiveStream(true, &context, [](Status) {});
+        } else {
+            AppLogger::info(probe, {.source = QStringLiteral("tst_session_manager")});
+        }
+
+        QTRY_COMPARE(replaced.count(), 1);
+        QTRY_VERIFY(std::holds_alternative<AuthUnauthenticated>(life.authNotifier().state()));
+        const AuthTokenKeys keys = AuthTokenKeys::forTrack(AppEnvironment::stable);
+        QVERIFY(!life.auth.openStore()->read(keys.accessToken).has_value());
+        QVERIFY(!life.auth.openStore()->read(keys.refreshToken).has_value());
+        QCOMPARE(log.count(LogLevel::error, QStringLiteral("Zugangstoken ungültig, Abmeldung")), 1);
+        QTest::qWait(300); // many flushes of the log upload
+        int refusedSent = 0;
+        for (const RecordedRequest& r : life.gateway.requestsTo(path))
+            refusedSent += r.header("authorization") == refusedBearer;
+        QCOMPARE(refusedSent, 1);
+
+        if (!path.ends_with("SubmitLogs"))
+            AppLogger::info(probe, {.source = QStringLiteral("tst_session_manager")});
+        life.gateway.clearReplies();
+        life.signIn("carol", 11);
+        QVERIFY(life.settled());
+        QVERIFY(life.gateway.waitFor([&] {
+            for (const clientlog::ClientLogBatch& batch : life.gateway.logBatches())
+                for (const clientlog::ClientLogEntry& entry : batch.entries())
+                    if (QString::fromStdString(entry.message()) == probe)
+                        return true;
+            return false;
+        }));
+    }
+
+    // A sign-in server that fails (500) has not refused anything: the session
+    // stays. The token the gateway refused is still not sent again; the
+    // upload waits for a new one, and the entries go with it.
+    void aRefusedTokenIsNotSentAgainWhileTheSignInServerFails() {
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        const TestTokenPair revoked = life.seedTokensFor("carol");
+        QVERIFY(life.settled());
+        QVERIFY(life.session().state().hasValue());
+        const std::string refusedBearer = "Bearer " + revoked.accessToken.toStdString();
+        life.gateway.setResponder(refusing(refusedBearer));
+        for (int i = 0; i < 3; ++i)
+            life.auth.server.failNext(QLatin1String(TestSignInServer::refreshPath), 500, "{}");
+        QSignalSpy replaced(&life.root, &ResettableProviderScope::scopeReplaced);
+
+        const QString probe = QStringLiteral("Während der Störung ") + QUuid::createUuid().toString();
+        AppLogger::info(probe, {.source = QStringLiteral("tst_session_manager")});
+        std::optional<std::string> carriedBy;
+        QVERIFY(life.gateway.waitFor([&] {
+            for (const RecordedRequest& r :
+                 life.gateway.requestsTo("/clientlog.CommunicatorClientLog/SubmitLogs"))
+                for (const clientlog::ClientLogEntry& entry : r.logBatch->entries())
+                    if (QString::fromStdString(entry.message()) == probe &&
+                        r.header("authorization") != refusedBearer)
+                        carriedBy = r.header("authorization");
+            return carriedBy.has_value();
+        }));
+        QCOMPARE(life.auth.server.requestsTo(QLatin1String(TestSignInServer::refreshPath)).size(), 4);
+        int refusedSent = 0;
+        for (const RecordedRequest& r : life.gateway.requests())
+            refusedSent += r.header("authorization") == refusedBearer;
+        QCOMPARE(refusedSent, 1);
+        QCOMPARE(replaced.count(), 0);
+        QVERIFY(life.session().state().hasValue());
     }
 
     // Whose data a scope may hold: a session of another user than the one

@@ -25,9 +25,10 @@ namespace orv {
 // twice, and replace and remove then touch every entry with it.
 //
 // A list is loaded once a whole list was set. Changes that reach a list
-// before it is loaded, or while a load is on its way, are kept and laid
-// over the loaded list, so a pushed change never stands in for the load
-// and the load never wipes out a change that arrived meanwhile.
+// while a load is on its way are kept and laid over the loaded list, so
+// the load never wipes out a change that arrived meanwhile. What came
+// before the load was asked for is in its answer, which may be newer: it
+// is not laid over it.
 template <class Model> class IdListNotifier : public StateHolder {
 public:
     IdListNotifier() = default;
@@ -47,11 +48,12 @@ public:
 
     bool isLoaded() const { return m_loaded; }
 
+    bool isLoading() const { return m_loading; }
+
     // A query for the whole list was sent: changes from now on are kept
     // until its answer is set with setLoaded().
     void beginLoad() {
-        if (m_loaded)
-            m_pending.clear();
+        m_pending.clear();
         m_loading = true;
     }
 
@@ -64,12 +66,10 @@ public:
         setList(std::move(list));
     }
 
-    // The query failed: a list never loaded keeps its changes for the
-    // next load.
+    // The query failed; the next load's answer holds what came meanwhile.
     void loadFailed() {
         m_loading = false;
-        if (m_loaded)
-            m_pending.clear();
+        m_pending.clear();
     }
 
     bool existsById(int id) const { return m_first.contains(id); }
@@ -155,7 +155,7 @@ private:
     };
 
     void keep(int id, const std::optional<Model>& record) {
-        if (!m_loaded || m_loading)
+        if (m_loading)
             m_pending.push_back({id, record});
     }
 

@@ -119,6 +119,26 @@ struct Fixture {
         push(communicator::EVT_COMMAND_ROOM, communicator::CRUD_ADD, room);
     }
 
+    // What the server holds when the start-up asks: the changes pushed
+    // before it, and later ones whose pushes this client never got (its
+    // live stream was down): the rehearsal moved once more, the new
+    // appointment cancelled again, the new room renamed.
+    void serverMovesOn() {
+        backEnd.store.withRecords([this](devserver::Records& records) {
+            std::optional<event::ProtoAppointment> moved =
+                records.get<event::ProtoAppointment>(kTenant, "appointment", probe);
+            moved->set_name("Probe (Dienstag)");
+            records.insert(kTenant, "appointment", *moved);
+            records.remove(kTenant, "appointment", konzert);
+            event::ProtoRoom room;
+            room.set_id(8001);
+            room.set_tenant_id(kTenant);
+            room.set_adr_id(pfarrhaus);
+            room.set_name("Kellerraum");
+            records.insert(kTenant, "room", room);
+        });
+    }
+
     template <class Holder> QStringList names(const Holder& holder) const {
         QStringList out;
         for (const auto& record : holder.state())
@@ -209,21 +229,29 @@ private slots:
                  sizes);
     }
 
-    // Pushed changes never stand in for the load: whether they reach the
-    // tenant before its start-up or between two of its queries, every list
-    // is still loaded and the pushes lie on top of what was loaded.
+    // Pushed changes never stand in for the load. What reaches the tenant
+    // before its start-up asks is in the server's answer, which may be newer
+    // still: the answer is shown as it is. What reaches it between two of
+    // the start-up's queries lies on top of what was loaded.
     void pushesDoNotStandInForTheLoad_data() {
         QTest::addColumn<bool>("beforeStartUp");
-        QTest::newRow("before the start-up") << true;
-        QTest::newRow("between two queries") << false;
+        QTest::addColumn<QStringList>("rooms");
+        QTest::addColumn<QStringList>("appointments");
+        QTest::newRow("before the start-up") << true << QStringList{"Chor", "Kellerraum", "Saal", "Stube"}
+                                             << QStringList{"Probe (Dienstag)", "Sitzung"};
+        QTest::newRow("between two queries") << false << QStringList{"Chor", "Keller", "Saal", "Stube"}
+                                             << QStringList{"Neu", "Probe (verlegt)", "Sitzung"};
     }
 
     void pushesDoNotStandInForTheLoad() {
         QFETCH(bool, beforeStartUp);
+        QFETCH(QStringList, rooms);
+        QFETCH(QStringList, appointments);
         Fixture f;
         AddressNotifier& addresses = f.scope.read(addressNotifierProvider, kTenant);
         if (beforeStartUp) {
             f.pushChanges();
+            f.serverMovesOn();
         } else {
             // The addresses are in, the rooms not yet asked for.
             QObject::connect(&addresses, &StateHolder::changed, &addresses, [&f] {
@@ -235,11 +263,10 @@ private slots:
         QVERIFY(f.startUp()->isOk());
         QCOMPARE(f.queried(), kAll);
         QCOMPARE(f.names(addresses), (QStringList{"Kirche", "Pfarrhaus"}));
-        QCOMPARE(f.names(f.scope.read(roomNotifierProvider, kTenant)),
-                 (QStringList{"Chor", "Keller", "Saal", "Stube"}));
-        QCOMPARE(f.names(f.scope.read(appointmentNotifierProvider, kTenant)),
-                 (QStringList{"Neu", "Probe (verlegt)", "Sitzung"}));
-        QCOMPARE(f.scope.read(eventsMainProvider, kTenant).state().value().appointments.size(), 3);
+        QCOMPARE(f.names(f.scope.read(roomNotifierProvider, kTenant)), rooms);
+        QCOMPARE(f.names(f.scope.read(appointmentNotifierProvider, kTenant)), appointments);
+        QCOMPARE(f.scope.read(eventsMainProvider, kTenant).state().value().appointments.size(),
+                 appointments.size());
         QVERIFY(f.statesAwaited());
 
         // Loaded now: a later start-up asks for nothing, and a push is

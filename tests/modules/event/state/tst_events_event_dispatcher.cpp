@@ -99,6 +99,7 @@ struct Fixture : ScriptedClient<> {
         for (const RoomModel& r : rooms.state())
             nodes.append(EventsTreeviewMapper::mapRoomToTreeNode(r));
         tree.initializeNodes(nodes);
+        scope.read(appointmentNotifierProvider, kMarkerTenant).setList({});
     }
 
     void send(const ProtoCommand& c) {
@@ -139,6 +140,40 @@ private slots:
         QCOMPARE(f.scope.existing(appointmentNotifierProvider, 0), nullptr);
         QCOMPARE(ids(f.appointments.state()), (QList<int>{1, 2, 1}));
         QVERIFY2(log.entries.isEmpty(), qPrintable(log.everything()));
+    }
+
+    // Lists that were never loaded take no pushes: the start-up loads them
+    // whole. A tenant whose events never start (no permission, never
+    // opened) holds nothing of what is pushed for it, whether something
+    // read its lists or nothing did.
+    void aTenantWhoseListsWereNeverLoadedKeepsNothing() {
+        Fixture f;
+        constexpr int kNeverRead = 3;
+        constexpr int kReadOnly = 5;
+        AppointmentNotifier& readAppointments = f.scope.read(appointmentNotifierProvider, kReadOnly);
+        RoomNotifier& readRooms = f.scope.read(roomNotifierProvider, kReadOnly);
+        for (int tenant : {kNeverRead, kReadOnly}) {
+            for (int id = 100; id < 103; ++id) {
+                f.send(push(communicator::EVT_COMMAND_APPOINTMENT, communicator::CRUD_ADD, tenant,
+                            appointment(id, 10)));
+                f.send(push(communicator::EVT_COMMAND_APPOINTMENT, communicator::CRUD_UPDATE, tenant,
+                            appointment(id, 20)));
+            }
+            f.send(
+                push(communicator::EVT_COMMAND_ADDRESS, communicator::CRUD_ADD, tenant, address(7, "Neu")));
+            f.send(push(communicator::EVT_COMMAND_ROOM, communicator::CRUD_ADD, tenant, room(70, 7, "Neu")));
+        }
+        QVERIFY(f.handled());
+        QCOMPARE(f.scope.existing(appointmentNotifierProvider, kNeverRead), nullptr);
+        QCOMPARE(f.scope.existing(roomNotifierProvider, kNeverRead), nullptr);
+        QCOMPARE(f.scope.existing(addressNotifierProvider, kNeverRead), nullptr);
+        QCOMPARE(f.scope.existing(eventsDrawerTreeViewControllerProvider, kNeverRead), nullptr);
+        QVERIFY(readAppointments.state().isEmpty());
+        QVERIFY(readRooms.state().isEmpty());
+        QCOMPARE(f.scope.existing(eventsDrawerTreeViewControllerProvider, kReadOnly), nullptr);
+        // The loaded tenant's lists are untouched.
+        QCOMPARE(ids(f.appointments.state()), (QList<int>{1, 2, 1}));
+        QCOMPARE(f.rooms.state().size(), 2);
     }
 
     void aCopiedRoomIsAppendedUnderItsAddress() {
