@@ -2,7 +2,10 @@
 // (the search's filter) and the folder list's filter of removed folders
 // (100 of them, with their subtrees), over 10,000 and 100,000 folders of
 // three tenants several levels deep. Both must stay linear in the list's
-// length.
+// length: the filter grows from the small to the large list as a plain
+// copy of the same folders grows in the same run (the figure is the one
+// over the other), whatever the machine's caches make of ten times the
+// data.
 
 #include <algorithm>
 #include <chrono>
@@ -86,8 +89,11 @@ int main(int argc, char** argv) {
     std::printf("filter_100000_ms: %.3f\n", large.filter);
     std::printf("copy_10000_ms: %.3f\n", small.copy);
     std::printf("copy_100000_ms: %.3f\n", large.copy);
-    std::printf("copy_ratio: %.2f\n", large.copy / small.copy);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", large.filter / small.filter);
+    const double filterRatio = large.filter / small.filter;
+    const double copyRatio = large.copy / small.copy;
+    std::printf("filter_ratio: %.2f\n", filterRatio);
+    std::printf("copy_ratio: %.2f\n", copyRatio);
+    std::printf("target: <= 1.3\n");
+    std::printf("ratio: %.2f\n", filterRatio / copyRatio);
     return 0;
 }

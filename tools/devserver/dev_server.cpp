@@ -3,9 +3,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
 #include <QSaveFile>
 #include <QTcpServer>
 
+#include "core/permissions/module_keys.h"
+#include "core/permissions/permission_mask.h"
+#include "core/permissions/permission_service.h"
+#include "core/permissions/profile_dtos.h"
 #include "devserver/sample_data.h"
 #include "support/test_jwt.h"
 
@@ -18,15 +24,67 @@ using test::Reply;
 
 // A data call needs a bearer token of the sign-in server that has not
 // expired, as the real gateway does: a client that sends none, or a stale
-// one, learns it here rather than in production.
-bool isSignedIn(const RecordedRequest& request, const QByteArray& key) {
+// one, learns it here rather than in production. The token's claims, or
+// none.
+std::optional<QJsonObject> signedInClaims(const RecordedRequest& request, const QByteArray& key) {
     const std::string prefix = "Bearer ";
     const std::optional<std::string> authorization = request.header("authorization");
     if (!authorization || authorization->rfind(prefix, 0) != 0)
-        return false;
-    const std::optional<QJsonObject> claims =
+        return std::nullopt;
+    std::optional<QJsonObject> claims =
         test::verifyJwt(QByteArray::fromStdString(authorization->substr(prefix.size())), key);
-    return claims && qint64(claims->value("exp").toDouble()) > QDateTime::currentSecsSinceEpoch();
+    if (!claims || qint64(claims->value("exp").toDouble()) <= QDateTime::currentSecsSinceEpoch())
+        return std::nullopt;
+    return claims;
+}
+
+// The module whose right a command needs, by the hundred of its action;
+// none for the user's own settings (search fields, dashboard layout).
+std::optional<QString> moduleOfCommand(int action) {
+    switch (action / 100) {
+    case 1:
+        return ModuleKeys::documents;
+    case 2:
+        return ModuleKeys::events;
+    case 3:
+        return ModuleKeys::members;
+    case 4:
+        return ModuleKeys::worktime;
+    case 6:
+        return ModuleKeys::keyManagement;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The write bit of each module in the sign-in server's catalogue.
+QHash<QString, PermissionMask> writeMasks(const QJsonArray& catalogue) {
+    QHash<QString, PermissionMask> masks;
+    for (const QJsonValue& entry : catalogue) {
+        if (Result<ProfileActionDto> action = ProfileActionDto::fromJson(entry.toObject()))
+            masks.insert(action.value().profileactionSys, action.value().profileactionPermissionMaskWrite);
+    }
+    return masks;
+}
+
+// A command of a module the token does not let its user write in the
+// call's tenant is refused with the error a gateway gives for a missing
+// right, and changes nothing; queries stay open to every signed-in user.
+std::optional<Reply> refusedCommand(const RecordedRequest& request, const QJsonObject& claims,
+                                    const QHash<QString, PermissionMask>& writeMasks) {
+    if (!request.command)
+        return std::nullopt;
+    const std::optional<QString> module = moduleOfCommand(request.action());
+    if (!module)
+        return std::nullopt;
+    const QString claim =
+        QLatin1String(PermissionService::actionClaimPrefix) + QString::number(tenantOfCall(request));
+    const Result<PermissionMask> granted =
+        PermissionMask::fromCompressedBase64(claims.value(claim).toString());
+    if (granted && granted.value().intersects(writeMasks.value(*module)))
+        return std::nullopt;
+    return Reply::errorEnvelope(communicator::AUTH_FORBIDDEN,
+                                "Sie haben in diesem Mandanten keine Schreibrechte für diesen Bereich.");
 }
 
 // gRPC shares a port with another server unless told not to, and fails
@@ -114,11 +172,15 @@ Status DevServer::start() {
     m_gateway->setAnswerHeartbeats(true);
     m_store.serve(*m_gateway);
     m_gateway->setResponder(
-        [this, key = m_signIn.signingKey()](const RecordedRequest& request) -> std::optional<Reply> {
+        [this, key = m_signIn.signingKey(), writes = writeMasks(SampleData::actionCatalogue())](
+            const RecordedRequest& request) -> std::optional<Reply> {
             if (request.logBatch)
                 return std::nullopt; // the gateway's own acknowledgement
-            if (!isSignedIn(request, key))
+            const std::optional<QJsonObject> claims = signedInClaims(request, key);
+            if (!claims)
                 return Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "no valid access token");
+            if (std::optional<Reply> refused = refusedCommand(request, *claims, writes))
+                return refused;
             return m_store.answer(request);
         });
     m_drainTimer.start(500);

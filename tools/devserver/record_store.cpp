@@ -32,21 +32,6 @@ bool endsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-int tenantOf(const test::RecordedRequest& request) {
-    if (const std::optional<std::string> header = request.header("tenant-id")) {
-        try {
-            return std::stoi(*header);
-        } catch (const std::exception&) {
-            return 0;
-        }
-    }
-    if (request.query && request.query->has_meta())
-        return request.query->meta().tenant_id();
-    if (request.command && request.command->has_meta())
-        return request.command->meta().tenant_id();
-    return 0;
-}
-
 // The "unique_name" claim of the bearer token; the devserver issued the
 // token itself, so the signature is not checked again here.
 // The claims of the call's access token; empty when it carries none.
@@ -148,6 +133,21 @@ bool setRecordId(google::protobuf::Message& record, qint64 id, const std::string
     return true;
 }
 
+int tenantOfCall(const test::RecordedRequest& request) {
+    if (const std::optional<std::string> header = request.header("tenant-id")) {
+        try {
+            return std::stoi(*header);
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+    if (request.query && request.query->has_meta())
+        return request.query->meta().tenant_id();
+    if (request.command && request.command->has_meta())
+        return request.command->meta().tenant_id();
+    return 0;
+}
+
 // ---- StoreAnswer ----
 
 StoreAnswer StoreAnswer::error(communicator::ProtoErrorCode code, std::string message) {
@@ -196,7 +196,7 @@ std::optional<test::Reply> RecordStore::answer(const test::RecordedRequest& requ
         return test::Reply::failure(grpc::StatusCode::INVALID_ARGUMENT, "no envelope");
 
     const QJsonObject claims = claimsOf(request);
-    const StoreCall call{tenantOf(request),
+    const StoreCall call{tenantOfCall(request),
                          request.action(),
                          request.query ? &*request.query : nullptr,
                          request.command ? &*request.command : nullptr,

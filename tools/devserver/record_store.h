@@ -64,6 +64,10 @@ private:
 std::optional<qint64> recordId(const google::protobuf::Message& record, const std::string& idField = "id");
 bool setRecordId(google::protobuf::Message& record, qint64 id, const std::string& idField = "id");
 
+// The tenant a data call is for: its "tenant-id" header, else the
+// envelope's meta; 0 when neither names one.
+int tenantOfCall(const test::RecordedRequest& request);
+
 // One data call as a handler sees it.
 struct StoreCall {
     // From the call's "tenant-id" header, else the envelope's meta; 0 when

@@ -17,6 +17,7 @@
 #include "core/system/secure_storage_desktop.h"
 #include "devserver/dev_server.h"
 #include "devserver/sample_data.h"
+#include "document.pb.h"
 #include "event.pb.h"
 #include "support/auth_fixture.h"
 #include "support/fixed_token_source.h"
@@ -279,6 +280,75 @@ private slots:
         const auto tenants = devserverTenants(gateway);
         QVERIFY(tenants.isSuccess());
         QCOMPARE(tenants.data()->size(), 2);
+    }
+
+    // A command needs write in its module for the call's tenant, as the
+    // token grants it: St. Josef only reads members and documents and has
+    // no events. A refused command changes nothing; reading and the user's
+    // own settings stay open.
+    void aCommandNeedsWriteInItsModule_data() {
+        QTest::addColumn<int>("tenant");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("St. Josef: new folder") << 2 << int(communicator::DOC_COMMAND_DOCUMENT_FOLDER) << true;
+        QTest::newRow("St. Josef: appointment") << 2 << int(communicator::EVT_COMMAND_APPOINTMENT) << true;
+        QTest::newRow("St. Josef: members") << 2 << int(communicator::MEM_COMMAND_LAST_KEY) << true;
+        QTest::newRow("St. Josef: hours") << 2 << int(communicator::WT_COMMAND_HOUR_DATA) << false;
+        QTest::newRow("St. Josef: dashboard layout")
+            << 2 << int(communicator::PROF_COMMAND_DASHBOARD_CONFIG) << false;
+        QTest::newRow("St. Anna: new folder") << 1 << int(communicator::DOC_COMMAND_DOCUMENT_FOLDER) << false;
+        QTest::newRow("St. Anna: key") << 1 << int(communicator::KEY_COMMAND_SCHLUESSEL) << false;
+    }
+
+    void aCommandNeedsWriteInItsModule() {
+        QFETCH(int, tenant);
+        QFETCH(int, action);
+        QFETCH(bool, refused);
+        DevServer server(options());
+        QVERIFY(server.start());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        FixedTokenSource token(
+            QString::fromLatin1(mintAccessToken(now + 600, kKey, SampleData::user().extraClaims)));
+        GatewayClient gateway(token, server.gatewayPort());
+        const auto folders = [&] {
+            ProtoQuery q;
+            q.set_action(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT);
+            return gateway.collect<QString>(q, tenant, [](const ProtoQuery& item) {
+                document::ProtoDocumentFolder f;
+                return wire::unpackInto(item.data(), f)
+                           ? Result<QString>::fail("not a folder")
+                           : Result<QString>::ok(QString::fromStdString(f.name()));
+            });
+        };
+        const auto before = folders();
+        QVERIFY(before.isOk());
+
+        communicator::ProtoCommand command;
+        command.set_action(communicator::ProtoAction(action));
+        command.set_operation(communicator::CRUD_ADD);
+        if (action == communicator::DOC_COMMAND_DOCUMENT_FOLDER) {
+            document::ProtoDocumentFolder folder;
+            folder.set_name("Neuer Ordner");
+            folder.set_parent_id(0);
+            folder.set_tenant_id(tenant);
+            *command.mutable_data() = wire::pack(folder);
+        }
+        const auto answer = gateway.command(command, tenant);
+        const bool forbidden =
+            answer.isServerError() && answer.serverError().code() == communicator::AUTH_FORBIDDEN;
+        QCOMPARE(forbidden, refused);
+        if (forbidden)
+            QVERIFY(!answer.serverError().message().empty());
+        if (action == communicator::DOC_COMMAND_DOCUMENT_FOLDER) {
+            QVERIFY(answer.isOk() != refused);
+            const auto after = folders();
+            QVERIFY(after.isOk());
+            QCOMPARE(after.value().count("Neuer Ordner"),
+                     before.value().count("Neuer Ordner") + (refused ? 0 : 1));
+        }
+
+        // Reading the same module stays open.
+        QVERIFY(folders().isOk());
     }
 
     // The program itself: its options, and one line and status 2 for a

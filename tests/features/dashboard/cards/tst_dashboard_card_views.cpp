@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPieSeries>
+#include <QProgressBar>
 #include <QScrollBar>
 
 #include "core/grpc/grpc_gateway_service.h"
@@ -214,7 +215,9 @@ private slots:
         EventsUpcoming card(f.scope, kTenant, 5);
         card.resize(480, 420);
         card.show();
-        QVERIFY(showsText(&card, QStringLiteral("Keine anstehenden Ereignisse")));
+        // Not loaded yet: busy, not "no events".
+        QVERIFY(card.findChild<QProgressBar*>() && card.findChild<QProgressBar*>()->isVisible());
+        QVERIFY(!showsText(&card, QStringLiteral("Keine anstehenden Ereignisse")));
         QCOMPARE(f.server.requestCount(), 0);
 
         QList<AppointmentModel> list;

@@ -100,10 +100,10 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    // The engine shares its GL context with the widgets; its helper
-    // process runs without a sandbox when the tests run as root.
+    // The engine shares its GL context with the widgets. How it starts
+    // when the tests run as root (a container, a build machine) is the
+    // runtime's to say, as it is in the program.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     QApplication app(argc, argv);
     TestAppointmentWebEngine test;

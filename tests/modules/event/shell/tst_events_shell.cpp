@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QProgressBar>
 #include <QtTest>
 
 #include "core/permissions/module_keys.h"
@@ -9,6 +10,7 @@
 #include "modules/event/presentation/calendar/calendar_component.h"
 #include "modules/event/presentation/calendar_area/event_calendar_widget.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
+#include "modules/event/presentation/dashboard/events_upcoming.h"
 #include "modules/event/presentation/drawer/events_drawer.h"
 #include "modules/event/presentation/main/events_main.h"
 #include "modules/event/state/event_lists.h"
@@ -134,6 +136,24 @@ struct Life {
         return out;
     }
 
+    // What the dashboard's events card shows: its busy bar, or its texts.
+    QStringList upcomingCard() {
+        auto* card = onScreen<EventsUpcoming>();
+        if (!card)
+            return {};
+        QStringList out;
+        for (const QProgressBar* bar : card->findChildren<QProgressBar*>())
+            if (bar->isVisible())
+                out << "busy";
+        for (const UpcomingEventRow& row : card->rows())
+            out << row.title;
+        if (card->rows().isEmpty())
+            for (const QLabel* label : card->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    out << label->text();
+        return out;
+    }
+
     void go(const QString& location) {
         app.router().go(location);
         QTRY_COMPARE(app.location(), location);
@@ -254,6 +274,42 @@ private slots:
         QCOMPARE(listQueries(l.app.life.gateway, kPeter), 6);
         QCOMPARE(startup->runs(), runs);
         QCOMPARE(drawerChanges.count(), 0);
+    }
+
+    // Signed in, the dashboard's events card shows the busy bar while the
+    // start-up still waits for the appointments, never "no events"; then
+    // what the load brought, or that it failed.
+    void theDashboardCardWaitsForTheAppointments_data() {
+        QTest::addColumn<bool>("ahead");
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("an appointment tomorrow") << true << false << QStringList{"Taufe"};
+        QTest::newRow("none ahead") << false << false << QStringList{"Keine anstehenden Ereignisse"};
+        QTest::newRow("the load fails")
+            << true << true << QStringList{"Die Termine konnten nicht geladen werden."};
+    }
+
+    void theDashboardCardWaitsForTheAppointments() {
+        QFETCH(bool, ahead);
+        QFETCH(bool, failing);
+        QFETCH(QStringList, shown);
+        Life l;
+        if (ahead)
+            l.backEnd.appointment(kPeter, l.records.saal, "Taufe", todayAt(10).addDays(1));
+        l.backEnd.setFailing(kAppointments, failing);
+        l.app.setAnswers([&l](const RecordedRequest& r) {
+            std::optional<Reply> reply = l.backEnd.answer(r);
+            if (reply && r.action() == kAppointments)
+                reply->held();
+            return reply;
+        });
+        QVERIFY(l.signIn({{kPeter, {ModuleKeys::events}}}, {{kPeter, "St. Peter"}}));
+        QVERIFY(l.app.life.gateway.waitForHeld(1));
+        QTRY_COMPARE(l.upcomingCard(), QStringList{"busy"});
+        keepScreenshot(l.app.window.grab().toImage(), "events_upcoming_loading.png");
+
+        l.app.life.gateway.releaseHeld();
+        QTRY_COMPARE(l.upcomingCard(), shown);
     }
 
     void aFailedDrawerLoadsAgainWhenTheTabComesBack() {

@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/l10n/app_localizations.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
+#include "core/startup/module_bootstrap.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -50,21 +53,35 @@ QFont sized(const QFont& base, int pixelSize, int weight) {
 EventsUpcoming::EventsUpcoming(AppScope& scope, int tenantId, int rowLimit, QWidget* parent)
     : QWidget(parent), m_appointments(scope.read(appointmentNotifierProvider, tenantId)),
       m_rooms(scope.read(roomNotifierProvider, tenantId)),
-      m_addresses(scope.read(addressNotifierProvider, tenantId)), m_rowLimit(rowLimit),
+      m_addresses(scope.read(addressNotifierProvider, tenantId)),
+      m_startup(scope.watch(moduleBootstrapProvider, {ModuleKeys::events, tenantId})), m_rowLimit(rowLimit),
       m_layout(new QVBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     for (StateHolder* list : {static_cast<StateHolder*>(&m_appointments), static_cast<StateHolder*>(&m_rooms),
                               static_cast<StateHolder*>(&m_addresses)})
         connect(list, &StateHolder::changed, this, &EventsUpcoming::rebuild);
+    if (m_startup)
+        connect(m_startup.get(), &StateHolder::changed, this, &EventsUpcoming::rebuild);
     bindUi(this, [this] { rebuild(); });
 }
 
 void EventsUpcoming::rebuild() {
     const QDateTime now = AppTime::now();
     const AppLocalizations& l10n = BuildContextX::l10n(this);
+    delete m_content;
+    m_rows.clear();
+    // Until the start-up has loaded the appointments the list holds at most
+    // changes pushed ahead of the load. It loads the addresses and rooms
+    // first, so loaded appointments come with the lists of their places.
+    if (!m_appointments.isLoaded()) {
+        const bool failed = m_startup && m_startup->state().hasError();
+        m_content = failed ? cardMessageBox(l10n.eventsAppointmentsLoadFailed(), kEmptyHeight)
+                           : cardBusyBox(kEmptyHeight);
+        m_layout->addWidget(m_content, 0, Qt::AlignTop);
+        return;
+    }
     m_rows = upcomingEventRows(buildUpcomingOccurrences(m_appointments.state(), now, m_rowLimit),
                                m_rooms.state(), m_addresses.state(), now, l10n);
-    delete m_content;
     if (m_rows.isEmpty()) {
         m_content = cardMessageBox(l10n.pick(u"Keine anstehenden Ereignisse", u"No upcoming events",
                                              u"Aucun événement à venir", u"Nessun evento in arrivo"),

@@ -3,20 +3,23 @@
 #include <QList>
 #include <QWidget>
 
+#include "core/scope/app_scope.h"
 #include "modules/event/services/upcoming_occurrences.h"
 
 class QVBoxLayout;
 
 namespace orv {
 
-class AppScope;
 class AppointmentNotifier;
+class ModuleBootstrapNotifier;
 class RoomNotifier;
 class AddressNotifier;
 
 // The card of a tenant's next appointments, read from the events module's
 // lists: it recomputes when a list changes or the card is rebuilt (language,
-// theme), never while painting. It sends no query of its own.
+// theme), never while painting. It sends no query of its own. Until the
+// module's start-up has loaded the appointments it shows the busy bar, and
+// a start-up that could not load them says so: neither is "no events".
 class EventsUpcoming : public QWidget {
     Q_OBJECT
 
@@ -35,6 +38,7 @@ private:
     AppointmentNotifier& m_appointments;
     RoomNotifier& m_rooms;
     AddressNotifier& m_addresses;
+    Watch<ModuleBootstrapNotifier> m_startup;
     int m_rowLimit;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;

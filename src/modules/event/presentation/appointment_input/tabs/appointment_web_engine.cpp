@@ -11,6 +11,10 @@
 
 #include "core/auth/ssl_trust.h"
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace orv {
 
 namespace {
@@ -89,7 +93,23 @@ private:
     std::unique_ptr<QWebEngineProfile> m_profile;
 };
 
+// Chromium's sandbox refuses to start for root (a container, a build
+// machine), and its helper's failure ends the whole program; the engine's
+// documented way out is to start it without the sandbox, which is done
+// only then. A sandbox switched off by the user's environment stays off.
+void startWithoutSandboxAsRoot() {
+#ifdef Q_OS_LINUX
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+}
+
 } // namespace
+
+AppointmentWebEngineRuntime::AppointmentWebEngineRuntime(QList<QSslCertificate> extraCas)
+    : m_trusted(std::move(extraCas)) {
+    startWithoutSandboxAsRoot();
+}
 
 std::unique_ptr<AppointmentWebEnvironment>
 AppointmentWebEngineRuntime::createEnvironment(const QString& dataFolder) {

@@ -15,8 +15,9 @@ public:
     // other HTTPS clients trust them (the devserver's on the dev track): a
     // page whose certificate leads to one of them loads; every other
     // certificate error fails the load.
-    explicit AppointmentWebEngineRuntime(QList<QSslCertificate> extraCas = {})
-        : m_trusted(std::move(extraCas)) {}
+    // Made before the engine's first profile: the engine reads how to
+    // start when that is made.
+    explicit AppointmentWebEngineRuntime(QList<QSslCertificate> extraCas = {});
 
     bool isAvailable() const override { return true; }
     std::unique_ptr<AppointmentWebEnvironment> createEnvironment(const QString& dataFolder) override;
