@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include "modules/member/presentation/fields/field_grid_builder.h"
 #include "modules/member/presentation/fields/field_section_builder.h"
@@ -57,7 +56,7 @@ void FamilyFieldsWidget::fitHeight() {
     QWidget* cells = m_grid->grid();
     if (!cells)
         return;
-    const int h = cells->height() + m_grid->scrollArea()->horizontalScrollBar()->sizeHint().height();
+    const int h = cells->height();
     if (h != height())
         setFixedHeight(h);
 }
