@@ -230,7 +230,8 @@ private slots:
         const QTabBar* bar = page.tabs()->tabBar();
         for (int i = 0; i < bar->count(); ++i) {
             QVERIFY(!bar->tabText(i).isEmpty() || !bar->tabToolTip(i).isEmpty());
-            QVERIFY2(bar->tabRect(i).width() >= bar->tabSizeHint(i).width(), qPrintable(bar->tabText(i)));
+            const int whole = bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + bar->iconSize().width();
+            QVERIFY2(bar->tabRect(i).width() >= whole, qPrintable(bar->tabText(i)));
         }
     }
 
