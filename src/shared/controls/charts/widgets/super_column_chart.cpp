@@ -62,9 +62,9 @@ SuperColumnChart::SuperColumnChart(Params params, QWidget* parent)
 
     // The program's label text, sized in pixels rather than the chart
     // theme's points, which grow with the screen's resolution.
-    const QFont labels = toQFont(BuildContextX::textStyle(this, UITextRole::label, UIRegion::content));
-    m_categories->setLabelsFont(labels);
-    m_values->setLabelsFont(labels);
+    const QFont labelFont = toQFont(BuildContextX::textStyle(this, UITextRole::label, UIRegion::content));
+    m_categories->setLabelsFont(labelFont);
+    m_values->setLabelsFont(labelFont);
     fitGridLines();
 }
 
