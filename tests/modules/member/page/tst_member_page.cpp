@@ -133,10 +133,10 @@ private slots:
         const QList<QWidget*> householdCells = household->cellWidgets();
         PersonFieldsWidget* person = page->personTab()->wrapper()->fields();
         QVERIFY(person);
-        // Scrolled aside in the first person, the next one starts at the
-        // left (the narrow page leaves less than the grid's minimum width).
-        page->resize(450, page->height());
-        QScrollBar* aside = person->grid()->scrollArea()->horizontalScrollBar();
+        // Scrolled down in the first person, the next one starts at the
+        // top (the low page leaves less than the grid's height).
+        page->resize(450, 260);
+        QScrollBar* aside = person->grid()->scrollArea()->verticalScrollBar();
         QTRY_VERIFY(aside->maximum() > 0);
         aside->setValue(aside->maximum());
 

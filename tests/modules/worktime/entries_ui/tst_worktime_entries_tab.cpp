@@ -448,7 +448,10 @@ void TestWorktimeEntriesTab::doubleClickOpensTheEntry() {
     QVERIFY(f.rowOf(row) >= 0);
     SuperDataGrid* grid = f.tab->dayGrid();
     const QRect cell = grid->visualRect(grid->gridModel()->index(f.rowOf(row), 4));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    // Press, release, press and release, as the window gets them.
+    QWidget* window = grid->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                       grid->viewport()->mapTo(window, cell.center()));
     AppDialog* dialog = nullptr;
     QTRY_VERIFY((dialog = shownDialog(&f.window)) != nullptr);
     QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Stundeneintrag ändern (5.11.2025)"));

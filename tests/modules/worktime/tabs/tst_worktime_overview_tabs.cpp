@@ -221,7 +221,8 @@ QStringList scaleLabels(SuperColumnChart* chart) {
     QList<QPair<double, QString>> found;
     for (QGraphicsItem* item : chart->scene()->items()) {
         auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-        if (text && text->isVisible() && text->sceneBoundingRect().right() <= plot.left())
+        if (text && text->isVisible() && !text->toPlainText().isEmpty() &&
+            text->sceneBoundingRect().right() <= plot.left())
             found.append({-text->sceneBoundingRect().center().y(), text->toPlainText()});
     }
     std::sort(found.begin(), found.end());
