@@ -225,6 +225,8 @@ private slots:
         QVERIFY(person);
         QTRY_VERIFY(fitsSideways(page.familyFields()->grid()));
         QTRY_VERIFY(fitsSideways(person->grid()));
+        // The household part is as high as its rows at this width.
+        QTRY_COMPARE(page.familyFields()->height(), page.familyFields()->grid()->grid()->height());
         keepScreenshot(page.grab().toImage(), QStringLiteral("member_page_%1.png").arg(width));
 
         const QTabBar* bar = page.tabs()->tabBar();

@@ -208,6 +208,7 @@ void FieldGridBuilder::relayout() {
                                       rowY[p.row + p.rowSpan] - rowY[p.row]);
     }
     m_grid->resize(int(std::lround(width)), rowY.back());
+    emit laidOut();
 }
 
 bool FieldGridBuilder::eventFilter(QObject* watched, QEvent* event) {

@@ -48,6 +48,10 @@ public:
     // The cell widgets in the order of the cells.
     QList<QWidget*> cellWidgets() const;
 
+signals:
+    // The cells have their places and the grid its height.
+    void laidOut();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
