@@ -321,12 +321,14 @@ private slots:
         auto* tab = f.show<WorkTimeWorkTab>();
         QVERIFY(tab->weekChart());
         SuperColumnChart* chart = tab->weekChart()->chart();
+        auto* scale = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(scale);
         // Grid lines every two hours, or a multiple where the chart is too
         // low for a label at each.
-        const int step = qRound(chart->valueAxis()->tickInterval());
+        const int step = qRound(scale->tickInterval());
         QVERIFY(step >= 2 && step % 2 == 0);
         QStringList expected;
-        for (int hours = 0; hours <= chart->valueAxis()->max(); hours += step)
+        for (int hours = 0; hours <= scale->max(); hours += step)
             expected << QString::number(hours);
         QTRY_COMPARE(scaleLabels(chart), expected);
         keepScreenshot(f.window.grab().toImage(), QStringLiteral("worktime-work-week-%1.png").arg(width));
