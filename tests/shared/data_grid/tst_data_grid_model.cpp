@@ -82,6 +82,8 @@ void TestDataGridModel::columnWidths_data() {
         << QList<GridColumn>{content(60), fill} << 500 << QList<int>{20, 0} << QList<int>{60, 440};
     QTest::newRow("no room left for the fill") << QList<GridColumn>{fixed(300), fill, fixed(300)} << 500
                                                << QList<int>{0, 0, 0} << QList<int>{300, 0, 300};
+    QTest::newRow("a fill keeps its header's width") << QList<GridColumn>{fixed(300), fill, fill} << 450
+                                                     << QList<int>{0, 90, 60} << QList<int>{300, 90, 75};
 }
 
 void TestDataGridModel::columnWidths() {

@@ -456,6 +456,45 @@ private slots:
         QCOMPARE(answers, 0);
     }
 
+    // A dialog opened by a click lies under the pointer when the second
+    // click of a double click comes: that click belongs to the gesture
+    // that opened the dialog and must not press what lies beneath it. A
+    // click of its own afterwards, or a double click begun in the dialog,
+    // works as always.
+    void aDoubleClickThatOpensADialogEndsOutsideIt() {
+        Window w;
+        QVERIFY(w.ready());
+        auto* opener = new QPushButton(QStringLiteral("Öffnen"), w.page);
+        opener->setGeometry(100, 100, 200, 40);
+        opener->show();
+        int opened = 0;
+        int pressed = 0;
+        QPointer<QPushButton> inside;
+        connect(opener, &QPushButton::clicked, [&] {
+            ++opened;
+            auto* dialog = new AppDialog(w.page, {.look = AppDialog::Look::bare,
+                                                  .placement = [](QSize) { return QRect(80, 80, 240, 80); }});
+            inside = new QPushButton(QStringLiteral("Endzeit"));
+            connect(inside, &QPushButton::clicked, [&] { ++pressed; });
+            dialog->setBody(inside);
+            dialog->open();
+        });
+        const QPoint at = opener->geometry().center();
+        QWindow* window = w.window->windowHandle();
+
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(opened, 1);
+        QVERIFY(w.dialog());
+        QVERIFY(inside && inside->rect().contains(inside->mapFrom(w.window.get(), at)));
+        QCOMPARE(pressed, 0);
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(pressed, 1);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(pressed, 3);
+        QCOMPARE(opened, 1);
+    }
+
     void modalForKeysAndShortcuts() {
         Window w;
         QVERIFY(w.ready());

@@ -1,9 +1,11 @@
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "core/widgets/window_translucency.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_region.h"
 #include "tree_widgets_fixture.h"
 
@@ -60,26 +62,36 @@ private:
     LightUi m_ui;
 };
 
+// A menu is as wide as its longest entry needs, whole, on a translucent
+// popup and on the square outlined one of a desktop without compositing;
+// short labels keep the least width, a fixed width is the least one.
 void TestContextMenuWidgets::widthFollowsTheLabels_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<qreal>("fixedWidth"); // below 0: measured
-    QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("cut");
+    QTest::addColumn<int>("width");        // 0: as the label needs, beyond 320
+    QTest::addColumn<bool>("translucent");
 
     const QString longLabel =
         QStringLiteral("Alle Stunden dieses Monats als erledigt markieren und dem Team melden");
-    QTest::newRow("short labels") << QStringLiteral("Kopieren") << -1.0 << 140 << false;
-    QTest::newRow("long label") << longLabel << -1.0 << 320 << true;
-    QTest::newRow("fixed 100") << QStringLiteral("Kopieren") << 100.0 << 140 << false;
-    QTest::newRow("fixed 220") << longLabel << 220.0 << 220 << true;
-    QTest::newRow("fixed 400") << QStringLiteral("Kopieren") << 400.0 << 320 << false;
+    const QString template_ = QStringLiteral("Dokument aus Vorlage erstellen");
+    for (const bool translucent : {true, false}) {
+        const char* look = translucent ? "translucent" : "square";
+        QTest::addRow("short labels, %s", look) << QStringLiteral("Kopieren") << -1.0 << 140 << translucent;
+        QTest::addRow("long label, %s", look) << longLabel << -1.0 << 0 << translucent;
+        QTest::addRow("fixed 100, %s", look) << QStringLiteral("Kopieren") << 100.0 << 140 << translucent;
+        QTest::addRow("fixed 220, long label, %s", look) << longLabel << 220.0 << 0 << translucent;
+        QTest::addRow("fixed 400, %s", look) << QStringLiteral("Kopieren") << 400.0 << 320 << translucent;
+        QTest::addRow("from a template, %s", look) << template_ << -1.0 << -1 << translucent;
+    }
 }
 
 void TestContextMenuWidgets::widthFollowsTheLabels() {
     QFETCH(QString, label);
     QFETCH(qreal, fixedWidth);
     QFETCH(int, width);
-    QFETCH(bool, cut);
+    QFETCH(bool, translucent);
+    overrideTopLevelTranslucency(translucent);
+    const auto restore = qScopeGuard([] { overrideTopLevelTranslucency(std::nullopt); });
     QWidget window;
     window.resize(800, 600);
     window.show();
@@ -90,14 +102,16 @@ void TestContextMenuWidgets::widthFollowsTheLabels() {
     SuperContextMenuPopup* popup =
         controller.open(&window, QStringLiteral("Stunde 7"), window.mapToGlobal(QPoint(20, 20)));
     QVERIFY(popup);
-    QCOMPARE(popup->panelGeometry().width(), width);
+    const int panel = popup->panelGeometry().width();
+    if (width > 0)
+        QCOMPARE(panel, width);
+    else if (width == 0)
+        QVERIFY(panel > 320);
     QCOMPARE(popup->entries().size(), 2);
+    const int outline = translucent ? 0 : kSquarePanelOutline;
     for (const SuperContextMenuEntry* e : popup->entries())
-        QCOMPARE(e->width(), width);
-    const QString shown = popup->entries()[1]->shownLabel();
-    QCOMPARE(shown != label, cut);
-    if (cut)
-        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QCOMPARE(e->width(), panel - 2 * outline);
+    QCOMPARE(popup->entries()[1]->shownLabel(), label);
 
     QTest::mouseClick(popup->entries()[1], Qt::LeftButton);
     QCOMPARE(source->chosen, QStringList{"Stunde 7:2"});

@@ -17,9 +17,12 @@ struct FieldGridPlacement {
     friend bool operator==(const FieldGridPlacement&, const FieldGridPlacement&) = default;
 };
 
+struct FieldGridFlow;
+
 // The form grid's shape: equal fixed columns 5 px apart, no gap between
-// rows, at least one column and one row. Cells stand where they say;
-// nothing flows.
+// rows, at least one column and one row. Cells stand where they say while
+// their columns fit; a narrower view gets fewer columns that the cells
+// flow onto (flow()).
 struct FieldGridMetrics {
     static constexpr double columnGap = 5;
 
@@ -31,6 +34,15 @@ struct FieldGridMetrics {
     // A separator spans every column of its row; any other cell its own
     // spans, a span below 1 counting as 1.
     FieldGridPlacement placementOf(const ResolvedViewFieldModel& cell) const;
+
+    // Columns of at least minColumnWidth that fit into available: at most
+    // the configured ones, at least one.
+    int fittingColumns(double available, double minColumnWidth) const;
+    // The cells on a grid of fewer columns: each configured row's cells, in
+    // column order, follow one another and wrap onto as many rows as they
+    // need, a span capped at the columns; a separator takes a row of its
+    // own across them. Rows spans count as one row.
+    static FieldGridFlow flow(const QList<ResolvedViewFieldModel>& cells, int columns);
 
     double gaps() const { return columnGap * (columnCount - 1); }
     double minimumWidth(double minColumnWidth) const { return minColumnWidth * columnCount + gaps(); }
@@ -44,6 +56,13 @@ struct FieldGridMetrics {
     double spanWidth(int span, double gridWidth) const {
         return span * columnWidth(gridWidth) + (span - 1) * columnGap;
     }
+};
+
+// Cells flowed onto a narrower grid: its shape and each cell's place, in
+// the order of the cells.
+struct FieldGridFlow {
+    FieldGridMetrics metrics;
+    QList<FieldGridPlacement> places;
 };
 
 } // namespace orv

@@ -36,7 +36,8 @@ QList<int> dataGridColumnWidths(const QList<GridColumn>& columns, int available,
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (columns[i].sizing != GridColumnSizing::fill)
             continue;
-        widths[i] = share + (extra > 0 ? 1 : 0);
+        const int least = i < contentWidths.size() ? contentWidths[i] : 0;
+        widths[i] = std::max(share + (extra > 0 ? 1 : 0), least);
         extra = std::max(0, extra - 1);
     }
     return widths;

@@ -8,9 +8,10 @@ namespace orv {
 
 // Column widths for the available width. Fixed columns take their width,
 // content columns the larger of their content width and their minimum;
-// fill columns share what is left equally (never below 0), the first ones
-// taking the pixels that do not divide. contentWidths holds one entry per
-// column (only content columns' entries count).
+// fill columns share what is left equally, the first ones taking the
+// pixels that do not divide, but none narrower than its entry in
+// contentWidths (its header's width): then the columns are wider than
+// the available width. contentWidths holds one entry per column.
 QList<int> dataGridColumnWidths(const QList<GridColumn>& columns, int available,
                                 const QList<int>& contentWidths);
 

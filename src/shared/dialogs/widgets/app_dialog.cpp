@@ -124,7 +124,9 @@ AppDialog::AppDialog(QWidget* context, Params params)
         connect(context, &QObject::destroyed, this, &AppDialog::abandon);
 }
 
-AppDialog::~AppDialog() = default;
+AppDialog::~AppDialog() {
+    endOpeningGesture();
+}
 
 void AppDialog::build() {
     const LookMetrics m = metricsOf(m_params.look, m_params.title.has_value());
@@ -249,6 +251,10 @@ void AppDialog::open() {
     place();
     show();
     raise();
+    // Until the dialog's own first press: what the dialog receives of a
+    // gesture begun before it opened is left out.
+    m_watchingOpeningGesture = true;
+    qApp->installEventFilter(this);
     if (m_initialFocus && isAncestorOf(m_initialFocus))
         m_initialFocus->setFocus(Qt::OtherFocusReason);
     else
@@ -259,6 +265,7 @@ void AppDialog::done(int result) {
     if (m_closing)
         return;
     m_closing = true;
+    endOpeningGesture();
     if (m_previousFocus && m_previousFocus->isVisible()) {
         m_previousFocus->setFocus(Qt::OtherFocusReason);
     } else if (QWidget* focus = QApplication::focusWidget();
@@ -337,7 +344,45 @@ void AppDialog::place() {
     m_panel->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
+bool AppDialog::skipsOpeningGesture(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        // A press of its own: whatever follows is the user's work in the dialog.
+        endOpeningGesture();
+        return false;
+    case QEvent::MouseButtonDblClick:
+        // Qt turns the second press of a double click into this event; a
+        // double click whose first press the dialog never saw began before
+        // the dialog opened.
+        m_skippingRelease = true;
+        return true;
+    case QEvent::MouseButtonRelease:
+        // Its press went elsewhere, or came before the dialog.
+        endOpeningGesture();
+        return true;
+    default:
+        return m_skippingRelease || static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    }
+}
+
+void AppDialog::endOpeningGesture() {
+    if (!m_watchingOpeningGesture)
+        return;
+    m_watchingOpeningGesture = false;
+    m_skippingRelease = false;
+    qApp->removeEventFilter(this);
+}
+
 bool AppDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (m_watchingOpeningGesture && skipsOpeningGesture(watched, event))
+        return true;
     if (watched == m_host && event->type() == QEvent::Resize)
         place();
     else if ((watched == m_panel || watched == m_bodyFrame) && event->type() == QEvent::LayoutRequest &&

@@ -116,6 +116,10 @@ private:
     QSize preferredPanelSize() const;
     void abandon();
     void dismissAsked();
+    // The second click of a double click whose first click opened the
+    // dialog lands in it; it belongs to that gesture, not to the dialog.
+    bool skipsOpeningGesture(QObject* watched, QEvent* event);
+    void endOpeningGesture();
 
     Params m_params;
     QPointer<QWidget> m_host;
@@ -134,6 +138,8 @@ private:
     QList<QAbstractButton*> m_actions;
     bool m_closing = false;
     bool m_barrierPressed = false;
+    bool m_watchingOpeningGesture = false;
+    bool m_skippingRelease = false;
 };
 
 // What the action buttons of a dialog get: the dialog's own widget (parent

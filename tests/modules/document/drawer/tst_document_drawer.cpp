@@ -115,11 +115,29 @@ private slots:
         DrawerFixture f;
         DrawerView v(f);
         QCOMPARE(f.tree->tree()->selectedKey(), std::optional(folderKey(1)));
+        document::ProtoDocumentFolder stored;
+        stored.set_id(9);
+        stored.set_name("Unter 1");
+        stored.set_parent_id(1);
+        stored.set_tenant_id(kTenant);
+        stored.set_right(2);
+        communicator::ProtoCommand added;
+        *added.mutable_data() = wire::pack(stored);
+        f.life.gateway.replyOnce(communicator::DOC_COMMAND_DOCUMENT_FOLDER, Reply::answer(added));
+        QVERIFY(!f.node(folderKey(1)).isExpanded());
         v.pressNewFolder();
         QCOMPARE(f.dialogTitle(), u"Neuer Ordner"_qs);
         f.answer(u"Unter 1"_qs);
         QTRY_COMPARE(f.sentFolders().size(), 1);
         QCOMPARE(f.sentFolders().last().folder.parent_id(), 1);
+        // The new folder shows at once: its parent opens and it is selected.
+        QTRY_COMPARE(f.tree->tree()->selectedKey(), std::optional(folderKey(9)));
+        QVERIFY(f.node(folderKey(1)).isExpanded());
+        DocumentTreeView* view = v.drawer->treeView();
+        const QModelIndex row = view->treeModel()->indexOf(folderKey(9).raw());
+        QVERIFY(row.isValid());
+        QVERIFY(view->viewport()->rect().intersects(view->tileOf(row).tile));
+        QCOMPARE(f.tree->tree()->selectedNodeTitle, std::optional(u"Unter 1"_qs));
 
         v.click(tenantKey(kTenant));
         QTRY_COMPARE(f.tree->tree()->selectedKey(), std::optional(tenantKey(kTenant)));

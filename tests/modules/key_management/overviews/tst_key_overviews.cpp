@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/module_permissions.h"
 #include "support/repository_fixture.h"
+#include "support/screenshot.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -410,6 +412,35 @@ private slots:
         QCOMPARE(tapped->schluesselausgabeId, history->rows()[shownFirstSource].schluesselausgabeId);
         QCOMPARE(tapped->empfaengerName(), QStringLiteral("Anna"));
         QCOMPARE(grid->selectedSourceRow(), shownFirstSource);
+    }
+
+    // The history in a pane as narrow as beside the drawer and the cards:
+    // every header whole (the grid scrolls sideways instead) and every
+    // row shown.
+    void detailColumnsKeepTheirHeaders_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1000;
+        QTest::newRow("beside drawer and cards") << 560;
+    }
+    void detailColumnsKeepTheirHeaders() {
+        QFETCH(int, width);
+        Fixture f;
+        const Tenant t;
+        KeyDetailSummary detail(f.scope, kTenant, [](const KeyDistribution&) {});
+        detail.resize(width, 900);
+        detail.setData(t.keys[0], t.distributions, ActiveDataViewMode::allData);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detail));
+        SuperDataGrid* grid = detail.history()->grid();
+        const QFontMetrics header(grid->horizontalHeader()->font());
+        const QList<GridColumn> columns = grid->gridModel()->columns();
+        for (int c = 0; c < columns.size(); ++c)
+            QVERIFY2(grid->columnWidth(c) >= header.horizontalAdvance(columns[c].header) + 16,
+                     qPrintable(columns[c].header));
+        const int rows = grid->model()->rowCount();
+        QVERIFY(rows > 0);
+        QTRY_VERIFY(grid->viewport()->height() >= rows * 32);
+        keepScreenshot(detail.grab().toImage(), QStringLiteral("key-detail-%1.png").arg(width));
     }
 
     // Tiles with buildings, the unknown room still removable, and a remove

@@ -205,9 +205,15 @@ private slots:
                           QPoint(f.drawer->header()->width() - 20, 16));
         QTRY_VERIFY(!f.state().selectedKey.has_value());
 
-        f.drawer->collapseButton()->click();
+        // Collapsed, the header stays where it was, at the drawer's top.
+        const auto headerTop = [&] { return f.drawer->header()->mapTo(f.drawer, QPoint(0, 0)); };
+        const QPoint top = headerTop();
+        QCOMPARE(top.y(), 0);
+        QTest::mouseClick(f.drawer->collapseButton(), Qt::LeftButton);
         QVERIFY(!f.drawer->list()->isVisible());
         QVERIFY(f.drawer->header()->isVisible());
+        QTest::qWait(50); // the layout answers the list's hiding later
+        QCOMPARE(headerTop(), top);
         QCOMPARE(f.drawer->collapseButton()->toolTip(), QStringLiteral("Aufklappen"));
         f.drawer->collapseButton()->click();
         QVERIFY(f.drawer->list()->isVisible());

@@ -174,30 +174,26 @@ private slots:
         QCOMPARE(window.findChildren<FieldBuilder*>().at(0)->leftLabel()->text(), "Street");
     }
 
-    void gridColumnsTakeTheViewOrScroll_data() {
+    void gridColumnsTakeTheView_data() {
         QTest::addColumn<int>("viewWidth");
         QTest::addColumn<int>("gridWidth");
         QTest::addColumn<int>("columnWidth");
-        QTest::addColumn<bool>("scrolls");
 
-        QTest::newRow("narrow view: the minimum, scrolled") << 900 << 970 << 320 << true;
-        QTest::newRow("exactly the minimum") << 970 << 970 << 320 << false;
-        QTest::newRow("wide view: wider columns") << 1210 << 1210 << 400 << false;
+        QTest::newRow("exactly the minimum") << 970 << 970 << 320;
+        QTest::newRow("wide view: wider columns") << 1210 << 1210 << 400;
     }
 
-    void gridColumnsTakeTheViewOrScroll() {
+    void gridColumnsTakeTheView() {
         QFETCH(int, viewWidth);
         QFETCH(int, gridWidth);
         QFETCH(int, columnWidth);
-        QFETCH(bool, scrolls);
         UiTestContext ctx;
         ShownGrid g(threeColumns(), viewWidth, 320);
         QCOMPARE(g.grid.scrollArea()->viewport()->width(), viewWidth);
         QCOMPARE(g.grid.metrics().columnCount, 3);
         QCOMPARE(g.grid.metrics().rowCount, 4);
         QCOMPARE(g.grid.grid()->width(), gridWidth);
-        QCOMPARE(g.grid.scrollArea()->horizontalScrollBar()->maximum() > 0, scrolls);
-        QVERIFY(g.grid.scrollArea()->horizontalScrollBar()->isVisible());
+        QVERIFY(!g.grid.scrollArea()->horizontalScrollBar()->isVisible());
         QVERIFY(g.grid.scrollArea()->verticalScrollBar()->isVisible());
 
         // Equal columns 5 px apart.
@@ -215,6 +211,60 @@ private slots:
         QCOMPARE(g.at(6).topLeft(), QPoint(columnWidth + 5, g.at(5).bottom() + 1));
         QCOMPARE(g.at(4).height(), g.at(5).height() + g.at(6).height());
         QCOMPARE(g.grid.grid()->height(), g.at(4).bottom() + 1);
+    }
+
+    // A view too narrow for the configured columns takes as many as fit:
+    // each configured row's cells follow one another in their order and
+    // wrap, a separator keeps a row of its own, and the grid is never wider
+    // than the view.
+    void narrowViewsTakeFewerColumns_data() {
+        QTest::addColumn<int>("viewWidth");
+        QTest::addColumn<int>("columns");
+        // Cell index -> {row, column, column span} on the narrow grid.
+        QTest::addColumn<QList<QList<int>>>("places");
+
+        QTest::newRow("two columns fit")
+            << 900 << 2
+            << QList<QList<int>>{{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {2, 0, 2}, {3, 0, 1}, {4, 0, 2}, {5, 0, 1}};
+        QTest::newRow("one column") << 600 << 1
+                                    << QList<QList<int>>{{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1},
+                                                         {4, 0, 1}, {5, 0, 1}, {6, 0, 1}};
+        QTest::newRow("below one column's minimum")
+            << 200 << 1
+            << QList<QList<int>>{{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {4, 0, 1}, {5, 0, 1}, {6, 0, 1}};
+    }
+
+    void narrowViewsTakeFewerColumns() {
+        QFETCH(int, viewWidth);
+        QFETCH(int, columns);
+        QFETCH(QList<QList<int>>, places);
+        UiTestContext ctx;
+        ShownGrid g(threeColumns(), viewWidth, 320);
+        QCOMPARE(g.grid.scrollArea()->viewport()->width(), viewWidth);
+        QCOMPARE(g.grid.grid()->width(), viewWidth);
+        QCOMPARE(g.grid.scrollArea()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!g.grid.scrollArea()->horizontalScrollBar()->isVisible());
+
+        const double column = (viewWidth - 5.0 * (columns - 1)) / columns;
+        QList<int> rowTops;
+        for (int i = 0; i < places.size(); ++i) {
+            const QRect r = g.at(i);
+            const int row = places[i][0];
+            QCOMPARE(r.x(), qRound(places[i][1] * (column + 5)));
+            QCOMPARE(r.width(), qRound((places[i][1] + places[i][2]) * (column + 5) - 5) - r.x());
+            if (row == rowTops.size())
+                rowTops.append(r.y());
+            QCOMPARE(r.y(), rowTops[row]);
+            QVERIFY(r.height() > 0);
+        }
+        // Rows follow one another without overlapping.
+        for (int r = 1; r < rowTops.size(); ++r)
+            QVERIFY(rowTops[r] > rowTops[r - 1]);
+
+        // Wide again: the configured places come back.
+        g.grid.resize(1000 + g.grid.scrollArea()->verticalScrollBar()->sizeHint().width(), 500);
+        QTRY_COMPARE(g.at(2).y(), 0);
+        QCOMPARE(g.at(6).x(), g.at(5).x());
     }
 
     void theGridShowsLabelsValuesAndSectionStrips() {

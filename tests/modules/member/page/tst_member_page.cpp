@@ -6,6 +6,39 @@ using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
 
+namespace {
+
+// The devserver's sample register: its tenants, fields and form layout.
+struct SampleRegister {
+    SessionLife life{fixedTokens()};
+    QTemporaryDir dir;
+    RecordStore store;
+    FileTransfers files{store, dir.path()};
+    UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
+    int tenant = SampleData::tenants().first().id;
+
+    SampleRegister() {
+        installCoreSample(store, files, {});
+        installMemberSample(store, files, {});
+        store.serve(life.gateway);
+    }
+};
+
+// Whether every cell of a form lies inside the width its view shows and the
+// view has no way to scroll sideways.
+bool fitsSideways(const FieldGridBuilder* grid) {
+    const int shown = grid->scrollArea()->viewport()->width();
+    if (grid->scrollArea()->horizontalScrollBar()->maximum() > 0 ||
+        grid->scrollArea()->horizontalScrollBar()->isVisible() || grid->grid()->width() > shown)
+        return false;
+    for (const QWidget* cell : grid->cellWidgets())
+        if (cell->geometry().left() < 0 || cell->geometry().right() >= shown)
+            return false;
+    return true;
+}
+
+} // namespace
+
 class TestMemberPage : public QObject {
     Q_OBJECT
 
@@ -100,10 +133,10 @@ private slots:
         const QList<QWidget*> householdCells = household->cellWidgets();
         PersonFieldsWidget* person = page->personTab()->wrapper()->fields();
         QVERIFY(person);
-        // Scrolled aside in the first person, the next one starts at the
-        // left (the narrow page leaves less than the grid's minimum width).
-        page->resize(450, page->height());
-        QScrollBar* aside = person->grid()->scrollArea()->horizontalScrollBar();
+        // Scrolled down in the first person, the next one starts at the
+        // top (the low page leaves less than the grid's height).
+        page->resize(450, 260);
+        QScrollBar* aside = person->grid()->scrollArea()->verticalScrollBar();
         QTRY_VERIFY(aside->maximum() > 0);
         aside->setValue(aside->maximum());
 
@@ -135,18 +168,9 @@ private slots:
     // The sample register as a new user sees it: the selected entry on the
     // primary-container colour, status dots in their colours.
     void sampleRegisterPaintsSelectionAndStatus() {
-        SessionLife life(fixedTokens());
-        QTemporaryDir dir;
-        RecordStore store;
-        FileTransfers files{store, dir.path()};
-        UiContext ui{life.root, UiContext::Options{true, Brightness::light}};
-        installCoreSample(store, files, {});
-        installMemberSample(store, files, {});
-        store.serve(life.gateway);
-        QVERIFY(life.settled());
-        const int tenant = SampleData::tenants().first().id;
-
-        MembersMain page(life.scope(), 1, tenant);
+        SampleRegister sample;
+        QVERIFY(sample.life.settled());
+        MembersMain page(sample.life.scope(), 1, sample.tenant);
         page.resize(1200, 760);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -175,6 +199,41 @@ private slots:
             QVERIFY(hasColorIn(shot, at(avatar, avatar->dotCentre()), toQColor(v->entry().statusColor), 30));
             QVERIFY(v->entry().statusColor == PersonStateHelper::active ||
                     v->entry().statusColor == PersonStateHelper::otherDenomination);
+        }
+    }
+
+    // The page in the window at its usual and its least width: the forms
+    // take as many columns as fit and never scroll sideways; every tab
+    // shows its whole title.
+    void narrowPagesKeepFormsAndTabsReadable_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280 window") << 980;
+        QTest::newRow("1050 window") << 750;
+        QTest::newRow("narrower still") << 560;
+    }
+
+    void narrowPagesKeepFormsAndTabsReadable() {
+        QFETCH(int, width);
+        SampleRegister sample;
+        QVERIFY(sample.life.settled());
+        MembersMain page(sample.life.scope(), 1, sample.tenant);
+        page.resize(width, 760);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(loaded(page));
+        PersonFieldsWidget* person = page.personTab()->wrapper()->fields();
+        QVERIFY(person);
+        QTRY_VERIFY(fitsSideways(page.familyFields()->grid()));
+        QTRY_VERIFY(fitsSideways(person->grid()));
+        // The household part is as high as its rows at this width.
+        QTRY_COMPARE(page.familyFields()->height(), page.familyFields()->grid()->grid()->height());
+        keepScreenshot(page.grab().toImage(), QStringLiteral("member_page_%1.png").arg(width));
+
+        const QTabBar* bar = page.tabs()->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            QVERIFY(!bar->tabText(i).isEmpty() || !bar->tabToolTip(i).isEmpty());
+            const int whole = bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + bar->iconSize().width();
+            QVERIFY2(bar->tabRect(i).width() >= whole, qPrintable(bar->tabText(i)));
         }
     }
 

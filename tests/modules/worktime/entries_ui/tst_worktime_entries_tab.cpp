@@ -333,6 +333,8 @@ private slots:
     void rightClickMenu_data();
     void rightClickMenu();
     void deletionIsConfirmedFirst();
+    void doubleClickOpensTheEntry_data();
+    void doubleClickOpensTheEntry();
     void weekShowsDaysWithRequiredHours();
     void weekTileDeleteIcon_data();
     void weekTileDeleteIcon();
@@ -429,6 +431,31 @@ void TestWorktimeEntriesTab::rightClickMenu() {
         popup->close();
     }
     QCOMPARE(entries, menu);
+}
+
+// A double click on a row opens the entry's edit dialog, as the menu's
+// "Bearbeiten" does; a locked entry opens too and shows read-only.
+void TestWorktimeEntriesTab::doubleClickOpensTheEntry_data() {
+    QTest::addColumn<QString>("row");
+    QTest::newRow("editable") << "08:05";
+    QTest::newRow("approved") << "01:00";
+}
+
+void TestWorktimeEntriesTab::doubleClickOpensTheEntry() {
+    QFETCH(QString, row);
+    Fixture f;
+    f.showDay(QDate(2025, 11, 5));
+    QVERIFY(f.rowOf(row) >= 0);
+    SuperDataGrid* grid = f.tab->dayGrid();
+    const QRect cell = grid->visualRect(grid->gridModel()->index(f.rowOf(row), 4));
+    // Press, release, press and release, as the window gets them.
+    QWidget* window = grid->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                       grid->viewport()->mapTo(window, cell.center()));
+    AppDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = shownDialog(&f.window)) != nullptr);
+    QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Stundeneintrag ändern (5.11.2025)"));
+    dialog->reject();
 }
 
 void TestWorktimeEntriesTab::deletionIsConfirmedFirst() {

@@ -1,6 +1,7 @@
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -78,6 +79,7 @@ struct Options {
     QList<Balance> balances{{2023, 0, 0, 0, 0}, {2024, 210, 8.4, 6.0, 0}, {2025, 210, 16.8, 12.25, 4.5}};
     bool absences = true;
     DeviceType device = DeviceType::desktop;
+    QList<HourModel> moreHours{};
 };
 
 // Signed in to tenant 4 on Wednesday 5 November 2025; the yearly balances
@@ -156,7 +158,7 @@ struct Fixture {
                   << entry(22, accident, day(2024, 5, 6), 2.0) << entry(23, service, day(2024, 6, 3), kDay)
                   << entry(30, doctor, day(2023, 3, 6), 0.04);
         }
-        s.read(hoursProvider, kTenant).set(hours);
+        s.read(hoursProvider, kTenant).set(hours + options.moreHours);
         window.resize(1200, 900);
     }
 
@@ -209,6 +211,24 @@ QList<double> columnValues(SuperColumnChart* chart) {
     QList<double> out;
     for (int i = 0; i < series->barSets().first()->count(); ++i)
         out << series->barSets().first()->at(i);
+    return out;
+}
+
+// The value axis's labels as shown, bottom first: the texts left of the
+// plot area.
+QStringList scaleLabels(SuperColumnChart* chart) {
+    const QRectF plot = chart->chart()->mapRectToScene(chart->chart()->plotArea());
+    QList<QPair<double, QString>> found;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && !text->toPlainText().isEmpty() &&
+            text->sceneBoundingRect().right() <= plot.left())
+            found.append({-text->sceneBoundingRect().center().y(), text->toPlainText()});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto& f : found)
+        out << f.second;
     return out;
 }
 
@@ -280,6 +300,38 @@ private slots:
         QCOMPARE(week->y(), year->y());
         QVERIFY(qAbs(week->width() - year->width()) <= 1);
         QCOMPARE(week->height(), year->height());
+    }
+
+    // Every grid line of the week chart reads its hours, side by side with
+    // the year card or under it, for a week of short days and for one
+    // with a long day, whose scale goes up to 14.
+    void theWeekChartReadsItsScale_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("longestDay");
+        QTest::newRow("side by side") << 1000 << 9.5;
+        QTest::newRow("one under the other") << 700 << 9.5;
+        QTest::newRow("a long day, side by side") << 1000 << 12.5;
+        QTest::newRow("a long day, one under the other") << 700 << 12.5;
+    }
+    void theWeekChartReadsItsScale() {
+        QFETCH(int, width);
+        QFETCH(double, longestDay);
+        Fixture f(Options{.moreHours = {entry(40, work, day(2025, 11, 5), longestDay)}});
+        f.window.resize(width, 900);
+        auto* tab = f.show<WorkTimeWorkTab>();
+        QVERIFY(tab->weekChart());
+        SuperColumnChart* chart = tab->weekChart()->chart();
+        auto* scale = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(scale);
+        // Grid lines every two hours, or a multiple where the chart is too
+        // low for a label at each.
+        const int step = qRound(scale->tickInterval());
+        QVERIFY(step >= 2 && step % 2 == 0);
+        QStringList expected;
+        for (int hours = 0; hours <= scale->max(); hours += step)
+            expected << QString::number(hours);
+        QTRY_COMPARE(scaleLabels(chart), expected);
+        keepScreenshot(f.window.grab().toImage(), QStringLiteral("worktime-work-week-%1.png").arg(width));
     }
 
     void theCurrentYearShowsItsMonthsUpToNow() {

@@ -20,25 +20,35 @@ namespace orv {
 
 using folder_actions::whenSessionSettled;
 
+namespace {
+
+// The folder the user has just made shows at once: its parent opens and it
+// is selected.
+void showAddedFolder(DocumentTreeUi& tree, const DocumentFolder& added) {
+    tree.addFolderNode(added);
+    tree.revealFolderNode(added.folderId);
+}
+
+} // namespace
+
 FolderActions::FolderActions(AppScope& scope) : m_scope(scope) {}
 
 void FolderActions::addFolder(const QString& name, std::optional<int> parentFolderId, int tenantId) {
-    whenSessionSettled(
-        m_scope.read(sessionManagerProvider), this,
-        [this, name, parentFolderId, tenantId](const AsyncValue<SessionModel>& session) {
-            if (!session.hasValue()) {
-                showFailure(RepoResult<DocumentFolder>::failureMessage(session.errorMessage()), Failure::add);
-                return;
-            }
-            DocumentFolder folder;
-            folder.name = name;
-            folder.tenantId = tenantId;
-            folder.parentId = parentFolderId;
-            folder.right = 2;
-            folder.createdUserId = session.value().userId;
-            send(tenantId, folder, communicator::CRUD_ADD, Failure::add,
-                 [](DocumentTreeUi& tree, const DocumentFolder& added) { tree.addFolderNode(added); });
-        });
+    whenSessionSettled(m_scope.read(sessionManagerProvider), this,
+                       [this, name, parentFolderId, tenantId](const AsyncValue<SessionModel>& session) {
+                           if (!session.hasValue()) {
+                               showFailure(RepoResult<DocumentFolder>::failureMessage(session.errorMessage()),
+                                           Failure::add);
+                               return;
+                           }
+                           DocumentFolder folder;
+                           folder.name = name;
+                           folder.tenantId = tenantId;
+                           folder.parentId = parentFolderId;
+                           folder.right = 2;
+                           folder.createdUserId = session.value().userId;
+                           send(tenantId, folder, communicator::CRUD_ADD, Failure::add, &showAddedFolder);
+                       });
 }
 
 void FolderActions::renameFolder(const DocumentFolder& folder, const QString& name, int tenantId) {

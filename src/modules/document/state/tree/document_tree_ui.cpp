@@ -186,6 +186,26 @@ void DocumentTreeUi::addFolderNode(const DocumentFolder& folder) {
     publish(*m_tree);
 }
 
+void DocumentTreeUi::revealFolderNode(int folderId) {
+    if (!m_tree)
+        return;
+    DocumentTreeController& controller = *m_tree->treeController;
+    const Key key{folderId, DocumentTreeNodeType::folder};
+    const std::optional<Node> node = controller.getNode(key);
+    if (!node)
+        return;
+    for (std::optional<Key> up = node->parentKey(); up;) {
+        const std::optional<Node> parent = controller.getNode(*up);
+        if (!parent)
+            break;
+        if (!parent->isExpanded())
+            controller.toggleExpanded(*up);
+        up = parent->parentKey();
+    }
+    controller.selectNode(key);
+    setSelectedNode(*controller.getNode(key));
+}
+
 void DocumentTreeUi::updateFolderNode(const DocumentFolder& folder) {
     if (!m_tree)
         return;

@@ -43,6 +43,9 @@ public:
     void setSelectedNode(const Node& node);
     // After the server added, changed, moved or deleted a folder.
     void addFolderNode(const DocumentFolder& folder);
+    // Opens the folder's ancestors and selects it, as a click on it would
+    // (a folder the user has just made).
+    void revealFolderNode(int folderId);
     void updateFolderNode(const DocumentFolder& folder);
     // Without a parent the folder becomes a root folder of its tenant.
     void moveFolderNode(const DocumentFolder& folder, std::optional<int> newParentFolderId);

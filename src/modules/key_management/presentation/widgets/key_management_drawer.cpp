@@ -217,7 +217,8 @@ KeyManagementDrawer::KeyManagementDrawer(AppScope& scope, QWidget* parent)
     row->addWidget(m_collapse);
     row->addWidget(m_folder);
     row->addWidget(m_title, 1);
-    column->addWidget(m_header);
+    // At the top also when the list is collapsed and leaves it alone.
+    column->addWidget(m_header, 0, Qt::AlignTop);
 
     m_list = new QListView(m_content);
     m_list->setModel(&m_model);

@@ -64,7 +64,8 @@ FieldGridBuilder::FieldGridBuilder(QWidget* parent) : QWidget(parent) {
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The columns follow the view's width; nothing is ever off to the side.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->viewport()->installEventFilter(this);
     box->addWidget(m_scroll);
@@ -97,7 +98,12 @@ void FieldGridBuilder::showValues() {
 }
 
 double FieldGridBuilder::gridWidth() const {
-    return m_metrics.gridWidth(m_scroll->viewport()->width(), m_minColumnWidth);
+    const double available = m_scroll->viewport()->width();
+    // Fewer columns than configured take the view's width, even below
+    // their minimum: a form never scrolls sideways.
+    if (m_metrics.fittingColumns(available, m_minColumnWidth) < m_metrics.columnCount)
+        return std::max(available, 1.0);
+    return m_metrics.gridWidth(available, m_minColumnWidth);
 }
 
 QList<QWidget*> FieldGridBuilder::cellWidgets() const {
@@ -155,28 +161,35 @@ void FieldGridBuilder::relayout() {
     if (!m_grid)
         return;
     const double width = gridWidth();
-    std::vector<FieldGridPlacement> places;
-    places.reserve(m_cells.size());
-    for (const ResolvedViewFieldModel& cell : m_cells)
-        places.push_back(m_metrics.placementOf(cell));
+    const int columns = m_metrics.fittingColumns(m_scroll->viewport()->width(), m_minColumnWidth);
+    FieldGridMetrics shown = m_metrics;
+    QList<FieldGridPlacement> places;
+    if (columns < m_metrics.columnCount) {
+        FieldGridFlow flowed = FieldGridMetrics::flow(m_cells, columns);
+        shown = flowed.metrics;
+        places = std::move(flowed.places);
+    } else {
+        places.reserve(m_cells.size());
+        for (const ResolvedViewFieldModel& cell : m_cells)
+            places.append(m_metrics.placementOf(cell));
+    }
 
-    auto xOf = [&](int column) { return int(std::lround(m_metrics.columnX(column, width))); };
+    auto xOf = [&](int column) { return int(std::lround(shown.columnX(column, width))); };
     auto widthOf = [&](const FieldGridPlacement& p) {
-        return int(std::lround(m_metrics.columnX(p.column, width) +
-                               m_metrics.spanWidth(p.columnSpan, width))) -
+        return int(std::lround(shown.columnX(p.column, width) + shown.spanWidth(p.columnSpan, width))) -
                xOf(p.column);
     };
 
     // Rows as high as their tallest cell; a cell over several rows adds
     // what it still lacks to its last row.
-    std::vector<int> rowHeights(m_metrics.rowCount, 0);
-    std::vector<int> heights(places.size(), 0);
-    for (size_t i = 0; i < places.size(); ++i) {
-        heights[i] = cellHeight(m_cellWidgets[qsizetype(i)], widthOf(places[i]));
+    std::vector<int> rowHeights(shown.rowCount, 0);
+    QList<int> heights(places.size(), 0);
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        heights[i] = cellHeight(m_cellWidgets[i], widthOf(places[i]));
         if (places[i].rowSpan == 1)
             rowHeights[places[i].row] = std::max(rowHeights[places[i].row], heights[i]);
     }
-    for (size_t i = 0; i < places.size(); ++i) {
+    for (qsizetype i = 0; i < places.size(); ++i) {
         const FieldGridPlacement& p = places[i];
         if (p.rowSpan == 1)
             continue;
@@ -185,16 +198,17 @@ void FieldGridBuilder::relayout() {
             spanned += rowHeights[r];
         rowHeights[p.row + p.rowSpan - 1] += std::max(0, heights[i] - spanned);
     }
-    std::vector<int> rowY(m_metrics.rowCount + 1, 0);
-    for (int r = 0; r < m_metrics.rowCount; ++r)
+    std::vector<int> rowY(shown.rowCount + 1, 0);
+    for (int r = 0; r < shown.rowCount; ++r)
         rowY[r + 1] = rowY[r] + rowHeights[r];
 
-    for (size_t i = 0; i < places.size(); ++i) {
+    for (qsizetype i = 0; i < places.size(); ++i) {
         const FieldGridPlacement& p = places[i];
-        m_cellWidgets[qsizetype(i)]->setGeometry(xOf(p.column), rowY[p.row], widthOf(p),
-                                                 rowY[p.row + p.rowSpan] - rowY[p.row]);
+        m_cellWidgets[i]->setGeometry(xOf(p.column), rowY[p.row], widthOf(p),
+                                      rowY[p.row + p.rowSpan] - rowY[p.row]);
     }
     m_grid->resize(int(std::lround(width)), rowY.back());
+    emit laidOut();
 }
 
 bool FieldGridBuilder::eventFilter(QObject* watched, QEvent* event) {

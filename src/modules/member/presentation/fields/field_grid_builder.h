@@ -17,9 +17,11 @@ namespace orv {
 
 // A tenant's form on a grid of equal columns 5 px apart, each cell at its
 // configured row and column with its spans; a separator is a section title
-// across the whole row. The grid takes the width the view offers, but never
-// less than the minimum column width times the columns plus the gaps, and
-// scrolls both ways (both scroll bars always shown).
+// across the whole row. The grid takes the width the view offers; when
+// the configured columns at their minimum width do not fit, it takes as
+// many as fit and the cells flow onto them (FieldGridMetrics::flow), so
+// it never scrolls sideways. It scrolls up and down, the scroll bar always
+// shown.
 //
 // The cell widgets are built once and kept: they are built again only when
 // the cells differ from the previous ones, or the brightness, the screen
@@ -45,6 +47,10 @@ public:
     QWidget* grid() const { return m_grid; }
     // The cell widgets in the order of the cells.
     QList<QWidget*> cellWidgets() const;
+
+signals:
+    // The cells have their places and the grid its height.
+    void laidOut();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,6 @@
 #include "modules/member/presentation/main/family_fields_widget.h"
 
 #include <QBoxLayout>
-#include <QEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include "modules/member/presentation/fields/field_grid_builder.h"
 #include "modules/member/presentation/fields/field_section_builder.h"
@@ -23,7 +20,10 @@ FamilyFieldsWidget::FamilyFieldsWidget(QWidget* parent, Arrangement arrangement)
     m_grid = new FieldGridBuilder(this);
     box->addWidget(m_grid);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_grid->scrollArea()->viewport()->installEventFilter(this);
+    // As high as the rows the grid has just laid out, which change with its
+    // width; later, so that a height set here never lands inside the grid's
+    // own layout pass.
+    connect(m_grid, &FieldGridBuilder::laidOut, this, &FamilyFieldsWidget::fitHeight, Qt::QueuedConnection);
 }
 
 void FamilyFieldsWidget::setFields(const QList<DataModel>& datas, int householdKey,
@@ -43,21 +43,13 @@ void FamilyFieldsWidget::setFields(const QList<DataModel>& datas, int householdK
     fitHeight();
 }
 
-bool FamilyFieldsWidget::eventFilter(QObject* watched, QEvent* event) {
-    // The grid lays its rows out again when its view changes width; its
-    // own filter runs after this one, so the height is taken afterwards.
-    if (m_grid && watched == m_grid->scrollArea()->viewport() && event->type() == QEvent::Resize)
-        QMetaObject::invokeMethod(this, &FamilyFieldsWidget::fitHeight, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
-}
-
 void FamilyFieldsWidget::fitHeight() {
     if (!m_grid)
         return;
     QWidget* cells = m_grid->grid();
     if (!cells)
         return;
-    const int h = cells->height() + m_grid->scrollArea()->horizontalScrollBar()->sizeHint().height();
+    const int h = cells->height();
     if (h != height())
         setFixedHeight(h);
 }

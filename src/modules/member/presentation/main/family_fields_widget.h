@@ -31,9 +31,6 @@ public:
     FieldGridBuilder* grid() const { return m_grid; }
     FieldSectionBuilder* sections() const { return m_sections; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void fitHeight();
 

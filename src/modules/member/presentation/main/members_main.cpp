@@ -121,7 +121,10 @@ QWidget* MembersMain::buildPage() {
 
     m_tabs = new QTabWidget(page);
     m_tabs->setDocumentMode(true);
-    m_tabs->tabBar()->setElideMode(Qt::ElideRight);
+    // Whole titles, never cut to a few letters: tabs that do not fit
+    // scroll.
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
+    m_tabs->tabBar()->setUsesScrollButtons(true);
     m_tabs->tabBar()->setExpanding(m_compact);
     m_personTab = m_compact ? new PersonDataTab(m_tabs, m_family) : new PersonDataTab(m_tabs);
     for (const PageTab& t : kTabs) {

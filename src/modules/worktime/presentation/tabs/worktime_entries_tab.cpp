@@ -33,6 +33,7 @@
 #include "modules/worktime/state/worktime_authorizations.h"
 #include "modules/worktime/state/worktime_state_providers.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_controller.h"
+#include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 
@@ -294,6 +295,13 @@ QWidget* WorktimeEntriesTab::buildDayView() {
     m_grid->setRows(source.rows());
     connect(m_grid, &SuperDataGrid::secondaryTapped, this,
             [this](const GridTap& tap) { secondaryTap(tap.rowIndex, tap.globalPos); });
+    // A double click opens the entry as the menu's edit does; a locked one
+    // shows read-only, as from a tile of the week.
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const int row = m_grid ? m_grid->gridModel()->sourceRow(index.row()) : -1;
+        if (row >= 0 && row < m_gridEntries.size())
+            openEdit(HourModel(m_gridEntries[row]));
+    });
     column->addWidget(m_grid);
     return view;
 }

@@ -1,19 +1,24 @@
 #include "shared/controls/charts/widgets/super_column_chart.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QValueAxis>
 
+#include "core/theme/ui/build_context.h"
+#include "core/theme/ui/theme_qt.h"
 #include "shared/controls/charts/widgets/chart_frame.h"
 
 namespace orv {
 
 SuperColumnChart::SuperColumnChart(Params params, QWidget* parent)
     : QChartView(parent), m_columns(std::move(params.columns)), m_max(params.max > 0 ? params.max : 1),
+      m_gridInterval(params.gridInterval > 0 ? params.gridInterval : m_max),
       m_columnColor(params.columnColor), m_categories(new QBarCategoryAxis), m_values(new QValueAxis) {
     QChart* chart = makeBareChart(this);
 
@@ -46,7 +51,7 @@ SuperColumnChart::SuperColumnChart(Params params, QWidget* parent)
     m_values->setRange(0, m_max);
     m_values->setTickType(QValueAxis::TicksDynamic);
     m_values->setTickAnchor(0);
-    m_values->setTickInterval(params.gridInterval > 0 ? params.gridInterval : m_max);
+    m_values->setTickInterval(m_gridInterval);
     m_values->setLabelFormat(QStringLiteral("%g"));
     m_values->setLabelsColor(params.labelColor);
     m_values->setLineVisible(false);
@@ -54,6 +59,33 @@ SuperColumnChart::SuperColumnChart(Params params, QWidget* parent)
     m_values->setMinorGridLineVisible(false);
     chart->addAxis(m_values, Qt::AlignLeft);
     series->attachAxis(m_values);
+
+    // The program's label text, sized in pixels rather than the chart
+    // theme's points, which grow with the screen's resolution.
+    const QFont labelFont = toQFont(BuildContextX::textStyle(this, UITextRole::label, UIRegion::content));
+    m_categories->setLabelsFont(labelFont);
+    m_values->setLabelsFont(labelFont);
+    fitGridLines();
+}
+
+void SuperColumnChart::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    fitGridLines();
+}
+
+void SuperColumnChart::fitGridLines() {
+    // Qt Charts gives each value label an equal share of the chart's height
+    // and shows a label as "…" once its line, with the margins and padding
+    // Qt keeps around it, is higher than that share: every label is cut on
+    // a low chart with many grid lines. Fewer lines then, each a multiple
+    // of the given interval apart.
+    const double needed = QFontMetricsF(m_values->labelsFont()).height() + kLabelRoom;
+    double interval = m_gridInterval;
+    const auto lines = [this](double step) { return std::floor(m_max / step) + 1; };
+    while (interval < m_max && height() / lines(interval) < needed)
+        interval += m_gridInterval;
+    if (m_values->tickInterval() != interval)
+        m_values->setTickInterval(interval);
 }
 
 QRectF SuperColumnChart::columnRectInChart(int index) const {

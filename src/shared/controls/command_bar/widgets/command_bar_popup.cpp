@@ -45,7 +45,7 @@ CommandBarPopup::CommandBarPopup(Look look, QWidget* owner)
       m_margin(m_translucent ? shadowMargin(look.elevation) : 0), m_layout(new QVBoxLayout(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
-    const int edge = m_margin + m_look.inset + (m_translucent ? 0 : kSquarePanelOutline);
+    const int edge = m_margin + panelInset();
     m_layout->setContentsMargins(edge, edge, edge, edge);
     m_layout->setSpacing(0);
 }
@@ -72,6 +72,10 @@ void CommandBarPopup::showAt(const QRect& panel) {
 
 QRect CommandBarPopup::panelRect() const {
     return rect().adjusted(m_margin, m_margin, -m_margin, -m_margin);
+}
+
+int CommandBarPopup::panelInset() const {
+    return m_look.inset + (m_translucent ? 0 : kSquarePanelOutline);
 }
 
 QRect CommandBarPopup::panelGeometry() const {

@@ -42,6 +42,8 @@ public:
     // wins when it is larger).
     static QRect keptInside(const QRect& panel, const QRect& area);
     QRect panelGeometry() const;
+    // What the panel keeps clear around its content, on each side.
+    int panelInset() const;
     // Closes the panel when the pointer moves off it.
     void setClosesWhenPointerLeaves(bool on);
     // A press on the anchor only closes the panel and is not passed on, so

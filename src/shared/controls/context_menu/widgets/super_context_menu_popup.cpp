@@ -1,8 +1,10 @@
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,7 +32,7 @@ SuperContextMenuEntry::SuperContextMenuEntry(ContextMenuEntryLook look, QWidget*
     setEnabled(m_look.isEnabled);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    // The menu sets the width; a long label is cut, never widens it.
+    // The menu sets the width, made for its longest label.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setFixedHeight(entryHeight);
     bindUi(this, [this] {
@@ -49,8 +51,9 @@ QString SuperContextMenuEntry::shownLabel() const {
 }
 
 QSize SuperContextMenuEntry::sizeHint() const {
-    return QSize(2 * sideMargin + iconSize + iconGap + fontMetrics().horizontalAdvance(m_look.label),
-                 entryHeight);
+    // Rounded up: a label given its rounded-down width would be cut.
+    const int label = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_look.label)));
+    return QSize(2 * sideMargin + iconSize + iconGap + label, entryHeight);
 }
 
 void SuperContextMenuEntry::paintEvent(QPaintEvent*) {
@@ -90,7 +93,14 @@ SuperContextMenuPopup::SuperContextMenuPopup(const QList<ContextMenuEntryLook>& 
         contentLayout()->addWidget(entry);
         m_entries.append(entry);
     }
-    const QSize panel(width, int(2 * verticalPadding + entries.size() * SuperContextMenuEntry::entryHeight));
+    // Every entry whole: the panel grows past the width it was given to its
+    // longest label in the entries' own font, and what the panel keeps
+    // clear around them (the outline of a square panel).
+    int widest = 0;
+    for (const SuperContextMenuEntry* entry : std::as_const(m_entries))
+        widest = std::max(widest, entry->sizeHint().width());
+    const QSize panel(std::max(width, widest + 2 * panelInset()),
+                      int(2 * verticalPadding + entries.size() * SuperContextMenuEntry::entryHeight));
     const QWidget* window = context->window();
     const QRect overlay(window->mapToGlobal(QPoint(0, 0)), window->size());
     showAt(placement(overlay, anchor.toPoint(), panel));

@@ -49,7 +49,8 @@ private:
 };
 
 // The popup of a context menu. It opens at the anchor (global coordinates)
-// inside the window of its context widget, runs without blocking and deletes
+// inside the window of its context widget, at least as wide as it is
+// given and as wide as its longest entry needs, runs without blocking and deletes
 // itself when closed. Choosing an entry closes the menu first and then calls
 // onChosen with the entry's position in the list; dismissing it reports
 // nothing.

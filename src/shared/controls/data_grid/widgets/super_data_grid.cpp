@@ -1,6 +1,7 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -151,6 +152,10 @@ void SuperDataGrid::updateContentWidths() {
     const QFontMetrics headerMetrics(horizontalHeader()->font());
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const GridColumn& column = columns[c];
+        // A column that shares the rest is never narrower than its header.
+        if (column.sizing == GridColumnSizing::fill)
+            m_contentWidths[c] = headerMetrics.horizontalAdvance(column.header) + kSortArrowRoom +
+                                 2 * DataGridDelegate::kPadding;
         if (column.sizing != GridColumnSizing::content)
             continue;
         // Measure each distinct text once: long lists repeat their values
@@ -181,12 +186,21 @@ void SuperDataGrid::applyColumnWidths() {
         if (horizontalHeader()->sectionSize(int(i)) != widths[i])
             horizontalHeader()->resizeSection(int(i), widths[i]);
     }
+    // Columns wider than the view scroll sideways; a grid as high as its
+    // rows makes room for the scroll bar under them.
+    const int total = std::accumulate(widths.cbegin(), widths.cend(), 0);
+    const bool sideways = total > viewport()->width();
+    if (sideways != m_scrollsSideways) {
+        m_scrollsSideways = sideways;
+        applyHeight();
+    }
 }
 
 void SuperDataGrid::applyHeight() {
     const std::optional<int> height = dataGridHeight(m_model->options(), m_model->rowCount());
     if (height) {
-        setFixedHeight(*height + 2 * frameWidth());
+        const int bar = m_scrollsSideways ? horizontalScrollBar()->sizeHint().height() : 0;
+        setFixedHeight(*height + bar + 2 * frameWidth());
     } else {
         setMinimumHeight(0);
         setMaximumHeight(QWIDGETSIZE_MAX);

@@ -69,6 +69,7 @@ private:
 
     SuperDataGridModel* m_model;
     QList<int> m_contentWidths;
+    bool m_scrollsSideways = false;
     QPersistentModelIndex m_pressed;
 };
 
