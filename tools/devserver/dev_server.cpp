@@ -128,6 +128,7 @@ DevServer::DevServer(DevServerOptions options, QObject* parent)
         m_store, m_files,
         SampleOptions{.large = m_options.large,
                       .pausedTimer = m_options.pausedTimer,
+                      .pausedAfterMidnight = m_options.pausedAfterMidnight,
                       .servePage =
                           [this](const QString& path, std::function<QByteArray(const QString&)> page) {
                               m_signIn.servePage(path, std::move(page));

@@ -37,6 +37,9 @@ struct DevServerOptions {
     // The first tenant's live timer paused yesterday instead of running
     // since this morning.
     bool pausedTimer = false;
+    // The first tenant's live timer started yesterday and paused today at
+    // 00:08.
+    bool pausedAfterMidnight = false;
 };
 
 // The servers a dev-track client talks to, on loopback, with the sample

@@ -41,7 +41,7 @@ constexpr int kExitUsage = 2;
 
 // Serves until SIGINT or SIGTERM; the servers are gone when it returns.
 // demoPushSeconds above 0: a room or an address changes at that interval.
-int serve(bool large, bool pausedTimer, int demoPushSeconds) {
+int serve(bool large, bool pausedTimer, bool pausedAfterMidnight, int demoPushSeconds) {
     QElapsedTimer startup;
     startup.start();
     const QUrl signInHost(QStringLiteral("https://") + QString::fromUtf8(build::devSignInHost));
@@ -53,6 +53,7 @@ int serve(bool large, bool pausedTimer, int demoPushSeconds) {
     options.caFile = QString::fromUtf8(build::devExtraCaFile);
     options.large = large;
     options.pausedTimer = pausedTimer;
+    options.pausedAfterMidnight = pausedAfterMidnight;
 
     DevServer server(options);
     server.setRequestLog(printLine);
@@ -123,6 +124,11 @@ int main(int argc, char* argv[]) {
         QStringLiteral("The first tenant's working-time timer was paused yesterday instead of running "
                        "since this morning."));
     parser.addOption(pausedTimer);
+    const QCommandLineOption pausedAfterMidnight(
+        QStringLiteral("paused-after-midnight"),
+        QStringLiteral("The first tenant's working-time timer started yesterday at 08:00 and was paused "
+                       "today at 00:08, after its day."));
+    parser.addOption(pausedAfterMidnight);
     const QCommandLineOption demoPushes(
         QStringLiteral("demo-pushes"),
         QStringLiteral("Change a room or an address of the events tenant every <seconds> and push the change "
@@ -152,7 +158,8 @@ int main(int argc, char* argv[]) {
             return kExitUsage;
         }
     }
-    const int code = serve(parser.isSet(large), parser.isSet(pausedTimer), demoPushSeconds);
+    const int code = serve(parser.isSet(large), parser.isSet(pausedTimer), parser.isSet(pausedAfterMidnight),
+                           demoPushSeconds);
     if (code == 0)
         printLine(QStringLiteral("orvanta-devserver stopped."));
     return code;

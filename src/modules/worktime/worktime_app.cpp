@@ -46,28 +46,14 @@ void loadList(std::shared_ptr<Run> run, ListQuery<T> query, Holder& holder, QStr
 }
 
 // The hour entries, like loadList, keeping the bookings and pushes that
-// arrive while the request is under way: the server answers from what it
-// held when the request came.
-void loadHours(std::shared_ptr<Run> run, std::function<void()> next) {
-    Hours& hours = run->scope.read(hoursProvider, run->tenantId);
-    const Hours::LoadTicket ticket = hours.beginLoad();
-    // Without its context the answer never comes.
-    auto abandoned = std::make_shared<QMetaObject::Connection>();
-    if (run->context)
-        *abandoned = QObject::connect(run->context, &QObject::destroyed, &hours,
-                                      [&hours, ticket] { hours.abandonLoad(ticket); });
-    run->repository.queryHours(run->tenantId, run->context,
-                               [run, &hours, ticket, abandoned, next](RepoResult<QList<HourModel>> result) {
-                                   QObject::disconnect(*abandoned);
-                                   if (result.isSuccess()) {
-                                       hours.finishLoad(ticket, result.data().value_or(QList<HourModel>{}));
-                                   } else {
-                                       run->showFailure(result.error(),
-                                                        QStringLiteral("Fehler beim Laden der Stunden."));
-                                       hours.finishLoad(ticket, {});
-                                   }
-                                   next();
-                               });
+// arrive while the request is under way.
+void loadHoursStep(std::shared_ptr<Run> run, std::function<void()> next) {
+    loadHours(run->scope.read(hoursProvider, run->tenantId), run->repository, run->context,
+              HoursLoadFailure::empty, [run, next](RepoResult<QList<HourModel>> result) {
+                  if (!result.isSuccess())
+                      run->showFailure(result.error(), QStringLiteral("Fehler beim Laden der Stunden."));
+                  next();
+              });
 }
 
 // Runs next once the live input has its first value.
@@ -116,7 +102,7 @@ void WorktimeApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Cal
                 awaitLiveInput(run, finish);
             });
     };
-    auto hours = [run, config] { loadHours(run, config); };
+    auto hours = [run, config] { loadHoursStep(run, config); };
     auto required = [run, hours] {
         loadList(run, &WorktimeRepository::queryRequiredHours,
                  run->scope.read(requiredHoursProvider, run->tenantId),

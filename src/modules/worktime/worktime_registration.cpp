@@ -1,5 +1,8 @@
 #include "modules/worktime/worktime_registration.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include "core/l10n/app_locale.h"
 #include "core/live/global_event_dispatcher.h"
 #include "core/navigation/shell_hooks.h"
@@ -9,6 +12,7 @@
 #include "core/startup/module_bootstrap.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_dashboard_cards.h"
+#include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/shell/work_time_drawer.h"
 #include "modules/worktime/services/live_timer/live_timer_actions.h"
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
@@ -24,12 +28,16 @@ namespace {
 std::optional<ShellLiveTimer> shellTimerOf(const std::optional<LiveTimerModel>& timer) {
     if (!timer)
         return std::nullopt;
-    return ShellLiveTimer{timer->id, AppInstant::fromDateTime(timer->startTimeUtc), timer->isRunning};
+    std::optional<AppInstant> breakStart;
+    if (timer->breakStartTimeUtc)
+        breakStart = AppInstant::fromDateTime(*timer->breakStartTimeUtc);
+    return ShellLiveTimer{timer->id, AppInstant::fromDateTime(timer->startTimeUtc), timer->isRunning,
+                          breakStart};
 }
 
 } // namespace
 
-LiveTimerSlot worktimeLiveTimerSlot(AppScope& scope) {
+LiveTimerSlot worktimeLiveTimerSlot(AppScope& scope, QWidget* shell) {
     LiveTimerSlot slot;
     slot.watch = [&scope](int tenantId, std::function<void(std::optional<ShellLiveTimer>)> onValue) {
         LiveTimer& timer = scope.read(liveTimerProvider, tenantId);
@@ -57,17 +65,33 @@ LiveTimerSlot worktimeLiveTimerSlot(AppScope& scope) {
                 timer.id, timer.startTimeUtc.toDateTime().toUTC(), context,
                 [done, failed](bool deleted) { done(deleted ? Status::ok(Unit{}) : Status::fail(failed)); });
     };
-    slot.finishForgottenClockOut = [&scope](int tenantId, AppInstant end, QObject* context,
-                                            Callback<Status> done) {
-        const QString failed = scope.read(appLocalizationsProvider).l10n().worktimeClockOutFailed();
-        scope.read(liveTimerActionsProvider, tenantId)
-            .finishForgottenClockOut(
-                end.toDateTime().toUTC(), context, [done, failed](LiveTimerClockOutResult result) {
-                    if (result.success)
-                        return done(Status::ok(Unit{}));
-                    done(Status::fail(result.failureMessage.isEmpty() ? failed : result.failureMessage));
-                });
-    };
+    slot.finishForgottenClockOut =
+        [&scope, shell = QPointer<QWidget>(shell)](int tenantId, AppInstant end, QObject* context,
+                                                   Callback<ForgottenClockOutOutcome> done) {
+            const QString failed = scope.read(appLocalizationsProvider).l10n().worktimeClockOutFailed();
+            scope.read(liveTimerActionsProvider, tenantId)
+                .finishForgottenClockOut(
+                    end.toDateTime().toUTC(), context,
+                    [&scope, shell, tenantId, done, failed](LiveTimerClockOutResult result) {
+                        if (result.success)
+                            return done(Status::ok(Unit{}));
+                        const Status refused =
+                            Status::fail(result.failureMessage.isEmpty() ? failed : result.failureMessage);
+                        if (!result.editable || !result.editableFrom || !shell)
+                            return done(refused);
+                        // A rule refused the entry: it opens with the chosen
+                        // times for the user to book, as the live controls do.
+                        done(ForgottenClockOutOutcome(
+                            refused,
+                            [&scope, shell, tenantId, entry = *result.editable, from = *result.editableFrom,
+                             reason = result.failureMessage](QObject* c, Callback<bool> booked) {
+                                if (!shell)
+                                    return deliver<bool>(c, std::move(booked), false);
+                                bookLiveTimerByHand(scope, tenantId, shell, entry, from, reason, c,
+                                                    std::move(booked));
+                            }));
+                    });
+        };
     return slot;
 }
 
@@ -86,7 +110,7 @@ void registerWorktimeModule(AppScope& scope) {
             return &scope.read(worktimeDataDispatcherProvider);
         });
     scope.read(shellHooksProvider).prompts[ModuleKeys::worktime] = [&scope](QWidget* shell) {
-        return std::make_unique<ForgottenClockOutShellPrompt>(worktimeLiveTimerSlot(scope), shell,
+        return std::make_unique<ForgottenClockOutShellPrompt>(worktimeLiveTimerSlot(scope, shell), shell,
                                                               &scope.read(forgottenClockOutRequestsProvider));
     };
 }

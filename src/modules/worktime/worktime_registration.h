@@ -2,6 +2,8 @@
 
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 
+class QWidget;
+
 namespace orv {
 
 class AppScope;
@@ -12,7 +14,8 @@ class AppScope;
 void registerWorktimeModule(AppScope& scope);
 
 // The live timer and dialog of the scope's working time as the forgotten
-// clock-out prompt uses them.
-LiveTimerSlot worktimeLiveTimerSlot(AppScope& scope);
+// clock-out prompt uses them; an entry to be booked by hand opens over
+// shell (none: it is not offered).
+LiveTimerSlot worktimeLiveTimerSlot(AppScope& scope, QWidget* shell = nullptr);
 
 } // namespace orv

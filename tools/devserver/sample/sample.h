@@ -21,6 +21,9 @@ struct SampleOptions {
     // The first tenant's live timer was paused on the day before instead of
     // running since this morning (one timer per user and tenant).
     bool pausedTimer = false;
+    // The first tenant's live timer started on the day before and was
+    // paused only after that day, at 00:08 (nothing books it on its own).
+    bool pausedAfterMidnight = false;
     // Web pages the records link to, served over HTTPS beside the sign-in
     // server: a path and its page (given the query; empty is "not found").
     // The base address is known once the server listens. Either may be

@@ -510,14 +510,18 @@ void installWorktimeSample(RecordStore& store, FileTransfers&, const SampleOptio
                 seed.hours(today);
             }
             // The first tenant clocked in this morning and booked the early
-            // hours, or (with the option) paused yesterday at noon and never
-            // came back; in the second the user clocked in three days ago
-            // and never clocked out.
+            // hours, or (with an option) paused yesterday at noon and never
+            // came back, or paused only at 00:08 today; in the second the
+            // user clocked in three days ago and never clocked out.
             if (t.id == SampleData::tenants().first().id) {
                 if (isWeekday(today))
                     seed.hour(today, kArticles[1], 1.25, std::pair(6, 0), false, "Post");
                 const QDate yesterday = today.addDays(-1);
-                if (options.pausedTimer)
+                if (options.pausedAfterMidnight)
+                    seed.liveTimer(
+                        AppTime::dateTime(yesterday.year(), yesterday.month(), yesterday.day(), 8, 0),
+                        std::min(now, AppTime::dateTime(today.year(), today.month(), today.day(), 0, 8)));
+                else if (options.pausedTimer)
                     seed.liveTimer(
                         AppTime::dateTime(yesterday.year(), yesterday.month(), yesterday.day(), 8, 0),
                         AppTime::dateTime(yesterday.year(), yesterday.month(), yesterday.day(), 12, 0));

@@ -42,28 +42,49 @@ void ForgottenClockOutPrompt::stop() {
     m_lastKey.reset();
 }
 
+namespace {
+
+// A timer only the user can close: one running since an earlier day, or
+// one whose pause began after its start day (booking it up to its pause
+// would end on another day). One paused on its own day is booked by the
+// module's day handling.
+bool needsItsEnd(const ShellLiveTimer& timer) {
+    if (!LiveTimerDayPolicy::isFromPreviousLocalDay(timer.startTimeUtc))
+        return false;
+    return timer.isRunning || (timer.breakStartUtc && LiveTimerDayPolicy::isPausedAfterItsDay(
+                                                          timer.startTimeUtc, *timer.breakStartUtc));
+}
+
+} // namespace
+
+ForgottenClockOutAsk ForgottenClockOutPrompt::askFor(const ShellLiveTimer& timer) {
+    ForgottenClockOutAsk ask{.start = timer.startTimeUtc};
+    if (!timer.isRunning)
+        ask.pausedAt = timer.breakStartUtc;
+    return ask;
+}
+
 void ForgottenClockOutPrompt::onTimer(int tenantId, const std::optional<ShellLiveTimer>& timer) {
     m_current = timer;
     if (!timer) {
         m_lastKey.reset();
         return;
     }
-    // A paused timer of an earlier day is settled by the working-time
-    // module itself.
-    if (!timer->isRunning || !LiveTimerDayPolicy::isFromPreviousLocalDay(timer->startTimeUtc))
+    if (!needsItsEnd(*timer))
         return;
     const QString key = keyOf(*timer);
     if (m_open || key == m_lastKey)
         return;
     m_lastKey = key;
-    postToUi(this, [this, tenantId, t = *timer] { raise(tenantId, t, {.start = t.startTimeUtc}); });
+    postToUi(this, [this, tenantId, t = *timer] { raise(tenantId, t, askFor(t)); });
 }
 
 void ForgottenClockOutPrompt::ask(int tenantId) {
-    if (m_open || m_tenant != tenantId || !m_current || !m_current->isRunning)
+    if (m_open || m_tenant != tenantId || !m_current ||
+        !LiveTimerDayPolicy::isFromPreviousLocalDay(m_current->startTimeUtc))
         return;
     m_lastKey = keyOf(*m_current);
-    raise(tenantId, *m_current, {.start = m_current->startTimeUtc});
+    raise(tenantId, *m_current, askFor(*m_current));
 }
 
 void ForgottenClockOutPrompt::raise(int tenantId, const ShellLiveTimer& timer,
@@ -79,7 +100,9 @@ void ForgottenClockOutPrompt::raise(int tenantId, const ShellLiveTimer& timer,
             return;
         }
         const std::optional<AppInstant> end = result->endUtc;
-        auto done = [this, tenantId, timer, end](Status outcome) { answered(tenantId, timer, end, outcome); };
+        auto done = [this, tenantId, timer, end](ForgottenClockOutOutcome outcome) {
+            answered(tenantId, timer, end, outcome);
+        };
         if (result->decision == ForgottenClockOutDecision::discard && m_liveTimer.discardPreviousDayTimer)
             m_liveTimer.discardPreviousDayTimer(tenantId, timer, this, done);
         else if (result->decision == ForgottenClockOutDecision::clockOut && end &&
@@ -91,16 +114,38 @@ void ForgottenClockOutPrompt::raise(int tenantId, const ShellLiveTimer& timer,
 }
 
 void ForgottenClockOutPrompt::answered(int tenantId, const ShellLiveTimer& timer,
-                                       const std::optional<AppInstant>& end, const Status& outcome) {
+                                       const std::optional<AppInstant>& end,
+                                       const ForgottenClockOutOutcome& outcome) {
+    if (outcome.status.isOk()) {
+        m_open = false;
+        return;
+    }
+    const QString reason = outcome.status.errorMessage();
+    if (outcome.bookByHand) {
+        // Still open while the entry is booked by hand; closed without
+        // booking, the prompt asks again.
+        outcome.bookByHand(this, [this, tenantId, timer, end, reason](bool booked) {
+            m_open = false;
+            if (!booked)
+                askAgain(tenantId, timer, end, reason);
+        });
+        return;
+    }
     m_open = false;
-    if (outcome.isOk())
+    askAgain(tenantId, timer, end, reason);
+}
+
+void ForgottenClockOutPrompt::askAgain(int tenantId, const ShellLiveTimer& timer,
+                                       const std::optional<AppInstant>& end, const QString& reason) {
+    // Asked again with the reason while that timer is still the tenant's,
+    // so the user can choose another end or discard.
+    if (m_tenant != tenantId || !m_current || keyOf(*m_current) != keyOf(timer))
         return;
-    // Not carried out: asked again with the reason while that timer is
-    // still the tenant's, so the user can choose another end or discard.
-    if (m_tenant != tenantId || !m_current || !m_current->isRunning || keyOf(*m_current) != keyOf(timer))
-        return;
-    postToUi(this, [this, tenantId, timer, end, reason = outcome.errorMessage()] {
-        raise(tenantId, timer, {.start = timer.startTimeUtc, .reason = reason, .endUtc = end});
+    postToUi(this, [this, tenantId, timer = *m_current, end, reason] {
+        ForgottenClockOutAsk again = askFor(timer);
+        again.reason = reason;
+        again.endUtc = end;
+        raise(tenantId, timer, again);
     });
 }
 

@@ -22,6 +22,8 @@ struct ShellLiveTimer {
     int id = 0;
     AppInstant startTimeUtc;
     bool isRunning = false;
+    // Where the pause in progress began (a paused timer).
+    std::optional<AppInstant> breakStartUtc = {};
 
     friend bool operator==(const ShellLiveTimer&, const ShellLiveTimer&) = default;
 };
@@ -42,6 +44,23 @@ struct ForgottenClockOutAsk {
     AppInstant start;
     QString reason = {};
     std::optional<AppInstant> endUtc = {};
+    // A paused timer ends at the latest where its pause began.
+    std::optional<AppInstant> pausedAt = {};
+};
+
+// Opens the entry that a clock-out could not book as it is (over the
+// week's limit) with its times editable, for the user to book by hand;
+// booked is true once it is booked and its timer removed.
+using BookByHand = std::function<void(QObject* context, Callback<bool> booked)>;
+
+// What came of a forgotten clock-out: done, or why not; and when the entry
+// can be booked by hand instead, the way to do it.
+struct ForgottenClockOutOutcome {
+    ForgottenClockOutOutcome(Status outcome, BookByHand byHand = {})
+        : status(std::move(outcome)), bookByHand(std::move(byHand)) {}
+
+    Status status;
+    BookByHand bookByHand;
 };
 
 // What the forgotten clock-out prompt uses of the live timer and its
@@ -70,14 +89,17 @@ struct LiveTimerSlot {
     // timer; a failure says why in the user's language.
     std::function<void(int tenantId, const ShellLiveTimer& timer, QObject* context, Callback<Status> done)>
         discardPreviousDayTimer;
-    // Books the running timer with that end (UTC); a failure says why.
-    std::function<void(int tenantId, AppInstant end, QObject* context, Callback<Status> done)>
+    // Books the timer with that end (UTC); a failure says why, and offers
+    // booking by hand where that is the way out.
+    std::function<void(int tenantId, AppInstant end, QObject* context,
+                       Callback<ForgottenClockOutOutcome> done)>
         finishForgottenClockOut;
 };
 
 // Asks for the forgotten clock-out prompt of a tenant from outside the
 // shell: the live controls for a timer of an earlier day, and the day
-// handling when a midnight could not close the day. The shell's prompt
+// handling when a midnight could not close the day or a pause began after
+// its timer's day. The shell's prompt
 // listens; nothing happens while no prompt follows that tenant.
 class ForgottenClockOutRequests : public QObject {
     Q_OBJECT
@@ -94,7 +116,8 @@ signals:
 extern const Provider<ForgottenClockOutRequests> forgottenClockOutRequestsProvider;
 
 // The decisions of the forgotten clock-out prompt, without widgets: which
-// live timer raises it, that it is raised at most once per timer and start
+// live timer raises it (one running since an earlier day, or paused only
+// after its start day, which nothing books on its own), that it is raised at most once per timer and start
 // until that timer is answered, never twice at a time, and what the user's
 // answer sets off. An answer that cannot be carried out asks again with the
 // reason; a timer counts as answered once it is booked or discarded. The
@@ -118,9 +141,9 @@ public:
     void stop();
     // Forgets the last timer prompted for (the tenant changed).
     void forget() { m_lastKey.reset(); }
-    // Raises the prompt for the followed tenant's running timer, also one
-    // answered before; nothing when another tenant is followed, no timer
-    // runs or the prompt is open.
+    // Raises the prompt for the followed tenant's timer of an earlier day,
+    // running or paused, also one answered before; nothing when another
+    // tenant is followed, there is no such timer or the prompt is open.
     void ask(int tenantId);
 
     bool isOpen() const { return m_open; }
@@ -129,8 +152,11 @@ private:
     void onTimer(int tenantId, const std::optional<ShellLiveTimer>& timer);
     void raise(int tenantId, const ShellLiveTimer& timer, const ForgottenClockOutAsk& ask);
     void answered(int tenantId, const ShellLiveTimer& timer, const std::optional<AppInstant>& end,
-                  const Status& outcome);
+                  const ForgottenClockOutOutcome& outcome);
+    void askAgain(int tenantId, const ShellLiveTimer& timer, const std::optional<AppInstant>& end,
+                  const QString& reason);
     static QString keyOf(const ShellLiveTimer& timer);
+    static ForgottenClockOutAsk askFor(const ShellLiveTimer& timer);
 
     LiveTimerSlot m_liveTimer;
     OpenDialog m_openDialog;

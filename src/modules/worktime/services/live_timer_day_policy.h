@@ -15,6 +15,15 @@ public:
 
     // 00:00 of the following calendar day in the application zone.
     static QDateTime nextLocalMidnight(const QDateTime& dateTime);
+    // The latest end of an entry started at start: the midnight that ends
+    // its day, booked as the day's last second. The clock-out, the midnight
+    // rollover and the forgotten clock-out prompt all end a day here.
+    static QDateTime endOfDay(const QDateTime& start) { return nextLocalMidnight(start); }
+    // A paused timer whose pause began after its start day: booking it up
+    // to the pause would end on another day, so its end is the user's.
+    static bool isPausedAfterItsDay(AppInstant start, AppInstant breakStart) {
+        return breakStart.toDateTime() > endOfDay(start.toDateTime());
+    }
     // True when the instant's calendar date lies before today's, both in the
     // application zone; clock null: the process-wide one.
     static bool isFromPreviousLocalDay(AppInstant instant, const AppClock* clock = nullptr);

@@ -1,6 +1,11 @@
 #include "modules/worktime/state/hours.h"
 
 #include <algorithm>
+#include <memory>
+
+#include <QPointer>
+
+#include "modules/worktime/data/worktime_repository.h"
 
 namespace orv {
 
@@ -100,6 +105,32 @@ void Hours::close(LoadTicket ticket) {
     const LoadTicket oldest =
         m_openLoads.empty() ? m_serial : *std::min_element(m_openLoads.begin(), m_openLoads.end());
     std::erase_if(m_changes, [oldest](const Change& c) { return c.serial <= oldest; });
+}
+
+void loadHours(Hours& hours, WorktimeRepository& repository, QObject* context, HoursLoadFailure onFailure,
+               Callback<RepoResult<QList<HourModel>>> done) {
+    const Hours::LoadTicket ticket = hours.beginLoad();
+    // Without its context the answer never comes; the changes kept for it
+    // can go then.
+    auto abandoned = std::make_shared<QMetaObject::Connection>();
+    if (context)
+        *abandoned = QObject::connect(context, &QObject::destroyed, &hours,
+                                      [&hours, ticket] { hours.abandonLoad(ticket); });
+    QPointer<Hours> target(&hours);
+    repository.queryHours(
+        hours.tenantId(), context,
+        [target, ticket, abandoned, onFailure, done = std::move(done)](RepoResult<QList<HourModel>> result) {
+            QObject::disconnect(*abandoned);
+            if (target) {
+                if (result.isSuccess())
+                    target->finishLoad(ticket, result.data().value_or(QList<HourModel>{}));
+                else if (onFailure == HoursLoadFailure::empty)
+                    target->finishLoad(ticket, {});
+                else
+                    target->abandonLoad(ticket);
+            }
+            done(std::move(result));
+        });
 }
 
 } // namespace orv

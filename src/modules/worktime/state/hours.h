@@ -2,10 +2,16 @@
 
 #include <vector>
 
+#include "core/grpc/repo_result.h"
+#include "core/utils/callback.h"
 #include "modules/worktime/models/hour_model.h"
 #include "modules/worktime/state/tenant_state.h"
 
+class QObject;
+
 namespace orv {
+
+class WorktimeRepository;
 
 // The tenant's hour entries, in the order they were set or added.
 class Hours : public TenantListNotifier<HourModel> {
@@ -49,5 +55,16 @@ private:
     std::vector<LoadTicket> m_openLoads;
     quint64 m_serial = 0;
 };
+
+// What a failed load of the whole list leaves: an empty list (the start-up
+// shows no entries rather than stale ones) or the list as it was.
+enum class HoursLoadFailure { empty, keep };
+
+// Every load of the tenant's whole hour list: reads it from the server and
+// sets it through beginLoad()/finishLoad(), so a booking or push made while
+// the request is under way is kept. done gets the query's result, only
+// while context lives; without its context the load is given up.
+void loadHours(Hours& hours, WorktimeRepository& repository, QObject* context, HoursLoadFailure onFailure,
+               Callback<RepoResult<QList<HourModel>>> done);
 
 } // namespace orv

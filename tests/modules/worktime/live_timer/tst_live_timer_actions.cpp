@@ -526,6 +526,75 @@ private slots:
         }
     }
 
+    // The read-back after a lost clock-out answer is a load of the whole
+    // hour list: what the server answers is as it was when the request
+    // left, so an entry pushed (or deleted) while it is under way must not
+    // be undone by it.
+    void theReadBackKeepsWhatArrivedMeanwhile_data() {
+        QTest::addColumn<bool>("added"); // else: an entry listed before is deleted
+        QTest::newRow("an entry pushed meanwhile") << true;
+        QTest::newRow("an entry deleted meanwhile") << false;
+    }
+    void theReadBackKeepsWhatArrivedMeanwhile() {
+        QFETCH(bool, added);
+        Fixture f;
+        HourModel earlier = booked(0, "2024-06-09T22:00:00", 1.5);
+        earlier.id = int(f.store.withRecords([&](devserver::Records& r) {
+            worktime::ProtoHourData proto = WorktimeMapper::hoursToProto(earlier);
+            return r.insert(kTenant, "hour", proto);
+        }));
+        f.hours().add(earlier);
+        std::atomic<bool> holdHours{false};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && request.query && request.action() == communicator::WT_QUERY_STREAM_HOUR_DATA &&
+                holdHours)
+                reply->held();
+            return reply;
+        });
+        f.select();
+        QVERIFY(f.start());
+        f.clock.advance(3h);
+        f.life.gateway.loseAnswerOnce(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER);
+        holdHours = true;
+        std::optional<LiveTimerClockOutResult> result;
+        f.actions().finalizeCurrentTimer(std::nullopt, &f.context, [&](auto r) { result = r; });
+        QVERIFY(f.life.gateway.waitForHeld(1));
+
+        // The change reaches the server after it answered the read-back, and
+        // the client as a push.
+        HourModel pushed = booked(0, "2024-06-10T00:00:00", 0.5, 2);
+        if (added) {
+            pushed.id = int(f.store.withRecords([&](devserver::Records& r) {
+                worktime::ProtoHourData proto = WorktimeMapper::hoursToProto(pushed);
+                return r.insert(kTenant, "hour", proto);
+            }));
+            f.hours().add(pushed);
+        } else {
+            f.store.withRecords([&](devserver::Records& r) { return r.remove(kTenant, "hour", earlier.id); });
+            f.hours().deleteById(earlier.id);
+        }
+        holdHours = false;
+        f.life.gateway.releaseHeld();
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, LiveTimerClockOutResult::ok());
+
+        QList<int> shown;
+        for (const HourModel& e : f.hours().state())
+            shown << e.id;
+        QList<int> stored = f.store.withRecords([&](devserver::Records& r) {
+            QList<int> ids;
+            for (const auto& [id, record] : r.all(kTenant, "hour"))
+                ids << int(id);
+            return ids;
+        });
+        std::sort(shown.begin(), shown.end());
+        std::sort(stored.begin(), stored.end());
+        QCOMPARE(shown, stored);
+        QCOMPARE(shown.contains(earlier.id), added);
+        QCOMPARE(shown.contains(pushed.id), added);
+    }
+
     void clockOutFailures_data() {
         QTest::addColumn<int>("kind"); // 0 no data, 1 refusal
         QTest::addColumn<QString>("message");

@@ -289,18 +289,26 @@ private slots:
     }
 
     void forgottenClockOut_data() {
-        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("pausedAt"); // empty: running
         QTest::addColumn<QString>("end");
         QTest::addColumn<bool>("booked");
         QTest::addColumn<QString>("error");
         const QString invalid = AppLocalizations::german().worktimeTimerInvalidEndTime();
-        QTest::newRow("end equal to the start") << true << "2024-06-10T06:00:00" << false << invalid;
-        QTest::newRow("a minute ahead of now") << true << "2024-06-11T07:01:00" << false << invalid;
-        QTest::newRow("a valid end") << true << "2024-06-10T14:00:00" << true << QString();
-        QTest::newRow("paused timer") << false << "2024-06-10T14:00:00" << false << QString();
+        QTest::newRow("end equal to the start") << ""
+                                                << "2024-06-10T06:00:00" << false << invalid;
+        QTest::newRow("a minute ahead of now") << ""
+                                               << "2024-06-11T07:01:00" << false << invalid;
+        QTest::newRow("a valid end") << ""
+                                     << "2024-06-10T14:00:00" << true << QString();
+        // A paused timer ends at the latest where its pause began.
+        QTest::newRow("paused, an end after its pause") << "2024-06-10T06:30:00"
+                                                        << "2024-06-10T14:00:00" << false << invalid;
+        QTest::newRow("paused after its start day, an end on the start day")
+            << "2024-06-10T22:08:00"
+            << "2024-06-10T14:00:00" << true << QString();
     }
     void forgottenClockOut() {
-        QFETCH(bool, running);
+        QFETCH(QString, pausedAt);
         QFETCH(QString, end);
         QFETCH(bool, booked);
         QFETCH(QString, error);
@@ -308,8 +316,10 @@ private slots:
         f.clock.setNow(utc("2024-06-10T06:00:00"));
         f.select();
         QVERIFY(f.start());
-        if (!running)
+        if (!pausedAt.isEmpty()) {
+            f.clock.setNow(utc(pausedAt));
             QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().pause(c, d); }));
+        }
         f.clock.setNow(utc("2024-06-11T07:00:00"));
         const LiveTimerClockOutResult result = f.finishAt(utc(end));
         QCOMPARE(result.success, booked);
@@ -322,6 +332,25 @@ private slots:
             QCOMPARE(f.hours().state().first().workHours, 8.0);
             QVERIFY(!f.liveTimer().state());
         }
+    }
+
+    // A timer paused only after its start day (at 00:08, say, while the
+    // midnight waited) cannot be booked up to its pause: it is left to the
+    // prompt, which asks for the end on the start day, and nothing is sent.
+    void aPauseAfterItsStartDayIsLeftToThePrompt() {
+        DayFixture f;
+        LogRecorder logs;
+        f.pausedOnServer(utc("2024-06-10T06:00:00"), hms(16, 8), utc("2024-06-11T07:00:00"));
+        const int before = f.promptRequests();
+        LiveTimerLifecycleCoordinator& c = f.coordinator();
+        QTRY_VERIFY(f.promptRequests() > before);
+        QTRY_VERIFY(!c.isBusy());
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).back().command->operation(),
+                 communicator::CRUD_UPDATE); // the pause
+        QVERIFY(f.liveTimer().state());
+        QVERIFY(f.lastError().isEmpty());
+        QVERIFY(!logs.everything().contains(QStringLiteral("ohne Ergebnis")));
     }
 
     void discardDeletesAndInforms() {

@@ -5,7 +5,9 @@
 #include "live_views_fixture.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "modules/worktime/presentation/work_input/worktime_input_content.h"
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
+#include "modules/worktime/state/input/worktime_input.h"
 #include "modules/worktime/worktime_registration.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/save_failed_decision.h"
@@ -45,6 +47,43 @@ struct OpenDialog {
     QAbstractButton* discard() const { return dialog()->findChild<QPushButton*>("forgottenClockOutDiscard"); }
 };
 
+// The tenant's timer as the gateway holds it before the session loads.
+std::function<void(Fixture&, AppScope&)> timerOnGateway(LiveTimerModel timer) {
+    return [timer](Fixture& fx, AppScope&) {
+        fx.store.withRecords([&timer](devserver::Records& r) {
+            worktime::ProtoLiveTimer t = WorktimeMapper::liveTimerToProto(timer);
+            t.set_id(0);
+            r.insert(kTenant, "live_timer", t);
+        });
+    };
+}
+
+// The prompt with the module's hooks, over a shown window and asked for
+// from outside as well, following the fixture's tenant; counts the dialogs
+// it opened.
+struct ModulePrompt {
+    LiveTimerSlot slot;
+    Window host;
+    int opened = 0;
+    ForgottenClockOutPrompt prompt;
+
+    explicit ModulePrompt(Fixture& f)
+        : slot(registered(f)), prompt(
+                                   slot,
+                                   [this](const ForgottenClockOutAsk& ask, QObject* context,
+                                          Callback<std::optional<ForgottenClockOutResult>> done) {
+                                       ++opened;
+                                       slot.showDialog(host.window.get(), ask, context, std::move(done));
+                                   },
+                                   &f.scope().read(forgottenClockOutRequestsProvider)) {
+        prompt.watch(kTenant);
+    }
+    static LiveTimerSlot registered(Fixture& f) {
+        registerWorktimeModule(f.scope());
+        return worktimeLiveTimerSlot(f.scope());
+    }
+};
+
 } // namespace
 
 class TestForgottenClockOutDialog : public QObject {
@@ -61,21 +100,24 @@ private slots:
 
         QTest::newRow("eight hours after 08:00") << "2024-06-10 08:00:00"
                                                  << "16:00" << QStringList{} << "2024-06-10T14:00:00Z";
-        QTest::newRow("18:30 ends the same day") << "2024-06-10 18:30:00"
-                                                 << "23:59" << QStringList{} << "2024-06-10T21:59:00Z";
+        // The day's end is the midnight after it (00:00), booked as its
+        // last second, as the midnight rollover books it.
+        QTest::newRow("18:30 ends at the day's end") << "2024-06-10 18:30:00"
+                                                     << "00:00" << QStringList{} << "2024-06-10T22:00:00Z";
         QTest::newRow("seconds of the start count")
             << "2024-06-10 08:00:30"
             << "16:00" << QStringList{"08:00", "08:01"} << "2024-06-10T06:01:00Z";
         QTest::newRow("before the start is not the next morning") << "2024-06-10 08:00:00"
                                                                   << "16:00" << QStringList{"07:00"} << "";
-        QTest::newRow("23:59:30 accepts nothing") << "2024-06-10 23:59:30"
-                                                  << "23:59" << QStringList{"23:59", "00:00"} << "";
+        QTest::newRow("23:59:30 accepts only the day's end")
+            << "2024-06-10 23:59:30"
+            << "00:00" << QStringList{"23:59", "00:00"} << "2024-06-10T22:00:00Z";
         QTest::newRow("spring forward") << "2025-03-30 00:30:00"
                                         << "09:30" << QStringList{} << "2025-03-30T07:30:00Z";
         QTest::newRow("fall back") << "2025-10-26 00:30:00"
                                    << "07:30" << QStringList{} << "2025-10-26T06:30:00Z";
         QTest::newRow("last day of the month") << "2024-06-30 22:00:00"
-                                               << "23:59" << QStringList{} << "2024-06-30T21:59:00Z";
+                                               << "00:00" << QStringList{} << "2024-06-30T22:00:00Z";
     }
 
     void endTimes() {
@@ -150,7 +192,9 @@ private slots:
     // timer is booked or discarded.
     void aFailedAnswerAsksAgainWithTheReason_data() {
         QTest::addColumn<int>("language");
-        QTest::addColumn<int>("cause"); // 0 nothing after rounding, 1 week limit, 2 no configuration
+        // 0 nothing after rounding, 2 no configuration (over the week's
+        // limit the entry opens to be booked by hand, below)
+        QTest::addColumn<int>("cause");
         QTest::addColumn<QTime>("end");
         QTest::addColumn<QString>("reason");
         const AppLocalizations& de = AppLocalizations::german();
@@ -159,11 +203,6 @@ private slots:
             << int(AppLanguage::de) << 0 << QTime(8, 5) << de.worktimeNoBookableAfterRounding();
         QTest::newRow("nothing after rounding, English")
             << int(AppLanguage::en) << 0 << QTime(8, 5) << en.worktimeNoBookableAfterRounding();
-        QTest::newRow("week limit")
-            << int(AppLanguage::de) << 1 << QTime(12, 0)
-            << "Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.";
-        QTest::newRow("week limit, English") << int(AppLanguage::en) << 1 << QTime(12, 0)
-                                             << "The maximum number of hours per week cannot be exceeded.";
         QTest::newRow("no configuration")
             << int(AppLanguage::de) << 2 << QTime(12, 0) << de.worktimeConfigLoadFailed();
         QTest::newRow("no configuration, English")
@@ -184,9 +223,7 @@ private slots:
         });
         QVERIFY(f.live().state().value().startTimeUtc);
         f.scope().read(appLocaleProvider).set(AppLanguage(language));
-        if (cause == 1)
-            f.config({15, 7, 24.0, 2});
-        else if (cause == 2)
+        if (cause == 2)
             f.scope().read(worktimeConfigProvider, kTenant).clear();
         registerWorktimeModule(f.scope());
         const LiveTimerSlot slot = worktimeLiveTimerSlot(f.scope());
@@ -235,28 +272,12 @@ private slots:
     // "Ausstempeln" on a timer from an earlier day books nothing: it asks
     // for the end through the prompt, on the start day.
     void clockOutOfAnEarlierDayOpensThePrompt() {
-        Fixture f({1}, [](Fixture& fx, AppScope&) {
-            fx.store.withRecords([](devserver::Records& r) {
-                worktime::ProtoLiveTimer t =
-                    WorktimeMapper::liveTimerToProto(timerAt("2023-11-11T07:00:00", true));
-                t.set_id(0);
-                r.insert(kTenant, "live_timer", t);
-            });
-        });
+        Fixture f({1}, timerOnGateway(timerAt("2023-11-11T07:00:00", true)));
         f.clock.setNow(utc("2023-11-14T08:00:00"));
-        registerWorktimeModule(f.scope());
-        const LiveTimerSlot slot = worktimeLiveTimerSlot(f.scope());
-        Window host;
-        int opened = 0;
-        ForgottenClockOutPrompt prompt(
-            slot,
-            [&](const ForgottenClockOutAsk& ask, QObject* context,
-                Callback<std::optional<ForgottenClockOutResult>> done) {
-                ++opened;
-                slot.showDialog(host.window.get(), ask, context, std::move(done));
-            },
-            &f.scope().read(forgottenClockOutRequestsProvider));
-        prompt.watch(kTenant);
+        ModulePrompt p(f);
+        Window& host = p.host;
+        ForgottenClockOutPrompt& prompt = p.prompt;
+        int& opened = p.opened;
         QTRY_COMPARE(opened, 1);
         // Say the first prompt went away unanswered (the window it stood on
         // closed): the controls raise it again instead of booking.
@@ -287,9 +308,22 @@ private slots:
     }
 
     // The shell's prompt with the module's hooks: a timer left running since
-    // yesterday on the gateway asks once, and the chosen end is booked. The
-    // session's clock stands at 2023-11-14.
+    // yesterday on the gateway asks once, and the chosen end is booked, up
+    // to the day's last second when the day's end is chosen. The session's
+    // clock stands at 2023-11-14.
+    void shellPromptBooksTheChosenEnd_data() {
+        QTest::addColumn<QTime>("pick");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<AppDuration>("endTime");
+        QTest::addColumn<double>("workHours");
+        QTest::newRow("10:00") << QTime(10, 0) << 15 << AppDuration(10h) << 2.0;
+        QTest::newRow("the day's last minute") << QTime(0, 0) << 1 << AppDuration(23h + 59min + 59s) << 16.0;
+    }
     void shellPromptBooksTheChosenEnd() {
+        QFETCH(QTime, pick);
+        QFETCH(int, interval);
+        QFETCH(AppDuration, endTime);
+        QFETCH(double, workHours);
         Fixture f({1}, [](Fixture& fx, AppScope&) {
             fx.store.withRecords([](devserver::Records& r) {
                 worktime::ProtoLiveTimer t =
@@ -299,6 +333,7 @@ private slots:
             });
         });
         QVERIFY(f.live().state().value().startTimeUtc);
+        f.config({interval, 7, 24.0, 50});
         registerWorktimeModule(f.scope());
         const LiveTimerSlot slot = worktimeLiveTimerSlot(f.scope());
         QVERIFY(slot.showDialog);
@@ -316,7 +351,7 @@ private slots:
 
         auto* body = host.dialog()->findChild<ForgottenClockOutBody*>();
         QCOMPARE(body->selectedTime(), QTime(16, 0));
-        body->setSelectedTime(QTime(10, 0));
+        body->setSelectedTime(pick);
         f.clock.setNow(utc("2023-11-14T08:00:00"));
         QTest::mouseClick(host.dialog()->findChild<QPushButton*>("forgottenClockOutConfirm"), Qt::LeftButton);
         QTRY_COMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(1));
@@ -324,13 +359,116 @@ private slots:
         QVERIFY(!wire::unpackInto(
             f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).front().command->data(), sent));
         const worktime::ProtoHourData& hour = sent.hour_data();
-        // 08:00 to 10:00 in Zurich, on the start day (the wire dates a day at
-        // its UTC midnight).
+        // From 08:00 in Zurich, on the start day (the wire dates a day at its
+        // UTC midnight).
         QCOMPARE(AppTime::fromProtoTimestamp(hour.date()).toDateTime().toUTC(), utc("2023-11-13T00:00:00"));
         QCOMPARE(AppTime::fromProtoDuration(hour.start_time()), AppDuration(8h));
-        QCOMPARE(AppTime::fromProtoDuration(hour.end_time()), AppDuration(10h));
+        QCOMPARE(AppTime::fromProtoDuration(hour.end_time()), endTime);
+        QCOMPARE(hour.work_hours(), workHours);
         QTRY_VERIFY(!f.liveTimer().state());
         QVERIFY(host.dialogs().isEmpty());
+    }
+
+    // A timer paused only after its start day (the user pressed Pause at
+    // 00:08) has no automatic booking: the prompt asks for it on its own,
+    // and "Ausstempeln" or "Fortsetzen" open it as well instead of booking
+    // past the day or counting the night as break. Its end lies on the
+    // start day, at the latest where the pause began.
+    void aTimerPausedAfterItsStartDayGoesThroughThePrompt_data() {
+        QTest::addColumn<int>("button"); // 0 none, 1 stop, 2 start/pause
+        QTest::newRow("asked on its own") << 0;
+        QTest::newRow("Ausstempeln") << 1;
+        QTest::newRow("Fortsetzen") << 2;
+    }
+    void aTimerPausedAfterItsStartDayGoesThroughThePrompt() {
+        QFETCH(int, button);
+        // 08:00 on 13 November, paused at 00:08 on the 14th (Zurich).
+        Fixture f({1}, timerOnGateway(
+                           timerAt("2023-11-13T07:00:00", false, QStringLiteral("2023-11-13T23:08:00"))));
+        QVERIFY(f.live().state().value().startTimeUtc);
+        f.clock.setNow(utc("2023-11-14T08:00:00"));
+        ModulePrompt p(f);
+        Window& host = p.host;
+        ForgottenClockOutPrompt& prompt = p.prompt;
+        QTRY_COMPARE(p.opened, 1);
+        if (button != 0) {
+            host.dialog()->done(AppDialog::Rejected);
+            QTRY_VERIFY(!prompt.isOpen());
+            auto* controls = new WorktimeLiveControls(f.scope(), kTenant, false, {}, host.window.get());
+            controls->show();
+            QPushButton* pressed = button == 1 ? controls->stopButton() : controls->startPauseButton();
+            QTRY_VERIFY(pressed->isEnabled());
+            QTest::mouseClick(pressed, Qt::LeftButton);
+            QTRY_COMPARE(p.opened, 2);
+            QVERIFY(!controls->isBusy());
+        }
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        QVERIFY(f.commands(communicator::WT_COMMAND_LIVE_TIMER).empty());
+        auto* body = host.dialog()->findChild<ForgottenClockOutBody*>();
+        QCOMPARE(body->selectedTime(), QTime(16, 0));
+        body->setSelectedTime(QTime(10, 0));
+        QTest::mouseClick(host.dialog()->findChild<QPushButton*>("forgottenClockOutConfirm"), Qt::LeftButton);
+        QTRY_COMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(1));
+        worktime::ProtoFinalizeLiveTimerRequest sent;
+        QVERIFY(!wire::unpackInto(
+            f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).front().command->data(), sent));
+        QCOMPARE(AppTime::fromProtoDuration(sent.hour_data().end_time()), AppDuration(10h));
+        QCOMPARE(sent.hour_data().work_hours(), 2.0);
+        QTRY_VERIFY(!f.liveTimer().state());
+        QVERIFY(f.commands(communicator::WT_COMMAND_LIVE_TIMER).empty());
+        QTRY_VERIFY(!prompt.isOpen());
+    }
+
+    // Over the week's limit the forgotten timer is not lost nor only
+    // discarded: its entry opens with the chosen times to be booked by
+    // hand, and once it is, that timer goes.
+    void overTheWeekLimitTheEntryOpensToBookByHand() {
+        Fixture f({1}, timerOnGateway(timerAt("2023-11-13T07:00:00", true)));
+        QVERIFY(f.live().state().value().startTimeUtc);
+        knownProjects(f);
+        f.config({15, 7, 24.0, 2});
+        f.clock.setNow(utc("2023-11-14T08:00:00"));
+        f.life.auth.clock.setNow(utc("2023-11-14T08:00:00"));
+        registerWorktimeModule(f.scope());
+        Window host;
+        ForgottenClockOutShellPrompt shellPrompt(worktimeLiveTimerSlot(f.scope(), host.window.get()),
+                                                 host.window.get(),
+                                                 &f.scope().read(forgottenClockOutRequestsProvider));
+        shellPrompt.follow(kTenant);
+        QTRY_VERIFY(host.dialog());
+        const int timerId = f.liveTimer().state()->id;
+        host.dialog()->findChild<ForgottenClockOutBody*>()->setSelectedTime(QTime(12, 0));
+        QTest::mouseClick(host.dialog()->findChild<QPushButton*>("forgottenClockOutConfirm"), Qt::LeftButton);
+
+        auto booking = [&]() -> AppDialog* {
+            AppDialog* open = host.dialog();
+            return open && open->objectName() == QStringLiteral("worktimeLiveBookByHand") ? open : nullptr;
+        };
+        QTRY_VERIFY(booking());
+        QCOMPARE(f.errors().state()->message,
+                 QStringLiteral("Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden."));
+        auto* content = booking()->findChild<WorktimeInputContent*>();
+        QVERIFY(content);
+        WorktimeInput& input = f.scope().read(worktimeInputProvider, kTenant);
+        QTRY_VERIFY(input.state().hasValue() && content->saveButton());
+        const WorktimeInputState shown = input.state().value();
+        QCOMPARE(shown.startTime, (TimeOfDay{8, 0}));
+        QCOMPARE(shown.endTime, (TimeOfDay{12, 0}));
+        QCOMPARE(shown.hourDataId, 0);
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+
+        input.selectedTotalHours(TimeOfDay{2, 0});
+        if (shown.uiHelperTimeSpacewithBreak)
+            input.selectedEndTime(TimeOfDay{10, 0});
+        QTest::mouseClick(content->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!f.liveTimer().state());
+        QCOMPARE(f.commands(communicator::WT_COMMAND_HOUR_DATA).size(), size_t(1));
+        const auto deleted = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
+        QCOMPARE(deleted.size(), size_t(1));
+        QCOMPARE(deleted.front().command->operation(), communicator::CRUD_DELETE);
+        QCOMPARE(f.sentTimer(deleted.front()).id(), timerId);
+        QTRY_VERIFY(!shellPrompt.isOpen());
+        QTRY_VERIFY(host.dialogs().isEmpty());
     }
 };
 

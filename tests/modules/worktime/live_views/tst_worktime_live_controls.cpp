@@ -240,10 +240,7 @@ private slots:
     void weekLimitOpensTheEntryToBookByHand() {
         Fixture f;
         f.life.auth.clock.setNow(utc("2024-06-10T09:00:00"));
-        f.scope().read(projectsProvider, kTenant).set({{1, "Pfarrei Test"}});
-        f.scope().read(projectStructuresProvider, kTenant).set({{1, "Mitarbeitende", 1}});
-        f.scope().read(projectSegmentsProvider, kTenant).set({{1, "Allgemein", 1}});
-        f.scope().read(projectArticlesProvider, kTenant).set({{2, "Verwaltung", 1, 1, "produktiv", ""}});
+        knownProjects(f);
         f.config({15, 7, 10.0, 2});
         startOnGateway(f);
         Controls c(f, true);
@@ -284,6 +281,89 @@ private slots:
                  communicator::CRUD_DELETE);
         QVERIFY(!f.live().state().value().startTimeUtc);
         QVERIFY(!c.controls->isBusy());
+    }
+
+    // Booked by hand, the timer's time is in the entry: only the timer the
+    // entry was made from goes, and when its delete is refused the user is
+    // told, and that span is never booked a second time from it.
+    void aTimerBookedByHandIsNeverBookedAgain_data() {
+        QTest::addColumn<bool>("replaced"); // else: the first delete is refused
+        QTest::newRow("the delete is refused once") << false;
+        QTest::newRow("another timer came meanwhile") << true;
+    }
+    void aTimerBookedByHandIsNeverBookedAgain() {
+        QFETCH(bool, replaced);
+        Fixture f;
+        f.life.auth.clock.setNow(utc("2024-06-10T09:00:00"));
+        knownProjects(f);
+        f.config({15, 7, 10.0, 2});
+        startOnGateway(f);
+        const int timerId = f.liveTimer().state()->id;
+        std::atomic<int> refuseDeletes{replaced ? 0 : 1};
+        std::atomic<bool> holdSave{replaced};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            if (request.command && request.action() == communicator::WT_COMMAND_LIVE_TIMER &&
+                request.command->operation() == communicator::CRUD_DELETE && refuseDeletes > 0) {
+                --refuseDeletes;
+                return Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Timer gesperrt");
+            }
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && request.command && request.action() == communicator::WT_COMMAND_HOUR_DATA &&
+                holdSave)
+                reply->held();
+            return reply;
+        });
+        Controls c(f, true);
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTRY_VERIFY(c.host.dialog());
+        auto* content = c.host.dialog()->findChild<WorktimeInputContent*>();
+        WorktimeInput& input = f.scope().read(worktimeInputProvider, kTenant);
+        QTRY_VERIFY(input.state().hasValue() && content->saveButton());
+        input.selectedTotalHours(TimeOfDay{2, 0});
+        if (input.state().value().uiHelperTimeSpacewithBreak)
+            input.selectedEndTime(TimeOfDay{10, 0});
+        QTest::mouseClick(content->saveButton(), Qt::LeftButton);
+
+        auto deletesOf = [&f](int id) {
+            int n = 0;
+            for (const RecordedRequest& r : f.commands(communicator::WT_COMMAND_LIVE_TIMER))
+                n += r.command->operation() == communicator::CRUD_DELETE && f.sentTimer(r).id() == id;
+            return n;
+        };
+        if (replaced) {
+            // The server ends that timer meanwhile, and today's next one
+            // arrives as a push before the save's answer.
+            QVERIFY(f.life.gateway.waitForHeld(1));
+            LiveTimerModel next = timerAt("2024-06-10T08:30:00", true);
+            next.id = timerId + 100;
+            f.liveTimer().set(next);
+            holdSave = false;
+            f.life.gateway.releaseHeld();
+            QTRY_COMPARE(c.clockedOut, 1);
+            QTest::qWait(50);
+            QCOMPARE(deletesOf(next.id), 0);
+            QCOMPARE(f.liveTimer().state(), std::optional(next));
+            return;
+        }
+        QTRY_COMPARE(deletesOf(timerId), 1);
+        QTRY_VERIFY(!c.controls->isBusy());
+        QTRY_VERIFY(f.errors().state() && f.errors().state()->message.contains("Timer gesperrt"));
+        QVERIFY(f.liveTimer().state());
+        QCOMPARE(c.clockedOut, 0);
+        for (AppDialog* open : c.host.dialogs())
+            open->done(AppDialog::Rejected);
+        QTRY_VERIFY(c.host.dialogs().isEmpty());
+
+        // The timer still shows; clocking it out now removes it and books
+        // nothing more.
+        f.clock.advance(1h);
+        QTRY_VERIFY(c.stop()->isEnabled());
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTRY_COMPARE(c.clockedOut, 1);
+        QCOMPARE(deletesOf(timerId), 2);
+        QCOMPARE(finalizeCount(f), 0);
+        QCOMPARE(f.commands(communicator::WT_COMMAND_HOUR_DATA).size(), size_t(1));
+        QVERIFY(!f.liveTimer().state());
     }
 
     void secondPressWhileBookingSendsNothing() {

@@ -34,12 +34,16 @@ QString forgottenClockOutHint(const AppLocalizations& l10n) {
         u"effettivo.");
 }
 
-ForgottenClockOutBody::ForgottenClockOutBody(AppInstant start, QWidget* parent)
+ForgottenClockOutBody::ForgottenClockOutBody(AppInstant start, std::optional<AppInstant> pausedAt,
+                                             QWidget* parent)
     : QWidget(parent), m_start(start), m_startLocal(AppTime::inAppZone(start.toDateTime())),
-      // 23:59 of the start day; the day's end is found from the next
-      // midnight so that a month's last day stays in its month.
-      m_latestEnd(LiveTimerDayPolicy::nextLocalMidnight(m_startLocal).addSecs(-60)) {
+      // The day's end as a clock-out and the midnight rollover book it;
+      // found from the next midnight so that a month's last day stays in
+      // its month.
+      m_latestEnd(LiveTimerDayPolicy::endOfDay(m_startLocal)) {
     setObjectName(QStringLiteral("forgottenClockOutBody"));
+    if (pausedAt && pausedAt->toDateTime() < m_latestEnd)
+        m_latestEnd = AppTime::inAppZone(pausedAt->toDateTime());
     QDateTime proposal = m_startLocal.addSecs(kProposedWorkSeconds);
     if (proposal > m_latestEnd)
         proposal = m_latestEnd;
@@ -80,8 +84,12 @@ void ForgottenClockOutBody::showReason(const QString& reason) {
 
 std::optional<AppInstant> ForgottenClockOutBody::acceptedEnd() {
     const QDate day = m_startLocal.date();
+    // 00:00 can never end a timer after it started that day: it stands for
+    // the midnight that ends the day.
     const AppInstant end =
-        AppTime::instantAt(day.year(), day.month(), day.day(), m_selected.hour(), m_selected.minute());
+        m_selected == QTime(0, 0)
+            ? AppInstant::fromDateTime(LiveTimerDayPolicy::endOfDay(m_startLocal))
+            : AppTime::instantAt(day.year(), day.month(), day.day(), m_selected.hour(), m_selected.minute());
     if (end > m_start && end <= AppInstant::fromDateTime(m_latestEnd))
         return end;
     m_error =
@@ -98,7 +106,7 @@ void showForgottenClockOutDialog(QWidget* parent, const ForgottenClockOutAsk& as
     if (!parent)
         return;
     const AppLocalizations& l10n = BuildContextX::l10n(parent);
-    auto* body = new ForgottenClockOutBody(ask.start);
+    auto* body = new ForgottenClockOutBody(ask.start, ask.pausedAt);
     if (ask.endUtc) {
         const QTime local = AppTime::inAppZone(ask.endUtc->toDateTime()).time();
         body->setSelectedTime(local);

@@ -22,12 +22,15 @@ QString forgottenClockOutHint(const AppLocalizations& l10n);
 
 // The body of the forgotten clock-out dialog: the hint and the field for
 // the actual end, which lies on the timer's start day in the application
-// zone, after the start and at the latest 23:59.
+// zone, after the start and at the latest at the day's end, picked as
+// 00:00 (the midnight after it); a paused timer ends at the latest where
+// its pause began.
 class ForgottenClockOutBody : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ForgottenClockOutBody(AppInstant start, QWidget* parent = nullptr);
+    explicit ForgottenClockOutBody(AppInstant start, std::optional<AppInstant> pausedAt = std::nullopt,
+                                   QWidget* parent = nullptr);
 
     QTime selectedTime() const { return m_selected; }
     // As a pick in the field does: takes the time and clears the error.

@@ -144,6 +144,12 @@ void WorktimeLiveControls::guarded(const std::function<void()>& step) {
 void WorktimeLiveControls::onStartPause() {
     if (m_busy || !m_actions)
         return;
+    // A timer from an earlier day is closed on its start day: resuming it
+    // would count the night as break.
+    if (m_timer != TimerState::none && m_actions->needsForgottenClockOut()) {
+        m_scope.read(forgottenClockOutRequestsProvider).request(m_tenantId);
+        return;
+    }
     setBusy(true);
     auto done = [this](bool) { setBusy(false); };
     switch (m_timer) {
@@ -179,42 +185,15 @@ void WorktimeLiveControls::afterFirstClockOut(const LiveTimerClockOutResult& res
         finishClockOut(true);
         return;
     }
-    if (result.editable) {
-        bookByHand(result);
+    if (result.editable && result.editableFrom) {
+        bookLiveTimerByHand(m_scope, m_tenantId, this, *result.editable, *result.editableFrom,
+                            result.failureMessage, this, [this](bool booked) { finishClockOut(booked); });
         return;
     }
     showSaveFailedDialog(this, result.retryable, clockOutFailedTexts(BuildContextX::l10n(this), result),
                          [this](std::optional<SaveFailedDecision> decision) {
                              guarded([this, decision] { onFailureDecision(decision); });
                          });
-}
-
-void WorktimeLiveControls::bookByHand(const LiveTimerClockOutResult& result) {
-    const AppLocalizations& l10n = BuildContextX::l10n(this);
-    m_scope.read(errorBusProvider).show(result.failureMessage);
-    const HourModel entry = *result.editable;
-    const QDate day = entry.date.dateTime().toUTC().date();
-    auto* dialog = new AppDialog(
-        this, AppDialog::Params{.title = l10n.pick(u"Erfassung buchen", u"Book entry",
-                                                   u"Enregistrer la saisie", u"Registra la voce")});
-    dialog->setObjectName(QStringLiteral("worktimeLiveBookByHand"));
-    QPointer<AppDialog> guard(dialog);
-    QPointer<WorktimeLiveControls> self(this);
-    dialog->setBody(new WorktimeInputContent(
-        m_scope, m_tenantId, 0, AppTime::dateTime(day.year(), day.month(), day.day()), HourEntryType::work,
-        [guard](bool saved) {
-            if (guard)
-                guard->done(saved ? AppDialog::Accepted : AppDialog::Rejected);
-        },
-        nullptr, entry));
-    connect(dialog, &AppDialog::finished, this, [this](int code) {
-        // Booked by hand: the timer's time is in the entry now and must not
-        // be booked a second time. Closed otherwise: the timer runs on.
-        if (code != AppDialog::Accepted || !m_actions)
-            return finishClockOut(false);
-        m_actions->deleteEntry(this, [this](bool deleted) { finishClockOut(deleted); });
-    });
-    dialog->open();
 }
 
 void WorktimeLiveControls::onFailureDecision(std::optional<SaveFailedDecision> decision) {
@@ -232,11 +211,43 @@ void WorktimeLiveControls::onFailureDecision(std::optional<SaveFailedDecision> d
 }
 
 void WorktimeLiveControls::finishClockOut(bool done) {
-    if (done)
+    // Another timer may be the tenant's by now (a push); the live input
+    // follows it then.
+    if (done && !(m_actions && m_actions->timerExists()))
         m_live.reset();
     setBusy(false);
     if (done && m_onClockedOut)
         m_onClockedOut();
+}
+
+void bookLiveTimerByHand(AppScope& scope, int tenantId, QWidget* parent, const HourModel& entry,
+                         const LiveTimerIdentity& timer, const QString& reason, QObject* context,
+                         Callback<bool> booked) {
+    const AppLocalizations& l10n = BuildContextX::l10n(parent);
+    scope.read(errorBusProvider).show(reason);
+    const QDate day = entry.date.dateTime().toUTC().date();
+    auto* dialog = new AppDialog(
+        parent, AppDialog::Params{.title = l10n.pick(u"Erfassung buchen", u"Book entry",
+                                                     u"Enregistrer la saisie", u"Registra la voce")});
+    dialog->setObjectName(QStringLiteral("worktimeLiveBookByHand"));
+    QPointer<AppDialog> guard(dialog);
+    dialog->setBody(new WorktimeInputContent(
+        scope, tenantId, 0, AppTime::dateTime(day.year(), day.month(), day.day()), HourEntryType::work,
+        [guard](bool saved) {
+            if (guard)
+                guard->done(saved ? AppDialog::Accepted : AppDialog::Rejected);
+        },
+        nullptr, entry));
+    auto done = guarded(context, std::move(booked));
+    QObject::connect(
+        dialog, &AppDialog::finished, context, [&scope, tenantId, timer, done, context](int code) {
+            // Closed otherwise: the timer runs on. Booked by hand: the timer's
+            // time is in the entry now, so only the timer it came from goes.
+            if (code != AppDialog::Accepted)
+                return done(false);
+            scope.read(liveTimerActionsProvider, tenantId).discardBookedTimer(timer, context, done);
+        });
+    dialog->open();
 }
 
 } // namespace orv

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
+#include "core/utils/callback.h"
 #include "shared/dialogs/save_failed_decision.h"
 
 class QPushButton;
@@ -15,7 +16,19 @@ namespace orv {
 class LiveTimerActions;
 class WorktimeAuthorizationsNotifier;
 class WorktimeInputLive;
+struct HourModel;
 struct LiveTimerClockOutResult;
+struct LiveTimerIdentity;
+
+// The entry of a clock-out that a rule refused (reason, shown first), made
+// from timer: opened over parent with its times editable for the user to
+// book; once it is saved, that timer is removed, and no other. booked is
+// true once both are done, false when it was closed unsaved or the timer
+// could not be removed (the user is told, and the timer is never booked
+// again). Runs only while context lives.
+void bookLiveTimerByHand(AppScope& scope, int tenantId, QWidget* parent, const HourModel& entry,
+                         const LiveTimerIdentity& timer, const QString& reason, QObject* context,
+                         Callback<bool> booked);
 
 // The stop and start/pause buttons of one tenant's live timer. Which are
 // shown and enabled follows the start/stop permission and the live
@@ -50,9 +63,6 @@ private:
     void onStartPause();
     void onStop();
     void afterFirstClockOut(const LiveTimerClockOutResult& result);
-    // A rule refused the clocked entry: it opens for the user to book with
-    // times of their own; once booked, the timer goes.
-    void bookByHand(const LiveTimerClockOutResult& result);
     void onFailureDecision(std::optional<SaveFailedDecision> decision);
     void finishClockOut(bool done);
     // Runs step; anything it throws ends the operation and goes to the bus.

@@ -58,6 +58,16 @@ QString reloadFailedText(const AppLocalizations& l) {
                   u"réessayer.",
                   u"Non è stato possibile caricare dal server lo stato della registrazione live. Riprova.");
 }
+QString bookedTimerNotRemovedText(const AppLocalizations& l) {
+    return l.pick(u"Die Erfassung ist gebucht, aber der Timer konnte nicht entfernt werden. „Ausstempeln“ "
+                  u"entfernt ihn, ohne die Zeit nochmals zu buchen.",
+                  u"The entry is booked, but the timer could not be removed. “Clock out” removes it "
+                  u"without booking the time again.",
+                  u"La saisie est enregistrée, mais le minuteur n'a pas pu être supprimé. « Pointer la "
+                  u"sortie » le supprime sans comptabiliser le temps une seconde fois.",
+                  u"La registrazione è salvata, ma il timer non è stato rimosso. «Timbra uscita» lo "
+                  u"rimuove senza registrare di nuovo il tempo.");
+}
 const QString kNoConfig = QStringLiteral("Keine OvTimeConfig gefunden.");
 constexpr qint64 kLastSecondOfDay = 86399;
 
@@ -131,27 +141,26 @@ bool outcomeUnknown(const std::optional<RepoError>& error) {
     return error && error->code() == RepoErrorCode::internal;
 }
 
-// Reads the tenant's timer and hours from the server and sets them whole;
-// true when both came. Run under the tenant's command claim, so no answer
-// of another timer command lands in between.
+// Reads the tenant's timer and hours from the server and sets them; true
+// when both came. Run under the tenant's command claim, so no answer of
+// another timer command lands in between; an entry saved or pushed
+// meanwhile is kept, as in every load of the hours.
 void reloadTimerAndHours(const Parts& parts, Callback<bool> done) {
     liveTimerQuery(*parts.repository, parts.tenantId, parts.guard,
                    [parts, done = std::move(done)](Result<std::optional<LiveTimerModel>> timer) {
                        if (!timer.isOk())
                            return done(false);
-                       parts.repository->queryHours(
-                           parts.tenantId, parts.guard,
-                           [parts, timer = timer.value(), done](RepoResult<QList<HourModel>> hours) {
-                               if (hours.isFailure() || !hours.data())
-                                   return done(false);
-                               parts.hours->set(*hours.data());
-                               if (timer)
-                                   parts.liveTimer->set(*timer);
-                               else
-                                   parts.liveTimer->clear();
-                               parts.guard->setNeedsReload(false);
-                               done(true);
-                           });
+                       loadHours(*parts.hours, *parts.repository, parts.guard, HoursLoadFailure::keep,
+                                 [parts, timer = timer.value(), done](RepoResult<QList<HourModel>> hours) {
+                                     if (hours.isFailure() || !hours.data())
+                                         return done(false);
+                                     if (timer)
+                                         parts.liveTimer->set(*timer);
+                                     else
+                                         parts.liveTimer->clear();
+                                     parts.guard->setNeedsReload(false);
+                                     done(true);
+                                 });
                    });
 }
 
@@ -514,6 +523,15 @@ void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
                                    std::optional<QDateTime> endTimeUtc, QObject* context,
                                    Callback<LiveTimerClockOutResult> done) {
     const Parts parts = partsOf(m_scope, m_tenantId);
+    if (currentIsBookedByHand()) {
+        // Its time is booked already: what is left is to remove it.
+        return runDelete(std::move(owned), context, [parts, done = std::move(done)](bool deleted) {
+            if (!deleted)
+                return done(LiveTimerClockOutResult::failed(bookedTimerNotRemovedText(parts.texts()), true));
+            parts.guard->setBookedByHand(std::nullopt);
+            done(LiveTimerClockOutResult::ok());
+        });
+    }
     const PreparedHourData prepared = _prepareHourData(std::move(endTimeUtc));
     if (!prepared.entry) {
         if (owned)
@@ -569,9 +587,16 @@ bool LiveTimerActions::timerExists() const {
 
 bool LiveTimerActions::needsForgottenClockOut() const {
     const std::optional<WorktimeInputLiveState> state = liveState();
-    return state && state->isRunning && state->startTimeUtc &&
+    return state && state->startTimeUtc &&
            LiveTimerDayPolicy::isFromPreviousLocalDay(AppInstant::fromDateTime(*state->startTimeUtc),
                                                       m_clock);
+}
+
+bool LiveTimerActions::currentIsBookedByHand() const {
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    return state && state->startTimeUtc &&
+           m_scope.read(liveTimerCommandGuardProvider, m_tenantId)
+               .isBookedByHand({state->liveTimerId, *state->startTimeUtc});
 }
 
 void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* context,
@@ -585,9 +610,18 @@ void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* cont
     const std::optional<WorktimeInputLiveState> state = liveState();
     if (!state || !state->isRunning || !state->startTimeUtc || at <= *state->startTimeUtc)
         return answerLater(context, std::move(done), Outcome::nothingToDo);
+    if (currentIsBookedByHand()) {
+        // Its time is booked already: it is removed, not rolled over.
+        std::optional<LiveTimerCommandLock> lock = tryLock();
+        if (!lock)
+            return answerLater(context, std::move(done), Outcome::retryLater);
+        return runDelete(std::move(lock), context, [done = std::move(done)](bool deleted) {
+            done(deleted ? Outcome::nothingToDo : Outcome::retryLater);
+        });
+    }
     // Begun before the day that ends: booking up to at would make one entry
     // of more than a day. Its end is the user's to say.
-    if (LiveTimerDayPolicy::nextLocalMidnight(*state->startTimeUtc) < at)
+    if (LiveTimerDayPolicy::endOfDay(*state->startTimeUtc) < at)
         return answerLater(context, std::move(done), Outcome::askUser);
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
@@ -668,6 +702,10 @@ void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool>
     const std::optional<WorktimeInputLiveState> state = liveState();
     if (!state || state->isRunning || !state->startTimeUtc || !state->breakStartTimeUtc)
         return answerLater(context, std::move(done), false);
+    // Paused only after its day: its end is asked for in the prompt.
+    if (LiveTimerDayPolicy::isPausedAfterItsDay(AppInstant::fromDateTime(*state->startTimeUtc),
+                                                AppInstant::fromDateTime(*state->breakStartTimeUtc)))
+        return answerLater(context, std::move(done), false);
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done), false);
@@ -706,11 +744,15 @@ void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* co
             }))
         return;
     const std::optional<WorktimeInputLiveState> state = liveState();
-    if (!state || !state->isRunning || !state->startTimeUtc)
+    if (!state || !state->startTimeUtc)
         return answerLater(
             context, std::move(done),
             LiveTimerClockOutResult::failed(parts.texts().worktimeLiveTimerNotStarted(), false));
-    if (end <= *state->startTimeUtc || end > nowUtc()) {
+    // A paused timer ends at the latest where its pause began.
+    QDateTime latest = nowUtc();
+    if (!state->isRunning && state->breakStartTimeUtc && *state->breakStartTimeUtc < latest)
+        latest = *state->breakStartTimeUtc;
+    if (end <= *state->startTimeUtc || end > latest) {
         parts.errorBus->show(parts.texts().worktimeTimerInvalidEndTime());
         return answerLater(
             context, std::move(done),
@@ -737,18 +779,51 @@ void LiveTimerActions::discardPreviousDayTimer(int timerId, const QDateTime& sta
         return;
     // The prompt was opened for this timer; a rollover meanwhile made
     // another, which is today's and not the prompt's to delete.
-    const std::optional<WorktimeInputLiveState> state = liveState();
-    if (!state || state->liveTimerId != timerId || state->startTimeUtc != startUtc)
-        return answerLater(context, std::move(done), false);
     const Parts parts = partsOf(m_scope, m_tenantId);
+    deleteTimerIfStill({timerId, startUtc}, parts.guard,
+                       [parts, done = guarded(context, std::move(done))](bool deleted) {
+                           if (deleted)
+                               parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
+                           done(deleted);
+                       });
+}
+
+void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObject* context,
+                                          Callback<bool> done) {
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    // Marked first: from here on nothing books this timer again.
+    parts.guard->setBookedByHand(timer);
+    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                            [timer](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                a.discardBookedTimer(timer, c, std::move(d));
+                            }))
+        return;
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || state->liveTimerId != timer.id || state->startTimeUtc != timer.startTimeUtc) {
+        // Gone already, or another timer is the tenant's now: nothing of
+        // this one is left to remove, and the other is not this booking's.
+        parts.guard->setBookedByHand(std::nullopt);
+        return answerLater(context, std::move(done), true);
+    }
+    deleteTimerIfStill(
+        timer, parts.guard, [parts, timer, done = guarded(context, std::move(done))](bool deleted) {
+            if (deleted && parts.guard->isBookedByHand(timer))
+                parts.guard->setBookedByHand(std::nullopt);
+            if (!deleted)
+                parts.messages->warning(bookedTimerNotRemovedText(parts.texts()), {.persistent = true});
+            done(deleted);
+        });
+}
+
+void LiveTimerActions::deleteTimerIfStill(const LiveTimerIdentity& timer, QObject* context,
+                                          Callback<bool> done) {
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || state->liveTimerId != timer.id || state->startTimeUtc != timer.startTimeUtc)
+        return answerLater(context, std::move(done), false);
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done), false);
-    runDelete(std::move(lock), parts.guard, [parts, done = guarded(context, std::move(done))](bool deleted) {
-        if (deleted)
-            parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
-        done(deleted);
-    });
+    runDelete(std::move(lock), context, std::move(done));
 }
 
 PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> endTimeUtc) const {
@@ -785,7 +860,7 @@ PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> end
     // An entry never reaches past its start day: an end that rounds to the
     // next midnight is booked up to 23:59:59, anything later is the
     // forgotten clock-out prompt's, which asks for the end on that day.
-    if (stop > LiveTimerDayPolicy::nextLocalMidnight(start)) {
+    if (stop > LiveTimerDayPolicy::endOfDay(start)) {
         PreparedHourData beyond = failure(beyondStartDayText(texts), false);
         beyond.beyondStartDay = true;
         return beyond;
@@ -848,6 +923,7 @@ PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> end
                                            double(config->maxHoursWeekLimit))) {
         PreparedHourData refused = failure(weekLimitText(texts), false);
         refused.result.editable = entry;
+        refused.result.editableFrom = LiveTimerIdentity{state->liveTimerId, *state->startTimeUtc};
         return refused;
     }
     return PreparedHourData{entry, LiveTimerClockOutResult::ok()};

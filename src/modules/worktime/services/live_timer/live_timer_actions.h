@@ -20,6 +20,14 @@ namespace orv {
 
 class AppScope;
 
+// Which timer something was made from: its id and its start.
+struct LiveTimerIdentity {
+    int id = 0;
+    QDateTime startTimeUtc;
+
+    friend bool operator==(const LiveTimerIdentity&, const LiveTimerIdentity&) = default;
+};
+
 // The outcome of a clock-out. A success has no message and is not
 // retryable.
 struct LiveTimerClockOutResult {
@@ -29,10 +37,13 @@ struct LiveTimerClockOutResult {
     // The entry a rule refused (the week limit): the user books it with
     // times of their own, which the rules then check.
     std::optional<HourModel> editable;
+    // The timer that entry was made from: once it is booked, only that
+    // timer may go.
+    std::optional<LiveTimerIdentity> editableFrom;
 
-    static LiveTimerClockOutResult ok() { return {QString(), false, true, std::nullopt}; }
+    static LiveTimerClockOutResult ok() { return {QString(), false, true, std::nullopt, std::nullopt}; }
     static LiveTimerClockOutResult failed(QString message, bool retryable) {
-        return {std::move(message), retryable, false, std::nullopt};
+        return {std::move(message), retryable, false, std::nullopt, std::nullopt};
     }
 
     friend bool operator==(const LiveTimerClockOutResult&, const LiveTimerClockOutResult&) = default;
@@ -82,6 +93,10 @@ public:
     // was lost): the timer and the hours are read again before the next.
     bool needsReload() const { return m_needsReload; }
     void setNeedsReload(bool needed) { m_needsReload = needed; }
+    // A timer whose time the user booked by hand and that is still to be
+    // removed: it is never booked again, only removed.
+    bool isBookedByHand(const LiveTimerIdentity& timer) const { return m_bookedByHand == timer; }
+    void setBookedByHand(std::optional<LiveTimerIdentity> timer) { m_bookedByHand = std::move(timer); }
 
 private:
     friend class LiveTimerCommandLock;
@@ -96,6 +111,7 @@ private:
     int m_tenantId;
     bool m_busy = false;
     bool m_needsReload = false;
+    std::optional<LiveTimerIdentity> m_bookedByHand;
 };
 
 extern const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider;
@@ -178,6 +194,11 @@ public:
                                  Callback<LiveTimerClockOutResult> done);
     void discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
                                  Callback<bool> done);
+    // Removes the timer whose time the user booked by hand, and only that
+    // one: true once it is gone (also when it already was). Until it is,
+    // a clock-out, rollover or prompt answer of that timer only removes it
+    // and books nothing; a refusal says so.
+    void discardBookedTimer(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
 
     // The same under a claim the caller holds and keeps.
     void finalizeCurrentTimer(const LiveTimerCommandLock& held, std::optional<QDateTime> endTimeUtc,
@@ -208,6 +229,11 @@ private:
     void runFinalize(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> endTimeUtc,
                      QObject* context, Callback<LiveTimerClockOutResult> done);
     void runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
+    // Deletes the current timer when it is that one (else false, nothing
+    // sent); done only runs while context lives.
+    void deleteTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
+    // The current timer, booked by hand and still to be removed.
+    bool currentIsBookedByHand() const;
 
     AppScope& m_scope;
     int m_tenantId;

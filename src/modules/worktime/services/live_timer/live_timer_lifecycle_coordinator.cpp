@@ -59,11 +59,26 @@ void LiveTimerLifecycleCoordinator::dispose() {
     disconnect(&m_liveTimer, nullptr, this, nullptr);
 }
 
+namespace {
+
+// Paused only after its start day: booking it up to its pause would end on
+// another day, so the forgotten clock-out prompt asks for its end.
+bool pausedAfterItsDay(const LiveTimerModel& timer) {
+    return !timer.isRunning && timer.breakStartTimeUtc &&
+           LiveTimerDayPolicy::isPausedAfterItsDay(AppInstant::fromDateTime(timer.startTimeUtc),
+                                                   AppInstant::fromDateTime(*timer.breakStartTimeUtc));
+}
+
+} // namespace
+
 void LiveTimerLifecycleCoordinator::inspect() {
     const std::optional<LiveTimerModel>& timer = m_liveTimer.state();
-    if (timer && !timer->isRunning &&
-        LiveTimerDayPolicy::isFromPreviousLocalDay(AppInstant::fromDateTime(timer->startTimeUtc), m_clock))
-        resolvePausedTimer();
+    if (!timer || timer->isRunning ||
+        !LiveTimerDayPolicy::isFromPreviousLocalDay(AppInstant::fromDateTime(timer->startTimeUtc), m_clock))
+        return;
+    if (pausedAfterItsDay(*timer))
+        return askUser();
+    resolvePausedTimer();
 }
 
 void LiveTimerLifecycleCoordinator::resolvePausedTimer() {
@@ -104,6 +119,10 @@ void LiveTimerLifecycleCoordinator::handleMidnight(const QDateTime& midnight, in
     // not dropped but tried again shortly.
     if (m_busy)
         return retryOrAsk(midnight, attempt);
+    if (pausedAfterItsDay(*timer)) {
+        askUser();
+        return scheduleNextMidnight();
+    }
     m_busy = true;
     if (!timer->isRunning) {
         m_actions->resolvePausedPreviousDay(this, [this](bool ok) {
