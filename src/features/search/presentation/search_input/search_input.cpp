@@ -1,5 +1,7 @@
 #include "features/search/presentation/search_input/search_input.h"
 
+#include <QFocusEvent>
+
 #include <algorithm>
 
 #include <QAction>
@@ -188,13 +190,16 @@ bool SearchInput::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
+            const Qt::FocusReason reason = event->type() == QEvent::FocusIn
+                                               ? static_cast<QFocusEvent*>(event)->reason()
+                                               : Qt::OtherFocusReason;
             // After the line edit took the change in.
             QMetaObject::invokeMethod(
                 this,
-                [this] {
+                [this, reason] {
                     refresh();
                     if (m_params.onFocusChanged)
-                        m_params.onFocusChanged();
+                        m_params.onFocusChanged(reason);
                 },
                 Qt::QueuedConnection);
             break;
