@@ -56,6 +56,7 @@ signals:
 private:
     void attach(AppRouter* router);
     void show(const RouteMatch& match);
+    void showPage(const RouteMatch& match);
     void showBase(const RouteMatch& match);
     void showPushed(const RouteMatch& match);
     QWidget* build(const RouteMatch& match, QWidget* parent);
