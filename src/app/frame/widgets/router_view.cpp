@@ -143,14 +143,15 @@ void RouterView::ensureBranchShell() {
 }
 
 void RouterView::show(const RouteMatch& match) {
-    // A new location builds its page anew, the list the user works in
-    // too: the keyboard stays at the same place in the new page (a click
-    // on a row, then the arrow keys) rather than going on to the next
-    // widget of the window.
-    QWidget* before = currentPage();
+    // A new location of a tab builds its page anew, the list the user
+    // works in too: the keyboard stays at the same place in the new page
+    // (a click on a row, then the arrow keys) rather than going on to the
+    // next widget of the window. Another tab keeps its own.
+    QWidget* before = m_shownBranch == match.route.branch ? currentPage() : nullptr;
     const QWidget* focused = before ? focusedIn(before) : nullptr;
     const std::optional<WidgetPath> focusPath = focused ? pathIn(before, focused) : std::nullopt;
     showPage(match);
+    m_shownBranch = match.route.branch;
     QWidget* after = currentPage();
     if (focusPath && after && after != before) {
         QWidget* same = widgetAt(after, *focusPath);

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -77,6 +78,7 @@ private:
     std::array<QPointer<QWidget>, kBranchCount> m_branchPages{};
     std::array<QString, kBranchCount> m_branchPageLocations{};
     std::vector<QPointer<QWidget>> m_pushed;
+    std::optional<int> m_shownBranch; // the branch of the location shown
 };
 
 } // namespace orv
