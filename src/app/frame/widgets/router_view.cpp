@@ -146,8 +146,10 @@ void RouterView::show(const RouteMatch& match) {
     // A new location of a tab builds its page anew, the list the user
     // works in too: the keyboard stays at the same place in the new page
     // (a click on a row, then the arrow keys) rather than going on to the
-    // next widget of the window. Another tab keeps its own.
-    QWidget* before = m_shownBranch == match.route.branch ? currentPage() : nullptr;
+    // next widget of the window. Another tab keeps its own, and the pages
+    // outside the tabs (sign-in) place it themselves.
+    QWidget* before =
+        match.route.branch >= 0 && m_shownBranch == match.route.branch ? currentPage() : nullptr;
     const QWidget* focused = before ? focusedIn(before) : nullptr;
     const std::optional<WidgetPath> focusPath = focused ? pathIn(before, focused) : std::nullopt;
     showPage(match);
