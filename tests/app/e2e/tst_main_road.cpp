@@ -877,8 +877,8 @@ private slots:
     }
 
     // A search committed in the documents, then cleared with the field's
-    // reset button: the keyboard lands in the field, but no panel opens,
-    // and the next click on the navigation column opens that tab.
+    // reset button: no panel opens (a press on the button is no click into
+    // the text), and the next click on the navigation column opens that tab.
     void aClearedSearchLeavesTheNavigationColumnWorking() {
         Road r;
         QVERIFY(r.start());

@@ -88,6 +88,11 @@ SearchInput::SearchInput(AppScope& scope, const SearchFamilyKey& searchKey, int 
     buttons->addWidget(m_filter);
     buttons->addWidget(m_run);
     buttons->addWidget(m_reset);
+    // The reset button shows only while the text has no focus. Taking the
+    // click's focus itself keeps Qt from handing it to the field (its
+    // nearest focusable ancestor), which would count as a click into the
+    // text and open the recent searches.
+    m_reset->setFocusPolicy(Qt::ClickFocus);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
