@@ -17,6 +17,7 @@
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/shell/titlebar/title_bar_right.h"
 #include "support/app_life.h"
+#include "support/user_input.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -41,15 +42,22 @@ void signInThroughThePages(AppLife& app, const QString& user) {
     LoginPage* login = nullptr;
     QTRY_VERIFY((login = pageOnScreen<LoginPage>(app)) != nullptr && login->signInButton()->isEnabled());
     QVERIFY(login->userNameField()->lineEdit()->text().isEmpty());
-    QTest::keyClicks(login->userNameField()->lineEdit(), user);
-    QTest::keyClicks(login->passwordField()->lineEdit(), user + "-pw");
+    QTest::mouseClick(login->userNameField()->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(login->userNameField()->lineEdit()->hasFocus());
+    QVERIFY(typeKeys(user));
+    // The keyboard's next action leads to the password.
+    QVERIFY(pressKey(Qt::Key_Return));
+    QTRY_VERIFY(login->passwordField()->lineEdit()->hasFocus());
+    QVERIFY(typeKeys(user + "-pw"));
     QTest::mouseClick(login->signInButton(), Qt::LeftButton);
 
     LoginConfirmationPage* confirm = nullptr;
     QTRY_VERIFY((confirm = pageOnScreen<LoginConfirmationPage>(app)) != nullptr &&
                 confirm->codeField()->isEnabled());
     keepScreenshot(app.window.grab().toImage(), "e2e_confirmation_" + user + ".png");
-    QTest::keyClicks(confirm->codeField()->lineEdit(), "123456");
+    // The code field waits with the focus.
+    QTRY_VERIFY(confirm->codeField()->lineEdit()->hasFocus());
+    QVERIFY(typeKeys("123456"));
     QTRY_VERIFY(confirm->confirmButton()->isEnabled());
     QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
 }

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -78,6 +79,7 @@
 #include "shared/controls/command_bar/widgets/command_bar_button.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
+#include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/controls/dashboard/widgets/super_dashboard.h"
 #include "shared/controls/dashboard/widgets/super_dashboard_card.h"
 #include "shared/controls/data_grid/super_data_grid_model.h"
@@ -87,6 +89,7 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/sample_documents.h"
 #include "support/sample_life.h"
+#include "support/user_input.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -130,12 +133,6 @@ struct Road {
 
     void screenshot(const QString& name) { keepScreenshot(f.app.window.grab().toImage(), name); }
 };
-
-// Types text as key presses; also letters beyond ASCII, as in "Zoé".
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 // The values a field grid shows, in order.
 QStringList shownValues(const FieldGridBuilder* grid) {
@@ -363,26 +360,9 @@ QAbstractButton* actionOf(const AppDialog* dialog, const QString& text) {
 void typeInto(QLineEdit* edit, const QString& text) {
     QTest::mouseClick(edit, Qt::LeftButton);
     QTRY_VERIFY(edit->hasFocus());
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    typeText(edit, text);
+    QVERIFY(pressKey(Qt::Key_A, Qt::ControlModifier));
+    QVERIFY(typeKeys(text));
     QCOMPARE(edit->text(), text);
-}
-
-// Opens the drop-down and clicks the entry in its list.
-void pickInComboBox(QComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    QTest::mouseClick(box, Qt::LeftButton);
-    QAbstractItemView* list = box->view();
-    QTRY_VERIFY(list->isVisible());
-    // The list ignores the release of the press that opened it for a
-    // double click's time, as it would a user's.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QModelIndex entry = list->model()->index(index, box->modelColumn(), list->rootIndex());
-    list->scrollTo(entry);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
-    QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(box->currentText(), text);
 }
 
 // The row of the documents tree with that title among the rows shown
@@ -413,6 +393,24 @@ QList<DocumentModel> listedDocuments(Road& r, int folderId) {
         out << *d;
     }
     return out;
+}
+
+// Clicks the documents folder of that title in the drawer; its id once the
+// list shows its documents, else 0.
+int openDocumentsFolder(Road& r, const QString& title) {
+    DocumentDrawer* drawer = nullptr;
+    QModelIndex row;
+    if (!QTest::qWaitFor(
+            [&] {
+                return (drawer = r.onScreen<DocumentDrawer>()) && drawer->treeView() &&
+                       (row = shownTreeRow(drawer->treeView(), title)).isValid();
+            },
+            kWait))
+        return 0;
+    const int folderId = row.data(SuperTreeModel::NodeIdRole).toInt();
+    QTest::mouseClick(drawer->treeView()->viewport(), Qt::LeftButton, {},
+                      drawer->treeView()->tileOf(row).title.center());
+    return QTest::qWaitFor([&] { return !listedDocuments(r, folderId).isEmpty(); }, kWait) ? folderId : 0;
 }
 
 // The day grid's rows of the working-time capture as "hours|from|to|pause|project".
@@ -457,18 +455,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((login = qobject_cast<LoginPage*>(r.app().view().currentPage())) &&
                                      login->signInButton()->isEnabled(),
                                  kWait);
-        QTest::keyClicks(login->userNameField()->lineEdit(),
-                         QString::fromLatin1(devserver::SampleData::userName));
-        QTest::keyClicks(login->passwordField()->lineEdit(),
-                         QString::fromLatin1(devserver::SampleData::password));
+        typeInto(login->userNameField()->lineEdit(), QString::fromLatin1(devserver::SampleData::userName));
+        // The keyboard's next action leads to the password.
+        QVERIFY(pressKey(Qt::Key_Return));
+        QTRY_VERIFY(login->passwordField()->lineEdit()->hasFocus());
+        QVERIFY(typeKeys(QString::fromLatin1(devserver::SampleData::password)));
         QTest::mouseClick(login->signInButton(), Qt::LeftButton);
         LoginConfirmationPage* confirm = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             (confirm = qobject_cast<LoginConfirmationPage*>(r.app().view().currentPage())) &&
                 confirm->codeField()->isEnabled(),
             kWait);
-        QTest::keyClicks(confirm->codeField()->lineEdit(),
-                         QString::fromLatin1(devserver::SampleData::confirmationCode));
+        // The code field waits with the focus.
+        QTRY_VERIFY(confirm->codeField()->lineEdit()->hasFocus());
+        QVERIFY(typeKeys(QString::fromLatin1(devserver::SampleData::confirmationCode)));
         QTRY_VERIFY(confirm->confirmButton()->isEnabled());
         QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
 
@@ -530,10 +530,10 @@ private slots:
                                          !state.state().value().selectedCategory(),
                                      kWait);
             const QString name = person.firstName + QLatin1Char(' ') + person.lastName;
-            typeText(edit, name);
+            QVERIFY(typeKeys(name));
             // As a user sees the quick hits come before pressing Enter.
             QTRY_COMPARE_WITH_TIMEOUT(state.state().value().query(), name, kWait);
-            QTest::keyClick(edit, Qt::Key_Return);
+            QVERIFY(pressKey(Qt::Key_Return));
             QVERIFY2(QTest::qWaitFor(
                          [&] { return r.app().location().startsWith(QStringLiteral("/fullsearch")); }, kWait),
                      qPrintable(r.app().location()));
@@ -604,21 +604,29 @@ private slots:
                 return;
         }
 
-        // The keyboard in the list: the next row opens as a click would.
+        // The keyboard in the list after a click on a row that opens a
+        // page: the next row opens as a click would, and the one before.
         list = membersList(r);
         QVERIFY(list);
         const QList<ResultEntry> rows = list->model()->entries();
         QVERIFY(rows.size() >= 2);
+        const int from = atPerson(r, personOf(rows[0]).id) ? 1 : 0;
+        const int to = from + 1 < rows.size() ? from + 1 : from - 1;
+        const auto [forth, back] =
+            to > from ? std::pair(Qt::Key_Down, Qt::Key_Up) : std::pair(Qt::Key_Up, Qt::Key_Down);
         QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
-                          list->rowRect(rows[0]->key()).center());
-        QTRY_VERIFY_WITH_TIMEOUT(atPerson(r, personOf(rows[0]).id), kWait);
-        QTRY_VERIFY(list->list()->hasFocus());
-        QTest::keyClick(list->list(), Qt::Key_Down);
-        const PersonSummaryModel next = personOf(rows[1]);
+                          list->rowRect(rows[from]->key()).center());
+        QTRY_VERIFY_WITH_TIMEOUT(atPerson(r, personOf(rows[from]).id), kWait);
+        // The page was built anew, its list too: it has the keyboard.
+        QTRY_VERIFY_WITH_TIMEOUT((list = membersList(r)) && list->list()->hasFocus(), kWait);
+        QVERIFY(pressKey(forth));
+        const PersonSummaryModel next = personOf(rows[to]);
         QTRY_VERIFY_WITH_TIMEOUT(atPerson(r, next.id), kWait);
         page = personPageOf(r, next.id);
         QVERIFY(page);
         checkPersonPage(page, next);
+        QVERIFY(pressKey(back));
+        QTRY_VERIFY_WITH_TIMEOUT(atPerson(r, personOf(rows[from]).id), kWait);
     }
     // The week, an appointment of today opened from it, a later end
     // picked and saved: the calendar draws it to the new end.
@@ -708,14 +716,9 @@ private slots:
         DocumentDrawer* drawer = nullptr;
         QModelIndex row;
         const QString administration = QStringLiteral("Verwaltung");
-        QTRY_VERIFY_WITH_TIMEOUT((drawer = r.onScreen<DocumentDrawer>()) && drawer->treeView() &&
-                                     (row = shownTreeRow(drawer->treeView(), administration)).isValid(),
-                                 kWait);
-        const int folderId = row.data(SuperTreeModel::NodeIdRole).toInt();
-        QTest::mouseClick(drawer->treeView()->viewport(), Qt::LeftButton, {},
-                          drawer->treeView()->tileOf(row).title.center());
-        QList<DocumentModel> listed;
-        QTRY_VERIFY_WITH_TIMEOUT(!(listed = listedDocuments(r, folderId)).isEmpty(), kWait);
+        const int folderId = openDocumentsFolder(r, administration);
+        QVERIFY(folderId > 0);
+        QList<DocumentModel> listed = listedDocuments(r, folderId);
         r.screenshot(QStringLiteral("road_documents_folder.png"));
 
         // A document with a file type: its page beside the list.
@@ -821,6 +824,91 @@ private slots:
                 QVERIFY(list->list()->viewport()->rect().intersects(
                     list->rowRect(ResultDocumentModel::fromModel(d)->key())));
         r.screenshot(QStringLiteral("road_documents_blank.png"));
+    }
+
+    // The list's menu opens the import's file dialog, which Esc closes:
+    // the keyboard is back in the list, and the next click on a row opens
+    // that row. The search's recent searches stay shut throughout.
+    void documentsListAfterTheImportDialog() {
+        SampleDocumentFiles transfers;
+        Road r(AppTime::now(), [&](AppScope& scope) { transfers.route(scope); });
+        transfers.serve(r.f.files);
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Dokumente")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/documents"));
+        const int folderId = openDocumentsFolder(r, QStringLiteral("Verwaltung"));
+        QVERIFY(folderId > 0);
+        const QList<DocumentModel> listed = listedDocuments(r, folderId);
+        QVERIFY(listed.size() >= 2);
+        const auto rowOf = [&r](const DocumentModel& d) {
+            InsideResultView* list = r.onScreen<DocumentResultView>()->resultView();
+            return list->rowRect(ResultDocumentModel::fromModel(d)->key()).center();
+        };
+        const auto listView = [&r] { return r.onScreen<DocumentResultView>()->resultView()->list(); };
+        SearchPanelOverlay* search = r.onScreen<SearchPanelOverlay>();
+        QVERIFY(search);
+
+        QTest::mouseClick(listView()->viewport(), Qt::RightButton, {}, rowOf(listed[0]));
+        SuperContextMenuPopup* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<SuperContextMenuPopup*>(QApplication::activePopupWidget())));
+        SuperContextMenuEntry* import = nullptr;
+        for (SuperContextMenuEntry* e : menu->entries())
+            if (e->look().label == QStringLiteral("Dokument importieren"))
+                import = e;
+        QVERIFY(import);
+        QTest::mouseClick(import, Qt::LeftButton);
+        QFileDialog* picker = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) &&
+                                     picker->isVisible(),
+                                 kWait);
+        QTRY_VERIFY(picker->isActiveWindow());
+        QVERIFY(pressKey(Qt::Key_Escape));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
+        QVERIFY(!search->panel());
+
+        QTest::mouseClick(listView()->viewport(), Qt::LeftButton, {}, rowOf(listed[1]));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            r.app().location().startsWith(QStringLiteral("/documents/%1/").arg(listed[1].id)), kWait);
+        QTest::qWait(100);
+        QVERIFY(!search->panel());
+        QVERIFY(!search->field()->inputHasFocus());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
+    }
+
+    // A search committed in the documents, then cleared with the field's
+    // reset button: no panel opens (a press on the button is no click into
+    // the text), and the next click on the navigation column opens that tab.
+    void aClearedSearchLeavesTheNavigationColumnWorking() {
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Dokumente")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/documents"));
+        SearchPanelOverlay* search = r.onScreen<SearchPanelOverlay>();
+        QVERIFY(search);
+        QLineEdit* edit = search->field()->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        SearchInputNotifier& state =
+            r.app().scope().read(inputSearchProvider, SearchInputKey{search->searchKey(), 1});
+        const auto committed = [&state] {
+            return state.state().hasValue() && state.state().value().hasCommittedSearch();
+        };
+        QVERIFY(typeKeys(QStringLiteral("Protokoll")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            state.state().hasValue() && state.state().value().query() == QStringLiteral("Protokoll"), kWait);
+        QVERIFY(pressKey(Qt::Key_Return));
+        QTRY_VERIFY_WITH_TIMEOUT(committed() && !search->panel(), kWait);
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/documents"));
+
+        QTRY_VERIFY(search->field()->resetButton()->isVisible());
+        QTest::mouseClick(search->field()->resetButton(), Qt::LeftButton);
+        QTRY_VERIFY(!committed());
+        QTest::qWait(100);
+        QVERIFY(!search->panel());
+        QVERIFY(r.openTab(QStringLiteral("Mitglieder")));
+        QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/members")), kWait);
+        QVERIFY(!search->panel());
     }
 
     // Clocked in on a project chosen for the timer, a pause, back to work

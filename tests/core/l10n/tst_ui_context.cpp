@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 #include "core/l10n/app_locale.h"
@@ -22,8 +21,10 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
+#include "support/user_input.h"
 
 using namespace orv;
+using namespace orv::test;
 
 namespace {
 
@@ -174,20 +175,24 @@ private slots:
         QCOMPARE(later.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), lookIn);
     }
 
-    // The wheel over a drop-down or spin box the user has not chosen
-    // scrolls the form; a chosen one (with the focus) changes its value.
+    // The wheel over a drop-down or spin box of a scrolled form scrolls the
+    // form; only a spin box the user has chosen (its text has the focus)
+    // changes its value. A drop-down keeps the focus after every pick, so
+    // a chosen one scrolls the form as well.
     void theWheelScrollsTheFormPastUnchosenControls_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("chosen");
-        QTest::newRow("drop-down") << "combo" << false;
-        QTest::newRow("spin box") << "spin" << false;
-        QTest::newRow("date") << "date" << false;
-        QTest::newRow("chosen drop-down") << "combo" << true;
-        QTest::newRow("chosen spin box") << "spin" << true;
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("drop-down") << "combo" << false << false;
+        QTest::newRow("spin box") << "spin" << false << false;
+        QTest::newRow("date") << "date" << false << false;
+        QTest::newRow("chosen drop-down") << "combo" << true << false;
+        QTest::newRow("chosen spin box") << "spin" << true << true;
     }
     void theWheelScrollsTheFormPastUnchosenControls() {
         QFETCH(QString, control);
         QFETCH(bool, chosen);
+        QFETCH(bool, changes);
         ResettableProviderScope scopes;
         UiContext context(scopes, UiContext::Options{true, Brightness::light});
         QScrollArea area;
@@ -225,19 +230,10 @@ private slots:
         QTRY_VERIFY(QApplication::focusWidget());
         const QString before = value();
 
-        // Delivered as the window system does: to the widget under the
-        // pointer (a spin box's line edit), handed on while unhandled.
-        const QPoint at = field->mapTo(&area, field->rect().center());
-        QWidget* under = area.childAt(at);
-        QVERIFY(under);
-        const QPointF local = under->mapFrom(&area, at);
-        QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&wheel);
-        qApp->notify(under, &wheel); // sendEvent would make it a program's own event
+        turnWheel(&area, field->mapTo(&area, field->rect().center()), -1);
 
-        QCOMPARE(value() != before, chosen);
-        QCOMPARE(area.verticalScrollBar()->value() > 0, !chosen);
+        QCOMPARE(value() != before, changes);
+        QCOMPARE(area.verticalScrollBar()->value() > 0, !changes);
         QCOMPARE(field->hasFocus(), chosen);
     }
 

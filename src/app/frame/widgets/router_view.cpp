@@ -1,10 +1,73 @@
 #include "app/frame/widgets/router_view.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
 #include <QLabel>
 
 #include "app/router/app_router_provider.h"
 
 namespace orv {
+
+namespace {
+
+// Where a widget sits in its page: per level down from the page, its class
+// and its place among the siblings of that class.
+using WidgetPath = std::vector<std::pair<QByteArray, int>>;
+
+int placeAmongKin(const QWidget* w) {
+    int place = 0;
+    for (const QObject* sibling : w->parentWidget()->children()) {
+        if (sibling == w)
+            return place;
+        if (sibling->isWidgetType() && sibling->metaObject() == w->metaObject())
+            ++place;
+    }
+    return place;
+}
+
+std::optional<WidgetPath> pathIn(const QWidget* page, const QWidget* w) {
+    WidgetPath path;
+    for (; w && w != page; w = w->parentWidget())
+        path.emplace_back(w->metaObject()->className(), placeAmongKin(w));
+    if (w != page)
+        return std::nullopt;
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+QWidget* widgetAt(QWidget* page, const WidgetPath& path) {
+    QWidget* w = page;
+    for (const auto& [className, place] : path) {
+        QWidget* next = nullptr;
+        int seen = 0;
+        for (QObject* child : w->children()) {
+            if (!child->isWidgetType() || child->metaObject()->className() != className)
+                continue;
+            if (seen++ == place) {
+                next = static_cast<QWidget*>(child);
+                break;
+            }
+        }
+        if (!next)
+            return nullptr;
+        w = next;
+    }
+    return w;
+}
+
+// The widget of the window that has or last had the keyboard focus.
+QWidget* focusedIn(const QWidget* page) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !page->isAncestorOf(focus))
+        focus = page->window()->focusWidget();
+    return focus && page->isAncestorOf(focus) ? focus : nullptr;
+}
+
+} // namespace
 
 RouterView::RouterView(AppRouterHolder& routers, QWidget* parent)
     : QStackedWidget(parent), m_routers(routers) {
@@ -80,6 +143,27 @@ void RouterView::ensureBranchShell() {
 }
 
 void RouterView::show(const RouteMatch& match) {
+    // A new location of a tab builds its page anew, the list the user
+    // works in too: the keyboard stays at the same place in the new page
+    // (a click on a row, then the arrow keys) rather than going on to the
+    // next widget of the window. Another tab keeps its own, and the pages
+    // outside the tabs (sign-in) place it themselves.
+    QWidget* before =
+        match.route.branch >= 0 && m_shownBranch == match.route.branch ? currentPage() : nullptr;
+    const QWidget* focused = before ? focusedIn(before) : nullptr;
+    const std::optional<WidgetPath> focusPath = focused ? pathIn(before, focused) : std::nullopt;
+    showPage(match);
+    m_shownBranch = match.route.branch;
+    QWidget* after = currentPage();
+    if (focusPath && after && after != before) {
+        QWidget* same = widgetAt(after, *focusPath);
+        if (same && same->isVisible() && same->isEnabled() && same->focusPolicy() != Qt::NoFocus)
+            same->setFocus(Qt::OtherFocusReason);
+    }
+    emit pageShown(match);
+}
+
+void RouterView::showPage(const RouteMatch& match) {
     const int depth = m_router ? m_router->depth() : 0;
     dropPushed(depth);
     if (depth > int(m_pushed.size())) {
@@ -96,7 +180,6 @@ void RouterView::show(const RouteMatch& match) {
     } else {
         showBase(match);
     }
-    emit pageShown(match);
 }
 
 void RouterView::showPushed(const RouteMatch& match) {

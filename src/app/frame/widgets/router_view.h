@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -56,6 +57,7 @@ signals:
 private:
     void attach(AppRouter* router);
     void show(const RouteMatch& match);
+    void showPage(const RouteMatch& match);
     void showBase(const RouteMatch& match);
     void showPushed(const RouteMatch& match);
     QWidget* build(const RouteMatch& match, QWidget* parent);
@@ -76,6 +78,7 @@ private:
     std::array<QPointer<QWidget>, kBranchCount> m_branchPages{};
     std::array<QString, kBranchCount> m_branchPageLocations{};
     std::vector<QPointer<QWidget>> m_pushed;
+    std::optional<int> m_shownBranch; // the branch of the location shown
 };
 
 } // namespace orv

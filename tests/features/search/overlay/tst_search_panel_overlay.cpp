@@ -26,6 +26,7 @@
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/search_registration.h"
 #include "support/screenshot.h"
+#include "support/user_input.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -245,6 +246,53 @@ private slots:
         QPointer<QFrame> panel = h.host()->panel();
         delete h.host();
         QTRY_VERIFY(!panel);
+        QCOMPARE(h.closed, 2);
+    }
+
+    // Only the user opens the panel, by a click or a key in the field or by
+    // the shortcut. The focus landing in the field by itself leaves the
+    // panel shut until a key is typed there: Qt hands the focus on to the
+    // next widget of the window when the focused one is hidden or moved
+    // (the field comes first in the main window), and to the first one
+    // when the window comes back without a focused widget.
+    void onlyAClickOrAKeyInTheFieldOpensThePanel_data() {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("focused widget hidden") << int(Qt::TabFocusReason);
+        QTest::newRow("window activated") << int(Qt::ActiveWindowFocusReason);
+        QTest::newRow("moved there by the program") << int(Qt::OtherFocusReason);
+    }
+    void onlyAClickOrAKeyInTheFieldOpensThePanel() {
+        QFETCH(int, reason);
+        Host h;
+        h.edit()->setFocus(Qt::FocusReason(reason));
+        QTRY_VERIFY(h.edit()->hasFocus());
+        QTest::qWait(50);
+        QVERIFY(!h.host()->panel());
+        QVERIFY(!h.state().isOverlayOpen());
+
+        QVERIFY(pressKey(Qt::Key_A));
+        QTRY_VERIFY(h.host()->panel());
+        QTRY_COMPARE(h.state().query(), QStringLiteral("a"));
+        QVERIFY(h.edit()->hasFocus());
+    }
+
+    // Esc in the field closes the panel; a click outside closes it and does
+    // what it does without a panel.
+    void escAndAClickOutsideCloseThePanel() {
+        Host h;
+        h.clickOn(h.edit());
+        QTRY_VERIFY(h.host()->panel());
+        QVERIFY(pressKey(Qt::Key_Escape));
+        QTRY_VERIFY(!h.host()->panel());
+        QVERIFY(!h.state().isOverlayOpen());
+        QCOMPARE(h.closed, 1);
+
+        h.clickOn(h.edit());
+        QTRY_VERIFY(h.host()->panel());
+        QSignalSpy pressed(h.outside, &QPushButton::clicked);
+        h.clickOn(h.outside);
+        QTRY_VERIFY(!h.host()->panel());
+        QCOMPARE(pressed.size(), 1);
         QCOMPARE(h.closed, 2);
     }
 

@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "core.pb.h"
 #include "core/l10n/app_locale.h"
@@ -30,6 +31,7 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
 #include "support/session_fixture.h"
+#include "support/user_input.h"
 #include "wire/any_codec.h"
 #include "wire/ticks.h"
 
@@ -635,6 +637,50 @@ private slots:
         QCOMPARE(shownNames, names);
         QCOMPARE(shownIds, ids);
         QCOMPARE(section.typeOfUse()->currentIndex(), current);
+    }
+
+    // A pick in the type-of-use drop-down leaves the focus in it; the wheel
+    // turned over it next, to read on, scrolls the form and keeps the pick,
+    // on screen and in what is saved.
+    void theWheelAfterAPickScrollsTheForm() {
+        Fixture f;
+        const qint64 set = f.seedKey("A");
+        f.store.withRecords([](Records& r) {
+            for (const auto& [id, name] :
+                 {std::pair(1, "Dauerhaft"), std::pair(2, "Befristet"), std::pair(3, "Vertretung")}) {
+                core::ProtoTxt t;
+                t.set_id(id);
+                t.set_txt_art("benutzungsart");
+                t.set_txt_name(name);
+                r.insert(kTenant, "txt", t);
+            }
+        });
+        f.show();
+        // Lower than the form, which then scrolls.
+        f.window.resize(1280, 600);
+        f.startDraft(set);
+        QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->form()));
+        f.page->keySection()->serialNumber()->setText(QStringLiteral("7"));
+        f.person()->firstName()->setText(QStringLiteral("Anna"));
+        f.person()->lastName()->setText(QStringLiteral("Muster"));
+        QComboBox* box = f.handout()->typeOfUse();
+        QTRY_COMPARE(box->count(), 3);
+        QScrollBar* scroll = f.page->form()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        f.page->form()->ensureWidgetVisible(box);
+        pickInComboBox(box, QStringLiteral("Befristet"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+
+        // Towards the end of the form when there is room, else back.
+        const bool down = scroll->value() < scroll->maximum();
+        const int before = scroll->value();
+        turnWheel(&f.window, box->mapTo(&f.window, box->rect().center()), down ? -1 : 1);
+        QCOMPARE(box->currentText(), QStringLiteral("Befristet"));
+        QVERIFY2(down ? scroll->value() > before : scroll->value() < before,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(scroll->value())));
+        click(f.page->saveButton());
+        QTRY_COMPARE(f.distributionCommands().size(), size_t(1));
+        QCOMPARE(f.distributionCommands()[0].second.txt_id_benutzungsart(), 2);
     }
 
     // Read access only: nothing in the form can be saved or returned.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -32,8 +33,16 @@ void openPicker(QFileDialog* dialog, QObject* context, Callback<std::optional<T>
         *answered = true;
         deliver(guard, done, std::move(value));
     };
+    // The keyboard goes back where it was. Left to Qt, the window, once
+    // active again, hands it to its first widget (the search field) when
+    // the focused one was moved while the dialog was up.
+    const QPointer<QWidget> previous = QApplication::focusWidget();
     QObject::connect(dialog, &QFileDialog::finished, dialog,
-                     [dialog, answer, read = std::move(read)](int result) {
+                     [dialog, answer, previous, read = std::move(read)](int result) {
+                         if (previous && previous->isVisible() && previous->isEnabled()) {
+                             previous->activateWindow();
+                             previous->setFocus(Qt::OtherFocusReason);
+                         }
                          answer(result == QDialog::Accepted ? read(*dialog) : std::nullopt);
                      });
     QObject::connect(dialog, &QObject::destroyed, [answer] { answer(std::nullopt); });

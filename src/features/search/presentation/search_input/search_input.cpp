@@ -1,5 +1,7 @@
 #include "features/search/presentation/search_input/search_input.h"
 
+#include <QFocusEvent>
+
 #include <algorithm>
 
 #include <QAction>
@@ -86,6 +88,11 @@ SearchInput::SearchInput(AppScope& scope, const SearchFamilyKey& searchKey, int 
     buttons->addWidget(m_filter);
     buttons->addWidget(m_run);
     buttons->addWidget(m_reset);
+    // The reset button shows only while the text has no focus. Taking the
+    // click's focus itself keeps Qt from handing it to the field (its
+    // nearest focusable ancestor), which would count as a click into the
+    // text and open the recent searches.
+    m_reset->setFocusPolicy(Qt::ClickFocus);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -188,13 +195,16 @@ bool SearchInput::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
+            const Qt::FocusReason reason = event->type() == QEvent::FocusIn
+                                               ? static_cast<QFocusEvent*>(event)->reason()
+                                               : Qt::OtherFocusReason;
             // After the line edit took the change in.
             QMetaObject::invokeMethod(
                 this,
-                [this] {
+                [this, reason] {
                     refresh();
                     if (m_params.onFocusChanged)
-                        m_params.onFocusChanged();
+                        m_params.onFocusChanged(reason);
                 },
                 Qt::QueuedConnection);
             break;

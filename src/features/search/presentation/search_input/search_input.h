@@ -42,8 +42,9 @@ public:
         std::function<void()> onFilterPressed{};
         // Every press on the text area.
         std::function<void()> onTap{};
-        // Every focus change of the text area.
-        std::function<void()> onFocusChanged{};
+        // Every focus change of the text area, with the reason of a gain
+        // (Qt::OtherFocusReason for a loss).
+        std::function<void(Qt::FocusReason)> onFocusChanged{};
         // Wide while unfocused and empty.
         bool forceExpanded = false;
     };

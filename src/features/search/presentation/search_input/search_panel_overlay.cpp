@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
@@ -49,12 +50,13 @@ SearchPanelOverlay::SearchPanelOverlay(AppScope& scope, int tenantId, std::funct
       m_tapGroup(QStringLiteral("searchOverlay-%1").arg(quintptr(this), 0, 16)) {
     setObjectName(QStringLiteral("searchPanelOverlay"));
     markTapGroup(this, m_tapGroup);
-    m_field = new SearchInput(scope, searchKey(), tenantId,
-                              {.onSubmitted = [this](const QString&) { _submitAndClose(); },
-                               .onFilterPressed = [this] { _openFilterPanelWithSnapshot(); },
-                               .onTap = [this] { _handleSearchInputTap(); },
-                               .onFocusChanged = [this] { _handleInputFocusChange(); }},
-                              this);
+    m_field = new SearchInput(
+        scope, searchKey(), tenantId,
+        {.onSubmitted = [this](const QString&) { _submitAndClose(); },
+         .onFilterPressed = [this] { _openFilterPanelWithSnapshot(); },
+         .onTap = [this] { _handleSearchInputTap(); },
+         .onFocusChanged = [this](Qt::FocusReason reason) { _handleInputFocusChange(reason); }},
+        this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_field, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -142,7 +144,15 @@ void SearchPanelOverlay::_ensureCategoryForCurrentLocation(std::function<void()>
 }
 
 void SearchPanelOverlay::_openPanelForInputEntry(std::function<void()> done) {
-    _ensureCategoryForCurrentLocation([this, done = std::move(done)] {
+    const int closings = m_closings;
+    _ensureCategoryForCurrentLocation([this, closings, done = std::move(done)] {
+        // Closed or submitted while the category was being set: the user
+        // has moved on, and a panel now would cover the page.
+        if (closings != m_closings) {
+            if (done)
+                done();
+            return;
+        }
         if (_hasActiveFilters()) {
             _openFilterPanelWithSnapshot(done);
             return;
@@ -359,8 +369,13 @@ void SearchPanelOverlay::_handleSearchInputTap() {
     }
 }
 
-void SearchPanelOverlay::_handleInputFocusChange() {
+void SearchPanelOverlay::_handleInputFocusChange(Qt::FocusReason reason) {
     if (!m_field->inputHasFocus() || m_entry || m_opening)
+        return;
+    // Qt hands the focus on by itself to the next widget of the window
+    // (the field comes first in it) when the focused one goes or the window
+    // comes back; such a focus is no wish to search.
+    if (reason != Qt::MouseFocusReason && reason != Qt::ShortcutFocusReason)
         return;
     m_opening = true;
     if (_hasActiveFilters())
@@ -403,6 +418,7 @@ void SearchPanelOverlay::openHit(ResultEntry hit) {
 }
 
 void SearchPanelOverlay::_removeOverlay() {
+    ++m_closings;
     if (!m_entry)
         return;
     QFrame* entry = m_entry;
@@ -432,6 +448,40 @@ void SearchPanelOverlay::closeFromOutside() {
     m_notifier.closeOverlay();
     _removeOverlay();
     unfocusField();
+}
+
+bool SearchPanelOverlay::keyInside(const QObject* receiver) const {
+    return receiver == m_field->lineEdit() || (m_entry && receiver->isWidgetType() &&
+                                               m_entry->isAncestorOf(static_cast<const QWidget*>(receiver)));
+}
+
+void SearchPanelOverlay::onKey(const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        if (m_entry) {
+            m_notifier.closeOverlay();
+            _removeOverlay();
+        }
+        return;
+    // Enter submits; Tab leaves; modifiers alone type nothing.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return;
+    default:
+        // A key typed into the field while the panel is shut opens it.
+        if (!m_entry && !m_opening && m_field->inputHasFocus() && state()) {
+            m_opening = true;
+            _openPanelForInputEntry([this] { m_opening = false; });
+        }
+        return;
+    }
 }
 
 void SearchPanelOverlay::unfocusField() {
@@ -469,6 +519,10 @@ bool SearchPanelOverlay::eventFilter(QObject* watched, QEvent* event) {
         }
         if (m_entry && watched->isWidgetType() && !pressInside(static_cast<QWidget*>(watched), event))
             closeFromOutside();
+        break;
+    case QEvent::KeyPress:
+        if (keyInside(watched))
+            onKey(static_cast<QKeyEvent*>(event));
         break;
     case QEvent::LayoutRequest:
         if (m_content && watched == m_content)

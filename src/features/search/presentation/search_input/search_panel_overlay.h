@@ -15,6 +15,7 @@
 #include "features/search/state/search_input_state.h"
 
 class QFrame;
+class QKeyEvent;
 class QVariantAnimation;
 
 namespace orv {
@@ -60,7 +61,9 @@ public:
     void _prepareFilterSnapshot(std::function<void(bool ok)> done);
     void _showOverlay();
     void _handleSearchInputTap();
-    void _handleInputFocusChange();
+    // Opens the panel for a focus the user gave the field: by a click or by
+    // the shortcut. Focus that lands there by itself opens nothing.
+    void _handleInputFocusChange(Qt::FocusReason reason);
     void _openFilterPanelFromInputBypass();
     void _submitAndClose(bool applyParsedFiltersFromQuery = true);
     void _removeOverlay();
@@ -88,6 +91,8 @@ private:
     void rebuildEntry();
     void placeEntry();
     bool pressInside(const QWidget* receiver, const QEvent* event) const;
+    bool keyInside(const QObject* receiver) const;
+    void onKey(const QKeyEvent* key);
     void closeFromOutside();
     void unfocusField();
 
@@ -107,6 +112,8 @@ private:
     bool m_opening = false;
     bool m_preparing = false;
     bool m_ignoreNextTap = false;
+    // Raised by every closing: an opening still waiting then gives up.
+    int m_closings = 0;
     int m_snapshotVersion = 0;
     Snapshot m_snapshot;
 };
