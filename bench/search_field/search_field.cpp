@@ -78,8 +78,13 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowActive(&window))
         qFatal("window not active");
     QLineEdit* field = host->field()->lineEdit();
-    field->setFocus();
-    waitFor([&] { return host->panel() != nullptr; });
+    // The quick panel opens for a click into the field, as a user opens it.
+    const auto openPanel = [&] {
+        QTest::mouseClick(field, Qt::LeftButton);
+        if (!waitFor([&] { return field->hasFocus() && host->panel() && host->panel()->isVisible(); }))
+            qFatal("the quick panel did not open");
+    };
+    openPanel();
 
     const QString keys = keysOfRound();
     std::vector<double> typed;
@@ -107,8 +112,7 @@ int main(int argc, char** argv) {
         }
         plain.push_back(millisSince(asked));
         bare->clear();
-        field->setFocus();
-        waitFor([&] { return field->hasFocus(); });
+        openPanel();
     }
     const double typedMs = median(typed);
     const double plainMs = median(plain);

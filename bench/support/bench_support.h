@@ -20,6 +20,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace orv::bench {
 
 using Clock = std::chrono::steady_clock;
@@ -32,6 +36,18 @@ inline double median(std::vector<double> values) {
 
 inline double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A client that has run a while keeps the heap it grew. In a fresh process
+// glibc hands a freed large list back to the kernel (or maps each one
+// apart) and faults it in again for the next round, so a benchmark that
+// compares a small with a large size would time page zeroing, differently
+// from run to run. Call first in main().
+inline void keepHeapLikeARunningClient() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+#endif
 }
 
 // Runs the event loop until done holds; false after ten minutes without.

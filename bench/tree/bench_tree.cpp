@@ -13,11 +13,8 @@
 
 #include <QCoreApplication>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "shared/controls/tree/super_tree_model.h"
+#include "support/bench_support.h"
 
 using namespace orv;
 
@@ -196,13 +193,7 @@ BENCHMARK(pushedAdd)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pushedMove)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // A client that has run a while keeps the heap it grew. In this fresh
-    // process glibc would hand every freed 100,000-node tree back to the
-    // kernel and fault it in again for the next build, so the numbers would
-    // show page zeroing, not the tree.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-#endif
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
     std::vector<char*> args(argv, argv + argc);
     // Repetitions of the benchmarks run interleaved, so that a busy machine
