@@ -1,7 +1,7 @@
 #include "modules/key_management/key_management_registration.h"
 
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "modules/key_management/key_management_routes.h"
 #include "modules/key_management/presentation/export/key_export_platform.h"
 #include "modules/key_management/presentation/widgets/key_management_command_bars.h"

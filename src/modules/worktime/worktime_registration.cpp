@@ -8,7 +8,7 @@
 #include "core/navigation/shell_hooks.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_dashboard_cards.h"

@@ -17,9 +17,6 @@
 #include <QtTest>
 
 #include "app/account/widgets/account_tenant_menu.h"
-#include "core/auth/ui/busy_button.h"
-#include "core/auth/ui/login_confirmation_page.h"
-#include "core/auth/ui/login_page.h"
 #include "core/components/widgets/app_text_field.h"
 #include "core/components/widgets/chip_selector.h"
 #include "core/components/widgets/list_tile_row.h"
@@ -29,6 +26,9 @@
 #include "core/shell/titlebar/anchored_menu.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/shell/titlebar/title_bar_right.h"
+#include "core/signin/ui/busy_button.h"
+#include "core/signin/ui/login_confirmation_page.h"
+#include "core/signin/ui/login_page.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "features/dashboard/presentation/dashboard_page.h"

@@ -7,13 +7,13 @@
 #include <QtTest>
 
 #include "core/auth/auth_notifier.h"
-#include "core/auth/ui/busy_button.h"
-#include "core/auth/ui/forgot_password_page.h"
-#include "core/auth/ui/login_confirmation_page.h"
-#include "core/auth/ui/login_page.h"
 #include "core/components/widgets/text_fields.h"
 #include "core/l10n/app_locale.h"
 #include "core/scope/resettable_provider_scope.h"
+#include "core/signin/ui/busy_button.h"
+#include "core/signin/ui/forgot_password_page.h"
+#include "core/signin/ui/login_confirmation_page.h"
+#include "core/signin/ui/login_page.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"

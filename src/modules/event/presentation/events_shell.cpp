@@ -3,7 +3,7 @@
 #include "core/navigation/module_registry.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "modules/event/event_routes.h"
 #include "modules/event/events_app.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_page_mobile.h"

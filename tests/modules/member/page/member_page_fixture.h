@@ -5,7 +5,7 @@
 
 #include "core.pb.h"
 #include "core/auth/token_source_provider.h"
-#include "core/navigation/device_type.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/time/app_clock.h"

@@ -13,8 +13,8 @@
 
 #include "core/core_data/core_data_providers.h"
 #include "core/navigation/app_tab.h"
-#include "core/navigation/device_type.h"
 #include "core/navigation/route_links.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "features/search/presentation/filters/filter_search_panel.h"

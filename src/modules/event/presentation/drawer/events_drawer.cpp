@@ -6,10 +6,10 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/event/events_app.h"

@@ -7,7 +7,7 @@
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
 #include "core/session/session_manager.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/key_management/key_management_routes.h"
 #include "modules/key_management/models/key_distribution.h"

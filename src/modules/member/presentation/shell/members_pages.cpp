@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/navigation/device_type.h"
 #include "core/navigation/module_registry.h"
 #include "core/session/session_manager.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "features/search/state/search_input_notifier.h"

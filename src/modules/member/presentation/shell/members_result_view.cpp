@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/navigation/device_type.h"
 #include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "features/search/models/result_person_model.h"
 #include "features/search/presentation/search_result/inside_result_view.h"

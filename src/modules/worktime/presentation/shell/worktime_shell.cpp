@@ -8,7 +8,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/permissions/module_keys.h"
 #include "core/session/session_manager.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "core/startup/module_bootstrap.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"

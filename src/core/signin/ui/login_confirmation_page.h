@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/auth/confirmation_countdown.h"
-#include "core/auth/ui/auth_template.h"
+#include "core/signin/ui/auth_template.h"
 
 class QLabel;
 class QPushButton;

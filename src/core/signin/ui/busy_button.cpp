@@ -1,4 +1,4 @@
-#include "core/auth/ui/busy_button.h"
+#include "core/signin/ui/busy_button.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,4 +1,4 @@
-#include "core/navigation/device_type.h"
+#include "core/theme/device_type.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "core/auth/ui/forgot_password_page.h"
+#include "core/signin/ui/forgot_password_page.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "core/auth/ui/auth_template.h"
+#include "core/signin/ui/auth_template.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "core/auth/ui/login_confirmation_page.h"
+#include "core/signin/ui/login_confirmation_page.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -7,9 +7,9 @@
 
 #include "core/auth/auth_notifier.h"
 #include "core/auth/login_form_state.h"
-#include "core/auth/ui/busy_button.h"
 #include "core/components/widgets/app_text_field.h"
 #include "core/config/app_config.h"
+#include "core/signin/ui/busy_button.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 
