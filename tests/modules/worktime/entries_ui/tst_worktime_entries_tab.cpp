@@ -21,7 +21,7 @@
 #include "devserver/record_store.h"
 #include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/mappers/worktime_mapper.h"
-#include "modules/worktime/presentation/shell/worktime_pages.h"
+#include "modules/worktime/presentation/routes/worktime_route_pages.h"
 #include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_mobile.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"

@@ -11,7 +11,7 @@
 #include "core/theme/ui/build_context.h"
 #include "modules/key_management/key_management_routes.h"
 #include "modules/key_management/models/key_distribution.h"
-#include "modules/key_management/presentation/widgets/key_management_result_view.h"
+#include "modules/key_management/presentation/shell/key_management_result_view.h"
 #include "modules/key_management/state/key_management_command_bars.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"

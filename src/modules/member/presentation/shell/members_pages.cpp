@@ -14,7 +14,7 @@
 #include "core/theme/ui/build_context.h"
 #include "features/search/state/search_input_notifier.h"
 #include "modules/member/member_routes.h"
-#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/common/member_page_texts.h"
 #include "modules/member/presentation/main/members_main.h"
 #include "modules/member/presentation/shell/members_command_bar_views.h"
 #include "modules/member/presentation/shell/members_drawer.h"

@@ -14,7 +14,7 @@
 #include "features/search/services/search_family_key.h"
 #include "features/search/state/search_input_notifier.h"
 #include "modules/member/member_routes.h"
-#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/common/member_page_texts.h"
 #include "modules/member/presentation/shell/members_shell_texts.h"
 #include "modules/member/state/members_result_list.h"
 

@@ -13,11 +13,11 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_work_tab.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 #include "modules/worktime/state/shell/worktime_tree_ui.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 

@@ -4,21 +4,19 @@
 
 #include <QDateTime>
 
-#include "modules/worktime/worktime_routes.h"
-
 class QObject;
 
 namespace orv {
 
 class AppScope;
-class ModuleRoutes;
 
-// The full pages a phone pushes over the working-time tabs: an hour entry
-// and the live capture. Each pops itself when done.
+// Opens the full pages a phone pushes over the working-time tabs (their
+// routes: worktime_routes.h). Each pops itself when done.
 namespace WorktimePages {
 
-// Adds both routes as pages outside the module's shell.
-void addRoutes(AppScope& scope, ModuleRoutes& routes);
+// The query of the input page's location: the tenant and the day.
+inline constexpr char kInputTenantKey[] = "tenant";
+inline constexpr char kInputDateKey[] = "date";
 
 // Pushes the input page of the entry (0: a new one) on the date, titled
 // with the day's label; done hears true after a save, false otherwise.

@@ -1,4 +1,4 @@
-#include "modules/member/presentation/main/family_fields_widget.h"
+#include "modules/member/presentation/fields/family_fields_widget.h"
 
 #include <QBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "modules/member/presentation/main/person_fields_widget.h"
+#include "modules/member/presentation/fields/person_fields_widget.h"
 
 #include <QBoxLayout>
 #include <QScrollArea>

@@ -1,4 +1,4 @@
-#include "features/search/presentation/search_input/search_panel_texts.h"
+#include "features/search/presentation/filters/search_panel_texts.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

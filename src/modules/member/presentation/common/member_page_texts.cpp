@@ -1,4 +1,4 @@
-#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/common/member_page_texts.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "modules/key_management/presentation/widgets/key_management_result_view.h"
+#include "modules/key_management/presentation/shell/key_management_result_view.h"
 
 #include <QLabel>
 #include <QListView>
