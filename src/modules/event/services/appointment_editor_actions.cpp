@@ -1,10 +1,10 @@
-#include "modules/event/state/appointment_editor_actions.h"
+#include "modules/event/services/appointment_editor_actions.h"
 
 #include <QPointer>
 
 #include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
-#include "modules/event/services/appointment_texts.h"
+#include "modules/event/models/appointment_texts.h"
 #include "modules/event/services/room_booking_conflict.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "modules/event/services/appointment_period.h"
+#include "modules/event/models/appointment_period.h"
 
 namespace orv {
 

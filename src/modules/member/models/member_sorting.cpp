@@ -1,4 +1,4 @@
-#include "modules/member/services/member_sorting.h"
+#include "modules/member/models/member_sorting.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,4 +1,4 @@
-#include "modules/event/services/appointment_texts.h"
+#include "modules/event/models/appointment_texts.h"
 
 #include "core/l10n/app_localizations.h"
 

@@ -1,4 +1,4 @@
-#include "modules/key_management/services/key_distribution_counts.h"
+#include "modules/key_management/models/key_distribution_counts.h"
 
 namespace orv {
 
