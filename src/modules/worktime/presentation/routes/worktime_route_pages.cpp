@@ -1,5 +1,7 @@
 #include "modules/worktime/presentation/routes/worktime_route_pages.h"
 
+#include <algorithm>
+
 #include "core/navigation/module_registry.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
