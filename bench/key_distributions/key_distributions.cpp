@@ -13,7 +13,7 @@
 #include "core/time/app_time.h"
 #include "key_management.pb.h"
 #include "modules/key_management/data/key_management_repository.h"
-#include "modules/key_management/services/key_distribution_counts.h"
+#include "modules/key_management/models/key_distribution_counts.h"
 #include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"

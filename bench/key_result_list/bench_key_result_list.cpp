@@ -15,7 +15,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/time/app_time.h"
-#include "modules/key_management/presentation/widgets/key_management_result_view.h"
+#include "modules/key_management/presentation/shell/key_management_result_view.h"
 #include "support/bench_support.h"
 
 using namespace orv;

@@ -14,7 +14,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "modules/member/mappers/members_treeview_mapper.h"
-#include "modules/member/services/member_sorting.h"
+#include "modules/member/models/member_sorting.h"
 
 using namespace orv;
 

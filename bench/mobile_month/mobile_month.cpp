@@ -12,8 +12,8 @@
 #include <QApplication>
 
 #include "core/config/app_config.h"
-#include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
+#include "core/theme/device_type.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
 #include "modules/event/presentation/calendar/calendar_component.h"

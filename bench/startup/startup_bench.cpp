@@ -30,8 +30,8 @@
 #include <QVBoxLayout>
 
 #include "app/frame/widgets/program_window.h"
-#include "core/auth/ui/login_page.h"
 #include "core/config/app_config.h"
+#include "core/signin/ui/login_page.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/theme_qt.h"

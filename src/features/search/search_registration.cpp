@@ -4,7 +4,7 @@
 
 #include "core/navigation/shell_hooks.h"
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "features/search/models/search_category.h"
 #include "features/search/presentation/mobile_search/mobile_search_button.h"
 #include "features/search/presentation/search_input/search_panel_overlay.h"

@@ -3,7 +3,7 @@
 #include "core/live/global_event_dispatcher.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/document/data/document_search_source.h"
 #include "modules/document/document_app.h"

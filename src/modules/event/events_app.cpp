@@ -8,9 +8,7 @@
 
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
-#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
-#include "core/startup/module_bootstrap.h"
 #include "modules/event/data/events_repository.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_drawer_notifier.h"
@@ -130,14 +128,6 @@ void EventsApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Callb
     };
     loadClaimed(run, loadAddresses, *addresses, &EventsRepository::queryStreamAddresses,
                 &AppLocalizations::eventsAddressesLoadFailed, roomList);
-}
-
-ModuleBootstrapNotifier* EventsApp::startupBeforeDrawer(AppScope& scope, int tenantId) {
-    if (scope.existing(eventsDrawerProvider, tenantId))
-        return nullptr;
-    ModuleBootstrapNotifier* startup =
-        scope.existing(moduleBootstrapProvider, {ModuleKeys::events, tenantId});
-    return startup && startup->state().isLoading() ? startup : nullptr;
 }
 
 } // namespace orv

@@ -8,7 +8,6 @@
 namespace orv {
 
 class AppScope;
-class ModuleBootstrapNotifier;
 
 // The events module's start-up in a tenant.
 class EventsApp {
@@ -20,11 +19,6 @@ public:
     // failure, so the next showing of the tab tries again). Then it awaits
     // the tenant's drawer and calendar filter and selects the tenant node.
     static void bootstrap(AppScope& scope, int tenantId, QObject* context, Callback<Status> done);
-
-    // The tenant's start-up while it runs and the tenant's drawer is not
-    // made yet, else null. The drawer builds its tree from the lists the
-    // start-up loads, so the views that would make it wait for this one.
-    static ModuleBootstrapNotifier* startupBeforeDrawer(AppScope& scope, int tenantId);
 };
 
 } // namespace orv

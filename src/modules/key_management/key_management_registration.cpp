@@ -1,12 +1,12 @@
 #include "modules/key_management/key_management_registration.h"
 
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
-#include "modules/key_management/key_management_routes.h"
+#include "core/shell/views/shell_views.h"
 #include "modules/key_management/presentation/export/key_export_platform.h"
+#include "modules/key_management/presentation/routes/key_management_route_pages.h"
+#include "modules/key_management/presentation/shell/key_management_result_view.h"
 #include "modules/key_management/presentation/widgets/key_management_command_bars.h"
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
-#include "modules/key_management/presentation/widgets/key_management_result_view.h"
 
 namespace orv {
 

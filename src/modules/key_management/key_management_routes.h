@@ -13,13 +13,6 @@ inline constexpr char kKeyManagementRoute[] = "key_management";
 inline constexpr char kKeyDistributionPath[] = "/key-management/distribution/:id";
 inline constexpr char kKeyDistributionRoute[] = "key_management_detail";
 
-// The module's routes in its tab's branch, the root and a distribution's
-// page, both showing the main view inside the module's workspace (the
-// tab's drawer, bars and result list). The distribution's id is not read:
-// the page shows what the state holds as selected. The narrow layouts get
-// the module's own frame (KeyManagementMobileShell).
-void keyManagementRoutes(AppScope& scope);
-
 // Pushes the page of a distribution over the current one; it answers
 // nothing. Does nothing before the router is made.
 void pushKeyDistributionPage(AppScope& scope, qint64 distributionId, QObject* context);

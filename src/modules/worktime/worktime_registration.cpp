@@ -8,18 +8,18 @@
 #include "core/navigation/shell_hooks.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_dashboard_cards.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "modules/worktime/presentation/routes/worktime_route_pages.h"
 #include "modules/worktime/presentation/shell/work_time_drawer.h"
 #include "modules/worktime/services/live_timer/live_timer_actions.h"
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/state/worktime_state_providers.h"
 #include "modules/worktime/worktime_app.h"
 #include "modules/worktime/worktime_data_dispatcher.h"
-#include "modules/worktime/worktime_routes.h"
 
 namespace orv {
 

@@ -2,8 +2,6 @@
 
 namespace orv {
 
-class AppScope;
-
 // The module's section pages, shown in its own desktop frame.
 inline constexpr char kWorktimePath[] = "/worktime";
 inline constexpr char kWorktimeRoute[] = "worktime";
@@ -26,8 +24,5 @@ inline constexpr char kLiveRoute[] = "worktime_live";
 inline constexpr char kLivePath[] = "/worktime/live";
 
 } // namespace WorktimePages
-
-// Adds the section pages and the pushed full pages.
-void worktimeRoutes(AppScope& scope);
 
 } // namespace orv

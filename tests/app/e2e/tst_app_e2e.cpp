@@ -1,9 +1,6 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "core/auth/ui/busy_button.h"
-#include "core/auth/ui/login_confirmation_page.h"
-#include "core/auth/ui/login_page.h"
 #include "core/components/widgets/text_fields.h"
 #include "core/errors/error_bus.h"
 #include "core/logging/app_logger.h"
@@ -16,6 +13,9 @@
 #include "core/shell/statusbar/app_status_bar.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/shell/titlebar/title_bar_right.h"
+#include "core/signin/ui/busy_button.h"
+#include "core/signin/ui/login_confirmation_page.h"
+#include "core/signin/ui/login_page.h"
 #include "support/app_life.h"
 #include "support/user_input.h"
 

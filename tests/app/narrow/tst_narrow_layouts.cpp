@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "app/account/widgets/mobile_account_button.h"
-#include "core/navigation/device_type.h"
 #include "core/navigation/module_registry.h"
+#include "core/theme/device_type.h"
 #include "core/time/app_time.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/search/presentation/mobile_search/mobile_search_button.h"

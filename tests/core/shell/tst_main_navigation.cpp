@@ -9,7 +9,7 @@
 #include "core/permissions/enabled_modules.h"
 #include "core/shell/branch_navigator_container.h"
 #include "core/shell/main_navigation.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "shell_fixture.h"

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/shell/shell_views.h"
 #include "core/shell/titlebar/anchored_menu.h"
 #include "core/shell/titlebar/delayed_tool_tip.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
 #include "core/shell/titlebar/title_bar_right.h"
 #include "core/shell/titlebar/window_buttons.h"
+#include "core/shell/views/shell_views.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"

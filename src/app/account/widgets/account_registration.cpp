@@ -3,7 +3,7 @@
 #include "app/account/widgets/account_tenant_menu.h"
 #include "app/account/widgets/mobile_account_button.h"
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "core/account/account_menu_notifier.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 
 class QLabel;
 class QToolButton;

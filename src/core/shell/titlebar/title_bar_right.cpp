@@ -6,9 +6,9 @@
 #include <QPainterPath>
 #include <QToolButton>
 
-#include "core/shell/shell_views.h"
 #include "core/shell/titlebar/anchored_menu.h"
 #include "core/shell/titlebar/delayed_tool_tip.h"
+#include "core/shell/views/shell_views.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"

@@ -8,8 +8,8 @@
 #include <QPointer>
 
 #include "core/l10n/app_localizations.h"
-#include "core/navigation/device_type.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/device_type.h"
 #include "core/theme/theme_controller.h"
 
 namespace orv {

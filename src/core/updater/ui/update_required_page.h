@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/auth/ui/auth_template.h"
+#include "core/signin/ui/auth_template.h"
 
 class QLabel;
 class QPushButton;

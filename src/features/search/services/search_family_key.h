@@ -3,7 +3,7 @@
 #include <QHashFunctions>
 #include <QString>
 
-#include "core/navigation/device_type.h"
+#include "core/theme/device_type.h"
 
 namespace orv {
 

@@ -7,8 +7,8 @@
 #include "core/repository/core_repository.h"
 #include "core/time/app_time.h"
 #include "modules/event/data/events_repository.h"
-#include "modules/event/services/appointment_period.h"
-#include "modules/event/services/appointment_texts.h"
+#include "modules/event/models/appointment_period.h"
+#include "modules/event/models/appointment_texts.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_main_notifier.h"
 

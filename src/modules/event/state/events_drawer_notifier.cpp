@@ -7,6 +7,8 @@
 #include "core/core_data/tenants_notifier.h"
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
+#include "core/permissions/module_keys.h"
+#include "core/startup/module_bootstrap.h"
 #include "modules/event/data/events_repository.h"
 #include "modules/event/mappers/events_treeview_mapper.h"
 #include "modules/event/state/event_lists.h"
@@ -440,5 +442,13 @@ const Family<EventsDrawerNotifier, int> eventsDrawerProvider{
     QStringLiteral("eventsDrawerProvider"), [](AppScope& scope, const int& tenantId) {
         return std::make_unique<EventsDrawerNotifier>(scope, tenantId, scope.read(tenantsProvider));
     }};
+
+ModuleBootstrapNotifier* eventsStartupBeforeDrawer(AppScope& scope, int tenantId) {
+    if (scope.existing(eventsDrawerProvider, tenantId))
+        return nullptr;
+    ModuleBootstrapNotifier* startup =
+        scope.existing(moduleBootstrapProvider, {ModuleKeys::events, tenantId});
+    return startup && startup->state().isLoading() ? startup : nullptr;
+}
 
 } // namespace orv

@@ -19,6 +19,8 @@
 
 namespace orv {
 
+class ModuleBootstrapNotifier;
+
 class AddressNotifier;
 class AppLocalizationsHolder;
 class EventsMainNotifier;
@@ -109,5 +111,10 @@ private:
 
 // One drawer per tenant, kept for the life of the scope.
 extern const Family<EventsDrawerNotifier, int> eventsDrawerProvider;
+
+// The tenant's start-up while it runs and the tenant's drawer is not made
+// yet, else null. The drawer builds its tree from the lists the start-up
+// loads, so the views that would make it wait for this one.
+ModuleBootstrapNotifier* eventsStartupBeforeDrawer(AppScope& scope, int tenantId);
 
 } // namespace orv

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/l10n/app_localizations.h"
-#include "modules/key_management/services/key_distribution_counts.h"
+#include "modules/key_management/models/key_distribution_counts.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
 #include "modules/key_management/data/key_management_repository.h"
-#include "modules/key_management/services/key_distribution_counts.h"
+#include "modules/key_management/models/key_distribution_counts.h"
 #include "modules/key_management/state/key_server_answer.h"
 
 namespace orv {

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/l10n/app_localizations.h"
-#include "modules/member/services/member_sorting.h"
+#include "modules/member/models/member_sorting.h"
 
 namespace orv {
 

@@ -7,10 +7,10 @@
 
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
-#include "core/navigation/device_type.h"
+#include "core/theme/device_type.h"
 #include "features/search/models/result_person_model.h"
 #include "modules/member/data/members_repository.h"
-#include "modules/member/services/member_sorting.h"
+#include "modules/member/models/member_sorting.h"
 
 namespace orv {
 

@@ -10,7 +10,7 @@
 #include "core/navigation/shell_controller.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/debug_console/debug_console_panel.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "shared/layout/widgets/perfect_splitter.h"

@@ -4,12 +4,12 @@
 #include <QVBoxLayout>
 
 #include "core/live/failed_load_retry.h"
-#include "core/navigation/device_type.h"
 #include "core/navigation/shell_controller.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"

@@ -6,7 +6,7 @@
 #include "core/navigation/module_registry.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "core/startup/module_bootstrap.h"
 
 namespace orv::test {

@@ -10,7 +10,7 @@
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "features/search/models/result_person_model.h"
-#include "features/search/presentation/search_input/search_category_selector.h"
+#include "features/search/presentation/filters/search_category_selector.h"
 #include "features/search/presentation/search_result/full_result_view.h"
 #include "features/search/presentation/search_result/search_shell.h"
 #include "features/search/presentation/search_tile/result_tiles.h"

@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "core/l10n/app_locale.h"
-#include "core/navigation/device_type.h"
+#include "core/theme/device_type.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "features/search/presentation/search_result/inside_result_view.h"

@@ -7,7 +7,7 @@
 #include "devserver/file_transfers.h"
 #include "devserver/sample/sample.h"
 #include "input_fixture.h"
-#include "modules/event/state/appointment_editor_actions.h"
+#include "modules/event/services/appointment_editor_actions.h"
 
 using namespace orv;
 using namespace orv::test;

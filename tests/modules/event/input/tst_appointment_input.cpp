@@ -2,8 +2,8 @@
 
 #include "core/l10n/app_locale.h"
 #include "input_fixture.h"
-#include "modules/event/services/appointment_period.h"
-#include "modules/event/services/appointment_texts.h"
+#include "modules/event/models/appointment_period.h"
+#include "modules/event/models/appointment_texts.h"
 
 using namespace orv;
 using namespace orv::test;

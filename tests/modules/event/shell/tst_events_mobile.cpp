@@ -9,8 +9,8 @@
 
 #include "core/components/widgets/app_text_field.h"
 #include "core/components/widgets/mobile_floating_action_button.h"
-#include "core/navigation/device_type.h"
 #include "core/permissions/module_keys.h"
+#include "core/theme/device_type.h"
 #include "core/time/app_date.h"
 #include "devserver/file_transfers.h"
 #include "devserver/sample/sample.h"

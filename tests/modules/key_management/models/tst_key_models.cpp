@@ -6,7 +6,7 @@
 #include "modules/key_management/mappers/key_management_room_key_mapper.h"
 #include "modules/key_management/mappers/key_receipt_template_mapper.h"
 #include "modules/key_management/models/key_distribution.h"
-#include "modules/key_management/services/key_distribution_counts.h"
+#include "modules/key_management/models/key_distribution_counts.h"
 
 using namespace orv;
 

@@ -8,7 +8,7 @@
 #include "event.pb.h"
 #include "key_management.pb.h"
 #include "modules/key_management/data/key_management_repository.h"
-#include "modules/key_management/services/key_distribution_counts.h"
+#include "modules/key_management/models/key_distribution_counts.h"
 #include "support/log_recorder.h"
 #include "support/repository_fixture.h"
 #include "wire/action_routing.h"

@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include "core/l10n/app_locale.h"
-#include "core/navigation/device_type.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/time/app_date.h"

@@ -16,10 +16,10 @@
 #include "core/widgets/elided_label.h"
 #include "features/search/mappers/search_result_mapper.h"
 #include "features/search/presentation/filters/filter_field.h"
+#include "features/search/presentation/filters/search_category_selector.h"
 #include "features/search/presentation/filters/search_filter_row.h"
 #include "features/search/presentation/filters/search_filter_texts.h"
 #include "features/search/presentation/filters/tap_group.h"
-#include "features/search/presentation/search_input/search_category_selector.h"
 #include "features/search/state/filter_editor_kind.h"
 #include "features/search/state/search_input_notifier.h"
 

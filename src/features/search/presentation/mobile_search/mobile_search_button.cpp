@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "core/navigation/device_type.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"

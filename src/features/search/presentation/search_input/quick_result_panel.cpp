@@ -11,8 +11,8 @@
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "features/search/presentation/search_input/search_category_selector.h"
-#include "features/search/presentation/search_input/search_panel_texts.h"
+#include "features/search/presentation/filters/search_category_selector.h"
+#include "features/search/presentation/filters/search_panel_texts.h"
 #include "features/search/presentation/search_tile/result_tiles.h"
 #include "features/search/state/search_input_notifier.h"
 

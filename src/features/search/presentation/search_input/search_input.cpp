@@ -17,7 +17,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "features/search/mappers/search_result_mapper.h"
-#include "features/search/presentation/search_input/search_panel_texts.h"
+#include "features/search/presentation/filters/search_panel_texts.h"
 #include "features/search/state/search_input_notifier.h"
 
 namespace orv {

@@ -1,7 +1,7 @@
 #include "features/search/presentation/search_result/search_result_texts.h"
 
 #include "core/l10n/app_localizations.h"
-#include "features/search/presentation/search_input/search_panel_texts.h"
+#include "features/search/presentation/filters/search_panel_texts.h"
 
 namespace orv {
 

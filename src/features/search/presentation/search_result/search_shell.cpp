@@ -8,7 +8,7 @@
 #include "core/navigation/app_tab.h"
 #include "core/navigation/module_registry.h"
 #include "core/scope/app_scope.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
 #include "core/theme/ui/build_context.h"
 #include "features/search/presentation/search_result/full_result_view.h"
 #include "features/search/presentation/search_result/search_result_texts.h"

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/app_localizations.h"
-#include "core/navigation/device_type.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "features/search/services/search_family_key.h"

@@ -13,9 +13,9 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/messages/app_message_bus.h"
-#include "core/navigation/device_type.h"
 #include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "features/search/presentation/search_result/inside_result_view.h"

@@ -1,9 +1,9 @@
 #include "modules/document/presentation/routes/document_route_pages.h"
 
-#include "core/navigation/device_type.h"
 #include "core/navigation/module_registry.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
+#include "core/theme/device_type.h"
 #include "modules/document/document_routes.h"
 #include "modules/document/presentation/preview/document_preview_content.h"
 #include "modules/document/presentation/preview/documents_main.h"

@@ -6,8 +6,8 @@
 #include <QStackedLayout>
 
 #include "core/l10n/date_skeletons.h"
-#include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"

@@ -4,9 +4,9 @@
 
 #include "core/l10n/app_locale.h"
 #include "core/l10n/date_skeletons.h"
-#include "core/navigation/device_type.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
+#include "core/theme/device_type.h"
 #include "core/time/app_time.h"
 #include "core/utils/callback.h"
 #include "modules/event/event_routes.h"

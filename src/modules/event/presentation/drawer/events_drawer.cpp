@@ -6,13 +6,12 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "modules/event/events_app.h"
 #include "modules/event/presentation/drawer/events_drawer_commandbar.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_drawer_notifier.h"
@@ -55,7 +54,7 @@ void EventsDrawer::followTenant() {
     m_drawer = nullptr;
     const std::optional<int> tenantId = m_tenant.state();
     if (ModuleBootstrapNotifier* startup =
-            tenantId ? EventsApp::startupBeforeDrawer(m_scope, *tenantId) : nullptr) {
+            tenantId ? eventsStartupBeforeDrawer(m_scope, *tenantId) : nullptr) {
         connect(startup, &StateHolder::changed, this, &EventsDrawer::followTenant, Qt::UniqueConnection);
     } else if (tenantId) {
         m_drawer = &m_scope.read(eventsDrawerProvider, *tenantId);

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/mobile_floating_action_button.h"
-#include "core/navigation/device_type.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "modules/event/presentation/calendar/event_list_widget.h"
 #include "modules/event/presentation/calendar_area/event_calendar_widget.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"

@@ -25,25 +25,6 @@ constexpr int kReturnDimmedOpacity = 40; // percent
 
 // ---------------------------------------------------------------- parts
 
-CharacterFilterValidator::CharacterFilterValidator(std::function<bool(QChar)> allowed, QObject* parent)
-    : QValidator(parent), m_allowed(std::move(allowed)) {}
-
-QValidator::State CharacterFilterValidator::validate(QString& input, int& pos) const {
-    QString kept;
-    kept.reserve(input.size());
-    int newPos = 0;
-    for (int i = 0; i < input.size(); ++i) {
-        if (m_allowed(input.at(i))) {
-            kept.append(input.at(i));
-            if (i < pos)
-                ++newPos;
-        }
-    }
-    input = kept;
-    pos = newPos;
-    return Acceptable;
-}
-
 GrowingTextEdit::GrowingTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

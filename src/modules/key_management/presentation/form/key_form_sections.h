@@ -6,10 +6,10 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QWidget>
 
 #include "core/models/txt_model.h"
+#include "modules/key_management/presentation/form_kit/character_filter_validator.h"
 #include "modules/key_management/presentation/form_kit/responsive_form_grid.h"
 #include "modules/key_management/services/form_kit/key_form_validators.h"
 
@@ -20,17 +20,6 @@ class QLineEdit;
 class QVBoxLayout;
 
 namespace orv {
-
-// Drops every character that is not allowed, as typed or pasted; the rest
-// stays where it was and the cursor keeps its place among it.
-class CharacterFilterValidator : public QValidator {
-public:
-    CharacterFilterValidator(std::function<bool(QChar)> allowed, QObject* parent);
-    State validate(QString& input, int& pos) const override;
-
-private:
-    std::function<bool(QChar)> m_allowed;
-};
 
 // A multi-line field that starts with one line and grows with its text.
 class GrowingTextEdit : public QPlainTextEdit {

@@ -22,10 +22,10 @@
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "modules/key_management/models/key_distribution_counts.h"
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "modules/key_management/services/export/key_pdf_service.h"
-#include "modules/key_management/services/key_distribution_counts.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
 namespace orv {

@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
-#include "core/navigation/device_type.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/key_management/presentation/settings/key_management_settings_panel.h"
 #include "modules/key_management/services/key_result_cards.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "modules/key_management/presentation/form/key_form_sections.h"
+#include "modules/key_management/presentation/form_kit/character_filter_validator.h"
 #include "modules/key_management/presentation/form_kit/key_management_form_fields.h"
 #include "modules/key_management/presentation/widgets/key_dialog_fields.h"
 #include "modules/key_management/services/form_kit/key_form_validators.h"

@@ -6,16 +6,16 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "core/navigation/device_type.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/member/member_routes.h"
-#include "modules/member/presentation/main/family_fields_widget.h"
-#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/common/member_page_texts.h"
+#include "modules/member/presentation/fields/family_fields_widget.h"
 #include "modules/member/presentation/main/tabs/person_data_tab.h"
 #include "modules/member/state/members_main_notifier.h"
 

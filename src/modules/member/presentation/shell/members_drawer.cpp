@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QStackedLayout>
 
-#include "core/navigation/device_type.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "features/search/state/search_input_notifier.h"
-#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/common/member_page_texts.h"
 #include "modules/member/state/members_drawer_notifier.h"
 
 namespace orv {

@@ -6,15 +6,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/navigation/device_type.h"
 #include "core/navigation/module_registry.h"
 #include "core/session/session_manager.h"
-#include "core/shell/shell_views.h"
+#include "core/shell/views/shell_views.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "features/search/state/search_input_notifier.h"
 #include "modules/member/member_routes.h"
-#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/common/member_page_texts.h"
 #include "modules/member/presentation/main/members_main.h"
 #include "modules/member/presentation/shell/members_command_bar_views.h"
 #include "modules/member/presentation/shell/members_drawer.h"

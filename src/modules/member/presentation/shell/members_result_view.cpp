@@ -5,16 +5,16 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/navigation/device_type.h"
 #include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "features/search/models/result_person_model.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/services/search_family_key.h"
 #include "features/search/state/search_input_notifier.h"
 #include "modules/member/member_routes.h"
-#include "modules/member/presentation/main/member_page_texts.h"
+#include "modules/member/presentation/common/member_page_texts.h"
 #include "modules/member/presentation/shell/members_shell_texts.h"
 #include "modules/member/state/members_result_list.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 #include "modules/worktime/state/shell/worktime_tree_ui.h"
 #include "modules/worktime/worktime_routes.h"
 

@@ -5,7 +5,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 #include "modules/worktime/presentation/work_input/worktime_input_content.h"
 #include "modules/worktime/state/navigation/selected_worktime_entry_date.h"
 #include "modules/worktime/state/shell/worktime_command_bars.h"

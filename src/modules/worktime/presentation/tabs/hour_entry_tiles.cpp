@@ -13,7 +13,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
 namespace orv {

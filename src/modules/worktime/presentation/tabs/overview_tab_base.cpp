@@ -3,12 +3,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/navigation/device_type.h"
 #include "core/session/session_manager.h"
+#include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/worktime/presentation/tabs/overview_texts.h"
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
 #include "modules/worktime/presentation/widgets/date_navigators.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "modules/worktime/models/time_off_types.h"
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 
 class QLabel;
 

@@ -19,7 +19,7 @@
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 
 namespace orv {
 

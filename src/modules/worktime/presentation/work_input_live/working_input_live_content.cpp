@@ -14,7 +14,7 @@
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
-#include "modules/worktime/presentation/tabs/overview_widgets.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 #include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
 #include "modules/worktime/services/live_timer/live_timer_actions.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"

@@ -12,10 +12,10 @@
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "modules/event/models/appointment_period.h"
 #include "modules/event/presentation/appointment_input/appointment_input_texts.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_detail_tab.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_tab.h"
-#include "modules/event/services/appointment_period.h"
 #include "modules/event/state/event_lists.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "core/scope/app_scope.h"
-#include "modules/event/state/appointment_editor_actions.h"
+#include "modules/event/services/appointment_editor_actions.h"
 
 class QBoxLayout;
 class QLabel;

@@ -6,9 +6,9 @@
 
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "modules/member/presentation/main/family_fields_widget.h"
-#include "modules/member/presentation/main/member_page_texts.h"
-#include "modules/member/presentation/main/person_fields_widget.h"
+#include "modules/member/presentation/common/member_page_texts.h"
+#include "modules/member/presentation/fields/family_fields_widget.h"
+#include "modules/member/presentation/fields/person_fields_widget.h"
 #include "modules/member/presentation/persons_list/persons_list_widget.h"
 #include "modules/member/services/person_field_generator.h"
 #include "modules/member/state/members_main_notifier.h"

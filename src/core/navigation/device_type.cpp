@@ -1,9 +1,0 @@
-#include "core/navigation/device_type.h"
-
-namespace orv {
-
-const Provider<DeviceType> deviceTypeProvider{QStringLiteral("deviceTypeProvider"), [](AppScope&) {
-                                                  return std::make_unique<DeviceType>(DeviceType::desktop);
-                                              }};
-
-} // namespace orv

@@ -1,9 +1,0 @@
-#include "modules/event/services/appointment_period.h"
-
-namespace orv {
-
-bool isValidAppointmentPeriod(const QDateTime& start, const QDateTime& end) {
-    return !(end < start);
-}
-
-} // namespace orv
