@@ -154,6 +154,17 @@ QString AppLocalizations::searchLoadFailedHint() const {
     return pick(u"Fehler beim Laden", u"Failed to load", u"Erreur de chargement", u"Errore di caricamento");
 }
 
+QString AppLocalizations::worktimeBookedTimerNotRemoved() const {
+    return pick(u"Die Erfassung ist gebucht, aber der Timer konnte nicht entfernt werden. „Ausstempeln“ "
+                u"entfernt ihn, ohne die Zeit nochmals zu buchen.",
+                u"The entry is booked, but the timer could not be removed. “Clock out” removes it "
+                u"without booking the time again.",
+                u"La saisie est enregistrée, mais le minuteur n'a pas pu être supprimé. « Pointer la "
+                u"sortie » le supprime sans comptabiliser le temps une seconde fois.",
+                u"La registrazione è salvata, ma il timer non è stato rimosso. «Timbra uscita» lo "
+                u"rimuove senza registrare di nuovo il tempo.");
+}
+
 QString AppLocalizations::worktimeClockOutFailed() const {
     return pick(u"Fehler beim Ausstempeln.", u"Failed to clock out.", u"Échec du pointage de sortie.",
                 u"Uscita non riuscita.");

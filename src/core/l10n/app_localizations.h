@@ -56,6 +56,7 @@ public:
     QString membersNewGroup() const;
     QString membersNewPerson() const;
     QString searchLoadFailedHint() const;
+    QString worktimeBookedTimerNotRemoved() const;
     QString worktimeClockOutFailed() const;
     QString worktimeConfigLoadFailed() const;
     QString worktimeDayRolloverNoBookableTime() const;

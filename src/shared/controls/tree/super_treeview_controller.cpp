@@ -1,318 +1,38 @@
 #include "shared/controls/tree/super_treeview_controller.h"
 
-#include <algorithm>
-#include <memory>
-#include <numeric>
 #include <utility>
 
 #include <QSet>
 
 namespace orv {
 
-namespace {
-
-const QString kSourceMissing = QStringLiteral("Der Ordner existiert nicht mehr.");
-const QString kIntoItself = QStringLiteral("Ein Ordner kann nicht in sich selbst verschoben werden.");
-const QString kTargetMissing = QStringLiteral("Der Zielordner existiert nicht.");
-const QString kIntoOwnSubfolder =
-    QStringLiteral("Ein Ordner kann nicht in einen eigenen Unterordner verschoben werden.");
-
-TreeNodeValue withoutChildren(const TreeNodeValue& node) {
-    return node.placement().children.isEmpty()
-               ? node
-               : node.withPlacement([](TreePlacement& p) { p.children.clear(); });
-}
-
-} // namespace
-
 SuperTreeviewControllerBase::SuperTreeviewControllerBase(QObject* parent) : QObject(parent) {}
 
 SuperTreeviewControllerBase::~SuperTreeviewControllerBase() {
     // Models over this tree must see it empty before it goes.
     emit aboutToReset();
-    m_slots.clear();
-    m_roots.clear();
-    m_index.reset(0);
+    m_store.clear();
     emit resetDone();
 }
 
-// ---- slots and announcements ------------------------------------------------
+// ---- the store's changes --------------------------------------------------------
 
-int SuperTreeviewControllerBase::allocate(const TreeNodeValue& node) {
-    int h;
-    if (!m_free.empty()) {
-        // A reused slot breaks the match of slot and insertion order: from
-        // now on each slot carries its place in that order.
-        h = m_free.back();
-        m_free.pop_back();
-        if (m_order.empty()) {
-            m_order.resize(m_slots.size());
-            std::iota(m_order.begin(), m_order.end(), quint64(0));
-            m_nextOrder = m_slots.size();
-        }
-        m_order[size_t(h)] = m_nextOrder++;
-    } else {
-        h = int(m_slots.size());
-        m_slots.emplace_back();
-        if (!m_order.empty())
-            m_order.push_back(m_nextOrder++);
-    }
-    Slot& s = m_slots[size_t(h)];
-    s.node = node;
-    s.key = node.key();
-    m_index.insert(s.key, h);
-    return h;
+void SuperTreeviewControllerBase::nodeStored(int handle, const TreeNodeValue& node) {
+    if (m_notifiers.isEmpty())
+        return;
+    if (SuperTreeNodeNotifier* notifier = m_notifiers.value(handle))
+        notifier->m_value = node;
 }
 
-std::vector<int>& SuperTreeviewControllerBase::listOf(int parent) {
-    if (parent == kRoot)
-        return m_roots;
-    int& k = m_slots[size_t(parent)].kids;
-    if (k < 0) {
-        if (!m_freeKids.empty()) {
-            k = m_freeKids.back();
-            m_freeKids.pop_back();
-        } else {
-            k = int(m_kids.size());
-            m_kids.emplace_back();
-        }
-    }
-    return m_kids[size_t(k)];
+void SuperTreeviewControllerBase::nodeAnnounced(int handle) {
+    emit nodeChanged(handle);
+    if (SuperTreeNodeNotifier* notifier = m_notifiers.value(handle))
+        emit notifier->changed();
 }
 
-std::vector<int> SuperTreeviewControllerBase::tableOrder() const {
-    std::vector<int> out;
-    out.reserve(m_slots.size() - m_free.size());
-    for (int h = 0; h < int(m_slots.size()); ++h) {
-        if (isLive(h))
-            out.push_back(h);
-    }
-    if (!m_order.empty())
-        std::sort(out.begin(), out.end(),
-                  [this](int a, int b) { return m_order[size_t(a)] < m_order[size_t(b)]; });
-    return out;
-}
-
-void SuperTreeviewControllerBase::release(int h) {
-    Slot& s = m_slots[size_t(h)];
-    m_index.remove(s.key);
-    if (SuperTreeNodeNotifier* notifier = m_notifiers.take(h))
+void SuperTreeviewControllerBase::nodeReleased(int handle) {
+    if (SuperTreeNodeNotifier* notifier = m_notifiers.take(handle))
         notifier->deleteLater(); // it may be the one emitting right now
-    if (s.kids >= 0) {
-        m_kids[size_t(s.kids)].clear();
-        m_freeKids.push_back(s.kids);
-    }
-    s = Slot{};
-    m_free.push_back(h);
-}
-
-void SuperTreeviewControllerBase::store(int h, TreeNodeValue node) {
-    Slot& s = m_slots[size_t(h)];
-    s.node = std::move(node);
-    if (!m_notifiers.isEmpty()) {
-        if (SuperTreeNodeNotifier* notifier = m_notifiers.value(h))
-            notifier->m_value = s.node;
-    }
-    if (!s.pending && !m_quiet) {
-        s.pending = true;
-        m_pending.push_back(h);
-    }
-}
-
-void SuperTreeviewControllerBase::announcePending() {
-    std::vector<int> handles;
-    handles.swap(m_pending);
-    // Listeners may change the tree: look every slot up again.
-    for (int h : handles) {
-        if (!isLive(h) || !m_slots[size_t(h)].pending)
-            continue;
-        m_slots[size_t(h)].pending = false;
-        emit nodeChanged(h);
-        if (SuperTreeNodeNotifier* notifier = m_notifiers.value(h))
-            emit notifier->changed();
-    }
-}
-
-// ---- placement --------------------------------------------------------------
-
-bool SuperTreeviewControllerBase::isDrawn(int handle) const {
-    return isLive(handle) && m_slots[size_t(handle)].drawn;
-}
-
-void SuperTreeviewControllerBase::attach(int h, int parent) {
-    const int row = int(listOf(parent).size());
-    const bool drawn = placesDrawn(parent);
-    if (drawn)
-        emit rowAboutToBeInserted(parent, row);
-    listOf(parent).push_back(h);
-    m_slots[size_t(h)].parent = parent;
-    m_slots[size_t(h)].row = row;
-    setDrawn(h, drawn);
-    if (drawn)
-        emit rowInserted();
-}
-
-void SuperTreeviewControllerBase::detach(int h) {
-    const int parent = m_slots[size_t(h)].parent;
-    if (parent == kDetached)
-        return;
-    const int row = m_slots[size_t(h)].row;
-    const bool drawn = m_slots[size_t(h)].drawn;
-    if (drawn)
-        emit rowAboutToBeRemoved(parent, row);
-    std::vector<int>& list = listOf(parent);
-    list.erase(list.begin() + row);
-    for (size_t i = size_t(row); i < list.size(); ++i)
-        m_slots[size_t(list[i])].row = int(i);
-    m_slots[size_t(h)].parent = kDetached;
-    m_slots[size_t(h)].row = -1;
-    setDrawn(h, false);
-    if (drawn)
-        emit rowRemoved();
-}
-
-void SuperTreeviewControllerBase::setDrawn(int top, bool drawn) {
-    // A placed child is drawn exactly when its parent is, so a subtree that
-    // already has the wanted state needs no walk. Cycles are never drawn.
-    if (m_slots[size_t(top)].drawn == drawn)
-        return;
-    std::vector<int> stack{top};
-    while (!stack.empty()) {
-        const int h = stack.back();
-        stack.pop_back();
-        Slot& s = m_slots[size_t(h)];
-        if (s.drawn == drawn)
-            continue;
-        s.drawn = drawn;
-        stack.insert(stack.end(), kids(h).begin(), kids(h).end());
-    }
-}
-
-bool SuperTreeviewControllerBase::liesBelow(int h, int ancestor) const {
-    // Follows the placement upwards; the step bound ends a walk caught in a
-    // cycle of parents that are not drawn.
-    size_t steps = 0;
-    for (int x = h; x >= 0 && steps <= m_slots.size(); x = m_slots[size_t(x)].parent, ++steps) {
-        if (x == ancestor)
-            return true;
-    }
-    return false;
-}
-
-QList<TreeKey> SuperTreeviewControllerBase::childKeys(int h) const {
-    const std::vector<int>& children = kids(h);
-    QList<TreeKey> out;
-    out.reserve(qsizetype(children.size()));
-    for (int c : children)
-        out.append(m_slots[size_t(c)].key);
-    return out;
-}
-
-void SuperTreeviewControllerBase::refreshChildren(int h) {
-    if (!isLive(h))
-        return;
-    QList<TreeKey> children = childKeys(h);
-    store(h,
-          m_slots[size_t(h)].node.withPlacement([&](TreePlacement& p) { p.children = std::move(children); }));
-}
-
-// ---- derived fields -----------------------------------------------------------
-
-void SuperTreeviewControllerBase::derive(int top) {
-    // Top down: each node starts from its parent's fresh values.
-    std::vector<int> stack{top};
-    while (!stack.empty()) {
-        const int h = stack.back();
-        stack.pop_back();
-        deriveOne(h);
-        const std::vector<int>& children = kids(h);
-        stack.insert(stack.end(), children.rbegin(), children.rend());
-    }
-}
-
-std::shared_ptr<TreePlacement> SuperTreeviewControllerBase::freshPlacement(int h) {
-    if (size_t(h) < m_spare.size()) {
-        std::shared_ptr<const TreePlacement>& spare = m_spare[size_t(h)];
-        if (spare && spare.use_count() == 1) {
-            // No node value shows it any more: it is ours to fill in again.
-            auto p = std::const_pointer_cast<TreePlacement>(std::move(spare));
-            p->rootId.reset();
-            p->rootType.reset();
-            p->sectionRootId.reset();
-            p->sectionRootType.reset();
-            p->sectionRootTitle.reset();
-            p->children.clear();
-            p->pathParent.reset();
-            p->pathSegment = QString();
-            p->pathTitleOf.reset();
-            return p;
-        }
-    }
-    return std::make_shared<TreePlacement>();
-}
-
-void SuperTreeviewControllerBase::deriveOne(int h) {
-    const Slot& s = m_slots[size_t(h)];
-    std::shared_ptr<TreePlacement> p = freshPlacement(h);
-    if (s.parent == kRoot) {
-        // A root is its own root; its section fields stay as they were.
-        const TreePlacement& old = s.node.placement();
-        p->rootId = s.key.id;
-        p->rootType = s.key.type;
-        p->sectionRootId = old.sectionRootId;
-        p->sectionRootType = old.sectionRootType;
-        p->sectionRootTitle = old.sectionRootTitle;
-    } else {
-        const Slot& parent = m_slots[size_t(s.parent)];
-        const TreePlacement& pp = parent.node.placement();
-        p->rootId = pp.rootId;
-        p->rootType = pp.rootType;
-        if (parent.parent == kRoot) {
-            // Directly below a root: its own section root.
-            p->sectionRootId = s.key.id;
-            p->sectionRootType = s.key.type;
-            p->sectionRootTitle = s.node->title;
-        } else {
-            p->sectionRootId = pp.sectionRootId;
-            p->sectionRootType = pp.sectionRootType;
-            p->sectionRootTitle = pp.sectionRootTitle;
-        }
-        p->pathParent = parent.node.placementPtr();
-    }
-    p->pathTitleOf = s.node.fieldsPtr();
-    p->children = childKeys(h);
-    Slot& slot = m_slots[size_t(h)];
-    slot.drawn = true;
-    slot.dirty = false;
-    store(h, std::move(slot.node).placedAt(std::move(p)));
-}
-
-void SuperTreeviewControllerBase::deriveDirty() {
-    // updateNode replaces a node's derived fields with the module's; the next
-    // structural change works them out again, for the node and below it.
-    if (m_dirty.empty())
-        return;
-    std::vector<std::pair<int, int>> todo; // depth, handle
-    for (int h : m_dirty) {
-        if (!isLive(h) || !m_slots[size_t(h)].dirty)
-            continue;
-        if (!m_slots[size_t(h)].drawn) {
-            m_slots[size_t(h)].dirty = false; // derived again when it is placed again
-            continue;
-        }
-        int depth = 0;
-        for (int x = m_slots[size_t(h)].parent; x >= 0; x = m_slots[size_t(x)].parent)
-            ++depth;
-        todo.emplace_back(depth, h);
-    }
-    m_dirty.clear();
-    std::sort(todo.begin(), todo.end());
-    // Top down, so that each node starts from a parent that is current; a
-    // node already redone with its ancestor is clean by then.
-    for (const auto& item : todo) {
-        if (m_slots[size_t(item.second)].dirty)
-            derive(item.second);
-    }
 }
 
 // ---- initializeNodes ----------------------------------------------------------
@@ -322,181 +42,12 @@ void SuperTreeviewControllerBase::beginNodes(qsizetype count) {
     for (SuperTreeNodeNotifier* notifier : std::as_const(m_notifiers))
         notifier->deleteLater();
     m_notifiers.clear();
-    // The old slots are taken over one by one as the new nodes arrive, so
-    // the table is walked once; their placements wait in m_spare for the
-    // new nodes of their slots.
-    m_spare.clear();
-    m_spare.resize(m_slots.size());
-    m_taken = 0;
-    m_slots.reserve(size_t(count));
-    m_kids.clear();
-    m_freeKids.clear();
-    m_free.clear();
-    m_order.clear();
-    m_index.reset(size_t(count));
-    m_roots.clear();
-    m_pending.clear();
-    m_dirty.clear();
-    m_selected.reset();
-    m_placeFrom = -1;
-    m_placeAll = false;
-    m_lastParentKey.reset();
-    m_lastParent = kRoot;
-}
-
-void SuperTreeviewControllerBase::appendTo(int parent, int h) {
-    std::vector<int>& list = listOf(parent);
-    if (list.capacity() == 0)
-        list.reserve(8); // spares a tree of small folders most regrowths
-    m_slots[size_t(h)].parent = parent;
-    m_slots[size_t(h)].row = int(list.size());
-    list.push_back(h);
-}
-
-// One slot per key, in the place of its first arrival, with the data of its
-// last.
-void SuperTreeviewControllerBase::takeNode(const TreeNodeValue& node) {
-    const TreeKey key = node.key();
-    const std::optional<TreeKey> pk = node.parentKey();
-    int& entry = m_index.findOrInsert(key);
-    if (entry >= 0) {
-        m_slots[size_t(entry)].node = withoutChildren(node);
-        m_placeAll = true;
-        return;
-    }
-    const int h = int(m_taken++);
-    entry = h;
-    if (size_t(h) < m_slots.size()) {
-        Slot& old = m_slots[size_t(h)];
-        m_spare[size_t(h)] = std::move(old.node).takePlacement();
-        old = Slot{};
-    } else {
-        m_slots.emplace_back();
-    }
-    Slot& s = m_slots[size_t(h)];
-    s.node = withoutChildren(node);
-    s.key = key;
-    if (m_placeFrom >= 0)
-        return;
-    int parent = kRoot;
-    if (pk) {
-        if (pk != m_lastParentKey) {
-            m_lastParentKey = pk;
-            m_lastParent = handleOf(*pk);
-        }
-        parent = m_lastParent;
-        if (parent < 0) {
-            m_placeFrom = h;
-            return;
-        }
-    }
-    appendTo(parent, h);
-}
-
-// Places the nodes from first on, in table order, after those before it. A
-// node whose parent is missing is left out: an orphan.
-void SuperTreeviewControllerBase::placeFrom(int first) {
-    for (int h = first; h < int(m_slots.size()); ++h) {
-        Slot& s = m_slots[size_t(h)];
-        const auto pk = s.node.parentKey();
-        const int parent = pk ? handleOf(*pk) : kRoot;
-        if (pk && parent < 0)
-            continue;
-        appendTo(parent, h);
-    }
+    m_selection.reset();
+    m_store.beginNodes(count);
 }
 
 void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QList<TreeKey>&)>& onOrphans) {
-    // Old slots beyond the new tree's size go.
-    for (size_t h = m_taken; h < m_slots.size(); ++h)
-        m_spare[h] = std::move(m_slots[h].node).takePlacement();
-    m_slots.resize(m_taken);
-    QList<TreeKey> orphanKeys;
-    if (m_placeAll) {
-        m_roots.clear();
-        m_kids.clear();
-        for (Slot& s : m_slots) {
-            s.kids = -1;
-            s.parent = kDetached;
-            s.row = -1;
-        }
-        m_placeFrom = 0;
-    }
-    if (m_placeFrom >= 0) {
-        placeFrom(m_placeFrom);
-        // Below an orphan there are only orphans: no list that stays holds one.
-        std::vector<char> dropped(m_slots.size(), 0);
-        std::vector<int> stack;
-        for (int h = m_placeFrom; h < int(m_slots.size()); ++h) {
-            if (m_slots[size_t(h)].parent == kDetached) {
-                dropped[size_t(h)] = 1;
-                stack.push_back(h);
-            }
-        }
-        while (!stack.empty()) {
-            const int h = stack.back();
-            stack.pop_back();
-            for (int c : kids(h)) {
-                if (!dropped[size_t(c)]) {
-                    dropped[size_t(c)] = 1;
-                    stack.push_back(c);
-                }
-            }
-        }
-        for (int h = m_placeFrom; h < int(m_slots.size()); ++h) {
-            if (dropped[size_t(h)]) {
-                orphanKeys.append(m_slots[size_t(h)].key);
-                release(h);
-            }
-        }
-    }
-
-    // Derived fields in table order, each node after its parent: for parents
-    // that come first this runs straight through. A climb that meets itself
-    // is a cycle of parents, drawn nowhere.
-    m_quiet = true;
-    std::vector<char> state(m_slots.size(), 0); // 0 open, 1 on the climb, 2 done
-    std::vector<int> climb;
-    // Deriving a node takes a reference to its fields and looks at the
-    // placement its slot had: both are asked for ahead.
-    constexpr size_t ahead = 16;
-    for (int h = 0; h < int(m_slots.size()); ++h) {
-        if (size_t(h) + ahead < m_slots.size()) {
-            m_slots[size_t(h) + ahead].node.prefetch();
-            if (size_t(h) + ahead < m_spare.size())
-                prefetchShared(m_spare[size_t(h) + ahead].get());
-        }
-        if (state[size_t(h)] || !isLive(h))
-            continue;
-        climb.clear();
-        bool drawn = false;
-        for (int x = h;;) {
-            state[size_t(x)] = 1;
-            climb.push_back(x);
-            const int p = m_slots[size_t(x)].parent;
-            if (p == kRoot) {
-                drawn = true;
-                break;
-            }
-            if (p < 0 || state[size_t(p)] == 1)
-                break;
-            if (state[size_t(p)] == 2) {
-                drawn = m_slots[size_t(p)].drawn;
-                break;
-            }
-            x = p;
-        }
-        for (auto it = climb.rbegin(); it != climb.rend(); ++it) {
-            state[size_t(*it)] = 2;
-            if (drawn)
-                deriveOne(*it);
-            else if (!kids(*it).empty())
-                m_slots[size_t(*it)].node = m_slots[size_t(*it)].node.withPlacement(
-                    [&](TreePlacement& p) { p.children = childKeys(*it); });
-        }
-    }
-    m_quiet = false;
-    m_spare.clear();
+    const QList<TreeKey> orphanKeys = m_store.finishNodes();
     emit resetDone();
 
     if (onOrphans && !orphanKeys.isEmpty())
@@ -508,7 +59,7 @@ void SuperTreeviewControllerBase::finishNodes(const std::function<void(const QLi
 
 bool SuperTreeviewControllerBase::addNode(const TreeNodeValue& node) {
     const auto pk = node.parentKey();
-    const int parent = pk ? handleOf(*pk) : kRoot;
+    const int parent = pk ? handleOf(*pk) : TreeNodeStore::kRoot;
     if (pk && parent < 0) {
         qWarning("SuperTreeviewController: addNode without its parent in the tree");
         return false;
@@ -517,21 +68,15 @@ bool SuperTreeviewControllerBase::addNode(const TreeNodeValue& node) {
     if (const int h = handleOf(key); h >= 0) {
         // Known already (the echo of our own change, say): take the new data
         // and follow a changed parent.
-        if (parent == h || liesBelow(parent, h))
+        if (TreeMoveRules::placesBelowItself(m_store, h, parent))
             return false;
         updateNode(node);
-        if (m_slots[size_t(h)].parent != parent)
+        if (m_store.parentHandle(h) != parent)
             return moveNode(pk, key);
         emit changed();
         return true;
     }
-    const int h = allocate(withoutChildren(node));
-    attach(h, parent);
-    deriveDirty();
-    if (m_slots[size_t(h)].drawn)
-        derive(h);
-    refreshChildren(parent);
-    announcePending();
+    m_store.add(node, parent);
     emit changed();
     return true;
 }
@@ -540,20 +85,7 @@ void SuperTreeviewControllerBase::updateNode(const TreeNodeValue& node) {
     const int h = handleOf(node.key());
     if (h < 0)
         return;
-    const TreePlacement& old = m_slots[size_t(h)].node.placement();
-    QList<TreeKey> children = childKeys(h);
-    const std::optional<qint64> rootId = old.rootId;
-    const std::optional<int> rootType = old.rootType;
-    store(h, node.withPlacement([&](TreePlacement& p) {
-        p.children = std::move(children);
-        p.rootId = rootId;
-        p.rootType = rootType;
-    }));
-    if (m_slots[size_t(h)].drawn && !m_slots[size_t(h)].dirty) {
-        m_slots[size_t(h)].dirty = true;
-        m_dirty.push_back(h);
-    }
-    announcePending();
+    m_store.update(h, node);
 }
 
 void SuperTreeviewControllerBase::deleteNode(qint64 id, int type) {
@@ -566,28 +98,11 @@ QList<TreeKey> SuperTreeviewControllerBase::deleteSubtree(const TreeKey& key) {
     const int top = handleOf(key);
     if (top < 0)
         return {};
-    // Depth first, children before their parent, in list order.
-    std::vector<int> order;
-    QSet<int> seen{top};
-    std::vector<std::pair<int, size_t>> stack{{top, 0}};
-    while (!stack.empty()) {
-        auto& [h, next] = stack.back();
-        const std::vector<int>& children = kids(h);
-        if (next < children.size()) {
-            const int c = children[next++];
-            if (!seen.contains(c)) {
-                seen.insert(c);
-                stack.emplace_back(c, 0);
-            }
-            continue;
-        }
-        order.push_back(h);
-        stack.pop_back();
-    }
+    const std::vector<int> order = m_store.subtreeChildrenFirst(top);
     QList<TreeKey> keys;
     keys.reserve(qsizetype(order.size()));
     for (int h : order)
-        keys.append(m_slots[size_t(h)].key);
+        keys.append(m_store.nodeAt(h).key());
     deleteHandles(order);
     return keys;
 }
@@ -595,39 +110,8 @@ QList<TreeKey> SuperTreeviewControllerBase::deleteSubtree(const TreeKey& key) {
 void SuperTreeviewControllerBase::deleteHandles(const std::vector<int>& handles) {
     if (handles.empty())
         return;
-    const QSet<int> doomed(handles.begin(), handles.end());
-    if (m_selected && doomed.contains(handleOf(*m_selected)))
-        m_selected.reset();
-
-    // Only the topmost rows of the set leave a list that stays.
-    std::vector<int> parents;
-    for (int h : handles) {
-        const int parent = m_slots[size_t(h)].parent;
-        if (parent == kDetached || doomed.contains(parent))
-            continue;
-        if (parent >= 0)
-            parents.push_back(parent);
-        detach(h);
-    }
-    // Children left behind stay in the table but no list holds them.
-    for (int h : handles) {
-        for (int c : kids(h)) {
-            if (!doomed.contains(c)) {
-                m_slots[size_t(c)].parent = kDetached;
-                m_slots[size_t(c)].row = -1;
-                setDrawn(c, false);
-            }
-        }
-    }
-    for (int h : handles)
-        release(h);
-
-    deriveDirty();
-    std::sort(parents.begin(), parents.end());
-    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-    for (int p : parents)
-        refreshChildren(p);
-    announcePending();
+    m_selection.forgetAmong(m_store, handles);
+    m_store.remove(handles);
     emit changed();
 }
 
@@ -635,162 +119,89 @@ bool SuperTreeviewControllerBase::moveNode(const std::optional<TreeKey>& newPare
     const int h = handleOf(key);
     if (h < 0)
         return false;
-    const int parent = newParent ? handleOf(*newParent) : kRoot;
+    const int parent = newParent ? handleOf(*newParent) : TreeNodeStore::kRoot;
     if (newParent && parent < 0)
         return false;
-    if (parent >= 0 && liesBelow(parent, h)) {
+    if (TreeMoveRules::placesBelowItself(m_store, h, parent)) {
         qWarning("SuperTreeviewController: refused to move a node below itself");
         return false;
     }
-
-    const int oldParent = m_slots[size_t(h)].parent;
-    const bool stays = oldParent == parent && m_slots[size_t(h)].row == int(listOf(parent).size()) - 1;
-    if (!stays) {
-        const bool wasDrawn = m_slots[size_t(h)].drawn;
-        if (wasDrawn && placesDrawn(parent)) {
-            const int fromRow = m_slots[size_t(h)].row;
-            emit rowAboutToBeMoved(oldParent, fromRow, parent, int(listOf(parent).size()));
-            std::vector<int>& from = listOf(oldParent);
-            from.erase(from.begin() + fromRow);
-            for (size_t i = size_t(fromRow); i < from.size(); ++i)
-                m_slots[size_t(from[i])].row = int(i);
-            std::vector<int>& to = listOf(parent);
-            m_slots[size_t(h)].parent = parent;
-            m_slots[size_t(h)].row = int(to.size());
-            to.push_back(h);
-            emit rowMoved();
-        } else {
-            detach(h);
-            attach(h, parent);
-        }
-    }
-
-    const std::optional<qint64> parentId =
-        parent >= 0 ? std::optional(m_slots[size_t(parent)].node->id) : std::nullopt;
-    const std::optional<int> parentType =
-        parent >= 0 ? std::optional(m_slots[size_t(parent)].node->type) : std::nullopt;
-    const TreeNodeFields& f = m_slots[size_t(h)].node.fields();
-    if (f.parentId != parentId || f.parentType != parentType) {
-        edit(h, [&](TreeNodeFields& g) {
-            g.parentId = parentId;
-            g.parentType = parentType;
-        });
-    }
-    deriveDirty();
-    if (!stays) {
-        if (m_slots[size_t(h)].drawn)
-            derive(h);
-        refreshChildren(oldParent);
-        if (parent != oldParent)
-            refreshChildren(parent);
-    }
-    announcePending();
+    m_store.move(h, parent);
     emit changed();
     return true;
 }
 
-MoveNodeResult SuperTreeviewControllerBase::canMoveNode(const TreeKey& target, const TreeKey& source) const {
-    if (handleOf(source) < 0)
-        return {false, kSourceMissing};
-    if (target == source)
-        return {false, kIntoItself};
-    const int t = handleOf(target);
-    if (t < 0)
-        return {false, kTargetMissing};
-    // Up along the nodes' own parent fields; the step bound ends a cycle.
-    std::optional<TreeKey> up = m_slots[size_t(t)].node.parentKey();
-    for (size_t steps = 0; up && steps <= m_slots.size(); ++steps) {
-        if (*up == source)
-            return {false, kIntoOwnSubfolder};
-        const int h = handleOf(*up);
-        if (h < 0)
-            break;
-        up = m_slots[size_t(h)].node.parentKey();
-    }
-    return {true, std::nullopt};
-}
+// ---- selection ----------------------------------------------------------------
 
 void SuperTreeviewControllerBase::selectNode(const TreeKey& key) {
-    const int h = handleOf(key);
-    if (h < 0 || !m_slots[size_t(h)].node->isSelectable)
+    if (!m_selection.select(m_store, key))
         return;
-    if (m_selected == key && m_slots[size_t(h)].node->isSelected)
-        return;
-    if (m_selected && *m_selected != key) {
-        const int old = handleOf(*m_selected);
-        if (old >= 0 && m_slots[size_t(old)].node->isSelected)
-            edit(old, [](TreeNodeFields& f) { f.isSelected = false; });
-    }
-    edit(h, [](TreeNodeFields& f) { f.isSelected = true; });
-    m_selected = key;
-    const TreeNodeValue selected = m_slots[size_t(h)].node;
-    announcePending();
-    if (m_selectionHook)
-        m_selectionHook(selected);
+    const TreeNodeValue selected = m_store.nodeAt(handleOf(key));
+    m_store.announcePending();
+    m_selection.tellHook(selected);
     emit changed();
 }
 
 void SuperTreeviewControllerBase::clearSelection(bool notify) {
-    if (m_selected) {
-        const int h = handleOf(*m_selected);
-        if (h >= 0 && m_slots[size_t(h)].node->isSelected)
-            edit(h, [](TreeNodeFields& f) { f.isSelected = false; });
-    }
-    m_selected.reset();
-    announcePending();
+    m_selection.clear(m_store);
+    m_store.announcePending();
     if (notify)
         emit changed();
 }
 
 std::optional<TreeNodeValue> SuperTreeviewControllerBase::selectedNodeValue() const {
-    return m_selected ? nodeValue(*m_selected) : std::nullopt;
+    return m_selection.key() ? nodeValue(*m_selection.key()) : std::nullopt;
 }
 
 void SuperTreeviewControllerBase::selectByIndexParent(int index, bool expandAndSelectFirstChild) {
-    if (m_roots.empty())
+    const std::vector<int>& roots = m_store.roots();
+    if (roots.empty())
         return;
-    if (index < 0 || size_t(index) >= m_roots.size())
+    if (index < 0 || size_t(index) >= roots.size())
         index = 0;
-    const int root = m_roots[size_t(index)];
-    const TreeKey key = m_slots[size_t(root)].node.key();
+    const int root = roots[size_t(index)];
+    const TreeKey key = m_store.nodeAt(root).key();
     if (expandAndSelectFirstChild) {
-        if (!m_slots[size_t(root)].node->isExpanded) {
-            edit(root, [](TreeNodeFields& f) { f.isExpanded = true; });
-            announcePending();
+        if (!m_store.nodeAt(root)->isExpanded) {
+            m_store.edit(root, [](TreeNodeFields& f) { f.isExpanded = true; });
+            m_store.announcePending();
         }
         selectFirstChildOf(key);
-    } else if (m_slots[size_t(root)].node->isSelectable) {
+    } else if (m_store.nodeAt(root)->isSelectable) {
         selectNode(key);
     }
 }
 
 void SuperTreeviewControllerBase::selectFirstChildOf(const TreeKey& key) {
     const int h = handleOf(key);
-    if (h < 0 || kids(h).empty())
+    if (h < 0 || m_store.kids(h).empty())
         return;
-    const int first = kids(h).front();
-    if (m_slots[size_t(first)].node->isSelectable)
-        selectNode(m_slots[size_t(first)].node.key());
+    const int first = m_store.kids(h).front();
+    if (m_store.nodeAt(first)->isSelectable)
+        selectNode(m_store.nodeAt(first).key());
 }
 
+// ---- expanded and checked -----------------------------------------------------
+
 void SuperTreeviewControllerBase::expandByIndexRoots(int index) {
-    if (m_roots.empty())
+    const std::vector<int>& roots = m_store.roots();
+    if (roots.empty())
         return;
-    if (index < 0 || size_t(index) >= m_roots.size())
+    if (index < 0 || size_t(index) >= roots.size())
         index = 0;
-    const int root = m_roots[size_t(index)];
-    if (m_slots[size_t(root)].node->isExpanded)
+    const int root = roots[size_t(index)];
+    if (m_store.nodeAt(root)->isExpanded)
         return;
-    edit(root, [](TreeNodeFields& f) { f.isExpanded = true; });
-    announcePending();
+    m_store.edit(root, [](TreeNodeFields& f) { f.isExpanded = true; });
+    m_store.announcePending();
 }
 
 void SuperTreeviewControllerBase::toggleExpanded(const TreeKey& key) {
     const int h = handleOf(key);
     if (h < 0)
         return;
-    edit(h, [](TreeNodeFields& f) { f.isExpanded = !f.isExpanded; });
-    announcePending();
+    m_store.edit(h, [](TreeNodeFields& f) { f.isExpanded = !f.isExpanded; });
+    m_store.announcePending();
 }
 
 void SuperTreeviewControllerBase::toggleCheckedRecursive(const TreeKey& key, bool value) {
@@ -805,44 +216,36 @@ void SuperTreeviewControllerBase::toggleCheckedRecursive(const TreeKey& key, boo
         if (seen.contains(h))
             continue;
         seen.insert(h);
-        if (m_slots[size_t(h)].node->isChecked != value)
-            edit(h, [value](TreeNodeFields& f) { f.isChecked = value; });
-        const std::vector<int>& children = kids(h);
+        if (m_store.nodeAt(h)->isChecked != value)
+            m_store.edit(h, [value](TreeNodeFields& f) { f.isChecked = value; });
+        const std::vector<int>& children = m_store.kids(h);
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
-    announcePending();
+    m_store.announcePending();
 }
 
 void SuperTreeviewControllerBase::toggleCheckedAll(bool value) {
-    for (int h : tableOrder()) {
-        if (m_slots[size_t(h)].node->isChecked != value)
-            edit(h, [value](TreeNodeFields& f) { f.isChecked = value; });
+    for (int h : m_store.tableOrder()) {
+        if (m_store.nodeAt(h)->isChecked != value)
+            m_store.edit(h, [value](TreeNodeFields& f) { f.isChecked = value; });
     }
-    announcePending();
+    m_store.announcePending();
 }
 
 QList<TreeNodeValue> SuperTreeviewControllerBase::checkedNodeValues() const {
     QList<TreeNodeValue> out;
-    for (int h : tableOrder()) {
-        if (m_slots[size_t(h)].node->isChecked)
-            out.append(m_slots[size_t(h)].node);
+    for (int h : m_store.tableOrder()) {
+        if (m_store.nodeAt(h)->isChecked)
+            out.append(m_store.nodeAt(h));
     }
     return out;
 }
 
+// ---- lookups and notifiers ----------------------------------------------------
+
 std::optional<TreeNodeValue> SuperTreeviewControllerBase::nodeValue(const TreeKey& key) const {
     const int h = handleOf(key);
-    return h >= 0 ? std::optional(m_slots[size_t(h)].node) : std::nullopt;
-}
-
-QList<TreeKey> SuperTreeviewControllerBase::expandedKeys() const {
-    // One pass over the slots in storage order, instead of a lookup per key.
-    QList<TreeKey> keys;
-    for (const Slot& s : m_slots) {
-        if (!s.node.isNull() && s.node->isExpanded)
-            keys.append(s.key);
-    }
-    return keys;
+    return h >= 0 ? std::optional(m_store.nodeAt(h)) : std::nullopt;
 }
 
 SuperTreeNodeNotifier* SuperTreeviewControllerBase::getNodeNotifier(const TreeKey& key) {
@@ -851,23 +254,23 @@ SuperTreeNodeNotifier* SuperTreeviewControllerBase::getNodeNotifier(const TreeKe
         return nullptr;
     SuperTreeNodeNotifier*& notifier = m_notifiers[h];
     if (!notifier)
-        notifier = new SuperTreeNodeNotifier(m_slots[size_t(h)].node, this);
+        notifier = new SuperTreeNodeNotifier(m_store.nodeAt(h), this);
     return notifier;
 }
 
 QList<SuperTreeNodeNotifier*> SuperTreeviewControllerBase::rootNodeNotifiers() {
     QList<SuperTreeNodeNotifier*> out;
-    out.reserve(qsizetype(m_roots.size()));
-    for (int r : m_roots)
-        out.append(getNodeNotifier(m_slots[size_t(r)].node.key()));
+    out.reserve(qsizetype(m_store.rootCount()));
+    for (int r : m_store.roots())
+        out.append(getNodeNotifier(m_store.nodeAt(r).key()));
     return out;
 }
 
 QHash<qint64, QString> SuperTreeviewControllerBase::getPathByIdMap() const {
     QHash<qint64, QString> out;
-    for (int h : tableOrder()) {
-        const TreeNodeFields& f = m_slots[size_t(h)].node.fields();
-        const QString path = m_slots[size_t(h)].node.pathSegments().join(QStringLiteral(" / "));
+    for (int h : m_store.tableOrder()) {
+        const TreeNodeFields& f = m_store.nodeAt(h).fields();
+        const QString path = m_store.nodeAt(h).pathSegments().join(QStringLiteral(" / "));
         if (!path.trimmed().isEmpty())
             out.insert(f.id, path);
     }

@@ -11,15 +11,11 @@
 
 #include "shared/controls/tree/super_node_key.h"
 #include "shared/controls/tree/super_tree_node.h"
-#include "shared/controls/tree/tree_key_index.h"
+#include "shared/controls/tree/tree_move_rules.h"
+#include "shared/controls/tree/tree_node_store.h"
+#include "shared/controls/tree/tree_selection.h"
 
 namespace orv {
-
-// The answer of canMoveNode; message is a fixed German text when refused.
-struct MoveNodeResult {
-    bool allowed = false;
-    std::optional<QString> message;
-};
 
 // The observable value of one node: changed() follows every replacement of
 // the node while it stays in the tree. A node dropped from the tree, or a
@@ -44,19 +40,17 @@ private:
 // The nodes of one tree with the node type erased; the typed interface for
 // modules is SuperTreeviewController<T> below, item models read this one.
 //
-// Children and roots keep the order in which they arrived; nothing is sorted.
-// A node is drawn when it is reachable from a root. Structural changes touch
-// only the rows concerned: the derived fields (root, section root, path,
-// children) of a moved or added subtree are worked out again, not the tree's.
-//
-// Rows are addressed by handles (stable slot numbers, -1 for the invisible
-// top) while the row stays in the tree; the row signals bracket every
-// structural change of a drawn row so that an item model can follow it.
-class SuperTreeviewControllerBase : public QObject {
+// It composes the node store (nodes, parents, children, lookup and the
+// derived fields), the selection and the move rules, and turns the store's
+// changes into signals. Rows are addressed by handles (stable slot numbers,
+// -1 for the invisible top) while the row stays in the tree; the row
+// signals bracket every structural change of a drawn row so that an item
+// model can follow it.
+class SuperTreeviewControllerBase : public QObject, private TreeNodeStore::Listener {
     Q_OBJECT
 
 public:
-    using SelectionHook = std::function<void(const TreeNodeValue&)>;
+    using SelectionHook = TreeSelection::Hook;
 
     explicit SuperTreeviewControllerBase(QObject* parent = nullptr);
     ~SuperTreeviewControllerBase() override;
@@ -80,7 +74,9 @@ public:
     // Refused (false) when the node or the new parent is missing, or when
     // the new parent is the node itself or lies below it.
     bool moveNode(const std::optional<TreeKey>& newParent, const TreeKey& key);
-    MoveNodeResult canMoveNode(const TreeKey& target, const TreeKey& source) const;
+    MoveNodeResult canMoveNode(const TreeKey& target, const TreeKey& source) const {
+        return TreeMoveRules::canMove(m_store, target, source);
+    }
 
     void selectNode(const TreeKey& key);
     void clearSelection(bool notify = true);
@@ -94,7 +90,7 @@ public:
     QList<TreeNodeValue> checkedNodeValues() const;
     std::optional<TreeNodeValue> nodeValue(const TreeKey& key) const;
     // Open nodes, drawn or not, in no particular order.
-    QList<TreeKey> expandedKeys() const;
+    QList<TreeKey> expandedKeys() const { return m_store.expandedKeys(); }
     SuperTreeNodeNotifier* getNodeNotifier(const TreeKey& key);
     QList<SuperTreeNodeNotifier*> rootNodeNotifiers();
     QHash<qint64, QString> getPathByIdMap() const;
@@ -103,24 +99,20 @@ public:
     // A tree view installs its hook under its own name, so that removing it
     // leaves alone a hook that another view of the same tree installed since.
     void setSelectionHook(SelectionHook hook, const void* owner = nullptr) {
-        m_selectionHook = std::move(hook);
-        m_selectionHookOwner = m_selectionHook ? owner : nullptr;
+        m_selection.setHook(std::move(hook), owner);
     }
-    void removeSelectionHook(const void* owner) {
-        if (m_selectionHookOwner == owner)
-            setSelectionHook({});
-    }
+    void removeSelectionHook(const void* owner) { m_selection.removeHook(owner); }
 
     // Row structure for item models.
-    int rootCount() const { return int(m_roots.size()); }
-    int rootHandle(int row) const { return m_roots[size_t(row)]; }
-    int childCount(int handle) const { return int(kids(handle).size()); }
-    int childHandle(int handle, int row) const { return kids(handle)[size_t(row)]; }
-    int parentHandle(int handle) const { return m_slots[size_t(handle)].parent; }
-    int rowOf(int handle) const { return m_slots[size_t(handle)].row; }
-    bool isDrawn(int handle) const;
-    const TreeNodeValue& nodeAt(int handle) const { return m_slots[size_t(handle)].node; }
-    int handleOf(const TreeKey& key) const { return m_index.value(key); }
+    int rootCount() const { return m_store.rootCount(); }
+    int rootHandle(int row) const { return m_store.rootHandle(row); }
+    int childCount(int handle) const { return m_store.childCount(handle); }
+    int childHandle(int handle, int row) const { return m_store.childHandle(handle, row); }
+    int parentHandle(int handle) const { return m_store.parentHandle(handle); }
+    int rowOf(int handle) const { return m_store.rowOf(handle); }
+    bool isDrawn(int handle) const { return m_store.isDrawn(handle); }
+    const TreeNodeValue& nodeAt(int handle) const { return m_store.nodeAt(handle); }
+    int handleOf(const TreeKey& key) const { return m_store.handleOf(key); }
 
 signals:
     // After every structural change and selection change.
@@ -138,112 +130,33 @@ signals:
     void rowMoved();
 
 protected:
-    // initializeNodes in steps, so that a typed list needs no copy: every
-    // node is taken (de-duplicated, and placed when its parent came first),
-    // then the rest is placed and everything derived.
+    // initializeNodes in steps, so that a typed list needs no copy.
     template <class List, class ValueOf> void takeAll(const List& nodes, ValueOf valueOf) {
-        // Asked for early: the fields of a node and of the old node whose
-        // slot it takes over (released there), then its index entry.
-        constexpr qsizetype ahead = 8;
         beginNodes(nodes.size());
-        for (qsizetype i = 0; i < nodes.size(); ++i) {
-            if (i + 2 * ahead < nodes.size()) {
-                valueOf(nodes[i + 2 * ahead]).prefetch();
-                if (size_t(i + 2 * ahead) < m_slots.size())
-                    m_slots[size_t(i + 2 * ahead)].node.prefetch();
-            }
-            if (i + ahead < nodes.size())
-                m_index.prefetch(valueOf(nodes[i + ahead]).key());
-            takeNode(valueOf(nodes[i]));
-        }
+        m_store.takeAll(nodes, valueOf);
     }
     void beginNodes(qsizetype count);
-    void takeNode(const TreeNodeValue& node);
     void finishNodes(const std::function<void(const QList<TreeKey>&)>& onOrphans);
 
 private:
-    static constexpr int kRoot = -1;     // placed in the root list
-    static constexpr int kDetached = -2; // placed in no list
-
-    // One per node, in insertion order until a deleted node's slot is taken
-    // again (then m_order keeps that order).
-    struct Slot {
-        TreeNodeValue node; // null while the slot is free
-        TreeKey key;
-        int parent = kDetached;
-        int row = -1;
-        int kids = -1;        // its children's list in m_kids, when it has had children
-        bool drawn = false;   // reachable from a root
-        bool dirty = false;   // derived fields replaced by updateNode
-        bool pending = false; // change not yet announced
-    };
-
-    bool isLive(int h) const {
-        return h >= 0 && size_t(h) < m_slots.size() && !m_slots[size_t(h)].node.isNull();
-    }
-    const std::vector<int>& kids(int h) const {
-        static const std::vector<int> none;
-        const int k = m_slots[size_t(h)].kids;
-        return k >= 0 ? m_kids[size_t(k)] : none;
-    }
-    // The list a node is (or is about to be) in; made on first use.
-    std::vector<int>& listOf(int parent);
-    bool placesDrawn(int parent) const {
-        return parent == kRoot || (parent >= 0 && m_slots[size_t(parent)].drawn);
-    }
-
-    int allocate(const TreeNodeValue& node);
-    std::vector<int> tableOrder() const;
-    void release(int h);
-    void placeFrom(int first);
-    void appendTo(int parent, int h);
-    void store(int h, TreeNodeValue node);
-    void announcePending();
-    void attach(int h, int parent);
-    void detach(int h);
-    void setDrawn(int top, bool drawn);
-    bool liesBelow(int h, int ancestor) const;
-    void derive(int top);
-    void deriveOne(int h);
-    std::shared_ptr<TreePlacement> freshPlacement(int h);
-    void deriveDirty();
-    void refreshChildren(int h);
-    QList<TreeKey> childKeys(int h) const;
     void deleteHandles(const std::vector<int>& handles);
-    template <class Edit> void edit(int h, Edit&& e) {
-        store(h, m_slots[size_t(h)].node.with(std::forward<Edit>(e)));
-    }
 
-    std::vector<Slot> m_slots;
-    // Children lists apart from the slots: most nodes are leaves, and a slot
-    // then fits one cache line.
-    std::vector<std::vector<int>> m_kids;
-    std::vector<int> m_freeKids;
-    std::vector<int> m_free;
-    std::vector<quint64> m_order; // each slot's place in insertion order; empty: the slot order
-    quint64 m_nextOrder = 0;
-    TreeKeyIndex m_index;
-    std::vector<int> m_roots;
+    // TreeNodeStore::Listener: the store's changes as signals.
+    void beginInsertRow(int parentHandle, int row) override { emit rowAboutToBeInserted(parentHandle, row); }
+    void endInsertRow() override { emit rowInserted(); }
+    void beginRemoveRow(int parentHandle, int row) override { emit rowAboutToBeRemoved(parentHandle, row); }
+    void endRemoveRow() override { emit rowRemoved(); }
+    void beginMoveRow(int fromParentHandle, int fromRow, int toParentHandle, int toRow) override {
+        emit rowAboutToBeMoved(fromParentHandle, fromRow, toParentHandle, toRow);
+    }
+    void endMoveRow() override { emit rowMoved(); }
+    void nodeStored(int handle, const TreeNodeValue& node) override;
+    void nodeAnnounced(int handle) override;
+    void nodeReleased(int handle) override;
+
+    TreeNodeStore m_store{*this};
+    TreeSelection m_selection;
     QHash<int, SuperTreeNodeNotifier*> m_notifiers; // handed out on demand
-    std::vector<int> m_pending;
-    std::vector<int> m_dirty;
-    // While initializeNodes runs: the placements of the tree it replaces, by
-    // slot. One that nothing else holds any more is filled in again for the
-    // new node of its slot instead of being freed and allocated anew.
-    std::vector<std::shared_ptr<const TreePlacement>> m_spare;
-    size_t m_taken = 0; // nodes taken so far; the slots after them are the old tree's
-    std::optional<TreeKey> m_selected;
-    bool m_quiet = false; // a reset stands for every single change
-    // While initializeNodes takes its nodes, each goes straight into its
-    // parent's list as long as every parent came before its children; from
-    // the first that did not, the rest are placed at the end, and when a key
-    // came twice (its parent may have changed) all of them are.
-    int m_placeFrom = -1;
-    bool m_placeAll = false;
-    std::optional<TreeKey> m_lastParentKey;
-    int m_lastParent = kRoot;
-    SelectionHook m_selectionHook;
-    const void* m_selectionHookOwner = nullptr;
 };
 
 // The tree of one module drawer, typed by the module's node-type enumeration.

@@ -232,6 +232,8 @@ private:
     // Deletes the current timer when it is that one (else false, nothing
     // sent); done only runs while context lives.
     void deleteTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
+    // The current timer's id and start; none without a started timer.
+    std::optional<LiveTimerIdentity> currentTimer() const;
     // The current timer, booked by hand and still to be removed.
     bool currentIsBookedByHand() const;
 

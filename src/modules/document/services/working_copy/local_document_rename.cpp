@@ -1,0 +1,135 @@
+// Rename: the working copy follows its record's new file name, through a
+// hidden parked name (seams checked, parked, moved), and the sync record
+// follows the renamed record's change time.
+
+#include <QDir>
+
+#include "modules/document/services/working_copy/file_job.h"
+#include "modules/document/services/working_copy/local_document_folder.h"
+
+namespace orv {
+
+namespace working_copy {
+
+namespace {
+
+// Gives the copy in the document's folder source the name of to, under the
+// folder's lock.
+Status moveRenamedCopy(const Place& from, const Place& to, const QString& source) {
+    // A new name moves the file of the old one when it is there; the
+    // same name gives the newest file (a save under an earlier
+    // name) the record's name.
+    const QFileInfo named(QDir(source).filePath(from.fileName));
+    const std::optional<QString> copy = from.fileName != to.fileName && named.isFile() && !named.isSymLink()
+                                            ? std::optional(named.filePath())
+                                            : workingCopyIn(source, from.fileName);
+    if (!copy)
+        return Status::ok({});
+    Result<QString> folder = ensureFolder(to.base, to.tenantId, to.documentId);
+    if (!folder)
+        return Status::fail(folder.failure());
+    const QString dir = folder.value();
+    const QString name = to.fileName;
+    const QString target = QDir(dir).filePath(name);
+    const WorkingCopyStepHook& hook = to.hook;
+    if (Status ok = checkEntry(dir, name); !ok)
+        return ok;
+    if (target == *copy)
+        return Status::ok({});
+    // Another file under exactly that name (listing tells it apart
+    // from the same file seen through a file system that ignores
+    // letter case): replaced only when it holds nothing unsynchronised.
+    if (QDir(dir).entryList(QDir::Files | QDir::Hidden).contains(name)) {
+        Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(dir);
+        if (!metadata)
+            return Status::fail(metadata.failure());
+        const FileSignature before = FileSignature::of(target);
+        Result<QString> hash = LocalDocumentManager::hashFile(target);
+        if (!hash)
+            return Status::fail(hash.failure());
+        if (!metadata.value() || metadata.value()->localSyncedHash != hash.value())
+            return fail(QStringLiteral("%1 enthält ungesicherte Änderungen; die Umbenennung unterbleibt.")
+                            .arg(target));
+        if (!stepDone(hook, WorkingCopyStep::checked, dir))
+            return stopped(WorkingCopyStep::checked);
+        if (FileSignature::of(target) != before)
+            return fail(QStringLiteral("%1 wurde eben geändert; die Umbenennung unterbleibt.").arg(target));
+        if (Status moved = renameOver(*copy, target); !moved)
+            return moved;
+        if (!stepDone(hook, WorkingCopyStep::moved, dir))
+            return stopped(WorkingCopyStep::moved);
+        return Status::ok({});
+    }
+    // Through a hidden name, so that a change of letter case alone
+    // also works where the file system ignores it. A copy left there
+    // by an interruption gets its name back at the next operation.
+    const QString parked = QDir(dir).filePath(parkingPrefix + name);
+    if (Status ok = checkEntry(dir, parkingPrefix + name); !ok)
+        return ok;
+    if (QFileInfo::exists(parked))
+        return fail(QStringLiteral("%1 ist belegt; die Umbenennung unterbleibt.").arg(parked));
+    if (Status moved = renameBeside(*copy, parked); !moved)
+        return moved;
+    if (!stepDone(hook, WorkingCopyStep::parked, dir))
+        return stopped(WorkingCopyStep::parked);
+    if (Status moved = renameBeside(parked, target); !moved) {
+        // Back under its name; failing that (or when an editor
+        // saved there meanwhile) the next operation restores it.
+        if (Status back = renameBeside(parked, *copy); !back)
+            recoverFolder(dir);
+        return moved;
+    }
+    if (!stepDone(hook, WorkingCopyStep::moved, dir))
+        return stopped(WorkingCopyStep::moved);
+    return Status::ok({});
+}
+
+// A rename changes the server record's time, not its content: a copy in step
+// with the record before it stays in step with the renamed one, so its next
+// save does not ask about the user's own change.
+Status followRenamedRecord(const QString& folder, std::optional<AppInstant> before,
+                           std::optional<AppInstant> after, const WorkingCopyStepHook& hook) {
+    if (!before || !after || before == after)
+        return Status::ok({});
+    Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder);
+    if (!metadata)
+        return Status::fail(metadata.failure());
+    if (!metadata.value() || metadata.value()->serverChangedAtUtc != before)
+        return Status::ok({});
+    LocalDocumentMetadata followed = *metadata.value();
+    followed.serverChangedAtUtc = after;
+    return writeMetadataIn(folder, followed, hook);
+}
+
+} // namespace
+
+} // namespace working_copy
+
+void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
+                                               const DocumentModel& newDocument, QObject* context,
+                                               Callback<Status> done) const {
+    using namespace working_copy;
+    Result<Place> from = placeOf(*this, oldDocument);
+    Result<Place> to = placeOf(*this, newDocument);
+    runFileJob<Status>(
+        context,
+        [from, to, before = documentChangeTime(oldDocument),
+         after = documentChangeTime(newDocument)]() -> Status {
+            if (!from || !to)
+                return Status::fail(!from ? from.failure() : to.failure());
+            Result<QString> source =
+                ensureFolder(from.value().base, from.value().tenantId, from.value().documentId);
+            if (!source)
+                return Status::fail(source.failure());
+            // Both records are of one document, so of one folder.
+            const FolderLock lock(from.value().locks, source.value(), true);
+            if (Status recovered = recoverFolder(source.value()); !recovered)
+                return recovered;
+            if (Status moved = moveRenamedCopy(from.value(), to.value(), source.value()); !moved)
+                return moved;
+            return followRenamedRecord(source.value(), before, after, to.value().hook);
+        },
+        std::move(done));
+}
+
+} // namespace orv

@@ -1,0 +1,224 @@
+// Scan: reading a folder's files and sync record into a state (one
+// document's sync info, a tenant's list of working copies, and that list
+// judged against the server's records). Reads only; leftovers are repaired
+// on the way when no other operation holds the folder.
+
+#include <QDir>
+
+#include "modules/document/services/working_copy/file_job.h"
+#include "modules/document/services/working_copy/local_document_folder.h"
+
+namespace orv {
+
+namespace working_copy {
+
+namespace {
+
+DocumentSyncState stateOf(bool locallyChanged, bool serverNewer) {
+    if (locallyChanged && serverNewer)
+        return DocumentSyncState::conflict;
+    if (locallyChanged)
+        return DocumentSyncState::localNewer;
+    if (serverNewer)
+        return DocumentSyncState::serverNewer;
+    return DocumentSyncState::synced;
+}
+
+Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant> serverChangedAtUtc,
+                                    FileHashMemo* memo) {
+    using R = Result<DocumentSyncInfo>;
+    Result<QString> folder = ensureFolder(place.base, place.tenantId, place.documentId);
+    if (!folder)
+        return R::fail(folder.failure());
+    // Leftovers are repaired when nothing else is under way in the folder;
+    // otherwise the state is read as it is.
+    if (const FolderLock lock(place.locks, folder.value(), false); lock.held()) {
+        if (Status recovered = recoverFolder(folder.value()); !recovered)
+            return R::fail(recovered.failure());
+    }
+    const std::optional<QString> file = workingCopyIn(folder.value(), place.fileName);
+    if (!file)
+        return R::ok({false, DocumentSyncState::synced});
+    Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder.value());
+    if (!metadata)
+        return R::fail(metadata.failure());
+    if (!metadata.value())
+        return R::ok({true, DocumentSyncState::localNewer});
+    const LocalDocumentMetadata& recorded = *metadata.value();
+    bool locallyChanged = !recorded.localSyncedHash;
+    // Any file of the folder that is not the synchronised content counts,
+    // not only the working copy: a download would have to keep it, so
+    // opening asks instead of failing on it.
+    for (const QFileInfo& each : contentFiles(folder.value())) {
+        if (locallyChanged)
+            break;
+        Result<QString> hash = LocalDocumentManager::hashFile(each.filePath(), memo);
+        if (!hash)
+            return R::fail(hash.failure());
+        locallyChanged = hash.value() != *recorded.localSyncedHash;
+    }
+    const bool serverNewer = serverChangedAtUtc && recorded.serverChangedAtUtc &&
+                             *serverChangedAtUtc > *recorded.serverChangedAtUtc;
+    return R::ok({true, stateOf(locallyChanged, serverNewer)});
+}
+
+// The state of one listed file of a document folder against the server's
+// change time; a damaged sync record fails.
+Result<DocumentSyncState> fileStateIn(const QString& file, std::optional<AppInstant> serverChangedAtUtc,
+                                      FileHashMemo* memo) {
+    using R = Result<DocumentSyncState>;
+    Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(QFileInfo(file).absolutePath());
+    if (!metadata)
+        return R::fail(metadata.failure());
+    if (!metadata.value())
+        return R::ok(DocumentSyncState::localNewer);
+    const LocalDocumentMetadata& recorded = *metadata.value();
+    bool locallyChanged = !recorded.localSyncedHash;
+    if (!locallyChanged) {
+        Result<QString> hash = LocalDocumentManager::hashFile(file, memo);
+        if (!hash)
+            return R::fail(hash.failure());
+        locallyChanged = hash.value() != *recorded.localSyncedHash;
+    }
+    const bool serverNewer = serverChangedAtUtc && recorded.serverChangedAtUtc &&
+                             *serverChangedAtUtc > *recorded.serverChangedAtUtc;
+    return R::ok(stateOf(locallyChanged, serverNewer));
+}
+
+Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId,
+                                          const std::shared_ptr<WorkingCopyFolderLocks>& locks) {
+    using R = Result<LocalDocumentManager::Scan>;
+    LocalDocumentManager::Scan scan;
+    const QDir tenant(QDir(base).filePath(tenantFolderName(tenantId)));
+    if (!tenant.exists())
+        return R::ok(std::move(scan));
+    const QFileInfoList folders = tenant.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : folders) {
+        const QString name = entry.fileName();
+        if (!name.startsWith(QStringLiteral("doc_")) || entry.isSymLink())
+            continue;
+        bool ok = false;
+        const qint64 documentId = name.mid(4).toLongLong(&ok);
+        if (!ok || documentId < 1)
+            continue;
+        const QString folder = entry.filePath();
+        // A copy left parked by an interrupted rename is listed like any
+        // other; what cannot be recovered now (or while another operation
+        // is under way in the folder) is tried again next time.
+        if (const FolderLock lock(locks, entry.canonicalFilePath(), false); lock.held())
+            recoverFolder(folder);
+        Result<std::optional<LocalDocumentMetadata>> read = readMetadataIn(folder);
+        const std::optional<LocalDocumentMetadata> metadata = read ? read.value() : std::nullopt;
+        // Every content file is listed, the newest (the working copy)
+        // first: a file beside it, such as an earlier name an editor saved
+        // to, is never hidden behind a synchronised one.
+        const QList<QFileInfo> files = contentFiles(folder);
+        for (const QFileInfo& file : files) {
+            const FileSignature signature = FileSignature::of(file.filePath());
+            Result<QString> hash = LocalDocumentManager::hashFile(file.filePath(), &scan.memo);
+            // A file beside the working copy that cannot be read counts as
+            // changed; only the working copy's own failure ends the scan.
+            if (!hash && file == files.first())
+                return R::fail(hash.failure());
+            const bool synced = hash && metadata && metadata->serverChangedAtUtc &&
+                                metadata->localSyncedHash && *metadata->localSyncedHash == hash.value();
+            DocumentSyncItem item;
+            item.tenantId = tenantId;
+            item.documentId = documentId;
+            item.file = file.filePath();
+            item.signature = signature;
+            item.metadata = metadata;
+            item.state = synced ? DocumentSyncState::synced : DocumentSyncState::localNewer;
+            scan.items.append(std::move(item));
+        }
+    }
+    return R::ok(std::move(scan));
+}
+
+} // namespace
+
+} // namespace working_copy
+
+void LocalDocumentManager::getSyncInfo(const DocumentModel& document,
+                                       std::optional<AppInstant> serverChangedAtUtc, QObject* context,
+                                       Callback<Result<DocumentSyncInfo>> done) const {
+    using namespace working_copy;
+    Result<Place> place = placeOf(*this, document);
+    runFileJob<Result<DocumentSyncInfo>>(
+        context,
+        [place, serverChangedAtUtc] {
+            if (!place)
+                return Result<DocumentSyncInfo>::fail(place.failure());
+            return syncInfoIn(place.value(), serverChangedAtUtc, nullptr);
+        },
+        std::move(done));
+}
+
+void LocalDocumentManager::scanTenant(int tenantId, QObject* context, Callback<Result<Scan>> done) const {
+    using namespace working_copy;
+    Result<QString> base = baseDirectory();
+    runFileJob<Result<Scan>>(
+        context,
+        [base, tenantId, locks = m_locks] {
+            if (!base)
+                return Result<Scan>::fail(base.failure());
+            return scanIn(base.value(), tenantId, locks);
+        },
+        std::move(done));
+}
+
+void LocalDocumentManager::findLocalSyncItems(int tenantId, QObject* context,
+                                              Callback<Result<QList<DocumentSyncItem>>> done) const {
+    scanTenant(tenantId, context, [done = std::move(done)](Result<Scan> scan) {
+        if (!scan)
+            done(Result<QList<DocumentSyncItem>>::fail(scan.failure()));
+        else
+            done(Result<QList<DocumentSyncItem>>::ok(std::move(scan).value().items));
+    });
+}
+
+void LocalDocumentManager::judgeScan(std::shared_ptr<Scan> scan, QHash<qint64, DocumentModel> records,
+                                     QObject* context, Callback<Judged> done) const {
+    using namespace working_copy;
+    Result<QString> base = baseDirectory();
+    runFileJob<Judged>(
+        context,
+        [base, scan = std::move(scan), records = std::move(records)] {
+            Judged judged;
+            for (const DocumentSyncItem& scanned : scan->items) {
+                const auto record = records.constFind(scanned.documentId);
+                if (record == records.constEnd()) {
+                    judged.items.append(scanned);
+                    continue;
+                }
+                const DocumentModel& document = *record;
+                std::optional<QDateTime> changed = document.updatedAtUtc();
+                if (!changed)
+                    changed = document.createdAtUtc();
+                std::optional<AppInstant> serverTime;
+                if (changed)
+                    serverTime.emplace(AppInstant::fromDateTime(*changed));
+                DocumentSyncItem item = scanned;
+                item.document = document;
+                item.folderPath = std::nullopt;
+                // Each listed file is judged by its own content: the record's
+                // file name may no longer be the one on disk.
+                Result<DocumentSyncState> state = base ? fileStateIn(scanned.file, serverTime, &scan->memo)
+                                                       : Result<DocumentSyncState>::fail(base.failure());
+                if (state) {
+                    item.state = state.value();
+                } else {
+                    // The copy is kept and offered as changed: a damaged sync
+                    // record must not hide it.
+                    item.state = DocumentSyncState::localNewer;
+                    judged.warnings.append(
+                        QStringLiteral("Dokument %1: %2").arg(scanned.documentId).arg(state.errorMessage()));
+                }
+                judged.items.append(std::move(item));
+            }
+            return judged;
+        },
+        std::move(done));
+}
+
+} // namespace orv

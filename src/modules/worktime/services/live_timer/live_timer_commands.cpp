@@ -1,0 +1,304 @@
+// The commands on the running timer: start, pause, resume, discard and
+// clock out. Each takes the tenant's command claim (or runs under one the
+// caller holds) and sends one command.
+
+#include "core/l10n/app_locale.h"
+#include "core/scope/app_scope.h"
+#include "modules/worktime/data/worktime_repository.h"
+#include "modules/worktime/services/live_timer/live_timer_parts.h"
+#include "modules/worktime/state/input_live/worktime_input_live.h"
+#include "modules/worktime/state/worktime_authorizations.h"
+#include "modules/worktime/state/worktime_state_providers.h"
+
+namespace orv {
+
+namespace live_timer {
+
+namespace {
+
+bool hasSelection(const std::optional<int>& id) {
+    return id.value_or(0) != 0;
+}
+
+// Sends the timer with the change for the session's user; on success the
+// live input takes the answered timer with the same change at once.
+void changeTimer(const Parts& parts, const LiveTimerModel& base, const LiveTimerCommandLock& lock,
+                 const QString& fallback, std::function<void(LiveTimerModel&)> change, Callback<bool> done) {
+    withUserId(parts, [parts, base, lock, fallback, change, done](std::optional<int> userId) {
+        if (!userId) {
+            lock.release();
+            parts.showFailure(std::nullopt, fallback);
+            return done(false);
+        }
+        LiveTimerModel model = base;
+        model.userId = *userId;
+        change(model);
+        sendTimer(parts, TimerCommand::update, model,
+                  [parts, lock, fallback, change, done](RepoResult<LiveTimerModel> result) {
+                      lock.release();
+                      if (!result.isSuccess()) {
+                          parts.showFailure(result.error(), fallback);
+                          return done(false);
+                      }
+                      if (result.data()) {
+                          LiveTimerModel answered = *result.data();
+                          change(answered);
+                          parts.inputLive->applyLiveTimerUpdate(answered);
+                      }
+                      done(true);
+                  });
+    });
+}
+
+} // namespace
+
+} // namespace live_timer
+
+void LiveTimerActions::start(QObject* context, Callback<bool> done) {
+    using namespace live_timer;
+    // A timer read back (the answer to an earlier start was lost) is not
+    // started a second time.
+    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                            [](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                if (a.timerExists())
+                                    return answerLater(c, std::move(d), false);
+                                a.start(c, std::move(d));
+                            }))
+        return;
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    const WorktimeAuthorizationLevel level =
+        m_scope.read(worktimeAuthorizationsProvider, m_tenantId).state().startStop;
+    // A start needs the right to clock in and a complete selection; the
+    // screens enable their button only then, this keeps other callers to it.
+    if (!state || level != WorktimeAuthorizationLevel::write || !hasSelection(state->projectStructureId) ||
+        !hasSelection(state->projectSegementId) || !hasSelection(state->projectArticleId))
+        return answerLater(context, std::move(done), false);
+    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(*parts.guard);
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+
+    LiveTimerModel timer;
+    timer.projectStructureId = *state->projectStructureId;
+    timer.projectSegementId = *state->projectSegementId;
+    timer.projectArticleId = *state->projectArticleId;
+    timer.startTimeUtc = nowUtc();
+    timer.note = state->note.value_or(QString());
+    timer.isRunning = true;
+    withUserId(parts, [parts, timer, lock = *lock,
+                       done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
+        if (!userId) {
+            lock.release();
+            parts.showFailure(std::nullopt, parts.texts().worktimeTimerStartFailed());
+            return done(false);
+        }
+        timer.userId = *userId;
+        sendTimer(parts, TimerCommand::add, timer, [parts, lock, done](RepoResult<LiveTimerModel> result) {
+            lock.release();
+            // The answer was lost, and the timer read back shows the server
+            // started it.
+            if (carriedOutAfterAll(parts, result.error(), true))
+                return done(true);
+            if (!result.isSuccess())
+                parts.showFailure(result.error(), parts.texts().worktimeTimerStartFailed());
+            done(result.isSuccess());
+        });
+    });
+}
+
+void LiveTimerActions::pause(QObject* context, Callback<bool> done) {
+    using namespace live_timer;
+    if (reloadedFirst<bool>(
+            m_scope, m_tenantId, m_clock, context, done, false,
+            [](LiveTimerActions& a, QObject* c, Callback<bool> d) { a.pause(c, std::move(d)); }))
+        return;
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state)
+        return answerLater(context, std::move(done), false);
+    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(*parts.guard);
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+    const QDateTime now = nowUtc();
+    changeTimer(
+        parts, _stateToModel(*state, 0), *lock, parts.texts().worktimeTimerPauseFailed(),
+        [now](LiveTimerModel& t) {
+            t.breakStartTimeUtc = now;
+            t.isRunning = false;
+        },
+        guarded(context, std::move(done)));
+}
+
+void LiveTimerActions::resume(QObject* context, Callback<bool> done) {
+    using namespace live_timer;
+    if (reloadedFirst<bool>(
+            m_scope, m_tenantId, m_clock, context, done, false,
+            [](LiveTimerActions& a, QObject* c, Callback<bool> d) { a.resume(c, std::move(d)); }))
+        return;
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state)
+        return answerLater(context, std::move(done), false);
+    if (!state->breakStartTimeUtc) {
+        parts.errorBus->show(parts.texts().worktimeTimerPauseCannotEnd());
+        return answerLater(context, std::move(done), false);
+    }
+    const QDateTime now = nowUtc();
+    const AppDuration newBreak = state->breakDuration + (AppInstant::fromDateTime(now) -
+                                                         AppInstant::fromDateTime(*state->breakStartTimeUtc));
+    // A break start after now cannot be ended; sending it would store a
+    // negative break.
+    if (newBreak < AppDuration::zero()) {
+        parts.errorBus->show(parts.texts().worktimeTimerBreakDurationInvalid());
+        return answerLater(context, std::move(done), false);
+    }
+    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(*parts.guard);
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+    changeTimer(
+        parts, _stateToModel(*state, 0), *lock, parts.texts().worktimeTimerPauseEndFailed(),
+        [newBreak](LiveTimerModel& t) {
+            t.breakDuration = newBreak;
+            t.breakStartTimeUtc.reset();
+            t.isRunning = true;
+        },
+        guarded(context, std::move(done)));
+}
+
+void LiveTimerActions::deleteEntry(QObject* context, Callback<bool> done) {
+    using namespace live_timer;
+    if (reloadedFirst<bool>(
+            m_scope, m_tenantId, m_clock, context, done, false,
+            [](LiveTimerActions& a, QObject* c, Callback<bool> d) { a.deleteEntry(c, std::move(d)); }))
+        return;
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+    runDelete(std::move(lock), context, std::move(done));
+}
+
+void LiveTimerActions::deleteEntry(const LiveTimerCommandLock&, QObject* context, Callback<bool> done) {
+    runDelete(std::nullopt, context, std::move(done));
+}
+
+void LiveTimerActions::runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context,
+                                 Callback<bool> done) {
+    using namespace live_timer;
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state) {
+        if (owned)
+            owned->release();
+        return answerLater(context, std::move(done), false);
+    }
+    const LiveTimerModel base = _stateToModel(*state, 0);
+    withUserId(
+        parts, [parts, base, owned, done = guarded(context, std::move(done))](std::optional<int> userId) {
+            auto finish = [owned, done](bool ok) {
+                if (owned)
+                    owned->release();
+                done(ok);
+            };
+            if (!userId) {
+                parts.showFailure(std::nullopt, parts.texts().worktimeTimerDiscardFailed());
+                return finish(false);
+            }
+            LiveTimerModel model = base;
+            model.userId = *userId;
+            sendTimer(parts, TimerCommand::remove, model, [parts, finish](RepoResult<LiveTimerModel> result) {
+                if (carriedOutAfterAll(parts, result.error(), false))
+                    return finish(true);
+                if (!result.isSuccess())
+                    parts.showFailure(result.error(), parts.texts().worktimeTimerDiscardFailed());
+                finish(result.isSuccess());
+            });
+        });
+}
+
+void LiveTimerActions::finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc, QObject* context,
+                                            Callback<LiveTimerClockOutResult> done) {
+    using namespace live_timer;
+    const AppLocalizations& texts = m_scope.read(appLocalizationsProvider).l10n();
+    if (reloadedFirst<LiveTimerClockOutResult>(
+            m_scope, m_tenantId, m_clock, context, done,
+            LiveTimerClockOutResult::failed(reloadFailedText(texts), true),
+            [endTimeUtc](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
+                a.finalizeCurrentTimer(endTimeUtc, c, std::move(d));
+            }))
+        return;
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    // Refused while another command waits: nothing to show, worth a retry.
+    if (!lock)
+        return answerLater(context, std::move(done), LiveTimerClockOutResult::failed(QString(), true));
+    runFinalize(std::move(lock), std::move(endTimeUtc), context, std::move(done));
+}
+
+void LiveTimerActions::finalizeCurrentTimer(const LiveTimerCommandLock&, std::optional<QDateTime> endTimeUtc,
+                                            QObject* context, Callback<LiveTimerClockOutResult> done) {
+    runFinalize(std::nullopt, std::move(endTimeUtc), context, std::move(done));
+}
+
+void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
+                                   std::optional<QDateTime> endTimeUtc, QObject* context,
+                                   Callback<LiveTimerClockOutResult> done) {
+    using namespace live_timer;
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    if (currentIsBookedByHand()) {
+        // Its time is booked already: what is left is to remove it.
+        return runDelete(std::move(owned), context, [parts, done = std::move(done)](bool deleted) {
+            if (!deleted)
+                return done(
+                    LiveTimerClockOutResult::failed(parts.texts().worktimeBookedTimerNotRemoved(), true));
+            parts.guard->setBookedByHand(std::nullopt);
+            done(LiveTimerClockOutResult::ok());
+        });
+    }
+    const PreparedHourData prepared = _prepareHourData(std::move(endTimeUtc));
+    if (!prepared.entry) {
+        if (owned)
+            owned->release();
+        return answerLater(context, std::move(done), prepared.result);
+    }
+    const LiveTimerModel base = _stateToModel(*liveState(), 0);
+    const HourModel entry = *prepared.entry;
+    withUserId(parts, [parts, base, entry, owned,
+                       done = guarded(context, std::move(done))](std::optional<int> userId) {
+        auto finish = [owned, done](LiveTimerClockOutResult result) {
+            if (owned)
+                owned->release();
+            done(std::move(result));
+        };
+        auto fail = [parts, finish](const std::optional<RepoError>& error) {
+            parts.showFailure(error, parts.texts().worktimeClockOutFailed());
+            finish(LiveTimerClockOutResult::failed(
+                error ? error->message() : parts.texts().worktimeLiveTimerFinalizeFailed(), true));
+        };
+        if (!userId)
+            return fail(std::nullopt);
+        LiveTimerModel timer = base;
+        timer.userId = *userId;
+        parts.repository->finalizeLiveTimer(
+            parts.tenantId, entry, timer, parts.guard,
+            [parts, finish, fail, timerId = base.id](RepoResult<HourModel> result) {
+                if (result.isFailure() && outcomeUnknown(result.error())) {
+                    // The answer is lost, not the booking: when the server
+                    // holds the timer no more, it booked it, and the reload
+                    // brought the entry. Sending it again would count twice.
+                    return reloadAfterUnknownOutcome(
+                        parts, [parts, finish, fail, timerId, result](bool reloaded) {
+                            const std::optional<LiveTimerModel>& now = parts.liveTimer->state();
+                            if (reloaded && (!now || now->id != timerId))
+                                return finish(LiveTimerClockOutResult::ok());
+                            fail(result.error());
+                        });
+                }
+                if (!result.isSuccess() || !result.data())
+                    return fail(result.error());
+                parts.hours->add(*result.data());
+                parts.liveTimer->clear();
+                finish(LiveTimerClockOutResult::ok());
+            });
+    });
+}
+
+} // namespace orv

@@ -1,0 +1,262 @@
+// The day change and what it leaves: the running timer rolled over at
+// midnight, a timer left paused on an earlier day, the answers to the
+// forgotten clock-out prompt, and the removal of a timer the user booked
+// by hand.
+
+#include "core/l10n/app_locale.h"
+#include "core/messages/app_message_bus.h"
+#include "core/scope/app_scope.h"
+#include "modules/worktime/data/worktime_repository.h"
+#include "modules/worktime/services/live_timer/live_timer_parts.h"
+#include "modules/worktime/services/live_timer_day_policy.h"
+#include "modules/worktime/state/worktime_state_providers.h"
+
+namespace orv {
+
+namespace live_timer {
+
+namespace {
+
+QString busyText(const AppLocalizations& l) {
+    return l.pick(u"Der Timer wird gerade gespeichert. Bitte versuche es gleich nochmals.",
+                  u"The timer is being saved. Please try again in a moment.",
+                  u"Le minuteur est en cours d'enregistrement. Veuillez réessayer dans un instant.",
+                  u"Il timer è in fase di salvataggio. Riprova tra un momento.");
+}
+
+} // namespace
+
+} // namespace live_timer
+
+void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* context,
+                                              Callback<LiveTimerRolloverOutcome> done) {
+    using namespace live_timer;
+    using Outcome = LiveTimerRolloverOutcome;
+    if (reloadedFirst<Outcome>(m_scope, m_tenantId, m_clock, context, done, Outcome::retryLater,
+                               [at](LiveTimerActions& a, QObject* c, Callback<Outcome> d) {
+                                   a.rolloverRunningTimerAt(at, c, std::move(d));
+                               }))
+        return;
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || !state->isRunning || !state->startTimeUtc || at <= *state->startTimeUtc)
+        return answerLater(context, std::move(done), Outcome::nothingToDo);
+    if (currentIsBookedByHand()) {
+        // Its time is booked already: it is removed, not rolled over.
+        std::optional<LiveTimerCommandLock> lock = tryLock();
+        if (!lock)
+            return answerLater(context, std::move(done), Outcome::retryLater);
+        return runDelete(std::move(lock), context, [done = std::move(done)](bool deleted) {
+            done(deleted ? Outcome::nothingToDo : Outcome::retryLater);
+        });
+    }
+    // Begun before the day that ends: booking up to at would make one entry
+    // of more than a day. Its end is the user's to say.
+    if (LiveTimerDayPolicy::endOfDay(*state->startTimeUtc) < at)
+        return answerLater(context, std::move(done), Outcome::askUser);
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done), Outcome::retryLater);
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    const PreparedHourData prepared = _prepareHourData(at);
+    // Only a day without bookable minutes restarts without an entry; any
+    // other failure keeps the timer running, so the day's time is not lost:
+    // a missing configuration may come, the rest needs the user.
+    if (!prepared.entry && !prepared.nothingBookable) {
+        lock->release();
+        if (prepared.result.retryable)
+            return answerLater(context, std::move(done), Outcome::retryLater);
+        parts.errorBus->show(prepared.result.failureMessage);
+        return answerLater(context, std::move(done), Outcome::askUser);
+    }
+    const LiveTimerModel base = _stateToModel(*state, 0);
+    withUserId(parts, [parts, base, at, prepared, lock = *lock,
+                       done = guarded(context, std::move(done))](std::optional<int> userId) {
+        auto finish = [lock, done](Outcome outcome) {
+            lock.release();
+            done(outcome);
+        };
+        if (!userId) {
+            parts.showFailure(std::nullopt, parts.texts().worktimeTimerNextDayStartFailed());
+            return finish(Outcome::retryLater);
+        }
+        LiveTimerModel restarted = base;
+        restarted.userId = *userId;
+        restarted.startTimeUtc = at.toUTC();
+        restarted.breakStartTimeUtc.reset();
+        restarted.breakDuration = AppDuration::zero();
+        restarted.isRunning = true;
+        auto succeeded = [parts, booked = prepared.entry.has_value(), finish] {
+            if (booked)
+                parts.messages->success(parts.texts().worktimePreviousDayAutoCompleted());
+            else
+                parts.messages->warning(parts.texts().worktimeDayRolloverNoBookableTime(),
+                                        {.persistent = false});
+            finish(Outcome::rolledOver);
+        };
+        parts.repository->rolloverLiveTimer(
+            parts.tenantId, prepared.entry, restarted, parts.guard,
+            [parts, at, finish, succeeded](RepoResult<LiveTimerRollover> result) {
+                if (!result.isSuccess()) {
+                    if (outcomeUnknown(result.error())) {
+                        // Carried out when the server's timer now starts at
+                        // the change; the reload brought the booked day.
+                        return reloadAfterUnknownOutcome(
+                            parts, [parts, at, finish, succeeded, result](bool reloaded) {
+                                const std::optional<LiveTimerModel>& now = parts.liveTimer->state();
+                                if (reloaded && now && now->startTimeUtc >= at)
+                                    return succeeded();
+                                parts.showFailure(result.error(),
+                                                  parts.texts().worktimeTimerNextDayStartFailed());
+                                finish(Outcome::retryLater);
+                            });
+                    }
+                    parts.showFailure(result.error(), parts.texts().worktimeTimerNextDayStartFailed());
+                    return finish(Outcome::retryLater);
+                }
+                if (!result.data())
+                    return finish(Outcome::retryLater);
+                parts.liveTimer->set(result.data()->timer);
+                if (result.data()->completedHour)
+                    parts.hours->add(*result.data()->completedHour);
+                succeeded();
+            });
+    });
+}
+
+void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool> done) {
+    using namespace live_timer;
+    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                            [](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                a.resolvePausedPreviousDay(c, std::move(d));
+                            }))
+        return;
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || state->isRunning || !state->startTimeUtc || !state->breakStartTimeUtc)
+        return answerLater(context, std::move(done), false);
+    // Paused only after its day: its end is asked for in the prompt.
+    if (LiveTimerDayPolicy::isPausedAfterItsDay(AppInstant::fromDateTime(*state->startTimeUtc),
+                                                AppInstant::fromDateTime(*state->breakStartTimeUtc)))
+        return answerLater(context, std::move(done), false);
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    const AppDuration work = LiveTimerDayPolicy::workDuration(
+        AppInstant::fromDateTime(*state->startTimeUtc), AppInstant::fromDateTime(*state->breakStartTimeUtc),
+        state->breakDuration);
+    // Messages show also when the caller's context is gone: the work was
+    // booked or dropped all the same.
+    if (!LiveTimerDayPolicy::hasNoWork(work) && !LiveTimerDayPolicy::isBelowMinimum(work)) {
+        return runFinalize(lock, *state->breakStartTimeUtc, parts.guard,
+                           [parts, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
+                               if (result.success)
+                                   parts.messages->success(parts.texts().worktimePausedPreviousDaySaved());
+                               done(result.success);
+                           });
+    }
+    const bool noWork = LiveTimerDayPolicy::hasNoWork(work);
+    runDelete(lock, parts.guard, [parts, noWork, done = guarded(context, std::move(done))](bool deleted) {
+        if (deleted)
+            parts.messages->warning(noWork ? parts.texts().worktimePausedPreviousDayNoWorkDiscarded()
+                                           : parts.texts().worktimePausedPreviousDayTooShortDiscarded(),
+                                    {.persistent = false});
+        done(deleted);
+    });
+}
+
+void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* context,
+                                               Callback<LiveTimerClockOutResult> done) {
+    using namespace live_timer;
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    if (reloadedFirst<LiveTimerClockOutResult>(
+            m_scope, m_tenantId, m_clock, context, done,
+            LiveTimerClockOutResult::failed(reloadFailedText(parts.texts()), true),
+            [end](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
+                a.finishForgottenClockOut(end, c, std::move(d));
+            }))
+        return;
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || !state->startTimeUtc)
+        return answerLater(
+            context, std::move(done),
+            LiveTimerClockOutResult::failed(parts.texts().worktimeLiveTimerNotStarted(), false));
+    // A paused timer ends at the latest where its pause began.
+    QDateTime latest = nowUtc();
+    if (!state->isRunning && state->breakStartTimeUtc && *state->breakStartTimeUtc < latest)
+        latest = *state->breakStartTimeUtc;
+    if (end <= *state->startTimeUtc || end > latest) {
+        parts.errorBus->show(parts.texts().worktimeTimerInvalidEndTime());
+        return answerLater(
+            context, std::move(done),
+            LiveTimerClockOutResult::failed(parts.texts().worktimeTimerInvalidEndTime(), false));
+    }
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done),
+                           LiveTimerClockOutResult::failed(busyText(parts.texts()), true));
+    runFinalize(std::move(lock), end, parts.guard,
+                [parts, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
+                    if (result.success)
+                        parts.messages->success(parts.texts().worktimeForgottenClockOutSaved());
+                    done(std::move(result));
+                });
+}
+
+void LiveTimerActions::discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
+                                               Callback<bool> done) {
+    using namespace live_timer;
+    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                            [timerId, startUtc](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                a.discardPreviousDayTimer(timerId, startUtc, c, std::move(d));
+                            }))
+        return;
+    // The prompt was opened for this timer; a rollover meanwhile made
+    // another, which is today's and not the prompt's to delete.
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    deleteTimerIfStill({timerId, startUtc}, parts.guard,
+                       [parts, done = guarded(context, std::move(done))](bool deleted) {
+                           if (deleted)
+                               parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
+                           done(deleted);
+                       });
+}
+
+void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObject* context,
+                                          Callback<bool> done) {
+    using namespace live_timer;
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    // Marked first: from here on nothing books this timer again.
+    parts.guard->setBookedByHand(timer);
+    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                            [timer](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                a.discardBookedTimer(timer, c, std::move(d));
+                            }))
+        return;
+    if (currentTimer() != timer) {
+        // Gone already, or another timer is the tenant's now: nothing of
+        // this one is left to remove, and the other is not this booking's.
+        parts.guard->setBookedByHand(std::nullopt);
+        return answerLater(context, std::move(done), true);
+    }
+    deleteTimerIfStill(
+        timer, parts.guard, [parts, timer, done = guarded(context, std::move(done))](bool deleted) {
+            if (deleted && parts.guard->isBookedByHand(timer))
+                parts.guard->setBookedByHand(std::nullopt);
+            if (!deleted)
+                parts.messages->warning(parts.texts().worktimeBookedTimerNotRemoved(), {.persistent = true});
+            done(deleted);
+        });
+}
+
+void LiveTimerActions::deleteTimerIfStill(const LiveTimerIdentity& timer, QObject* context,
+                                          Callback<bool> done) {
+    using namespace live_timer;
+    if (currentTimer() != timer)
+        return answerLater(context, std::move(done), false);
+    std::optional<LiveTimerCommandLock> lock = tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done), false);
+    runDelete(std::move(lock), context, std::move(done));
+}
+
+} // namespace orv

@@ -1,0 +1,114 @@
+// Reload after an unknown outcome: a timer command whose answer was lost
+// may have been carried out, so the timer and the hours are read back from
+// the server, under the tenant's command claim, before anything is sent
+// again; a command that was carried out after all is not sent twice.
+
+#include "core/l10n/app_locale.h"
+#include "core/scope/app_scope.h"
+#include "modules/worktime/data/worktime_repository.h"
+#include "modules/worktime/services/live_timer/live_timer_parts.h"
+#include "modules/worktime/state/input_live/live_timer_query.h"
+#include "modules/worktime/state/worktime_state_providers.h"
+
+namespace orv {
+
+namespace live_timer {
+
+namespace {
+
+// Reads the tenant's timer and hours from the server and sets them; true
+// when both came. Run under the tenant's command claim, so no answer of
+// another timer command lands in between; an entry saved or pushed
+// meanwhile is kept, as in every load of the hours.
+void reloadTimerAndHours(const Parts& parts, Callback<bool> done) {
+    liveTimerQuery(*parts.repository, parts.tenantId, parts.guard,
+                   [parts, done = std::move(done)](Result<std::optional<LiveTimerModel>> timer) {
+                       if (!timer.isOk())
+                           return done(false);
+                       loadHours(*parts.hours, *parts.repository, parts.guard, HoursLoadFailure::keep,
+                                 [parts, timer = timer.value(), done](RepoResult<QList<HourModel>> hours) {
+                                     if (hours.isFailure() || !hours.data())
+                                         return done(false);
+                                     if (timer)
+                                         parts.liveTimer->set(*timer);
+                                     else
+                                         parts.liveTimer->clear();
+                                     parts.guard->setNeedsReload(false);
+                                     done(true);
+                                 });
+                   });
+}
+
+} // namespace
+
+QString reloadFailedText(const AppLocalizations& l) {
+    return l.pick(u"Der Stand der Live-Erfassung konnte nicht vom Server geladen werden. Bitte versuche es "
+                  u"erneut.",
+                  u"The state of the live entry could not be loaded from the server. Please try again.",
+                  u"L'état de la saisie en direct n'a pas pu être chargé depuis le serveur. Veuillez "
+                  u"réessayer.",
+                  u"Non è stato possibile caricare dal server lo stato della registrazione live. Riprova.");
+}
+
+// A failure made on our side (the answer was lost, or could not be read):
+// the server may have carried the command out all the same.
+bool outcomeUnknown(const std::optional<RepoError>& error) {
+    return error && error->code() == RepoErrorCode::internal;
+}
+
+// After a command whose outcome is unknown: marks the tenant for a reload
+// and reloads at once, then continues (also when the reload failed; the
+// mark then makes the next command reload first).
+void reloadAfterUnknownOutcome(const Parts& parts, std::function<void(bool reloaded)> next) {
+    parts.guard->setNeedsReload(true);
+    reloadTimerAndHours(parts, std::move(next));
+}
+
+// When an earlier command of the tenant ended without knowing what the
+// server did, the timer and the hours are read again under the command
+// claim and again runs on the fresh state; failed goes to done when that
+// cannot be done. False when nothing had to be read.
+template <class T>
+bool reloadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context, Callback<T>& done,
+                   T failed, std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again) {
+    LiveTimerCommandGuard& guard = scope.read(liveTimerCommandGuardProvider, tenantId);
+    if (!guard.needsReload())
+        return false;
+    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(guard);
+    if (!lock) {
+        answerLater(context, std::move(done), std::move(failed));
+        return true;
+    }
+    const Parts parts = partsOf(scope, tenantId);
+    reloadTimerAndHours(parts, [&scope, tenantId, clock, parts, lock = *lock, failed, again,
+                                done = guarded(context, std::move(done))](bool ok) {
+        lock.release();
+        if (!ok) {
+            parts.errorBus->show(reloadFailedText(parts.texts()));
+            return done(failed);
+        }
+        LiveTimerActions actions(scope, tenantId, clock);
+        again(actions, parts.guard, done);
+    });
+    return true;
+}
+
+// A start (timerAfter) or a delete whose answer was lost, when the read
+// back shows the server carried it out.
+bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& error, bool timerAfter) {
+    return outcomeUnknown(error) && !parts.guard->needsReload() &&
+           parts.liveTimer->state().has_value() == timerAfter;
+}
+
+template bool reloadedFirst<bool>(AppScope&, int, const AppClock*, QObject*, Callback<bool>&, bool,
+                                  std::function<void(LiveTimerActions&, QObject*, Callback<bool>)>);
+template bool reloadedFirst<LiveTimerClockOutResult>(
+    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerClockOutResult>&, LiveTimerClockOutResult,
+    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerClockOutResult>)>);
+template bool reloadedFirst<LiveTimerRolloverOutcome>(
+    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerRolloverOutcome>&, LiveTimerRolloverOutcome,
+    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerRolloverOutcome>)>);
+
+} // namespace live_timer
+
+} // namespace orv
