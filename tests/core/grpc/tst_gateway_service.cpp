@@ -835,12 +835,12 @@ private slots:
     // at once: a server that keeps it open would otherwise hold it.
     void aListIsCancelledWhenItsCallerGoes() {
         Fixture f;
-        f.server.reply(807, Reply::stream({tenantAnswer(1)}).thenStayOpen());
+        f.server.reply(801, Reply::stream({tenantAnswer(1)}).thenStayOpen());
         int answers = 0;
         {
             QObject caller;
             queryStreamList<tenant::ProtoTenant, int>(f.gateway, kitOperation({.cancelWhenCallerGoes = true}),
-                                                      queryFor(807), 1, idOfTenant, &caller,
+                                                      queryFor(801), 1, idOfTenant, &caller,
                                                       [&](RepoResult<QList<int>>) { ++answers; });
             QTRY_COMPARE(f.server.openCalls(), 1);
         }
