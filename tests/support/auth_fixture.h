@@ -1,19 +1,14 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include "core/auth/auth_repository.h"
 #include "core/system/secure_storage_desktop.h"
 #include "core/time/app_clock.h"
+#include "support/await_answer.h"
 #include "support/test_certificate.h"
 #include "support/test_signin_server.h"
 
@@ -79,48 +74,5 @@ struct AuthFixture {
         return pair;
     }
 };
-
-// Runs an asynchronous call and waits for its one completion. Fails the
-// test when done runs inside the call or more than once.
-template <class T> struct Awaited {
-    std::optional<T> value;
-    int calls = 0;
-};
-
-template <class T>
-Awaited<T> awaitCall(const std::function<void(QObject*, Callback<T>)>& call, int timeoutMs = 15000) {
-    QObject context;
-    auto result = std::make_shared<Awaited<T>>();
-    // Waits in an event loop of its own rather than polling: a poll sleeps
-    // between rounds, and what this thread serves meanwhile (a server of the
-    // test, the body of an upload) would move only once per round.
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    call(&context, [result, waiting](T v) {
-        result->value = std::move(v);
-        ++result->calls;
-        if (waiting)
-            waiting->quit();
-    });
-    if (result->calls != 0) {
-        qWarning("completion ran inside the call");
-        return {};
-    }
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (result->calls == 0)
-        qWarning("no completion in time");
-    QCoreApplication::processEvents(); // a second completion would show now
-    return *result;
-}
-
-// awaitCall for a call that must answer exactly once: anything else ends
-// the test, as what follows has no answer to go on with.
-template <class T> T awaitOne(const std::function<void(QObject*, Callback<T>)>& call) {
-    Awaited<T> answer = awaitCall<T>(call);
-    if (!answer.value || answer.calls != 1)
-        qFatal("expected exactly one answer, got %d", answer.calls);
-    return std::move(*answer.value);
-}
 
 } // namespace orv::test

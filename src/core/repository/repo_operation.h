@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
+#include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
 
 #include "communicator.pb.h"
@@ -16,6 +19,25 @@
 #include "wire/any_codec.h"
 
 namespace orv {
+
+// How a repository reads the gateway's answers where its module reads them
+// its own way; the defaults are every other repository's rules.
+struct AnswerRules {
+    // Put before the server's message in the caller's error.
+    QString serverErrorPrefix = {};
+    // A streamed list that ends with "not found" is an empty list, even
+    // after records.
+    bool notFoundIsEmpty = false;
+    // A record call whose payload holds no bytes answers the record's
+    // default instead of the missing-data text.
+    bool emptyValueIsDefault = false;
+    // The action fixes the payload's message: only its bytes are read, the
+    // type URL is not consulted.
+    bool typeFixedByAction = false;
+    // A streamed list is cancelled when its context goes first, not only
+    // silenced: the server may otherwise keep it open.
+    bool cancelWhenCallerGoes = false;
+};
 
 // The log lines and the fixed failure text of one repository operation:
 // every repository logs "Starte <op>" when it begins, logs a local failure
@@ -28,6 +50,7 @@ struct RepoOperation {
     QString failureText;      // what the caller sees
     LogData data;             // tenantId and the operation's arguments
     QString errorSource = {}; // when errors name another source than the info line
+    AnswerRules rules = {};
 
     void logStart() const {
         if (!startMessage.isEmpty())
@@ -43,16 +66,22 @@ struct RepoOperation {
     }
 
     // The result of a gateway outcome: the value, the server's error as it
-    // came, or (logged) the fixed text for a local failure.
+    // came (its message after the rules' prefix), or (logged) the fixed
+    // text for a local failure.
     template <class T> RepoResult<T> judge(GatewayOutcome<T> outcome) const;
+    // The same for the end of a streamed list, where the rules may read
+    // "not found" as the empty list.
+    template <class T> RepoResult<QList<T>> judgeList(GatewayOutcome<QList<T>> outcome) const;
 };
 
-// The server's error as the repository's caller sees it.
-inline RepoError repoErrorOf(const communicator::ProtoError& wire) {
+// The server's error as the repository's caller sees it; prefix goes before
+// its message.
+inline RepoError repoErrorOf(const communicator::ProtoError& wire, const QString& prefix = {}) {
     QMap<QString, QString> details;
     for (const auto& [key, value] : wire.details())
         details.insert(QString::fromStdString(key), QString::fromStdString(value));
-    return RepoError(RepoErrorCode(wire.code()), QString::fromStdString(wire.message()), std::move(details));
+    return RepoError(RepoErrorCode(wire.code()), prefix + QString::fromStdString(wire.message()),
+                     std::move(details));
 }
 
 // A gateway outcome as the caller of a repository sees it: a local failure
@@ -68,7 +97,16 @@ template <class T> RepoResult<T> repoResultOf(GatewayOutcome<T> outcome, const Q
 template <class T> RepoResult<T> RepoOperation::judge(GatewayOutcome<T> outcome) const {
     if (outcome.isFailure())
         return fail<T>(outcome.failure().message);
+    if (outcome.isServerError())
+        return RepoResult<T>::failure(repoErrorOf(outcome.serverError(), rules.serverErrorPrefix));
     return repoResultOf(std::move(outcome), failureText);
+}
+
+template <class T> RepoResult<QList<T>> RepoOperation::judgeList(GatewayOutcome<QList<T>> outcome) const {
+    if (rules.notFoundIsEmpty && outcome.isServerError() &&
+        outcome.serverError().code() == communicator::DATA_NOT_FOUND)
+        return RepoResult<QList<T>>::success({});
+    return judge(std::move(outcome));
 }
 
 // The gateway kit of every repository: the envelopes, the unary calls and
@@ -110,9 +148,18 @@ template <class Envelope> bool hasPayload(const Envelope& envelope) {
     return envelope.has_data() && wire::hasValue(envelope.data());
 }
 
-// Unpacks an envelope's payload into a message of type Proto, or says why not.
-template <class Proto> Result<Proto> unpackPayload(const google::protobuf::Any& any) {
+// Unpacks an envelope's payload into a message of type Proto, or says why
+// not. With typeFixedByAction only the bytes are read (empty bytes are the
+// message's default), whatever the type URL names.
+template <class Proto>
+Result<Proto> unpackPayload(const google::protobuf::Any& any, bool typeFixedByAction = false) {
     Proto message;
+    if (typeFixedByAction) {
+        if (!message.ParseFromString(any.value()))
+            return Result<Proto>::fail(QStringLiteral("InvalidProtocolBufferException: %1 does not decode")
+                                           .arg(QString::fromStdString(Proto::descriptor()->full_name())));
+        return Result<Proto>::ok(std::move(message));
+    }
     if (auto error = wire::unpackInto(any, message))
         return Result<Proto>::fail(QString::fromStdString(*error));
     return Result<Proto>::ok(std::move(message));
@@ -123,25 +170,27 @@ template <class Proto> Result<Proto> unpackPayload(const google::protobuf::Any& 
 template <class Proto, class Model>
 RepoResult<Model> readPayload(const RepoOperation& op, const google::protobuf::Any& data,
                               const std::function<Model(const Proto&)>& map) {
-    Result<Proto> payload = unpackPayload<Proto>(data);
+    Result<Proto> payload = unpackPayload<Proto>(data, op.rules.typeFixedByAction);
     if (!payload)
         return op.fail<Model>(payload.errorMessage());
     return RepoResult<Model>::success(map(payload.value()));
 }
 
-// Judges the answer of a command: a failed call is logged and gives the
-// operation's failure text; the server's error comes back as it is; an
-// answer without payload is a failure with noDataText; otherwise the payload
-// unpacked and mapped.
-template <class Proto, class Model>
-RepoResult<Model>
-judgeCommandAnswer(const RepoOperation& op, const GatewayOutcome<communicator::ProtoCommand>& answer,
-                   const QString& noDataText, const std::function<Model(const Proto&)>& map) {
+// Judges the answer of a query or command that carries a record: a failed
+// call is logged and gives the operation's failure text; the server's error
+// comes back as it is; an answer without payload is a failure with
+// noDataText (also one whose payload holds no bytes, unless the rules read
+// that as the default record); otherwise the payload unpacked and mapped.
+template <class Proto, class Model, class Envelope>
+RepoResult<Model> judgeRecordAnswer(const RepoOperation& op, const GatewayOutcome<Envelope>& answer,
+                                    const QString& noDataText,
+                                    const std::function<Model(const Proto&)>& map) {
     if (!answer.isOk())
         return op.judge(answer.template withoutValue<Model>());
-    if (!hasPayload(answer.value()))
+    const Envelope& envelope = answer.value();
+    if (!envelope.has_data() || (!op.rules.emptyValueIsDefault && !wire::hasValue(envelope.data())))
         return RepoResult<Model>::failureMessage(noDataText);
-    return readPayload<Proto, Model>(op, answer.value().data(), map);
+    return readPayload<Proto, Model>(op, envelope.data(), map);
 }
 
 // One unary query or command (by the envelope's type); judge turns the
@@ -191,18 +240,48 @@ void queryRecord(GrpcGatewayService& gateway, RepoOperation op, communicator::Pr
         context, std::move(done));
 }
 
-// A command whose answer carries the record as stored (judgeCommandAnswer).
+// A query or command whose answer carries the record (judgeRecordAnswer).
+template <class Proto, class Model, class Envelope>
+void callRecord(GrpcGatewayService& gateway, RepoOperation op, Envelope envelope, int tenantId,
+                QString noDataText, std::function<Model(const Proto&)> map, QObject* context,
+                Callback<RepoResult<Model>> done) {
+    callGateway<Model, Envelope>(
+        gateway, std::move(envelope), tenantId, context,
+        [op = std::move(op), noDataText = std::move(noDataText),
+         map = std::move(map)](const GatewayOutcome<Envelope>& answer) {
+            return judgeRecordAnswer<Proto, Model>(op, answer, noDataText, map);
+        },
+        std::move(done));
+}
+
+// A command whose answer carries the record as stored.
 template <class Proto, class Model>
 void commandRecord(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoCommand command,
                    int tenantId, QString noDataText, std::function<Model(const Proto&)> map, QObject* context,
                    Callback<RepoResult<Model>> done) {
-    callGateway<Model, communicator::ProtoCommand>(
-        gateway, std::move(command), tenantId, context,
-        [op = std::move(op), noDataText = std::move(noDataText),
-         map = std::move(map)](const GatewayOutcome<communicator::ProtoCommand>& answer) {
-            return judgeCommandAnswer<Proto, Model>(op, answer, noDataText, map);
-        },
-        std::move(done));
+    callRecord<Proto, Model, communicator::ProtoCommand>(gateway, std::move(op), std::move(command), tenantId,
+                                                         std::move(noDataText), std::move(map), context,
+                                                         std::move(done));
+}
+
+// Collects a streamed list query for the two below: logs its start, reads
+// every envelope with decode and hands on the end judged by the rules. With
+// cancelWhenCallerGoes the call ends when its context goes first.
+template <class Entry>
+void collectStreamList(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoQuery query,
+                       int tenantId, std::function<Result<Entry>(const communicator::ProtoQuery&)> decode,
+                       QObject* context, Callback<RepoResult<QList<Entry>>> done) {
+    op.logStart();
+    const bool cancelWhenCallerGoes = op.rules.cancelWhenCallerGoes && context;
+    auto callerGone = std::make_shared<QMetaObject::Connection>();
+    std::shared_ptr<GatewayStream> stream = gateway.collectQueryStream<Entry>(
+        std::move(query), tenantId, std::move(decode), context,
+        [op = std::move(op), callerGone, done = std::move(done)](GatewayOutcome<QList<Entry>> outcome) {
+            QObject::disconnect(*callerGone);
+            done(op.judgeList(std::move(outcome)));
+        });
+    if (cancelWhenCallerGoes)
+        *callerGone = QObject::connect(context, &QObject::destroyed, [stream] { stream->cancel(); });
 }
 
 // Runs a streamed list query: logs its start, unpacks and maps every
@@ -214,19 +293,16 @@ template <class Proto, class Model>
 void queryStreamList(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoQuery query,
                      int tenantId, std::function<Model(const Proto&)> map, QObject* context,
                      Callback<RepoResult<QList<Model>>> done) {
-    op.logStart();
     std::function<Result<Model>(const communicator::ProtoQuery&)> decode =
-        [map = std::move(map)](const communicator::ProtoQuery& envelope) -> Result<Model> {
-        Result<Proto> payload = unpackPayload<Proto>(envelope.data());
+        [map = std::move(map),
+         typeFixed = op.rules.typeFixedByAction](const communicator::ProtoQuery& envelope) -> Result<Model> {
+        Result<Proto> payload = unpackPayload<Proto>(envelope.data(), typeFixed);
         if (!payload)
             return Result<Model>::fail(payload.failure());
         return Result<Model>::ok(map(payload.value()));
     };
-    gateway.collectQueryStream<Model>(
-        std::move(query), tenantId, std::move(decode), context,
-        [op = std::move(op), done = std::move(done)](GatewayOutcome<QList<Model>> outcome) {
-            done(op.judge(std::move(outcome)));
-        });
+    collectStreamList<Model>(gateway, std::move(op), std::move(query), tenantId, std::move(decode), context,
+                             std::move(done));
 }
 
 // The same, passing over envelopes without payload bytes: they are no entry
@@ -237,30 +313,29 @@ void queryStreamListSkippingEmpty(GrpcGatewayService& gateway, RepoOperation op,
                                   std::function<Model(const Proto&)> map, QObject* context,
                                   Callback<RepoResult<QList<Model>>> done) {
     using Entry = std::optional<Model>;
-    op.logStart();
     std::function<Result<Entry>(const communicator::ProtoQuery&)> decode =
-        [map = std::move(map)](const communicator::ProtoQuery& envelope) -> Result<Entry> {
+        [map = std::move(map),
+         typeFixed = op.rules.typeFixedByAction](const communicator::ProtoQuery& envelope) -> Result<Entry> {
         if (!hasPayload(envelope))
             return Result<Entry>::ok(std::nullopt);
-        Result<Proto> payload = unpackPayload<Proto>(envelope.data());
+        Result<Proto> payload = unpackPayload<Proto>(envelope.data(), typeFixed);
         if (!payload)
             return Result<Entry>::fail(payload.failure());
         return Result<Entry>::ok(map(payload.value()));
     };
-    gateway.collectQueryStream<Entry>(
-        std::move(query), tenantId, std::move(decode), context,
-        [op = std::move(op), done = std::move(done)](GatewayOutcome<QList<Entry>> outcome) {
-            if (!outcome.isOk()) {
-                done(op.judge(outcome.template withoutValue<QList<Model>>()));
-                return;
-            }
-            QList<Model> entries;
-            entries.reserve(outcome.value().size());
-            for (const Entry& entry : outcome.value())
-                if (entry)
-                    entries.append(*entry);
-            done(RepoResult<QList<Model>>::success(std::move(entries)));
-        });
+    collectStreamList<Entry>(gateway, std::move(op), std::move(query), tenantId, std::move(decode), context,
+                             [done = std::move(done)](RepoResult<QList<Entry>> result) {
+                                 if (!result.data()) {
+                                     done(RepoResult<QList<Model>>::failure(*result.error()));
+                                     return;
+                                 }
+                                 QList<Model> entries;
+                                 entries.reserve(result.data()->size());
+                                 for (const Entry& entry : *result.data())
+                                     if (entry)
+                                         entries.append(*entry);
+                                 done(RepoResult<QList<Model>>::success(std::move(entries)));
+                             });
 }
 
 } // namespace orv

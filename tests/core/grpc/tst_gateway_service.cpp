@@ -10,6 +10,7 @@
 #include "core/logging/app_logger.h"
 #include "core/repository/repo_operation.h"
 #include "core/time/app_clock.h"
+#include "support/await_answer.h"
 #include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
 #include "tenant.pb.h"
@@ -99,6 +100,47 @@ StreamOutcome runStream(Fixture& f, int action, QObject* context, int tenant = 5
     TestGateway::waitFor([&] { return out.end.has_value(); });
     return out;
 }
+
+// An envelope whose payload names another message than the one it holds.
+ProtoQuery namedAs(ProtoQuery q, const std::string& typeName) {
+    q.mutable_data()->set_type_url(std::string(wire::kTypeUrlPrefix) + typeName);
+    return q;
+}
+
+// The rules of a row, by name: "prefix", "not found empty", "empty default",
+// "type by action".
+AnswerRules rulesNamed(const QStringList& names) {
+    return {.serverErrorPrefix = names.contains("prefix") ? QStringLiteral("Exception: ") : QString(),
+            .notFoundIsEmpty = names.contains("not found empty"),
+            .emptyValueIsDefault = names.contains("empty default"),
+            .typeFixedByAction = names.contains("type by action")};
+}
+
+RepoOperation kitOperation(AnswerRules rules = {}) {
+    return {.source = "TestRepository",
+            .startMessage = {},
+            .errorMessage = "Test call failed",
+            .failureText = "Satz",
+            .data = {},
+            .rules = std::move(rules)};
+}
+
+// A result as one line: "ok: 1,2" or "error <code>: <message>".
+template <class T> QString shown(const RepoResult<T>& result) {
+    if (result.isFailure())
+        return QStringLiteral("error %1: %2").arg(int(result.error()->code())).arg(*result.message());
+    QStringList values;
+    if constexpr (std::is_same_v<T, int>)
+        values << QString::number(*result.data());
+    else
+        for (int v : *result.data())
+            values << QString::number(v);
+    return "ok: " + values.join(',');
+}
+
+const std::function<int(const tenant::ProtoTenant&)> idOfTenant = [](const tenant::ProtoTenant& t) {
+    return t.id();
+};
 
 } // namespace
 
@@ -721,6 +763,90 @@ private slots:
             QCOMPARE(error.details().value(details[i]), details[i + 1]);
         QCOMPARE(result.isSuccess(), expected == int(RepoErrorCode::none));
         QCOMPARE(error.debugText(), QString::fromStdString(wire.DebugString()));
+    }
+
+    // The answer rules a repository may set, each against the default,
+    // through a real gateway: a streamed list ("list") or a query for one
+    // record ("record").
+    void answerRules_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<QString>("expected");
+        const Reply notFoundAfterRecords = Reply::stream(
+            {tenantAnswer(1), tenantAnswer(2), errorAnswer(communicator::DATA_NOT_FOUND, "keine")});
+        QTest::newRow("not found after records")
+            << "list" << notFoundAfterRecords << QStringList() << "error 30: keine";
+        QTest::newRow("not found after records, read as empty")
+            << "list" << notFoundAfterRecords << QStringList{"not found empty"} << "ok: ";
+        const Reply forbidden =
+            Reply::stream({tenantAnswer(1), errorAnswer(communicator::AUTH_FORBIDDEN, "gesperrt")});
+        QTest::newRow("another error stays one")
+            << "list" << forbidden << QStringList{"not found empty"} << "error 11: gesperrt";
+        QTest::newRow("the server's message after the prefix")
+            << "list" << forbidden << QStringList{"prefix"} << "error 11: Exception: gesperrt";
+        QTest::newRow("a record's server error after the prefix")
+            << "record" << Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Beginn fehlt")
+            << QStringList{"prefix"} << "error 20: Exception: Beginn fehlt";
+        const Reply misnamed =
+            Reply::stream({namedAs(tenantAnswer(1), "core.ProtoTxt"), namedAs(tenantAnswer(2), "")});
+        QTest::newRow("payloads named as another message")
+            << "list" << misnamed << QStringList() << "error 41: Satz";
+        QTest::newRow("payloads named as another message, type by action")
+            << "list" << misnamed << QStringList{"type by action"} << "ok: 1,2";
+        ProtoQuery broken = tenantAnswer(1);
+        broken.mutable_data()->set_value(std::string("\xff\xff", 2));
+        QTest::newRow("bytes that do not decode, type by action")
+            << "record" << Reply::answer(broken) << QStringList{"type by action"} << "error 41: Satz";
+        ProtoQuery emptyValue;
+        emptyValue.mutable_data()->set_type_url("type.googleapis.com/core.ProtoTxt");
+        QTest::newRow("an empty payload")
+            << "record" << Reply::answer(emptyValue) << QStringList{"type by action"} << "error 41: leer";
+        QTest::newRow("an empty payload read as the default")
+            << "record" << Reply::answer(emptyValue) << QStringList{"type by action", "empty default"}
+            << "ok: 0";
+        QTest::newRow("no payload at all, empty read as the default")
+            << "record" << Reply::answer(ProtoQuery()) << QStringList{"type by action", "empty default"}
+            << "error 41: leer";
+    }
+    void answerRules() {
+        QFETCH(QString, call);
+        QFETCH(Reply, reply);
+        QFETCH(QStringList, rules);
+        QFETCH(QString, expected);
+        Fixture f;
+        f.server.reply(806, reply);
+        if (call == "list") {
+            const auto result = awaitOne<RepoResult<QList<int>>>([&](QObject* c, auto done) {
+                queryStreamList<tenant::ProtoTenant, int>(f.gateway, kitOperation(rulesNamed(rules)),
+                                                          queryFor(806), 1, idOfTenant, c, done);
+            });
+            QCOMPARE(shown(result), expected);
+        } else {
+            const auto result = awaitOne<RepoResult<int>>([&](QObject* c, auto done) {
+                callRecord<tenant::ProtoTenant, int>(f.gateway, kitOperation(rulesNamed(rules)),
+                                                     queryFor(806), 1, "leer", idOfTenant, c, done);
+            });
+            QCOMPARE(shown(result), expected);
+        }
+    }
+
+    // With the rule, a streamed list whose caller goes first is cancelled
+    // at once: a server that keeps it open would otherwise hold it.
+    void aListIsCancelledWhenItsCallerGoes() {
+        Fixture f;
+        f.server.reply(801, Reply::stream({tenantAnswer(1)}).thenStayOpen());
+        int answers = 0;
+        {
+            QObject caller;
+            queryStreamList<tenant::ProtoTenant, int>(f.gateway, kitOperation({.cancelWhenCallerGoes = true}),
+                                                      queryFor(801), 1, idOfTenant, &caller,
+                                                      [&](RepoResult<QList<int>>) { ++answers; });
+            QTRY_COMPARE(f.server.openCalls(), 1);
+        }
+        QVERIFY(f.server.waitForCancelled(f.server.requests().at(0).callId));
+        QVERIFY(f.settle());
+        QCOMPARE(answers, 0);
     }
 };
 

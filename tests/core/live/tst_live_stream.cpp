@@ -10,6 +10,7 @@
 #include "core/live/gateway_live_stream.h"
 #include "core/live/global_event_dispatcher.h"
 #include "core/scope/async_notifier.h"
+#include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
@@ -110,12 +111,10 @@ struct Fixture {
     GatewayOutcome<communicator::ProtoQuery> query() {
         communicator::ProtoQuery q;
         q.set_action(communicator::WT_QUERY_OVTIME_CFG);
-        std::optional<GatewayOutcome<communicator::ProtoQuery>> out;
-        gateway->query(q, 1, &context,
-                       [&](GatewayOutcome<communicator::ProtoQuery> o) { out = std::move(o); });
-        if (!TestGateway::waitFor([&] { return out.has_value(); }))
-            qFatal("no answer to the query");
-        return std::move(*out);
+        return awaitOne<GatewayOutcome<communicator::ProtoQuery>>(
+            [&](Callback<GatewayOutcome<communicator::ProtoQuery>> done) {
+                gateway->query(q, 1, &context, std::move(done));
+            });
     }
 
     int logged(LogLevel level, const QString& message) const { return log.count(level, message); }

@@ -7,6 +7,7 @@
 #include "core/mappers/core_mappers.h"
 #include "core/repository/core_repository.h"
 #include "core/scope/app_scope.h"
+#include "support/await_answer.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
@@ -52,22 +53,6 @@ QVariant dataValue(const DebugLogEntry& e, const QString& key) {
             return v;
     }
     return {};
-}
-
-// Runs one repository call and waits for its single answer.
-template <class T, class Call> T await(Call call) {
-    std::optional<T> out;
-    int calls = 0;
-    call([&](T r) {
-        out = std::move(r);
-        ++calls;
-    });
-    if (!TestGateway::waitFor([&] { return calls > 0; }))
-        qFatal("no answer");
-    QTest::qWait(20);
-    if (calls != 1)
-        qFatal("answered %d times", calls);
-    return std::move(*out);
 }
 
 template <class M> ProtoQuery envelopeOf(const M& message) {
@@ -116,17 +101,17 @@ ListOutcome runList(Fixture& f, ListOp op, int tenant) {
     };
     switch (op) {
     case ListOp::txt:
-        return reduce(await<RepoResult<QList<TxtModel>>>([&](auto done) {
+        return reduce(awaitOne<RepoResult<QList<TxtModel>>>([&](auto done) {
             f.repository.queryTxt(tenant, QStringLiteral("bw_geschlecht"), &f.context, done);
         }));
     case ListOp::viewFields:
-        return reduce(await<RepoResult<QList<ViewFieldModel>>>(
+        return reduce(awaitOne<RepoResult<QList<ViewFieldModel>>>(
             [&](auto done) { f.repository.queryStreamViewFields(tenant, &f.context, done); }));
     case ListOp::fields:
-        return reduce(await<RepoResult<QList<FieldModel>>>(
+        return reduce(awaitOne<RepoResult<QList<FieldModel>>>(
             [&](auto done) { f.repository.queryStreamFields(tenant, &f.context, done); }));
     case ListOp::fieldConfSearch:
-        return reduce(await<RepoResult<QList<FieldConfSearchModel>>>(
+        return reduce(awaitOne<RepoResult<QList<FieldConfSearchModel>>>(
             [&](auto done) { f.repository.queryStreamFieldConfSearch(tenant, &f.context, done); }));
     }
     return {};
@@ -169,7 +154,7 @@ private slots:
         full.set_ts(123456);
         f.server.reply(800, Reply::stream({envelopeOf(full), envelopeOf(txt(2, std::nullopt))}));
 
-        auto result = await<RepoResult<QList<TxtModel>>>(
+        auto result = awaitOne<RepoResult<QList<TxtModel>>>(
             [&](auto done) { f.repository.queryTxt(5, QStringLiteral("bw_geschlecht"), &f.context, done); });
         QVERIFY(result.isSuccess());
         const QList<TxtModel>& list = *result.data();
@@ -238,14 +223,14 @@ private slots:
         ps.set_pfarrei_id(77);
         f.server.reply(805, Reply::stream({envelopeOf(ps)}));
 
-        auto fields = await<RepoResult<QList<FieldModel>>>(
+        auto fields = awaitOne<RepoResult<QList<FieldModel>>>(
             [&](auto done) { f.repository.queryStreamFields(1, &f.context, done); });
         QVERIFY(fields.data()->at(0) ==
                 (FieldModel{4, "vorname", "Vorname", "text", "personendaten", "vn", true}));
-        auto cells = await<RepoResult<QList<ViewFieldModel>>>(
+        auto cells = awaitOne<RepoResult<QList<ViewFieldModel>>>(
             [&](auto done) { f.repository.queryStreamViewFields(1, &f.context, done); });
         QVERIFY(cells.data()->at(0) == (ViewFieldModel{1, 4, 2, 1, 3, 2, true, "<c/>"}));
-        auto search = await<RepoResult<QList<FieldConfSearchModel>>>(
+        auto search = awaitOne<RepoResult<QList<FieldConfSearchModel>>>(
             [&](auto done) { f.repository.queryStreamFieldConfSearch(1, &f.context, done); });
         QVERIFY(search.data()->at(0) == (FieldConfSearchModel{8, 4, 11}));
         QVERIFY(!CoreMappers::mapFieldConfSearchToProto(search.data()->at(0)).has_pfarrei_id());
@@ -328,7 +313,7 @@ private slots:
         Fixture f;
         LogCollector log;
         auto load = [&] {
-            return await<RepoResult<QList<DashboardCardConfigModel>>>(
+            return awaitOne<RepoResult<QList<DashboardCardConfigModel>>>(
                 [&](auto done) { f.repository.queryDashboardConfig(9, &f.context, done); });
         };
 
@@ -372,7 +357,7 @@ private slots:
         const QList<DashboardCardConfigModel> cards{{"members_status_overview", 0, 0, true},
                                                     {"events_upcoming", 1, 0, false}};
         auto save = [&] {
-            return await<RepoResult<QList<DashboardCardConfigModel>>>(
+            return awaitOne<RepoResult<QList<DashboardCardConfigModel>>>(
                 [&](auto done) { f.repository.commandDashboardConfig(4, cards, &f.context, done); });
         };
 
@@ -413,7 +398,7 @@ private slots:
         LogCollector log;
         const FieldConfSearchModel choice{.id = 3, .fieldId = 12, .userId = 40};
         auto store = [&](communicator::ProtoOperation op) {
-            return await<RepoResult<FieldConfSearchModel>>(
+            return awaitOne<RepoResult<FieldConfSearchModel>>(
                 [&](auto done) { f.repository.commandFieldConfSearch(6, choice, op, &f.context, done); });
         };
 
@@ -470,7 +455,7 @@ private slots:
                            [&](AppScope&) { return std::make_unique<CoreRepository>(f.gateway); });
 
         auto fieldsOf = [&](int tenant) {
-            return await<Result<QList<FieldModel>>>(
+            return awaitOne<Result<QList<FieldModel>>>(
                 [&](auto done) { scope.read(fieldsProvider, tenant).get(&f.context, done); });
         };
         QCOMPARE(fieldsOf(1).value().at(0).fieldSys, QStringLiteral("t1"));
@@ -481,7 +466,7 @@ private slots:
 
         // Holders of the same tenant and kind are one; kinds and tenants apart.
         auto txtsOf = [&](int tenant, const QString& kind) {
-            return await<Result<QList<TxtModel>>>([&](auto done) {
+            return awaitOne<Result<QList<TxtModel>>>([&](auto done) {
                 scope.read(txtsProvider, TxtsKey{tenant, kind}).get(&f.context, done);
             });
         };
@@ -519,7 +504,7 @@ private slots:
         // Refreshed while the first load is under way: its late answer is ignored.
         holder.refresh();
         auto fresh =
-            await<Result<QList<FieldConfSearchModel>>>([&](auto done) { holder.get(&f.context, done); });
+            awaitOne<Result<QList<FieldConfSearchModel>>>([&](auto done) { holder.get(&f.context, done); });
         QCOMPARE(fresh.value().at(0).fieldId, 2);
         f.server.releaseHeld();
         QVERIFY(f.settle());

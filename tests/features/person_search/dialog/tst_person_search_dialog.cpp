@@ -25,6 +25,7 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/fixed_token_source.h"
 #include "support/screenshot.h"
+#include "support/seed_records.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
 
@@ -137,27 +138,12 @@ struct Fixture {
         });
         store.serve(life.gateway);
         store.withRecords([](Records& r) {
-            auto field = [&](int id, const char* sys, const char* label) {
-                core::ProtoField f;
-                f.set_id(id);
-                f.set_field_sys(sys);
-                f.set_field_label(label);
-                f.set_field_type_name("text");
-                r.insert(kTenant, "field", f);
-            };
-            field(1, "adrline1", "Strasse");
-            field(2, "place", "Ort");
-            field(3, "bw_geschlecht", "Geschlecht");
-            field(4, "natel", "Mobil");
-            auto txt = [&](const char* kind, int id, const char* name) {
-                core::ProtoTxt t;
-                t.set_id(id);
-                t.set_txt_art(kind);
-                t.set_txt_name(name);
-                r.insert(kTenant, "txt", t);
-            };
-            txt("place", 17, "3000 Bern");
-            txt("bw_geschlecht", 2, "weiblich");
+            insertFields(r, kTenant,
+                         {{1, "adrline1", "Strasse"},
+                          {2, "place", "Ort"},
+                          {3, "bw_geschlecht", "Geschlecht"},
+                          {4, "natel", "Mobil"}});
+            insertTxts(r, kTenant, {{"place", 17, "3000 Bern"}, {"bw_geschlecht", 2, "weiblich"}});
         });
         if (!life.settled())
             qFatal("no session");

@@ -93,10 +93,7 @@ struct SourcesLife {
     // One completion, later than the call, whether a source answers or
     // none is there.
     template <class T> T await(const std::function<void(QObject*, Callback<T>)>& call) {
-        Awaited<T> answer = awaitCall<T>(call, 60000);
-        if (answer.calls != 1)
-            qFatal("answered %d times", answer.calls);
-        return std::move(*answer.value);
+        return awaitOne<T>(call, 60000);
     }
 
     Hits quick(std::optional<SearchCategory> category) {

@@ -38,10 +38,7 @@ struct DocumentFixture {
     }
 
     template <class T> T await(const std::function<void(QObject*, Callback<T>)>& call) {
-        Awaited<T> answer = awaitCall<T>(call, 60000);
-        if (answer.calls != 1)
-            qFatal("answered %d times", answer.calls);
-        return std::move(*answer.value);
+        return awaitOne<T>(call, 60000);
     }
 
     // The requests of one action number the gateway received.

@@ -101,10 +101,7 @@ struct WorkingCopyFixture {
     }
 
     template <class T> static T await(const std::function<void(QObject*, Callback<T>)>& call) {
-        Awaited<T> answer = awaitCall<T>(call, 60000);
-        if (answer.calls != 1)
-            qFatal("answered %d times", answer.calls);
-        return std::move(*answer.value);
+        return awaitOne<T>(call, 60000);
     }
 
     Result<QString> save(const DocumentModel& d, const QByteArray& bytes, std::optional<AppInstant> server) {

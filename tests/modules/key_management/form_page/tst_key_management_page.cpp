@@ -30,6 +30,7 @@
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
+#include "support/seed_records.h"
 #include "support/session_fixture.h"
 #include "support/user_input.h"
 #include "wire/any_codec.h"
@@ -142,29 +143,14 @@ struct Fixture {
             return StoreAnswer{Reply::answer(std::move(answer)), {}};
         });
         store.withRecords([](Records& r) {
-            auto field = [&](int id, const char* sys, const char* label) {
-                core::ProtoField f;
-                f.set_id(id);
-                f.set_field_sys(sys);
-                f.set_field_label(label);
-                f.set_field_type_name("text");
-                r.insert(kTenant, "field", f);
-            };
-            field(901, "adrline1", "Strasse");
-            field(902, "place", "Ort");
-            field(903, "bw_geschlecht", "Geschlecht");
-            field(904, "natel", "Mobil");
-            field(905, "telefon", "Telefon");
-            field(906, "email", "E-Mail");
-            auto txt = [&](const char* kind, int id, const char* name) {
-                core::ProtoTxt t;
-                t.set_id(id);
-                t.set_txt_art(kind);
-                t.set_txt_name(name);
-                r.insert(kTenant, "txt", t);
-            };
-            txt("place", 917, "3000 Bern");
-            txt("bw_geschlecht", 918, "weiblich");
+            insertFields(r, kTenant,
+                         {{901, "adrline1", "Strasse"},
+                          {902, "place", "Ort"},
+                          {903, "bw_geschlecht", "Geschlecht"},
+                          {904, "natel", "Mobil"},
+                          {905, "telefon", "Telefon"},
+                          {906, "email", "E-Mail"}});
+            insertTxts(r, kTenant, {{"place", 917, "3000 Bern"}, {"bw_geschlecht", 918, "weiblich"}});
         });
     }
 

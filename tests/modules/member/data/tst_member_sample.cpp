@@ -8,6 +8,7 @@
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
 #include "modules/member/data/members_repository.h"
+#include "support/await_answer.h"
 #include "support/repository_fixture.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
@@ -25,14 +26,6 @@ struct Fixture : DataClientFixture<MembersRepository> {
     FileTransfers files{store, dir.path()};
     QObject context;
 };
-
-template <class T, class Call> T await(Call call) {
-    std::optional<T> out;
-    call([&](T r) { out = std::move(r); });
-    if (!TestGateway::waitFor([&] { return out.has_value(); }))
-        qFatal("no answer");
-    return std::move(*out);
-}
 
 // The persons a search with one field filter finds, all of them.
 QList<int> personsFound(Fixture& f, int tenant, const std::string& fieldSys, const std::string& value) {
@@ -85,14 +78,14 @@ private slots:
     void theSampleRegisterAnswersEveryOperation() {
         Fixture f;
         for (int tenant : {1, 2}) {
-            auto headers = await<RepoResult<QList<GroupHeaderModel>>>(
+            auto headers = awaitOne<RepoResult<QList<GroupHeaderModel>>>(
                 [&](auto done) { f.repository.queryStreamGroupHeaders(tenant, &f.context, done); });
             QVERIFY(headers.isSuccess());
             const QList<GroupHeaderModel>& groups = *headers.data();
             QVERIFY(std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.isRuleBased; }));
             QVERIFY(std::any_of(groups.begin(), groups.end(),
                                 [](const auto& g) { return g.nameFr.has_value(); }));
-            auto folders = await<RepoResult<QList<GroupFolderModel>>>(
+            auto folders = awaitOne<RepoResult<QList<GroupFolderModel>>>(
                 [&](auto done) { f.repository.queryStreamGroupFolders(tenant, &f.context, done); });
             QVERIFY(std::any_of(folders.data()->begin(), folders.data()->end(),
                                 [](const auto& g) { return g.parentId.has_value(); }));
@@ -100,7 +93,7 @@ private slots:
             // Every person of a group has a household that lists them.
             int listed = 0;
             for (const GroupHeaderModel& g : groups) {
-                auto members = await<RepoResult<QList<PersonSummaryModel>>>([&](auto done) {
+                auto members = awaitOne<RepoResult<QList<PersonSummaryModel>>>([&](auto done) {
                     f.repository.queryStreamMembersByGroup(tenant, g.id, &f.context, done);
                 });
                 QVERIFY(members.isSuccess());
@@ -109,7 +102,7 @@ private slots:
                     continue;
                 const PersonSummaryModel& person = members.data()->first();
                 QVERIFY(person.birthDate && !person.lastName.isEmpty());
-                auto family = await<RepoResult<FamilyModel>>(
+                auto family = awaitOne<RepoResult<FamilyModel>>(
                     [&](auto done) { f.repository.queryFamily(tenant, person.id, &f.context, done); });
                 QVERIFY(std::any_of(family.data()->members.begin(), family.data()->members.end(),
                                     [&](const auto& m) { return m.keyIdBw == person.id; }));
@@ -117,14 +110,14 @@ private slots:
             }
             QVERIFY(listed > 20);
 
-            auto birthdays = await<RepoResult<QList<UpcomingBirthdayModel>>>(
+            auto birthdays = awaitOne<RepoResult<QList<UpcomingBirthdayModel>>>(
                 [&](auto done) { f.repository.queryUpcomingBirthdays(tenant, &f.context, done); });
             QCOMPARE(birthdays.data()->size(), 10);
             for (qsizetype i = 1; i < birthdays.data()->size(); ++i)
                 QVERIFY(*birthdays.data()->at(i - 1).nextBirthday <= *birthdays.data()->at(i).nextBirthday);
             QVERIFY(*birthdays.data()->first().nextBirthday >= AppDate::dateOnly(AppTime::now()));
 
-            auto movements = await<RepoResult<QList<MemberMovementGroupModel>>>([&](auto done) {
+            auto movements = awaitOne<RepoResult<QList<MemberMovementGroupModel>>>([&](auto done) {
                 f.repository.queryMemberMovementsDashboard(tenant, AppTime::now().addYears(-1),
                                                            AppTime::now(), &f.context, done);
             });
@@ -133,7 +126,7 @@ private slots:
                 QCOMPARE(g.count, g.items.size());
         }
         // A person the register does not know.
-        auto unknown = await<RepoResult<FamilyModel>>(
+        auto unknown = awaitOne<RepoResult<FamilyModel>>(
             [&](auto done) { f.repository.queryFamily(1, 999'999, &f.context, done); });
         QCOMPARE(int(unknown.error()->code()), int(communicator::DATA_NOT_FOUND));
     }
@@ -142,19 +135,19 @@ private slots:
     // households, and the household root with them.
     void householdGroupsListTheirHouseholdsPersons() {
         Fixture f;
-        auto headers = await<RepoResult<QList<GroupHeaderModel>>>(
+        auto headers = awaitOne<RepoResult<QList<GroupHeaderModel>>>(
             [&](auto done) { f.repository.queryStreamGroupHeaders(1, &f.context, done); });
         int householdGroups = 0;
         for (const GroupHeaderModel& g : *headers.data()) {
             if (!g.isHousehold)
                 continue;
             ++householdGroups;
-            auto members = await<RepoResult<QList<PersonSummaryModel>>>(
+            auto members = awaitOne<RepoResult<QList<PersonSummaryModel>>>(
                 [&](auto done) { f.repository.queryStreamMembersByGroup(1, g.id, &f.context, done); });
             QVERIFY2(members.isSuccess() && members.data()->size() > 20, qPrintable(g.name));
             // Whole households: every person of a listed household is listed.
             const PersonSummaryModel& person = members.data()->first();
-            auto family = await<RepoResult<FamilyModel>>(
+            auto family = awaitOne<RepoResult<FamilyModel>>(
                 [&](auto done) { f.repository.queryFamily(1, person.id, &f.context, done); });
             for (const HouseholdMemberModel& m : family.data()->members)
                 QVERIFY(std::any_of(members.data()->begin(), members.data()->end(),
@@ -188,7 +181,7 @@ private slots:
         QVERIFY(!found.isEmpty());
         QVERIFY(found.size() < everyone.size());
         for (int person : found) {
-            auto family = await<RepoResult<FamilyModel>>(
+            auto family = awaitOne<RepoResult<FamilyModel>>(
                 [&](auto done) { f.repository.queryFamily(1, person, &f.context, done); });
             QCOMPARE(fieldOf(*family.data(), person, fieldId), stored);
         }

@@ -5,6 +5,7 @@
 #include "core/time/app_time.h"
 #include "member.pb.h"
 #include "modules/member/data/members_repository.h"
+#include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
@@ -25,22 +26,6 @@ struct Fixture : ScriptedDataClient<> {
 
     Fixture() { gateway.setTransportRetryDelay(std::chrono::milliseconds(10)); }
 };
-
-// Runs one repository call and waits for its single answer.
-template <class T, class Call> T await(Call call) {
-    std::optional<T> out;
-    int calls = 0;
-    call([&](T r) {
-        out = std::move(r);
-        ++calls;
-    });
-    if (!TestGateway::waitFor([&] { return calls > 0; }))
-        qFatal("no answer");
-    QCoreApplication::processEvents();
-    if (calls != 1)
-        qFatal("answered %d times", calls);
-    return std::move(*out);
-}
 
 template <class M> ProtoQuery envelopeOf(const M& message) {
     ProtoQuery q;
@@ -88,30 +73,30 @@ Outcome run(Fixture& f, Op op) {
     const QDateTime to = AppTime::dateTime(2024, 12, 31, 23, 59);
     switch (op) {
     case Op::family:
-        return reduce(await<RepoResult<FamilyModel>>(
+        return reduce(awaitOne<RepoResult<FamilyModel>>(
                           [&](auto done) { f.repository.queryFamily(kTenant, 41, &f.context, done); }),
                       [](const FamilyModel& m) { return m.members.size(); });
     case Op::membersByGroup:
-        return reduce(await<RepoResult<QList<PersonSummaryModel>>>([&](auto done) {
+        return reduce(awaitOne<RepoResult<QList<PersonSummaryModel>>>([&](auto done) {
                           f.repository.queryStreamMembersByGroup(kTenant, 12, &f.context, done);
                       }),
                       listSize);
     case Op::groupHeaders:
-        return reduce(await<RepoResult<QList<GroupHeaderModel>>>([&](auto done) {
+        return reduce(awaitOne<RepoResult<QList<GroupHeaderModel>>>([&](auto done) {
                           f.repository.queryStreamGroupHeaders(kTenant, &f.context, done);
                       }),
                       listSize);
     case Op::groupFolders:
-        return reduce(await<RepoResult<QList<GroupFolderModel>>>([&](auto done) {
+        return reduce(awaitOne<RepoResult<QList<GroupFolderModel>>>([&](auto done) {
                           f.repository.queryStreamGroupFolders(kTenant, &f.context, done);
                       }),
                       listSize);
     case Op::birthdays:
-        return reduce(await<RepoResult<QList<UpcomingBirthdayModel>>>(
+        return reduce(awaitOne<RepoResult<QList<UpcomingBirthdayModel>>>(
                           [&](auto done) { f.repository.queryUpcomingBirthdays(kTenant, &f.context, done); }),
                       listSize);
     case Op::movements:
-        return reduce(await<RepoResult<QList<MemberMovementGroupModel>>>([&](auto done) {
+        return reduce(awaitOne<RepoResult<QList<MemberMovementGroupModel>>>([&](auto done) {
                           f.repository.queryMemberMovementsDashboard(kTenant, from, to, &f.context, done);
                       }),
                       listSize);
@@ -254,7 +239,7 @@ private slots:
         full.set_group_folder_id(0);
         full.set_is_rule_based(true);
         f.server.reply(305, Reply::stream({envelopeOf(bare), envelopeOf(full)}));
-        auto headers = await<RepoResult<QList<GroupHeaderModel>>>(
+        auto headers = awaitOne<RepoResult<QList<GroupHeaderModel>>>(
             [&](auto done) { f.repository.queryStreamGroupHeaders(kTenant, &f.context, done); });
         QCOMPARE(*headers.data(), (QList<GroupHeaderModel>{
                                       {.id = 5, .name = "Chor"},
@@ -297,12 +282,12 @@ private slots:
             }
             return std::nullopt;
         });
-        auto members = await<RepoResult<QList<PersonSummaryModel>>>(
+        auto members = awaitOne<RepoResult<QList<PersonSummaryModel>>>(
             [&](auto done) { f.repository.queryStreamMembersByGroup(kTenant, 4, &f.context, done); });
         QCOMPARE(*members.data(),
                  (QList<PersonSummaryModel>{{4, "Anna", "Muster", std::nullopt},
                                             {40, "Anna", "Beispiel", AppTime::dateTime(1970, 1, 1, 1)}}));
-        auto family = await<RepoResult<FamilyModel>>(
+        auto family = awaitOne<RepoResult<FamilyModel>>(
             [&](auto done) { f.repository.queryFamily(kTenant, 55, &f.context, done); });
         QCOMPARE(
             *family.data(),
@@ -320,7 +305,7 @@ private slots:
         known->set_turning_age(74);
         list.add_entries()->set_bw_id(9);
         f.server.reply(309, Reply::answer(envelopeOf(list)));
-        auto birthdays = await<RepoResult<QList<UpcomingBirthdayModel>>>(
+        auto birthdays = awaitOne<RepoResult<QList<UpcomingBirthdayModel>>>(
             [&](auto done) { f.repository.queryUpcomingBirthdays(kTenant, &f.context, done); });
         QCOMPARE(*birthdays.data(),
                  (QList<UpcomingBirthdayModel>{
@@ -336,7 +321,7 @@ private slots:
         item->set_type(member::MEMBER_MOVEMENT_TYPE_BIRTH);
         item->set_date(0);
         f.server.reply(310, Reply::answer(envelopeOf(response)));
-        auto movements = await<RepoResult<QList<MemberMovementGroupModel>>>([&](auto done) {
+        auto movements = awaitOne<RepoResult<QList<MemberMovementGroupModel>>>([&](auto done) {
             f.repository.queryMemberMovementsDashboard(kTenant, AppTime::dateTime(2024, 1, 1),
                                                        AppTime::dateTime(2024, 2, 1), &f.context, done);
         });

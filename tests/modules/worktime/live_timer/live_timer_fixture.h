@@ -20,6 +20,7 @@
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
 #include "modules/worktime/state/worktime_authorizations.h"
+#include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
@@ -131,15 +132,7 @@ struct Fixture {
         return t;
     }
 
-    template <class T, class Call> T await(Call call) {
-        std::optional<T> out;
-        call(&context, [&](T value) { out = std::move(value); });
-        if (out)
-            qFatal("answered inside the call");
-        if (!QTest::qWaitFor([&] { return out.has_value(); }, 10000))
-            qFatal("no answer");
-        return std::move(*out);
-    }
+    template <class T, class Call> T await(Call call) { return awaitOne<T>(std::move(call)); }
     bool start() {
         return await<bool>([&](QObject* c, Callback<bool> d) { actions().start(c, d); });
     }

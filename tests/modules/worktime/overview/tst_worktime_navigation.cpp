@@ -7,6 +7,7 @@
 #include "modules/worktime/state/navigation/selected_years.h"
 #include "modules/worktime/state/navigation/worktime_entry_view_mode.h"
 #include "overview_fixture.h"
+#include "support/await_answer.h"
 #include "support/foreign_zone.h"
 
 using namespace orv;
@@ -16,17 +17,12 @@ namespace {
 
 // Runs a year move and answers how it ended.
 template <class Holder> YearMove move(Holder& holder, bool next) {
-    std::optional<YearMove> outcome;
-    const auto done = [&](YearMove m) { outcome = std::move(m); };
-    if (next)
-        holder.nextYear(done);
-    else
-        holder.previousYear(done);
-    if (outcome)
-        qFatal("the move ended inside the call");
-    if (!QTest::qWaitFor([&] { return outcome.has_value(); }))
-        qFatal("the move never ended");
-    return *outcome;
+    return awaitOne<YearMove>([&](Callback<YearMove> done) {
+        if (next)
+            holder.nextYear(std::move(done));
+        else
+            holder.previousYear(std::move(done));
+    });
 }
 
 QString shown(const QDateTime& date) {

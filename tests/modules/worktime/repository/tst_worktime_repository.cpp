@@ -11,6 +11,7 @@
 #include "devserver/sample/sample.h"
 #include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/mappers/worktime_mapper.h"
+#include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/repository_fixture.h"
 #include "support/test_gateway.h"
@@ -43,23 +44,6 @@ struct Fixture : DataClientFixture<WorktimeRepository> {
         gateway.setTransportRetryDelay(std::chrono::milliseconds(20));
     }
 };
-
-template <class T, class Call> RepoResult<T> await(Call call) {
-    std::optional<RepoResult<T>> out;
-    int calls = 0;
-    call([&](RepoResult<T> r) {
-        out = std::move(r);
-        ++calls;
-    });
-    if (calls != 0)
-        qFatal("answered inside the call");
-    if (!TestGateway::waitFor([&] { return calls > 0; }))
-        qFatal("no answer");
-    QCoreApplication::processEvents();
-    if (calls != 1)
-        qFatal("answered %d times", calls);
-    return std::move(*out);
-}
 
 // What a table row checks of any operation's result.
 struct Outcome {
@@ -102,7 +86,8 @@ const QString kLoadFailed = QStringLiteral("Daten konnten nicht geladen werden."
 
 template <class T, class Method> std::function<Outcome(Fixture&, int)> listCall(Method method) {
     return [method](Fixture& f, int tenant) {
-        return reduce(await<QList<T>>([&](auto done) { (f.repository.*method)(tenant, &f.context, done); }));
+        return reduce(awaitOne<RepoResult<QList<T>>>(
+            [&](auto done) { (f.repository.*method)(tenant, &f.context, done); }));
     };
 }
 
@@ -151,7 +136,7 @@ Operation hourCommand(const char* name, const char* operation,
             operation,
             wire::pack(WorktimeMapper::hoursToProto(someHour())),
             [method](Fixture& f, int tenant) {
-                return reduce(await<HourModel>(
+                return reduce(awaitOne<RepoResult<HourModel>>(
                     [&](auto done) { (f.repository.*method)(tenant, someHour(), &f.context, done); }));
             }};
 }
@@ -169,7 +154,7 @@ Operation timerCommand(const char* name, const char* operation,
             operation,
             wire::pack(WorktimeMapper::liveTimerToProto(someTimer())),
             [method](Fixture& f, int tenant) {
-                return reduce(await<LiveTimerModel>(
+                return reduce(awaitOne<RepoResult<LiveTimerModel>>(
                     [&](auto done) { (f.repository.*method)(tenant, someTimer(), &f.context, done); }));
             }};
 }
@@ -193,7 +178,7 @@ QList<Operation> operations() {
          {},
          wire::pack(cfg),
          [](Fixture& f, int tenant) {
-             return reduce(await<WorktimeConfigModel>(
+             return reduce(awaitOne<RepoResult<WorktimeConfigModel>>(
                  [&](auto done) { f.repository.queryWorktimeConfig(tenant, &f.context, done); }));
          }},
         streamOp("queryProjects", communicator::WT_QUERY_STREAM_PROJECTS, worktime::ProtoProject(),
@@ -215,7 +200,7 @@ QList<Operation> operations() {
          "WorktimeRepository/_loadOne", "action", "WT_QUERY_LIVE_TIMER",
          wire::pack(WorktimeMapper::liveTimerToProto(someTimer())),
          [](Fixture& f, int tenant) {
-             return reduce(await<LiveTimerModel>(
+             return reduce(awaitOne<RepoResult<LiveTimerModel>>(
                  [&](auto done) { f.repository.queryLiveTimer(tenant, &f.context, done); }));
          }},
         hourCommand("addHour", "CRUD_ADD", &R::addHour),
@@ -234,7 +219,7 @@ QList<Operation> operations() {
          {},
          wire::pack(finalized),
          [](Fixture& f, int tenant) {
-             return reduce(await<HourModel>([&](auto done) {
+             return reduce(awaitOne<RepoResult<HourModel>>([&](auto done) {
                  f.repository.finalizeLiveTimer(tenant, someHour(), someTimer(), &f.context, done);
              }));
          }},
@@ -248,7 +233,7 @@ QList<Operation> operations() {
          {},
          wire::pack(rolled),
          [](Fixture& f, int tenant) {
-             return reduce(await<LiveTimerRollover>([&](auto done) {
+             return reduce(awaitOne<RepoResult<LiveTimerRollover>>([&](auto done) {
                  f.repository.rolloverLiveTimer(tenant, someHour(), someTimer(), &f.context, done);
              }));
          }},
@@ -403,25 +388,25 @@ private slots:
 
     void sampleStoreServesEveryQuery() {
         Fixture f;
-        const auto config = await<WorktimeConfigModel>(
+        const auto config = awaitOne<RepoResult<WorktimeConfigModel>>(
             [&](auto done) { f.repository.queryWorktimeConfig(1, &f.context, done); });
         QCOMPARE(*config.data(), (WorktimeConfigModel{15, 7, 10.0, 50}));
 
-        const auto articles = await<QList<ProjectArticleModel>>(
+        const auto articles = awaitOne<RepoResult<QList<ProjectArticleModel>>>(
             [&](auto done) { f.repository.queryProjectArticles(2, &f.context, done); });
         QSet<QString> kinds;
         for (const ProjectArticleModel& a : *articles.data())
             kinds << a.txtSysProductiv + "/" + a.txtSysWorktype;
         QCOMPARE(kinds, (QSet<QString>{"produktiv/", "unproduktiv/", "absenz/einzeln", "absenz/ferien"}));
 
-        const auto hours =
-            await<QList<HourModel>>([&](auto done) { f.repository.queryHours(1, &f.context, done); });
+        const auto hours = awaitOne<RepoResult<QList<HourModel>>>(
+            [&](auto done) { f.repository.queryHours(1, &f.context, done); });
         QVERIFY(hours.data()->size() >= 200);
         // In the order the server streams them: by id.
         QVERIFY(std::is_sorted(hours.data()->cbegin(), hours.data()->cend(),
                                [](const HourModel& a, const HourModel& b) { return a.id < b.id; }));
 
-        const auto required = await<QList<RequiredHoursModel>>(
+        const auto required = awaitOne<RepoResult<QList<RequiredHoursModel>>>(
             [&](auto done) { f.repository.queryRequiredHours(1, &f.context, done); });
         QSet<double> percents;
         for (const RequiredHoursModel& r : *required.data()) {
@@ -431,7 +416,7 @@ private slots:
         }
         QCOMPARE(percents, (QSet<double>{100.0, 80.0}));
 
-        const auto balances = await<QList<YearBalanceModel>>(
+        const auto balances = awaitOne<RepoResult<QList<YearBalanceModel>>>(
             [&](auto done) { f.repository.queryYearlyBalance(1, &f.context, done); });
         QCOMPARE(balances.data()->size(), 2);
         QCOMPARE(balances.data()->at(0).perYearDate.date().addYears(1),
@@ -441,7 +426,7 @@ private slots:
         // clock out three days ago in the second.
         const QDate today = AppDate::calendarDate(AppTime::now());
         for (int tenant : {1, 2}) {
-            const auto running = await<LiveTimerModel>(
+            const auto running = awaitOne<RepoResult<LiveTimerModel>>(
                 [&](auto done) { f.repository.queryLiveTimer(tenant, &f.context, done); });
             QVERIFY(running.isSuccess());
             QVERIFY(running.data()->isRunning);
@@ -449,21 +434,21 @@ private slots:
                      tenant == 1 ? today : today.addDays(-3));
         }
         // No timer: the server's own error, for the caller to tell apart.
-        const auto timer =
-            await<LiveTimerModel>([&](auto done) { f.repository.queryLiveTimer(3, &f.context, done); });
+        const auto timer = awaitOne<RepoResult<LiveTimerModel>>(
+            [&](auto done) { f.repository.queryLiveTimer(3, &f.context, done); });
         QVERIFY(timer.isFailure());
         QVERIFY(timer.message()->contains("Bad state: No element"));
     }
 
     void commandsAreStoredAndAnswered() {
         Fixture f;
-        const auto before =
-            await<QList<HourModel>>([&](auto done) { f.repository.queryHours(2, &f.context, done); });
+        const auto before = awaitOne<RepoResult<QList<HourModel>>>(
+            [&](auto done) { f.repository.queryHours(2, &f.context, done); });
         HourModel draft = someHour();
         draft.id = 0;
         draft.comment = QStringLiteral("Besuchsdienst");
-        const auto added =
-            await<HourModel>([&](auto done) { f.repository.addHour(2, draft, &f.context, done); });
+        const auto added = awaitOne<RepoResult<HourModel>>(
+            [&](auto done) { f.repository.addHour(2, draft, &f.context, done); });
         QVERIFY(added.isSuccess());
         QVERIFY(added.data()->id > 0);
         HourModel expected = draft;
@@ -472,42 +457,42 @@ private slots:
 
         HourModel changed = *added.data();
         changed.workHours = 3.0;
-        QCOMPARE(*await<HourModel>([&](auto done) {
+        QCOMPARE(*awaitOne<RepoResult<HourModel>>([&](auto done) {
                       f.repository.updateHour(2, changed, &f.context, done);
                   }).data(),
                  changed);
-        const auto after =
-            await<QList<HourModel>>([&](auto done) { f.repository.queryHours(2, &f.context, done); });
+        const auto after = awaitOne<RepoResult<QList<HourModel>>>(
+            [&](auto done) { f.repository.queryHours(2, &f.context, done); });
         QCOMPARE(after.data()->size(), before.data()->size() + 1);
         QCOMPARE(after.data()->last(), changed);
         // The other tenant does not see it.
-        const auto other =
-            await<QList<HourModel>>([&](auto done) { f.repository.queryHours(1, &f.context, done); });
+        const auto other = awaitOne<RepoResult<QList<HourModel>>>(
+            [&](auto done) { f.repository.queryHours(1, &f.context, done); });
         QVERIFY(std::none_of(other.data()->cbegin(), other.data()->cend(),
                              [&](const HourModel& h) { return h.comment == draft.comment; }));
-        QVERIFY(await<HourModel>([&](auto done) {
+        QVERIFY(awaitOne<RepoResult<HourModel>>([&](auto done) {
                     f.repository.deleteHour(2, changed, &f.context, done);
                 }).isSuccess());
 
         // A timer: started, found, rolled over without a booking, finished
         // (after the sample's forgotten one is gone).
-        const auto forgotten =
-            await<LiveTimerModel>([&](auto done) { f.repository.queryLiveTimer(2, &f.context, done); });
-        QVERIFY(await<LiveTimerModel>([&](auto done) {
+        const auto forgotten = awaitOne<RepoResult<LiveTimerModel>>(
+            [&](auto done) { f.repository.queryLiveTimer(2, &f.context, done); });
+        QVERIFY(awaitOne<RepoResult<LiveTimerModel>>([&](auto done) {
                     f.repository.deleteLiveTimer(2, *forgotten.data(), &f.context, done);
                 }).isSuccess());
         LiveTimerModel started = someTimer();
         started.id = 0;
-        const auto timer = await<LiveTimerModel>(
+        const auto timer = awaitOne<RepoResult<LiveTimerModel>>(
             [&](auto done) { f.repository.addLiveTimer(2, started, &f.context, done); });
         QVERIFY(timer.data()->id > 0);
-        QCOMPARE(*await<LiveTimerModel>([&](auto done) {
+        QCOMPARE(*awaitOne<RepoResult<LiveTimerModel>>([&](auto done) {
                       f.repository.queryLiveTimer(2, &f.context, done);
                   }).data(),
                  *timer.data());
 
         f.server.clearRecords();
-        const auto rolled = await<LiveTimerRollover>([&](auto done) {
+        const auto rolled = awaitOne<RepoResult<LiveTimerRollover>>([&](auto done) {
             f.repository.rolloverLiveTimer(2, std::nullopt, *timer.data(), &f.context, done);
         });
         QVERIFY(!rolled.data()->completedHour);
@@ -517,16 +502,16 @@ private slots:
         QVERIFY(sent.has_restarted_timer());
         QVERIFY(!sent.has_completed_hour());
 
-        const auto rolledWithEntry = await<LiveTimerRollover>(
+        const auto rolledWithEntry = awaitOne<RepoResult<LiveTimerRollover>>(
             [&](auto done) { f.repository.rolloverLiveTimer(2, draft, *timer.data(), &f.context, done); });
         QVERIFY(rolledWithEntry.data()->completedHour);
         QVERIFY(rolledWithEntry.data()->completedHour->id > 0);
 
-        const auto booked = await<HourModel>(
+        const auto booked = awaitOne<RepoResult<HourModel>>(
             [&](auto done) { f.repository.finalizeLiveTimer(2, draft, *timer.data(), &f.context, done); });
         QVERIFY(booked.data()->id > rolledWithEntry.data()->completedHour->id);
         QCOMPARE(booked.data()->comment, draft.comment);
-        QVERIFY(await<LiveTimerModel>([&](auto done) {
+        QVERIFY(awaitOne<RepoResult<LiveTimerModel>>([&](auto done) {
                     f.repository.queryLiveTimer(2, &f.context, done);
                 }).isFailure());
     }

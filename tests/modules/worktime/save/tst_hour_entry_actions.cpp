@@ -12,6 +12,7 @@
 #include "modules/worktime/mappers/worktime_mapper.h"
 #include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "modules/worktime/state/input/worktime_input.h"
+#include "support/await_answer.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
@@ -156,20 +157,11 @@ struct Fixture {
     }
 
     HourEntrySaveResult save(const QString& comment = QString(), int km = 0) {
-        std::optional<HourEntrySaveResult> out;
-        actions().saveInput(comment, km, &context, [&](HourEntrySaveResult r) { out = std::move(r); });
-        if (out)
-            qFatal("answered inside the call");
-        if (!QTest::qWaitFor([&] { return out.has_value(); }, 10000))
-            qFatal("no answer");
-        return *out;
+        return awaitOne<HourEntrySaveResult>(
+            [&](Callback<HourEntrySaveResult> done) { actions().saveInput(comment, km, &context, done); });
     }
     bool remove(int id) {
-        std::optional<bool> out;
-        actions().deleteHour(id, &context, [&](bool ok) { out = ok; });
-        if (!QTest::qWaitFor([&] { return out.has_value(); }, 10000))
-            qFatal("no answer");
-        return *out;
+        return awaitOne<bool>([&](Callback<bool> done) { actions().deleteHour(id, &context, done); });
     }
 
     std::vector<RecordedRequest> commands() const {
