@@ -4,8 +4,8 @@
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/shell/shell_views.h"
+#include "modules/event/event_app.h"
 #include "modules/event/event_routes.h"
-#include "modules/event/events_app.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_page_mobile.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
 #include "modules/event/presentation/calendar_area/events_main_command_bar.h"
@@ -18,7 +18,7 @@ namespace orv {
 
 void reactivateEventsTab(AppScope& scope, int tenantId) {
     // Made now, the drawer would build its tree before the start-up's lists.
-    if (EventsApp::startupBeforeDrawer(scope, tenantId))
+    if (EventApp::startupBeforeDrawer(scope, tenantId))
         return;
     EventsDrawerNotifier& drawer = scope.read(eventsDrawerProvider, tenantId);
     if (drawer.state().hasError())

@@ -12,7 +12,7 @@
 #include "core/startup/module_bootstrap.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "modules/event/events_app.h"
+#include "modules/event/event_app.h"
 #include "modules/event/presentation/drawer/events_drawer_commandbar.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_drawer_notifier.h"
@@ -55,7 +55,7 @@ void EventsDrawer::followTenant() {
     m_drawer = nullptr;
     const std::optional<int> tenantId = m_tenant.state();
     if (ModuleBootstrapNotifier* startup =
-            tenantId ? EventsApp::startupBeforeDrawer(m_scope, *tenantId) : nullptr) {
+            tenantId ? EventApp::startupBeforeDrawer(m_scope, *tenantId) : nullptr) {
         connect(startup, &StateHolder::changed, this, &EventsDrawer::followTenant, Qt::UniqueConnection);
     } else if (tenantId) {
         m_drawer = &m_scope.read(eventsDrawerProvider, *tenantId);

@@ -7,7 +7,7 @@
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
-#include "modules/event/events_app.h"
+#include "modules/event/event_app.h"
 #include "modules/event/state/events_drawer_notifier.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
@@ -52,7 +52,7 @@ void EventsDrawerCommandBar::followTenant() {
     m_barHolder = nullptr;
     const std::optional<int> tenantId = m_tenant.state();
     if (ModuleBootstrapNotifier* startup =
-            tenantId ? EventsApp::startupBeforeDrawer(m_scope, *tenantId) : nullptr) {
+            tenantId ? EventApp::startupBeforeDrawer(m_scope, *tenantId) : nullptr) {
         connect(startup, &StateHolder::changed, this, &EventsDrawerCommandBar::followTenant,
                 Qt::UniqueConnection);
     } else if (tenantId) {

@@ -11,7 +11,7 @@ class AppScope;
 class ModuleBootstrapNotifier;
 
 // The events module's start-up in a tenant.
-class EventsApp {
+class EventApp {
 public:
     // Queries those of the tenant's addresses, rooms, room overlays and
     // appointments that are still empty, one after the other. A failed
