@@ -74,6 +74,20 @@ private slots:
         QCOMPARE(appTabs().size(), qsizetype(6));
     }
 
+    // Each tab's branch is its place in the table; the search branch comes
+    // right after the last, so a new tab moves it without anyone writing
+    // its number.
+    void branchesFollowTheTable() {
+        QCOMPARE(appTabs().size(), qsizetype(kSearchBranchIndex));
+        for (int branch = 0; branch < kSearchBranchIndex; ++branch) {
+            const std::optional<AppTabItem> tab = tabByBranchIndex(branch);
+            QVERIFY(tab);
+            QCOMPARE(tab->id, appTabs().at(branch).id);
+            QCOMPARE(&tabById(tab->id), &appTabs().at(branch));
+        }
+        QCOMPARE(appTabs().last().id, kLastTab);
+    }
+
     void workspaceViews() {
         const AppTabItem& members = tabById(AppTabId::members);
         QCOMPARE(members.drawer->tab, AppTabId::members);
