@@ -28,8 +28,8 @@ void keyManagementRoutes(AppScope& scope) {
             return main;
         };
     };
-    routes.add(QString::fromLatin1(kKeyManagementPath), kRootRoute, page(true));
-    routes.add(QString::fromLatin1(kKeyDistributionPath), kDetailRoute, page(false));
+    routes.add(keyManagementPath(), kRootRoute, page(true));
+    routes.add(keyDistributionPath(), kDetailRoute, page(false));
     routes.setMobileFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         const bool root = child && child->property(kRootPageProperty).toBool();
         return new KeyManagementMobileShell(scope, tab, child, root, parent);

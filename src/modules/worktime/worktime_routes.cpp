@@ -21,14 +21,14 @@ template <class Page> ModuleRoutes::PageBuilder pageOf(AppScope& scope) {
 
 void worktimeRoutes(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::worktime);
-    const auto add = [&routes](const char* path, const char* name, ModuleRoutes::PageBuilder page) {
-        routes.add(QString::fromLatin1(path), QString::fromLatin1(name), std::move(page));
+    const auto add = [&routes](const QString& path, const char* name, ModuleRoutes::PageBuilder page) {
+        routes.add(path, QString::fromLatin1(name), std::move(page));
     };
-    add(kWorktimePath, kWorktimeRoute, pageOf<WorktimeEntriesTab>(scope));
-    add(kWorktimeActionsPath, kWorktimeActionsRoute, pageOf<WorktimeEntriesTab>(scope));
-    add(kWorktimeWorkPath, kWorktimeWorkRoute, pageOf<WorkTimeWorkTab>(scope));
-    add(kWorktimeHolidayPath, kWorktimeHolidayRoute, pageOf<WorktimeHolidayTab>(scope));
-    add(kWorktimeAbsencePath, kWorktimeAbsenceRoute, pageOf<WorktimeAbsenceTab>(scope));
+    add(worktimePath(), kWorktimeRoute, pageOf<WorktimeEntriesTab>(scope));
+    add(worktimeActionsPath(), kWorktimeActionsRoute, pageOf<WorktimeEntriesTab>(scope));
+    add(worktimeWorkPath(), kWorktimeWorkRoute, pageOf<WorkTimeWorkTab>(scope));
+    add(worktimeHolidayPath(), kWorktimeHolidayRoute, pageOf<WorktimeHolidayTab>(scope));
+    add(worktimeAbsencePath(), kWorktimeAbsenceRoute, pageOf<WorktimeAbsenceTab>(scope));
     WorktimePages::addRoutes(scope, routes);
     routes.setDesktopFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         return new WorktimeShellFrame(scope, tab, child, parent);

@@ -29,7 +29,7 @@ void popPage(AppScope& scope, const char* route, const QVariant& answer) {
 } // namespace
 
 void addRoutes(AppScope& scope, ModuleRoutes& routes) {
-    routes.addFullPage(QString::fromLatin1(kInputPath), QString::fromLatin1(kInputRoute),
+    routes.addFullPage(inputPath(), QString::fromLatin1(kInputRoute),
                        [&scope](const RouteMatch& match, QWidget* parent) -> QWidget* {
                            bool ok = false;
                            const qint64 ms = match.query.value(kDate).toLongLong(&ok);
@@ -42,7 +42,7 @@ void addRoutes(AppScope& scope, ModuleRoutes& routes) {
                                std::max(0, match.params.value(QStringLiteral("id")).toInt()), date,
                                [&scope](bool saved) { popPage(scope, kInputRoute, saved); }, parent);
                        });
-    routes.addFullPage(QString::fromLatin1(kLivePath), QString::fromLatin1(kLiveRoute),
+    routes.addFullPage(livePath(), QString::fromLatin1(kLiveRoute),
                        [&scope](const RouteMatch&, QWidget* parent) -> QWidget* {
                            return new WorkingInputLivePage(
                                scope, [&scope] { popPage(scope, kLiveRoute, true); }, parent);
