@@ -8,7 +8,6 @@ namespace {
 const QString kUpdate = QStringLiteral("/update");
 const QString kLogin = QStringLiteral("/");
 const QString kConfirmation = QStringLiteral("/login-confirmation");
-const QString kDashboard = QStringLiteral("/dashboard");
 
 QString pathOf(const QString& location) {
     const int q = location.indexOf(QLatin1Char('?'));
@@ -22,7 +21,7 @@ std::optional<QString> appRedirect(const QString& location, bool updateRequired,
     if (updateRequired)
         return path == kUpdate ? std::nullopt : std::optional<QString>(kUpdate);
     if (path == kUpdate)
-        return signedIn ? kDashboard : kLogin;
+        return signedIn ? tabById(AppTabId::dashboard).path : kLogin;
     if (std::holds_alternative<AuthFailure>(auth) || std::holds_alternative<AuthUnauthenticated>(auth))
         return path == kLogin ? std::nullopt : std::optional<QString>(kLogin);
     if (std::holds_alternative<AuthAwaitingConfirmation>(auth))
@@ -73,7 +72,7 @@ AppRouter::AppRouter(QList<RouteDef> routes, AuthState auth, std::function<bool(
 AppRouter::~AppRouter() = default;
 
 QString AppRouter::initialLocation(const AuthState& auth) {
-    return std::holds_alternative<AuthAuthenticated>(auth) ? kDashboard : kLogin;
+    return std::holds_alternative<AuthAuthenticated>(auth) ? tabById(AppTabId::dashboard).path : kLogin;
 }
 
 QString AppRouter::guarded(const QString& requested) const {

@@ -32,37 +32,43 @@ QList<AppTabItem> buildTable() {
     using R = ModuleViewRole;
     QList<AppTabItem> t;
     t.append({Id::dashboard, QStringLiteral("/dashboard"), Glyph::language, Glyph::publicGlobe,
-              ModuleKeys::dashboard, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+              ModuleKeys::dashboard, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     t.append(
-        {Id::members, QStringLiteral("/members"), Glyph::peopleOutline, Glyph::people, ModuleKeys::members, 1,
+        {Id::members, QStringLiteral("/members"), Glyph::peopleOutline, Glyph::people, ModuleKeys::members,
          view(Id::members, R::drawer, QStringLiteral("MembersDrawer"), QStringLiteral("member_drawer_view")),
          view(Id::members, R::drawerCommandBar, QStringLiteral("MembersDrawerCommandBar")),
          view(Id::members, R::mainCommandBar, QStringLiteral("MembersMainCommandBar")),
          view(Id::members, R::resultView, QStringLiteral("MembersResultView"))});
     t.append(
-        {Id::events, QStringLiteral("/events"), Glyph::calendarToday, Glyph::event, ModuleKeys::events, 2,
+        {Id::events, QStringLiteral("/events"), Glyph::calendarToday, Glyph::event, ModuleKeys::events,
          view(Id::events, R::drawer, QStringLiteral("EventsDrawer"), QStringLiteral("event_drawer_view")),
          view(Id::events, R::drawerCommandBar, QStringLiteral("EventsDrawerCommandBar")),
          view(Id::events, R::mainCommandBar, QStringLiteral("EventsMainCommandBar")), std::nullopt});
     t.append({Id::documents, QStringLiteral("/documents"), Glyph::article, Glyph::description,
-              ModuleKeys::documents, 3,
+              ModuleKeys::documents,
               view(Id::documents, R::drawer, QStringLiteral("DocumentDrawer"),
                    QStringLiteral("document_drawer_view")),
               view(Id::documents, R::drawerCommandBar, QStringLiteral("DocumentDrawerCommandBar")),
               view(Id::documents, R::mainCommandBar, QStringLiteral("DocumentsMainCommandBar")),
               view(Id::documents, R::resultView, QStringLiteral("DocumentResultView"))});
     t.append({Id::worktime, QStringLiteral("/worktime"), Glyph::avTimer, Glyph::timer, ModuleKeys::worktime,
-              4, view(Id::worktime, R::drawer, QStringLiteral("WorkTimeDrawer")), std::nullopt, std::nullopt,
+              view(Id::worktime, R::drawer, QStringLiteral("WorkTimeDrawer")), std::nullopt, std::nullopt,
               std::nullopt});
     ModuleView keyResults = view(Id::keyManagement, R::resultView, QStringLiteral("KeyManagementResultView"));
     keyResults.navigateOnSelect = false;
     t.append({Id::keyManagement, QStringLiteral("/key-management"), Glyph::vpnKey, Glyph::key,
-              ModuleKeys::keyManagement, 5,
+              ModuleKeys::keyManagement,
               view(Id::keyManagement, R::drawer, QStringLiteral("KeyManagementDrawer"),
                    QStringLiteral("key_management_drawer")),
               view(Id::keyManagement, R::drawerCommandBar, QStringLiteral("KeyManagementDrawerCommandBar")),
               view(Id::keyManagement, R::mainCommandBar, QStringLiteral("KeyManagementMainCommandBar")),
               keyResults});
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        // tabById reads a row by its id's place.
+        Q_ASSERT(t[i].id == AppTabId(i));
+        t[i].branchIndex = int(i);
+    }
+    Q_ASSERT(t.size() == kSearchBranchIndex);
     return t;
 }
 

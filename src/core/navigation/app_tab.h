@@ -10,8 +10,11 @@ namespace orv {
 
 class AppLocalizations;
 
-// The module tabs of the main window, in table order.
+// The module tabs of the main window, in table order; each tab's router
+// branch is its place in that order.
 enum class AppTabId { dashboard, members, events, documents, worktime, keyManagement };
+// The table's last tab: the search branch follows its branch.
+inline constexpr AppTabId kLastTab = AppTabId::keyManagement;
 
 // The places of a module's workspace. The table says which of them a tab
 // has; the modules' UI libraries make the widgets for their own tab (see
@@ -45,22 +48,23 @@ struct AppTabItem {
     char16_t selectedIcon = 0;
     // The module's permission key, also the key of its ShellController.
     QString permissionKey;
-    // The module's navigation branch in the router.
-    int branchIndex = 0;
     std::optional<ModuleView> drawer;
     std::optional<ModuleView> drawerCommandBar;
     std::optional<ModuleView> mainCommandBar;
     std::optional<ModuleView> resultView;
+    // The module's navigation branch in the router: the tab's place in the
+    // table, which the table sets.
+    int branchIndex = 0;
 
     friend bool operator==(const AppTabItem&, const AppTabItem&) = default;
 };
 
-// The router's branches: the six tabs (0 to 5), then the full search page,
-// which has no tab.
-inline constexpr int kSearchBranchIndex = 6;
+// The router's branches: one per tab, in table order, then the full search
+// page, which has no tab.
+inline constexpr int kSearchBranchIndex = int(kLastTab) + 1;
 // The start of the search branch: the full search page.
 inline const QString kSearchPath = QStringLiteral("/fullsearch");
-inline constexpr int kBranchCount = 7;
+inline constexpr int kBranchCount = kSearchBranchIndex + 1;
 
 // The whole table, in tab order.
 const QList<AppTabItem>& appTabs();

@@ -1,8 +1,18 @@
 #include "core/navigation/module_registry.h"
 
 #include "core/scope/app_scope.h"
+#include "core/utils/argument_error.h"
 
 namespace orv {
+
+namespace {
+
+// "/members" and "/members/:id" lie under "/members"; "/membersx" does not.
+bool liesUnder(const QString& path, const QString& tabPath) {
+    return path == tabPath || path.startsWith(tabPath + QLatin1Char('/'));
+}
+
+} // namespace
 
 bool showsModuleShell(ModuleShellRule rule, int windowWidth, const QString& path, const QString& modulePath) {
     switch (rule) {
@@ -17,11 +27,21 @@ bool showsModuleShell(ModuleShellRule rule, int windowWidth, const QString& path
 }
 
 void ModuleRoutes::add(QString path, QString name, PageBuilder page) {
-    m_routes.append({std::move(path), std::move(name), std::move(page)});
+    append({std::move(path), std::move(name), std::move(page)});
 }
 
 void ModuleRoutes::addFullPage(QString path, QString name, PageBuilder page) {
-    m_routes.append({std::move(path), std::move(name), std::move(page), true});
+    append({std::move(path), std::move(name), std::move(page), true});
+}
+
+// A route outside its tab's path is a programming error, refused at start
+// like a route name given twice.
+void ModuleRoutes::append(Route route) {
+    const QString& tabPath = tabById(m_tab).path;
+    if (!liesUnder(route.path, tabPath))
+        throw ArgumentError(QStringLiteral("path"), QStringLiteral("not under its tab's path ") + tabPath,
+                            route.path);
+    m_routes.append(std::move(route));
 }
 
 ModuleRoutes& ModuleRegistry::module(AppTabId tab) {

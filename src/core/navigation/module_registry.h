@@ -65,10 +65,12 @@ public:
 
     AppTabId tab() const { return m_tab; }
 
-    // path: a pattern under the module's own path, parameters after a colon
-    // ("<own path>/:id").
+    // path: the tab's own path or a pattern below it, parameters after a
+    // colon ("<own path>/:id"). Throws ArgumentError ("path") for a path
+    // outside the tab's, which would put the page in another branch; the
+    // route is then not added.
     void add(QString path, QString name, PageBuilder page);
-    // A route whose page shows outside the module's shell.
+    // A route whose page shows outside the module's shell; the same rule.
     void addFullPage(QString path, QString name, PageBuilder page);
     void setShellRule(ModuleShellRule rule) { m_shellRule = rule; }
     void setOnActivated(ActivationWork work) { m_onActivated = std::move(work); }
@@ -90,6 +92,8 @@ public:
     bool shellChecksAccess() const { return m_shellChecksAccess; }
 
 private:
+    void append(Route route);
+
     AppTabId m_tab;
     QList<Route> m_routes;
     ModuleShellRule m_shellRule = ModuleShellRule::always;

@@ -8,7 +8,7 @@ namespace orv {
 
 void registerDashboardFeature(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::dashboard);
-    routes.add(QStringLiteral("/dashboard"), QStringLiteral("dashboard"),
+    routes.add(tabById(AppTabId::dashboard).path, QStringLiteral("dashboard"),
                [&scope](const RouteMatch&, QWidget* parent) { return new DashboardPage(scope, parent); });
     // Its tab is always there and every signed-in user lands on it: the
     // board shows the cards the user's modules allow, with or without the

@@ -3,18 +3,29 @@
 #include <QMap>
 #include <QString>
 
+#include "core/navigation/app_tab.h"
+
 namespace orv {
 
-// The documents tab's routes: the folder list and one document's page.
-inline constexpr char kDocumentsResultPath[] = "/documents";
+// The documents tab's routes: the folder list at the tab's own path and one
+// document's page below it.
+inline QString documentsResultPath() {
+    return tabById(AppTabId::documents).path;
+}
 inline constexpr char kDocumentsResultRoute[] = "documents_result";
-inline constexpr char kDocumentsDetailPath[] = "/documents/:id/:ext";
+inline QString documentsDetailPath() {
+    return documentsResultPath() + QStringLiteral("/:id/:ext");
+}
 inline constexpr char kDocumentsDetailRoute[] = "documents_detail";
 // The full pages the narrow layouts push over the tab for a folder ("id"):
 // its shares with other tenants (query "tenantId", "name") and its rights.
-inline constexpr char kDocumentsFolderSharesPath[] = "/documents/folders/:id/shares";
+inline QString documentsFolderSharesPath() {
+    return documentsResultPath() + QStringLiteral("/folders/:id/shares");
+}
 inline constexpr char kDocumentsFolderSharesRoute[] = "documents_folder_shares";
-inline constexpr char kDocumentsFolderRightsPath[] = "/documents/folders/:id/rights";
+inline QString documentsFolderRightsPath() {
+    return documentsResultPath() + QStringLiteral("/folders/:id/rights");
+}
 inline constexpr char kDocumentsFolderRightsRoute[] = "documents_folder_rights";
 
 // The content type the preview assumes for a file extension (any case);

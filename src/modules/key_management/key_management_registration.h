@@ -4,8 +4,9 @@ namespace orv {
 
 class AppScope;
 
-// Plugs the key management module into the program: its shell views, start-up,
-// push handler, routes and pages. Called from the scope's configure step.
+// Plugs the key management module into the program: its shell views, export
+// platform, routes and pages (it has no start-up routine and no push
+// handler). Called from the scope's configure step.
 void registerKeyManagementModule(AppScope& scope);
 
 } // namespace orv

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
+
+#include "core/navigation/app_tab.h"
 
 class QObject;
 
@@ -8,9 +11,14 @@ namespace orv {
 
 class AppScope;
 
-inline constexpr char kKeyManagementPath[] = "/key-management";
+// The module's root at the tab's own path and a distribution's page below it.
+inline QString keyManagementPath() {
+    return tabById(AppTabId::keyManagement).path;
+}
 inline constexpr char kKeyManagementRoute[] = "key_management";
-inline constexpr char kKeyDistributionPath[] = "/key-management/distribution/:id";
+inline QString keyDistributionPath() {
+    return keyManagementPath() + QStringLiteral("/distribution/:id");
+}
 inline constexpr char kKeyDistributionRoute[] = "key_management_detail";
 
 // Pushes the page of a distribution over the current one; it answers

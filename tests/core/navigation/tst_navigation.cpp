@@ -3,12 +3,14 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_tab.h"
+#include "core/navigation/module_registry.h"
 #include "core/navigation/shell_controller.h"
 #include "core/navigation/tenant_nav_store.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/enabled_modules.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
+#include "core/utils/argument_error.h"
 #include "support/module_permissions.h"
 
 using namespace orv;
@@ -72,6 +74,20 @@ private slots:
         QVERIFY(!getTabForAction(QStringLiteral("fullsearch")));
         QVERIFY(!getTabForAction(QStringLiteral("Personendaten"))); // keys are exact
         QCOMPARE(appTabs().size(), qsizetype(6));
+    }
+
+    // Each tab's branch is its place in the table; the search branch comes
+    // right after the last, so a new tab moves it without anyone writing
+    // its number.
+    void branchesFollowTheTable() {
+        QCOMPARE(appTabs().size(), qsizetype(kSearchBranchIndex));
+        for (int branch = 0; branch < kSearchBranchIndex; ++branch) {
+            const std::optional<AppTabItem> tab = tabByBranchIndex(branch);
+            QVERIFY(tab);
+            QCOMPARE(tab->id, appTabs().at(branch).id);
+            QCOMPARE(&tabById(tab->id), &appTabs().at(branch));
+        }
+        QCOMPARE(appTabs().last().id, kLastTab);
     }
 
     void workspaceViews() {
@@ -284,6 +300,54 @@ private slots:
         QCOMPARE(snap.tabLocations.value(AppTabId::documents), QStringLiteral("/documents/7/pdf"));
         // Tenants are kept apart.
         QCOMPARE(store.getSnap(6), TenantNavSnapshot{});
+    }
+
+    // A module's route lies at its tab's path or below it; any other path
+    // would show the page in another tab's branch and is refused, as a
+    // shell page and as a full page alike.
+    void routesStayUnderTheirTab_data() {
+        QTest::addColumn<AppTabId>("tab");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("own path") << AppTabId::members << "/members" << true;
+        QTest::newRow("a parameter below") << AppTabId::members << "/members/:id" << true;
+        QTest::newRow("deeper") << AppTabId::documents << "/documents/folders/:id/shares" << true;
+        QTest::newRow("dashboard") << AppTabId::dashboard << "/dashboard" << true;
+        QTest::newRow("another tab's path") << AppTabId::members << "/events" << false;
+        QTest::newRow("below another tab") << AppTabId::keyManagement << "/members/:id" << false;
+        QTest::newRow("a longer name") << AppTabId::members << "/membersx" << false;
+        QTest::newRow("the search page") << AppTabId::events << "/fullsearch" << false;
+        QTest::newRow("the root") << AppTabId::dashboard << "/" << false;
+        QTest::newRow("no leading slash") << AppTabId::worktime << "worktime/live" << false;
+        QTest::newRow("empty") << AppTabId::worktime << "" << false;
+    }
+    void routesStayUnderTheirTab() {
+        QFETCH(AppTabId, tab);
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        for (const bool fullPage : {false, true}) {
+            ModuleRegistry registry;
+            ModuleRoutes& routes = registry.module(tab);
+            try {
+                if (fullPage)
+                    routes.addFullPage(path, QStringLiteral("page"), {});
+                else
+                    routes.add(path, QStringLiteral("page"), {});
+                QVERIFY2(accepted, qPrintable(path));
+                QCOMPARE(routes.routes().size(), 1);
+                QCOMPARE(routes.routes().first().path, path);
+                QCOMPARE(routes.routes().first().fullPage, fullPage);
+                QCOMPARE(registry.routes().first().branch, tabById(tab).branchIndex);
+            } catch (const ArgumentError& e) {
+                QVERIFY2(!accepted, e.what());
+                QCOMPARE(e.name(), QStringLiteral("path"));
+                const QString text = QString::fromUtf8(e.what());
+                QVERIFY2(text.contains(tabById(tab).path) && text.endsWith(QStringLiteral(": ") + path),
+                         e.what());
+                QVERIFY(routes.routes().isEmpty());
+                QVERIFY(registry.routes().isEmpty());
+            }
+        }
     }
 };
 

@@ -210,6 +210,9 @@ private slots:
         QTest::newRow("1 us after") << qint64(1) << qint64(0) << 1000;
         QTest::newRow("1 us before") << qint64(-1) << qint64(-1) << 999'999'000;
         QTest::newRow("1.5 s before") << qint64(-1'500'000) << qint64(-2) << 500'000'000;
+        QTest::newRow("1 s before") << qint64(-1'000'000) << qint64(-1) << 0;
+        QTest::newRow("1 s and 1 us before") << qint64(-1'000'001) << qint64(-2) << 999'999'000;
+        QTest::newRow("year 1") << qint64(-62'135'596'800'000'000) << qint64(-62'135'596'800) << 0;
         QTest::newRow("2024") << qint64(1'719'820'800'123'456) << qint64(1'719'820'800) << 123'456'000;
     }
 
@@ -221,6 +224,26 @@ private slots:
             AppTime::toProtoTimestamp(AppInstant::fromMicrosecondsSinceEpoch(micros));
         QCOMPARE(ts.seconds(), seconds);
         QCOMPARE(ts.nanos(), nanos);
+        QCOMPARE(AppTime::fromProtoTimestamp(ts).microsecondsSinceEpoch(), micros);
+    }
+
+    // Nanoseconds below a microsecond are dropped, before the epoch too.
+    void protoTimestampsDropSubMicroseconds_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<int>("nanos");
+        QTest::addColumn<qint64>("micros");
+        QTest::newRow("999 ns") << qint64(0) << 999 << qint64(0);
+        QTest::newRow("before the epoch") << qint64(-1) << 999'999'999 << qint64(-1);
+        QTest::newRow("whole seconds") << qint64(86'400) << 0 << qint64(86'400'000'000);
+    }
+
+    void protoTimestampsDropSubMicroseconds() {
+        QFETCH(qint64, seconds);
+        QFETCH(int, nanos);
+        QFETCH(qint64, micros);
+        google::protobuf::Timestamp ts;
+        ts.set_seconds(seconds);
+        ts.set_nanos(nanos);
         QCOMPARE(AppTime::fromProtoTimestamp(ts).microsecondsSinceEpoch(), micros);
     }
 

@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include <google/protobuf/descriptor.h>
-#include <google/protobuf/timestamp.pb.h>
 
 #include "clientlog.grpc.pb.h"
 #include "communicator.grpc.pb.h"
@@ -12,7 +11,6 @@
 #include "tenant.pb.h"
 #include "wire/action_routing.h"
 #include "wire/any_codec.h"
-#include "wire/timestamp.h"
 
 using namespace orv;
 using google::protobuf::Descriptor;
@@ -58,11 +56,6 @@ private slots:
     void unpackMergesIntoTarget();
     void unpackRejectsInvalidBytes();
     void absentAnyValueIsNotPresent();
-
-    void timestampFromMicros_data();
-    void timestampFromMicros();
-    void microsFromTimestampDropsSubMicroseconds_data();
-    void microsFromTimestampDropsSubMicroseconds();
 
     void serviceForAction_data();
     void serviceForAction();
@@ -482,51 +475,6 @@ void tst_WireEncoding::absentAnyValueIsNotPresent() {
     communicator::ProtoQuery noData;
     QVERIFY(!noData.has_data());
     QVERIFY(!wire::hasValue(noData.data()));
-}
-
-void tst_WireEncoding::timestampFromMicros_data() {
-    QTest::addColumn<qint64>("micros");
-    QTest::addColumn<qint64>("seconds");
-    QTest::addColumn<int>("nanos");
-
-    QTest::newRow("epoch") << qint64(0) << qint64(0) << 0;
-    QTest::newRow("1 us after the epoch") << qint64(1) << qint64(0) << 1000;
-    QTest::newRow("1 us before the epoch") << qint64(-1) << qint64(-1) << 999999000;
-    QTest::newRow("1 s before the epoch") << qint64(-1000000) << qint64(-1) << 0;
-    QTest::newRow("1 s and 1 us before") << qint64(-1000001) << qint64(-2) << 999999000;
-    QTest::newRow("2026-03-01T09:15:02.417Z") << qint64(1772356502417000) << qint64(1772356502) << 417000000;
-    QTest::newRow("year 1") << qint64(-62135596800000000) << qint64(-62135596800) << 0;
-}
-
-void tst_WireEncoding::timestampFromMicros() {
-    QFETCH(qint64, micros);
-    QFETCH(qint64, seconds);
-    QFETCH(int, nanos);
-    const google::protobuf::Timestamp ts = wire::timestampFromMicros(micros);
-    QCOMPARE(qint64(ts.seconds()), seconds);
-    QCOMPARE(ts.nanos(), nanos);
-    QCOMPARE(qint64(wire::microsFromTimestamp(ts)), micros);
-}
-
-void tst_WireEncoding::microsFromTimestampDropsSubMicroseconds_data() {
-    QTest::addColumn<qint64>("seconds");
-    QTest::addColumn<int>("nanos");
-    QTest::addColumn<qint64>("micros");
-
-    QTest::newRow("1999 ns") << qint64(0) << 1999 << qint64(1);
-    QTest::newRow("999 ns") << qint64(0) << 999 << qint64(0);
-    QTest::newRow("before the epoch") << qint64(-1) << 999999999 << qint64(-1);
-    QTest::newRow("whole seconds") << qint64(86400) << 0 << qint64(86400000000);
-}
-
-void tst_WireEncoding::microsFromTimestampDropsSubMicroseconds() {
-    QFETCH(qint64, seconds);
-    QFETCH(int, nanos);
-    QFETCH(qint64, micros);
-    google::protobuf::Timestamp ts;
-    ts.set_seconds(seconds);
-    ts.set_nanos(nanos);
-    QCOMPARE(qint64(wire::microsFromTimestamp(ts)), micros);
 }
 
 void tst_WireEncoding::serviceForAction_data() {

@@ -9,6 +9,7 @@
 #include "core/auth/login_form_state.h"
 #include "core/components/widgets/app_text_field.h"
 #include "core/config/app_config.h"
+#include "core/navigation/app_tab.h"
 #include "core/signin/ui/busy_button.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -174,7 +175,7 @@ void LoginConfirmationPage::onAuthChanged() {
         // After this frame, and only while the page is there.
         QTimer::singleShot(0, this, [this] {
             if (m_navigate)
-                m_navigate(QString::fromLatin1(dashboardLocation));
+                m_navigate(tabById(AppTabId::dashboard).path);
         });
     }
     refresh();

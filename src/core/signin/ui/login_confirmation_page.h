@@ -24,7 +24,6 @@ class LoginConfirmationPage : public AuthTemplate {
 
 public:
     static constexpr const char* signInLocation = "/";
-    static constexpr const char* dashboardLocation = "/dashboard";
 
     struct Options {
         // Null: the process-wide clock (AppTime's).

@@ -49,7 +49,7 @@ bool ResultAppointmentModel::showsSameAs(const ResultModel& other) const {
 
 ResultOpenTarget ResultAppointmentModel::openTarget(int) const {
     return {.kind = ResultOpenTarget::Kind::location,
-            .route = QString::fromLatin1(kEventsPath),
+            .route = eventsPath(),
             .params = {},
             .query = {},
             .extra = {}};

@@ -39,11 +39,11 @@ void popAppointmentPage(AppScope& scope) {
 
 void registerEventsShell(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::events);
-    routes.add(QString::fromLatin1(kEventsPath), QString::fromLatin1(kEventsRoute),
+    routes.add(eventsPath(), QString::fromLatin1(kEventsRoute),
                [&scope](const RouteMatch&, QWidget* parent) { return new EventsMain(scope, parent); });
     // The editor page that the layouts without dialogs push over the
     // calendar: a full page, outside the module's shell.
-    routes.add(QString::fromLatin1(kAppointmentPagePath), QString::fromLatin1(kAppointmentPageRoute),
+    routes.add(appointmentPagePath(), QString::fromLatin1(kAppointmentPageRoute),
                [&scope](const RouteMatch& match, QWidget* parent) -> QWidget* {
                    return new AppointmentInputPageMobile(
                        scope, appointmentEditorArgsOf(match.params, match.query),

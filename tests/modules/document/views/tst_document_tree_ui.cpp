@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/models/tenant_info.h"
+#include "modules/document/models/tenant_info.h"
 #include "modules/document/state/result_list/document_tree_selection.h"
 #include "modules/document/state/tree/document_treeview_mapper.h"
 #include "views_fixture.h"

@@ -4,8 +4,8 @@
 #include "core/scope/app_scope.h"
 #include "events_back_end.h"
 #include "modules/event/data/events_repository.h"
-#include "modules/event/events_app.h"
-#include "modules/event/events_event_dispatcher.h"
+#include "modules/event/event_app.h"
+#include "modules/event/event_push_dispatcher.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_drawer_notifier.h"
 #include "modules/event/state/events_main_notifier.h"
@@ -75,7 +75,7 @@ struct Fixture {
     std::optional<Status> startUp() {
         QObject context;
         std::optional<Status> outcome;
-        EventsApp::bootstrap(scope, kTenant, &context, [&outcome](Status s) { outcome = std::move(s); });
+        EventApp::bootstrap(scope, kTenant, &context, [&outcome](Status s) { outcome = std::move(s); });
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }))
             qWarning("start-up did not finish");
         return outcome;
@@ -90,7 +90,7 @@ struct Fixture {
         c.set_operation(operation);
         c.mutable_meta()->set_tenant_id(kTenant);
         *c.mutable_data() = wire::pack(record);
-        QVERIFY(scope.read(eventsEventDispatcherProvider).handle(action, c).isOk());
+        QVERIFY(scope.read(eventPushDispatcherProvider).handle(action, c).isOk());
     }
 
     // A rescheduled rehearsal, a new appointment, a cancelled concert

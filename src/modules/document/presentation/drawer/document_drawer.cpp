@@ -20,13 +20,6 @@
 
 namespace orv {
 
-namespace {
-
-// Where the documents tab keeps its search: the result view reads the same.
-const QString kDocumentsLocation = QString::fromLatin1(kDocumentsResultPath);
-
-} // namespace
-
 QString DocumentDrawer::loadFailedText(const AppLocalizations& l10n) {
     return l10n.pick(u"Der Dokumentenbaum konnte nicht geladen werden.",
                      u"The document tree could not be loaded.",
@@ -193,9 +186,10 @@ void DocumentDrawer::onSelected(const DocumentTreeNode& node) {
     if (tree->selectedNodeId == int(node.id()) && tree->selectedNodeType == node.type())
         return;
     m_tree->setSelectedNode(node);
-    // Another folder: the search of the old one no longer applies.
+    // Another folder: the search of the old one no longer applies. The
+    // tab's search is kept under its path, as the result view reads it.
     const SearchInputKey key{
-        SearchFamilyKey::fromContext(kDocumentsLocation, m_scope.read(deviceTypeProvider)), *m_tenantId};
+        SearchFamilyKey::fromContext(documentsResultPath(), m_scope.read(deviceTypeProvider)), *m_tenantId};
     if (SearchInputNotifier* search = m_scope.existing(inputSearchProvider, key))
         search->clear();
 }

@@ -35,7 +35,6 @@ namespace orv {
 
 namespace {
 
-const QString kDocumentsPath = QString::fromLatin1(kDocumentsResultPath);
 const QString kResultRoute = QString::fromLatin1(kDocumentsResultRoute);
 const QString kDetailRoute = QString::fromLatin1(kDocumentsDetailRoute);
 
@@ -175,7 +174,7 @@ void DocumentResultView::followSearch() {
     m_search = nullptr;
     if (const std::optional<int> tenantId = m_tenant.state()) {
         const SearchInputKey key{
-            SearchFamilyKey::fromContext(kDocumentsPath, m_scope.read(deviceTypeProvider)), *tenantId};
+            SearchFamilyKey::fromContext(documentsResultPath(), m_scope.read(deviceTypeProvider)), *tenantId};
         // The search state is kept for the scope's life once read.
         m_search = &m_scope.read(inputSearchProvider, key);
         connect(m_search, &StateHolder::changed, this, &DocumentResultView::showState);

@@ -42,15 +42,14 @@ void pushPage(AppScope& scope, QObject* context, const char* route, const QMap<Q
 }
 
 void addFolderPages(AppScope& scope, ModuleRoutes& routes) {
-    routes.addFullPage(
-        QString::fromLatin1(kDocumentsFolderSharesPath), QString::fromLatin1(kDocumentsFolderSharesRoute),
-        [&scope](const RouteMatch& match, QWidget* parent) -> QWidget* {
-            return createTenantSharedPageMobile(
-                scope, match.query.value(kTenant).toInt(), match.params.value(kId).toInt(),
-                match.query.value(kName), [&scope] { popPage(scope, kDocumentsFolderSharesRoute); }, parent);
-        });
-    routes.addFullPage(QString::fromLatin1(kDocumentsFolderRightsPath),
-                       QString::fromLatin1(kDocumentsFolderRightsRoute),
+    routes.addFullPage(documentsFolderSharesPath(), QString::fromLatin1(kDocumentsFolderSharesRoute),
+                       [&scope](const RouteMatch& match, QWidget* parent) -> QWidget* {
+                           return createTenantSharedPageMobile(
+                               scope, match.query.value(kTenant).toInt(), match.params.value(kId).toInt(),
+                               match.query.value(kName),
+                               [&scope] { popPage(scope, kDocumentsFolderSharesRoute); }, parent);
+                       });
+    routes.addFullPage(documentsFolderRightsPath(), QString::fromLatin1(kDocumentsFolderRightsRoute),
                        [&scope](const RouteMatch& match, QWidget* parent) -> QWidget* {
                            return new DocumentFolderRightsPageMobile(
                                scope, match.params.value(kId).toInt(), folderRightsIdentityOf(scope),
@@ -74,14 +73,14 @@ QWidget* buildDocumentDetailPage(AppScope& scope, const RouteMatch& match, QWidg
 void addDocumentRoutes(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::documents);
     routes.setShellRule(ModuleShellRule::wideOrOwnPath);
-    routes.add(QString::fromLatin1(kDocumentsResultPath), QString::fromLatin1(kDocumentsResultRoute),
+    routes.add(documentsResultPath(), QString::fromLatin1(kDocumentsResultRoute),
                [&scope](const RouteMatch&, QWidget* parent) -> QWidget* {
                    // Narrow layouts have no list beside the page: the list is the page.
                    if (!isDesktopLayout(scope.read(deviceTypeProvider)))
                        return new DocumentResultView(scope, parent);
                    return new DocumentsResultRoutePage(parent);
                });
-    routes.add(QString::fromLatin1(kDocumentsDetailPath), QString::fromLatin1(kDocumentsDetailRoute),
+    routes.add(documentsDetailPath(), QString::fromLatin1(kDocumentsDetailRoute),
                [&scope](const RouteMatch& match, QWidget* parent) {
                    return buildDocumentDetailPage(scope, match, parent);
                });

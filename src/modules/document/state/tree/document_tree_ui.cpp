@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QSet>
 
-#include "core/models/tenant_info.h"
+#include "modules/document/models/tenant_info.h"
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/state/tree/document_result_list_selection.h"
 #include "modules/document/state/tree/document_treeview_mapper.h"

@@ -7,7 +7,6 @@
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
-#include "modules/key_management/presentation/form_kit/grid_section_header.h"
 #include "modules/key_management/presentation/form_kit/key_management_form_fields.h"
 #include "modules/key_management/presentation/widgets/key_overview_grid.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
@@ -33,15 +32,8 @@ QWidget* fixedSpace(QWidget* parent, int height) {
 
 // ---------------------------------------------------------------- table
 
-DistributionTable::DistributionTable(QWidget* parent) : QWidget(parent) {
-    const KeyOverviewGrid::Section parts = KeyOverviewGrid::buildSection(this);
-    m_header = parts.header;
-    m_grid = parts.grid;
-    m_empty = parts.empty;
-    bindUi(this, [this] {
-        updateHeader();
-        showRows();
-    });
+DistributionTable::DistributionTable(QWidget* parent) : FilteredDistributionGrid(parent) {
+    bindTexts();
 }
 
 void DistributionTable::setData(const QString& title, QList<KeyDistribution> distributions,
@@ -54,55 +46,30 @@ void DistributionTable::setData(const QString& title, QList<KeyDistribution> dis
     refilter();
 }
 
-void DistributionTable::setFilter(const PersonKeyFilter& filter) {
-    m_filter = filter;
-    updateHeader();
-    refilter();
-}
-
-void DistributionTable::updateHeader() {
-    const AppLocalizations& l = BuildContextX::l10n(this);
+DistributionGridSection::HeaderText DistributionTable::headerText(const AppLocalizations& l) {
     const KeyStatusLabels labels = keyStatusLabels(l);
-    const auto storeIn = [this](auto PersonKeyFilter::*field) {
-        return [this, field](const auto& value) {
-            PersonKeyFilter f = m_filter;
-            f.*field = value;
-            setFilter(f);
-        };
-    };
     QList<GridFilterOption> filters;
     const QStringList uses = personKeyTypeOfUseOptions(m_distributions, m_typeOfUse);
     if (!uses.isEmpty())
         filters.append({l.pick(u"Benutzungsart", u"Type of use", u"Type d'utilisation", u"Tipo di utilizzo"),
-                        uses, m_filter.typeOfUse, storeIn(&PersonKeyFilter::typeOfUse)});
+                        uses, filter().typeOfUse, storeIn(&PersonKeyFilter::typeOfUse)});
     filters.append({l.pick(u"Status", u"Status", u"Statut", u"Stato"),
                     {labels.lentOut, labels.returned},
-                    m_filter.status,
+                    filter().status,
                     storeIn(&PersonKeyFilter::status)});
-    const QList<GridDateRangeFilterOption> dates =
-        KeyOverviewGrid::distributionDateFilters(l, storeIn(&PersonKeyFilter::issued), m_filter.issued,
-                                                 storeIn(&PersonKeyFilter::returned), m_filter.returned);
-    m_header->setParams({.title = m_title,
-                         .searchHint = l.pick(u"Suche nach Bezeichnung, Funktion oder Benutzungsart…",
-                                              u"Search by label, function or type of use…",
-                                              u"Rechercher par désignation, fonction ou type d'utilisation…",
-                                              u"Cerca per denominazione, funzione o tipo di utilizzo…"),
-                         .onSearchChanged =
-                             [this](const QString& text) {
-                                 m_filter.search = text;
-                                 refilter();
-                             },
-                         .filters = filters,
-                         .dateFilters = dates});
+    return {.title = m_title,
+            .searchHint = l.pick(u"Suche nach Bezeichnung, Funktion oder Benutzungsart…",
+                                 u"Search by label, function or type of use…",
+                                 u"Rechercher par désignation, fonction ou type d'utilisation…",
+                                 u"Cerca per denominazione, funzione o tipo di utilizzo…"),
+            .filters = filters};
 }
 
-void DistributionTable::refilter() {
-    m_rows = filterPersonKeys(m_distributions, m_filter, keyStatusLabels(BuildContextX::l10n(this)),
-                              m_keyLabels, m_typeOfUse);
-    showRows();
+QList<KeyDistribution> DistributionTable::passing(const KeyStatusLabels& labels) const {
+    return filterPersonKeys(m_distributions, filter(), labels, m_keyLabels, m_typeOfUse);
 }
 
-void DistributionTable::showRows() {
+void DistributionTable::fillGrid() {
     const AppLocalizations& l = BuildContextX::l10n(this);
     const ColorScheme& colors = BuildContextX::colors(this);
     const KeyStatusLabels labels = keyStatusLabels(l);
@@ -128,15 +95,15 @@ void DistributionTable::showRows() {
         status};
     GridOptions options = KeyOverviewGrid::options(this, GridSelection::none, GridHeightMode::fixed);
     options.fixedHeight = kViewportHeight;
-    if (m_grid->gridModel()->columns().size() != columns.size() ||
-        m_grid->gridModel()->columns().first().header != columns.first().header) {
-        m_grid->setOptions(options);
-        m_grid->setColumns(columns);
+    if (grid()->gridModel()->columns().size() != columns.size() ||
+        grid()->gridModel()->columns().first().header != columns.first().header) {
+        grid()->setOptions(options);
+        grid()->setColumns(columns);
     }
 
-    std::vector<GridRow> rows;
-    rows.reserve(size_t(m_rows.size()));
-    for (const KeyDistribution& d : m_rows) {
+    std::vector<GridRow> gridRows;
+    gridRows.reserve(size_t(rows().size()));
+    for (const KeyDistribution& d : rows()) {
         const bool returned = !d.isOpen();
         const double opacity = returned ? kReturnedOpacity : 1.0;
         const QString use =
@@ -162,14 +129,9 @@ void DistributionTable::showRows() {
              .text = returned ? labels.returned : labels.lentOut,
              .color = returned ? argbWithOpacity(colors.onSurface, kReturnedOpacity) : colors.primary,
              .weight = 500});
-        rows.push_back(std::move(row));
+        gridRows.push_back(std::move(row));
     }
-    m_grid->setRows(std::move(rows));
-    m_grid->setVisible(!m_rows.isEmpty());
-    m_empty->setText(l.pick(u"Keine Einträge gefunden.", u"No entries found.", u"Aucune entrée trouvée.",
-                            u"Nessuna voce trovata."));
-    applyKeyOverviewText(m_empty, {.opacity = 0.5});
-    m_empty->setVisible(m_rows.isEmpty());
+    grid()->setRows(std::move(gridRows));
 }
 
 // ---------------------------------------------------------------- section

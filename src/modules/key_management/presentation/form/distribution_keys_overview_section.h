@@ -4,6 +4,7 @@
 #include <QList>
 #include <QWidget>
 
+#include "modules/key_management/presentation/widgets/filtered_distribution_grid.h"
 #include "modules/key_management/services/person_key_overview.h"
 
 class QLabel;
@@ -11,13 +12,9 @@ class QVBoxLayout;
 
 namespace orv {
 
-class GridSectionHeader;
-class SuperDataGrid;
-
-// The grid of one person's keys with its search, filters and date ranges.
-// Keeps them while it stays on screen; new data re-filters into the same
-// grid model.
-class DistributionTable : public QWidget {
+// The grid of one person's keys with its search, type-of-use and status
+// filters and date ranges.
+class DistributionTable : public FilteredDistributionGrid<PersonKeyFilter> {
     Q_OBJECT
 
 public:
@@ -27,28 +24,16 @@ public:
 
     void setData(const QString& title, QList<KeyDistribution> distributions, QHash<qint64, QString> keyLabels,
                  QHash<qint64, QString> typeOfUse);
-    void setFilter(const PersonKeyFilter& filter);
-    const PersonKeyFilter& filter() const { return m_filter; }
-
-    const QList<KeyDistribution>& rows() const { return m_rows; }
-    GridSectionHeader* header() const { return m_header; }
-    SuperDataGrid* grid() const { return m_grid; }
-    QLabel* emptyNotice() const { return m_empty; }
 
 private:
-    void updateHeader();
-    void refilter();
-    void showRows();
+    QList<KeyDistribution> passing(const KeyStatusLabels& labels) const override;
+    HeaderText headerText(const AppLocalizations& l) override;
+    void fillGrid() override;
 
     QString m_title;
     QList<KeyDistribution> m_distributions;
     QHash<qint64, QString> m_keyLabels;
     QHash<qint64, QString> m_typeOfUse;
-    PersonKeyFilter m_filter;
-    QList<KeyDistribution> m_rows;
-    GridSectionHeader* m_header = nullptr;
-    SuperDataGrid* m_grid = nullptr;
-    QLabel* m_empty = nullptr;
 };
 
 // The end of the distribution form: every key the person in the form holds

@@ -26,9 +26,8 @@ void keyManagementRoutes(AppScope& scope) {
             return main;
         };
     };
-    routes.add(QString::fromLatin1(kKeyManagementPath), QString::fromLatin1(kKeyManagementRoute), page(true));
-    routes.add(QString::fromLatin1(kKeyDistributionPath), QString::fromLatin1(kKeyDistributionRoute),
-               page(false));
+    routes.add(keyManagementPath(), QString::fromLatin1(kKeyManagementRoute), page(true));
+    routes.add(keyDistributionPath(), QString::fromLatin1(kKeyDistributionRoute), page(false));
     routes.setMobileFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         const bool root = child && child->property(kRootPageProperty).toBool();
         return new KeyManagementMobileShell(scope, tab, child, root, parent);

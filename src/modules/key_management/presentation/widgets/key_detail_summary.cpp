@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/flow_layout.h"
-#include "modules/key_management/presentation/form_kit/grid_section_header.h"
 #include "modules/key_management/presentation/widgets/key_overview_grid.h"
 #include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "modules/key_management/presentation/widgets/room_assignment_section.h"
@@ -45,23 +44,16 @@ QWidget* statChip(QWidget* parent, const QString& label, const QString& value, A
 // ---------------------------------------------------------------- history
 
 KeyDetailDistributionsSection::KeyDetailDistributionsSection(KeyDistributionTap onTap, QWidget* parent)
-    : QWidget(parent), m_onTap(std::move(onTap)) {
-    const KeyOverviewGrid::Section parts = KeyOverviewGrid::buildSection(this);
-    m_header = parts.header;
-    m_grid = parts.grid;
-    m_empty = parts.empty;
-    connect(m_grid, &SuperDataGrid::tapped, this, [this](const GridTap& tap) {
+    : FilteredDistributionGrid(parent), m_onTap(std::move(onTap)) {
+    connect(grid(), &SuperDataGrid::tapped, this, [this](const GridTap& tap) {
         // The grid names the source row behind the shown one, whatever the sort.
-        if (tap.rowIndex < 1 || tap.sourceRow < 0 || tap.sourceRow >= m_rows.size())
+        if (tap.rowIndex < 1 || tap.sourceRow < 0 || tap.sourceRow >= rows().size())
             return;
-        m_grid->selectSourceRow(tap.sourceRow);
+        grid()->selectSourceRow(tap.sourceRow);
         if (m_onTap)
-            m_onTap(m_rows[tap.sourceRow]);
+            m_onTap(rows()[tap.sourceRow]);
     });
-    bindUi(this, [this] {
-        updateHeader();
-        showRows();
-    });
+    bindTexts();
 }
 
 QString KeyDetailDistributionsSection::unknownName() const {
@@ -75,53 +67,26 @@ void KeyDetailDistributionsSection::setData(Data data) {
     refilter();
 }
 
-void KeyDetailDistributionsSection::setFilter(const KeyDetailFilter& filter) {
-    m_filter = filter;
-    updateHeader();
-    refilter();
-}
-
-void KeyDetailDistributionsSection::updateHeader() {
-    const AppLocalizations& l = BuildContextX::l10n(this);
+DistributionGridSection::HeaderText KeyDetailDistributionsSection::headerText(const AppLocalizations& l) {
     const KeyStatusLabels labels = keyStatusLabels(l);
-    // A filter's callback: the new value replaces one field of the filter.
-    const auto storeIn = [this](auto KeyDetailFilter::*field) {
-        return [this, field](const auto& value) {
-            KeyDetailFilter f = m_filter;
-            f.*field = value;
-            setFilter(f);
-        };
-    };
     QList<GridFilterOption> filters{{l.pick(u"Status", u"Status", u"Statut", u"Stato"),
                                      {labels.lentOut, labels.returned},
-                                     m_filter.status,
+                                     filter().status,
                                      storeIn(&KeyDetailFilter::status)}};
     if (m_persons.size() >= 2)
-        filters.append({l.pick(u"Person", u"Person", u"Personne", u"Persona"), m_persons, m_filter.persons,
+        filters.append({l.pick(u"Person", u"Person", u"Personne", u"Persona"), m_persons, filter().persons,
                         storeIn(&KeyDetailFilter::persons)});
-    const QList<GridDateRangeFilterOption> dates =
-        KeyOverviewGrid::distributionDateFilters(l, storeIn(&KeyDetailFilter::issued), m_filter.issued,
-                                                 storeIn(&KeyDetailFilter::returned), m_filter.returned);
-    m_header->setParams(
-        {.title = l.pick(u"Verlauf", u"History", u"Historique", u"Cronologia"),
-         .searchHint = l.pick(u"Suche nach Name oder Funktion…", u"Search by name or function…",
-                              u"Rechercher par nom ou fonction…", u"Cerca per nome o funzione…"),
-         .onSearchChanged =
-             [this](const QString& text) {
-                 m_filter.search = text;
-                 refilter();
-             },
-         .filters = filters,
-         .dateFilters = dates});
+    return {.title = l.pick(u"Verlauf", u"History", u"Historique", u"Cronologia"),
+            .searchHint = l.pick(u"Suche nach Name oder Funktion…", u"Search by name or function…",
+                                 u"Rechercher par nom ou fonction…", u"Cerca per nome o funzione…"),
+            .filters = filters};
 }
 
-void KeyDetailDistributionsSection::refilter() {
-    m_rows = filterKeyDetail(m_data.distributions, m_filter, keyStatusLabels(BuildContextX::l10n(this)),
-                             m_data.typeOfUse, unknownName());
-    showRows();
+QList<KeyDistribution> KeyDetailDistributionsSection::passing(const KeyStatusLabels& labels) const {
+    return filterKeyDetail(m_data.distributions, filter(), labels, m_data.typeOfUse, unknownName());
 }
 
-void KeyDetailDistributionsSection::showRows() {
+void KeyDetailDistributionsSection::fillGrid() {
     const AppLocalizations& l = BuildContextX::l10n(this);
     const ColorScheme& colors = BuildContextX::colors(this);
     const KeyStatusLabels labels = keyStatusLabels(l);
@@ -146,14 +111,14 @@ void KeyDetailDistributionsSection::showRows() {
                               GridColumnType::number, 110));
     columns.append(column(QStringLiteral("status"), l.pick(u"Status", u"Status", u"Statut", u"Stato"),
                           GridColumnType::flag, 130));
-    m_grid->setOptions(KeyOverviewGrid::options(this, GridSelection::single, GridHeightMode::allRows));
-    m_grid->setColumns(columns);
+    grid()->setOptions(KeyOverviewGrid::options(this, GridSelection::single, GridHeightMode::allRows));
+    grid()->setColumns(columns);
 
     const QString number = m_data.keyNumber;
     const QString description = orDash(m_data.keyDescription);
-    std::vector<GridRow> rows;
-    rows.reserve(size_t(m_rows.size()));
-    for (const KeyDistribution& d : m_rows) {
+    std::vector<GridRow> gridRows;
+    gridRows.reserve(size_t(rows().size()));
+    for (const KeyDistribution& d : rows()) {
         const bool returned = !d.isOpen();
         const double opacity = returned ? 0.45 : 1.0;
         GridRow row;
@@ -176,14 +141,9 @@ void KeyDetailDistributionsSection::showRows() {
                           .text = returned ? labels.returned : labels.lentOut,
                           .color = returned ? argbWithOpacity(colors.onSurface, 0.4) : colors.primary,
                           .weight = 600});
-        rows.push_back(std::move(row));
+        gridRows.push_back(std::move(row));
     }
-    m_grid->setRows(std::move(rows));
-    m_grid->setVisible(!m_rows.isEmpty());
-    m_empty->setText(l.pick(u"Keine Einträge gefunden.", u"No entries found.", u"Aucune entrée trouvée.",
-                            u"Nessuna voce trovata."));
-    applyKeyOverviewText(m_empty, {.opacity = 0.5});
-    m_empty->setVisible(m_rows.isEmpty());
+    grid()->setRows(std::move(gridRows));
 }
 
 // ---------------------------------------------------------------- summary

@@ -10,6 +10,7 @@
 
 #include "core/components/active_data_view_mode.h"
 #include "core/scope/app_scope.h"
+#include "modules/key_management/presentation/widgets/filtered_distribution_grid.h"
 #include "modules/key_management/services/key_overview_rows.h"
 #include "modules/key_management/state/key_txt_options_notifier.h"
 
@@ -18,15 +19,13 @@ class QVBoxLayout;
 
 namespace orv {
 
-class GridSectionHeader;
 class RoomAssignmentSection;
-class SuperDataGrid;
 
 using KeyDistributionTap = std::function<void(const KeyDistribution&)>;
 
 // The history of one key set's distributions: a grid with search, status,
-// person and date filters. Keeps its filters while it stays on screen.
-class KeyDetailDistributionsSection : public QWidget {
+// person and date filters.
+class KeyDetailDistributionsSection : public FilteredDistributionGrid<KeyDetailFilter> {
     Q_OBJECT
 
 public:
@@ -41,29 +40,18 @@ public:
     KeyDetailDistributionsSection(KeyDistributionTap onTap, QWidget* parent = nullptr);
 
     void setData(Data data);
-    void setFilter(const KeyDetailFilter& filter);
-    const KeyDetailFilter& filter() const { return m_filter; }
 
-    const QList<KeyDistribution>& rows() const { return m_rows; }
     QStringList personOptions() const { return m_persons; }
-    GridSectionHeader* header() const { return m_header; }
-    SuperDataGrid* grid() const { return m_grid; }
-    QLabel* emptyNotice() const { return m_empty; }
 
 private:
-    void updateHeader();
-    void refilter();
-    void showRows();
+    QList<KeyDistribution> passing(const KeyStatusLabels& labels) const override;
+    HeaderText headerText(const AppLocalizations& l) override;
+    void fillGrid() override;
     QString unknownName() const;
 
     KeyDistributionTap m_onTap;
     Data m_data;
-    KeyDetailFilter m_filter;
     QStringList m_persons;
-    QList<KeyDistribution> m_rows;
-    GridSectionHeader* m_header = nullptr;
-    SuperDataGrid* m_grid = nullptr;
-    QLabel* m_empty = nullptr;
 };
 
 // What the main view shows for a selected key set without a selected

@@ -185,7 +185,7 @@ void MembersMain::goBack() {
         return;
     // Opened in place rather than pushed: back to the list.
     if (!navigator->pop())
-        navigator->go(QString::fromLatin1(kMembersResultPath));
+        navigator->go(membersResultPath());
 }
 
 MembersMain::Showing MembersMain::showing() const {

@@ -128,14 +128,14 @@ void addMemberRoutes(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::members);
     // Below 900 px a person's page fills the window without drawer and list.
     routes.setShellRule(ModuleShellRule::wideOrOwnPath);
-    routes.add(QString::fromLatin1(kMembersResultPath), QString::fromLatin1(kMembersResultRoute),
+    routes.add(membersResultPath(), QString::fromLatin1(kMembersResultRoute),
                [&scope](const RouteMatch&, QWidget* parent) -> QWidget* {
                    // Narrow layouts have no list beside the page: the list is the page.
                    if (!isDesktopLayout(scope.read(deviceTypeProvider)))
                        return new MembersResultView(scope, parent);
                    return new MembersMainArea(scope, nullptr, parent);
                });
-    routes.add(QString::fromLatin1(kMemberDetailPath), QString::fromLatin1(kMemberDetailRoute),
+    routes.add(memberDetailPath(), QString::fromLatin1(kMemberDetailRoute),
                [&scope](const RouteMatch& match, QWidget* parent) {
                    return buildMemberDetailPage(scope, match, parent);
                });

@@ -22,11 +22,9 @@ namespace orv {
 
 namespace {
 
-const QString kMembersPath = QString::fromLatin1(kMembersResultPath);
-
 // The location of a person's page, the name encoded.
 QString personLocation(const QString& id, const QString& tenantId, const QString& name) {
-    return kMembersPath + QLatin1Char('/') + id + QStringLiteral("?tenantId=") + tenantId +
+    return membersResultPath() + QLatin1Char('/') + id + QStringLiteral("?tenantId=") + tenantId +
            QStringLiteral("&name=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
 
@@ -76,8 +74,8 @@ void MembersResultView::followSearch() {
     if (const std::optional<int> tenantId = m_tenant.state()) {
         // This view is the page of "/members" wherever searches are kept
         // per location.
-        const SearchInputKey key{SearchFamilyKey::fromContext(kMembersPath, m_scope.read(deviceTypeProvider)),
-                                 *tenantId};
+        const SearchInputKey key{
+            SearchFamilyKey::fromContext(membersResultPath(), m_scope.read(deviceTypeProvider)), *tenantId};
         // The search state is kept for the scope's life once read.
         m_search = &m_scope.read(inputSearchProvider, key);
         connect(m_search, &StateHolder::changed, this, &MembersResultView::showState);
@@ -184,14 +182,14 @@ void MembersResultView::followSelection() {
     if (!navigator || !list || !list->state().hasValue())
         return;
     const std::optional<RouteMatch>& current = navigator->current();
-    if (!current || !current->path.startsWith(kMembersPath))
+    if (!current || !current->path.startsWith(membersResultPath()))
         return;
     const ResultEntry& selected = list->state().value().selectedItem;
     const auto* person = dynamic_cast<const ResultPersonModel*>(selected.get());
     const QString tenantId = QString::number(list->key().tenantId);
     if (!person) {
         if (current->route.name != QLatin1String(kMembersResultRoute))
-            navigator->go(kMembersPath);
+            navigator->go(membersResultPath());
         return;
     }
     const QString id = QString::number(person->model().id);

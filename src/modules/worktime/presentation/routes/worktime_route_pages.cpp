@@ -37,7 +37,7 @@ void popPage(AppScope& scope, const char* route, const QVariant& answer) {
 // The full pages a phone pushes, outside the module's shell.
 void addFullPages(AppScope& scope, ModuleRoutes& routes) {
     using namespace WorktimePages;
-    routes.addFullPage(QString::fromLatin1(kInputPath), QString::fromLatin1(kInputRoute),
+    routes.addFullPage(inputPath(), QString::fromLatin1(kInputRoute),
                        [&scope](const RouteMatch& match, QWidget* parent) -> QWidget* {
                            bool ok = false;
                            const qint64 ms =
@@ -52,7 +52,7 @@ void addFullPages(AppScope& scope, ModuleRoutes& routes) {
                                std::max(0, match.params.value(QStringLiteral("id")).toInt()), date,
                                [&scope](bool saved) { popPage(scope, kInputRoute, saved); }, parent);
                        });
-    routes.addFullPage(QString::fromLatin1(kLivePath), QString::fromLatin1(kLiveRoute),
+    routes.addFullPage(livePath(), QString::fromLatin1(kLiveRoute),
                        [&scope](const RouteMatch&, QWidget* parent) -> QWidget* {
                            return new WorkingInputLivePage(
                                scope, [&scope] { popPage(scope, kLiveRoute, true); }, parent);
@@ -63,14 +63,14 @@ void addFullPages(AppScope& scope, ModuleRoutes& routes) {
 
 void worktimeRoutes(AppScope& scope) {
     ModuleRoutes& routes = scope.read(moduleRegistryProvider).module(AppTabId::worktime);
-    const auto add = [&routes](const char* path, const char* name, ModuleRoutes::PageBuilder page) {
-        routes.add(QString::fromLatin1(path), QString::fromLatin1(name), std::move(page));
+    const auto add = [&routes](const QString& path, const char* name, ModuleRoutes::PageBuilder page) {
+        routes.add(path, QString::fromLatin1(name), std::move(page));
     };
-    add(kWorktimePath, kWorktimeRoute, pageOf<WorktimeEntriesTab>(scope));
-    add(kWorktimeActionsPath, kWorktimeActionsRoute, pageOf<WorktimeEntriesTab>(scope));
-    add(kWorktimeWorkPath, kWorktimeWorkRoute, pageOf<WorkTimeWorkTab>(scope));
-    add(kWorktimeHolidayPath, kWorktimeHolidayRoute, pageOf<WorktimeHolidayTab>(scope));
-    add(kWorktimeAbsencePath, kWorktimeAbsenceRoute, pageOf<WorktimeAbsenceTab>(scope));
+    add(worktimePath(), kWorktimeRoute, pageOf<WorktimeEntriesTab>(scope));
+    add(worktimeActionsPath(), kWorktimeActionsRoute, pageOf<WorktimeEntriesTab>(scope));
+    add(worktimeWorkPath(), kWorktimeWorkRoute, pageOf<WorkTimeWorkTab>(scope));
+    add(worktimeHolidayPath(), kWorktimeHolidayRoute, pageOf<WorktimeHolidayTab>(scope));
+    add(worktimeAbsencePath(), kWorktimeAbsenceRoute, pageOf<WorktimeAbsenceTab>(scope));
     addFullPages(scope, routes);
     routes.setDesktopFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         return new WorktimeShellFrame(scope, tab, child, parent);
