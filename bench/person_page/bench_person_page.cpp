@@ -20,6 +20,7 @@
 #include "member.pb.h"
 #include "modules/member/presentation/main/members_main.h"
 #include "modules/member/state/members_main_notifier.h"
+#include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
@@ -35,11 +36,6 @@ constexpr int kMembers = 12;
 constexpr int kHouseholdCells = 50;
 constexpr int kCells = 200;
 constexpr int kColumns = 4;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void seed(Records& r, member::ProtoHhBwFamily& family) {
     for (int i = 0; i < kCells; ++i) {
@@ -86,6 +82,7 @@ void seed(Records& r, member::ProtoHhBwFamily& family) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QApplication app(argc, argv);
     // Not signed in: no active tenant, the page loads at once; the gateway
     // calls carry a fixed token.
@@ -140,8 +137,8 @@ int main(int argc, char** argv) {
         }
         QCoreApplication::processEvents();
     }
-    const double show = median(shows);
-    const double change = median(switches);
+    const double show = bench::median(shows);
+    const double change = bench::median(switches);
     std::printf("first page show ms: %.2f\n", show);
     std::printf("member switch ms: %.2f\n", change);
     std::printf("target: <= 0.5\n");

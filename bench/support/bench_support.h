@@ -46,7 +46,8 @@ inline double millisSince(Clock::time_point start) {
 inline void keepHeapLikeARunningClient() {
 #ifdef __GLIBC__
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    // glibc's highest mmap threshold on 64 bits; a larger value is refused.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
 }
 

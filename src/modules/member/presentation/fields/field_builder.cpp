@@ -122,6 +122,12 @@ TextStyle valueStyle(const QWidget* w) {
 
 // The outlined box around a field's control, with the label floating on its
 // top border (always floating, as the value is read-only).
+//
+// A page shows hundreds of these and repaints them all whenever a value
+// beneath changes, so a paint only fills: the straight edges are 1-px
+// rectangles and only the four small corners are stroked. Stroking the
+// whole rounded box, and clipping out the label with a path, rasterises
+// every row of the box each time and hands the spans to the thread pool.
 class FieldBuilder::Outline : public QWidget {
 public:
     Outline(QWidget* control, const QString& label, QWidget* parent) : QWidget(parent), m_label(label) {
@@ -129,6 +135,10 @@ public:
         m_labelFont = toQFont(theme.textTheme.bodyLarge.withSize(kFloatingLabelPx, 1));
         m_labelColor = toQColor(theme.inputDecoration.labelColor);
         m_borderColor = toQColor(theme.inputDecoration.borderColor);
+        const QFontMetrics fm(m_labelFont);
+        m_labelHeight = fm.height();
+        if (!m_label.isEmpty())
+            m_labelAdvance = int(std::ceil(QFontMetricsF(m_labelFont).horizontalAdvance(m_label))) + 1;
         auto* box = new QVBoxLayout(this);
         box->setContentsMargins(kContentInset, top() + kContentInset, kContentInset, kContentInset);
         box->addWidget(control);
@@ -136,44 +146,92 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        placeLabel();
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, top() + 0.5, -0.5, -0.5);
-        QRectF labelRect;
-        if (!m_label.isEmpty()) {
-            const QFontMetrics fm(m_labelFont);
-            const int width =
-                std::min(int(std::ceil(QFontMetricsF(m_labelFont).horizontalAdvance(m_label))) + 1,
-                         int(box.width()) - 2 * kContentInset);
-            labelRect = QRectF(kContentInset - kLabelGap, 0, width + 2 * kLabelGap, fm.height());
+        const int w = width();
+        const int h = height();
+        const int y0 = top();
+        // The box's border runs through the middle of its outermost pixels:
+        // straight from kCorner on, rounded before.
+        const int straightW = std::max(0, w - 2 * kCorner);
+        const int straightH = std::max(0, h - y0 - 2 * kCorner);
+        if (m_gapRight > m_gapLeft) {
             // The border breaks where the label stands.
-            QPainterPath clip;
-            clip.addRect(rect());
-            QPainterPath hole;
-            hole.addRect(labelRect);
-            p.setClipPath(clip.subtracted(hole));
+            p.fillRect(QRect(kCorner, y0, std::max(0, m_gapLeft - kCorner), 1), m_borderColor);
+            p.fillRect(QRect(m_gapRight, y0, std::max(0, w - kCorner - m_gapRight), 1), m_borderColor);
+        } else {
+            p.fillRect(QRect(kCorner, y0, straightW, 1), m_borderColor);
         }
-        p.setPen(QPen(m_borderColor, 1));
-        p.drawRoundedRect(box, kCornerRadius, kCornerRadius);
+        p.fillRect(QRect(kCorner, h - 1, straightW, 1), m_borderColor);
+        p.fillRect(QRect(0, y0 + kCorner, 1, straightH), m_borderColor);
+        p.fillRect(QRect(w - 1, y0 + kCorner, 1, straightH), m_borderColor);
+
+        p.setRenderHint(QPainter::Antialiasing);
+        // A square cap ends each arc on the pixel edge where the straight
+        // part starts.
+        p.setPen(QPen(m_borderColor, 1, Qt::SolidLine, Qt::SquareCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(corners(QRectF(0.5, y0 + 0.5, w - 1, h - y0 - 1)));
+
         if (!m_label.isEmpty()) {
-            p.setClipping(false);
             p.setFont(m_labelFont);
             p.setPen(m_labelColor);
-            const QRectF text = labelRect.adjusted(kLabelGap, 0, -kLabelGap, 0);
-            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetrics(m_labelFont).elidedText(m_label, Qt::ElideRight, int(text.width())));
+            p.drawText(m_labelRect, Qt::AlignLeft | Qt::AlignVCenter, m_elidedLabel);
         }
     }
 
 private:
+    // Where the rounding ends: the radius and the half pixel the border
+    // stands in from the edge.
+    static constexpr int kCorner = kCornerRadius + 1;
+
+    // The four rounded corners of the box as open arcs.
+    static QPainterPath corners(const QRectF& box) {
+        const double d = 2 * kCornerRadius;
+        QPainterPath path;
+        path.arcMoveTo(box.left(), box.top(), d, d, 180);
+        path.arcTo(box.left(), box.top(), d, d, 180, -90);
+        path.arcMoveTo(box.right() - d, box.top(), d, d, 90);
+        path.arcTo(box.right() - d, box.top(), d, d, 90, -90);
+        path.arcMoveTo(box.right() - d, box.bottom() - d, d, d, 0);
+        path.arcTo(box.right() - d, box.bottom() - d, d, d, 0, -90);
+        path.arcMoveTo(box.left(), box.bottom() - d, d, d, 270);
+        path.arcTo(box.left(), box.bottom() - d, d, d, 270, -90);
+        return path;
+    }
+
+    // The label and the gap in the top border follow the width; kept until
+    // it changes, as a paint would otherwise shape the text anew.
+    void placeLabel() {
+        m_gapLeft = m_gapRight = 0;
+        if (m_label.isEmpty())
+            return;
+        const int textWidth = std::min(m_labelAdvance, width() - 1 - 2 * kContentInset);
+        m_gapLeft = kContentInset - kLabelGap;
+        m_gapRight = m_gapLeft + textWidth + 2 * kLabelGap;
+        m_labelRect = QRectF(kContentInset, 0, textWidth, m_labelHeight);
+        m_elidedLabel =
+            QFontMetrics(m_labelFont).elidedText(m_label, Qt::ElideRight, int(m_labelRect.width()));
+    }
+
     // Half the label stands above the border.
-    int top() const { return (QFontMetrics(m_labelFont).height() + 1) / 2; }
+    int top() const { return (m_labelHeight + 1) / 2; }
 
     QString m_label;
     QFont m_labelFont;
     QColor m_labelColor;
     QColor m_borderColor;
+    int m_labelHeight = 0;
+    int m_labelAdvance = 0;
+    int m_gapLeft = 0;
+    int m_gapRight = 0;
+    QRectF m_labelRect;
+    QString m_elidedLabel;
 };
 
 FieldBuilder::FieldBuilder(const ResolvedViewFieldModel& cell, const TxtMap& txtMap, const QString& value,
