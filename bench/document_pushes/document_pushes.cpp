@@ -13,7 +13,7 @@
 
 #include "core/live/global_event_dispatcher.h"
 #include "core/scope/app_scope.h"
-#include "modules/document/document_push_dispatcher.h"
+#include "modules/document/document_event_dispatcher.h"
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/state/tree/document_tree_ui.h"
 #include "support/bench_support.h"
@@ -58,8 +58,8 @@ struct World {
             });
         });
         router = &scope.read(globalEventDispatcherProvider);
-        router->registerDispatcher(DocumentPushDispatcher::kActions, [this]() -> ModuleEventDispatcher* {
-            return &scope.read(documentPushDispatcherProvider);
+        router->registerDispatcher(DocumentEventDispatcher::kActions, [this]() -> ModuleEventDispatcher* {
+            return &scope.read(documentEventDispatcherProvider);
         });
         tree = &scope.read(documentTreeUiProvider, kTenant);
         list = scope.existing(foldersByTenantProvider, kTenant);

@@ -16,7 +16,7 @@
 #include "core/time/app_time.h"
 #include "event.pb.h"
 #include "modules/event/data/events_repository.h"
-#include "modules/event/event_push_dispatcher.h"
+#include "modules/event/events_event_dispatcher.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_main_notifier.h"
 #include "support/bench_support.h"
@@ -89,7 +89,7 @@ Timings measure(test::TestGateway& server, orv::test::GatewayClient& client, int
             rooms.append(r);
         filter.loadAppointmentsFromSelectedRooms(rooms);
 
-        EventPushDispatcher& dispatcher = scope.read(eventPushDispatcherProvider);
+        EventsEventDispatcher& dispatcher = scope.read(eventsEventDispatcherProvider);
         for (int p = 0; p < 20; ++p) {
             communicator::ProtoCommand push;
             push.set_action(communicator::EVT_COMMAND_APPOINTMENT);

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "core/live/global_event_dispatcher.h"
-#include "modules/document/document_push_dispatcher.h"
-#include "modules/event/event_push_dispatcher.h"
-#include "modules/worktime/worktime_push_dispatcher.h"
+#include "modules/document/document_event_dispatcher.h"
+#include "modules/event/events_event_dispatcher.h"
+#include "modules/worktime/worktime_data_dispatcher.h"
 #include "wire/any_codec.h"
 
 namespace orv::devserver {
@@ -247,8 +247,8 @@ void RecordStore::serve(test::TestGateway& gateway) {
 
 bool RecordStore::isPushed(int action) {
     // The ranges the client's modules register for pushed changes.
-    for (const ActionRange& pushed : {DocumentPushDispatcher::kActions, EventPushDispatcher::kActions,
-                                      WorktimePushDispatcher::kActions}) {
+    for (const ActionRange& pushed : {DocumentEventDispatcher::kActions, EventsEventDispatcher::kActions,
+                                      WorktimeDataDispatcher::kActions}) {
         if (pushed.contains(action))
             return true;
     }

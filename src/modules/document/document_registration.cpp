@@ -7,7 +7,7 @@
 #include "core/startup/module_bootstrap.h"
 #include "modules/document/data/document_search_source.h"
 #include "modules/document/document_app.h"
-#include "modules/document/document_push_dispatcher.h"
+#include "modules/document/document_event_dispatcher.h"
 #include "modules/document/presentation/command_bar/documents_main_command_bar.h"
 #include "modules/document/presentation/drawer/document_drawer.h"
 #include "modules/document/presentation/drawer/document_drawer_command_bar.h"
@@ -41,8 +41,8 @@ void registerDocumentsModule(AppScope& scope) {
         [&scope](const ModuleView&, QWidget* parent) { return new DocumentDrawerCommandBar(scope, parent); });
     scope.read(moduleBootstrapsProvider).set(ModuleKeys::documents, &DocumentApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(DocumentPushDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
-            return &scope.read(documentPushDispatcherProvider);
+        .registerDispatcher(DocumentEventDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
+            return &scope.read(documentEventDispatcherProvider);
         });
     addDocumentSearchSource(scope);
 }

@@ -6,7 +6,7 @@
 #include "core/startup/module_bootstrap.h"
 #include "modules/event/data/event_search_source.h"
 #include "modules/event/event_app.h"
-#include "modules/event/event_push_dispatcher.h"
+#include "modules/event/events_event_dispatcher.h"
 #include "modules/event/presentation/dashboard/events_dashboard_cards.h"
 #include "modules/event/presentation/events_shell.h"
 
@@ -17,8 +17,8 @@ void registerEventsModule(AppScope& scope) {
     addEventsDashboardCards(scope);
     scope.read(moduleBootstrapsProvider).set(ModuleKeys::events, &EventApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(EventPushDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
-            return &scope.read(eventPushDispatcherProvider);
+        .registerDispatcher(EventsEventDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
+            return &scope.read(eventsEventDispatcherProvider);
         });
     addEventSearchSource(scope);
 }

@@ -19,7 +19,7 @@
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/state/worktime_state_providers.h"
 #include "modules/worktime/worktime_app.h"
-#include "modules/worktime/worktime_push_dispatcher.h"
+#include "modules/worktime/worktime_data_dispatcher.h"
 
 namespace orv {
 
@@ -106,8 +106,8 @@ void registerWorktimeModule(AppScope& scope) {
             [&scope](const ModuleView&, QWidget* parent) { return new WorkTimeDrawer(scope, parent); });
     scope.read(moduleBootstrapsProvider).set(ModuleKeys::worktime, &WorktimeApp::bootstrap);
     scope.read(globalEventDispatcherProvider)
-        .registerDispatcher(WorktimePushDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
-            return &scope.read(worktimePushDispatcherProvider);
+        .registerDispatcher(WorktimeDataDispatcher::kActions, [&scope]() -> ModuleEventDispatcher* {
+            return &scope.read(worktimeDataDispatcherProvider);
         });
     scope.read(shellHooksProvider).prompts[ModuleKeys::worktime] = [&scope](QWidget* shell) {
         return std::make_unique<ForgottenClockOutShellPrompt>(worktimeLiveTimerSlot(scope, shell), shell,

@@ -18,7 +18,7 @@
 #include "modules/event/presentation/dashboard/events_upcoming.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/member/data/members_repository.h"
-#include "modules/member/presentation/dashboard/members_birthday.h"
+#include "modules/member/presentation/dashboard/members_bithday.h"
 #include "modules/member/presentation/dashboard/members_movements.h"
 #include "shared/controls/charts/widgets/super_doughnut_chart.h"
 #include "shared/controls/data_grid/super_data_grid_model.h"
@@ -190,8 +190,8 @@ private slots:
         add("Ohne Jahr", AppTime::dateTime(1950, 8, 1), AppTime::dateTime(2025, 8, 1));
         add("Heute", AppTime::dateTime(1990, 5, 4), std::nullopt);
         f.server.reply(309, Reply::answer(envelopeOf(list)));
-        MembersBirthday card(f.scope, kTenant);
-        card.resize(480, MembersBirthday::kHeight);
+        MembersBithday card(f.scope, kTenant);
+        card.resize(480, MembersBithday::kHeight);
         card.show();
         QTRY_VERIFY(card.list() != nullptr);
         QCOMPARE(column(card.list(), 0), (QStringList{"Heute", "Ohne Jahr"}));
@@ -204,7 +204,7 @@ private slots:
     void birthdaysEmpty() {
         Fixture f;
         f.server.reply(309, Reply::answer(envelopeOf(member::ProtoUpcomingBirthdayList())));
-        MembersBirthday card(f.scope, kTenant);
+        MembersBithday card(f.scope, kTenant);
         card.show();
         QTRY_VERIFY(showsText(&card, QStringLiteral("Keine anstehenden Geburtstage gefunden.")));
     }

@@ -5,7 +5,7 @@
 #include "events_back_end.h"
 #include "modules/event/data/events_repository.h"
 #include "modules/event/event_app.h"
-#include "modules/event/event_push_dispatcher.h"
+#include "modules/event/events_event_dispatcher.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_drawer_notifier.h"
 #include "modules/event/state/events_main_notifier.h"
@@ -90,7 +90,7 @@ struct Fixture {
         c.set_operation(operation);
         c.mutable_meta()->set_tenant_id(kTenant);
         *c.mutable_data() = wire::pack(record);
-        QVERIFY(scope.read(eventPushDispatcherProvider).handle(action, c).isOk());
+        QVERIFY(scope.read(eventsEventDispatcherProvider).handle(action, c).isOk());
     }
 
     // A rescheduled rehearsal, a new appointment, a cancelled concert

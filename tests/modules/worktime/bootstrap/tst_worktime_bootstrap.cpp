@@ -11,7 +11,7 @@
 #include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
 #include "live_timer_fixture.h"
-#include "modules/worktime/worktime_push_dispatcher.h"
+#include "modules/worktime/worktime_data_dispatcher.h"
 #include "modules/worktime/worktime_registration.h"
 
 using namespace orv;

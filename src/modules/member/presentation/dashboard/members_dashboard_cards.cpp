@@ -4,7 +4,7 @@
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "features/dashboard/presentation/dashboard_card_definitions.h"
-#include "modules/member/presentation/dashboard/members_birthday.h"
+#include "modules/member/presentation/dashboard/members_bithday.h"
 #include "modules/member/presentation/dashboard/members_movements.h"
 
 namespace orv {
@@ -35,7 +35,7 @@ void addMembersDashboardCards(AppScope& scope) {
                .defaultColumn = 0,
                .defaultRow = 1,
                .builder = [](AppScope& scope, int tenantId, QWidget* parent) -> QWidget* {
-                   return new MembersBirthday(scope, tenantId, parent);
+                   return new MembersBithday(scope, tenantId, parent);
                }});
 }
 

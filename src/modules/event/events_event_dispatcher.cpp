@@ -1,4 +1,4 @@
-#include "modules/event/event_push_dispatcher.h"
+#include "modules/event/events_event_dispatcher.h"
 
 #include <QDebug>
 
@@ -77,7 +77,7 @@ void applyTreeRecord(AppScope& scope, int tenantId, Change change, const Model& 
 
 } // namespace
 
-Status EventPushDispatcher::handle(communicator::ProtoAction action,
+Status EventsEventDispatcher::handle(communicator::ProtoAction action,
                                    const communicator::ProtoCommand& command) {
     const int tenantId = command.meta().tenant_id();
     if (tenantId == 0) {
@@ -124,8 +124,8 @@ Status EventPushDispatcher::handle(communicator::ProtoAction action,
     }
 }
 
-const Provider<EventPushDispatcher> eventPushDispatcherProvider{
-    QStringLiteral("eventPushDispatcherProvider"),
-    [](AppScope& scope) { return std::make_unique<EventPushDispatcher>(scope); }};
+const Provider<EventsEventDispatcher> eventsEventDispatcherProvider{
+    QStringLiteral("eventsEventDispatcherProvider"),
+    [](AppScope& scope) { return std::make_unique<EventsEventDispatcher>(scope); }};
 
 } // namespace orv

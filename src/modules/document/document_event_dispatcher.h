@@ -17,7 +17,7 @@ class AppScope;
 // exists is touched: a tenant whose documents were never opened loads
 // nothing. The reloads of one event-loop turn are made once, after the
 // turn, so a burst of pushes costs one load per tenant.
-class DocumentPushDispatcher : public QObject, public ModuleEventDispatcher {
+class DocumentEventDispatcher : public QObject, public ModuleEventDispatcher {
     Q_OBJECT
 
 public:
@@ -25,7 +25,7 @@ public:
     static constexpr ActionRange kActions{communicator::DOC_COMMAND_DOCUMENT_FOLDER,
                                           communicator::DOC_COMMAND_PROPAGATE_FOLDER_RIGHT};
 
-    explicit DocumentPushDispatcher(AppScope& scope) : m_scope(scope) {}
+    explicit DocumentEventDispatcher(AppScope& scope) : m_scope(scope) {}
 
     // A deleted folder whose payload does not decode is the failure; its
     // tenant's list is loaded again instead, so the deletion is not lost.
@@ -40,6 +40,6 @@ private:
     QList<int> m_pendingReloads;
 };
 
-extern const Provider<DocumentPushDispatcher> documentPushDispatcherProvider;
+extern const Provider<DocumentEventDispatcher> documentEventDispatcherProvider;
 
 } // namespace orv

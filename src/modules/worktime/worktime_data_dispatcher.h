@@ -20,13 +20,13 @@ inline constexpr char kWorktimePushOwnerField[] = "userId";
 // taken as the user's own); a
 // payload that does not unpack changes nothing and comes back as the
 // failure.
-class WorktimePushDispatcher : public ModuleEventDispatcher {
+class WorktimeDataDispatcher : public ModuleEventDispatcher {
 public:
     // The pushed actions it handles: hours and the live timer.
     static constexpr ActionRange kActions{communicator::WT_COMMAND_HOUR_DATA,
                                           communicator::WT_COMMAND_LIVE_TIMER};
 
-    explicit WorktimePushDispatcher(AppScope& scope) : m_scope(scope) {}
+    explicit WorktimeDataDispatcher(AppScope& scope) : m_scope(scope) {}
 
     Status handle(communicator::ProtoAction action, const communicator::ProtoCommand& command) override;
 
@@ -37,6 +37,6 @@ private:
     AppScope& m_scope;
 };
 
-extern const Provider<WorktimePushDispatcher> worktimePushDispatcherProvider;
+extern const Provider<WorktimeDataDispatcher> worktimeDataDispatcherProvider;
 
 } // namespace orv

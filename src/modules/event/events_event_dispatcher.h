@@ -15,13 +15,13 @@ class AppScope;
 // has no load on its way, is left alone: its start-up loads it whole. A
 // payload that does not unpack ends the envelope before anything changed
 // and comes back as the failure.
-class EventPushDispatcher : public ModuleEventDispatcher {
+class EventsEventDispatcher : public ModuleEventDispatcher {
 public:
     // The pushed actions it handles: appointments, addresses and rooms.
     static constexpr ActionRange kActions{communicator::EVT_COMMAND_APPOINTMENT,
                                           communicator::EVT_COMMAND_ROOM};
 
-    explicit EventPushDispatcher(AppScope& scope) : m_scope(scope) {}
+    explicit EventsEventDispatcher(AppScope& scope) : m_scope(scope) {}
 
     Status handle(communicator::ProtoAction action, const communicator::ProtoCommand& command) override;
 
@@ -29,6 +29,6 @@ private:
     AppScope& m_scope;
 };
 
-extern const Provider<EventPushDispatcher> eventPushDispatcherProvider;
+extern const Provider<EventsEventDispatcher> eventsEventDispatcherProvider;
 
 } // namespace orv

@@ -1,4 +1,4 @@
-#include "modules/worktime/worktime_push_dispatcher.h"
+#include "modules/worktime/worktime_data_dispatcher.h"
 
 #include <optional>
 
@@ -14,7 +14,7 @@ namespace orv {
 
 namespace {
 
-const QString kDispatcherSource = QStringLiteral("WorktimePushDispatcher");
+const QString kDispatcherSource = QStringLiteral("WorktimeDataDispatcher");
 
 void ignore(const QString& why) {
     AppLogger::warning(why, {.source = kDispatcherSource});
@@ -36,7 +36,7 @@ int sessionUserId(AppScope& scope) {
 
 } // namespace
 
-Status WorktimePushDispatcher::handle(communicator::ProtoAction action,
+Status WorktimeDataDispatcher::handle(communicator::ProtoAction action,
                                       const communicator::ProtoCommand& command) {
     const int tenantId = command.meta().tenant_id();
     const AsyncValue<SessionModel>& session = m_scope.read(sessionManagerProvider).state();
@@ -54,7 +54,7 @@ Status WorktimePushDispatcher::handle(communicator::ProtoAction action,
     }
 }
 
-Status WorktimePushDispatcher::handleHourData(int tenantId, const communicator::ProtoCommand& command) {
+Status WorktimeDataDispatcher::handleHourData(int tenantId, const communicator::ProtoCommand& command) {
     // Unpacked first, so a bad payload is reported whatever the operation.
     Result<worktime::ProtoHourData> payload = unpackPayload<worktime::ProtoHourData>(command.data());
     if (!payload)
@@ -85,7 +85,7 @@ Status WorktimePushDispatcher::handleHourData(int tenantId, const communicator::
     return Status::ok({});
 }
 
-Status WorktimePushDispatcher::handleLiveTimer(int tenantId, const communicator::ProtoCommand& command) {
+Status WorktimeDataDispatcher::handleLiveTimer(int tenantId, const communicator::ProtoCommand& command) {
     Result<worktime::ProtoLiveTimer> payload = unpackPayload<worktime::ProtoLiveTimer>(command.data());
     if (!payload)
         return Status::fail(payload.failure());
@@ -112,8 +112,8 @@ Status WorktimePushDispatcher::handleLiveTimer(int tenantId, const communicator:
     return Status::ok({});
 }
 
-const Provider<WorktimePushDispatcher> worktimePushDispatcherProvider{
-    QStringLiteral("worktimePushDispatcherProvider"),
-    [](AppScope& scope) { return std::make_unique<WorktimePushDispatcher>(scope); }};
+const Provider<WorktimeDataDispatcher> worktimeDataDispatcherProvider{
+    QStringLiteral("worktimeDataDispatcherProvider"),
+    [](AppScope& scope) { return std::make_unique<WorktimeDataDispatcher>(scope); }};
 
 } // namespace orv

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/live/global_event_dispatcher.h"
-#include "modules/document/document_push_dispatcher.h"
+#include "modules/document/document_event_dispatcher.h"
 #include "modules/document/document_registration.h"
 #include "modules/document/mappers/document_mapper.h"
 #include "views_fixture.h"
@@ -106,7 +106,7 @@ struct PushFixture : ViewsFixture {
 
 } // namespace
 
-class TestDocumentPushDispatcher : public QObject {
+class TestDocumentEventDispatcher : public QObject {
     Q_OBJECT
 
 private slots:
@@ -177,7 +177,7 @@ private slots:
 
         // The direct answer says whether the payload was read.
         f.serveFolders(f.served);
-        QCOMPARE(bool(f.scope.read(documentPushDispatcherProvider).handle(command.action(), command)),
+        QCOMPARE(bool(f.scope.read(documentEventDispatcherProvider).handle(command.action(), command)),
                  !failure);
         QVERIFY(f.reloadedTo(runs + 1));
 
@@ -262,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocumentPushDispatcher)
-#include "tst_document_push_dispatcher.moc"
+QTEST_MAIN(TestDocumentEventDispatcher)
+#include "tst_document_event_dispatcher.moc"

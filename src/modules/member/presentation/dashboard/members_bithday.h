@@ -12,13 +12,13 @@ class SuperDataGrid;
 
 // The card of a tenant's next birthdays: name, the age reached and the
 // date, at most ten, in a box of fixed height.
-class MembersBirthday : public QWidget {
+class MembersBithday : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kHeight = 260;
 
-    MembersBirthday(AppScope& scope, int tenantId, QWidget* parent = nullptr);
+    MembersBithday(AppScope& scope, int tenantId, QWidget* parent = nullptr);
 
     // The list, while there are entries to show.
     SuperDataGrid* list() const { return m_list; }

@@ -1,4 +1,4 @@
-#include "modules/member/presentation/dashboard/members_birthday.h"
+#include "modules/member/presentation/dashboard/members_bithday.h"
 
 #include <QVBoxLayout>
 
@@ -11,22 +11,22 @@
 
 namespace orv {
 
-MembersBirthday::MembersBirthday(AppScope& scope, int tenantId, QWidget* parent)
+MembersBithday::MembersBithday(AppScope& scope, int tenantId, QWidget* parent)
     : QWidget(parent), m_holder(scope.read(membersBirthdayNotifierProvider, tenantId)),
       m_layout(new QVBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     setFixedHeight(kHeight);
-    connect(&m_holder, &StateHolder::changed, this, &MembersBirthday::rebuild);
+    connect(&m_holder, &StateHolder::changed, this, &MembersBithday::rebuild);
     bindUi(this, [this] { rebuild(); });
 }
 
-void MembersBirthday::showEvent(QShowEvent* event) {
+void MembersBithday::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Shown again after a failure: try again.
     m_holder.rebuildIfFailed();
 }
 
-void MembersBirthday::rebuild() {
+void MembersBithday::rebuild() {
     m_list = nullptr;
     delete m_content;
     const AppLocalizations& l10n = BuildContextX::l10n(this);

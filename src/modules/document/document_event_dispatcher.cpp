@@ -1,4 +1,4 @@
-#include "modules/document/document_push_dispatcher.h"
+#include "modules/document/document_event_dispatcher.h"
 
 #include "core/scope/app_scope.h"
 #include "document.pb.h"
@@ -9,7 +9,7 @@
 
 namespace orv {
 
-Status DocumentPushDispatcher::handle(communicator::ProtoAction action,
+Status DocumentEventDispatcher::handle(communicator::ProtoAction action,
                                       const communicator::ProtoCommand& command) {
     const int tenantId = command.meta().tenant_id();
     if (tenantId == 0)
@@ -42,15 +42,15 @@ Status DocumentPushDispatcher::handle(communicator::ProtoAction action,
     }
 }
 
-void DocumentPushDispatcher::reloadLater(int tenantId) {
+void DocumentEventDispatcher::reloadLater(int tenantId) {
     if (m_pendingReloads.contains(tenantId))
         return;
     if (m_pendingReloads.isEmpty())
-        QMetaObject::invokeMethod(this, &DocumentPushDispatcher::reloadPending, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &DocumentEventDispatcher::reloadPending, Qt::QueuedConnection);
     m_pendingReloads.append(tenantId);
 }
 
-void DocumentPushDispatcher::reloadPending() {
+void DocumentEventDispatcher::reloadPending() {
     const QList<int> tenants = std::exchange(m_pendingReloads, {});
     for (int tenantId : tenants) {
         // Looked up now: the list may have gone since the push.
@@ -59,8 +59,8 @@ void DocumentPushDispatcher::reloadPending() {
     }
 }
 
-const Provider<DocumentPushDispatcher> documentPushDispatcherProvider{
-    QStringLiteral("documentPushDispatcherProvider"),
-    [](AppScope& scope) { return std::make_unique<DocumentPushDispatcher>(scope); }};
+const Provider<DocumentEventDispatcher> documentEventDispatcherProvider{
+    QStringLiteral("documentEventDispatcherProvider"),
+    [](AppScope& scope) { return std::make_unique<DocumentEventDispatcher>(scope); }};
 
 } // namespace orv

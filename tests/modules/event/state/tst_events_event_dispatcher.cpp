@@ -3,7 +3,7 @@
 #include "core/live/global_event_dispatcher.h"
 #include "core/scope/app_scope.h"
 #include "event.pb.h"
-#include "modules/event/event_push_dispatcher.h"
+#include "modules/event/events_event_dispatcher.h"
 #include "modules/event/event_registration.h"
 #include "modules/event/mappers/events_mapper.h"
 #include "modules/event/mappers/events_treeview_mapper.h"
@@ -127,7 +127,7 @@ QList<int> ids(const QList<AppointmentModel>& list) {
 
 } // namespace
 
-class TestEventPushDispatcher : public QObject {
+class TestEventsEventDispatcher : public QObject {
     Q_OBJECT
 
 private slots:
@@ -257,7 +257,7 @@ private slots:
         overlay.set_id(4);
         overlay.set_name("Neu");
         overlay.set_tenant_id(kTenant);
-        const Status handled = scope.read(eventPushDispatcherProvider)
+        const Status handled = scope.read(eventsEventDispatcherProvider)
                                    .handle(communicator::EVT_COMMAND_ROOM_OVERLAY,
                                            push(communicator::EVT_COMMAND_ROOM_OVERLAY,
                                                 communicator::CRUD_ADD, kTenant, overlay));
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(overlays.state().size(), 2);
         QCOMPARE(overlays.state().first().name, QStringLiteral("Neu"));
 
-        const Status refused = scope.read(eventPushDispatcherProvider)
+        const Status refused = scope.read(eventsEventDispatcherProvider)
                                    .handle(communicator::EVT_COMMAND_ROOM_OVERLAY,
                                            push(communicator::EVT_COMMAND_ROOM_OVERLAY,
                                                 communicator::CRUD_DELETE, kTenant, appointment(4, 0)));
@@ -274,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEventPushDispatcher)
-#include "tst_event_push_dispatcher.moc"
+QTEST_GUILESS_MAIN(TestEventsEventDispatcher)
+#include "tst_events_event_dispatcher.moc"
