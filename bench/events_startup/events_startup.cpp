@@ -17,7 +17,7 @@
 #include "core/time/app_time.h"
 #include "event.pb.h"
 #include "modules/event/data/events_repository.h"
-#include "modules/event/event_app.h"
+#include "modules/event/events_app.h"
 #include "modules/event/presentation/calendar/calendar_component.h"
 #include "modules/event/presentation/calendar_area/event_calendar_widget.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
@@ -117,7 +117,7 @@ double startUp(orv::test::GatewayClient& client) {
     std::optional<Status> outcome;
 
     const auto begin = bench::Clock::now();
-    EventApp::bootstrap(scope, kTenant, &context, [&outcome](Status s) { outcome = std::move(s); });
+    EventsApp::bootstrap(scope, kTenant, &context, [&outcome](Status s) { outcome = std::move(s); });
     while (!outcome)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!outcome->isOk())

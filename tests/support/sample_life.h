@@ -15,7 +15,7 @@
 #include "devserver/sample/sample.h"
 #include "devserver/sample_data.h"
 #include "modules/document/document_app.h"
-#include "modules/event/event_app.h"
+#include "modules/event/events_app.h"
 #include "modules/member/member_app.h"
 #include "modules/worktime/worktime_app.h"
 #include "support/app_life.h"
@@ -35,7 +35,7 @@ struct SampleLife {
             more(scope);
         ModuleBootstraps& bootstraps = scope.read(moduleBootstrapsProvider);
         bootstraps.set(ModuleKeys::members, &MemberApp::bootstrap);
-        bootstraps.set(ModuleKeys::events, &EventApp::bootstrap);
+        bootstraps.set(ModuleKeys::events, &EventsApp::bootstrap);
         bootstraps.set(ModuleKeys::documents, &DocumentApp::bootstrap);
         bootstraps.set(ModuleKeys::worktime, &WorktimeApp::bootstrap);
     }};

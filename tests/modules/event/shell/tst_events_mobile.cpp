@@ -15,7 +15,7 @@
 #include "devserver/file_transfers.h"
 #include "devserver/sample/sample.h"
 #include "events_back_end.h"
-#include "modules/event/event_app.h"
+#include "modules/event/events_app.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_page_mobile.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_tab.h"
 #include "modules/event/presentation/calendar/calendar_component.h"
@@ -46,7 +46,7 @@ struct Life {
 
     explicit Life(DeviceType device)
         : app([device](AppScope& scope) {
-              scope.read(moduleBootstrapsProvider).set(ModuleKeys::events, &EventApp::bootstrap);
+              scope.read(moduleBootstrapsProvider).set(ModuleKeys::events, &EventsApp::bootstrap);
               scope.overrideWith(deviceTypeProvider,
                                  [device](AppScope&) { return std::make_unique<DeviceType>(device); });
           }) {

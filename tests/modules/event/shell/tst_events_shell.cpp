@@ -6,7 +6,7 @@
 #include "core/shell/app_message/app_message_card.h"
 #include "core/shell/app_message/app_message_overlay.h"
 #include "events_back_end.h"
-#include "modules/event/event_app.h"
+#include "modules/event/events_app.h"
 #include "modules/event/presentation/calendar/calendar_component.h"
 #include "modules/event/presentation/calendar_area/event_calendar_widget.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
@@ -75,7 +75,7 @@ struct Life {
     explicit Life(std::function<void(AppScope&)> more = {})
         : app([more](AppScope& scope) {
               // The life records every start-up; this one runs for real.
-              scope.read(moduleBootstrapsProvider).set(ModuleKeys::events, &EventApp::bootstrap);
+              scope.read(moduleBootstrapsProvider).set(ModuleKeys::events, &EventsApp::bootstrap);
               if (more)
                   more(scope);
           }) {

@@ -4,7 +4,7 @@
 #include "core/scope/app_scope.h"
 #include "events_back_end.h"
 #include "modules/event/data/events_repository.h"
-#include "modules/event/event_app.h"
+#include "modules/event/events_app.h"
 #include "modules/event/events_event_dispatcher.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_drawer_notifier.h"
@@ -75,7 +75,7 @@ struct Fixture {
     std::optional<Status> startUp() {
         QObject context;
         std::optional<Status> outcome;
-        EventApp::bootstrap(scope, kTenant, &context, [&outcome](Status s) { outcome = std::move(s); });
+        EventsApp::bootstrap(scope, kTenant, &context, [&outcome](Status s) { outcome = std::move(s); });
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }))
             qWarning("start-up did not finish");
         return outcome;

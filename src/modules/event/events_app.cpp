@@ -1,4 +1,4 @@
-#include "modules/event/event_app.h"
+#include "modules/event/events_app.h"
 
 #include <functional>
 #include <memory>
@@ -83,7 +83,7 @@ template <class H> void awaitSettled(H& holder, QObject* context, Callback<Statu
 
 } // namespace
 
-void EventApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Callback<Status> done) {
+void EventsApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Callback<Status> done) {
     auto run = std::make_shared<Run>(Run{scope, tenantId, QPointer<QObject>(context),
                                          scope.read(eventsRepositoryProvider), scope.read(errorBusProvider),
                                          scope.read(appLocalizationsProvider).l10n()});

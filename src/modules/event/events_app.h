@@ -10,7 +10,7 @@ namespace orv {
 class AppScope;
 
 // The events module's start-up in a tenant.
-class EventApp {
+class EventsApp {
 public:
     // Queries those of the tenant's addresses, rooms, room overlays and
     // appointments that are still empty, one after the other. A failed
