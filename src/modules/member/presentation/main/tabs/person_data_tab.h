@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "core/scope/async_value.h"
+#include "modules/member/presentation/fields/person_fields_widget.h"
 #include "modules/member/state/members_main_state.h"
 
 namespace orv {
@@ -11,7 +12,6 @@ namespace orv {
 class FamilyFieldsWidget;
 class MembersMainNotifier;
 class PageLoadStack;
-class PersonFieldsWidget;
 class PersonsListWidget;
 
 // The person fields beside the list: a progress indicator while the state
