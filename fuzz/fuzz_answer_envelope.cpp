@@ -29,7 +29,7 @@ GatewayOutcome<communicator::ProtoCommand> outcomeOf(const communicator::ProtoCo
 template <class Proto, class Model>
 void judge(const GatewayOutcome<communicator::ProtoCommand>& outcome,
            const std::function<Model(const Proto&)>& map) {
-    const RepoResult<Model> result = judgeCommandAnswer<Proto, Model>(kOperation, outcome, kNoData, map);
+    const RepoResult<Model> result = judgeRecordAnswer<Proto, Model>(kOperation, outcome, kNoData, map);
     // A payload that did not decode must come back as a failure, never as
     // a default record.
     if (outcome.isOk() && result.isSuccess()) {
