@@ -10,7 +10,7 @@
 namespace orv {
 
 Status DocumentEventDispatcher::handle(communicator::ProtoAction action,
-                                      const communicator::ProtoCommand& command) {
+                                       const communicator::ProtoCommand& command) {
     const int tenantId = command.meta().tenant_id();
     if (tenantId == 0)
         return Status::ok({});

@@ -78,7 +78,7 @@ void applyTreeRecord(AppScope& scope, int tenantId, Change change, const Model& 
 } // namespace
 
 Status EventsEventDispatcher::handle(communicator::ProtoAction action,
-                                   const communicator::ProtoCommand& command) {
+                                     const communicator::ProtoCommand& command) {
     const int tenantId = command.meta().tenant_id();
     if (tenantId == 0) {
         // A developer's note, not an application log entry.
