@@ -85,21 +85,22 @@ inline RepoError repoErrorOf(const communicator::ProtoError& wire, const QString
 }
 
 // A gateway outcome as the caller of a repository sees it: a local failure
-// becomes failureText, the operation's fixed sentence.
-template <class T> RepoResult<T> repoResultOf(GatewayOutcome<T> outcome, const QString& failureText) {
+// becomes failureText, the operation's fixed sentence; prefix goes before
+// the server's message.
+template <class T>
+RepoResult<T> repoResultOf(GatewayOutcome<T> outcome, const QString& failureText,
+                           const QString& prefix = {}) {
     if (outcome.isOk())
         return RepoResult<T>::success(std::move(outcome).value());
     if (outcome.isServerError())
-        return RepoResult<T>::failure(repoErrorOf(outcome.serverError()));
+        return RepoResult<T>::failure(repoErrorOf(outcome.serverError(), prefix));
     return RepoResult<T>::failureMessage(failureText);
 }
 
 template <class T> RepoResult<T> RepoOperation::judge(GatewayOutcome<T> outcome) const {
     if (outcome.isFailure())
         return fail<T>(outcome.failure().message);
-    if (outcome.isServerError())
-        return RepoResult<T>::failure(repoErrorOf(outcome.serverError(), rules.serverErrorPrefix));
-    return repoResultOf(std::move(outcome), failureText);
+    return repoResultOf(std::move(outcome), failureText, rules.serverErrorPrefix);
 }
 
 template <class T> RepoResult<QList<T>> RepoOperation::judgeList(GatewayOutcome<QList<T>> outcome) const {
