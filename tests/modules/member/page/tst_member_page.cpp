@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "member_page_fixture.h"
+#include "modules/member/state/members_main_notifier.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -235,6 +236,68 @@ private slots:
             const int whole = bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + bar->iconSize().width();
             QVERIFY2(bar->tabRect(i).width() >= whole, qPrintable(bar->tabText(i)));
         }
+    }
+
+    // A page opened on a loaded register: in the first frame the household
+    // part is as high as its rows, or, when they need more than the window
+    // holds, it scrolls them itself and the window keeps its size; nothing
+    // is laid out again afterwards.
+    void theHouseholdPartTakesItsHeightAtTheFirstShow_data() {
+        QTest::addColumn<int>("extraCells");
+        QTest::newRow("sample household") << 0;
+        QTest::newRow("more rows than the window holds") << 60;
+    }
+
+    void theHouseholdPartTakesItsHeightAtTheFirstShow() {
+        QFETCH(int, extraCells);
+        SampleRegister sample;
+        sample.store.withRecords([&](Records& r) {
+            for (int i = 0; i < extraCells; ++i) {
+                core::ProtoField f;
+                f.set_id(9000 + i);
+                f.set_field_sys("zusatz" + std::to_string(i));
+                f.set_field_label("Zusatz " + std::to_string(i));
+                f.set_field_type_name("text");
+                r.insert(sample.tenant, "field", f);
+                core::ProtoViewField v;
+                v.set_id(9000 + i);
+                v.set_field_id(9000 + i);
+                v.set_row(10 + i / 3);
+                v.set_column(i % 3);
+                v.set_row_span(1);
+                v.set_column_span(1);
+                v.set_is_hh(true);
+                r.insert(sample.tenant, "view_field", v);
+            }
+        });
+        QVERIFY(sample.life.settled());
+        MembersMainNotifier& state =
+            sample.life.scope().read(membersMainProvider, MembersMainKey{1, sample.tenant});
+        QTRY_VERIFY(state.state().hasValue());
+        MembersMain page(sample.life.scope(), 1, sample.tenant);
+        page.resize(980, 760);
+        page.show();
+        QCoreApplication::processEvents();
+        page.grab();
+
+        FamilyFieldsWidget* family = page.familyFields();
+        FieldGridBuilder* grid = family->grid();
+        const int rows = grid->grid()->height();
+        QCOMPARE(rows, grid->contentHeightFor(family->width()));
+        QCOMPARE(page.size(), QSize(980, 760));
+        const int first = family->height();
+        if (extraCells == 0) {
+            QCOMPARE(first, rows);
+        } else {
+            QVERIFY2(first < rows, qPrintable(QStringLiteral("%1 of %2").arg(first).arg(rows)));
+            QVERIFY(grid->scrollArea()->verticalScrollBar()->maximum() > 0);
+        }
+
+        QSignalSpy laidOut(grid, &FieldGridBuilder::laidOut);
+        QTest::qWait(50);
+        QCOMPARE(family->height(), first);
+        QCOMPARE(page.size(), QSize(980, 760));
+        QCOMPARE(laidOut.count(), 0);
     }
 
     // The icon follows the clock: a person born 66 years before "now" is elderly.

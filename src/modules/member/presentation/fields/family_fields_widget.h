@@ -12,8 +12,9 @@ class FieldSectionBuilder;
 // The household part of the form: the cells marked as household cells,
 // filled with the household's own values (household values of the
 // household key; person values never show here), on a grid whose columns
-// are at least 320 px wide and as high as its rows, or on a narrow page
-// stacked in sections.
+// are at least 320 px wide and as high as its rows (a layout short of that
+// room gets less, and the grid scrolls), or on a narrow page stacked in
+// sections.
 class FamilyFieldsWidget : public QWidget {
     Q_OBJECT
 
@@ -31,8 +32,16 @@ public:
     FieldGridBuilder* grid() const { return m_grid; }
     FieldSectionBuilder* sections() const { return m_sections; }
 
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    void fitHeight();
+    void followRows();
 
     FieldGridBuilder* m_grid = nullptr;
     FieldSectionBuilder* m_sections = nullptr;

@@ -98,7 +98,11 @@ void FieldGridBuilder::showValues() {
 }
 
 double FieldGridBuilder::gridWidth() const {
-    const double available = m_scroll->viewport()->width();
+    return gridWidth(m_scroll->viewport()->width());
+}
+
+double FieldGridBuilder::gridWidth(int viewportWidth) const {
+    const double available = viewportWidth;
     // Fewer columns than configured take the view's width, even below
     // their minimum: a form never scrolls sideways.
     if (m_metrics.fittingColumns(available, m_minColumnWidth) < m_metrics.columnCount)
@@ -157,11 +161,10 @@ void FieldGridBuilder::rebuildCells() {
     m_scroll->verticalScrollBar()->setValue(v);
 }
 
-void FieldGridBuilder::relayout() {
-    if (!m_grid)
-        return;
-    const double width = gridWidth();
-    const int columns = m_metrics.fittingColumns(m_scroll->viewport()->width(), m_minColumnWidth);
+FieldGridBuilder::Arrangement FieldGridBuilder::arrange(int viewportWidth) const {
+    Arrangement a;
+    const double width = gridWidth(viewportWidth);
+    const int columns = m_metrics.fittingColumns(viewportWidth, m_minColumnWidth);
     FieldGridMetrics shown = m_metrics;
     QList<FieldGridPlacement> places;
     if (columns < m_metrics.columnCount) {
@@ -202,12 +205,34 @@ void FieldGridBuilder::relayout() {
     for (int r = 0; r < shown.rowCount; ++r)
         rowY[r + 1] = rowY[r] + rowHeights[r];
 
-    for (qsizetype i = 0; i < places.size(); ++i) {
-        const FieldGridPlacement& p = places[i];
-        m_cellWidgets[i]->setGeometry(xOf(p.column), rowY[p.row], widthOf(p),
-                                      rowY[p.row + p.rowSpan] - rowY[p.row]);
-    }
-    m_grid->resize(int(std::lround(width)), rowY.back());
+    a.cells.reserve(places.size());
+    for (const FieldGridPlacement& p : places)
+        a.cells.append(QRect(xOf(p.column), rowY[p.row], widthOf(p), rowY[p.row + p.rowSpan] - rowY[p.row]));
+    a.size = QSize(int(std::lround(width)), rowY.back());
+    return a;
+}
+
+int FieldGridBuilder::contentHeightFor(int width) const {
+    if (!m_grid)
+        return 0;
+    // The area's width less its scroll bar, which is always shown.
+    const int viewport =
+        width - m_scroll->verticalScrollBar()->sizeHint().width() - 2 * m_scroll->frameWidth();
+    if (m_heightFor && m_heightFor->first == viewport)
+        return m_heightFor->second;
+    const int h = arrange(viewport).size.height();
+    m_heightFor = {viewport, h};
+    return h;
+}
+
+void FieldGridBuilder::relayout() {
+    m_heightFor.reset();
+    if (!m_grid)
+        return;
+    const Arrangement a = arrange(m_scroll->viewport()->width());
+    for (qsizetype i = 0; i < a.cells.size(); ++i)
+        m_cellWidgets[i]->setGeometry(a.cells[i]);
+    m_grid->resize(a.size);
     emit laidOut();
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -42,6 +46,8 @@ public:
     const FieldGridMetrics& metrics() const { return m_metrics; }
     // The width the grid is drawn at.
     double gridWidth() const;
+    // How high the cells' rows are when this widget is the given width.
+    int contentHeightFor(int width) const;
     QScrollArea* scrollArea() const { return m_scroll; }
     // The widget that holds the cells, scrolled by the area.
     QWidget* grid() const { return m_grid; }
@@ -66,6 +72,14 @@ private:
         bool operator==(const Surroundings&) const = default;
     };
 
+    // Each cell's place and the grid's size for a width of the view.
+    struct Arrangement {
+        QList<QRect> cells;
+        QSize size;
+    };
+
+    double gridWidth(int viewportWidth) const;
+    Arrangement arrange(int viewportWidth) const;
     Surroundings currentSurroundings() const;
     void checkSurroundings();
     void rebuildCells();
@@ -82,6 +96,9 @@ private:
     FieldGridMetrics m_metrics;
     Surroundings m_seen;
     bool m_built = false;
+    // The last height asked for, by the view's width; gone at the next
+    // layout of the cells.
+    mutable std::optional<std::pair<int, int>> m_heightFor;
 };
 
 } // namespace orv
