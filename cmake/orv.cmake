@@ -54,6 +54,9 @@ function(orv_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   set_property(TARGET ${name} PROPERTY ORV_WIDGETS ${A_WIDGETS})
+  # Folders below add the library's files; its moc runs once they have.
+  # (The name is put in now: a deferred call reads its variables when it runs.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL orv_moc [[${name}]])")
   # Files compiled in batches: the headers and the template code they
   # share are compiled once per batch instead of once per file.
   # One batch per directory: names a file keeps to itself (anonymous
@@ -111,53 +114,93 @@ function(orv_use_test_pch target)
   else()
     target_precompile_headers(${target} REUSE_FROM orv_test_pch)
   endif()
-  # Sources that include their own .moc leave this file empty unless the
-  # target lists a header (which may hold a Q_OBJECT class); loading the
-  # precompiled header would then be its whole cost.
-  get_target_property(sources ${target} SOURCES)
-  if(NOT sources MATCHES "\\.h(;|$)")
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  endif()
 endfunction()
 
-# Runs moc on a test's own files without AUTOMOC. AUTOMOC hands moc every
-# include folder of the target, the compiler's own among them, and moc then
-# reads the whole of Qt, gRPC and the C++ library behind each test file:
-# some ten seconds of CPU per test program, for output that needs none of
-# it (a test's classes use no macro of theirs for moc). A source that
-# includes "<name>.moc" gets it; a header with Q_OBJECT gets moc_<name>.cpp.
-function(_orv_test_moc target)
+# moc without AUTOMOC. AUTOMOC hands moc every include folder of the
+# target, the compiler's own among them, and moc then reads the whole of
+# Qt, gRPC and the C++ library behind each file: up to a second of CPU per
+# header. Here it reads the program's own headers only, which tell it
+# which argument types are QObjects (their pointers are then registered
+# for queued calls); no class here uses a macro of another header for moc. A header with Q_OBJECT, Q_GADGET or Q_NAMESPACE
+# gets moc_<name>.cpp, a source that includes "<name>.moc" gets that file.
+# Sets <handled> to FALSE for a source with classes of its own but no .moc
+# include (AUTOMOC's case), and <outputs> to the generated sources.
+function(_orv_moc target handled outputs)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
   set(inputs)
-  set(outputs)
+  set(generated)
   foreach(f IN LISTS ARGN)
     get_filename_component(path ${f} ABSOLUTE)
+    if(NOT path MATCHES "\\.(h|cpp)$" OR NOT EXISTS ${path})
+      continue()
+    endif()
     get_filename_component(base ${f} NAME_WE)
     file(STRINGS ${path} marks REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include \"${base}\\.moc\"")
     if(NOT marks)
       continue()
     endif()
-    if(f MATCHES "\\.h$")
-      list(APPEND outputs ${dir}/moc_${base}.cpp)
+    if(path MATCHES "\\.h$")
+      # Named after the header's folder as well: a library joins folders
+      # that may hold headers of the same name.
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+      string(REGEX REPLACE "[/.]" "_" flat ${rel})
+      list(APPEND generated ${dir}/moc_${flat}.cpp)
     elseif(marks MATCHES "#include \"${base}\\.moc\"")
-      list(APPEND outputs ${dir}/${base}.moc)
+      list(APPEND generated ${dir}/${base}.moc)
     else()
-      # A source with classes of its own but no .moc include: AUTOMOC's case.
+      set(${handled} FALSE PARENT_SCOPE)
       return()
     endif()
     list(APPEND inputs ${path})
   endforeach()
-  foreach(path out IN ZIP_LISTS inputs outputs)
+  foreach(path out IN ZIP_LISTS inputs generated)
     add_custom_command(OUTPUT ${out}
-      COMMAND Qt6::moc ${path} -o ${out}
+      COMMAND Qt6::moc -I${PROJECT_SOURCE_DIR}/src ${path} -o ${out}
       DEPENDS ${path} Qt6::moc
       COMMENT "moc ${path}" VERBATIM)
   endforeach()
   file(MAKE_DIRECTORY ${dir})
-  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  set(${handled} TRUE PARENT_SCOPE)
+  set(${outputs} ${generated} PARENT_SCOPE)
+endfunction()
+
+# orv_moc(<target>)
+# Runs moc on the target's sources listed so far (see _orv_moc); call it
+# in the target's folder once they are all given. A target with a source
+# _orv_moc cannot serve keeps AUTOMOC.
+function(orv_moc target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(files)
+  foreach(f IN LISTS sources)
+    if(NOT IS_ABSOLUTE ${f})
+      set(f ${source_dir}/${f})
+    endif()
+    list(APPEND files ${f})
+    # As AUTOMOC: the header beside a source, listed or not.
+    if(f MATCHES "\\.cpp$")
+      string(REGEX REPLACE "\\.cpp$" ".h" header ${f})
+      if(EXISTS ${header})
+        list(APPEND files ${header})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  _orv_moc(${target} handled outputs ${files})
+  if(NOT handled)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    return()
+  endif()
+  get_filename_component(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc ABSOLUTE)
   target_include_directories(${target} PRIVATE ${dir})
   target_sources(${target} PRIVATE ${outputs})
+  # In a unity build, one batch for all of a target's moc output, as
+  # AUTOMOC's mocs_compilation.cpp had it.
+  foreach(out IN LISTS outputs)
+    if(out MATCHES "\\.cpp$")
+      set_source_files_properties(${out} PROPERTIES UNITY_GROUP moc)
+    endif()
+  endforeach()
 endfunction()
 
 # orv_add_test(<name> SOURCES <...> LIBS <...> [GRPC])
@@ -167,7 +210,7 @@ function(orv_add_test name)
   cmake_parse_arguments(A "GRPC" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE orv_test_base ${A_LIBS})
-  _orv_test_moc(${name} ${A_SOURCES})
+  orv_moc(${name})
   if(A_GRPC)
     orv_use_test_pch(${name} GRPC)
   else()
