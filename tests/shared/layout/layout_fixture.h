@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include "support/screenshot.h"
+
 namespace orv::test {
 
 // Drags a grip as the pointer would: presses on its centre, moves to each
@@ -37,12 +39,6 @@ inline QList<QPoint> upAndDown(const QList<int>& offsets) {
     for (int y : offsets)
         points << QPoint(0, y);
     return points;
-}
-
-// Saves a screenshot when ORV_SCREENSHOT_DIR names a folder (to look at).
-inline void keepScreenshot(const QImage& image, const QString& name) {
-    if (const QByteArray dir = qgetenv("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
-        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
 }
 
 } // namespace orv::test

@@ -37,7 +37,7 @@ ResultEntry person(int id, const QString& first, const QString& last) {
     return ResultPersonModel::fromModel(p);
 }
 
-ResultEntry document(int id, std::optional<QString> ext) {
+ResultEntry documentEntry(int id, std::optional<QString> ext) {
     DocumentModel d;
     d.id = id;
     d.name = QStringLiteral("Bericht %1").arg(id);
@@ -239,7 +239,8 @@ private slots:
         QCOMPARE(h.placeholder().value(0), QStringLiteral("Kein passender Dokumentinhalt gefunden."));
 
         SearchInputState::Change withHits = contentsSearch;
-        withHits.inlineResults = std::optional<QList<ResultEntry>>(QList<ResultEntry>{document(1, "pdf")});
+        withHits.inlineResults =
+            std::optional<QList<ResultEntry>>(QList<ResultEntry>{documentEntry(1, "pdf")});
         h.put(withHits);
         QCOMPARE(h.view->headerText(), QStringLiteral("Dokumente für „Rechnung“"));
 
@@ -252,8 +253,8 @@ private slots:
     void hitsAreGroupedByCategory() {
         PageHost h;
         const ResultEntry other = std::make_shared<OtherHit>(QStringLiteral("Sonstiges"));
-        h.showHits({appointment(1), other, document(2, "pdf"), person(3, "Anna", "Keller"),
-                    document(4, "doc"), person(5, "Anna", "Zürcher")});
+        h.showHits({appointment(1), other, documentEntry(2, "pdf"), person(3, "Anna", "Keller"),
+                    documentEntry(4, "doc"), person(5, "Anna", "Zürcher")});
         QCOMPARE(h.view->headerText(), QStringLiteral("Suchergebnisse für „Anna“"));
         QVERIFY(h.view->selector() && h.view->selector()->isVisibleTo(h.view));
         const QList<FullResultView::Section>& sections = h.view->sections();
@@ -280,7 +281,7 @@ private slots:
         keepScreenshot(h.window.grab().toImage(), QStringLiteral("full_result_grouped.png"));
 
         // Only documents: one vertical section.
-        h.showHits({document(2, "pdf"), document(4, "doc")});
+        h.showHits({documentEntry(2, "pdf"), documentEntry(4, "doc")});
         QCOMPARE(h.view->sections().size(), 1);
         QCOMPARE(h.view->sections()[0].category, SearchCategory::documents);
         QVERIFY(!h.view->sections()[0].horizontal);
@@ -350,7 +351,7 @@ private slots:
     void aHitOpensItsRecord() {
         PageHost h;
         const ResultEntry anna = person(17, "Anna & Co+1", "");
-        h.showHits({anna, document(2, std::nullopt), appointment(9), document(4, "p/d?f")});
+        h.showHits({anna, documentEntry(2, std::nullopt), appointment(9), documentEntry(4, "p/d?f")});
         const QString start = h.router->current()->location;
 
         // A tap on the person's card: its page, the name read back whole.
