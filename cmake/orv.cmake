@@ -121,8 +121,9 @@ endfunction()
 # Qt, gRPC and the C++ library behind each file: up to a second of CPU per
 # header. Here it reads the program's own headers only, which tell it
 # which argument types are QObjects (their pointers are then registered
-# for queued calls); no class here uses a macro of another header for moc. A header with Q_OBJECT, Q_GADGET or Q_NAMESPACE
-# gets moc_<name>.cpp, a source that includes "<name>.moc" gets that file.
+# for queued calls); no class here uses a macro of another header for
+# moc. A header with Q_OBJECT, Q_GADGET or Q_NAMESPACE gets
+# moc_<name>.cpp, a source that includes "<name>.moc" gets that file.
 # Sets <handled> to FALSE for a source with classes of its own but no .moc
 # include (AUTOMOC's case), and <outputs> to the generated sources.
 function(_orv_moc target handled outputs)
