@@ -229,10 +229,13 @@ void FieldGridBuilder::relayout() {
     m_heightFor.reset();
     if (!m_grid)
         return;
-    const Arrangement a = arrange(m_scroll->viewport()->width());
+    const int viewport = m_scroll->viewport()->width();
+    const Arrangement a = arrange(viewport);
     for (qsizetype i = 0; i < a.cells.size(); ++i)
         m_cellWidgets[i]->setGeometry(a.cells[i]);
     m_grid->resize(a.size);
+    // The layout above asks this height again for the same width.
+    m_heightFor = {viewport, a.size.height()};
     emit laidOut();
 }
 

@@ -96,8 +96,8 @@ private:
     FieldGridMetrics m_metrics;
     Surroundings m_seen;
     bool m_built = false;
-    // The last height asked for, by the view's width; gone at the next
-    // layout of the cells.
+    // The rows' height for the last view width asked for or laid out;
+    // replaced at the next layout of the cells.
     mutable std::optional<std::pair<int, int>> m_heightFor;
 };
 
