@@ -204,21 +204,68 @@ function(orv_moc target)
   endforeach()
 endfunction()
 
-# orv_add_test(<name> SOURCES <...> LIBS <...> [GRPC])
-# One Qt Test executable registered with CTest, run on the offscreen
-# platform. GRPC as for orv_use_test_pch.
+# orv_add_test(<name> SOURCES <...> LIBS <...> [GRPC] [ALONE])
+# A Qt Test program registered with CTest as <name>, run on the offscreen
+# platform. The tests of an area (tests/<area>, tests/modules/<module>,
+# tests/features/<feature>) are built into one executable, which runs the
+# test its first argument names (support/test_main.h): some 20 links per
+# build instead of 240, and the files of a folder compiled together. ALONE
+# gives a test an executable of its own, for one that links what its
+# neighbours must not load. GRPC as for orv_use_test_pch. The executables
+# are made by orv_add_test_programs once every test is listed.
 function(orv_add_test name)
-  cmake_parse_arguments(A "GRPC" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE orv_test_base ${A_LIBS})
-  orv_moc(${name})
-  if(A_GRPC)
-    orv_use_test_pch(${name} GRPC)
+  cmake_parse_arguments(A "GRPC;ALONE" "" "SOURCES;LIBS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(A_ALONE)
+    set(program ${name})
+  elseif(folder MATCHES "^(modules|features)/[^/]+")
+    string(REPLACE "/" "_" program "tests_${CMAKE_MATCH_0}")
   else()
-    orv_use_test_pch(${name})
+    string(REGEX MATCH "^[^/]+" area ${folder})
+    set(program tests_${area})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  set_property(GLOBAL APPEND PROPERTY ORV_TEST_PROGRAMS ${program})
+  foreach(f IN LISTS A_SOURCES)
+    get_filename_component(f ${f} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY ORV_TEST_SOURCES_${program} ${f})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ORV_TEST_LIBS_${program} ${A_LIBS})
+  if(A_GRPC)
+    set_property(GLOBAL PROPERTY ORV_TEST_GRPC_${program} TRUE)
+  endif()
+  add_test(NAME ${name} COMMAND ${program} ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
     TIMEOUT 300)
+endfunction()
+
+# orv_add_test_programs()
+# Makes the executables of the tests listed by orv_add_test; call once,
+# after them, in the folder of the tests' support.
+function(orv_add_test_programs)
+  get_property(programs GLOBAL PROPERTY ORV_TEST_PROGRAMS)
+  list(REMOVE_DUPLICATES programs)
+  foreach(program IN LISTS programs)
+    get_property(sources GLOBAL PROPERTY ORV_TEST_SOURCES_${program})
+    get_property(libs GLOBAL PROPERTY ORV_TEST_LIBS_${program})
+    get_property(grpc GLOBAL PROPERTY ORV_TEST_GRPC_${program})
+    list(REMOVE_DUPLICATES sources)
+    list(REMOVE_DUPLICATES libs)
+    add_executable(${program} ${sources})
+    target_link_libraries(${program} PRIVATE orv_test_main orv_test_base ${libs})
+    # One batch per folder: the names a test file keeps to itself
+    # (anonymous namespaces, statics) only have to differ within its folder.
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ${ORV_UNITY_BUILD} UNITY_BUILD_MODE GROUP)
+    foreach(f IN LISTS sources)
+      get_filename_component(dir ${f} DIRECTORY)
+      file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${dir})
+      set_source_files_properties(${f} PROPERTIES UNITY_GROUP ${group})
+    endforeach()
+    orv_moc(${program})
+    if(grpc)
+      orv_use_test_pch(${program} GRPC)
+    else()
+      orv_use_test_pch(${program})
+    endif()
+  endforeach()
 endfunction()

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QtTest>
 
+#include "support/test_main.h"
+
 namespace orv::test {
 
 // Sets the machine's time zone of this process. Call first in main(),
@@ -14,9 +16,5 @@ void setMachineTimeZone(const char* ianaId);
 // A test main() on a machine set to Tokyo: whatever the program shows in
 // Zurich time must not depend on the machine's zone.
 #define ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestClass)                                                             \
-    int main(int argc, char** argv) {                                                                        \
-        orv::test::setMachineTimeZone("Asia/Tokyo");                                                         \
-        QCoreApplication app(argc, argv);                                                                    \
-        TestClass test;                                                                                      \
-        return QTest::qExec(&test, argc, argv);                                                              \
-    }
+    ORV_TEST_MAIN_WITH(TestClass, orv::test::setMachineTimeZone("Asia/Tokyo");                               \
+                       QCoreApplication app(argc, argv);)

@@ -256,3 +256,6 @@ private:
 };
 
 } // namespace orv::test
+
+// Test data columns of replies.
+Q_DECLARE_METATYPE(orv::test::Reply)

@@ -14,6 +14,7 @@
 #include "core/core_data/tenants_notifier.h"
 #include "core/navigation/module_registry.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -338,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountMenu)
+ORV_TEST_MAIN(TestAccountMenu)
 #include "tst_account_menu.moc"

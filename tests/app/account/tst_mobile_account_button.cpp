@@ -6,6 +6,7 @@
 #include "app/account/widgets/mobile_account_button.h"
 #include "shared/layout/widgets/modal_bottom_sheet.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -122,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMobileAccountButton)
+ORV_TEST_MAIN(TestMobileAccountButton)
 #include "tst_mobile_account_button.moc"

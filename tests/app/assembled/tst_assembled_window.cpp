@@ -19,6 +19,7 @@
 #include "core/time/app_time.h"
 #include "support/sample_life.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -175,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAssembledWindow)
+ORV_TEST_MAIN(TestAssembledWindow)
 #include "tst_assembled_window.moc"

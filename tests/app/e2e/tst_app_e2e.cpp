@@ -17,6 +17,7 @@
 #include "core/signin/ui/login_confirmation_page.h"
 #include "core/signin/ui/login_page.h"
 #include "support/app_life.h"
+#include "support/test_main.h"
 #include "support/user_input.h"
 
 using namespace orv;
@@ -218,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppEndToEnd)
+ORV_TEST_MAIN(TestAppEndToEnd)
 #include "tst_app_e2e.moc"

@@ -89,6 +89,7 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/sample_documents.h"
 #include "support/sample_life.h"
+#include "support/test_main.h"
 #include "support/user_input.h"
 
 using namespace orv;
@@ -1121,5 +1122,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainRoad)
+ORV_TEST_MAIN(TestMainRoad)
 #include "tst_main_road.moc"

@@ -22,6 +22,7 @@
 #include "core/theme/ui/ui_context.h"
 #include "support/auth_fixture.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -348,5 +349,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppFrame)
+ORV_TEST_MAIN(TestAppFrame)
 #include "tst_app_frame.moc"

@@ -20,6 +20,7 @@
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "shared/layout/widgets/module_page_frame.h"
 #include "support/app_life.h"
+#include "support/test_main.h"
 #include "test_module/test_module_registration.h"
 
 using namespace orv;
@@ -196,5 +197,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModuleRegistration)
+ORV_TEST_MAIN(TestModuleRegistration)
 #include "tst_module_registration.moc"

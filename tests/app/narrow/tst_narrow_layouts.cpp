@@ -27,6 +27,7 @@
 #include "shared/layout/widgets/modal_bottom_sheet.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
 #include "support/sample_life.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -434,5 +435,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNarrowLayouts)
+ORV_TEST_MAIN(TestNarrowLayouts)
 #include "tst_narrow_layouts.moc"

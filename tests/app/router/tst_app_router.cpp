@@ -3,6 +3,7 @@
 
 #include "app/router/app_router.h"
 #include "core/navigation/module_registry.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -300,5 +301,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppRouter)
+ORV_TEST_MAIN(TestAppRouter)
 #include "tst_app_router.moc"

@@ -4,6 +4,7 @@
 
 #include "app/widgets/app_window.h"
 #include "core/widgets/window_translucency.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -60,5 +61,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppWindow)
+ORV_TEST_MAIN(TestAppWindow)
 #include "tst_app_window.moc"

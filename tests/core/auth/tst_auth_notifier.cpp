@@ -8,6 +8,7 @@
 #include "core/auth/token_source_provider.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "support/auth_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -401,5 +402,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuthNotifier)
+ORV_TEST_MAIN(TestAuthNotifier)
 #include "tst_auth_notifier.moc"

@@ -8,6 +8,7 @@
 #include "core/logging/app_logger.h"
 #include "support/auth_fixture.h"
 #include "support/test_jwt.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -580,5 +581,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuthRepository)
+ORV_TEST_MAIN(TestAuthRepository)
 #include "tst_auth_repository.moc"

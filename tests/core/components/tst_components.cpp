@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/widgets/elided_label.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -377,5 +378,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestComponents)
+ORV_TEST_MAIN(TestComponents)
 #include "tst_components.moc"

@@ -17,6 +17,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/widgets/elided_label.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -162,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestComponentsScreenshot)
+ORV_TEST_MAIN(TestComponentsScreenshot)
 #include "tst_components_screenshot.moc"

@@ -5,6 +5,7 @@
 #include "core/config/app_info.h"
 #include "core/config/build_settings.h"
 #include "core/scope/app_scope.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestAppConfig)
+ORV_TEST_APPLESS_MAIN(TestAppConfig)
 #include "tst_app_config.moc"

@@ -2,6 +2,7 @@
 
 #include "core/core_data/tenants_notifier.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 #include "tenant.pb.h"
 #include "wire/any_codec.h"
 
@@ -55,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTenantsNotifier)
+ORV_TEST_MAIN(TestTenantsNotifier)
 #include "tst_tenants_notifier.moc"

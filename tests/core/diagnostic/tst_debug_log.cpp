@@ -8,6 +8,7 @@
 #include "core/logging/app_logger.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "core/time/app_clock.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDebugLog)
+ORV_TEST_GUILESS_MAIN(TestDebugLog)
 #include "tst_debug_log.moc"

@@ -15,6 +15,7 @@
 #include "communicator.pb.h"
 #include "core/grpc/grpc_calls.h"
 #include "core/grpc/service_stub.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -62,7 +63,7 @@ bool callEndingAfterTheApplication(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int callOutlivesAppMain(int argc, char** argv) {
     // Twice: the second call needs gRPC's callback threads again.
     for (int round = 0; round < 2; ++round)
         if (!callEndingAfterTheApplication(argc, argv))
@@ -70,3 +71,4 @@ int main(int argc, char** argv) {
     std::puts("PASS: calls ending after the application object");
     return 0;
 }
+ORV_TEST_MAIN_FUNCTION(callOutlivesAppMain)

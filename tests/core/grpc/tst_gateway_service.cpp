@@ -13,6 +13,7 @@
 #include "support/await_answer.h"
 #include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "tenant.pb.h"
 #include "wire/any_codec.h"
 
@@ -850,5 +851,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGatewayService)
+ORV_TEST_MAIN(TestGatewayService)
 #include "tst_gateway_service.moc"

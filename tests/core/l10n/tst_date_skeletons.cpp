@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/l10n/date_skeletons.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -68,5 +69,5 @@ void TestDateSkeletons::formatsEachLanguage() {
     QCOMPARE(formatDateSkeleton(date, skeleton, QLocale(locale)), text);
 }
 
-QTEST_GUILESS_MAIN(TestDateSkeletons)
+ORV_TEST_GUILESS_MAIN(TestDateSkeletons)
 #include "tst_date_skeletons.moc"

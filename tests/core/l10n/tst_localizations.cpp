@@ -4,6 +4,7 @@
 #include "core/l10n/app_locale.h"
 #include "core/l10n/app_localizations.h"
 #include "core/scope/app_scope.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalizations)
+ORV_TEST_GUILESS_MAIN(TestLocalizations)
 #include "tst_localizations.moc"

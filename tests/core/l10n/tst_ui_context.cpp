@@ -21,6 +21,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
+#include "support/test_main.h"
 #include "support/user_input.h"
 
 using namespace orv;
@@ -326,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUiContext)
+ORV_TEST_MAIN(TestUiContext)
 #include "tst_ui_context.moc"

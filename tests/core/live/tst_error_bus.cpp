@@ -5,6 +5,7 @@
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/startup/module_bootstrap.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestErrorBus)
+ORV_TEST_MAIN(TestErrorBus)
 #include "tst_error_bus.moc"

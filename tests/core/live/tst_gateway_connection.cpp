@@ -10,6 +10,7 @@
 #include "core/scope/resettable_provider_scope.h"
 #include "support/auth_fixture.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -144,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGatewayConnection)
+ORV_TEST_MAIN(TestGatewayConnection)
 #include "tst_gateway_connection.moc"

@@ -14,6 +14,7 @@
 #include "support/log_recorder.h"
 #include "support/scripted_token_source.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -669,5 +670,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLiveStream)
+ORV_TEST_MAIN(TestLiveStream)
 #include "tst_live_stream.moc"

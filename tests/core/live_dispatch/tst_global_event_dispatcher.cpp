@@ -4,6 +4,7 @@
 
 #include "core/live/global_event_dispatcher.h"
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGlobalEventDispatcher)
+ORV_TEST_MAIN(TestGlobalEventDispatcher)
 #include "tst_global_event_dispatcher.moc"

@@ -14,6 +14,9 @@ using namespace orv;
 
 Q_DECLARE_METATYPE(orv::LogSourceType)
 
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_app_logger {
+
 namespace {
 
 // The debug log as the console keeps it: a sink owned by a QObject.
@@ -236,5 +239,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestAppLogger)
+
+} // namespace tst_app_logger
 
 #include "tst_app_logger.moc"

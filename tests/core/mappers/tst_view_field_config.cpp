@@ -2,6 +2,7 @@
 
 #include "core/logging/app_logger.h"
 #include "core/mappers/view_field_config_parser.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestViewFieldConfig)
+ORV_TEST_MAIN(TestViewFieldConfig)
 #include "tst_view_field_config.moc"

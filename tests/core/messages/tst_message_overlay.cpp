@@ -12,6 +12,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
 #include "manual_timeline.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -284,5 +285,5 @@ private:
     AppMessageOverlay* m_overlay = nullptr;
 };
 
-QTEST_MAIN(TestMessageOverlay)
+ORV_TEST_MAIN(TestMessageOverlay)
 #include "tst_message_overlay.moc"

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/mini_game/jump_and_run_game.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -224,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJumpAndRunGame)
+ORV_TEST_GUILESS_MAIN(TestJumpAndRunGame)
 #include "tst_jump_and_run_game.moc"

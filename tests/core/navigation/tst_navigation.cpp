@@ -11,7 +11,9 @@
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/utils/argument_error.h"
+#include "support/app_language_meta_type.h"
 #include "support/module_permissions.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -31,7 +33,6 @@ QList<AppTabId> ids(const QList<AppTabItem>& tabs) {
 } // namespace
 
 Q_DECLARE_METATYPE(orv::AppTabId)
-Q_DECLARE_METATYPE(orv::AppLanguage)
 Q_DECLARE_METATYPE(Tabs)
 Q_DECLARE_METATYPE(Locations)
 Q_DECLARE_METATYPE(MaybeTab)
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNavigation)
+ORV_TEST_GUILESS_MAIN(TestNavigation)
 #include "tst_navigation.moc"

@@ -13,6 +13,7 @@
 #include "support/gzip.h"
 #include "support/log_recorder.h"
 #include "support/test_jwt.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -453,5 +454,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPermissions)
+ORV_TEST_MAIN(TestPermissions)
 #include "tst_permissions.moc"

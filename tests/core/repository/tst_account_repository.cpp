@@ -7,11 +7,15 @@
 #include "support/log_recorder.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "tenant.pb.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_account_repository {
 using communicator::ProtoQuery;
 
 namespace {
@@ -65,8 +69,6 @@ QVariant dataValue(const DebugLogEntry& e, const QString& key) {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Reply)
 
 class TestAccountRepository : public QObject {
     Q_OBJECT
@@ -152,5 +154,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountRepository)
+ORV_TEST_MAIN(TestAccountRepository)
+
+} // namespace tst_account_repository
+
 #include "tst_account_repository.moc"

@@ -10,6 +10,7 @@
 #include "support/await_answer.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -543,5 +544,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCoreRepository)
+ORV_TEST_MAIN(TestCoreRepository)
 #include "tst_core_repository.moc"

@@ -9,6 +9,7 @@
 #include "core/scope/app_scope.h"
 #include "support/test_certificate.h"
 #include "support/test_http_server.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -98,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRoutedHttpClient)
+ORV_TEST_MAIN(TestRoutedHttpClient)
 #include "tst_routed_http_client.moc"

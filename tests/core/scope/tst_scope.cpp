@@ -8,6 +8,7 @@
 #include "core/scope/resettable_provider_scope.h"
 #include "core/scope/state_holder.h"
 #include "core/utils/callback.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -422,5 +423,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScope)
+ORV_TEST_MAIN(TestScope)
 #include "tst_scope.moc"

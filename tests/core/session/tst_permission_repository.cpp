@@ -2,9 +2,13 @@
 
 #include "core/permissions/permission_repository.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_permission_repository {
 
 namespace {
 
@@ -112,5 +116,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPermissionRepository)
+ORV_TEST_MAIN(TestPermissionRepository)
+
+} // namespace tst_permission_repository
+
 #include "tst_permission_repository.moc"

@@ -15,6 +15,7 @@
 #include "core/permissions/permission_repository.h"
 #include "support/log_recorder.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -538,5 +539,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSessionManager)
+ORV_TEST_MAIN(TestSessionManager)
 #include "tst_session_manager.moc"

@@ -37,3 +37,6 @@ struct ShellWorld {
     orv::ResettableProviderScope scopes;
     orv::UiContext ui;
 };
+
+// Test data columns of the shell's tenants.
+Q_DECLARE_METATYPE(orv::AsyncValue<QList<orv::ShellTenant>>)

@@ -14,6 +14,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "shell_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -165,5 +166,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDebugConsole)
+ORV_TEST_MAIN(TestDebugConsole)
 #include "tst_debug_console.moc"

@@ -14,6 +14,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "shell_fixture.h"
 #include "support/module_permissions.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainNavigation)
+ORV_TEST_MAIN(TestMainNavigation)
 #include "tst_main_navigation.moc"

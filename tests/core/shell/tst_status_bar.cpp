@@ -14,6 +14,7 @@
 #include "shell_fixture.h"
 #include "support/fixed_token_source.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -55,7 +56,6 @@ struct Life {
 } // namespace
 
 Q_DECLARE_METATYPE(Session)
-Q_DECLARE_METATYPE(Tenants)
 Q_DECLARE_METATYPE(LiveStatus)
 Q_DECLARE_METATYPE(orv::ConnectionDot)
 
@@ -192,5 +192,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStatusBar)
+ORV_TEST_MAIN(TestStatusBar)
 #include "tst_status_bar.moc"

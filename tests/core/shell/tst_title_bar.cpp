@@ -18,6 +18,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/window_translucency.h"
 #include "shell_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -72,8 +73,6 @@ QRect geometryIn(const QWidget* w, const QWidget* ancestor) {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Tenants)
 
 class TestTitleBar : public QObject {
     Q_OBJECT
@@ -485,5 +484,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTitleBar)
+ORV_TEST_MAIN(TestTitleBar)
 #include "tst_title_bar.moc"

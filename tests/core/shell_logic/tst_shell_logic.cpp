@@ -16,6 +16,7 @@
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "support/module_permissions.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -323,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShellLogic)
+ORV_TEST_GUILESS_MAIN(TestShellLogic)
 #include "tst_shell_logic.moc"

@@ -21,6 +21,7 @@
 #include "core/time/app_time.h"
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "support/app_life.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -539,5 +540,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainShell)
+ORV_TEST_MAIN(TestMainShell)
 #include "tst_main_shell.moc"

@@ -17,9 +17,9 @@
 #include "core/theme/theme_controller.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
+#include "support/app_language_meta_type.h"
 #include "support/auth_fixture.h"
-
-Q_DECLARE_METATYPE(orv::AppLanguage)
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -523,5 +523,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuthPages)
+ORV_TEST_MAIN(TestAuthPages)
 #include "tst_auth_pages.moc"

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include "core/system/secure_storage_desktop.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecureStorage)
+ORV_TEST_GUILESS_MAIN(TestSecureStorage)
 #include "tst_secure_storage.moc"

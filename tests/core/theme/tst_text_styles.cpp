@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/text_styles.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextStyles)
+ORV_TEST_GUILESS_MAIN(TestTextStyles)
 #include "tst_text_styles.moc"

@@ -7,6 +7,7 @@
 #include "core/theme/material_color.h"
 #include "core/theme/theme_controller.h"
 #include "core/utils/color_super_utils.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -166,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestThemeData)
+ORV_TEST_GUILESS_MAIN(TestThemeData)
 #include "tst_theme_data.moc"

@@ -2,6 +2,7 @@
 
 #include "core/time/minute_interval.h"
 #include "core/utils/argument_error.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -162,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestMinuteInterval)
+ORV_TEST_APPLESS_MAIN(TestMinuteInterval)
 #include "tst_minute_interval.moc"

@@ -7,6 +7,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/widgets/no_connection_screen.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -162,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNoConnectionScreen)
+ORV_TEST_MAIN(TestNoConnectionScreen)
 #include "tst_no_connection_screen.moc"

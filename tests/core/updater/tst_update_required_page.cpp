@@ -10,6 +10,7 @@
 #include "core/updater/updater_channel.h"
 #include "support/log_recorder.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using orv::test::LogRecorder;
@@ -175,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateRequiredPage)
+ORV_TEST_MAIN(TestUpdateRequiredPage)
 #include "tst_update_required_page.moc"

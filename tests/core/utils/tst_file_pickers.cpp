@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/services/system/ui/file_import_service.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -184,5 +185,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_MAIN(TestFilePickers)
+ORV_TEST_MAIN(TestFilePickers)
 #include "tst_file_pickers.moc"

@@ -9,6 +9,7 @@
 #include "core/utils/string_super_utils.h"
 #include "core/utils/url_rules.h"
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using orv::test::LogRecorder;
@@ -223,5 +224,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSmallUtils)
+ORV_TEST_GUILESS_MAIN(TestSmallUtils)
 #include "tst_small_utils.moc"

@@ -2,6 +2,7 @@
 
 #include "core/time/app_time.h"
 #include "shared/controls/calendar/month_calendar_model.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -107,5 +108,5 @@ void TestMonthCalendarModel::picksAreZurichMidnights() {
     QCOMPARE(midnight.toUTC(), QDateTime(QDate(2025, 3, 29), QTime(23, 0), Qt::UTC));
 }
 
-QTEST_GUILESS_MAIN(TestMonthCalendarModel)
+ORV_TEST_GUILESS_MAIN(TestMonthCalendarModel)
 #include "tst_month_calendar_model.moc"

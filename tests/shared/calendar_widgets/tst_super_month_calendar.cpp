@@ -12,6 +12,7 @@
 #include "shared/controls/calendar/widgets/date_picker_dialogs.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -234,7 +235,7 @@ void TestSuperMonthCalendar::noAnswerOnceTheOwnerIsGone() {
     QCOMPARE(answers, 0);
 }
 
-int main(int argc, char** argv) {
+static int superMonthCalendarMain(int argc, char** argv) {
     // The machine's zone must not matter: Tokyo is already on 31 March.
     qputenv("TZ", "Asia/Tokyo");
     tzset();
@@ -242,5 +243,6 @@ int main(int argc, char** argv) {
     TestSuperMonthCalendar test;
     return QTest::qExec(&test, argc, argv);
 }
+ORV_TEST_MAIN_FUNCTION(superMonthCalendarMain)
 
 #include "tst_super_month_calendar.moc"

@@ -6,6 +6,7 @@
 
 #include "shared/controls/charts/widgets/super_column_chart.h"
 #include "shared/controls/charts/widgets/super_doughnut_chart.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -172,5 +173,5 @@ void TestSuperCharts::columnGeometry() {
     QVERIFY(image.pixelColor(fifth, int(area.top()) - 3) != column);
 }
 
-QTEST_MAIN(TestSuperCharts)
+ORV_TEST_MAIN(TestSuperCharts)
 #include "tst_super_charts.moc"

@@ -4,6 +4,7 @@
 
 #include "command_bar_fixture.h"
 #include "shared/controls/command_bar/super_command_bar_controller.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace command_bar_fixture;
@@ -423,5 +424,5 @@ void TestCommandBarController::copyWithKeepsWhatIsNotGiven() {
     QCOMPARE(changed.dropdownSelectedId, 2);
 }
 
-QTEST_GUILESS_MAIN(TestCommandBarController)
+ORV_TEST_GUILESS_MAIN(TestCommandBarController)
 #include "tst_command_bar_controller.moc"

@@ -3,6 +3,7 @@
 #include "command_bar_fixture.h"
 #include "shared/controls/command_bar/command_bar_date_label.h"
 #include "shared/controls/command_bar/command_bar_item_rules.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace command_bar_fixture;
@@ -231,5 +232,5 @@ void TestCommandBarItemRules::defaultLocaleName() {
     QLocale::setDefault(saved);
 }
 
-QTEST_GUILESS_MAIN(TestCommandBarItemRules)
+ORV_TEST_GUILESS_MAIN(TestCommandBarItemRules)
 #include "tst_command_bar_item_rules.moc"

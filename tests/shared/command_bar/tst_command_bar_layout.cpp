@@ -2,6 +2,7 @@
 
 #include "command_bar_fixture.h"
 #include "shared/controls/command_bar/command_bar_layout.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace command_bar_fixture;
@@ -179,5 +180,5 @@ void TestCommandBarLayout::sameLayoutComparesKeysAndFlags() {
     QVERIFY(!sameCommandBarLayout(base, parseActions(QStringLiteral("A B"))));
 }
 
-QTEST_GUILESS_MAIN(TestCommandBarLayout)
+ORV_TEST_GUILESS_MAIN(TestCommandBarLayout)
 #include "tst_command_bar_layout.moc"

@@ -8,6 +8,7 @@
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/controls/command_bar/widgets/command_bar_date_picker.h"
 #include "shared/controls/command_bar/widgets/command_bar_popup.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace command_bar_widgets;
@@ -548,5 +549,5 @@ void TestCommandBarItems::datePickerOpensOnTodayAndClosesOnSecondPress() {
     QVERIFY(!w.bar->item(DocKey::date)->button()->isEnabled());
 }
 
-QTEST_MAIN(TestCommandBarItems)
+ORV_TEST_MAIN(TestCommandBarItems)
 #include "tst_command_bar_items.moc"

@@ -6,6 +6,7 @@
 #include "core/widgets/window_translucency.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/controls/command_bar/widgets/command_bar_date_picker.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace command_bar_widgets;
@@ -300,5 +301,5 @@ void TestSuperCommandbar::disabledDropdownInTheMenuWithAndWithoutCompositing() {
     menu->close();
 }
 
-QTEST_MAIN(TestSuperCommandbar)
+ORV_TEST_MAIN(TestSuperCommandbar)
 #include "tst_super_commandbar.moc"

@@ -4,6 +4,7 @@
 #include "shared/controls/dashboard/super_dashboard_controller.h"
 #include "shared/controls/dashboard/super_dashboard_drag.h"
 #include "shared/controls/dashboard/super_dashboard_layout.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -310,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSuperDashboard)
+ORV_TEST_GUILESS_MAIN(TstSuperDashboard)
 #include "tst_super_dashboard.moc"

@@ -10,6 +10,7 @@
 #include "shared/controls/dashboard/super_dashboard_controller.h"
 #include "shared/controls/dashboard/widgets/super_dashboard.h"
 #include "shared/controls/dashboard/widgets/super_dashboard_card.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -383,5 +384,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardWidgets)
+ORV_TEST_MAIN(TestDashboardWidgets)
 #include "tst_dashboard_widgets.moc"

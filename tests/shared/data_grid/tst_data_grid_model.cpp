@@ -3,6 +3,7 @@
 
 #include "shared/controls/data_grid/data_grid_metrics.h"
 #include "shared/controls/data_grid/super_data_grid_model.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -209,5 +210,5 @@ void TestDataGridModel::selectionFollowsItsRowThroughASort() {
     QCOMPARE(selected.data(SuperDataGridModel::SourceRowRole).toInt(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestDataGridModel)
+ORV_TEST_GUILESS_MAIN(TestDataGridModel)
 #include "tst_data_grid_model.moc"

@@ -4,6 +4,7 @@
 
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -208,5 +209,5 @@ void TestSuperDataGrid::paintsItsRows() {
     QVERIFY(image.copy(ticked) != image.copy(unticked));
 }
 
-QTEST_MAIN(TestSuperDataGrid)
+ORV_TEST_MAIN(TestSuperDataGrid)
 #include "tst_super_data_grid.moc"

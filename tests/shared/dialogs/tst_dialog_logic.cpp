@@ -3,6 +3,7 @@
 #include "shared/dialogs/app_dialog_layout.h"
 #include "shared/dialogs/dialog_answers.h"
 #include "shared/dialogs/save_failed_decision.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -193,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDialogLogic)
+ORV_TEST_GUILESS_MAIN(TstDialogLogic)
 #include "tst_dialog_logic.moc"

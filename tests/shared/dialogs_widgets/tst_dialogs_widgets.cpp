@@ -14,6 +14,7 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -632,5 +633,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogsWidgets)
+ORV_TEST_MAIN(TestDialogsWidgets)
 #include "tst_dialogs_widgets.moc"

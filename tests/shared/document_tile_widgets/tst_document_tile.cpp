@@ -4,6 +4,7 @@
 #include "core/widgets/elided_label.h"
 #include "shared/controls/document_tile/file_type_icon.h"
 #include "shared/controls/document_tile/widgets/document_tile.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -116,5 +117,5 @@ void TestDocumentTile::showsTitleAndIcon() {
     QCOMPARE(taps, 1);
 }
 
-QTEST_MAIN(TestDocumentTile)
+ORV_TEST_MAIN(TestDocumentTile)
 #include "tst_document_tile.moc"

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "shared/controls/gauge/widgets/super_linear_gauge.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -75,5 +76,5 @@ void TestSuperLinearGauge::growsFromZeroAndSlidesToNewValues() {
     QTRY_COMPARE(gauge.shownValue(), 20.0);
 }
 
-QTEST_MAIN(TestSuperLinearGauge)
+ORV_TEST_MAIN(TestSuperLinearGauge)
 #include "tst_super_linear_gauge.moc"

@@ -29,6 +29,7 @@
 #include "shared/layout/widgets/narrow_fallback_page.h"
 #include "shared/layout/widgets/perfect_splitter.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -464,5 +465,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFeatureShellGuard)
+ORV_TEST_MAIN(TestFeatureShellGuard)
 #include "tst_feature_shell_guard.moc"

@@ -14,6 +14,7 @@
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "shared/layout/widgets/perfect_splitter.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -253,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFeatureShellLayout)
+ORV_TEST_MAIN(TestFeatureShellLayout)
 #include "tst_feature_shell_layout.moc"

@@ -2,6 +2,7 @@
 
 #include "shared/layout/feature_shell_metrics.h"
 #include "shared/layout/splitter_drag.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::FeatureShellMetrics;
@@ -216,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestFeatureShellMetrics)
+ORV_TEST_APPLESS_MAIN(TestFeatureShellMetrics)
 #include "tst_feature_shell_metrics.moc"

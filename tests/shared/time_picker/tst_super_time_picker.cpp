@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "shared/controls/time_picker/super_time_picker_controller.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -247,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSuperTimePicker)
+ORV_TEST_GUILESS_MAIN(TstSuperTimePicker)
 #include "tst_super_time_picker.moc"

@@ -12,6 +12,7 @@
 #include "shared/controls/time_picker/widgets/super_time_picker.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -362,5 +363,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTimePickerWidgets)
+ORV_TEST_MAIN(TestTimePickerWidgets)
 #include "tst_time_picker_widgets.moc"

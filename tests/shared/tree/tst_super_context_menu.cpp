@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "shared/controls/context_menu/super_context_menu.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -143,5 +144,5 @@ void TestSuperContextMenu::pointer() {
     QCOMPARE(contextMenuAnchor(QPointF(100, 50), true), QPointF(96, 50));
 }
 
-QTEST_GUILESS_MAIN(TestSuperContextMenu)
+ORV_TEST_GUILESS_MAIN(TestSuperContextMenu)
 #include "tst_super_context_menu.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "shared/controls/tree/super_tree_model.h"
+#include "support/test_main.h"
 #include "tree_test_types.h"
 
 using namespace orv;
@@ -390,5 +391,5 @@ void TestSuperTreeModel::controllerGoneLeavesAnEmptyModel() {
     QVERIFY(!model.controller());
 }
 
-QTEST_GUILESS_MAIN(TestSuperTreeModel)
+ORV_TEST_GUILESS_MAIN(TestSuperTreeModel)
 #include "tst_super_tree_model.moc"

@@ -3,6 +3,7 @@
 
 #include "shared/controls/tree/super_treeview_controller.h"
 #include "shared/controls/tree/tree_key_index.h"
+#include "support/test_main.h"
 #include "tree_test_types.h"
 
 using namespace orv;
@@ -693,5 +694,5 @@ void TestSuperTreeviewController::deepChainsNeedNoDeepStack() {
     c.initializeNodes(nodes); // freed with the controller
 }
 
-QTEST_GUILESS_MAIN(TestSuperTreeviewController)
+ORV_TEST_GUILESS_MAIN(TestSuperTreeviewController)
 #include "tst_super_treeview_controller.moc"

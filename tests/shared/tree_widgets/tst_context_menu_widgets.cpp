@@ -7,6 +7,7 @@
 
 #include "core/widgets/window_translucency.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_region.h"
+#include "support/test_main.h"
 #include "tree_widgets_fixture.h"
 
 using namespace orv;
@@ -257,5 +258,5 @@ void TestContextMenuWidgets::regionOpensOnItsWholeArea() {
     QVERIFY(!region->openMenu());
 }
 
-QTEST_MAIN(TestContextMenuWidgets)
+ORV_TEST_MAIN(TestContextMenuWidgets)
 #include "tst_context_menu_widgets.moc"

@@ -8,6 +8,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
+#include "support/test_main.h"
 #include "tree_widgets_fixture.h"
 
 using namespace orv;
@@ -642,5 +643,5 @@ void TestSuperTreeView::hundredThousandNodesStayPainted() {
     QCOMPARE(visibleRows(v).last(), QStringLiteral("  > [x] Ordner 10099"));
 }
 
-QTEST_MAIN(TestSuperTreeView)
+ORV_TEST_MAIN(TestSuperTreeView)
 #include "tst_super_tree_view.moc"

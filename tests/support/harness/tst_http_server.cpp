@@ -5,6 +5,7 @@
 
 #include "support/test_certificate.h"
 #include "support/test_http_server.h"
+#include "support/test_main.h"
 
 using namespace orv::test;
 
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHttpServerHarness)
+ORV_TEST_MAIN(TestHttpServerHarness)
 #include "tst_http_server.moc"

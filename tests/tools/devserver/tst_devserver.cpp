@@ -23,6 +23,7 @@
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_jwt.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -382,8 +383,11 @@ private slots:
             says = "5001";
         signInProbe.close();
 
+        // The build's program, named by the test's environment (CMake).
+        const QString path = qEnvironmentVariable("ORV_DEVSERVER_PROGRAM");
+        QVERIFY2(!path.isEmpty(), "ORV_DEVSERVER_PROGRAM is not set");
         QProcess program;
-        program.start(QStringLiteral(ORV_DEVSERVER_PROGRAM), arguments);
+        program.start(path, arguments);
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), status);
@@ -421,5 +425,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDevServer)
+ORV_TEST_MAIN(TestDevServer)
 #include "tst_devserver.moc"

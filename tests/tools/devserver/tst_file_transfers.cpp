@@ -10,11 +10,15 @@
 #include "document.pb.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_file_transfers {
 using communicator::ProtoQuery;
 using document::ProtoDocument;
 
@@ -241,5 +245,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileTransfers)
+ORV_TEST_MAIN(TestFileTransfers)
+
+} // namespace tst_file_transfers
+
 #include "tst_file_transfers.moc"

@@ -11,6 +11,7 @@
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
 #include "support/test_jwt.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -371,5 +372,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordStore)
+ORV_TEST_MAIN(TestRecordStore)
 #include "tst_record_store.moc"

@@ -10,6 +10,7 @@
 #include "devserver/sample/sample.h"
 #include "devserver/sample_data.h"
 #include "document.pb.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSampleDocuments)
+ORV_TEST_GUILESS_MAIN(TestSampleDocuments)
 #include "tst_sample_documents.moc"

@@ -10,6 +10,7 @@
 #include "devserver/sample/sample.h"
 #include "devserver/sample_data.h"
 #include "key_management.pb.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSampleKeys)
+ORV_TEST_GUILESS_MAIN(TestSampleKeys)
 #include "tst_sample_keys.moc"

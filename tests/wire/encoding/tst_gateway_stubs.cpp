@@ -14,10 +14,14 @@
 #include "communicator.grpc.pb.h"
 #include "core.pb.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_gateway_stubs {
 using communicator::ProtoCommand;
 using communicator::ProtoQuery;
 using test::Reply;
@@ -137,7 +141,11 @@ using DataCaller = DataOutcome (*)(const std::shared_ptr<grpc::Channel>&, int, i
 
 } // namespace
 
-Q_DECLARE_METATYPE(DataCaller)
+} // namespace tst_gateway_stubs
+
+Q_DECLARE_METATYPE(tst_gateway_stubs::DataCaller)
+
+namespace tst_gateway_stubs {
 
 class tst_GatewayStubs : public QObject {
     Q_OBJECT
@@ -596,5 +604,8 @@ void tst_GatewayStubs::shutdownEndsOpenCalls() {
     QCOMPARE(query.code.load(), int(grpc::StatusCode::UNAVAILABLE));
 }
 
-QTEST_GUILESS_MAIN(tst_GatewayStubs)
+ORV_TEST_GUILESS_MAIN(tst_GatewayStubs)
+
+} // namespace tst_gateway_stubs
+
 #include "tst_gateway_stubs.moc"

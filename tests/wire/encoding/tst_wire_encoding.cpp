@@ -8,6 +8,7 @@
 #include "clientlog.grpc.pb.h"
 #include "communicator.grpc.pb.h"
 #include "core.pb.h"
+#include "support/test_main.h"
 #include "tenant.pb.h"
 #include "wire/action_routing.h"
 #include "wire/any_codec.h"
@@ -542,5 +543,5 @@ void tst_WireEncoding::serviceNamesMatchGeneratedServices() {
              QByteArray("communicator.CommunicatorLive"));
 }
 
-QTEST_GUILESS_MAIN(tst_WireEncoding)
+ORV_TEST_GUILESS_MAIN(tst_WireEncoding)
 #include "tst_wire_encoding.moc"

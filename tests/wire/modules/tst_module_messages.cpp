@@ -8,6 +8,7 @@
 #include "event.pb.h"
 #include "key_management.pb.h"
 #include "member.pb.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
 
@@ -361,5 +362,5 @@ void TstModuleMessages::packedListsAcceptUnpackedInput() {
     QCOMPARE(encode(request).toHex(' '), hex("12020102 1a0103").toHex(' '));
 }
 
-QTEST_GUILESS_MAIN(TstModuleMessages)
+ORV_TEST_GUILESS_MAIN(TstModuleMessages)
 #include "tst_module_messages.moc"

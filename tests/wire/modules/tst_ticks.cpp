@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "support/test_main.h"
 #include "wire/ticks.h"
 
 using namespace orv::wire;
@@ -95,5 +96,5 @@ void TstTicks::reading() {
     QCOMPARE(ticksToEpochMillis(wire), epochMillis);
 }
 
-QTEST_GUILESS_MAIN(TstTicks)
+ORV_TEST_GUILESS_MAIN(TstTicks)
 #include "tst_ticks.moc"

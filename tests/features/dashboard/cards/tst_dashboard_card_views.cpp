@@ -26,10 +26,14 @@
 #include "support/fixed_token_source.h"
 #include "support/screenshot.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_dashboard_card_views {
 
 namespace {
 
@@ -248,5 +252,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardCardViews)
+ORV_TEST_MAIN(TestDashboardCardViews)
+
+} // namespace tst_dashboard_card_views
+
 #include "tst_dashboard_card_views.moc"

@@ -15,6 +15,7 @@
 #include "modules/member/state/members_movements_notifier.h"
 #include "support/fixed_token_source.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -394,5 +395,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardCards)
+ORV_TEST_MAIN(TestDashboardCards)
 #include "tst_dashboard_cards.moc"

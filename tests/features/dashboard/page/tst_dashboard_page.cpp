@@ -12,6 +12,7 @@
 #include "features/dashboard/state/dashboard_controller_provider.h"
 #include "shared/controls/dashboard/widgets/super_dashboard.h"
 #include "support/app_life.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -456,5 +457,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardPage)
+ORV_TEST_MAIN(TestDashboardPage)
 #include "tst_dashboard_page.moc"

@@ -6,6 +6,7 @@
 #include "modules/worktime/presentation/live/worktime_dashboard_card.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "support/sample_life.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -44,5 +45,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardWorktimeCard)
+ORV_TEST_MAIN(TestDashboardWorktimeCard)
 #include "tst_dashboard_worktime_card.moc"

@@ -27,6 +27,7 @@
 #include "support/screenshot.h"
 #include "support/seed_records.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -468,5 +469,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPersonSearchDialog)
+ORV_TEST_MAIN(TestPersonSearchDialog)
 #include "tst_person_search_dialog.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "features/person_search/models/person_search_selection.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace Qt::StringLiterals;
@@ -297,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPersonSearchSelection)
+ORV_TEST_GUILESS_MAIN(TestPersonSearchSelection)
 #include "tst_person_search_selection.moc"

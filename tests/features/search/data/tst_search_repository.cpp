@@ -11,6 +11,7 @@
 #include "modules/event/data/event_search_source.h"
 #include "modules/member/data/member_search_source.h"
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -541,5 +542,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchRepository)
+ORV_TEST_GUILESS_MAIN(TestSearchRepository)
 #include "tst_search_repository.moc"

@@ -15,9 +15,13 @@
 #include "support/auth_fixture.h"
 #include "support/fixed_token_source.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_search_sources {
 using Hits = RepoResult<QList<ResultEntry>>;
 using Complete = RepoResult<SearchResultsByCategory>;
 using Categories = QList<SearchCategory>;
@@ -224,5 +228,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchSources)
+ORV_TEST_GUILESS_MAIN(TestSearchSources)
+
+} // namespace tst_search_sources
+
 #include "tst_search_sources.moc"

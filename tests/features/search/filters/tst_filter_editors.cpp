@@ -11,6 +11,7 @@
 #include "filter_test_support.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -419,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFilterEditors)
+ORV_TEST_MAIN(TestFilterEditors)
 #include "tst_filter_editors.moc"

@@ -11,6 +11,7 @@
 #include "filter_test_support.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -350,5 +351,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFilterSearchPanel)
+ORV_TEST_MAIN(TestFilterSearchPanel)
 #include "tst_filter_search_panel.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "features/search/services/search_query_parser.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -212,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchQueryParser)
+ORV_TEST_GUILESS_MAIN(TestSearchQueryParser)
 #include "tst_search_query_parser.moc"

@@ -12,6 +12,7 @@
 #include "features/search/state/result_view_key.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -261,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchResults)
+ORV_TEST_GUILESS_MAIN(TestSearchResults)
 #include "tst_search_results.moc"

@@ -26,6 +26,7 @@
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/search_registration.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/user_input.h"
 
 using namespace orv;
@@ -515,5 +516,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSearchPanelOverlay)
+ORV_TEST_MAIN(TestSearchPanelOverlay)
 #include "tst_search_panel_overlay.moc"

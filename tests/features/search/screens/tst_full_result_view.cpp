@@ -19,10 +19,14 @@
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_full_result_view {
 
 namespace {
 
@@ -394,5 +398,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFullResultView)
+ORV_TEST_MAIN(TestFullResultView)
+
+} // namespace tst_full_result_view
+
 #include "tst_full_result_view.moc"

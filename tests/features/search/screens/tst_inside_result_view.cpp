@@ -12,6 +12,7 @@
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -309,5 +310,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInsideResultView)
+ORV_TEST_MAIN(TestInsideResultView)
 #include "tst_inside_result_view.moc"

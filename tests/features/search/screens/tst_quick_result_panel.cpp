@@ -12,6 +12,7 @@
 #include "features/search/presentation/search_tile/result_tiles.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -392,5 +393,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuickResultPanel)
+ORV_TEST_MAIN(TestQuickResultPanel)
 #include "tst_quick_result_panel.moc"

@@ -14,9 +14,13 @@
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
 #include "shared/controls/document_tile/file_type_icon.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_result_tiles {
 
 namespace {
 
@@ -272,5 +276,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResultTiles)
+ORV_TEST_MAIN(TestResultTiles)
+
+} // namespace tst_result_tiles
+
 #include "tst_result_tiles.moc"

@@ -3,6 +3,7 @@
 #include "actions_fixture.h"
 #include "support/editor_simulator.h"
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -427,5 +428,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentActionsTest)
+ORV_TEST_MAIN(DocumentActionsTest)
 #include "tst_document_actions.moc"

@@ -9,6 +9,7 @@
 #include "modules/document/services/actions/document_download_helper.h"
 #include "modules/document/services/actions/empty_office_document_helper.h"
 #include "modules/document/services/helpers/file_name_validator_helper.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -246,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentFileNamesTest)
+ORV_TEST_MAIN(DocumentFileNamesTest)
 #include "tst_document_file_names.moc"

@@ -6,9 +6,13 @@
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/state/tree/document_tree_ui.h"
 #include "support/editor_simulator.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_operations {
 
 namespace {
 
@@ -554,5 +558,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentOperationsTest)
+ORV_TEST_MAIN(DocumentOperationsTest)
+
+} // namespace tst_document_operations
+
 #include "tst_document_operations.moc"

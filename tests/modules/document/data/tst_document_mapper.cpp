@@ -3,6 +3,7 @@
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "modules/document/mappers/document_mapper.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using document::ProtoDocument;
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentMapper)
+ORV_TEST_GUILESS_MAIN(TestDocumentMapper)
 #include "tst_document_mapper.moc"

@@ -2,6 +2,7 @@
 
 #include "document_fixture.h"
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -249,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentRepository)
+ORV_TEST_GUILESS_MAIN(TestDocumentRepository)
 #include "tst_document_repository.moc"

@@ -5,9 +5,13 @@
 #include "devserver/sample_data.h"
 #include "document_fixture.h"
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_transfer {
 using communicator::ProtoQuery;
 using document::ProtoDocument;
 using Uploaded = RepoResult<DocumentModel>;
@@ -546,5 +550,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentTransfer)
+ORV_TEST_GUILESS_MAIN(TestDocumentTransfer)
+
+} // namespace tst_document_transfer
+
 #include "tst_document_transfer.moc"

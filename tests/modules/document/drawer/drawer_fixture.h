@@ -11,8 +11,8 @@
 #include "modules/document/edit_dialogs/dialog_window.h"
 #include "modules/document/state/tree/document_tree_ui.h"
 #include "modules/document/state/tree/document_treeview_mapper.h"
+#include "modules/document/views/views_fixture.h"
 #include "support/session_fixture.h"
-#include "views_fixture.h"
 
 namespace orv::test {
 

@@ -7,9 +7,13 @@
 #include "modules/document/presentation/drawer/document_drawer.h"
 #include "modules/document/services/drawer/document_drawer_commands.h"
 #include "modules/document/state/folders_by_tenant.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_drawer {
 
 namespace {
 
@@ -200,5 +204,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentDrawerTest)
+ORV_TEST_MAIN(DocumentDrawerTest)
+
+} // namespace tst_document_drawer
+
 #include "tst_document_drawer.moc"

@@ -3,13 +3,17 @@
 #include "core/l10n/app_locale.h"
 #include "core/session/session_manager.h"
 #include "modules/document/presentation/drawer/document_drawer_command_bar.h"
+#include "modules/document/views/views_fixture.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
-#include "views_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_drawer_command_bar {
 
 namespace {
 
@@ -118,5 +122,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentDrawerCommandBarTest)
+ORV_TEST_MAIN(DocumentDrawerCommandBarTest)
+
+} // namespace tst_document_drawer_command_bar
+
 #include "tst_document_drawer_command_bar.moc"

@@ -3,9 +3,13 @@
 #include "drawer_fixture.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/document/presentation/drawer/document_drawer_coordinator.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_drawer_coordinator {
 
 namespace {
 
@@ -254,5 +258,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentDrawerCoordinatorTest)
+ORV_TEST_MAIN(DocumentDrawerCoordinatorTest)
+
+} // namespace tst_document_drawer_coordinator
+
 #include "tst_document_drawer_coordinator.moc"

@@ -2,8 +2,12 @@
 
 #include "core/l10n/app_localizations.h"
 #include "modules/document/services/drawer/document_tree_context_menu_data_source.h"
+#include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_tree_context_menu {
 
 namespace {
 
@@ -51,7 +55,11 @@ QStringList shown(const Source& source, const DocumentTreeNode& node) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(FolderSpec)
+} // namespace tst_document_tree_context_menu
+
+Q_DECLARE_METATYPE(tst_document_tree_context_menu::FolderSpec)
+
+namespace tst_document_tree_context_menu {
 
 class DocumentTreeContextMenuTest : public QObject {
     Q_OBJECT
@@ -162,5 +170,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DocumentTreeContextMenuTest)
+ORV_TEST_GUILESS_MAIN(DocumentTreeContextMenuTest)
+
+} // namespace tst_document_tree_context_menu
+
 #include "tst_document_tree_context_menu.moc"

@@ -9,6 +9,7 @@
 #include "dialog_window.h"
 #include "modules/document/presentation/template_dialogs/document_create_from_template_dialog.h"
 #include "modules/document/templates/templates_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -215,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CreateFromTemplateDialogTest)
+ORV_TEST_MAIN(CreateFromTemplateDialogTest)
 #include "tst_create_from_template_dialog.moc"

@@ -9,6 +9,7 @@
 #include "dialog_window.h"
 #include "modules/document/presentation/dialogs/document_conflict_dialogs.h"
 #include "modules/document/presentation/dialogs/empty_office_document_dialogs.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EditDialogsTest)
+ORV_TEST_MAIN(EditDialogsTest)
 #include "tst_edit_dialogs.moc"

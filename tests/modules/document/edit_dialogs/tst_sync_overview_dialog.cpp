@@ -15,9 +15,13 @@
 #include "modules/document/state/tree/document_tree_ui.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "support/editor_simulator.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_sync_overview_dialog {
 
 namespace {
 
@@ -583,5 +587,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(SyncOverviewDialogTest)
+ORV_TEST_MAIN(SyncOverviewDialogTest)
+
+} // namespace tst_sync_overview_dialog
+
 #include "tst_sync_overview_dialog.moc"

@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/app_time.h"
 #include "modules/document/services/sync_overview/document_sync_overview_helpers.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -100,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SyncOverviewHelpersTest)
+ORV_TEST_GUILESS_MAIN(SyncOverviewHelpersTest)
 #include "tst_sync_overview_helpers.moc"

@@ -6,9 +6,13 @@
 #include "modules/document/data/document_fixture.h"
 #include "modules/document/services/file_system/document_file_system_export_service.h"
 #include "modules/document/services/folder_operations/folder_actions.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_export {
 
 namespace {
 
@@ -289,5 +293,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentExportTest)
+ORV_TEST_MAIN(DocumentExportTest)
+
+} // namespace tst_document_export
+
 #include "tst_document_export.moc"

@@ -9,6 +9,7 @@
 #include "modules/document/state/folders_by_tenant.h"
 #include "support/module_permissions.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentImportTest)
+ORV_TEST_MAIN(DocumentImportTest)
 #include "tst_document_import.moc"

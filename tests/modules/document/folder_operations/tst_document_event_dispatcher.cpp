@@ -4,7 +4,8 @@
 #include "modules/document/document_event_dispatcher.h"
 #include "modules/document/document_registration.h"
 #include "modules/document/mappers/document_mapper.h"
-#include "views_fixture.h"
+#include "modules/document/views/views_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -262,5 +263,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocumentEventDispatcher)
+ORV_TEST_MAIN(TestDocumentEventDispatcher)
 #include "tst_document_event_dispatcher.moc"

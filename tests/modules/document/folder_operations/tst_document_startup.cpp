@@ -5,6 +5,7 @@
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/state/tree/document_tree_ui.h"
 #include "support/app_life.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -57,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocumentStartup)
+ORV_TEST_MAIN(TestDocumentStartup)
 #include "tst_document_startup.moc"

@@ -7,8 +7,9 @@
 #include "modules/document/mappers/document_mapper.h"
 #include "modules/document/services/folder_operations/folder_actions.h"
 #include "modules/document/state/tree/document_treeview_mapper.h"
+#include "modules/document/views/views_fixture.h"
 #include "support/session_fixture.h"
-#include "views_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -84,8 +85,6 @@ struct ActionsFixture {
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(orv::test::Reply)
 
 class TestFolderActions : public QObject {
     Q_OBJECT
@@ -269,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFolderActions)
+ORV_TEST_MAIN(TestFolderActions)
 #include "tst_folder_actions.moc"

@@ -31,6 +31,7 @@
 #include "support/sample_documents.h"
 #include "support/sample_life.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -440,5 +441,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentsNarrowTest)
+ORV_TEST_MAIN(DocumentsNarrowTest)
 #include "tst_documents_narrow.moc"

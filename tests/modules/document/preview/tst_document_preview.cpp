@@ -24,10 +24,11 @@
 #include "modules/document/services/actions/document_download_helper.h"
 #include "modules/document/services/working_copy/local_document_manager.h"
 #include "modules/document/state/document_preview_url.h"
+#include "modules/document/views/views_fixture.h"
 #include "support/log_recorder.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
-#include "views_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -617,5 +618,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocumentPreview)
+ORV_TEST_MAIN(TestDocumentPreview)
 #include "tst_document_preview.moc"

@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/document/state/result_list/document_context_menu_data_source.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentContextMenuTest)
+ORV_TEST_MAIN(DocumentContextMenuTest)
 #include "tst_document_context_menu.moc"

@@ -12,6 +12,7 @@
 #include "modules/document/presentation/result_list/document_result_commands.h"
 #include "modules/document/state/tree/document_result_list_selection.h"
 #include "modules/document/state/tree/document_tree_ui.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -428,5 +429,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentResultCommandsTest)
+ORV_TEST_MAIN(DocumentResultCommandsTest)
 #include "tst_document_result_commands.moc"

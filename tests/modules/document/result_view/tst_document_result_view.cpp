@@ -24,6 +24,7 @@
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "support/auth_fixture.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -555,5 +556,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentResultViewTest)
+ORV_TEST_MAIN(DocumentResultViewTest)
 #include "tst_document_result_view.moc"

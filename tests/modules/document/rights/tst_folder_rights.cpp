@@ -6,6 +6,7 @@
 #include "modules/document/services/rights/folder_rights_actions.h"
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/state/rights/folder_rights_state.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -505,5 +506,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FolderRightsTest)
+ORV_TEST_MAIN(FolderRightsTest)
 #include "tst_folder_rights.moc"

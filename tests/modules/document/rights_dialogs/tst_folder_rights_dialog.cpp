@@ -15,6 +15,7 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -504,5 +505,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FolderRightsDialogTest)
+ORV_TEST_MAIN(FolderRightsDialogTest)
 #include "tst_folder_rights_dialog.moc"

@@ -7,14 +7,16 @@
 #include "modules/document/templates/templates_fixture.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_tenant_shared_dialog {
 using document::ProtoSetTenantDocumentFolderShareRequest;
 using document::ProtoTenantDocumentFolderShareOption;
-
-Q_DECLARE_METATYPE(orv::test::Reply)
 
 namespace {
 
@@ -183,5 +185,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TenantSharedDialogTest)
+ORV_TEST_MAIN(TenantSharedDialogTest)
+
+} // namespace tst_tenant_shared_dialog
+
 #include "tst_tenant_shared_dialog.moc"

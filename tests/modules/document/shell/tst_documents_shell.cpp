@@ -21,6 +21,7 @@
 #include "shared/layout/widgets/module_page_frame.h"
 #include "support/sample_documents.h"
 #include "support/sample_life.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocumentsShell)
+ORV_TEST_MAIN(TestDocumentsShell)
 #include "tst_documents_shell.moc"

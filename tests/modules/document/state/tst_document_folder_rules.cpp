@@ -2,6 +2,7 @@
 
 #include "modules/document/data/reachable_document_folders.h"
 #include "modules/document/state/tree/document_treeview_mapper.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -140,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentFolderRules)
+ORV_TEST_GUILESS_MAIN(TestDocumentFolderRules)
 #include "tst_document_folder_rules.moc"

@@ -1,9 +1,10 @@
 #include <QtTest>
 
-#include "document_fixture.h"
+#include "modules/document/data/document_fixture.h"
 #include "modules/document/state/document_preview_url.h"
 #include "modules/document/state/document_providers.h"
 #include "modules/document/state/folders_by_tenant.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -415,5 +416,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentProviders)
+ORV_TEST_GUILESS_MAIN(TestDocumentProviders)
 #include "tst_document_providers.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "support/editor_simulator.h"
+#include "support/test_main.h"
 #include "sync_fixture.h"
 
 using namespace orv;
@@ -315,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DocumentSyncTest)
+ORV_TEST_GUILESS_MAIN(DocumentSyncTest)
 #include "tst_document_sync.moc"

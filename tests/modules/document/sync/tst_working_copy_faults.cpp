@@ -1,11 +1,15 @@
 #include <QtTest>
 
+#include "support/test_main.h"
 #include "sync_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
 
 Q_DECLARE_METATYPE(orv::WorkingCopyStep)
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_working_copy_faults {
 
 namespace {
 
@@ -79,7 +83,11 @@ struct Restarted {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Operation)
+} // namespace tst_working_copy_faults
+
+Q_DECLARE_METATYPE(tst_working_copy_faults::Operation)
+
+namespace tst_working_copy_faults {
 
 class WorkingCopyFaultsTest : public QObject {
     Q_OBJECT
@@ -432,5 +440,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WorkingCopyFaultsTest)
+ORV_TEST_GUILESS_MAIN(WorkingCopyFaultsTest)
+
+} // namespace tst_working_copy_faults
+
 #include "tst_working_copy_faults.moc"

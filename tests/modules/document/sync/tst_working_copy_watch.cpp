@@ -3,6 +3,7 @@
 
 #include "modules/document/services/working_copy/local_document_watch_manager.h"
 #include "support/editor_simulator.h"
+#include "support/test_main.h"
 #include "sync_fixture.h"
 
 using namespace orv;
@@ -349,5 +350,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WorkingCopyWatchTest)
+ORV_TEST_GUILESS_MAIN(WorkingCopyWatchTest)
 #include "tst_working_copy_watch.moc"

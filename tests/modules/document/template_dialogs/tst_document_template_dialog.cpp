@@ -10,12 +10,12 @@
 #include "modules/document/services/helpers/file_name_validator_helper.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/controls/document_tile/widgets/document_tile.h"
+#include "support/app_language_meta_type.h"
+#include "support/test_main.h"
 #include "template_dialog_screen.h"
 
 using namespace orv;
 using namespace orv::test;
-
-Q_DECLARE_METATYPE(orv::AppLanguage)
 
 namespace {
 
@@ -352,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentTemplateDialogTest)
+ORV_TEST_MAIN(DocumentTemplateDialogTest)
 #include "tst_document_template_dialog.moc"

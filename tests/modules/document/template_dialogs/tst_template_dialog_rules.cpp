@@ -2,10 +2,11 @@
 
 #include "core/l10n/app_localizations.h"
 #include "modules/document/services/templates/template_dialog_rules.h"
+#include "support/app_language_meta_type.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
-Q_DECLARE_METATYPE(orv::AppLanguage)
 Q_DECLARE_METATYPE(orv::DocumentModel)
 
 namespace {
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TemplateDialogRulesTest)
+ORV_TEST_MAIN(TemplateDialogRulesTest)
 #include "tst_template_dialog_rules.moc"

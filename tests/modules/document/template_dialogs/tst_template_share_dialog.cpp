@@ -5,6 +5,7 @@
 
 #include "core/components/widgets/list_tile_row.h"
 #include "modules/document/presentation/template_dialogs/template_share_dialog.h"
+#include "support/test_main.h"
 #include "template_dialog_screen.h"
 
 using namespace orv;
@@ -220,5 +221,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TemplateShareDialogTest)
+ORV_TEST_MAIN(TemplateShareDialogTest)
 #include "tst_template_share_dialog.moc"

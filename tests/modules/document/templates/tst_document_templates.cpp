@@ -2,6 +2,7 @@
 
 #include "modules/document/services/helpers/file_name_validator_helper.h"
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 #include "templates_fixture.h"
 
 using namespace orv;
@@ -53,8 +54,6 @@ communicator::ProtoQuery emptyItem(bool typed, const google::protobuf::Message& 
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(orv::test::Reply)
 
 class DocumentTemplatesTest : public QObject {
     Q_OBJECT
@@ -311,5 +310,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DocumentTemplatesTest)
+ORV_TEST_MAIN(DocumentTemplatesTest)
 #include "tst_document_templates.moc"

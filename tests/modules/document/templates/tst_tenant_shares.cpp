@@ -1,10 +1,14 @@
 #include <QtTest>
 
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 #include "templates_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_tenant_shares {
 
 namespace {
 
@@ -85,8 +89,6 @@ struct SharesFixture : TemplatesFixture {
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(orv::test::Reply)
 
 class TenantSharesTest : public QObject {
     Q_OBJECT
@@ -252,5 +254,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TenantSharesTest)
+ORV_TEST_MAIN(TenantSharesTest)
+
+} // namespace tst_tenant_shares
+
 #include "tst_tenant_shares.moc"

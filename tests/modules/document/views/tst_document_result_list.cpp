@@ -4,10 +4,14 @@
 #include "modules/document/state/action_availability/document_action_availability.h"
 #include "modules/document/state/result_list/document_result_list.h"
 #include "modules/document/state/result_list/document_tree_selection.h"
+#include "support/test_main.h"
 #include "views_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_result_list {
 
 namespace {
 
@@ -244,5 +248,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentResultList)
+ORV_TEST_GUILESS_MAIN(TestDocumentResultList)
+
+} // namespace tst_document_result_list
+
 #include "tst_document_result_list.moc"

@@ -5,10 +5,14 @@
 #include "modules/document/services/actions/document_row_removal.h"
 #include "modules/document/state/result_list/document_result_list.h"
 #include "modules/document/state/result_list/document_tree_selection.h"
+#include "support/test_main.h"
 #include "views_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_row_removal {
 
 namespace {
 
@@ -52,5 +56,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocumentRowRemoval)
+ORV_TEST_MAIN(TestDocumentRowRemoval)
+
+} // namespace tst_document_row_removal
+
 #include "tst_document_row_removal.moc"

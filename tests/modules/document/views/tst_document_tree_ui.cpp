@@ -3,10 +3,14 @@
 #include "modules/document/models/tenant_info.h"
 #include "modules/document/state/result_list/document_tree_selection.h"
 #include "modules/document/state/tree/document_treeview_mapper.h"
+#include "support/test_main.h"
 #include "views_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_document_tree_ui {
 
 namespace {
 
@@ -44,7 +48,11 @@ bool isExpanded(const DocumentTreeUi& tree, const DocumentTreeUi::Key& key) {
 
 } // namespace
 
+} // namespace tst_document_tree_ui
+
 Q_DECLARE_METATYPE(orv::test::ServedList)
+
+namespace tst_document_tree_ui {
 
 class TestDocumentTreeUi : public QObject {
     Q_OBJECT
@@ -291,5 +299,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentTreeUi)
+ORV_TEST_GUILESS_MAIN(TestDocumentTreeUi)
+
+} // namespace tst_document_tree_ui
+
 #include "tst_document_tree_ui.moc"

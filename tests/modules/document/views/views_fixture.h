@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "document_fixture.h"
+#include "modules/document/data/document_fixture.h"
 #include "modules/document/state/folders_by_tenant.h"
 #include "modules/document/state/tree/document_result_list_selection.h"
 #include "modules/document/state/tree/document_tree_ui.h"

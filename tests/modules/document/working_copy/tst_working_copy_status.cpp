@@ -4,6 +4,7 @@
 #include "modules/document/services/helpers/document_path_helper.h"
 #include "modules/document/services/working_copy/document_sync_status_provider.h"
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 #include "working_copy_fixture.h"
 
 using namespace orv;
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WorkingCopyStatusTest)
+ORV_TEST_GUILESS_MAIN(WorkingCopyStatusTest)
 #include "tst_working_copy_status.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "modules/document/services/helpers/document_path_helper.h"
+#include "support/test_main.h"
 #include "working_copy_fixture.h"
 
 using namespace orv;
@@ -553,5 +554,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WorkingCopyStoreTest)
+ORV_TEST_GUILESS_MAIN(WorkingCopyStoreTest)
 #include "tst_working_copy_store.moc"

@@ -11,10 +11,13 @@
 #include "core/time/app_time.h"
 #include "modules/event/presentation/calendar/calendar_component.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
+#include "support/app_language_meta_type.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
-Q_DECLARE_METATYPE(orv::AppLanguage)
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_calendar_component {
 
 using namespace orv;
 
@@ -459,5 +462,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCalendarComponent)
+ORV_TEST_MAIN(TestCalendarComponent)
+
+} // namespace tst_calendar_component
+
 #include "tst_calendar_component.moc"

@@ -20,8 +20,9 @@
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_main_notifier.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
+#include "support/app_language_meta_type.h"
+#include "support/test_main.h"
 
-Q_DECLARE_METATYPE(orv::AppLanguage)
 Q_DECLARE_METATYPE(orv::CalendarViewType)
 
 using namespace orv;
@@ -445,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEventCalendarArea)
+ORV_TEST_MAIN(TestEventCalendarArea)
 #include "tst_event_calendar_area.moc"

@@ -2,6 +2,7 @@
 
 #include "core/time/app_time.h"
 #include "modules/event/services/calendar/extended_appointment_data_source.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -113,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppointmentDataSource)
+ORV_TEST_MAIN(TestAppointmentDataSource)
 #include "tst_appointment_data_source.moc"

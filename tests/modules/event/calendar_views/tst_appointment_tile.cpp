@@ -9,8 +9,12 @@
 #include "modules/event/presentation/calendar/calendar_component.h"
 #include "modules/event/presentation/calendar/event_appointment_tile.h"
 #include "modules/event/services/calendar/extended_appointment_data_source.h"
+#include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_appointment_tile {
 
 namespace {
 
@@ -410,5 +414,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppointmentTile)
+ORV_TEST_MAIN(TestAppointmentTile)
+
+} // namespace tst_appointment_tile
+
 #include "tst_appointment_tile.moc"

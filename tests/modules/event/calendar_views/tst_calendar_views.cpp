@@ -13,8 +13,12 @@
 #include "modules/event/presentation/calendar/event_list_widget.h"
 #include "modules/event/presentation/calendar/event_month_cell.h"
 #include "modules/event/services/calendar/calendar_texts.h"
+#include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_calendar_views {
 
 namespace {
 
@@ -389,5 +393,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCalendarViews)
+ORV_TEST_MAIN(TestCalendarViews)
+
+} // namespace tst_calendar_views
+
 #include "tst_calendar_views.moc"

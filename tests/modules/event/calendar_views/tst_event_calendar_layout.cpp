@@ -2,8 +2,12 @@
 
 #include "core/time/app_time.h"
 #include "modules/event/presentation/calendar/event_calendar_layout.h"
+#include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_event_calendar_layout {
 
 namespace {
 
@@ -138,5 +142,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEventCalendarLayout)
+ORV_TEST_MAIN(TestEventCalendarLayout)
+
+} // namespace tst_event_calendar_layout
+
 #include "tst_event_calendar_layout.moc"

@@ -19,6 +19,7 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/repository_fixture.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 #include "wire/any_codec.h"
 
@@ -483,5 +484,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEventsDrawer)
+ORV_TEST_MAIN(TestEventsDrawer)
 #include "tst_events_drawer.moc"

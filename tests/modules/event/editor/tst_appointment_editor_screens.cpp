@@ -21,6 +21,7 @@
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -541,5 +542,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppointmentEditorScreens)
+ORV_TEST_MAIN(TestAppointmentEditorScreens)
 #include "tst_appointment_editor_screens.moc"

@@ -7,6 +7,7 @@
 #include "modules/event/presentation/appointment_input/tabs/appointment_web_engine.h"
 #include "support/test_certificate.h"
 #include "support/test_http_server.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -99,7 +100,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
+static int appointmentWebEngineMain(int argc, char** argv) {
     // The engine shares its GL context with the widgets. How it starts
     // when the tests run as root (a container, a build machine) is the
     // runtime's to say, as it is in the program.
@@ -109,5 +110,6 @@ int main(int argc, char** argv) {
     TestAppointmentWebEngine test;
     return QTest::qExec(&test, argc, argv);
 }
+ORV_TEST_MAIN_FUNCTION(appointmentWebEngineMain)
 
 #include "tst_appointment_web_engine.moc"

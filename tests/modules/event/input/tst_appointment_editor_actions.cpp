@@ -8,6 +8,7 @@
 #include "devserver/sample/sample.h"
 #include "input_fixture.h"
 #include "modules/event/services/appointment_editor_actions.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -520,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppointmentEditorActions)
+ORV_TEST_GUILESS_MAIN(TestAppointmentEditorActions)
 #include "tst_appointment_editor_actions.moc"

@@ -4,6 +4,7 @@
 #include "input_fixture.h"
 #include "modules/event/models/appointment_period.h"
 #include "modules/event/models/appointment_texts.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -397,5 +398,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppointmentInput)
+ORV_TEST_GUILESS_MAIN(TestAppointmentInput)
 #include "tst_appointment_input.moc"

@@ -4,6 +4,7 @@
 #include "event.pb.h"
 #include "modules/event/mappers/events_mapper.h"
 #include "modules/event/mappers/events_treeview_mapper.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using event::ProtoAppointment;
@@ -269,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEventsMapper)
+ORV_TEST_GUILESS_MAIN(TestEventsMapper)
 #include "tst_events_mapper.moc"

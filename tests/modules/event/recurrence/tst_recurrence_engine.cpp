@@ -6,6 +6,9 @@
 #include "support/log_recorder.h"
 
 using namespace orv;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_recurrence_engine {
 using orv::test::LogRecorder;
 
 namespace {
@@ -156,4 +159,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestRecurrenceEngine)
+
+} // namespace tst_recurrence_engine
+
 #include "tst_recurrence_engine.moc"

@@ -8,6 +8,7 @@
 #include "modules/event/data/events_repository.h"
 #include "support/log_recorder.h"
 #include "support/repository_fixture.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -396,5 +397,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEventsRepository)
+ORV_TEST_GUILESS_MAIN(TestEventsRepository)
 #include "tst_events_repository.moc"

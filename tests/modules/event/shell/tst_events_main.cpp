@@ -8,11 +8,15 @@
 #include "modules/event/presentation/drawer/events_drawer.h"
 #include "modules/event/presentation/drawer/events_drawer_commandbar.h"
 #include "modules/event/presentation/main/events_main.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
 
 Q_DECLARE_METATYPE(std::optional<QDateTime>)
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_events_main {
 
 namespace {
 
@@ -99,5 +103,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEventsMain)
+ORV_TEST_MAIN(TestEventsMain)
+
+} // namespace tst_events_main
+
 #include "tst_events_main.moc"

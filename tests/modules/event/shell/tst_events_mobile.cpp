@@ -27,9 +27,13 @@
 #include "modules/event/state/appointment_input_notifier.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
 #include "support/app_life.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_events_mobile {
 
 namespace {
 
@@ -276,5 +280,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEventsMobile)
+ORV_TEST_MAIN(TestEventsMobile)
+
+} // namespace tst_events_mobile
+
 #include "tst_events_mobile.moc"

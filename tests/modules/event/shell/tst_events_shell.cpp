@@ -16,9 +16,13 @@
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_drawer_notifier.h"
 #include "support/app_life.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_events_shell {
 
 namespace {
 
@@ -337,5 +341,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEventsShell)
+ORV_TEST_MAIN(TestEventsShell)
+
+} // namespace tst_events_shell
+
 #include "tst_events_shell.moc"

@@ -11,6 +11,7 @@
 #include "modules/event/state/events_main_notifier.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -301,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEventsStartup)
+ORV_TEST_GUILESS_MAIN(TestEventsStartup)
 #include "tst_events_startup.moc"

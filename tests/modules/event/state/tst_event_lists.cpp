@@ -3,6 +3,7 @@
 #include "core/scope/app_scope.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_main_notifier.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -239,5 +240,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEventLists)
+ORV_TEST_GUILESS_MAIN(TestEventLists)
 #include "tst_event_lists.moc"

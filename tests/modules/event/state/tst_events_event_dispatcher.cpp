@@ -11,10 +11,14 @@
 #include "support/log_recorder.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_events_event_dispatcher {
 using communicator::ProtoCommand;
 
 namespace {
@@ -274,5 +278,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEventsEventDispatcher)
+ORV_TEST_GUILESS_MAIN(TestEventsEventDispatcher)
+
+} // namespace tst_events_event_dispatcher
+
 #include "tst_events_event_dispatcher.moc"

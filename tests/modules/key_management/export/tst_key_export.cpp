@@ -12,6 +12,7 @@
 #include "modules/key_management/services/export/download_key_pdf.h"
 #include "modules/key_management/services/export/key_pdf_service.h"
 #include "support/repository_fixture.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -314,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeyExport)
+ORV_TEST_GUILESS_MAIN(TestKeyExport)
 #include "tst_key_export.moc"

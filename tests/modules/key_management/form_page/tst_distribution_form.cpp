@@ -3,6 +3,7 @@
 #include "core/time/app_time.h"
 #include "modules/key_management/services/distribution_form.h"
 #include "modules/key_management/services/person_key_overview.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -191,5 +192,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDistributionForm)
+ORV_TEST_GUILESS_MAIN(TestDistributionForm)
 #include "tst_distribution_form.moc"

@@ -32,6 +32,7 @@
 #include "support/screenshot.h"
 #include "support/seed_records.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 #include "support/user_input.h"
 #include "wire/any_codec.h"
 #include "wire/ticks.h"
@@ -686,5 +687,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyManagementPage)
+ORV_TEST_MAIN(TestKeyManagementPage)
 #include "tst_key_management_page.moc"

@@ -7,6 +7,7 @@
 #include "core/time/app_time.h"
 #include "modules/key_management/services/form_kit/grid_filter_options.h"
 #include "modules/key_management/services/form_kit/key_form_validators.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -228,7 +229,7 @@ void TestKeyFormChecks::gridDateFormat() {
              QStringLiteral("03.03.2025"));
 }
 
-int main(int argc, char** argv) {
+static int keyFormChecksMain(int argc, char** argv) {
     // The machine's zone must not matter.
     qputenv("TZ", "Asia/Tokyo");
     tzset();
@@ -237,5 +238,6 @@ int main(int argc, char** argv) {
     TestKeyFormChecks test;
     return QTest::qExec(&test, argc, argv);
 }
+ORV_TEST_MAIN_FUNCTION(keyFormChecksMain)
 
 #include "tst_key_form_checks.moc"

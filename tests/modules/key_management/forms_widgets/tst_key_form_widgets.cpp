@@ -20,6 +20,7 @@
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -394,7 +395,7 @@ void TestKeyFormWidgets::answerAfterTheMenuClosedIsDropped() {
     QVERIFY(!owner.issued);
 }
 
-int main(int argc, char** argv) {
+static int keyFormWidgetsMain(int argc, char** argv) {
     // The machine's zone must not matter: the picked days are Zurich's.
     qputenv("TZ", "Asia/Tokyo");
     tzset();
@@ -403,5 +404,6 @@ int main(int argc, char** argv) {
     TestKeyFormWidgets test;
     return QTest::qExec(&test, argc, argv);
 }
+ORV_TEST_MAIN_FUNCTION(keyFormWidgetsMain)
 
 #include "tst_key_form_widgets.moc"

@@ -7,6 +7,7 @@
 #include "modules/key_management/mappers/key_receipt_template_mapper.h"
 #include "modules/key_management/models/key_distribution.h"
 #include "modules/key_management/models/key_distribution_counts.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeyModels)
+ORV_TEST_GUILESS_MAIN(TestKeyModels)
 #include "tst_key_models.moc"

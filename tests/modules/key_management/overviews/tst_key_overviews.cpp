@@ -31,6 +31,7 @@
 #include "support/module_permissions.h"
 #include "support/repository_fixture.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -543,5 +544,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyOverviews)
+ORV_TEST_MAIN(TestKeyOverviews)
 #include "tst_key_overviews.moc"

@@ -11,6 +11,7 @@
 #include "modules/key_management/models/key_distribution_counts.h"
 #include "support/log_recorder.h"
 #include "support/repository_fixture.h"
+#include "support/test_main.h"
 #include "wire/action_routing.h"
 #include "wire/any_codec.h"
 
@@ -407,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeyRepository)
+ORV_TEST_GUILESS_MAIN(TestKeyRepository)
 #include "tst_key_repository.moc"

@@ -36,8 +36,10 @@
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
+#include "support/app_language_meta_type.h"
 #include "support/app_life.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "wire/ticks.h"
 
 using namespace orv;
@@ -46,9 +48,6 @@ using namespace orv::test;
 using key_management::ProtoSchluessel;
 using key_management::ProtoSchluesselausgabe;
 using Key = KeyManagementCommandKey;
-
-Q_DECLARE_METATYPE(orv::test::Reply)
-Q_DECLARE_METATYPE(orv::AppLanguage)
 
 namespace {
 
@@ -755,5 +754,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyResultView)
+ORV_TEST_MAIN(TestKeyResultView)
 #include "tst_key_result_view.moc"

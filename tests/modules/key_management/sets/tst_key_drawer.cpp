@@ -27,11 +27,15 @@
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 #include "wire/ticks.h"
 
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_key_drawer {
 using key_management::ProtoSchluessel;
 using key_management::ProtoSchluesselausgabe;
 using Key = KeyManagementCommandKey;
@@ -385,5 +389,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyDrawer)
+ORV_TEST_MAIN(TestKeyDrawer)
+
+} // namespace tst_key_drawer
+
 #include "tst_key_drawer.moc"

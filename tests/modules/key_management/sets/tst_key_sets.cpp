@@ -22,6 +22,7 @@
 #include "modules/key_management/services/key_drawer_rows.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/repository_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -318,5 +319,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeySets)
+ORV_TEST_MAIN(TestKeySets)
 #include "tst_key_sets.moc"

@@ -5,8 +5,12 @@
 #include <QStringListModel>
 
 #include "modules/key_management/presentation/common/tile_list_mouse.h"
+#include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_tile_list_mouse {
 
 namespace {
 
@@ -50,7 +54,11 @@ struct Fixture : QObject {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Gesture)
+} // namespace tst_tile_list_mouse
+
+Q_DECLARE_METATYPE(tst_tile_list_mouse::Gesture)
+
+namespace tst_tile_list_mouse {
 
 class TestTileListMouse : public QObject {
     Q_OBJECT
@@ -120,5 +128,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTileListMouse)
+ORV_TEST_MAIN(TestTileListMouse)
+
+} // namespace tst_tile_list_mouse
+
 #include "tst_tile_list_mouse.moc"

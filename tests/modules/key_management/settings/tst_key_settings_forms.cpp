@@ -8,6 +8,7 @@
 #include "modules/key_management/presentation/common/export_logo.h"
 #include "modules/key_management/services/export_template_form.h"
 #include "modules/key_management/services/txt_option_form.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeySettingsForms)
+ORV_TEST_MAIN(TestKeySettingsForms)
 #include "tst_key_settings_forms.moc"

@@ -28,6 +28,7 @@
 #include "modules/key_management/state/key_management_drawer_notifier.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 #include "wire/ticks.h"
 
@@ -543,5 +544,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeySettingsScreens)
+ORV_TEST_MAIN(TestKeySettingsScreens)
 #include "tst_key_settings_screens.moc"

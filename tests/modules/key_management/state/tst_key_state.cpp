@@ -18,6 +18,7 @@
 #include "modules/key_management/state/key_txt_options_notifier.h"
 #include "support/log_recorder.h"
 #include "support/repository_fixture.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 #include "wire/ticks.h"
 
@@ -520,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeyState)
+ORV_TEST_GUILESS_MAIN(TestKeyState)
 #include "tst_key_state.moc"

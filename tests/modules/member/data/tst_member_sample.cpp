@@ -11,11 +11,15 @@
 #include "support/await_answer.h"
 #include "support/repository_fixture.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the files of this folder are compiled together.
+namespace tst_member_sample {
 
 namespace {
 
@@ -188,5 +192,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMemberSample)
+ORV_TEST_GUILESS_MAIN(TestMemberSample)
+
+} // namespace tst_member_sample
+
 #include "tst_member_sample.moc"

@@ -9,6 +9,7 @@
 #include "support/log_recorder.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -474,5 +475,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMembersRepository)
+ORV_TEST_GUILESS_MAIN(TestMembersRepository)
 #include "tst_members_repository.moc"

@@ -13,6 +13,7 @@
 #include "support/log_recorder.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -287,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMembersDrawer)
+ORV_TEST_MAIN(TestMembersDrawer)
 #include "tst_members_drawer.moc"

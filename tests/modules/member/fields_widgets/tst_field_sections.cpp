@@ -8,6 +8,7 @@
 #include "modules/member/presentation/fields/field_section_builder.h"
 #include "modules/member/services/field_sections.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFieldSections)
+ORV_TEST_MAIN(TestFieldSections)
 #include "tst_field_sections.moc"

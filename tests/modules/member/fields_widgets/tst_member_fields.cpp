@@ -12,6 +12,7 @@
 #include "modules/member/presentation/fields/field_builder.h"
 #include "modules/member/presentation/fields/field_grid_builder.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -369,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMemberFields)
+ORV_TEST_MAIN(TestMemberFields)
 #include "tst_member_fields.moc"

@@ -16,6 +16,7 @@
 #include "modules/member/state/members_main_notifier.h"
 #include "support/repository_fixture.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMembersMain)
+ORV_TEST_GUILESS_MAIN(TestMembersMain)
 #include "tst_members_main.moc"

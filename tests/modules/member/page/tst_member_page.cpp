@@ -2,6 +2,7 @@
 
 #include "member_page_fixture.h"
 #include "modules/member/state/members_main_notifier.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::devserver;
@@ -318,5 +319,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMemberPage)
+ORV_TEST_MAIN(TestMemberPage)
 #include "tst_member_page.moc"

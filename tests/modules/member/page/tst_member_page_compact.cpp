@@ -6,12 +6,12 @@
 #include "core/theme/ui/build_context.h"
 #include "member_page_fixture.h"
 #include "modules/member/presentation/fields/field_section_builder.h"
+#include "support/app_language_meta_type.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
-
-Q_DECLARE_METATYPE(orv::AppLanguage)
 
 class TestMemberPageCompact : public QObject {
     Q_OBJECT
@@ -114,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMemberPageCompact)
+ORV_TEST_MAIN(TestMemberPageCompact)
 #include "tst_member_page_compact.moc"

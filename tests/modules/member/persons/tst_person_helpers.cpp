@@ -4,6 +4,7 @@
 #include "modules/member/services/person_icon_helper.h"
 #include "modules/member/services/person_list_entry.h"
 #include "modules/member/services/person_state_helper.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -162,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPersonHelpers)
+ORV_TEST_GUILESS_MAIN(TestPersonHelpers)
 #include "tst_person_helpers.moc"

@@ -11,6 +11,7 @@
 #include "modules/member/state/members_result_list.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -251,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMemberResultList)
+ORV_TEST_MAIN(TestMemberResultList)
 #include "tst_member_result_list.moc"

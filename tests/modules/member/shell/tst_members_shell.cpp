@@ -30,6 +30,7 @@
 #include "support/app_life.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -462,5 +463,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMembersShell)
+ORV_TEST_MAIN(TestMembersShell)
 #include "tst_members_shell.moc"

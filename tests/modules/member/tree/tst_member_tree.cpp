@@ -4,6 +4,7 @@
 #include "modules/member/mappers/members_treeview_mapper.h"
 #include "modules/member/models/member_sorting.h"
 #include "modules/member/state/members_drawer_state.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMemberTree)
+ORV_TEST_GUILESS_MAIN(TestMemberTree)
 #include "tst_member_tree.moc"

@@ -10,9 +10,10 @@
 #include "core/navigation/shell_hooks.h"
 #include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
-#include "live_timer_fixture.h"
+#include "modules/worktime/live_timer/live_timer_fixture.h"
 #include "modules/worktime/worktime_data_dispatcher.h"
 #include "modules/worktime/worktime_registration.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -387,5 +388,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorktimeBootstrap)
+ORV_TEST_GUILESS_MAIN(TestWorktimeBootstrap)
 #include "tst_worktime_bootstrap.moc"

@@ -7,6 +7,7 @@
 #include "modules/worktime/state/entries/selected_entries.h"
 #include "modules/worktime/state/navigation/selected_worktime_entry_date.h"
 #include "modules/worktime/state/worktime_state_providers.h"
+#include "support/test_main.h"
 
 using namespace orv;
 
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSelectedEntries)
+ORV_TEST_MAIN(TestSelectedEntries)
 #include "tst_selected_entries.moc"

@@ -40,12 +40,13 @@
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/app_language_meta_type.h"
 #include "support/screenshot.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 #include "worktime.pb.h"
 
-Q_DECLARE_METATYPE(orv::AppLanguage)
 Q_DECLARE_METATYPE(orv::HourModel)
 
 using namespace orv;
@@ -934,5 +935,5 @@ void TestWorktimeEntriesTab::mobileWeekSections() {
     QVERIFY(!f.tab->daySections().at(0)->isExpanded());
 }
 
-QTEST_MAIN(TestWorktimeEntriesTab)
+ORV_TEST_MAIN(TestWorktimeEntriesTab)
 #include "tst_worktime_entries_tab.moc"

@@ -6,6 +6,7 @@
 #include "core/time/app_time.h"
 #include "modules/worktime/state/input/worktime_input.h"
 #include "support/gzip.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -615,5 +616,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorktimeInput)
+ORV_TEST_GUILESS_MAIN(TestWorktimeInput)
 #include "tst_worktime_input.moc"

@@ -10,6 +10,7 @@
 #include "support/log_recorder.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
 
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorktimeInputLive)
+ORV_TEST_GUILESS_MAIN(TestWorktimeInputLive)
 #include "tst_worktime_input_live.moc"

@@ -25,6 +25,7 @@
 #include "modules/worktime/presentation/work_input/work_form.h"
 #include "modules/worktime/presentation/work_input/worktime_input_content.h"
 #include "modules/worktime/presentation/work_input/worktime_project_selector.h"
+#include "modules/worktime/save/worktime_input_catalogue.h"
 #include "modules/worktime/state/input/worktime_input.h"
 #include "modules/worktime/state/worktime_state_providers.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
@@ -32,9 +33,9 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 #include "worktime.pb.h"
-#include "worktime_input_catalogue.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -650,5 +651,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWorktimeInputContent)
+ORV_TEST_MAIN(TestWorktimeInputContent)
 #include "tst_worktime_input_content.moc"

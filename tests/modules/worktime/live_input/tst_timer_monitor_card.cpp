@@ -6,6 +6,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTimerMonitorCard)
+ORV_TEST_MAIN(TestTimerMonitorCard)
 #include "tst_timer_monitor_card.moc"

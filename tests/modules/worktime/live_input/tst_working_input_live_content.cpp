@@ -13,6 +13,7 @@
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
 #include "shared/dialogs/save_failed_decision.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -415,10 +416,11 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
+static int workingInputLiveContentMain(int argc, char** argv) {
     QApplication app(argc, argv);
     TestWorkingInputLiveContent test;
     return QTest::qExec(&test, argc, argv);
 }
+ORV_TEST_MAIN_FUNCTION(workingInputLiveContentMain)
 
 #include "tst_working_input_live_content.moc"

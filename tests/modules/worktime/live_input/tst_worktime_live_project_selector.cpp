@@ -9,6 +9,7 @@
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -264,5 +265,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWorktimeLiveProjectSelector)
+ORV_TEST_MAIN(TestWorktimeLiveProjectSelector)
 #include "tst_worktime_live_project_selector.moc"

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "live_timer_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -680,5 +681,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLiveTimerActions)
+ORV_TEST_MAIN(TestLiveTimerActions)
 #include "tst_live_timer_actions.moc"

@@ -8,6 +8,7 @@
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -560,5 +561,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLiveTimerDay)
+ORV_TEST_GUILESS_MAIN(TestLiveTimerDay)
 #include "tst_live_timer_day.moc"

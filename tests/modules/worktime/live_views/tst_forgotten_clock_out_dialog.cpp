@@ -13,6 +13,7 @@
 #include "shared/dialogs/save_failed_decision.h"
 #include "support/foreign_zone.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -472,11 +473,12 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
+static int forgottenClockOutDialogMain(int argc, char** argv) {
     orv::test::setMachineTimeZone("Asia/Tokyo");
     QApplication app(argc, argv);
     TestForgottenClockOutDialog test;
     return QTest::qExec(&test, argc, argv);
 }
+ORV_TEST_MAIN_FUNCTION(forgottenClockOutDialogMain)
 
 #include "tst_forgotten_clock_out_dialog.moc"

@@ -9,6 +9,7 @@
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "support/foreign_zone.h"
 #include "support/screenshot.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -230,11 +231,12 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
+static int worktimeDashboardCardMain(int argc, char** argv) {
     orv::test::setMachineTimeZone("Asia/Tokyo");
     QApplication app(argc, argv);
     TestWorktimeDashboardCard test;
     return QTest::qExec(&test, argc, argv);
 }
+ORV_TEST_MAIN_FUNCTION(worktimeDashboardCardMain)
 
 #include "tst_worktime_dashboard_card.moc"

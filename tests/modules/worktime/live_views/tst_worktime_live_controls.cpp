@@ -6,6 +6,7 @@
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/state/input/worktime_input.h"
 #include "shared/dialogs/save_failed_decision.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -388,10 +389,11 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
+static int worktimeLiveControlsMain(int argc, char** argv) {
     QApplication app(argc, argv);
     TestWorktimeLiveControls test;
     return QTest::qExec(&test, argc, argv);
 }
+ORV_TEST_MAIN_FUNCTION(worktimeLiveControlsMain)
 
 #include "tst_worktime_live_controls.moc"

@@ -5,6 +5,7 @@
 #include "modules/worktime/services/holiday_day_calculator.h"
 #include "modules/worktime/state/ranges/time_off_ranges.h"
 #include "modules/worktime/state/worktime_state_providers.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHolidayDays)
+ORV_TEST_MAIN(TestHolidayDays)
 #include "tst_holiday_days.moc"

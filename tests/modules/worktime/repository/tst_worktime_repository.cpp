@@ -15,6 +15,7 @@
 #include "support/log_recorder.h"
 #include "support/repository_fixture.h"
 #include "support/test_gateway.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
 
@@ -517,6 +518,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorktimeRepository)
+ORV_TEST_GUILESS_MAIN(TestWorktimeRepository)
 
 #include "tst_worktime_repository.moc"

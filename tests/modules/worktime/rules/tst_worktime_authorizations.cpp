@@ -6,6 +6,7 @@
 #include "core/permissions/permission_service.h"
 #include "modules/worktime/state/worktime_authorizations.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -144,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWorktimeAuthorizations)
+ORV_TEST_MAIN(TestWorktimeAuthorizations)
 #include "tst_worktime_authorizations.moc"

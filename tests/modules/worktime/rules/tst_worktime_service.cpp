@@ -4,6 +4,7 @@
 #include "core/time/app_time.h"
 #include "modules/worktime/models/rules/worktime_service.h"
 #include "support/log_recorder.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -395,5 +396,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorktimeService)
+ORV_TEST_GUILESS_MAIN(TestWorktimeService)
 #include "tst_worktime_service.moc"

@@ -14,6 +14,7 @@
 #include "modules/worktime/state/input/worktime_input.h"
 #include "support/await_answer.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
 #include "worktime_input_catalogue.h"
@@ -617,5 +618,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHourEntryActions)
+ORV_TEST_MAIN(TestHourEntryActions)
 #include "tst_hour_entry_actions.moc"

@@ -36,6 +36,7 @@
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "support/app_life.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -502,5 +503,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWorktimeShell)
+ORV_TEST_MAIN(TestWorktimeShell)
 #include "tst_worktime_shell.moc"

@@ -30,6 +30,7 @@
 #include "shared/controls/gauge/widgets/super_linear_gauge.h"
 #include "support/screenshot.h"
 #include "support/session_fixture.h"
+#include "support/test_main.h"
 #include "support/ui_test_context.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
@@ -624,5 +625,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWorktimeOverviewTabs)
+ORV_TEST_MAIN(TestWorktimeOverviewTabs)
 #include "tst_worktime_overview_tabs.moc"
