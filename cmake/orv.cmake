@@ -209,7 +209,7 @@ endfunction()
 # platform. The tests of an area (tests/<area>, tests/modules/<module>,
 # tests/features/<feature>) are built into one executable, which runs the
 # test its first argument names (support/test_main.h): some 20 links per
-# build instead of 240, and the files of a folder compiled together. ALONE
+# build instead of 240, and the files compiled together in batches. ALONE
 # gives a test an executable of its own, for one that links what its
 # neighbours must not load. GRPC as for orv_use_test_pch. The executables
 # are made by orv_add_test_programs once every test is listed.
@@ -253,14 +253,9 @@ function(orv_add_test_programs)
     list(REMOVE_DUPLICATES libs)
     add_executable(${program} ${sources})
     target_link_libraries(${program} PRIVATE orv_test_main orv_test_base ${libs})
-    # One batch per folder: the names a test file keeps to itself
-    # (anonymous namespaces, statics) only have to differ within its folder.
-    set_target_properties(${program} PROPERTIES UNITY_BUILD ${ORV_UNITY_BUILD} UNITY_BUILD_MODE GROUP)
-    foreach(f IN LISTS sources)
-      get_filename_component(dir ${f} DIRECTORY)
-      file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${dir})
-      set_source_files_properties(${f} PROPERTIES UNITY_GROUP ${group})
-    endforeach()
+    # Compiled in batches of eight files: each test file keeps its names in
+    # a namespace named after it.
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ${ORV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
     orv_moc(${program})
     if(grpc)
       orv_use_test_pch(${program} GRPC)

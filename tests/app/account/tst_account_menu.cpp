@@ -18,6 +18,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_account_menu {
 using account_menu::TenantRow;
 
 namespace {
@@ -56,7 +59,11 @@ ChoiceChip* chipLabelled(const AccountTenantMenu& menu, const QString& text) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Envelopes)
+} // namespace tst_account_menu
+
+Q_DECLARE_METATYPE(tst_account_menu::Envelopes)
+
+namespace tst_account_menu {
 
 class TestAccountMenu : public QObject {
     Q_OBJECT
@@ -340,4 +347,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAccountMenu)
+
+} // namespace tst_account_menu
+
 #include "tst_account_menu.moc"

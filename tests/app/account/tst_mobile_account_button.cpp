@@ -13,6 +13,9 @@ using namespace orv::test;
 
 Q_DECLARE_METATYPE(orv::MobileAccountButton::Form)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_mobile_account_button {
+
 namespace {
 
 // A narrow window with the button at the right of a top row.
@@ -124,4 +127,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMobileAccountButton)
+
+} // namespace tst_mobile_account_button
+
 #include "tst_mobile_account_button.moc"

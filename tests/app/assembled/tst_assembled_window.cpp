@@ -24,6 +24,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_assembled_window {
+
 namespace {
 
 QDateTime sampleNow() {
@@ -177,4 +180,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAssembledWindow)
+
+} // namespace tst_assembled_window
+
 #include "tst_assembled_window.moc"

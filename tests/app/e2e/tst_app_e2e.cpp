@@ -24,6 +24,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_app_e2e {
+
 namespace {
 
 template <class Page> Page* pageOnScreen(AppLife& app) {
@@ -220,4 +223,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAppEndToEnd)
+
+} // namespace tst_app_e2e
+
 #include "tst_app_e2e.moc"

@@ -95,6 +95,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_main_road {
+
 namespace {
 
 using T = MembersTreeNodeTypes;
@@ -1123,4 +1126,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMainRoad)
+
+} // namespace tst_main_road
+
 #include "tst_main_road.moc"

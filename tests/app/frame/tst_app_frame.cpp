@@ -27,6 +27,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_app_frame {
+
 namespace {
 
 // A page that says which route and parameters built it.
@@ -350,4 +353,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAppFrame)
+
+} // namespace tst_app_frame
+
 #include "tst_app_frame.moc"

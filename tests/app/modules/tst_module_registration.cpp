@@ -27,6 +27,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_module_registration {
+
 namespace {
 
 // The program without its documents module: the test module takes its tab.
@@ -198,4 +201,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestModuleRegistration)
+
+} // namespace tst_module_registration
+
 #include "tst_module_registration.moc"

@@ -35,6 +35,9 @@ using namespace orv::test;
 Q_DECLARE_METATYPE(orv::DeviceType)
 Q_DECLARE_METATYPE(std::optional<orv::SearchCategory>)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_narrow_layouts {
+
 namespace {
 
 using T = MembersTreeNodeTypes;
@@ -436,4 +439,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestNarrowLayouts)
+
+} // namespace tst_narrow_layouts
+
 #include "tst_narrow_layouts.moc"

@@ -10,6 +10,9 @@ using namespace orv;
 Q_DECLARE_METATYPE(orv::AuthState)
 Q_DECLARE_METATYPE(orv::AppTabId)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_app_router {
+
 namespace {
 
 AuthState signedIn() {
@@ -302,4 +305,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAppRouter)
+
+} // namespace tst_app_router
+
 #include "tst_app_router.moc"

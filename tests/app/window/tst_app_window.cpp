@@ -9,6 +9,9 @@
 using namespace orv;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_app_window {
+
 class TestAppWindow : public QObject {
     Q_OBJECT
 
@@ -62,4 +65,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAppWindow)
+
+} // namespace tst_app_window
+
 #include "tst_app_window.moc"

@@ -14,6 +14,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_auth_notifier {
+
 namespace {
 
 // A notifier on the fixture's server and store, outside any scope.
@@ -403,4 +406,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAuthNotifier)
+
+} // namespace tst_auth_notifier
+
 #include "tst_auth_notifier.moc"

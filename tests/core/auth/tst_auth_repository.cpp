@@ -14,6 +14,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_auth_repository {
+
 namespace {
 
 using Path = const char*;
@@ -582,4 +585,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAuthRepository)
+
+} // namespace tst_auth_repository
+
 #include "tst_auth_repository.moc"

@@ -19,6 +19,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_components {
+
 namespace {
 
 struct Record {
@@ -379,4 +382,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestComponents)
+
+} // namespace tst_components
+
 #include "tst_components.moc"

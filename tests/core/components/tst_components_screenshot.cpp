@@ -21,6 +21,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_components_screenshot {
+
 namespace {
 
 // A page with one of each component, laid out on a grid.
@@ -164,4 +167,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestComponentsScreenshot)
+
+} // namespace tst_components_screenshot
+
 #include "tst_components_screenshot.moc"

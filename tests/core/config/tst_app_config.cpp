@@ -9,7 +9,10 @@
 
 using namespace orv;
 
-Q_DECLARE_METATYPE(orv::AppEnvironment)
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_app_config {} // namespace tst_app_config
+
+namespace tst_app_config {
 
 namespace {
 QString setting(const char* v) {
@@ -202,4 +205,7 @@ private slots:
 };
 
 ORV_TEST_APPLESS_MAIN(TestAppConfig)
+
+} // namespace tst_app_config
+
 #include "tst_app_config.moc"

@@ -9,6 +9,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_tenants_notifier {
+
 namespace {
 
 communicator::ProtoQuery tenantItem(int id, const std::string& name) {
@@ -57,4 +60,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestTenantsNotifier)
+
+} // namespace tst_tenants_notifier
+
 #include "tst_tenants_notifier.moc"

@@ -12,6 +12,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_debug_log {
+
 namespace {
 
 QStringList messages(const QList<DebugLogEntry>& entries) {
@@ -180,4 +183,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestDebugLog)
+
+} // namespace tst_debug_log
+
 #include "tst_debug_log.moc"

@@ -19,6 +19,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_call_outlives_app {
+
 namespace {
 
 int unusedLoopbackPort() {
@@ -72,3 +75,5 @@ static int callOutlivesAppMain(int argc, char** argv) {
     return 0;
 }
 ORV_TEST_MAIN_FUNCTION(callOutlivesAppMain)
+
+} // namespace tst_call_outlives_app

@@ -19,6 +19,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_gateway_service {
 using communicator::ProtoCommand;
 using communicator::ProtoQuery;
 
@@ -852,4 +855,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestGatewayService)
+
+} // namespace tst_gateway_service
+
 #include "tst_gateway_service.moc"

@@ -7,6 +7,9 @@ using namespace orv;
 
 Q_DECLARE_METATYPE(orv::DateSkeleton)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_date_skeletons {
+
 // Dates written in every language the program speaks: the numeric form
 // from the fixed table, the rest cut from each language's long form.
 class TestDateSkeletons : public QObject {
@@ -70,4 +73,7 @@ void TestDateSkeletons::formatsEachLanguage() {
 }
 
 ORV_TEST_GUILESS_MAIN(TestDateSkeletons)
+
+} // namespace tst_date_skeletons
+
 #include "tst_date_skeletons.moc"

@@ -8,6 +8,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_localizations {
+
 class TestLocalizations : public QObject {
     Q_OBJECT
 
@@ -137,4 +140,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestLocalizations)
+
+} // namespace tst_localizations
+
 #include "tst_localizations.moc"

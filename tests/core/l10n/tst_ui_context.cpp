@@ -27,6 +27,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_ui_context {
+
 namespace {
 
 // A widget in the plain Qt way: it retranslates on LanguageChange.
@@ -328,4 +331,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestUiContext)
+
+} // namespace tst_ui_context
+
 #include "tst_ui_context.moc"

@@ -9,6 +9,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_error_bus {
+
 class TestErrorBus : public QObject {
     Q_OBJECT
 
@@ -73,4 +76,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestErrorBus)
+
+} // namespace tst_error_bus
+
 #include "tst_error_bus.moc"

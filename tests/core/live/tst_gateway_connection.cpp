@@ -15,6 +15,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_gateway_connection {
+
 namespace {
 
 // A whole signed-in life as the program builds it: the real sign-in
@@ -146,4 +149,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestGatewayConnection)
+
+} // namespace tst_gateway_connection
+
 #include "tst_gateway_connection.moc"

@@ -19,6 +19,9 @@
 using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_live_stream {
 using communicator::ProtoCommand;
 
 namespace {
@@ -671,4 +674,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestLiveStream)
+
+} // namespace tst_live_stream
+
 #include "tst_live_stream.moc"

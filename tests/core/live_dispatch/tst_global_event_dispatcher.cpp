@@ -8,6 +8,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_global_event_dispatcher {
 using communicator::ProtoCommand;
 
 namespace {
@@ -46,7 +49,11 @@ ProtoCommand pushed() {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Handler)
+} // namespace tst_global_event_dispatcher
+
+Q_DECLARE_METATYPE(tst_global_event_dispatcher::Handler)
+
+namespace tst_global_event_dispatcher {
 
 class TestGlobalEventDispatcher : public QObject {
     Q_OBJECT
@@ -145,4 +152,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestGlobalEventDispatcher)
+
+} // namespace tst_global_event_dispatcher
+
 #include "tst_global_event_dispatcher.moc"

@@ -14,7 +14,7 @@ using namespace orv;
 
 Q_DECLARE_METATYPE(orv::LogSourceType)
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_app_logger {
 
 namespace {

@@ -17,6 +17,9 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(orv::LogLevel)
 Q_DECLARE_METATYPE(clientlog::ClientLogLevel)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_client_log_sender {
+
 namespace {
 
 // Stands in for the log service: records every batch and answers when the
@@ -332,5 +335,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestClientLogSender)
+
+} // namespace tst_client_log_sender
 
 #include "tst_client_log_sender.moc"

@@ -6,6 +6,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_view_field_config {
+
 namespace {
 
 struct ErrorCollector : QObject {
@@ -116,4 +119,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestViewFieldConfig)
+
+} // namespace tst_view_field_config
+
 #include "tst_view_field_config.moc"

@@ -10,6 +10,9 @@
 using namespace orv;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_message_bus {
+
 namespace {
 
 QList<int> ids(const AppMessageBus& bus) {
@@ -296,4 +299,7 @@ private:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestMessageBus)
+
+} // namespace tst_message_bus
+
 #include "tst_message_bus.moc"

@@ -17,6 +17,9 @@
 using namespace orv;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_message_overlay {
+
 namespace {
 
 QStringList cardTexts(const AppMessageOverlay& overlay) {
@@ -286,4 +289,7 @@ private:
 };
 
 ORV_TEST_MAIN(TestMessageOverlay)
+
+} // namespace tst_message_overlay
+
 #include "tst_message_overlay.moc"

@@ -9,6 +9,9 @@
 using namespace orv;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_jump_and_run_game {
+
 namespace {
 
 using G = JumpAndRunGame;
@@ -226,4 +229,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestJumpAndRunGame)
+
+} // namespace tst_jump_and_run_game
+
 #include "tst_jump_and_run_game.moc"

@@ -11,11 +11,14 @@
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/utils/argument_error.h"
-#include "support/app_language_meta_type.h"
+#include "support/meta_types.h"
 #include "support/module_permissions.h"
 #include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_navigation {
 
 namespace {
 
@@ -32,10 +35,14 @@ QList<AppTabId> ids(const QList<AppTabItem>& tabs) {
 
 } // namespace
 
+} // namespace tst_navigation
+
 Q_DECLARE_METATYPE(orv::AppTabId)
-Q_DECLARE_METATYPE(Tabs)
-Q_DECLARE_METATYPE(Locations)
-Q_DECLARE_METATYPE(MaybeTab)
+Q_DECLARE_METATYPE(tst_navigation::Tabs)
+Q_DECLARE_METATYPE(tst_navigation::Locations)
+Q_DECLARE_METATYPE(tst_navigation::MaybeTab)
+
+namespace tst_navigation {
 
 class TestNavigation : public QObject {
     Q_OBJECT
@@ -353,4 +360,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestNavigation)
+
+} // namespace tst_navigation
+
 #include "tst_navigation.moc"

@@ -18,6 +18,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_permissions {
+
 namespace {
 
 const QByteArray kKey = QByteArray("0123456789abcdef").repeated(4); // 64 characters
@@ -455,4 +458,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestPermissions)
+
+} // namespace tst_permissions
+
 #include "tst_permissions.moc"

@@ -15,6 +15,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_core_repository {
 using communicator::ProtoCommand;
 using communicator::ProtoQuery;
 
@@ -134,7 +137,11 @@ ProtoQuery listItem(ListOp op) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(ListOp)
+} // namespace tst_core_repository
+
+Q_DECLARE_METATYPE(tst_core_repository::ListOp)
+
+namespace tst_core_repository {
 
 class TestCoreRepository : public QObject {
     Q_OBJECT
@@ -545,4 +552,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestCoreRepository)
+
+} // namespace tst_core_repository
+
 #include "tst_core_repository.moc"

@@ -14,6 +14,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_routed_http_client {
+
 namespace {
 
 struct Sent {
@@ -100,4 +103,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestRoutedHttpClient)
+
+} // namespace tst_routed_http_client
+
 #include "tst_routed_http_client.moc"

@@ -12,6 +12,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_scope {
+
 namespace {
 
 std::vector<QString> g_destroyed;
@@ -139,7 +142,11 @@ bool wasDestroyed(const QString& name) {
 
 } // namespace
 
+} // namespace tst_scope
+
 Q_DECLARE_METATYPE(std::optional<orv::Result<int>>)
+
+namespace tst_scope {
 
 class TestScope : public QObject {
     Q_OBJECT
@@ -424,4 +431,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestScope)
+
+} // namespace tst_scope
+
 #include "tst_scope.moc"

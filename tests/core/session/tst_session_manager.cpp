@@ -21,6 +21,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_session_manager {
+
 namespace {
 
 const QString kActionPath = QLatin1String(PermissionRepository::actionPermissionsPath);
@@ -540,4 +543,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestSessionManager)
+
+} // namespace tst_session_manager
+
 #include "tst_session_manager.moc"

@@ -18,6 +18,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_debug_console {
+
 namespace {
 
 // The console as the module frame shows it, with its scope's log.
@@ -167,4 +170,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDebugConsole)
+
+} // namespace tst_debug_console
+
 #include "tst_debug_console.moc"

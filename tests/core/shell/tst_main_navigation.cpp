@@ -18,6 +18,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_main_navigation {
+
 namespace {
 
 QStringList labels(const MainNavigation& nav) {
@@ -203,4 +206,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMainNavigation)
+
+} // namespace tst_main_navigation
+
 #include "tst_main_navigation.moc"

@@ -20,6 +20,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_status_bar {
+
 namespace {
 
 using Session = AsyncValue<ShellUser>;
@@ -55,9 +58,13 @@ struct Life {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Session)
-Q_DECLARE_METATYPE(LiveStatus)
+} // namespace tst_status_bar
+
+Q_DECLARE_METATYPE(tst_status_bar::Session)
+Q_DECLARE_METATYPE(tst_status_bar::LiveStatus)
 Q_DECLARE_METATYPE(orv::ConnectionDot)
+
+namespace tst_status_bar {
 
 class TestStatusBar : public QObject {
     Q_OBJECT
@@ -193,4 +200,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestStatusBar)
+
+} // namespace tst_status_bar
+
 #include "tst_status_bar.moc"

@@ -22,6 +22,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_title_bar {
+
 namespace {
 
 using Tenants = AsyncValue<QList<ShellTenant>>;
@@ -485,4 +488,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestTitleBar)
+
+} // namespace tst_title_bar
+
 #include "tst_title_bar.moc"

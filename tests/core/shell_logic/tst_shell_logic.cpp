@@ -14,12 +14,16 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
+#include "support/meta_types.h"
 #include "support/module_permissions.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_shell_logic {
 
 namespace {
 
@@ -80,9 +84,12 @@ struct Navigation {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Outcome)
-Q_DECLARE_METATYPE(Shown)
-Q_DECLARE_METATYPE(std::optional<orv::ShellLiveTimer>)
+} // namespace tst_shell_logic
+
+Q_DECLARE_METATYPE(tst_shell_logic::Outcome)
+Q_DECLARE_METATYPE(tst_shell_logic::Shown)
+
+namespace tst_shell_logic {
 
 class TestShellLogic : public QObject {
     Q_OBJECT
@@ -325,4 +332,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestShellLogic)
+
+} // namespace tst_shell_logic
+
 #include "tst_shell_logic.moc"

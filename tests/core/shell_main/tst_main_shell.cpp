@@ -21,13 +21,17 @@
 #include "core/time/app_time.h"
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "support/app_life.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(std::optional<orv::ShellLiveTimer>)
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_main_shell {} // namespace tst_main_shell
+
+namespace tst_main_shell {
 
 namespace {
 
@@ -541,4 +545,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMainShell)
+
+} // namespace tst_main_shell
+
 #include "tst_main_shell.moc"

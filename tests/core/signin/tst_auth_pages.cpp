@@ -17,13 +17,16 @@
 #include "core/theme/theme_controller.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
-#include "support/app_language_meta_type.h"
 #include "support/auth_fixture.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_auth_pages {
 
 namespace {
 
@@ -524,4 +527,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAuthPages)
+
+} // namespace tst_auth_pages
+
 #include "tst_auth_pages.moc"

@@ -11,6 +11,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_secure_storage {
+
 namespace {
 
 const QByteArray keyBytes =
@@ -181,4 +184,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestSecureStorage)
+
+} // namespace tst_secure_storage
+
 #include "tst_secure_storage.moc"

@@ -6,6 +6,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_text_styles {
+
 namespace {
 
 const AppTextTheme& tt() {
@@ -178,4 +181,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestTextStyles)
+
+} // namespace tst_text_styles
+
 #include "tst_text_styles.moc"

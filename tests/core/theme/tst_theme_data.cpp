@@ -11,6 +11,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_theme_data {
+
 namespace {
 
 // WCAG contrast ratio of two opaque colours.
@@ -168,4 +171,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestThemeData)
+
+} // namespace tst_theme_data
+
 #include "tst_theme_data.moc"

@@ -12,6 +12,9 @@
 using namespace orv;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_app_time {
+
 namespace {
 
 // Wall clock in the application zone, as the tables write it.
@@ -560,5 +563,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestAppTime)
+
+} // namespace tst_app_time
 
 #include "tst_app_time.moc"

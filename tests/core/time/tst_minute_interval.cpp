@@ -8,6 +8,9 @@ using namespace orv;
 
 Q_DECLARE_METATYPE(orv::TimeOfDay)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_minute_interval {
+
 class TestMinuteInterval : public QObject {
     Q_OBJECT
 
@@ -164,4 +167,7 @@ private slots:
 };
 
 ORV_TEST_APPLESS_MAIN(TestMinuteInterval)
+
+} // namespace tst_minute_interval
+
 #include "tst_minute_interval.moc"

@@ -12,6 +12,9 @@
 using namespace orv;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_no_connection_screen {
+
 namespace {
 
 // A game whose ticker never fires by itself: the test gives the frames.
@@ -164,4 +167,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestNoConnectionScreen)
+
+} // namespace tst_no_connection_screen
+
 #include "tst_no_connection_screen.moc"

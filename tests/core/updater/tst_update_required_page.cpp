@@ -13,6 +13,9 @@
 #include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_update_required_page {
 using orv::test::LogRecorder;
 
 namespace {
@@ -177,4 +180,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestUpdateRequiredPage)
+
+} // namespace tst_update_required_page
+
 #include "tst_update_required_page.moc"

@@ -8,6 +8,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_file_pickers {
+
 namespace {
 
 QFileDialog* openDialog() {
@@ -186,4 +189,7 @@ private:
 };
 
 ORV_TEST_MAIN(TestFilePickers)
+
+} // namespace tst_file_pickers
+
 #include "tst_file_pickers.moc"

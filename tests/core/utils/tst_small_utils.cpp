@@ -12,6 +12,9 @@
 #include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_small_utils {
 using orv::test::LogRecorder;
 
 class TestSmallUtils : public QObject {
@@ -225,4 +228,7 @@ private:
 };
 
 ORV_TEST_GUILESS_MAIN(TestSmallUtils)
+
+} // namespace tst_small_utils
+
 #include "tst_small_utils.moc"

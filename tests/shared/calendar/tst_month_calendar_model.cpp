@@ -8,6 +8,9 @@ using namespace orv;
 
 Q_DECLARE_METATYPE(orv::MonthCalendarMode)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_month_calendar_model {
+
 class TestMonthCalendarModel : public QObject {
     Q_OBJECT
 
@@ -109,4 +112,7 @@ void TestMonthCalendarModel::picksAreZurichMidnights() {
 }
 
 ORV_TEST_GUILESS_MAIN(TestMonthCalendarModel)
+
+} // namespace tst_month_calendar_model
+
 #include "tst_month_calendar_model.moc"

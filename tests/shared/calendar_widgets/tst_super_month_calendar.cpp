@@ -19,6 +19,9 @@ using namespace orv;
 Q_DECLARE_METATYPE(std::optional<QDateTime>)
 Q_DECLARE_METATYPE(std::optional<orv::PickedDateRange>)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_month_calendar {
+
 namespace {
 
 QDate march(int day) {
@@ -244,5 +247,7 @@ static int superMonthCalendarMain(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 ORV_TEST_MAIN_FUNCTION(superMonthCalendarMain)
+
+} // namespace tst_super_month_calendar
 
 #include "tst_super_month_calendar.moc"

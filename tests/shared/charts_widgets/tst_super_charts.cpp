@@ -10,6 +10,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_charts {
+
 namespace {
 
 const QColor kRed(220, 40, 40);
@@ -174,4 +177,7 @@ void TestSuperCharts::columnGeometry() {
 }
 
 ORV_TEST_MAIN(TestSuperCharts)
+
+} // namespace tst_super_charts
+
 #include "tst_super_charts.moc"

@@ -9,6 +9,9 @@
 using namespace orv;
 using namespace command_bar_fixture;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_command_bar_controller {
+
 namespace {
 
 enum class OtherKey { x };
@@ -425,4 +428,7 @@ void TestCommandBarController::copyWithKeepsWhatIsNotGiven() {
 }
 
 ORV_TEST_GUILESS_MAIN(TestCommandBarController)
+
+} // namespace tst_command_bar_controller
+
 #include "tst_command_bar_controller.moc"

@@ -3,14 +3,17 @@
 #include "command_bar_fixture.h"
 #include "shared/controls/command_bar/command_bar_date_label.h"
 #include "shared/controls/command_bar/command_bar_item_rules.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 using namespace command_bar_fixture;
 
-Q_DECLARE_METATYPE(CommandBarActionType)
 Q_DECLARE_METATYPE(CommandBarButtonForm)
 Q_DECLARE_METATYPE(CalendarViewKind)
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_command_bar_item_rules {
 
 class TestCommandBarItemRules : public QObject {
     Q_OBJECT
@@ -233,4 +236,7 @@ void TestCommandBarItemRules::defaultLocaleName() {
 }
 
 ORV_TEST_GUILESS_MAIN(TestCommandBarItemRules)
+
+} // namespace tst_command_bar_item_rules
+
 #include "tst_command_bar_item_rules.moc"

@@ -7,6 +7,9 @@
 using namespace orv;
 using namespace command_bar_fixture;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_command_bar_layout {
+
 class TestCommandBarLayout : public QObject {
     Q_OBJECT
 
@@ -181,4 +184,7 @@ void TestCommandBarLayout::sameLayoutComparesKeysAndFlags() {
 }
 
 ORV_TEST_GUILESS_MAIN(TestCommandBarLayout)
+
+} // namespace tst_command_bar_layout
+
 #include "tst_command_bar_layout.moc"

@@ -8,13 +8,16 @@
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/controls/command_bar/widgets/command_bar_date_picker.h"
 #include "shared/controls/command_bar/widgets/command_bar_popup.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 using namespace command_bar_widgets;
 
-Q_DECLARE_METATYPE(CommandBarActionType)
 Q_DECLARE_METATYPE(CommandBarButtonKind)
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_command_bar_items {
 
 namespace {
 
@@ -550,4 +553,7 @@ void TestCommandBarItems::datePickerOpensOnTodayAndClosesOnSecondPress() {
 }
 
 ORV_TEST_MAIN(TestCommandBarItems)
+
+} // namespace tst_command_bar_items
+
 #include "tst_command_bar_items.moc"

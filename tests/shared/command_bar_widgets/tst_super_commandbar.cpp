@@ -11,6 +11,9 @@
 using namespace orv;
 using namespace command_bar_widgets;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_commandbar {
+
 namespace {
 
 // Opens the overflow menu and reads its entries as the user sees them.
@@ -302,4 +305,7 @@ void TestSuperCommandbar::disabledDropdownInTheMenuWithAndWithoutCompositing() {
 }
 
 ORV_TEST_MAIN(TestSuperCommandbar)
+
+} // namespace tst_super_commandbar
+
 #include "tst_super_commandbar.moc"

@@ -8,6 +8,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_dashboard {
+
 namespace {
 
 SuperDashboardModel card(const QString& id, int column, int row = 0, bool visible = true) {
@@ -312,4 +315,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TstSuperDashboard)
+
+} // namespace tst_super_dashboard
+
 #include "tst_super_dashboard.moc"

@@ -15,6 +15,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_dashboard_widgets {
+
 namespace {
 
 SuperDashboardModel cardOf(const QString& id, int column, bool visible = true, int bodyHeight = 60) {
@@ -385,4 +388,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDashboardWidgets)
+
+} // namespace tst_dashboard_widgets
+
 #include "tst_dashboard_widgets.moc"

@@ -7,6 +7,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_data_grid_model {
+
 namespace {
 
 GridColumn column(const QString& name, GridColumnType type, GridColumnSizing sizing = GridColumnSizing::fill,
@@ -211,4 +214,7 @@ void TestDataGridModel::selectionFollowsItsRowThroughASort() {
 }
 
 ORV_TEST_GUILESS_MAIN(TestDataGridModel)
+
+} // namespace tst_data_grid_model
+
 #include "tst_data_grid_model.moc"

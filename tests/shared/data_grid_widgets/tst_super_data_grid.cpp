@@ -10,6 +10,9 @@ using namespace orv;
 
 Q_DECLARE_METATYPE(orv::GridTap)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_data_grid {
+
 namespace {
 
 const QString kNumber = QStringLiteral("number");
@@ -210,4 +213,7 @@ void TestSuperDataGrid::paintsItsRows() {
 }
 
 ORV_TEST_MAIN(TestSuperDataGrid)
+
+} // namespace tst_super_data_grid
+
 #include "tst_super_data_grid.moc"

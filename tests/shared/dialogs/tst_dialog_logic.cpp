@@ -3,14 +3,16 @@
 #include "shared/dialogs/app_dialog_layout.h"
 #include "shared/dialogs/dialog_answers.h"
 #include "shared/dialogs/save_failed_decision.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 
-Q_DECLARE_METATYPE(std::optional<SaveFailedDecision>)
 Q_DECLARE_METATYPE(std::optional<bool>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(AppDialogSizeLimits)
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_dialog_logic {
 
 namespace {
 
@@ -195,4 +197,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TstDialogLogic)
+
+} // namespace tst_dialog_logic
+
 #include "tst_dialog_logic.moc"

@@ -13,14 +13,17 @@
 #include "core/widgets/elided_label.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
+#include "support/meta_types.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<SaveFailedDecision>)
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_dialogs_widgets {} // namespace tst_dialogs_widgets
+
+namespace tst_dialogs_widgets {
 
 namespace {
 
@@ -634,4 +637,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDialogsWidgets)
+
+} // namespace tst_dialogs_widgets
+
 #include "tst_dialogs_widgets.moc"

@@ -8,6 +8,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_tile {
+
 class TestDocumentTile : public QObject {
     Q_OBJECT
 
@@ -118,4 +121,7 @@ void TestDocumentTile::showsTitleAndIcon() {
 }
 
 ORV_TEST_MAIN(TestDocumentTile)
+
+} // namespace tst_document_tile
+
 #include "tst_document_tile.moc"

@@ -5,6 +5,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_linear_gauge {
+
 namespace {
 
 const QColor kBar(200, 30, 30);
@@ -77,4 +80,7 @@ void TestSuperLinearGauge::growsFromZeroAndSlidesToNewValues() {
 }
 
 ORV_TEST_MAIN(TestSuperLinearGauge)
+
+} // namespace tst_super_linear_gauge
+
 #include "tst_super_linear_gauge.moc"

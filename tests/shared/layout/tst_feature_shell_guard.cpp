@@ -38,6 +38,9 @@ Q_DECLARE_METATYPE(FeatureShellGuard::Showing)
 Q_DECLARE_METATYPE(orv::DeviceType)
 Q_DECLARE_METATYPE(orv::ModuleShellRule)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_feature_shell_guard {
+
 namespace {
 
 const QString& kMembers = ModuleKeys::members;
@@ -466,4 +469,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestFeatureShellGuard)
+
+} // namespace tst_feature_shell_guard
+
 #include "tst_feature_shell_guard.moc"

@@ -20,6 +20,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_feature_shell_layout {
+
 namespace {
 
 const QString& kKey = ModuleKeys::members;
@@ -255,4 +258,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestFeatureShellLayout)
+
+} // namespace tst_feature_shell_layout
+
 #include "tst_feature_shell_layout.moc"

@@ -14,6 +14,9 @@ Q_DECLARE_METATYPE(FeatureShellParts)
 Q_DECLARE_METATYPE(FeatureShellPaneSizes)
 Q_DECLARE_METATYPE(SplitterAxis)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_feature_shell_metrics {
+
 namespace {
 
 ShellState drawerAt(double width, bool collapsed = false) {
@@ -218,4 +221,7 @@ private slots:
 };
 
 ORV_TEST_APPLESS_MAIN(TestFeatureShellMetrics)
+
+} // namespace tst_feature_shell_metrics
+
 #include "tst_feature_shell_metrics.moc"

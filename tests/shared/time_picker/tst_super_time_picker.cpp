@@ -8,6 +8,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_time_picker {
+
 namespace {
 
 using Wheel = SuperTimeWheel;
@@ -249,4 +252,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TstSuperTimePicker)
+
+} // namespace tst_super_time_picker
+
 #include "tst_super_time_picker.moc"

@@ -17,6 +17,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_time_picker_widgets {
+
 namespace {
 
 using Wheel = SuperTimeWheel;
@@ -364,4 +367,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestTimePickerWidgets)
+
+} // namespace tst_time_picker_widgets
+
 #include "tst_time_picker_widgets.moc"

@@ -5,6 +5,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_context_menu {
+
 namespace {
 
 enum class FolderAction { open, newFolder, refresh, hidden, remove };
@@ -145,4 +148,7 @@ void TestSuperContextMenu::pointer() {
 }
 
 ORV_TEST_GUILESS_MAIN(TestSuperContextMenu)
+
+} // namespace tst_super_context_menu
+
 #include "tst_super_context_menu.moc"

@@ -11,6 +11,9 @@
 using namespace orv;
 using namespace tree_test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_tree_model {
+
 namespace {
 
 // Folder ids: F(t, i) = 100 t + i below tenant t; S(t, i, j) = 10000 t + 100 i + j below F(t, i).
@@ -392,4 +395,7 @@ void TestSuperTreeModel::controllerGoneLeavesAnEmptyModel() {
 }
 
 ORV_TEST_GUILESS_MAIN(TestSuperTreeModel)
+
+} // namespace tst_super_tree_model
+
 #include "tst_super_tree_model.moc"

@@ -9,6 +9,9 @@
 using namespace orv;
 using namespace tree_test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_treeview_controller {
+
 namespace {
 
 Node folder(qint64 id, std::optional<qint64> parent, const QString& title,
@@ -695,4 +698,7 @@ void TestSuperTreeviewController::deepChainsNeedNoDeepStack() {
 }
 
 ORV_TEST_GUILESS_MAIN(TestSuperTreeviewController)
+
+} // namespace tst_super_treeview_controller
+
 #include "tst_super_treeview_controller.moc"

@@ -13,6 +13,9 @@
 using namespace orv;
 using namespace tree_widgets;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_context_menu_widgets {
+
 namespace {
 
 // Hours-list-like menu over a text item: the entries are given per test.
@@ -259,4 +262,7 @@ void TestContextMenuWidgets::regionOpensOnItsWholeArea() {
 }
 
 ORV_TEST_MAIN(TestContextMenuWidgets)
+
+} // namespace tst_context_menu_widgets
+
 #include "tst_context_menu_widgets.moc"

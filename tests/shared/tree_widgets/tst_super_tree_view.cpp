@@ -13,6 +13,9 @@
 
 using namespace orv;
 using namespace tree_widgets;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_super_tree_view {
 using Part = SuperTreeViewBase::RowPart;
 
 namespace {
@@ -644,4 +647,7 @@ void TestSuperTreeView::hundredThousandNodesStayPainted() {
 }
 
 ORV_TEST_MAIN(TestSuperTreeView)
+
+} // namespace tst_super_tree_view
+
 #include "tst_super_tree_view.moc"

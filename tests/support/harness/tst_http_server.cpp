@@ -9,6 +9,9 @@
 
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_http_server {
+
 namespace {
 
 struct Answer {
@@ -103,4 +106,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestHttpServerHarness)
+
+} // namespace tst_http_server
+
 #include "tst_http_server.moc"

@@ -29,6 +29,9 @@
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_devserver {
 using communicator::ProtoQuery;
 
 namespace {
@@ -426,4 +429,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDevServer)
+
+} // namespace tst_devserver
+
 #include "tst_devserver.moc"

@@ -17,6 +17,9 @@
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_record_store {
 using communicator::ProtoCommand;
 using communicator::ProtoQuery;
 using event::ProtoAppointment;
@@ -373,4 +376,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestRecordStore)
+
+} // namespace tst_record_store
+
 #include "tst_record_store.moc"

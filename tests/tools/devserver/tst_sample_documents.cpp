@@ -15,6 +15,9 @@
 using namespace orv;
 using namespace orv::devserver;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_sample_documents {
+
 namespace {
 
 // The entries of a zip archive as an office program reads them: through
@@ -118,4 +121,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestSampleDocuments)
+
+} // namespace tst_sample_documents
+
 #include "tst_sample_documents.moc"

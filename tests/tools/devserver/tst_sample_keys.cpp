@@ -14,6 +14,9 @@
 
 using namespace orv;
 using namespace orv::devserver;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_sample_keys {
 using key_management::ProtoSchluessel;
 using key_management::ProtoSchluesselausgabe;
 
@@ -117,4 +120,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestSampleKeys)
+
+} // namespace tst_sample_keys
+
 #include "tst_sample_keys.moc"

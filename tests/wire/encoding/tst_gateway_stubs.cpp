@@ -20,7 +20,7 @@
 using namespace orv;
 using namespace std::chrono_literals;
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_gateway_stubs {
 using communicator::ProtoCommand;
 using communicator::ProtoQuery;

@@ -14,6 +14,9 @@
 #include "wire/any_codec.h"
 
 using namespace orv;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_wire_encoding {
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
@@ -544,4 +547,7 @@ void tst_WireEncoding::serviceNamesMatchGeneratedServices() {
 }
 
 ORV_TEST_GUILESS_MAIN(tst_WireEncoding)
+
+} // namespace tst_wire_encoding
+
 #include "tst_wire_encoding.moc"

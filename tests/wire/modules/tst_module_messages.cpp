@@ -12,13 +12,20 @@
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_module_messages {
+
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 using MessagePtr = std::shared_ptr<const Message>;
 
-Q_DECLARE_METATYPE(MessagePtr)
-Q_DECLARE_METATYPE(const Message*)
+} // namespace tst_module_messages
+
+Q_DECLARE_METATYPE(tst_module_messages::MessagePtr)
+Q_DECLARE_METATYPE(const google::protobuf::Message*)
+
+namespace tst_module_messages {
 
 namespace {
 
@@ -363,4 +370,7 @@ void TstModuleMessages::packedListsAcceptUnpackedInput() {
 }
 
 ORV_TEST_GUILESS_MAIN(TstModuleMessages)
+
+} // namespace tst_module_messages
+
 #include "tst_module_messages.moc"

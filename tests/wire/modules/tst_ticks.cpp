@@ -7,6 +7,9 @@
 
 using namespace orv::wire;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_ticks {
+
 namespace {
 constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -97,4 +100,7 @@ void TstTicks::reading() {
 }
 
 ORV_TEST_GUILESS_MAIN(TstTicks)
+
+} // namespace tst_ticks
+
 #include "tst_ticks.moc"

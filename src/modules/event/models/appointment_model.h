@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 
@@ -74,3 +75,5 @@ struct AppointmentModel {
 };
 
 } // namespace orv
+
+Q_DECLARE_METATYPE(orv::AppointmentModel)

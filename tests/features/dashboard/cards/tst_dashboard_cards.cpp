@@ -20,6 +20,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_dashboard_cards {
 using communicator::ProtoQuery;
 
 namespace {
@@ -72,8 +75,12 @@ AppointmentModel appointment(int id, QDateTime start, QDateTime end, QString pat
 
 } // namespace
 
+} // namespace tst_dashboard_cards
+
 Q_DECLARE_METATYPE(MembersMovementsRange)
 Q_DECLARE_METATYPE(std::optional<Argb>)
+
+namespace tst_dashboard_cards {
 
 class TestDashboardCards : public QObject {
     Q_OBJECT
@@ -396,4 +403,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDashboardCards)
+
+} // namespace tst_dashboard_cards
+
 #include "tst_dashboard_cards.moc"

@@ -19,6 +19,9 @@ using namespace orv::test;
 
 Q_DECLARE_METATYPE(orv::DashboardCardConfigs)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_dashboard_page {
+
 namespace {
 
 const QString kMovements = QStringLiteral("members_status_overview");
@@ -155,7 +158,11 @@ struct Dashboard {
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<TestCard>)
+} // namespace tst_dashboard_page
+
+Q_DECLARE_METATYPE(QList<tst_dashboard_page::TestCard>)
+
+namespace tst_dashboard_page {
 
 class TestDashboardPage : public QObject {
     Q_OBJECT
@@ -458,4 +465,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDashboardPage)
+
+} // namespace tst_dashboard_page
+
 #include "tst_dashboard_page.moc"

@@ -11,6 +11,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_dashboard_worktime_card {
+
 class TestDashboardWorktimeCard : public QObject {
     Q_OBJECT
 
@@ -46,4 +49,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDashboardWorktimeCard)
+
+} // namespace tst_dashboard_worktime_card
+
 #include "tst_dashboard_worktime_card.moc"

@@ -35,6 +35,9 @@ using namespace orv::devserver;
 using namespace orv::test;
 using namespace Qt::StringLiterals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_person_search_dialog {
+
 namespace {
 
 constexpr int kTenant = 7;
@@ -470,4 +473,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestPersonSearchDialog)
+
+} // namespace tst_person_search_dialog
+
 #include "tst_person_search_dialog.moc"

@@ -6,6 +6,9 @@
 using namespace orv;
 using namespace Qt::StringLiterals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_person_search_selection {
+
 namespace {
 
 constexpr int kPerson = 7;
@@ -299,4 +302,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestPersonSearchSelection)
+
+} // namespace tst_person_search_selection
+
 #include "tst_person_search_selection.moc"

@@ -15,6 +15,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_search_repository {
 using communicator::ProtoQuery;
 using Hits = RepoResult<QList<ResultEntry>>;
 using Complete = RepoResult<SearchResultsByCategory>;
@@ -543,4 +546,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestSearchRepository)
+
+} // namespace tst_search_repository
+
 #include "tst_search_repository.moc"

@@ -18,6 +18,9 @@ using namespace orv::test;
 
 Q_DECLARE_METATYPE(orv::FilterEditorKind)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_filter_editors {
+
 namespace {
 
 // One filter row in a shown window, with every value it reported.
@@ -421,4 +424,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestFilterEditors)
+
+} // namespace tst_filter_editors
+
 #include "tst_filter_editors.moc"

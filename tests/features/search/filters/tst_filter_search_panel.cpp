@@ -16,6 +16,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_filter_search_panel {
+
 namespace {
 
 const QString kMembers = QStringLiteral("/members");
@@ -352,4 +355,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestFilterSearchPanel)
+
+} // namespace tst_filter_search_panel
+
 #include "tst_filter_search_panel.moc"

@@ -5,6 +5,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_search_query_parser {
+
 using Filters = QList<ParsedSearchFilter>;
 
 class TestSearchQueryParser : public QObject {
@@ -214,4 +217,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestSearchQueryParser)
+
+} // namespace tst_search_query_parser
+
 #include "tst_search_query_parser.moc"

@@ -12,11 +12,15 @@
 #include "features/search/state/result_view_key.h"
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 
-Q_DECLARE_METATYPE(std::optional<orv::SearchCategory>)
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_search_results {} // namespace tst_search_results
+
+namespace tst_search_results {
 
 namespace {
 
@@ -263,4 +267,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestSearchResults)
+
+} // namespace tst_search_results
+
 #include "tst_search_results.moc"

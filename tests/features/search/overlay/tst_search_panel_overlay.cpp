@@ -25,6 +25,7 @@
 #include "features/search/presentation/search_input/search_input.h"
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/search_registration.h"
+#include "support/meta_types.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 #include "support/user_input.h"
@@ -33,7 +34,10 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(std::optional<orv::SearchCategory>)
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_search_panel_overlay {} // namespace tst_search_panel_overlay
+
+namespace tst_search_panel_overlay {
 
 namespace {
 
@@ -517,4 +521,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestSearchPanelOverlay)
+
+} // namespace tst_search_panel_overlay
+
 #include "tst_search_panel_overlay.moc"

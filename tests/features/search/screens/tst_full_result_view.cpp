@@ -25,7 +25,7 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_full_result_view {
 
 namespace {

@@ -16,6 +16,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_inside_result_view {
+
 namespace {
 
 ResultEntry person(int id, const QString& last) {
@@ -311,4 +314,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestInsideResultView)
+
+} // namespace tst_inside_result_view
+
 #include "tst_inside_result_view.moc"

@@ -18,6 +18,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_quick_result_panel {
+
 namespace {
 
 constexpr int kPersonSearch = communicator::MEM_QUERY_STREAM_SEARCH_RESULTS;
@@ -394,4 +397,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestQuickResultPanel)
+
+} // namespace tst_quick_result_panel
+
 #include "tst_quick_result_panel.moc"

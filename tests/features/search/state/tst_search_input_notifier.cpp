@@ -15,6 +15,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_search_input_notifier {
+
 class TestSearchInputNotifier : public QObject {
     Q_OBJECT
 
@@ -395,4 +398,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestSearchInputNotifier)
+
+} // namespace tst_search_input_notifier
+
 #include "tst_search_input_notifier.moc"

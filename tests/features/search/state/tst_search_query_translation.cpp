@@ -6,6 +6,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_search_query_translation {
+
 namespace {
 
 constexpr int kNoCategory = -1;
@@ -314,4 +317,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestSearchQueryTranslation)
+
+} // namespace tst_search_query_translation
+
 #include "tst_search_query_translation.moc"

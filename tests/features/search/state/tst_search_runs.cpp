@@ -14,6 +14,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_search_runs {
+
 namespace {
 
 constexpr int kPersonSearch = communicator::MEM_QUERY_STREAM_SEARCH_RESULTS;
@@ -352,4 +355,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestSearchRuns)
+
+} // namespace tst_search_runs
+
 #include "tst_search_runs.moc"

@@ -8,6 +8,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_actions {
+
 namespace {
 
 using Choice = DocumentConflictChoice;
@@ -429,4 +432,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(DocumentActionsTest)
+
+} // namespace tst_document_actions
+
 #include "tst_document_actions.moc"

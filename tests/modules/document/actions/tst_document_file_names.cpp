@@ -13,6 +13,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_file_names {
+
 namespace {
 
 using Kind = FileNameValidationError;
@@ -248,4 +251,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(DocumentFileNamesTest)
+
+} // namespace tst_document_file_names
+
 #include "tst_document_file_names.moc"

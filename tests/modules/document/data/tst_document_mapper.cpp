@@ -6,6 +6,9 @@
 #include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_mapper {
 using document::ProtoDocument;
 using document::ProtoDocumentFolder;
 
@@ -228,4 +231,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestDocumentMapper)
+
+} // namespace tst_document_mapper
+
 #include "tst_document_mapper.moc"

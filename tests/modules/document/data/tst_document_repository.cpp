@@ -6,6 +6,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_repository {
 using communicator::ProtoQuery;
 using document::ProtoDocument;
 using document::ProtoDocumentFolder;
@@ -251,4 +254,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestDocumentRepository)
+
+} // namespace tst_document_repository
+
 #include "tst_document_repository.moc"

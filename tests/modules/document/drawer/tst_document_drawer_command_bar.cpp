@@ -12,7 +12,7 @@
 using namespace orv;
 using namespace orv::test;
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_document_drawer_command_bar {
 
 namespace {

@@ -14,6 +14,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_create_from_template_dialog {
+
 namespace {
 
 constexpr int kTenant = TemplatesFixture::kTenant;
@@ -217,4 +220,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(CreateFromTemplateDialogTest)
+
+} // namespace tst_create_from_template_dialog
+
 #include "tst_create_from_template_dialog.moc"

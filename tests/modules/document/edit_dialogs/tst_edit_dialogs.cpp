@@ -9,13 +9,16 @@
 #include "dialog_window.h"
 #include "modules/document/presentation/dialogs/document_conflict_dialogs.h"
 #include "modules/document/presentation/dialogs/empty_office_document_dialogs.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::test;
 
 Q_DECLARE_METATYPE(orv::DocumentConflictChoice)
-Q_DECLARE_METATYPE(std::optional<QString>)
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_edit_dialogs {
 
 namespace {
 
@@ -353,4 +356,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(EditDialogsTest)
+
+} // namespace tst_edit_dialogs
+
 #include "tst_edit_dialogs.moc"

@@ -20,7 +20,7 @@
 using namespace orv;
 using namespace orv::test;
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_sync_overview_dialog {
 
 namespace {

@@ -7,11 +7,15 @@
 #include "core/theme/app_theme.h"
 #include "core/time/app_time.h"
 #include "modules/document/services/sync_overview/document_sync_overview_helpers.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 
-Q_DECLARE_METATYPE(orv::DocumentSyncState)
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_sync_overview_helpers {} // namespace tst_sync_overview_helpers
+
+namespace tst_sync_overview_helpers {
 
 namespace {
 
@@ -102,4 +106,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(SyncOverviewHelpersTest)
+
+} // namespace tst_sync_overview_helpers
+
 #include "tst_sync_overview_helpers.moc"

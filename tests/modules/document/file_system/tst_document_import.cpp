@@ -14,6 +14,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_import {
+
 namespace {
 
 constexpr int kTenant = 1;
@@ -277,4 +280,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(DocumentImportTest)
+
+} // namespace tst_document_import
+
 #include "tst_document_import.moc"

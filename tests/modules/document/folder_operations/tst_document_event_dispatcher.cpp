@@ -9,6 +9,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_event_dispatcher {
 using communicator::ProtoCommand;
 
 namespace {
@@ -264,4 +267,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDocumentEventDispatcher)
+
+} // namespace tst_document_event_dispatcher
+
 #include "tst_document_event_dispatcher.moc"

@@ -10,6 +10,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_startup {
+
 namespace {
 
 int folderQueries(const TestGateway& gateway, int tenantId) {
@@ -59,4 +62,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDocumentStartup)
+
+} // namespace tst_document_startup
+
 #include "tst_document_startup.moc"

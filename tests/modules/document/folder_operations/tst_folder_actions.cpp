@@ -13,6 +13,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_folder_actions {
 using document::ProtoDocumentFolder;
 
 namespace {
@@ -269,4 +272,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestFolderActions)
+
+} // namespace tst_folder_actions
+
 #include "tst_folder_actions.moc"

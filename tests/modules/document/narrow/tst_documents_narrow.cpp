@@ -36,6 +36,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_documents_narrow {
+
 namespace {
 
 // St. Anna, the sample user's first parish.
@@ -442,4 +445,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(DocumentsNarrowTest)
+
+} // namespace tst_documents_narrow
+
 #include "tst_documents_narrow.moc"

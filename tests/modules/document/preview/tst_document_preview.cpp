@@ -33,6 +33,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_preview {
+
 namespace {
 
 constexpr int kDocument = 31;
@@ -619,4 +622,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDocumentPreview)
+
+} // namespace tst_document_preview
+
 #include "tst_document_preview.moc"

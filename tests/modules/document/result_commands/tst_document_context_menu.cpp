@@ -7,6 +7,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_context_menu {
+
 namespace {
 
 using A = DocumentListContextAction;
@@ -134,4 +137,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(DocumentContextMenuTest)
+
+} // namespace tst_document_context_menu
+
 #include "tst_document_context_menu.moc"

@@ -17,6 +17,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_result_commands {
+
 namespace {
 
 constexpr int kTenant = SyncFixture::kTenant;
@@ -430,4 +433,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(DocumentResultCommandsTest)
+
+} // namespace tst_document_result_commands
+
 #include "tst_document_result_commands.moc"

@@ -29,6 +29,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_result_view {
+
 namespace {
 
 constexpr int kTenant = SyncFixture::kTenant;
@@ -557,4 +560,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(DocumentResultViewTest)
+
+} // namespace tst_document_result_view
+
 #include "tst_document_result_view.moc"

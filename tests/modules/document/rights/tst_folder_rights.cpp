@@ -13,9 +13,6 @@ using namespace orv::test;
 
 // Declared before the first use in a data table.
 Q_DECLARE_METATYPE(FolderRightsApplyResult)
-using communicator::ProtoQuery;
-using document::ProtoFolderRoleRight;
-using document::ProtoFolderUserRight;
 
 namespace orv {
 inline char* toString(FolderRightsApplyStatus v) {
@@ -25,6 +22,13 @@ inline char* toString(FolderRightsUserUpdateValidation v) {
     return qstrdup(qPrintable(folderRightsUserUpdateValidationName(v)));
 }
 } // namespace orv
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_folder_rights {
+
+using communicator::ProtoQuery;
+using document::ProtoFolderRoleRight;
+using document::ProtoFolderUserRight;
 
 namespace {
 
@@ -507,4 +511,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(FolderRightsTest)
+
+} // namespace tst_folder_rights
+
 #include "tst_folder_rights.moc"

@@ -20,6 +20,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_folder_rights_dialog {
 using communicator::ProtoCommand;
 using communicator::ProtoQuery;
 using document::ProtoFolderRoleRight;
@@ -506,4 +509,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(FolderRightsDialogTest)
+
+} // namespace tst_folder_rights_dialog
+
 #include "tst_folder_rights_dialog.moc"

@@ -26,6 +26,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_documents_shell {
+
 namespace {
 
 // St. Anna, the sample user's first parish.
@@ -353,4 +356,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestDocumentsShell)
+
+} // namespace tst_documents_shell
+
 #include "tst_documents_shell.moc"

@@ -6,6 +6,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_folder_rules {
+
 namespace {
 
 struct F {
@@ -142,4 +145,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestDocumentFolderRules)
+
+} // namespace tst_document_folder_rules
+
 #include "tst_document_folder_rules.moc"

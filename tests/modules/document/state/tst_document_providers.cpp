@@ -8,6 +8,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_providers {
 using communicator::ProtoQuery;
 using document::ProtoDocumentFolder;
 
@@ -91,7 +94,11 @@ struct ScopeFixture : DocumentFixture {
 
 } // namespace
 
-Q_DECLARE_METATYPE(ServedList)
+} // namespace tst_document_providers
+
+Q_DECLARE_METATYPE(tst_document_providers::ServedList)
+
+namespace tst_document_providers {
 
 class TestDocumentProviders : public QObject {
     Q_OBJECT
@@ -417,4 +424,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestDocumentProviders)
+
+} // namespace tst_document_providers
+
 #include "tst_document_providers.moc"

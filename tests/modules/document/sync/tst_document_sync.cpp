@@ -7,6 +7,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_sync {
+
 namespace {
 
 using Choice = DocumentConflictChoice;
@@ -317,4 +320,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(DocumentSyncTest)
+
+} // namespace tst_document_sync
+
 #include "tst_document_sync.moc"

@@ -8,7 +8,7 @@ using namespace orv::test;
 
 Q_DECLARE_METATYPE(orv::WorkingCopyStep)
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_working_copy_faults {
 
 namespace {

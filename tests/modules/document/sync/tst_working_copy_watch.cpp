@@ -9,6 +9,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_working_copy_watch {
+
 namespace {
 
 using Timing = LocalDocumentWatchManager::Timing;
@@ -94,7 +97,11 @@ void save(EditorSimulator& editor, Save how, const QByteArray& bytes) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Save)
+} // namespace tst_working_copy_watch
+
+Q_DECLARE_METATYPE(tst_working_copy_watch::Save)
+
+namespace tst_working_copy_watch {
 
 class WorkingCopyWatchTest : public QObject {
     Q_OBJECT
@@ -351,4 +358,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(WorkingCopyWatchTest)
+
+} // namespace tst_working_copy_watch
+
 #include "tst_working_copy_watch.moc"

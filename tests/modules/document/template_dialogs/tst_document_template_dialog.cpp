@@ -10,12 +10,15 @@
 #include "modules/document/services/helpers/file_name_validator_helper.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/controls/document_tile/widgets/document_tile.h"
-#include "support/app_language_meta_type.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 #include "template_dialog_screen.h"
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_template_dialog {
 
 namespace {
 
@@ -353,4 +356,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(DocumentTemplateDialogTest)
+
+} // namespace tst_document_template_dialog
+
 #include "tst_document_template_dialog.moc"

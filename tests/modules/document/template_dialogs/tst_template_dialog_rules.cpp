@@ -2,12 +2,15 @@
 
 #include "core/l10n/app_localizations.h"
 #include "modules/document/services/templates/template_dialog_rules.h"
-#include "support/app_language_meta_type.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 
 Q_DECLARE_METATYPE(orv::DocumentModel)
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_template_dialog_rules {
 
 namespace {
 
@@ -178,4 +181,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TemplateDialogRulesTest)
+
+} // namespace tst_template_dialog_rules
+
 #include "tst_template_dialog_rules.moc"

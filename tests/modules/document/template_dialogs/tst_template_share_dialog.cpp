@@ -10,6 +10,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_template_share_dialog {
 using document::ProtoSetTemplateRootFolderLinksRequest;
 using document::ProtoTemplateRootFolderLinkOption;
 
@@ -222,4 +225,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TemplateShareDialogTest)
+
+} // namespace tst_template_share_dialog
+
 #include "tst_template_share_dialog.moc"

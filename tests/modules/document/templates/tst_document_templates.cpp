@@ -8,6 +8,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_document_templates {
+
 namespace {
 
 constexpr int kTenant = TemplatesFixture::kTenant;
@@ -311,4 +314,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(DocumentTemplatesTest)
+
+} // namespace tst_document_templates
+
 #include "tst_document_templates.moc"

@@ -10,6 +10,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_working_copy_status {
+
 namespace {
 
 constexpr int kTenant = 1;
@@ -116,4 +119,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(WorkingCopyStatusTest)
+
+} // namespace tst_working_copy_status
+
 #include "tst_working_copy_status.moc"

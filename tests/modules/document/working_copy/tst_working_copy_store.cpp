@@ -1,15 +1,21 @@
 #include <QtTest>
 
 #include "modules/document/services/helpers/document_path_helper.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 #include "working_copy_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_working_copy_store {
+
 using OptText = std::optional<QString>;
-Q_DECLARE_METATYPE(OptText)
-Q_DECLARE_METATYPE(orv::DocumentSyncState)
+
+} // namespace tst_working_copy_store
+
+namespace tst_working_copy_store {
 
 class WorkingCopyStoreTest : public QObject {
     Q_OBJECT
@@ -555,4 +561,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(WorkingCopyStoreTest)
+
+} // namespace tst_working_copy_store
+
 #include "tst_working_copy_store.moc"

@@ -11,12 +11,12 @@
 #include "core/time/app_time.h"
 #include "modules/event/presentation/calendar/calendar_component.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
-#include "support/app_language_meta_type.h"
+#include "support/meta_types.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_calendar_component {
 
 using namespace orv;

@@ -10,6 +10,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_calendar_layout {
+
 namespace {
 
 QDateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
@@ -432,4 +435,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestCalendarLayout)
+
+} // namespace tst_calendar_layout
+
 #include "tst_calendar_layout.moc"

@@ -20,10 +20,13 @@
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_main_notifier.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
-#include "support/app_language_meta_type.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 Q_DECLARE_METATYPE(orv::CalendarViewType)
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_event_calendar_area {
 
 using namespace orv;
 
@@ -447,4 +450,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestEventCalendarArea)
+
+} // namespace tst_event_calendar_area
+
 #include "tst_event_calendar_area.moc"

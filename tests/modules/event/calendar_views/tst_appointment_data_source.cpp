@@ -6,6 +6,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_appointment_data_source {
+
 namespace {
 
 QDateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
@@ -115,4 +118,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAppointmentDataSource)
+
+} // namespace tst_appointment_data_source
+
 #include "tst_appointment_data_source.moc"

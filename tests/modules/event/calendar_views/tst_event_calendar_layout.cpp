@@ -6,7 +6,7 @@
 
 using namespace orv;
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_event_calendar_layout {
 
 namespace {

@@ -27,6 +27,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace orv::devserver;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_events_drawer {
+
 namespace {
 
 constexpr int kTenant = 1;
@@ -485,4 +488,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestEventsDrawer)
+
+} // namespace tst_events_drawer
+
 #include "tst_events_drawer.moc"

@@ -26,6 +26,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_appointment_editor_screens {
+
 namespace {
 
 // The platform's web view as the detail tab sees it: each view counts its
@@ -543,4 +546,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestAppointmentEditorScreens)
+
+} // namespace tst_appointment_editor_screens
+
 #include "tst_appointment_editor_screens.moc"

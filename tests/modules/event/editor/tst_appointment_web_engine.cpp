@@ -12,6 +12,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_appointment_web_engine {
+
 namespace {
 
 HttpReply html(int status, QByteArray body) {
@@ -111,5 +114,7 @@ static int appointmentWebEngineMain(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 ORV_TEST_MAIN_FUNCTION(appointmentWebEngineMain)
+
+} // namespace tst_appointment_web_engine
 
 #include "tst_appointment_web_engine.moc"

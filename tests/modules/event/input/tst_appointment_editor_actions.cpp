@@ -13,6 +13,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_appointment_editor_actions {
+
 namespace {
 
 // The editor as the actions see it: answers questions from a script (none
@@ -116,7 +119,11 @@ using Answers = std::deque<bool>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Answers)
+} // namespace tst_appointment_editor_actions
+
+Q_DECLARE_METATYPE(tst_appointment_editor_actions::Answers)
+
+namespace tst_appointment_editor_actions {
 
 class TestAppointmentEditorActions : public QObject {
     Q_OBJECT
@@ -522,4 +529,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestAppointmentEditorActions)
+
+} // namespace tst_appointment_editor_actions
+
 #include "tst_appointment_editor_actions.moc"

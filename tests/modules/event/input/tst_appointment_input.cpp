@@ -9,6 +9,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_appointment_input {
+
 namespace {
 
 struct Entry {
@@ -41,8 +44,12 @@ using OptionalDateTime = std::optional<QDateTime>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Texts)
-Q_DECLARE_METATYPE(OptionalDateTime)
+} // namespace tst_appointment_input
+
+Q_DECLARE_METATYPE(tst_appointment_input::Texts)
+Q_DECLARE_METATYPE(tst_appointment_input::OptionalDateTime)
+
+namespace tst_appointment_input {
 
 class TestAppointmentInput : public QObject {
     Q_OBJECT
@@ -399,4 +406,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestAppointmentInput)
+
+} // namespace tst_appointment_input
+
 #include "tst_appointment_input.moc"

@@ -7,6 +7,9 @@
 #include "support/test_main.h"
 
 using namespace orv;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_events_mapper {
 using event::ProtoAppointment;
 
 namespace {
@@ -271,4 +274,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestEventsMapper)
+
+} // namespace tst_events_mapper
+
 #include "tst_events_mapper.moc"

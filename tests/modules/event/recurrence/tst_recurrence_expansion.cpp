@@ -6,6 +6,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_recurrence_expansion {
+
 namespace {
 
 QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
@@ -27,8 +30,11 @@ AppointmentModel series(const QDateTime& start, const QDateTime& end, const QStr
 
 } // namespace
 
-Q_DECLARE_METATYPE(orv::AppointmentModel)
+} // namespace tst_recurrence_expansion
+
 Q_DECLARE_METATYPE(orv::RRuleParts)
+
+namespace tst_recurrence_expansion {
 
 class TestRecurrenceExpansion : public QObject {
     Q_OBJECT
@@ -216,4 +222,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestRecurrenceExpansion)
+
+} // namespace tst_recurrence_expansion
+
 #include "tst_recurrence_expansion.moc"

@@ -14,6 +14,9 @@
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_events_repository {
 using communicator::ProtoCommand;
 using communicator::ProtoQuery;
 
@@ -398,4 +401,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestEventsRepository)
+
+} // namespace tst_events_repository
+
 #include "tst_events_repository.moc"

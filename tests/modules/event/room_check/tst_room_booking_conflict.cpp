@@ -15,6 +15,9 @@ using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_room_booking_conflict {
+
 namespace {
 
 constexpr int kTenant = 1;
@@ -46,8 +49,11 @@ RoomBookingRequest request(const QDateTime& start, const QDateTime& end, bool fu
 
 } // namespace
 
-Q_DECLARE_METATYPE(orv::AppointmentModel)
+} // namespace tst_room_booking_conflict
+
 Q_DECLARE_METATYPE(orv::RoomBookingRequest)
+
+namespace tst_room_booking_conflict {
 
 class TestRoomBookingConflict : public QObject {
     Q_OBJECT
@@ -230,4 +236,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestRoomBookingConflict)
+
+} // namespace tst_room_booking_conflict
+
 #include "tst_room_booking_conflict.moc"

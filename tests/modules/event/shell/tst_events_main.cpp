@@ -15,7 +15,7 @@ using namespace orv;
 
 Q_DECLARE_METATYPE(std::optional<QDateTime>)
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_events_main {
 
 namespace {

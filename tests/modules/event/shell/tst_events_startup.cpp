@@ -17,6 +17,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_events_startup {
+
 namespace {
 
 constexpr int kTenant = 4;
@@ -303,4 +306,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestEventsStartup)
+
+} // namespace tst_events_startup
+
 #include "tst_events_startup.moc"

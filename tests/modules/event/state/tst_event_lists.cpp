@@ -7,6 +7,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_event_lists {
+
 namespace {
 
 constexpr int kTenant = 1;
@@ -241,4 +244,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestEventLists)
+
+} // namespace tst_event_lists
+
 #include "tst_event_lists.moc"

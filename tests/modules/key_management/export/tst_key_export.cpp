@@ -19,6 +19,9 @@ using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_export {
+
 namespace {
 
 constexpr int kTenant = 1;
@@ -316,4 +319,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestKeyExport)
+
+} // namespace tst_key_export
+
 #include "tst_key_export.moc"

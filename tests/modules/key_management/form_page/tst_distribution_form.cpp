@@ -7,6 +7,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_distribution_form {
+
 namespace {
 
 const KeyStatusLabels kLabels{QStringLiteral("Ausgeliehen"), QStringLiteral("Zurückgegeben")};
@@ -193,4 +196,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestDistributionForm)
+
+} // namespace tst_distribution_form
+
 #include "tst_distribution_form.moc"

@@ -39,6 +39,9 @@
 
 Q_DECLARE_METATYPE(orv::TxtModel)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_management_page {
+
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
@@ -688,4 +691,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestKeyManagementPage)
+
+} // namespace tst_key_management_page
+
 #include "tst_key_management_page.moc"

@@ -11,6 +11,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_form_checks {
+
 namespace {
 
 const QString kNbsp = QString(QChar(0x00A0));
@@ -239,5 +242,7 @@ static int keyFormChecksMain(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 ORV_TEST_MAIN_FUNCTION(keyFormChecksMain)
+
+} // namespace tst_key_form_checks
 
 #include "tst_key_form_checks.moc"

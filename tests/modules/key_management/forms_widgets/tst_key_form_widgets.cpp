@@ -25,6 +25,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_form_widgets {
+
 using Cells = QList<QList<int>>;
 
 namespace {
@@ -405,5 +408,7 @@ static int keyFormWidgetsMain(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 ORV_TEST_MAIN_FUNCTION(keyFormWidgetsMain)
+
+} // namespace tst_key_form_widgets
 
 #include "tst_key_form_widgets.moc"

@@ -11,6 +11,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_models {
+
 namespace {
 
 constexpr qint64 kTicksAt1970 = 621355968000000000LL;
@@ -290,4 +293,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestKeyModels)
+
+} // namespace tst_key_models
+
 #include "tst_key_models.moc"

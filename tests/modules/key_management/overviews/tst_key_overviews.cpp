@@ -37,6 +37,9 @@ using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_overviews {
+
 namespace {
 
 constexpr int kTenant = 1;
@@ -545,4 +548,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestKeyOverviews)
+
+} // namespace tst_key_overviews
+
 #include "tst_key_overviews.moc"

@@ -18,6 +18,9 @@
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_repository {
 using communicator::ProtoCommand;
 using communicator::ProtoQuery;
 using key_management::ProtoSchluessel;
@@ -409,4 +412,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestKeyRepository)
+
+} // namespace tst_key_repository
+
 #include "tst_key_repository.moc"

@@ -36,8 +36,8 @@
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
-#include "support/app_language_meta_type.h"
 #include "support/app_life.h"
+#include "support/meta_types.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 #include "wire/ticks.h"
@@ -45,6 +45,9 @@
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_result_view {
 using key_management::ProtoSchluessel;
 using key_management::ProtoSchluesselausgabe;
 using Key = KeyManagementCommandKey;
@@ -755,4 +758,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestKeyResultView)
+
+} // namespace tst_key_result_view
+
 #include "tst_key_result_view.moc"

@@ -34,7 +34,7 @@ using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
 
-// Its own namespace: the files of this folder are compiled together.
+// Its own namespace: the tests of an area are compiled together.
 namespace tst_key_drawer {
 using key_management::ProtoSchluessel;
 using key_management::ProtoSchluesselausgabe;

@@ -28,6 +28,9 @@ using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_sets {
+
 namespace {
 
 constexpr int kTenant = 1;
@@ -320,4 +323,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestKeySets)
+
+} // namespace tst_key_sets
+
 #include "tst_key_sets.moc"

@@ -12,6 +12,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_settings_forms {
+
 namespace {
 
 const QString kColorRefused = QStringLiteral("Ungültiger Hex-Farbcode (6 Zeichen ohne #)");
@@ -173,4 +176,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestKeySettingsForms)
+
+} // namespace tst_key_settings_forms
+
 #include "tst_key_settings_forms.moc"

@@ -35,6 +35,9 @@
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_settings_screens {
 using key_management::ProtoSchluessel;
 using key_management::ProtoSchluesselausgabe;
 
@@ -545,4 +548,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestKeySettingsScreens)
+
+} // namespace tst_key_settings_screens
+
 #include "tst_key_settings_screens.moc"

@@ -25,6 +25,9 @@
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_key_state {
 using key_management::ProtoSchluessel;
 using key_management::ProtoSchluesselausgabe;
 
@@ -522,4 +525,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestKeyState)
+
+} // namespace tst_key_state
+
 #include "tst_key_state.moc"

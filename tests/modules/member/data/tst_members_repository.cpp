@@ -14,6 +14,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_members_repository {
 using communicator::ProtoQuery;
 
 namespace {
@@ -172,7 +175,11 @@ QString opName(Op op) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Op)
+} // namespace tst_members_repository
+
+Q_DECLARE_METATYPE(tst_members_repository::Op)
+
+namespace tst_members_repository {
 
 class TestMembersRepository : public QObject {
     Q_OBJECT
@@ -476,4 +483,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestMembersRepository)
+
+} // namespace tst_members_repository
+
 #include "tst_members_repository.moc"

@@ -18,6 +18,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_members_drawer {
 using communicator::ProtoQuery;
 
 namespace {
@@ -289,4 +292,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMembersDrawer)
+
+} // namespace tst_members_drawer
+
 #include "tst_members_drawer.moc"

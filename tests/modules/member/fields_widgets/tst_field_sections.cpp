@@ -13,6 +13,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_field_sections {
+
 namespace {
 
 // A cell "<type><fieldId>@row.column": t text, s separator (labelled by its
@@ -154,4 +157,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestFieldSections)
+
+} // namespace tst_field_sections
+
 #include "tst_field_sections.moc"

@@ -17,6 +17,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_member_fields {
+
 namespace {
 
 ResolvedViewFieldModel cell(int fieldId, const QString& sys, const QString& type, int row = 0, int column = 0,
@@ -371,4 +374,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMemberFields)
+
+} // namespace tst_member_fields
+
 #include "tst_member_fields.moc"

@@ -23,6 +23,9 @@ using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_members_main {
+
 namespace {
 
 constexpr int kTenant = 40;
@@ -348,4 +351,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestMembersMain)
+
+} // namespace tst_members_main
+
 #include "tst_members_main.moc"

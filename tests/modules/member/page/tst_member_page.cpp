@@ -8,6 +8,9 @@ using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_member_page {
+
 namespace {
 
 // The devserver's sample register: its tenants, fields and form layout.
@@ -320,4 +323,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMemberPage)
+
+} // namespace tst_member_page
+
 #include "tst_member_page.moc"

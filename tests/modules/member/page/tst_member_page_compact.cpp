@@ -6,12 +6,15 @@
 #include "core/theme/ui/build_context.h"
 #include "member_page_fixture.h"
 #include "modules/member/presentation/fields/field_section_builder.h"
-#include "support/app_language_meta_type.h"
+#include "support/meta_types.h"
 #include "support/test_main.h"
 
 using namespace orv;
 using namespace orv::devserver;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_member_page_compact {
 
 class TestMemberPageCompact : public QObject {
     Q_OBJECT
@@ -115,4 +118,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMemberPageCompact)
+
+} // namespace tst_member_page_compact
+
 #include "tst_member_page_compact.moc"

@@ -8,6 +8,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_person_helpers {
+
 namespace {
 
 constexpr int kYear = 2026;
@@ -164,4 +167,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestPersonHelpers)
+
+} // namespace tst_person_helpers
+
 #include "tst_person_helpers.moc"

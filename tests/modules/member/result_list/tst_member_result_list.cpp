@@ -16,6 +16,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_member_result_list {
 using communicator::ProtoQuery;
 
 namespace {
@@ -253,4 +256,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMemberResultList)
+
+} // namespace tst_member_result_list
+
 #include "tst_member_result_list.moc"

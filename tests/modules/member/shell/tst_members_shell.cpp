@@ -35,6 +35,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_members_shell {
 using communicator::ProtoQuery;
 
 namespace {
@@ -464,4 +467,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestMembersShell)
+
+} // namespace tst_members_shell
+
 #include "tst_members_shell.moc"

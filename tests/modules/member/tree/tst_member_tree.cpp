@@ -10,6 +10,9 @@ using namespace orv;
 
 Q_DECLARE_METATYPE(orv::GroupHeaderModel)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_member_tree {
+
 namespace {
 
 using Node = SuperTreeNode<MembersTreeNodeTypes>;
@@ -215,4 +218,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestMemberTree)
+
+} // namespace tst_member_tree
+
 #include "tst_member_tree.moc"

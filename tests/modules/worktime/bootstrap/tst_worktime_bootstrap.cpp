@@ -18,6 +18,9 @@
 using namespace orv;
 using namespace orv::test;
 using namespace orv::test::livetimer;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_bootstrap {
 using communicator::ProtoCommand;
 
 namespace {
@@ -389,4 +392,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestWorktimeBootstrap)
+
+} // namespace tst_worktime_bootstrap
+
 #include "tst_worktime_bootstrap.moc"

@@ -11,6 +11,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_selected_entries {
+
 namespace {
 
 constexpr int kTenant = 3;
@@ -113,7 +116,7 @@ private slots:
         QList<HourModel> entries;
         for (double h : hours)
             entries.append(entry(entries.size() + 1, local(6, 12), h));
-        QCOMPARE(::minutes(worktime_entries::totals(entries)), minutes);
+        QCOMPARE(tst_selected_entries::minutes(worktime_entries::totals(entries)), minutes);
     }
 
     void aSundayShowsItsWeekFromMonday() {
@@ -196,4 +199,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestSelectedEntries)
+
+} // namespace tst_selected_entries
+
 #include "tst_selected_entries.moc"

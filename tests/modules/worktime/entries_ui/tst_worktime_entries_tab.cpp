@@ -40,7 +40,7 @@
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
-#include "support/app_language_meta_type.h"
+#include "support/meta_types.h"
 #include "support/screenshot.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
@@ -48,6 +48,9 @@
 #include "worktime.pb.h"
 
 Q_DECLARE_METATYPE(orv::HourModel)
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_entries_tab {
 
 using namespace orv;
 using namespace orv::test;
@@ -936,4 +939,7 @@ void TestWorktimeEntriesTab::mobileWeekSections() {
 }
 
 ORV_TEST_MAIN(TestWorktimeEntriesTab)
+
+} // namespace tst_worktime_entries_tab
+
 #include "tst_worktime_entries_tab.moc"

@@ -11,6 +11,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_input {
+
 namespace {
 
 constexpr int kTenant = 4;
@@ -617,4 +620,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestWorktimeInput)
+
+} // namespace tst_worktime_input
+
 #include "tst_worktime_input.moc"

@@ -16,6 +16,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_input_live {
 using std::chrono::hours;
 using std::chrono::minutes;
 
@@ -367,4 +370,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestWorktimeInputLive)
+
+} // namespace tst_worktime_input_live
+
 #include "tst_worktime_input_live.moc"

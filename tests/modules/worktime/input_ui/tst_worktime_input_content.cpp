@@ -39,6 +39,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_input_content {
 using Level = WorktimeProjectSelector::Level;
 
 namespace {
@@ -652,4 +655,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestWorktimeInputContent)
+
+} // namespace tst_worktime_input_content
+
 #include "tst_worktime_input_content.moc"

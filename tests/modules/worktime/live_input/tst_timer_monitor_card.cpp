@@ -12,6 +12,9 @@
 using namespace orv;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_timer_monitor_card {
+
 namespace {
 
 enum class Colour { error, onSurface, green };
@@ -181,4 +184,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestTimerMonitorCard)
+
+} // namespace tst_timer_monitor_card
+
 #include "tst_timer_monitor_card.moc"

@@ -19,6 +19,9 @@
 using namespace orv;
 using namespace orv::test;
 using namespace orv::test::liveviews;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_working_input_live_content {
 using Level = WorktimeProjectSelector::Level;
 
 namespace {
@@ -422,5 +425,7 @@ static int workingInputLiveContentMain(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 ORV_TEST_MAIN_FUNCTION(workingInputLiveContentMain)
+
+} // namespace tst_working_input_live_content
 
 #include "tst_working_input_live_content.moc"

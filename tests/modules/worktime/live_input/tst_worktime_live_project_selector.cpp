@@ -13,6 +13,9 @@
 #include "support/ui_test_context.h"
 
 using namespace orv;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_live_project_selector {
 using Level = WorktimeProjectSelector::Level;
 
 namespace {
@@ -266,4 +269,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestWorktimeLiveProjectSelector)
+
+} // namespace tst_worktime_live_project_selector
+
 #include "tst_worktime_live_project_selector.moc"

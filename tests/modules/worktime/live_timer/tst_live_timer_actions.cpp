@@ -12,13 +12,20 @@ using namespace std::chrono_literals;
 
 using namespace orv::test::livetimer;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_live_timer_actions {
+
 namespace {
 
 using TextGetter = QString (AppLocalizations::*)() const;
 
 } // namespace
 
-Q_DECLARE_METATYPE(TextGetter)
+} // namespace tst_live_timer_actions
+
+Q_DECLARE_METATYPE(tst_live_timer_actions::TextGetter)
+
+namespace tst_live_timer_actions {
 
 class TestLiveTimerActions : public QObject {
     Q_OBJECT
@@ -682,4 +689,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestLiveTimerActions)
+
+} // namespace tst_live_timer_actions
+
 #include "tst_live_timer_actions.moc"

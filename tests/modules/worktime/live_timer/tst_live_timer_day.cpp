@@ -15,6 +15,9 @@ using namespace orv::test;
 using namespace orv::test::livetimer;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_live_timer_day {
+
 namespace {
 
 // The fixture with the tenant's coordinator on the fixture's clock: on a
@@ -562,4 +565,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestLiveTimerDay)
+
+} // namespace tst_live_timer_day
+
 #include "tst_live_timer_day.moc"

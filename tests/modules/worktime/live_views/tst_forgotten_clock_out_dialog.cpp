@@ -20,6 +20,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace orv::test::liveviews;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_forgotten_clock_out_dialog {
+
 namespace {
 
 const QString kRefused = QStringLiteral("Die Endzeit muss nach dem Start und noch am selben Tag liegen.");
@@ -480,5 +483,7 @@ static int forgottenClockOutDialogMain(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 ORV_TEST_MAIN_FUNCTION(forgottenClockOutDialogMain)
+
+} // namespace tst_forgotten_clock_out_dialog
 
 #include "tst_forgotten_clock_out_dialog.moc"

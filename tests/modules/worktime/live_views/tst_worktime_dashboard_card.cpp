@@ -16,6 +16,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace orv::test::liveviews;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_dashboard_card {
+
 namespace {
 
 // Stands in for the router: keeps the route a link asked for.
@@ -238,5 +241,7 @@ static int worktimeDashboardCardMain(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 ORV_TEST_MAIN_FUNCTION(worktimeDashboardCardMain)
+
+} // namespace tst_worktime_dashboard_card
 
 #include "tst_worktime_dashboard_card.moc"

@@ -12,6 +12,9 @@ using namespace orv;
 using namespace orv::test;
 using namespace orv::test::liveviews;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_live_controls {
+
 namespace {
 
 enum class TimerKind { none, running, paused };
@@ -395,5 +398,7 @@ static int worktimeLiveControlsMain(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 ORV_TEST_MAIN_FUNCTION(worktimeLiveControlsMain)
+
+} // namespace tst_worktime_live_controls
 
 #include "tst_worktime_live_controls.moc"

@@ -10,6 +10,9 @@
 using namespace orv;
 using namespace std::chrono_literals;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_models {
+
 namespace {
 
 google::protobuf::Timestamp timestampAt(const char* isoUtc) {
@@ -276,5 +279,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestWorktimeModels)
+
+} // namespace tst_worktime_models
 
 #include "tst_worktime_models.moc"

@@ -12,6 +12,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_work_overviews {
+
 namespace {
 
 HourModel hourAt(const QDateTime& date, double workHours, int articleId = 1) {
@@ -341,4 +344,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestWorkOverviews)
+
+} // namespace tst_work_overviews
+
 #include "tst_work_overviews.moc"

@@ -13,6 +13,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_navigation {
+
 namespace {
 
 // Runs a year move and answers how it ended.
@@ -228,4 +231,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestWorktimeNavigation)
+
+} // namespace tst_worktime_navigation
+
 #include "tst_worktime_navigation.moc"

@@ -10,6 +10,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_holiday_days {
+
 namespace {
 
 QDateTime local(int year, int month, int day, int hour = 0) {
@@ -209,4 +212,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestHolidayDays)
+
+} // namespace tst_holiday_days
+
 #include "tst_holiday_days.moc"

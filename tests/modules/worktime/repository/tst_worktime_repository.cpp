@@ -21,6 +21,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_repository {
 using communicator::ProtoCommand;
 using communicator::ProtoQuery;
 
@@ -301,7 +304,11 @@ QVariant dataValue(const DebugLogEntry& e, const QString& key) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Fault)
+} // namespace tst_worktime_repository
+
+Q_DECLARE_METATYPE(tst_worktime_repository::Fault)
+
+namespace tst_worktime_repository {
 
 class TestWorktimeRepository : public QObject {
     Q_OBJECT
@@ -519,5 +526,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestWorktimeRepository)
+
+} // namespace tst_worktime_repository
 
 #include "tst_worktime_repository.moc"

@@ -11,8 +11,16 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_authorizations {
+
 using Level = WorktimeAuthorizationLevel;
+
+} // namespace tst_worktime_authorizations
+
 Q_DECLARE_METATYPE(orv::WorktimeAuthorizationLevel)
+
+namespace tst_worktime_authorizations {
 
 namespace {
 
@@ -146,4 +154,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestWorktimeAuthorizations)
+
+} // namespace tst_worktime_authorizations
+
 #include "tst_worktime_authorizations.moc"

@@ -8,6 +8,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_service {
 using std::chrono::minutes;
 
 namespace {
@@ -397,4 +400,7 @@ private slots:
 };
 
 ORV_TEST_GUILESS_MAIN(TestWorktimeService)
+
+} // namespace tst_worktime_service
+
 #include "tst_worktime_service.moc"

@@ -22,6 +22,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_hour_entry_actions {
+
 namespace {
 
 constexpr int kTenant = 4;
@@ -619,4 +622,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestHourEntryActions)
+
+} // namespace tst_hour_entry_actions
+
 #include "tst_hour_entry_actions.moc"

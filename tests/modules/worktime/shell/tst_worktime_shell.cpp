@@ -43,6 +43,9 @@ using namespace orv::test;
 
 Q_DECLARE_METATYPE(std::optional<orv::DeviceType>)
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_shell {
+
 namespace {
 
 // The program with the devserver's sample records, the sample user signed
@@ -504,4 +507,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestWorktimeShell)
+
+} // namespace tst_worktime_shell
+
 #include "tst_worktime_shell.moc"

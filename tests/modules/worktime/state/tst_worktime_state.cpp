@@ -8,6 +8,9 @@
 
 using namespace orv;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_state {
+
 namespace {
 
 QDateTime utc(const QString& iso) {
@@ -208,5 +211,7 @@ private slots:
 };
 
 ORV_TEST_MAIN_IN_FOREIGN_ZONE(TestWorktimeState)
+
+} // namespace tst_worktime_state
 
 #include "tst_worktime_state.moc"

@@ -38,6 +38,9 @@
 using namespace orv;
 using namespace orv::test;
 
+// Its own namespace: the tests of an area are compiled together.
+namespace tst_worktime_overview_tabs {
+
 namespace {
 
 constexpr int kTenant = 4;
@@ -626,4 +629,7 @@ private slots:
 };
 
 ORV_TEST_MAIN(TestWorktimeOverviewTabs)
+
+} // namespace tst_worktime_overview_tabs
+
 #include "tst_worktime_overview_tabs.moc"
