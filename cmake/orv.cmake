@@ -208,13 +208,17 @@ endfunction()
 # A Qt Test program registered with CTest as <name>, run on the offscreen
 # platform. The tests of an area (tests/<area>, tests/modules/<module>,
 # tests/features/<feature>) are built into one executable, which runs the
-# test its first argument names (support/test_main.h): some 20 links per
-# build instead of 240, and the files compiled together in batches. ALONE
+# test its first argument names (support/test_main.h): 15 links per build
+# instead of 230, and the files compiled together in batches. ALONE
 # gives a test an executable of its own, for one that links what its
 # neighbours must not load. GRPC as for orv_use_test_pch. The executables
 # are made by orv_add_test_programs once every test is listed.
 function(orv_add_test name)
   cmake_parse_arguments(A "GRPC;ALONE" "" "SOURCES;LIBS" ${ARGN})
+  # The program finds a test's main by the name of its file.
+  if(NOT "${name}.cpp" IN_LIST A_SOURCES)
+    message(FATAL_ERROR "orv_add_test(${name}): its main must be in ${name}.cpp, listed in SOURCES")
+  endif()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   if(A_ALONE)
     set(program ${name})

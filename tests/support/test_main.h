@@ -20,7 +20,7 @@ struct TestMainRegistration {
 } // namespace orv::test
 
 // As QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN, without main().
-// The names carry the test class's, as the files of a folder are compiled
+// The names carry the test class's, as the tests of an area are compiled
 // together.
 #define ORV_TEST_MAIN_WITH(TestObject, ...)                                                                  \
     static int orvTestMain_##TestObject(int argc, char** argv) {                                             \
