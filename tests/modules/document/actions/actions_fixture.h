@@ -63,9 +63,11 @@ struct ActionsFixture : SyncFixture {
             config.sslConfiguration = net.certificate.clientConfiguration();
             return std::make_unique<DocumentRepository>(net.client.gateway, net.http, config);
         });
+        // Stopped between two steps by the same hook as the fixture's store.
         scope->overrideWith(localDocumentManagerProvider, [this, user](AppScope&) {
-            return std::make_unique<LocalDocumentManager>(
-                WorkingCopyFixture::config(store.root.filePath(QStringLiteral("app")), true, user));
+            return std::make_unique<LocalDocumentManager>(WorkingCopyFixture::hooked(
+                WorkingCopyFixture::config(store.root.filePath(QStringLiteral("app")), true, user),
+                store.stepHook));
         });
         scope->overrideWith(documentFileOpenerProvider, [this](AppScope&) {
             return std::make_unique<RecordingOpener>(opened, openAnswer);
@@ -86,6 +88,14 @@ struct ActionsFixture : SyncFixture {
     DocumentFolderRefresh& folderRefresh() { return scope->read(documentFolderRefreshProvider); }
     const LocalDocumentManager& mine() { return scope->read(localDocumentManagerProvider); }
 
+    // The question which file to open, as the screens ask it.
+    DocumentFilePrompt filePrompt() {
+        return [this](const DocumentModel&, const QList<DocumentSyncItem>& files, QObject* context,
+                      Callback<std::optional<QString>> done) {
+            SyncFixture::filePrompt()(files, context, std::move(done));
+        };
+    }
+
     // A prompt of the screens that answers later and counts its calls.
     DocumentRecordPrompt recordPrompt(std::optional<DocumentConflictChoice> answer) {
         return [this, answer](const DocumentModel&, QObject* context,
@@ -99,8 +109,8 @@ struct ActionsFixture : SyncFixture {
                                         std::optional<DocumentConflictChoice> saveAnswer = std::nullopt) {
         return WorkingCopyFixture::await<std::optional<QString>>(
             [&](QObject* c, Callback<std::optional<QString>> done) {
-                workingCopies().openDocument(d, recordPrompt(std::nullopt), recordPrompt(saveAnswer), kTenant,
-                                             c, done, isTemplate);
+                workingCopies().openDocument(d, {recordPrompt(std::nullopt), filePrompt()},
+                                             recordPrompt(saveAnswer), kTenant, c, done, isTemplate);
             });
     }
 

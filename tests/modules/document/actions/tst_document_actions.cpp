@@ -293,6 +293,42 @@ private slots:
         QCOMPARE(*f.mine().readMetadata(d).value()->localSyncedHash, WorkingCopyFixture::sha("renamed here"));
     }
 
+    // "Lokal hochladen" on the row of a draft beside a synchronised copy
+    // that was saved later: the draft goes up, the other file stays as it
+    // is. Opening the document then asks which file to open, naming both;
+    // with the draft chosen, the editor's next save goes up with the
+    // draft's text in it, and the other file is left alone.
+    void uploadedDraftThenOpened() {
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const std::optional<QString> copy = f.openCopy(d);
+        QVERIFY(copy);
+        const QByteArray draft = "the draft under the new name";
+        const SyncFixture::DraftBeside two = f.draftBeside(f.mine(), d, *copy, "Memo", false, draft);
+        const DocumentSyncResult uploaded = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+            f.workingCopies().syncDocument(f.item(two.renamed, two.draft), c, done);
+        });
+        QCOMPARE(uploaded, DocumentSyncResult::synced);
+        QCOMPARE(f.serverBytes(d), draft);
+        QCOMPARE(WorkingCopyFixture::read(two.synced), v1);
+
+        f.fileChoice = [&](const QStringList&) { return std::optional<QString>(two.draft); };
+        const std::optional<QString> opened = f.openDocument(two.renamed);
+        QVERIFY(opened);
+        QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
+        const QByteArray saved = WorkingCopyFixture::read(*opened) + " and more";
+        EditorSimulator(*opened).writeInPlace(saved);
+        QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 2, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f.notices(AppMessageType::info).contains(u"Dokument wurde gespeichert."_qs),
+                                 kWait);
+        QCOMPARE(f.serverBytes(d), draft + " and more");
+        QCOMPARE(WorkingCopyFixture::read(two.draft), draft + " and more");
+        QCOMPARE(WorkingCopyFixture::read(two.synced), v1);
+        QCOMPARE(f.filesAsked, (QList<QStringList>{{u"Brief.docx"_qs, u"Memo.docx"_qs}}));
+        QCOMPARE(*opened, two.draft);
+        QCOMPARE(f.asked, 0);
+    }
+
     // Overview items without server record or without copy.
     void overviewEdges() {
         ActionsFixture f;
@@ -328,19 +364,22 @@ private slots:
     }
 
     // Finishing removes only what is synchronised, unless the user
-    // confirmed the loss.
+    // confirmed the loss of the files as they were listed: a file changed
+    // after that stays.
     void finishWork_data() {
         QTest::addColumn<QString>("change"); // what happens to the copy after the overview was built
-        QTest::addColumn<bool>("discardConfirmed");
+        QTest::addColumn<QString>(
+            "listed"); // confirmed as listed: "" (not asked), "before" or "after" the change
         QTest::addColumn<bool>("removed");
-        QTest::newRow("synced") << u"none"_qs << false << true;
-        QTest::newRow("edited since") << u"edit"_qs << false << false;
-        QTest::newRow("edited since, confirmed") << u"edit"_qs << true << true;
-        QTest::newRow("saved just now, same bytes") << u"touch"_qs << false << false;
+        QTest::newRow("synced") << u"none"_qs << QString() << true;
+        QTest::newRow("edited since") << u"edit"_qs << QString() << false;
+        QTest::newRow("edited, confirmed as listed") << u"edit"_qs << u"after"_qs << true;
+        QTest::newRow("edited after the question, confirmed") << u"edit"_qs << u"before"_qs << false;
+        QTest::newRow("saved just now, same bytes") << u"touch"_qs << QString() << false;
     }
     void finishWork() {
         QFETCH(QString, change);
-        QFETCH(bool, discardConfirmed);
+        QFETCH(QString, listed);
         QFETCH(bool, removed);
         ActionsFixture f;
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
@@ -349,22 +388,32 @@ private slots:
         QCOMPARE(f.status().items.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
         QSignalSpy seen(&f.workingCopies().watchManager(), &LocalDocumentWatchManager::changeDetected);
+        const CopySignatures before{{QFileInfo(*file).fileName(), FileSignature::of(*file)}};
         if (change == u"edit"_qs) {
             // Changed without the watch taking it up (no save on its way).
-            WorkingCopyFixture::write(*file, "edited after the overview");
+            WorkingCopyFixture::writeDated(*file, "edited after the overview", 5);
             f.workingCopies().watchManager().noteOwnWrite(d.id);
         } else if (change == u"touch"_qs) {
             EditorSimulator(*file).writeViaRename(v1);
             QVERIFY(seen.wait(kWait));
         }
+        std::optional<CopySignatures> confirmed;
+        if (listed == u"before"_qs)
+            confirmed = before;
+        else if (listed == u"after"_qs)
+            confirmed = CopySignatures{{QFileInfo(*file).fileName(), FileSignature::of(*file)}};
         const bool answered = WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
-            f.workingCopies().finishLocalDocumentWork(d.id, SyncFixture::kTenant, c, done, discardConfirmed);
+            f.workingCopies().finishLocalDocumentWork(d.id, SyncFixture::kTenant, c, done, confirmed);
         });
         QCOMPARE(answered, removed);
         QCOMPARE(QFileInfo::exists(*file), !removed);
-        QCOMPARE(f.notices(AppMessageType::error)
-                     .contains(u"Die lokale Arbeitskopie konnte nicht entfernt werden."_qs),
-                 !removed);
+        const QStringList errors = f.notices(AppMessageType::error);
+        if (removed)
+            QCOMPARE(errors, QStringList());
+        else if (listed == u"before"_qs)
+            QCOMPARE(errors, QStringList{u"Nicht entfernt, da seit der Rückfrage geändert: Angebot.docx"_qs});
+        else
+            QCOMPARE(errors, QStringList{u"Die lokale Arbeitskopie konnte nicht entfernt werden."_qs});
         if (removed)
             QVERIFY(!f.workingCopies().watchManager().isWatching(d.id));
     }

@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/components/widgets/app_text_field.h"
@@ -132,6 +133,83 @@ private slots:
         QCOMPARE(answers.given[0], expected);
     }
 
+    // Several files in a copy's folder: the question names each with its
+    // state and time and chooses none beforehand. "Öffnen" answers the file
+    // whose row was clicked; "Abbrechen" and a click beside answer nothing.
+    // The texts follow the user's language.
+    void fileChoiceNamesEachFile_data() {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<int>("row");           // clicked before the action; -1: none
+        QTest::addColumn<QString>("action");    // "open", "cancel" or "beside"
+        QTest::addColumn<QStringList>("texts"); // title, cancel, open, first row's subtitle
+        const QStringList de{"Welche Datei öffnen?", "Abbrechen", "Öffnen",
+                             "Lokal geändert · 05.03.2024 09:00"};
+        QTest::newRow("first") << AppLanguage::de << 0 << "open" << de;
+        QTest::newRow("second") << AppLanguage::de << 1 << "open" << de;
+        QTest::newRow("chosen, then cancelled") << AppLanguage::de << 1 << "cancel" << de;
+        QTest::newRow("beside") << AppLanguage::de << -1 << "beside" << de;
+        QTest::newRow("English") << AppLanguage::en << 0 << "open"
+                                 << QStringList{"Which file to open?", "Cancel", "Open",
+                                                "Locally modified · Mar 5, 2024 09:00"};
+        QTest::newRow("French") << AppLanguage::fr << 1 << "open"
+                                << QStringList{"Quel fichier ouvrir ?", "Annuler", "Ouvrir",
+                                               "Modifié localement · 5 mars 2024 09:00"};
+        QTest::newRow("Italian") << AppLanguage::it << 0 << "open"
+                                 << QStringList{"Quale file aprire?", "Annulla", "Apri",
+                                                "Modificato localmente · 5 mar 2024 09:00"};
+    }
+    void fileChoiceNamesEachFile() {
+        QFETCH(AppLanguage, language);
+        QFETCH(int, row);
+        QFETCH(QString, action);
+        QFETCH(QStringList, texts);
+        QTemporaryDir dir;
+        QList<DocumentSyncItem> files;
+        for (const auto& [name, state] :
+             {std::pair{QStringLiteral("Memo.docx"), DocumentSyncState::localNewer},
+              std::pair{QStringLiteral("Brief.docx"), DocumentSyncState::synced}}) {
+            DocumentSyncItem item = syncItem(std::nullopt);
+            item.file = dir.filePath(name);
+            item.state = state;
+            QFile file(item.file);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1 && file.flush() &&
+                    file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(8, 0), Qt::UTC),
+                                     QFileDevice::FileModificationTime));
+            files.append(item);
+        }
+        DialogWindow w;
+        w.ui.scopes.scope().read(appLocaleProvider).set(language);
+        Answers<std::optional<QString>> answers;
+        showOpenFileChoiceDialog(w.page, files, answers.callback());
+        AppDialog* dialog = w.dialog();
+        QVERIFY(dialog);
+        if (language == AppLanguage::de)
+            w.keep(QStringLiteral("open-file-choice"));
+        QCOMPARE(dialog->titleLabel()->text(), texts[0]);
+        QCOMPARE(buttonTexts(dialog), (QStringList{texts[1], texts[2]}));
+        const QList<ListTileRow*> rows = dialog->body()->findChildren<ListTileRow*>();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]->titleLabel()->text(), u"Memo.docx"_qs);
+        QCOMPARE(rows[1]->titleLabel()->text(), u"Brief.docx"_qs);
+        QCOMPARE(rows[0]->subtitleLabel()->text(), texts[3]);
+        QAbstractButton* open = buttonOf(dialog, texts[2]);
+        QVERIFY(!open->isEnabled());
+        if (row >= 0) {
+            QTest::mouseClick(rows[row], Qt::LeftButton);
+            QVERIFY(open->isEnabled());
+        }
+        if (action == u"open"_qs)
+            QTest::mouseClick(open, Qt::LeftButton);
+        else if (action == u"cancel"_qs)
+            buttonOf(dialog, texts[1])->click();
+        else
+            clickBeside(dialog);
+        QTRY_COMPARE(answers.given.size(), 1);
+        QCOMPARE(answers.given[0],
+                 action == u"open"_qs ? std::optional<QString>(files[row].file) : std::optional<QString>());
+        QTRY_VERIFY(w.dialogs().isEmpty());
+    }
+
     // A prompt of a screen that is gone shows nothing and still answers,
     // so the operation waiting for it goes on; one whose screen goes while
     // it is open answers then.
@@ -215,6 +293,17 @@ private slots:
             QStringList{"Ihre lokale Version wird hochgeladen und ersetzt die aktuelle Server-Version."});
         clickBeside(dialog);
         QTRY_COMPARE(answers.given, QList<bool>{false});
+
+        // One of several files of its document: the file is named.
+        Answers<bool> named;
+        DocumentSyncOverviewConfirmationDialogs().showSyncConfirmDialog(
+            w.page, syncItem(std::nullopt), Choice::uploadLocal, named.callback(), true);
+        QTRY_VERIFY(w.dialog());
+        QCOMPARE(bodyTexts(w.dialog()),
+                 (QStringList{"Ihre lokale Version wird hochgeladen und ersetzt die aktuelle Server-Version.",
+                              "Datei: Protokoll.docx"}));
+        clickBeside(w.dialog());
+        QTRY_COMPARE(named.given, QList<bool>{false});
 
         // The change time wins over the creation time.
         DocumentModel document;

@@ -340,7 +340,7 @@ private slots:
 
     // Finishing: a synchronised copy goes without a question; any other
     // asks, "Zurück" keeps everything, and confirming removes even a copy
-    // edited after the list was built.
+    // edited after the list was first built.
     void finishWork_data() {
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("answer"); // "" when nothing is asked
@@ -360,9 +360,14 @@ private slots:
         const QString file = o.copy(u"Fertig"_qs, State(state), kMorning.addSecs(3600));
         o.open();
         o.clickRowByTitle(u"Fertig.docx"_qs);
-        // Edited after the list was built: only a confirmed finish removes it.
-        if (State(state) != State::synced)
+        // Edited after the list was built, and shown so: only a confirmed
+        // finish removes it.
+        if (State(state) != State::synced) {
             WorkingCopyFixture::write(file, "edited after the list");
+            QTRY_VERIFY_WITH_TIMEOUT(o.state().selectedItem() &&
+                                         o.state().selectedItem()->signature == FileSignature::of(file),
+                                     kWait);
+        }
         const QList<QStringList> before = o.rows();
         QTest::mouseClick(o.overview->finishButton(), Qt::LeftButton);
         if (answer.isEmpty()) {
@@ -400,7 +405,7 @@ private slots:
         QVERIFY(!finish->isEnabled() && !o.overview->openButton()->isEnabled() &&
                 !o.overview->syncButtons()->upToDateButton()->isEnabled());
         QTest::mouseClick(finish, Qt::LeftButton);
-        o.state()._finishWork(true);
+        o.state()._finishWork(CopySignatures{});
         QTRY_VERIFY_WITH_TIMEOUT(!o.state().isBusy() && !o.state().isLoading(), kWait);
         QVERIFY(!QFileInfo::exists(file));
         QVERIFY(o.table()->emptyLabel()->isVisible());
@@ -530,9 +535,11 @@ private slots:
         QCOMPARE(o.selectedRow(), 0);
         QCOMPARE(o.state().selectedItem()->file, memo);
 
-        // "Server übernehmen" on the draft: the draft goes, the copy stays.
+        // "Server übernehmen" on the draft, named in the question: the
+        // draft goes, the copy stays.
         QTest::mouseClick(o.overview->syncButtons()->useServerButton(), Qt::LeftButton);
         QTRY_VERIFY(o.question());
+        QVERIFY(bodyTexts(o.question()).contains(u"Datei: Memo.docx"_qs));
         buttonOf(o.question(), u"Übernehmen"_qs)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!o.state().isBusy() && !o.state().isLoading() && o.rows().size() == 1,
                                  kWait);
@@ -540,6 +547,60 @@ private slots:
         QCOMPARE(WorkingCopyFixture::read(brief), v1);
         QCOMPARE(o.column(0), QStringList{u"Brief.docx"_qs});
         QCOMPARE(o.column(1), QStringList{u"Synchron"_qs});
+    }
+
+    // "Arbeit beenden" on either row of a draft beside the synchronised
+    // copy: the question lists both files, and confirming removes each file
+    // still as listed. One saved while the question was open stays, listed
+    // as changed, and the user is told which.
+    void finishWithDraftBeside_data() {
+        QTest::addColumn<QString>("row");   // the row selected: "draft" or "synced"
+        QTest::addColumn<QString>("saved"); // saved while asked: "draft", "synced" or nothing
+        QTest::newRow("draft's row") << u"draft"_qs << QString();
+        QTest::newRow("synchronised row") << u"synced"_qs << QString();
+        QTest::newRow("draft's row, draft saved meanwhile") << u"draft"_qs << u"draft"_qs;
+        QTest::newRow("draft's row, the other saved meanwhile") << u"draft"_qs << u"synced"_qs;
+        QTest::newRow("synchronised row, draft saved meanwhile") << u"synced"_qs << u"draft"_qs;
+    }
+    void finishWithDraftBeside() {
+        QFETCH(QString, row);
+        QFETCH(QString, saved);
+        OverviewFixture o;
+        DocumentModel d;
+        const QString brief = o.copy(u"Brief"_qs, State::synced, kMorning, &d);
+        const SyncFixture::DraftBeside two =
+            o.f.draftBeside(o.f.mine(), d, brief, "Memo", true, "draft under the old name");
+        const QString folder = QFileInfo(brief).absolutePath();
+        o.open();
+        QCOMPARE(o.column(0), (QStringList{u"Brief.docx"_qs, u"Memo.docx"_qs}));
+        o.clickRowByTitle(QFileInfo(row == u"draft"_qs ? two.draft : two.synced).fileName());
+        QTest::mouseClick(o.overview->finishButton(), Qt::LeftButton);
+        QTRY_VERIFY(o.question());
+        o.w.keep(u"sync_overview_finish_two_files"_qs);
+        QCOMPARE(o.question()->titleLabel()->text(), u"Arbeit beenden?"_qs);
+        const QString asked = bodyTexts(o.question()).join(u'\n');
+        const QString savedFile = saved == u"draft"_qs    ? two.draft
+                                  : saved == u"synced"_qs ? two.synced
+                                                          : QString();
+        if (!savedFile.isEmpty())
+            WorkingCopyFixture::writeDated(savedFile, "saved while asked", 8);
+        buttonOf(o.question(), u"Trotzdem beenden"_qs)->click();
+        if (savedFile.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!o.state().isLoading() && o.table()->emptyLabel()->isVisible(), kWait);
+            QCOMPARE(o.f.notices(AppMessageType::error), QStringList());
+        } else {
+            const QString name = QFileInfo(savedFile).fileName();
+            QTRY_VERIFY_WITH_TIMEOUT(!o.state().isBusy() && !o.state().isLoading(), kWait);
+            QCOMPARE(WorkingCopyFixture::copiesIn(folder),
+                     (QMap<QString, QByteArray>{{name, "saved while asked"}}));
+            QTRY_COMPARE_WITH_TIMEOUT(o.column(0), QStringList{name}, kWait);
+            QCOMPARE(o.column(1), QStringList{u"Lokal geändert"_qs});
+            QCOMPARE(o.f.notices(AppMessageType::error),
+                     QStringList{u"Nicht entfernt, da seit der Rückfrage geändert: "_qs + name});
+        }
+        QVERIFY(!o.state().isBusy());
+        QVERIFY2(asked.contains(u"Brief.docx"_qs) && asked.contains(u"Memo.docx"_qs), qPrintable(asked));
     }
 
     // "Öffnen" hands the copy to the default application; "Im Explorer

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/components/widgets/app_text_field.h"
+#include "core/components/widgets/list_tile_row.h"
 #include "core/errors/error_bus.h"
 #include "core/widgets/elided_label.h"
 #include "modules/document/actions/actions_fixture.h"
@@ -404,6 +405,59 @@ private slots:
             QVERIFY(c.f.opened.isEmpty());
             QCOMPARE(c.f.serverBytes(d), QByteArray("theirs"));
         }
+    }
+
+    // Opening a document whose copy's folder holds a draft beside the
+    // synchronised copy asks which file to open, naming both: the file
+    // whose row the user clicks opens as it is, and nothing goes up or
+    // away, even when a colleague changed the server version meanwhile.
+    void openAsksWhichFile_data() {
+        QTest::addColumn<QString>("row"); // "draft", "synced" or nothing: cancelled
+        QTest::newRow("draft") << u"draft"_qs;
+        QTest::newRow("synchronised copy") << u"synced"_qs;
+        QTest::newRow("cancelled") << QString();
+    }
+    void openAsksWhichFile() {
+        QFETCH(QString, row);
+        CommandsFixture c;
+        const DocumentModel d = c.f.seed(u"Sitzungsnotizen"_qs, u"docx"_qs, "server 1");
+        const std::optional<QString> file = c.f.openCopy(d);
+        QVERIFY(file);
+        const SyncFixture::DraftBeside two =
+            c.f.draftBeside(c.f.mine(), d, *file, "Protokoll", true, "Entwurf");
+        c.f.serverEdit(d, "theirs");
+        const QString folder = QFileInfo(*file).absolutePath();
+        const QMap<QString, QByteArray> before = WorkingCopyFixture::copiesIn(folder);
+        c.f.opened.clear();
+        c.f.net.rest.clearRequests();
+        c.selectFolder();
+        c.selectDocument(two.renamed);
+        c.commands->_cmdOpenSelected();
+        QTRY_VERIFY_WITH_TIMEOUT(c.dialog(), kWait);
+        QCOMPARE(c.dialog()->titleLabel()->text(), u"Welche Datei öffnen?"_qs);
+        QStringList names;
+        for (ListTileRow* r : c.dialog()->body()->findChildren<ListTileRow*>())
+            names << r->titleLabel()->text();
+        QStringList sorted = names;
+        sorted.sort();
+        QCOMPARE(sorted, (QStringList{u"Protokoll.docx"_qs, u"Sitzungsnotizen.docx"_qs}));
+        const QString chosen = row == u"draft"_qs ? two.draft : row == u"synced"_qs ? two.synced : QString();
+        if (chosen.isEmpty()) {
+            buttonOf(c.dialog(), u"Abbrechen"_qs)->click();
+            QTRY_VERIFY(c.w.dialogs().isEmpty());
+            QTest::qWait(100);
+            QVERIFY(c.f.opened.isEmpty());
+        } else {
+            const int index = int(names.indexOf(QFileInfo(chosen).fileName()));
+            QTest::mouseClick(c.dialog()->body()->findChildren<ListTileRow*>().at(index), Qt::LeftButton);
+            buttonOf(c.dialog(), u"Öffnen"_qs)->click();
+            QTRY_COMPARE_WITH_TIMEOUT(c.f.opened, QStringList{chosen}, kWait);
+            QVERIFY(c.f.workingCopies().watchManager().isWatching(d.id));
+        }
+        QCOMPARE(c.f.puts(), 0);
+        QCOMPARE(c.f.gets(), 0);
+        QCOMPARE(c.f.serverBytes(d), QByteArray("theirs"));
+        QCOMPARE(WorkingCopyFixture::copiesIn(folder), before);
     }
 
     // The link goes to the clipboard and the user hears of it; without a

@@ -78,6 +78,40 @@ struct SyncFixture {
         });
     }
 
+    // A draft beside a synchronised copy in the folder of one document, as
+    // a rename leaves it: the document, whose copy is at copy, renamed to
+    // newName on the server and in the store, then one of the two names
+    // saved by an editor, both a few seconds ago. With draftUnderOldName the
+    // editor saved the draft under the name it held (the newest file);
+    // otherwise the draft is under the new name and the editor saved the
+    // old name again unchanged, later.
+    struct DraftBeside {
+        DocumentModel renamed;
+        QString synced;
+        QString draft;
+    };
+    DraftBeside draftBeside(const LocalDocumentManager& manager, const DocumentModel& d, const QString& copy,
+                            const char* newName, bool draftUnderOldName, const QByteArray& draft) {
+        renameOnServer(d, newName);
+        DraftBeside made{d.copyWith({.name = QString::fromUtf8(newName)}), copy, copy};
+        const Status moved = WorkingCopyFixture::await<Status>([&](QObject* c, Callback<Status> done) {
+            manager.renameLocalDocument(d, made.renamed, c, done);
+        });
+        const QString renamedFile = manager.getDocumentFile(made.renamed).value();
+        if (!moved || !QFileInfo::exists(renamedFile) || QFileInfo::exists(copy))
+            qFatal("the copy did not follow the rename");
+        const QByteArray synced = WorkingCopyFixture::read(renamedFile);
+        if (draftUnderOldName) {
+            made.synced = renamedFile;
+            WorkingCopyFixture::writeDated(copy, draft, -4);
+        } else {
+            made.draft = renamedFile;
+            WorkingCopyFixture::writeDated(renamedFile, draft, -8);
+            WorkingCopyFixture::writeDated(copy, synced, -4);
+        }
+        return made;
+    }
+
     QByteArray serverBytes(const DocumentModel& d) const {
         return WorkingCopyFixture::read(backEnd.transfers.fileOf(kTenant, d.id).value());
     }
@@ -89,6 +123,23 @@ struct SyncFixture {
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(done), answer);
         };
     }
+    // The question which of several files of the folder to open: records
+    // the names it showed and answers by fileChoice (none: closed).
+    std::function<std::optional<QString>(const QStringList& names)> fileChoice;
+    QList<QStringList> filesAsked;
+    DocumentFileChoicePrompt filePrompt() {
+        return [this](const QList<DocumentSyncItem>& files, QObject* context,
+                      Callback<std::optional<QString>> done) {
+            QStringList names;
+            for (const DocumentSyncItem& file : files)
+                names.append(QFileInfo(file.file).fileName());
+            names.sort();
+            filesAsked.append(names);
+            deliver<std::optional<QString>>(context, std::move(done),
+                                            fileChoice ? fileChoice(names) : std::nullopt);
+        };
+    }
+
     DocumentMessageSink messageSink() {
         return [this](const QString& text) { messages.append(text); };
     }
@@ -97,7 +148,8 @@ struct SyncFixture {
                                                std::optional<DocumentConflictChoice> answer = std::nullopt) {
         return WorkingCopyFixture::await<std::optional<DocumentSyncOpenResult>>(
             [&](QObject* c, Callback<std::optional<DocumentSyncOpenResult>> done) {
-                coordinator.openWithConflictHandling(openTexts, d, prompt(answer), messageSink(), c, done);
+                coordinator.openWithConflictHandling(openTexts, d, prompt(answer), filePrompt(),
+                                                     messageSink(), c, done);
             });
     }
     RepoResult<DocumentModel> save(const DocumentModel& d, const QString& file,

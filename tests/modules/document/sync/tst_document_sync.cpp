@@ -107,6 +107,70 @@ private slots:
         QCOMPARE(f.store.snapshotOutsideStore(), f.store.before);
     }
 
+    // A draft beside a synchronised copy (the document renamed in between):
+    // opening picks neither file. It asks which one to open, naming both,
+    // and opens the chosen one as it is; nothing is uploaded, discarded or
+    // downloaded, whatever the server did meanwhile and whatever a question
+    // about one file would have answered.
+    void openWithDraftBeside_data() {
+        QTest::addColumn<bool>("draftUnderOldName");
+        QTest::addColumn<bool>("serverEdit");
+        QTest::addColumn<int>("answer");     // to a question about one file
+        QTest::addColumn<QString>("chosen"); // "draft", "synced", or empty: the question closed
+        const int upload = int(Choice::uploadLocal);
+        const int server = int(Choice::useServer);
+        // clang-format off
+        QTest::newRow("draft under the new name, colleague's version, upload")     << false << true  << upload << u"draft"_qs;
+        QTest::newRow("draft under the new name, colleague's version, use server") << false << true  << server << u"draft"_qs;
+        QTest::newRow("draft under the old name, colleague's version, upload")     << true  << true  << upload << u"draft"_qs;
+        QTest::newRow("draft under the old name, colleague's version, use server") << true  << true  << server << u"synced"_qs;
+        QTest::newRow("draft under the new name, server unchanged")                << false << false << kNone  << u"draft"_qs;
+        QTest::newRow("draft under the old name, server unchanged")                << true  << false << kNone  << u"synced"_qs;
+        QTest::newRow("question closed")                                           << false << true  << upload << QString();
+        // clang-format on
+    }
+    void openWithDraftBeside() {
+        QFETCH(bool, draftUnderOldName);
+        QFETCH(bool, serverEdit);
+        QFETCH(int, answer);
+        QFETCH(QString, chosen);
+        SyncFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const auto first = f.open(d);
+        QVERIFY(first);
+        const SyncFixture::DraftBeside two =
+            f.draftBeside(f.store.manager, d, first->file, "Memo", draftUnderOldName, edit);
+        if (serverEdit)
+            f.serverEdit(d, v2);
+        const QByteArray serverBefore = f.serverBytes(d);
+        const QString folder = f.store.folderOf(d);
+        const QMap<QString, QByteArray> before = WorkingCopyFixture::copiesIn(folder);
+        QCOMPARE(before.size(), 2);
+        f.net.rest.clearRequests();
+        f.messages.clear();
+        const QString pick = chosen == u"draft"_qs    ? two.draft
+                             : chosen == u"synced"_qs ? two.synced
+                                                      : QString();
+        f.fileChoice = [pick](const QStringList&) {
+            return pick.isEmpty() ? std::nullopt : std::optional<QString>(pick);
+        };
+
+        const auto result = f.open(d, answer == kNone ? std::nullopt : std::optional<Choice>(Choice(answer)));
+        QCOMPARE(f.serverBytes(d), serverBefore);
+        QCOMPARE(WorkingCopyFixture::copiesIn(folder), before);
+        QCOMPARE(f.puts(), 0);
+        QCOMPARE(f.gets(), 0);
+        QCOMPARE(f.filesAsked, (QList<QStringList>{{u"Brief.docx"_qs, u"Memo.docx"_qs}}));
+        QCOMPARE(f.asked, 0);
+        QCOMPARE(bool(result), !pick.isEmpty());
+        if (result) {
+            QCOMPARE(result->file, pick);
+            QVERIFY(!result->hasConflict);
+            QCOMPARE(result->document.name, std::optional<QString>(u"Memo"_qs));
+        }
+        QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u" | "_qs)));
+    }
+
     // A copy unchanged under an earlier name takes the current name; an
     // edited one opens as it is.
     void openRenamedDocument() {

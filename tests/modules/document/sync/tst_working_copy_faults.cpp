@@ -1,7 +1,7 @@
 #include <QtTest>
 
+#include "modules/document/actions/actions_fixture.h"
 #include "support/test_main.h"
-#include "sync_fixture.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -18,36 +18,26 @@ const QByteArray myEdit = "my edit of the letter";
 const QByteArray editorSave = "the editor saved again, a little longer";
 
 // The store's operations that change files, each from a copy the editor
-// still holds open.
-enum class Operation { download, cleanup, save, rename, remove, discard };
+// still holds open; the last three from a draft beside a synchronised copy
+// that a rename left: the save of the draft chosen on opening (it takes
+// the document's name, then goes up), "Lokal hochladen" of the draft's row
+// in the overview, and "Arbeit beenden" confirmed for both files as listed.
+enum class Operation { download, cleanup, save, rename, remove, discard, openChosen, overviewUpload, finish };
 
-// Writes as an editor that saves seconds later than everything before it,
-// so that which file is newest never rests on a tie of time stamps.
+// Writes as an editor that saves seconds later than everything before it.
 void editorWrites(const QString& path, const QByteArray& bytes, int secondsLater = 4) {
-    WorkingCopyFixture::write(path, bytes);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) ||
-        !file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsLater),
-                          QFileDevice::FileModificationTime))
-        qFatal("cannot date %s", qPrintable(path));
+    WorkingCopyFixture::writeDated(path, bytes, secondsLater);
 }
 
-// What the folder of one document holds, by file name (lock, hidden and
-// sync files left out, as the overview does).
 QMap<QString, QByteArray> copiesIn(const QString& folder) {
-    QMap<QString, QByteArray> copies;
-    for (const QString& name : WorkingCopyFixture::filesIn(folder)) {
-        if (!name.startsWith(QLatin1Char('.')) && !name.startsWith(u"~$"_qs) && name != u"metadata.json"_qs)
-            copies.insert(name, WorkingCopyFixture::read(QDir(folder).filePath(name)));
-    }
-    return copies;
+    return WorkingCopyFixture::copiesIn(folder);
 }
 
 // A store of the same user on the same folder, as after a restart of the
 // program, with the sync service and coordinator over it.
 struct Restarted {
-    explicit Restarted(SyncFixture& f)
-        : manager(WorkingCopyFixture::config(f.store.root.filePath(QStringLiteral("app")), true)),
+    explicit Restarted(SyncFixture& f, int user = WorkingCopyFixture::kUser)
+        : manager(WorkingCopyFixture::config(f.store.root.filePath(QStringLiteral("app")), true, user)),
           service(manager, *f.net.repository, f.scratch.path()), coordinator(manager, service) {}
 
     QList<DocumentSyncItem> scan() {
@@ -71,8 +61,8 @@ struct Restarted {
     std::optional<DocumentSyncOpenResult> open(SyncFixture& f, const DocumentModel& d) {
         return WorkingCopyFixture::await<std::optional<DocumentSyncOpenResult>>(
             [&](QObject* c, Callback<std::optional<DocumentSyncOpenResult>> done) {
-                coordinator.openWithConflictHandling(f.openTexts, d, f.prompt(std::nullopt), f.messageSink(),
-                                                     c, done);
+                coordinator.openWithConflictHandling(f.openTexts, d, f.prompt(std::nullopt), f.filePrompt(),
+                                                     f.messageSink(), c, done);
             });
     }
 
@@ -115,9 +105,13 @@ private slots:
             {Operation::rename, {S::parked, S::moved, S::metadataStaged, S::metadataPlaced}},
             {Operation::remove, {S::checked, S::contentRemoved}},
             {Operation::discard, {S::checked, S::contentRemoved}},
+            {Operation::openChosen, {S::checked, S::moved, S::metadataStaged, S::metadataPlaced}},
+            {Operation::overviewUpload, {S::metadataStaged, S::metadataPlaced}},
+            {Operation::finish, {S::checked, S::contentRemoved}},
         };
-        const QStringList names{u"download"_qs, u"cleanup"_qs, u"save"_qs,
-                                u"rename"_qs,   u"remove"_qs,  u"discard"_qs};
+        const QStringList names{u"download"_qs,    u"cleanup"_qs,         u"save"_qs,
+                                u"rename"_qs,      u"remove"_qs,          u"discard"_qs,
+                                u"open chosen"_qs, u"overview upload"_qs, u"finish"_qs};
         for (const auto& [operation, list] : steps) {
             for (const S step : list) {
                 for (const bool stop : {true, false}) {
@@ -133,11 +127,20 @@ private slots:
         QFETCH(Operation, operation);
         QFETCH(WorkingCopyStep, step);
         QFETCH(bool, stop);
-        SyncFixture f;
+        ActionsFixture f;
         const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
-        const std::optional<DocumentSyncOpenResult> opened = f.open(d);
+        // "Lokal hochladen" and "Arbeit beenden" run in the program's
+        // document actions, on the signed-in user's store.
+        const bool viaActions = operation == Operation::overviewUpload || operation == Operation::finish;
+        const LocalDocumentManager& store = viaActions ? f.mine() : f.store.manager;
+        std::optional<QString> opened;
+        if (viaActions) {
+            opened = f.openCopy(d);
+        } else if (const std::optional<DocumentSyncOpenResult> result = f.open(d)) {
+            opened = result->file;
+        }
         QVERIFY(opened);
-        const QString copy = opened->file;
+        QString copy = *opened;
         const QString folder = QFileInfo(copy).absolutePath();
         // The edits that must survive, newest last. The editor's own later
         // save replaces an earlier edit of the same file; only a rename
@@ -145,11 +148,24 @@ private slots:
         QByteArrayList edits;
         if (operation == Operation::save || operation == Operation::rename || operation == Operation::discard)
             editorWrites(copy, myEdit, 2);
+        // A draft beside the synchronised copy, the document renamed in
+        // between; the editor holds the draft. The overview's upload is of
+        // a draft under the new name that an unchanged save of the old name
+        // followed.
+        std::optional<SyncFixture::DraftBeside> two;
+        if (operation == Operation::openChosen || viaActions) {
+            two = f.draftBeside(store, d, copy, "Memo", operation != Operation::overviewUpload, myEdit);
+            copy = two->draft;
+        }
         // The user is asked about the draft as it is now and discards it;
         // only what the editor saves after that must stay.
-        const Result<CopySignatures> seen = f.store.manager.lookAtCopies(d);
+        const Result<CopySignatures> seen = store.lookAtCopies(d);
         QVERIFY(seen);
         if (operation == Operation::rename)
+            edits.append(myEdit);
+        // The chosen draft takes the document's name before the editor's
+        // save lands, unless that save lands on it first.
+        if (operation == Operation::openChosen && step != WorkingCopyStep::checked)
             edits.append(myEdit);
         if (operation == Operation::download || operation == Operation::cleanup)
             f.serverEdit(d, "server version 2");
@@ -185,6 +201,31 @@ private slots:
         case Operation::discard:
             f.store.manager.discardSeen(d, seen.value());
             break;
+        case Operation::openChosen: {
+            f.fileChoice = [&](const QStringList&) { return std::optional<QString>(two->draft); };
+            const std::optional<DocumentSyncOpenResult> chosen = f.open(d);
+            QVERIFY(chosen);
+            QCOMPARE(chosen->file, two->draft);
+            // Its first save, as the watch hands it on: it takes the
+            // document's name, then goes up from there.
+            const Status folded = WorkingCopyFixture::await<Status>([&](QObject* c, Callback<Status> done) {
+                store.foldLocalCopy(two->renamed, chosen->file, c, done);
+            });
+            if (folded)
+                f.save(two->renamed, store.getDocumentFile(two->renamed).value());
+            break;
+        }
+        case Operation::overviewUpload:
+            f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+                f.workingCopies().syncDocument(f.item(two->renamed, two->draft), c, done);
+            });
+            QCOMPARE(f.serverBytes(d), myEdit);
+            break;
+        case Operation::finish:
+            WorkingCopyFixture::await<bool>([&](QObject* c, Callback<bool> done) {
+                f.workingCopies().finishLocalDocumentWork(d.id, SyncFixture::kTenant, c, done, seen.value());
+            });
+            break;
         }
         *f.store.stepHook = {};
         QCOMPARE(int(reached), 1);
@@ -192,7 +233,7 @@ private slots:
 
         // The restarted store's overview comes first: it is what finds
         // whatever the interruption left.
-        Restarted again(f);
+        Restarted again(f, viaActions ? int(SyncFixture::kMe) : WorkingCopyFixture::kUser);
         const std::optional<DocumentSyncItem> item = again.itemOf(d);
         const auto onDisk = [&] {
             const QList<QByteArray> held = copiesIn(folder).values();
@@ -205,10 +246,18 @@ private slots:
         QVERIFY2(onDisk(), qPrintable(QStringList(copiesIn(folder).keys()).join(u", "_qs)));
         QVERIFY(item);
         QCOMPARE(WorkingCopyFixture::read(item->file), editorSave);
+        if (operation == Operation::openChosen && step == WorkingCopyStep::checked && !stop) {
+            // The save landed before the chosen draft took the name: it
+            // went up with it, and the server holds it.
+            QCOMPARE(item->state, DocumentSyncState::synced);
+            QCOMPARE(f.serverBytes(d), editorSave);
+            return;
+        }
         QCOMPARE(item->state, DocumentSyncState::localNewer);
 
-        // A newer server version arrives; opening asks, the prompt stays
+        // A newer server version arrives; opening asks, the question stays
         // unanswered, and nothing is overwritten.
+        f.fileChoice = {};
         f.serverEdit(d, "server version 3");
         again.open(f, d);
         QVERIFY2(onDisk(), qPrintable(QStringList(copiesIn(folder).keys()).join(u", "_qs)));
@@ -303,7 +352,8 @@ private slots:
     // Renamed while open, an edit kept as a draft under the new name, then
     // the editor saves under the old name and that save goes up: the draft
     // beside the uploaded file is listed with its own state, and a newer
-    // server version makes opening ask instead of failing on the draft.
+    // server version makes opening ask which file to open, naming both,
+    // instead of failing on the draft.
     void draftBesideUploadedSave() {
         SyncFixture f;
         const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
@@ -330,7 +380,8 @@ private slots:
         f.messages.clear();
         const int asked = f.asked;
         QVERIFY(!again.open(f, d));
-        QCOMPARE(f.asked, asked + 1);
+        QCOMPARE(f.asked, asked);
+        QCOMPARE(f.filesAsked, (QList<QStringList>{{u"Brief.docx"_qs, u"Memo.docx"_qs}}));
         QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u" | "_qs)));
         QCOMPARE(copiesIn(folder),
                  (QMap<QString, QByteArray>{{u"Brief.docx"_qs, editorSave}, {u"Memo.docx"_qs, myEdit}}));
@@ -414,7 +465,8 @@ private slots:
         if (onOpening) {
             const auto opened = WorkingCopyFixture::await<std::optional<DocumentSyncOpenResult>>(
                 [&](QObject* c, Callback<std::optional<DocumentSyncOpenResult>> done) {
-                    f.coordinator.openWithConflictHandling(f.openTexts, d, prompt, f.messageSink(), c, done);
+                    f.coordinator.openWithConflictHandling(f.openTexts, d, prompt, f.filePrompt(),
+                                                           f.messageSink(), c, done);
                 });
             QVERIFY(opened);
             QCOMPARE(WorkingCopyFixture::read(opened->file), savedMeanwhile ? editorSave : v2);

@@ -535,6 +535,62 @@ private slots:
                           WorkingCopyFixture::document(39, u"Other"_qs)));
     }
 
+    // Two files beside each other and none under the record's name: no
+    // operation takes either for the working copy (not the newer one),
+    // each is listed in its own state, a rename moves neither, and only
+    // the file named to the fold takes the record's name.
+    void severalFilesNoneNamed() {
+        const DocumentModel d = WorkingCopyFixture::document(41, u"Agenda"_qs);
+        const QString agenda = f->save(d, "synced", instant("2024-03-05T08:15:00Z")).value();
+        const QString folder = f->folderOf(d);
+        const QString draft = folder + u"/Entwurf.docx"_qs;
+        WorkingCopyFixture::writeDated(draft, "draft", -60);
+        WorkingCopyFixture::writeDated(agenda, "synced", -30);
+        const DocumentModel renamed = d.copyWith({.name = u"Plan"_qs});
+        QVERIFY(f->rename(d, renamed));
+        const QString plan = folder + u"/Plan.docx"_qs;
+        QCOMPARE(WorkingCopyFixture::copiesIn(folder),
+                 (QMap<QString, QByteArray>{{u"Entwurf.docx"_qs, "draft"}, {u"Plan.docx"_qs, "synced"}}));
+        WorkingCopyFixture::writeDated(plan, "edited", -10);
+        const DocumentModel other = renamed.copyWith({.name = u"Memo"_qs});
+
+        QCOMPARE(f->manager.getIfExists(other).value(), std::nullopt);
+        QCOMPARE(f->manager.getDocumentDirectory(other).value(), std::optional<QString>(folder));
+        QCOMPARE(f->syncInfo(other, instant("2024-03-05T08:15:00Z")).value(),
+                 (DocumentSyncInfo{true, DocumentSyncState::localNewer}));
+        const auto files = WorkingCopyFixture::await<Result<QList<DocumentSyncItem>>>(
+            [&](QObject* c, Callback<Result<QList<DocumentSyncItem>>> done) {
+                f->manager.getLocalFiles(other, instant("2024-03-06T08:15:00Z"), c, done);
+            });
+        QVERIFY(files);
+        QMap<QString, DocumentSyncState> states;
+        for (const DocumentSyncItem& item : files.value()) {
+            states.insert(QFileInfo(item.file).fileName(), item.state);
+            QCOMPARE(item.signature, FileSignature::of(item.file));
+            QCOMPARE(item.document->name, other.name);
+        }
+        QCOMPARE(states, (QMap<QString, DocumentSyncState>{{u"Entwurf.docx"_qs, DocumentSyncState::conflict},
+                                                           {u"Plan.docx"_qs, DocumentSyncState::conflict}}));
+        QCOMPARE(QFileInfo(files.value().first().file).fileName(), u"Plan.docx"_qs);
+
+        // A rename from a name no file has moves neither file.
+        QVERIFY(f->rename(other, other.copyWith({.name = u"Neu"_qs})));
+        QCOMPARE(WorkingCopyFixture::copiesIn(folder).keys(),
+                 (QStringList{u"Entwurf.docx"_qs, u"Plan.docx"_qs}));
+
+        const auto fold = [&](const DocumentModel& record, const QString& file) {
+            return WorkingCopyFixture::await<Status>(
+                [&](QObject* c, Callback<Status> done) { f->manager.foldLocalCopy(record, file, c, done); });
+        };
+        // Not into an edited file of the record's name; not from outside.
+        QVERIFY(!fold(renamed, draft));
+        QVERIFY(!fold(renamed, f->root.filePath(u"sentinel/x"_qs)));
+        // The older file, named, takes the record's name.
+        QVERIFY(fold(other, draft));
+        QCOMPARE(WorkingCopyFixture::copiesIn(folder),
+                 (QMap<QString, QByteArray>{{u"Memo.docx"_qs, "draft"}, {u"Plan.docx"_qs, "edited"}}));
+    }
+
     void deletes() {
         const DocumentModel d = WorkingCopyFixture::document(40, u"Agenda"_qs, u"docx"_qs, 2);
         const QString file = f->save(d, "synced", instant("2024-03-05T08:15:00Z")).value();

@@ -62,6 +62,16 @@ struct WorkingCopyFixture {
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write %s", qPrintable(path));
     }
+    // Writes with the file's time that many seconds from now, so that which
+    // file is newest never rests on a tie of time stamps.
+    static void writeDated(const QString& path, const QByteArray& bytes, int secondsFromNow) {
+        write(path, bytes);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsFromNow),
+                              QFileDevice::FileModificationTime))
+            qFatal("cannot date %s", qPrintable(path));
+    }
     static QByteArray read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -84,6 +94,18 @@ struct WorkingCopyFixture {
     // Every file inside one document folder.
     static QStringList filesIn(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // What the folder of one document holds, by file name (lock, hidden and
+    // sync files left out, as the overview does).
+    static QMap<QString, QByteArray> copiesIn(const QString& folder) {
+        QMap<QString, QByteArray> copies;
+        for (const QString& name : filesIn(folder)) {
+            if (!name.startsWith(QLatin1Char('.')) && !name.startsWith(QStringLiteral("~$")) &&
+                name != QStringLiteral("metadata.json"))
+                copies.insert(name, read(QDir(folder).filePath(name)));
+        }
+        return copies;
     }
 
     static DocumentModel

@@ -2,10 +2,15 @@
 
 #include <memory>
 
+#include <QButtonGroup>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "core/components/widgets/list_tile_row.h"
 
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -166,6 +171,67 @@ void showConflictDialogWhenOpenDocument(QWidget* screen,
         std::move(answer));
 }
 
+void showOpenFileChoiceDialog(QWidget* screen, const QList<DocumentSyncItem>& files,
+                              Callback<std::optional<QString>> answer) {
+    const AppLocalizations& l10n = BuildContextX::l10n(screen);
+    auto* body = new QWidget;
+    QVBoxLayout* column = bodyColumn(body);
+    column->addWidget(makeDialogMessage(l10n.pick(
+        u"Im Ordner dieses Dokuments liegen mehrere Dateien. Wählen Sie die Datei, die Sie öffnen möchten; "
+        u"die anderen bleiben unverändert. Einzelne Dateien hochladen oder verwerfen können Sie unter "
+        u"„In Arbeit“.",
+        u"The folder of this document holds several files. Choose the file you want to open; the others "
+        u"stay as they are. You can upload or discard single files under “In progress”.",
+        u"Le dossier de ce document contient plusieurs fichiers. Choisissez le fichier à ouvrir ; les "
+        u"autres restent inchangés. Vous pouvez téléverser ou supprimer chaque fichier sous « En cours ».",
+        u"La cartella di questo documento contiene più file. Scegli il file da aprire; gli altri restano "
+        u"invariati. Puoi caricare o eliminare i singoli file in «In elaborazione».")));
+    column->addSpacing(12);
+    // Nothing is chosen beforehand: which file holds the work is the
+    // user's to say.
+    auto* group = new QButtonGroup(body);
+    const QColor muted = toQColor(BuildContextX::colors(screen).onSurfaceVariant);
+    for (int i = 0; i < files.size(); ++i) {
+        const DocumentSyncItem& file = files[i];
+        auto* radio = new QRadioButton;
+        radio->setProperty("filePath", file.file);
+        group->addButton(radio, i);
+        const QString when = DocumentSyncOverviewHelpers::formatDateOrDash(
+            DocumentSyncOverviewHelpers::safeLastModifiedUtc(file.file), l10n);
+        column->addWidget(new ListTileRow(ListTileRow::Params{
+            .region = UIRegion::dialog,
+            .leadingKind = AppLeadingKind::icon,
+            .icon = materialIcon(QStringLiteral("description"), ListTileRow::kIconSize, muted),
+            .title = QFileInfo(file.file).fileName(),
+            .subtitle =
+                DocumentSyncOverviewHelpers::statusText(file.state, l10n) + QStringLiteral(" · ") + when,
+            .trailing = radio,
+            .onTap = [radio] { radio->setChecked(true); },
+        }));
+    }
+    const QString cancel = l10n.pick(u"Abbrechen", u"Cancel", u"Annuler", u"Annulla");
+    const QString open = l10n.pick(u"Öffnen", u"Open", u"Ouvrir", u"Apri");
+    askOnScreen<QString>(
+        screen,
+        l10n.pick(u"Welche Datei öffnen?", u"Which file to open?", u"Quel fichier ouvrir ?",
+                  u"Quale file aprire?"),
+        body, true, true,
+        [cancel, open, group](const AppDialogHandle<QString>& dialog) {
+            QPushButton* back = makeDialogButton(cancel, ButtonKind::text);
+            QObject::connect(back, &QPushButton::clicked, [dialog] { dialog.dismiss(); });
+            QPushButton* go = makeDialogButton(open, ButtonKind::filled);
+            go->setEnabled(false);
+            QObject::connect(group, &QButtonGroup::idToggled, go,
+                             [go, group](int, bool) { go->setEnabled(group->checkedButton() != nullptr); });
+            QObject::connect(go, &QPushButton::clicked, [dialog, group] {
+                if (QAbstractButton* chosen = group->checkedButton())
+                    dialog.close(chosen->property("filePath").toString());
+            });
+            return QList<QAbstractButton*>{back, go};
+        },
+        std::move(answer));
+}
+
 DocumentRecordPrompt documentSavePrompt(QWidget* screen) {
     return [screen = QPointer<QWidget>(screen)](const DocumentModel& document, QObject*,
                                                 Callback<std::optional<DocumentConflictChoice>> answer) {
@@ -180,10 +246,22 @@ DocumentRecordPrompt documentOpenConflictPrompt(QWidget* screen) {
     };
 }
 
+DocumentFilePrompt documentOpenFilePrompt(QWidget* screen) {
+    return [screen = QPointer<QWidget>(screen)](const DocumentModel&, const QList<DocumentSyncItem>& files,
+                                                QObject*, Callback<std::optional<QString>> answer) {
+        showOpenFileChoiceDialog(screen, files, std::move(answer));
+    };
+}
+
+DocumentOpenPrompts documentOpenPrompts(QWidget* screen) {
+    return DocumentOpenPrompts{documentOpenConflictPrompt(screen), documentOpenFilePrompt(screen)};
+}
+
 void DocumentSyncOverviewConfirmationDialogs::showSyncConfirmDialog(QWidget* screen,
                                                                     const DocumentSyncItem& item,
                                                                     DocumentConflictChoice choice,
-                                                                    Callback<bool> confirmed) const {
+                                                                    Callback<bool> confirmed,
+                                                                    bool nameFile) const {
     const AppLocalizations& l10n = BuildContextX::l10n(screen);
     const bool upload = choice == DocumentConflictChoice::uploadLocal;
     auto* body = new QWidget;
@@ -199,6 +277,14 @@ void DocumentSyncOverviewConfirmationDialogs::showSyncConfirmDialog(QWidget* scr
                   u"The local working copy will be removed and downloaded again the next time it is opened.",
                   u"La copie de travail locale sera supprimée et rechargée lors de la prochaine ouverture.",
                   u"La copia di lavoro locale verrà rimossa e ricaricata alla prossima apertura.")));
+    if (nameFile) {
+        column->addSpacing(12);
+        QLabel* file = styledLabel(l10n.pick(u"Datei: ", u"File: ", u"Fichier : ", u"File: ") +
+                                       QFileInfo(item.file).fileName(),
+                                   UITextRole::body, 600);
+        file->setObjectName(QStringLiteral("syncFileName"));
+        column->addWidget(file);
+    }
     std::optional<QString> editor;
     std::optional<QDateTime> time;
     if (item.document) {

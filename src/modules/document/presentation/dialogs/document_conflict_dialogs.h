@@ -30,18 +30,27 @@ void showDocumentSaveDialog(QWidget* screen, const std::optional<QString>& lastE
 void showConflictDialogWhenOpenDocument(QWidget* screen,
                                         Callback<std::optional<DocumentConflictChoice>> answer);
 
-// The two questions as the prompts of the open and save operations, bound
-// to screen. The save prompt names the document's last changer.
+// The working copy's folder holds several files, not all of them
+// synchronised: which one to open, each named with its state and time.
+// Answers the chosen file's path, or none when cancelled or dismissed.
+void showOpenFileChoiceDialog(QWidget* screen, const QList<DocumentSyncItem>& files,
+                              Callback<std::optional<QString>> answer);
+
+// The questions as the prompts of the open and save operations, bound to
+// screen. The save prompt names the document's last changer.
 DocumentRecordPrompt documentSavePrompt(QWidget* screen);
 DocumentRecordPrompt documentOpenConflictPrompt(QWidget* screen);
+DocumentFilePrompt documentOpenFilePrompt(QWidget* screen);
+DocumentOpenPrompts documentOpenPrompts(QWidget* screen);
 
 // The confirmations of the working-copy overview.
 class DocumentSyncOverviewConfirmationDialogs {
 public:
     // Upload the working copy (choice uploadLocal) or take the server
-    // version (any other choice); true only when confirmed.
+    // version (any other choice); true only when confirmed. nameFile: the
+    // item's file is one of several of its document, named in the question.
     void showSyncConfirmDialog(QWidget* screen, const DocumentSyncItem& item, DocumentConflictChoice choice,
-                               Callback<bool> confirmed) const;
+                               Callback<bool> confirmed, bool nameFile = false) const;
     // Synchronising the item failed; done once the dialog is closed.
     void showFailedDialog(QWidget* screen, const DocumentSyncItem& item, Callback<Unit> done) const;
 };

@@ -1,5 +1,7 @@
 #include "modules/document/presentation/dialogs/document_sync_overview_dialog.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -543,28 +545,51 @@ void DocumentSyncOverview::askSync(DocumentConflictChoice choice) {
     if (!selected || m_state->isBusy())
         return;
     const DocumentSyncItem item = *selected;
-    m_dialogs->showSyncConfirmDialog(this, item, choice, [this, item, choice](bool confirmed) {
-        if (confirmed)
-            m_state->_runSyncAction(item, choice);
-    });
+    // Beside other files of the same document, the question names the one
+    // it acts on.
+    const bool several = m_state->selectedFiles().size() > 1;
+    m_dialogs->showSyncConfirmDialog(
+        this, item, choice,
+        [this, item, choice](bool confirmed) {
+            if (confirmed)
+                m_state->_runSyncAction(item, choice);
+        },
+        several);
 }
 
 void DocumentSyncOverview::_finishWork() {
     const std::optional<DocumentSyncItem>& selected = m_state->selectedItem();
     if (!selected || m_state->isBusy())
         return;
-    if (selected->state == DocumentSyncState::synced) {
-        m_state->_finishWork(false);
+    // Finishing removes every file of the document's folder, whichever row
+    // is selected: the question names them all.
+    const QList<DocumentSyncItem> files = m_state->selectedFiles();
+    const bool synced = std::all_of(files.cbegin(), files.cend(), [](const DocumentSyncItem& item) {
+        return item.state == DocumentSyncState::synced;
+    });
+    if (synced) {
+        m_state->_finishWork(std::nullopt);
         return;
     }
     const qint64 documentId = selected->documentId;
+    CopySignatures listed;
+    QStringList names;
+    for (const DocumentSyncItem& item : files) {
+        const QString name = QFileInfo(item.file).fileName();
+        listed.insert(name, item.signature);
+        names.append(name);
+    }
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     ConfirmationDialogLabels labels;
     labels.cancelLabel = l10n.pick(u"Zurück", u"Back", u"Retour", u"Indietro");
     labels.confirmLabel =
         l10n.pick(u"Trotzdem beenden", u"Finish anyway", u"Terminer quand même", u"Termina comunque");
-    showConfirmationDialog(
-        this,
+    const QString removed =
+        names.size() == 1 ? l10n.pick(u"Diese Datei wird entfernt:", u"This file will be removed:",
+                                      u"Ce fichier sera supprimé :", u"Questo file verrà rimosso:")
+                          : l10n.pick(u"Diese Dateien werden entfernt:", u"These files will be removed:",
+                                      u"Ces fichiers seront supprimés :", u"Questi file verranno rimossi:");
+    const QString message =
         l10n.pick(
             u"Nicht synchronisierte Änderungen gehen verloren. Möchten Sie die lokale Arbeitskopie "
             u"wirklich entfernen?",
@@ -572,13 +597,16 @@ void DocumentSyncOverview::_finishWork() {
             u"Les modifications non synchronisées seront perdues. Voulez-vous vraiment supprimer la copie "
             u"de travail locale ?",
             u"Le modifiche non sincronizzate andranno perse. Vuoi davvero rimuovere la copia di lavoro "
-            u"locale?"),
+            u"locale?") +
+        QStringLiteral("\n\n") + removed + QStringLiteral("\n• ") + names.join(QStringLiteral("\n• "));
+    showConfirmationDialog(
+        this, message,
         l10n.pick(u"Arbeit beenden?", u"Finish work?", u"Terminer le travail ?", u"Terminare il lavoro?"),
-        labels, [this, documentId](bool confirmed) {
+        labels, [this, documentId, listed](bool confirmed) {
             // The question was about this copy; a list applied meanwhile may
             // have selected another.
             if (confirmed && m_state->selectedItem() && m_state->selectedItem()->documentId == documentId)
-                m_state->_finishWork(true);
+                m_state->_finishWork(listed);
         });
 }
 

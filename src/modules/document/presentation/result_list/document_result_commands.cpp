@@ -170,8 +170,8 @@ void DocumentResultCommands::_cmdOpenSelected() {
     if (!in)
         return;
     m_scope.read(documentWorkingCopiesProvider)
-        .openDocument(*in->document, documentOpenConflictPrompt(m_view), documentSavePrompt(m_view),
-                      in->tenantId, this, [](std::optional<QString>) {});
+        .openDocument(*in->document, documentOpenPrompts(m_view), documentSavePrompt(m_view), in->tenantId,
+                      this, [](std::optional<QString>) {});
 }
 
 void DocumentResultCommands::_cmdAddSelected() {

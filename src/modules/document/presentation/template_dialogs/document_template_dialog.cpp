@@ -201,7 +201,7 @@ SuperContextMenuPopup* DocumentTemplateContent::openMenu(int i) {
 void DocumentTemplateContent::_openAndEditTemplate(const DocumentModel& document) {
     m_scope.read(documentWorkingCopiesProvider)
         .openDocument(
-            document, documentOpenConflictPrompt(this), documentSavePrompt(this), m_tenantId, this,
+            document, documentOpenPrompts(this), documentSavePrompt(this), m_tenantId, this,
             [](std::optional<QString>) {}, true);
 }
 

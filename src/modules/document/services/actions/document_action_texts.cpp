@@ -84,6 +84,14 @@ QString DocumentActionTexts::copyNotRemovedMessage() const {
                        u"Non è stato possibile rimuovere la copia di lavoro locale.");
 }
 
+QString DocumentActionTexts::keptSinceAskedMessage(const QStringList& fileNames) const {
+    return l10n().pick(u"Nicht entfernt, da seit der Rückfrage geändert: ",
+                       u"Not removed because changed since you were asked: ",
+                       u"Non supprimé, car modifié depuis la question : ",
+                       u"Non rimosso perché modificato dopo la richiesta: ") +
+           fileNames.join(QStringLiteral(", "));
+}
+
 QString DocumentActionTexts::deletedMessage(bool isTemplate) const {
     if (isTemplate)
         return l10n().pick(u"Vorlage wurde gelöscht.", u"The template was deleted.",

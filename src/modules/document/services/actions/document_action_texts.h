@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
@@ -25,6 +26,9 @@ public:
     QString folderNotOpenedMessage() const;
     QString localFileNotOpenedMessage() const;
     QString copyNotRemovedMessage() const;
+    // Files of a working copy that "finish work" kept, changed after the
+    // user confirmed removing them.
+    QString keptSinceAskedMessage(const QStringList& fileNames) const;
     QString deletedMessage(bool isTemplate) const;
     QString couldNotDeleteMessage(bool isTemplate) const;
     QString renamedMessage(bool isTemplate) const;

@@ -40,6 +40,17 @@ DocumentConflictPrompt bound(DocumentRecordPrompt prompt, const DocumentModel& d
     };
 }
 
+DocumentFileChoicePrompt bound(DocumentFilePrompt prompt, const DocumentModel& document) {
+    return [prompt = std::move(prompt), document](const QList<DocumentSyncItem>& files, QObject* context,
+                                                  Callback<std::optional<QString>> answer) {
+        if (!prompt) {
+            deliver<std::optional<QString>>(context, std::move(answer), std::nullopt);
+            return;
+        }
+        prompt(document, files, context, std::move(answer));
+    };
+}
+
 // The last non-empty segment of a path, either slash separating.
 QString localFileName(QString path) {
     const QStringList parts = path.replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
@@ -91,15 +102,16 @@ DocumentSyncCoordinator& DocumentWorkingCopies::syncCoordinator() {
 
 // --- opening -------------------------------------------------------------
 
-void DocumentWorkingCopies::openDocument(const DocumentModel& document, DocumentRecordPrompt openPrompt,
+void DocumentWorkingCopies::openDocument(const DocumentModel& document, DocumentOpenPrompts openPrompts,
                                          DocumentRecordPrompt savePrompt, int tenantId, QObject* context,
                                          Callback<std::optional<QString>> done, bool isTemplate) {
     Callback<std::optional<QString>> answer = guarded(context, std::move(done));
     const QString couldNotOpen = m_texts.couldNotOpenMessage(isTemplate);
     const DocumentSyncCoordinator::OpenTexts texts{couldNotOpen, m_texts.couldNotSaveMessage(isTemplate)};
     syncCoordinator().openWithConflictHandling(
-        texts, document, bound(std::move(openPrompt), document),
-        [this](const QString& t) { m_notices.message(t); }, this,
+        texts, document, bound(std::move(openPrompts.conflict), document),
+        bound(std::move(openPrompts.whichFile), document), [this](const QString& t) { m_notices.message(t); },
+        this,
         [this, document, savePrompt, tenantId, isTemplate, couldNotOpen,
          answer](std::optional<DocumentSyncOpenResult> opened) {
             if (!opened) {
@@ -138,11 +150,13 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
                                    isTemplate);
                 return;
             }
-            // Saved under the copy's name from before a rename: the edit
-            // takes the current name (where only synchronised content is
-            // replaced) and goes up from there; failing that, from where it is.
-            m_localDocumentManager.renameLocalDocument(
-                watched, watched, this,
+            // Saved under another name than the record's (the copy's name
+            // from before a rename, or a file the user chose to open): this
+            // file takes the current name (where only synchronised content
+            // is replaced) and goes up from there; failing that, from where
+            // it is.
+            m_localDocumentManager.foldLocalCopy(
+                watched, path, this,
                 [this, watched, path, named, editCompleted, savePrompt, tenantId, isTemplate,
                  finished = std::move(finished)](Status folded) mutable {
                     const bool moved = folded && QFileInfo::exists(named.value());
@@ -331,7 +345,8 @@ void DocumentWorkingCopies::resolveConflict(const DocumentSyncItem& item, Docume
             }
             // The row's file as it was listed goes; a save made since stays.
             const CopySignatures seen{{QFileInfo(item.file).fileName(), item.signature}};
-            if (Status removed = m_localDocumentManager.discardSeen(*queried.data(), seen); !removed) {
+            const Result<QStringList> removed = m_localDocumentManager.discardSeen(*queried.data(), seen);
+            if (!removed) {
                 logFailure("resolveConflict", removed.errorMessage(),
                            {{QStringLiteral("tenantId"), item.tenantId},
                             {QStringLiteral("documentId"), item.documentId}});
@@ -394,12 +409,14 @@ void DocumentWorkingCopies::syncDocument(const DocumentSyncItem& item, QObject* 
 }
 
 void DocumentWorkingCopies::finishLocalDocumentWork(int documentId, int tenantId, QObject* context,
-                                                    Callback<bool> done, bool discardConfirmed) {
+                                                    Callback<bool> done,
+                                                    std::optional<CopySignatures> listed) {
     Callback<bool> answer = guarded(context, std::move(done));
-    if (discardConfirmed) {
-        m_watchManager.disposeDocument(documentId, false, this, [this, documentId, tenantId, answer](Unit) {
-            removeCopy(documentId, tenantId, answer);
-        });
+    if (listed) {
+        m_watchManager.disposeDocument(documentId, false, this,
+                                       [this, documentId, tenantId, listed, answer](Unit) {
+                                           removeListed(documentId, tenantId, *listed, answer);
+                                       });
         return;
     }
     // Nobody confirmed losing anything: the copy goes only when it holds
@@ -423,12 +440,22 @@ void DocumentWorkingCopies::finishLocalDocumentWork(int documentId, int tenantId
         });
 }
 
-void DocumentWorkingCopies::removeCopy(int documentId, int tenantId, Callback<bool> done) {
-    if (Status removed = m_localDocumentManager.deleteByDocumentId(tenantId, documentId); !removed) {
-        keepCopy(documentId, tenantId, removed.errorMessage(), std::move(done));
+void DocumentWorkingCopies::removeListed(int documentId, int tenantId, const CopySignatures& listed,
+                                         Callback<bool> done) {
+    // The user confirmed losing what was listed, as it was listed: a file
+    // saved, replaced or added since is not part of that.
+    const Result<QStringList> kept =
+        m_localDocumentManager.discardSeen(copyKey(documentId, tenantId), listed);
+    if (!kept) {
+        keepCopy(documentId, tenantId, kept.errorMessage(), std::move(done));
         return;
     }
     m_notices.invalidateSyncStatus(tenantId);
+    if (!kept.value().isEmpty()) {
+        m_notices.error(m_texts.keptSinceAskedMessage(kept.value()));
+        done(false);
+        return;
+    }
     done(true);
 }
 

@@ -41,6 +41,21 @@ QString documentSyncResultName(DocumentSyncResult result);
 using DocumentRecordPrompt = std::function<void(const DocumentModel& document, QObject* context,
                                                 Callback<std::optional<DocumentConflictChoice>> answer)>;
 
+// Asks which of several files of a document's working-copy folder to open
+// (each with its state): answers the chosen file, or none when closed or
+// the screen is gone.
+using DocumentFilePrompt =
+    std::function<void(const DocumentModel& document, const QList<DocumentSyncItem>& files, QObject* context,
+                       Callback<std::optional<QString>> answer)>;
+
+// The questions of opening a document for editing.
+struct DocumentOpenPrompts {
+    // The copy holds changes that cannot be synchronised automatically.
+    DocumentRecordPrompt conflict;
+    // The folder holds several files, not all of them synchronised.
+    DocumentFilePrompt whichFile;
+};
+
 // The local working copies of documents and templates: opening, watching,
 // uploading their saves, and what the overview does with them. Every
 // operation reports its outcome on the message bus in the user's language
@@ -58,7 +73,7 @@ public:
     // Opens the document (or template) for editing: a fresh or the kept
     // working copy, watched before the default application gets it. done
     // gets the file, or none.
-    void openDocument(const DocumentModel& document, DocumentRecordPrompt openPrompt,
+    void openDocument(const DocumentModel& document, DocumentOpenPrompts openPrompts,
                       DocumentRecordPrompt savePrompt, int tenantId, QObject* context,
                       Callback<std::optional<QString>> done, bool isTemplate = false);
 
@@ -75,11 +90,13 @@ public:
                          Callback<DocumentSyncResult> done);
     // Uploads the local file under its own name over the server version.
     void syncDocument(const DocumentSyncItem& item, QObject* context, Callback<DocumentSyncResult> done);
-    // Removes the working copy. Without discardConfirmed only a copy that is
-    // synchronised, with no save waiting or running, goes; done gets false
-    // when the copy stays.
+    // Removes the working copy. Without listed only a copy that is
+    // synchronised, with no save waiting or running, goes. With listed (the
+    // files the user confirmed removing, as they were shown) each file
+    // still as listed goes; one saved or added since stays and is named in
+    // a notice. done gets false when anything stays.
     void finishLocalDocumentWork(int documentId, int tenantId, QObject* context, Callback<bool> done,
-                                 bool discardConfirmed = false);
+                                 std::optional<CopySignatures> listed = std::nullopt);
     // Shows the working copy's folder in the file manager.
     void openLocalDocumentLocation(const DocumentModel& document, QObject* context, Callback<Unit> done);
 
@@ -98,7 +115,7 @@ public:
     const LocalDocumentManager& localDocumentManager() const { return m_localDocumentManager; }
 
 private:
-    void removeCopy(int documentId, int tenantId, Callback<bool> done);
+    void removeListed(int documentId, int tenantId, const CopySignatures& listed, Callback<bool> done);
     // The copy stays: logged, the status reloads, the user is told.
     void keepCopy(int documentId, int tenantId, const QString& reason, Callback<bool> done);
 

@@ -217,7 +217,18 @@ void DocumentSyncOverviewState::_revealSelected() {
                                            m_scope.read(documentFolderLauncherProvider), this, [](bool) {});
 }
 
-void DocumentSyncOverviewState::_finishWork(bool discardConfirmed) {
+QList<DocumentSyncItem> DocumentSyncOverviewState::selectedFiles() const {
+    QList<DocumentSyncItem> files;
+    if (!m_selected)
+        return files;
+    for (const DocumentSyncItem& item : m_items) {
+        if (item.documentId == m_selected->documentId)
+            files.append(item);
+    }
+    return files;
+}
+
+void DocumentSyncOverviewState::_finishWork(std::optional<CopySignatures> listed) {
     if (!m_selected || m_busy)
         return;
     // A second click while the first finish runs would remove a copy that
@@ -231,7 +242,7 @@ void DocumentSyncOverviewState::_finishWork(bool discardConfirmed) {
                 if (finished)
                     _reloadDocuments();
             },
-            discardConfirmed);
+            std::move(listed));
 }
 
 } // namespace orv

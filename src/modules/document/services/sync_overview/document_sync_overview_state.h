@@ -76,9 +76,12 @@ public:
     void _openSelected();
     // Shows the folder that holds the selected copy in the file manager.
     void _revealSelected();
-    // Removes the selected copy. discardConfirmed: the user agreed to lose
-    // what is not synchronised (asked only when the copy is not synced).
-    void _finishWork(bool discardConfirmed);
+    // The rows of the selected document, one per file of its folder.
+    QList<DocumentSyncItem> selectedFiles() const;
+    // Removes the selected document's copy. listed: the files the user
+    // agreed to lose, as they were listed (asked only when one of them is
+    // not synchronised); a file changed since stays.
+    void _finishWork(std::optional<CopySignatures> listed);
 
 signals:
     void changed();

@@ -1,6 +1,9 @@
 #include "modules/document/services/working_copy/document_sync_coordinator.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <QFileInfo>
 
 #include "modules/document/services/working_copy/local_document_manager.h"
 
@@ -27,64 +30,100 @@ DocumentSyncCoordinator::DocumentSyncCoordinator(const LocalDocumentManager& man
 
 void DocumentSyncCoordinator::openWithConflictHandling(const OpenTexts& texts, const DocumentModel& document,
                                                        DocumentConflictPrompt prompt,
+                                                       DocumentFileChoicePrompt whichFile,
                                                        DocumentMessageSink message, QObject* context,
                                                        Callback<std::optional<DocumentSyncOpenResult>> done) {
     using Answer = std::optional<DocumentSyncOpenResult>;
-    m_service.open(document, context, [this, texts, prompt, message, context, done](Answer opened) {
-        if (!opened) {
-            message(texts.couldNotOpen);
-            done(std::nullopt);
-            return;
-        }
-        if (!opened->hasConflict) {
-            done(std::move(opened));
-            return;
-        }
-        const DocumentSyncOpenResult found = *opened;
-        const CopySignatures seen = askedAbout(m_manager, found.document);
-        prompt(context, [this, texts, message, context, found, seen,
-                         done](std::optional<DocumentConflictChoice> choice) {
-            DocumentSyncOpenResult result = found;
-            result.hasConflict = false;
-            switch (choice.value_or(DocumentConflictChoice::cancel)) {
-            case DocumentConflictChoice::cancel:
-                done(std::nullopt);
+    m_service.open(
+        document, context, [this, texts, prompt, whichFile, message, context, done](Answer opened) {
+            if (!opened || !opened->files.isEmpty() || !opened->hasConflict) {
+                settleOpened(texts, std::move(opened), whichFile, message, context, done);
                 return;
-            case DocumentConflictChoice::keepDraft:
-                done(Answer(std::move(result)));
-                return;
-            case DocumentConflictChoice::uploadLocal:
-                // The label promises the upload: the copy goes up first and
-                // then opens, in sync with the server. A failed upload still
-                // opens it; both versions stay.
-                m_service.upload(found.document, found.file, std::nullopt, context,
-                                 [texts, message, result, done](RepoResult<DocumentModel> uploaded) mutable {
-                                     if (uploaded.isSuccess() && uploaded.data())
-                                         result.document = *uploaded.data();
-                                     else
-                                         message(texts.uploadFailed);
-                                     done(Answer(std::move(result)));
-                                 });
-                return;
-            case DocumentConflictChoice::useServer:
-                if (Status removed = m_manager.discardSeen(found.document, seen); !removed) {
-                    message(texts.couldNotOpen);
+            }
+            const DocumentSyncOpenResult found = *opened;
+            const CopySignatures seen = askedAbout(m_manager, found.document);
+            prompt(context, [this, texts, whichFile, message, context, found, seen,
+                             done](std::optional<DocumentConflictChoice> choice) {
+                DocumentSyncOpenResult result = found;
+                result.hasConflict = false;
+                switch (choice.value_or(DocumentConflictChoice::cancel)) {
+                case DocumentConflictChoice::cancel:
                     done(std::nullopt);
                     return;
-                }
-                m_service.open(found.document, context, [texts, message, done](Answer reopened) {
-                    if (!reopened) {
+                case DocumentConflictChoice::keepDraft:
+                    done(Answer(std::move(result)));
+                    return;
+                case DocumentConflictChoice::uploadLocal:
+                    // The label promises the upload: the copy goes up first and
+                    // then opens, in sync with the server. A failed upload still
+                    // opens it; both versions stay.
+                    m_service.upload(
+                        found.document, found.file, std::nullopt, context,
+                        [texts, message, result, done](RepoResult<DocumentModel> uploaded) mutable {
+                            if (uploaded.isSuccess() && uploaded.data())
+                                result.document = *uploaded.data();
+                            else
+                                message(texts.uploadFailed);
+                            done(Answer(std::move(result)));
+                        });
+                    return;
+                case DocumentConflictChoice::useServer:
+                    if (const Result<QStringList> removed = m_manager.discardSeen(found.document, seen);
+                        !removed) {
                         message(texts.couldNotOpen);
                         done(std::nullopt);
                         return;
                     }
-                    reopened->hasConflict = false;
-                    done(std::move(reopened));
-                });
-                return;
-            }
+                    m_service.open(found.document, context,
+                                   [this, texts, whichFile, message, context, done](Answer reopened) {
+                                       if (reopened)
+                                           reopened->hasConflict = false;
+                                       settleOpened(texts, std::move(reopened), whichFile, message, context,
+                                                    done);
+                                   });
+                    return;
+                }
+            });
         });
-    });
+}
+
+void DocumentSyncCoordinator::settleOpened(const OpenTexts& texts,
+                                           std::optional<DocumentSyncOpenResult> opened,
+                                           DocumentFileChoicePrompt whichFile, DocumentMessageSink message,
+                                           QObject* context,
+                                           Callback<std::optional<DocumentSyncOpenResult>> done) {
+    using Answer = std::optional<DocumentSyncOpenResult>;
+    if (!opened) {
+        message(texts.couldNotOpen);
+        done(std::nullopt);
+        return;
+    }
+    if (opened->files.isEmpty()) {
+        done(std::move(opened));
+        return;
+    }
+    // No file is taken for the user: the one chosen opens as it is, the
+    // others stay as they are.
+    const DocumentSyncOpenResult found = *opened;
+    auto chosen = [texts, message, found, done](std::optional<QString> file) {
+        if (!file) {
+            done(std::nullopt);
+            return;
+        }
+        const bool listed = std::any_of(found.files.cbegin(), found.files.cend(),
+                                        [&file](const DocumentSyncItem& f) { return f.file == *file; });
+        if (!listed || !QFileInfo(*file).isFile()) {
+            message(texts.couldNotOpen);
+            done(std::nullopt);
+            return;
+        }
+        done(Answer(DocumentSyncOpenResult{found.document, *file, false}));
+    };
+    if (!whichFile) {
+        deliver<std::optional<QString>>(context, std::move(chosen), std::nullopt);
+        return;
+    }
+    whichFile(found.files, context, std::move(chosen));
 }
 
 void DocumentSyncCoordinator::saveWithConflictHandling(
@@ -116,7 +155,7 @@ void DocumentSyncCoordinator::saveWithConflictHandling(
                     done(R::failureMessage(postponedText));
                     return;
                 case DocumentConflictChoice::useServer:
-                    if (Status removed = m_manager.discardSeen(document, seen); !removed) {
+                    if (const Result<QStringList> removed = m_manager.discardSeen(document, seen); !removed) {
                         done(R::failureMessage(removed.errorMessage()));
                         return;
                     }

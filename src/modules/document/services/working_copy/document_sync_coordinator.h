@@ -17,6 +17,11 @@ namespace orv {
 // was closed or its screen is gone. The caller binds the document.
 using DocumentConflictPrompt =
     std::function<void(QObject* context, Callback<std::optional<DocumentConflictChoice>> answer)>;
+// Asks which of several files of a working copy's folder to open, naming
+// each: answers the chosen file, or none when the question was closed or
+// its screen is gone. The caller binds the document.
+using DocumentFileChoicePrompt = std::function<void(const QList<DocumentSyncItem>& files, QObject* context,
+                                                    Callback<std::optional<QString>> answer)>;
 // Shows a text to the user.
 using DocumentMessageSink = std::function<void(const QString& text)>;
 
@@ -40,10 +45,13 @@ public:
 
     DocumentSyncCoordinator(const LocalDocumentManager& manager, DocumentSyncService& service);
 
-    // The copy to open, never with hasConflict; none when nothing opens.
+    // The copy to open, never with hasConflict nor a choice of files; none
+    // when nothing opens. Of several files the one whichFile answers opens
+    // as it is; nothing is uploaded or discarded for it.
     void openWithConflictHandling(const OpenTexts& texts, const DocumentModel& document,
-                                  DocumentConflictPrompt prompt, DocumentMessageSink message,
-                                  QObject* context, Callback<std::optional<DocumentSyncOpenResult>> done);
+                                  DocumentConflictPrompt prompt, DocumentFileChoicePrompt whichFile,
+                                  DocumentMessageSink message, QObject* context,
+                                  Callback<std::optional<DocumentSyncOpenResult>> done);
 
     // Uploads a save when the server still has the version the copy came
     // from and this user made it; otherwise the user decides.
@@ -53,6 +61,10 @@ public:
                                   QObject* context, Callback<RepoResult<DocumentModel>> done);
 
 private:
+    // What open found, settled: a choice of files asked, else as it is.
+    void settleOpened(const OpenTexts& texts, std::optional<DocumentSyncOpenResult> opened,
+                      DocumentFileChoicePrompt whichFile, DocumentMessageSink message, QObject* context,
+                      Callback<std::optional<DocumentSyncOpenResult>> done);
     void uploadNow(const QString& uploadFailed, const DocumentModel& server, const QString& file,
                    const DocumentMessageSink& message, const std::optional<QString>& uploadType,
                    QObject* context, Callback<RepoResult<DocumentModel>> done);

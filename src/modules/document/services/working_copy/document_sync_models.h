@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,9 @@ struct DocumentSyncInfo {
 
     friend bool operator==(const DocumentSyncInfo&, const DocumentSyncInfo&) = default;
 };
+
+// What each content file of a document's folder looked like, by name.
+using CopySignatures = QHash<QString, FileSignature>;
 
 // One content file of a working copy's folder found on disk: the working
 // copy itself, or a file beside it (an earlier name the editor saved to).

@@ -1,5 +1,6 @@
 #include "modules/document/services/working_copy/document_sync_service.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -102,38 +103,59 @@ void DocumentSyncService::open(const DocumentModel& document, QObject* context,
                 return;
             }
             const DocumentModel server = *queried.data();
-            m_manager.getSyncInfo(
+            m_manager.getLocalFiles(
                 server, documentChangeTime(server), context,
-                [this, context, server, done](Result<DocumentSyncInfo> info) {
-                    if (!info) {
+                [this, context, server, done](Result<QList<DocumentSyncItem>> listed) {
+                    if (!listed) {
                         done(std::nullopt);
                         return;
                     }
-                    const Result<std::optional<QString>> existing = m_manager.getIfExists(server);
-                    const std::optional<QString> file = existing ? existing.value() : std::nullopt;
-                    const DocumentSyncState state = info.value().state;
-                    if (!file || state == DocumentSyncState::serverNewer) {
+                    const QList<DocumentSyncItem>& files = listed.value();
+                    const auto any = [&files](DocumentSyncState a, DocumentSyncState b) {
+                        return std::any_of(files.cbegin(), files.cend(), [a, b](const DocumentSyncItem& f) {
+                            return f.state == a || f.state == b;
+                        });
+                    };
+                    const bool edited = any(DocumentSyncState::localNewer, DocumentSyncState::conflict);
+                    const bool serverNewer = any(DocumentSyncState::serverNewer, DocumentSyncState::conflict);
+                    if (files.isEmpty() || (!edited && serverNewer)) {
                         download(server, context, done);
                         return;
                     }
-                    if (state == DocumentSyncState::conflict || state == DocumentSyncState::localNewer) {
+                    if (edited && files.size() > 1) {
+                        done(Answer(DocumentSyncOpenResult{server, QString(), false, files}));
+                        return;
+                    }
+                    if (edited) {
                         // An edited copy opens as it is, whatever its name:
                         // uploads send the server's name anyway.
-                        done(Answer(
-                            DocumentSyncOpenResult{server, *file, state == DocumentSyncState::conflict}));
+                        const DocumentSyncItem& copy = files.first();
+                        done(Answer(DocumentSyncOpenResult{server, copy.file,
+                                                           copy.state == DocumentSyncState::conflict}));
                         return;
                     }
                     const Result<QString> named = m_manager.getDocumentFile(server);
-                    if (!named || named.value() == *file) {
-                        done(Answer(DocumentSyncOpenResult{server, *file, false}));
+                    const bool hasNamed = named && std::any_of(files.cbegin(), files.cend(),
+                                                               [&named](const DocumentSyncItem& f) {
+                                                                   return f.file == named.value();
+                                                               });
+                    if (hasNamed) {
+                        done(Answer(DocumentSyncOpenResult{server, named.value(), false}));
+                        return;
+                    }
+                    if (!named || files.size() > 1) {
+                        // Synchronised content under other names only: the
+                        // download clears it and comes down under the name.
+                        download(server, context, done);
                         return;
                     }
                     // An unchanged copy under an earlier name takes the
                     // current one before it opens.
-                    m_manager.renameLocalDocument(
-                        server, server, context, [server, file, named, done](Status renamed) {
-                            done(Answer(
-                                DocumentSyncOpenResult{server, renamed ? named.value() : *file, false}));
+                    const QString file = files.first().file;
+                    m_manager.foldLocalCopy(
+                        server, file, context, [server, file, named, done](Status folded) {
+                            done(
+                                Answer(DocumentSyncOpenResult{server, folded ? named.value() : file, false}));
                         });
                 });
         });

@@ -10,6 +10,7 @@
 #include "core/utils/callback.h"
 #include "modules/document/data/document_repository.h"
 #include "modules/document/models/document_model.h"
+#include "modules/document/services/working_copy/document_sync_models.h"
 
 namespace orv {
 
@@ -18,8 +19,12 @@ class LocalDocumentManager;
 // What opening a document for editing found.
 struct DocumentSyncOpenResult {
     DocumentModel document; // the server's record, fetched while opening
-    QString file;           // the working copy to open
+    QString file;           // the working copy to open; empty while files holds a choice
     bool hasConflict = false;
+    // The folder holds several files and not all of them are the
+    // synchronised content: each in its own state, newest first. Which
+    // one opens is the user's choice.
+    QList<DocumentSyncItem> files = {};
 };
 
 // What the server says before an edited copy is uploaded.
@@ -42,8 +47,10 @@ public:
     // The copy to open: the existing one when it is unchanged against the
     // server or holds local edits, a fresh download when only the server
     // changed or there is none, or the existing one with hasConflict when
-    // both changed. None when the server or the download fails, or the copy
-    // changed while the download ran (it stays as it is).
+    // both changed. With several files of which one holds local edits no
+    // file is picked: the result lists them. None when the server or the
+    // download fails, or the copy changed while the download ran (it stays
+    // as it is).
     void open(const DocumentModel& document, QObject* context,
               Callback<std::optional<DocumentSyncOpenResult>> done);
 

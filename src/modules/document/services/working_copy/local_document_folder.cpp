@@ -56,6 +56,12 @@ Result<QString> ensureFolder(const QString& base, qint64 tenantId, qint64 docume
     return R::ok(canonical);
 }
 
+Result<QString> ensureFolder(const Result<Place>& place) {
+    if (!place)
+        return Result<QString>::fail(place.failure());
+    return ensureFolder(place.value().base, place.value().tenantId, place.value().documentId);
+}
+
 // A name may be joined to its folder: one plain segment, no link.
 Status checkEntry(const QString& folder, const QString& name) {
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(QLatin1Char('/')) ||
@@ -100,26 +106,18 @@ QList<QFileInfo> contentFiles(const QString& folder) {
     return files;
 }
 
-// The working copy: the file of the record's name, unless another content
-// file of the same kind (extension) is newer. That one was saved last,
-// typically by an editor that still holds the copy's name from before a
-// rename, and it holds the latest edit. An editor's temporary file of
-// another kind is never taken for it.
+// The working copy: the file of the record's name, or the only content
+// file of the folder (a copy still under an earlier name). Of several files
+// none under the record's name is taken: which of them holds the user's
+// work is for the user to say.
 std::optional<QString> workingCopyIn(const QString& folder, const QString& fileName) {
     const QFileInfo named(QDir(folder).filePath(fileName));
+    if (named.isFile() && !named.isSymLink())
+        return named.filePath();
     const QList<QFileInfo> files = contentFiles(folder);
-    if (!named.isFile() || named.isSymLink())
-        return files.isEmpty() ? std::nullopt : std::optional(files.first().filePath());
-    for (const QFileInfo& file : files) {
-        if (file.fileName() == fileName)
-            break;
-        if (file.suffix().compare(named.suffix(), Qt::CaseInsensitive) != 0)
-            continue;
-        const QDateTime newer = file.lastModified();
-        if (newer.isValid() && newer > named.lastModified())
-            return file.filePath();
-    }
-    return named.filePath();
+    if (files.size() != 1)
+        return std::nullopt;
+    return files.first().filePath();
 }
 
 Result<std::optional<LocalDocumentMetadata>> readMetadataFile(const QString& path) {

@@ -92,6 +92,8 @@ Status stopped(WorkingCopyStep step);
 
 // The document folder, created when missing and proved to be the store's.
 Result<QString> ensureFolder(const QString& base, qint64 tenantId, qint64 documentId);
+// The same for the place of a record, which may have failed to resolve.
+Result<QString> ensureFolder(const Result<Place>& place);
 // Whether name is one plain entry of folder, no link.
 Status checkEntry(const QString& folder, const QString& name);
 
@@ -99,7 +101,8 @@ bool isContentName(const QString& name);
 bool isContentFile(const QFileInfo& info);
 // Content files of the folder, newest first.
 QList<QFileInfo> contentFiles(const QString& folder);
-// The working copy: the file of the record's name, or a newer one of its kind.
+// The working copy: the file of the record's name, or the only content
+// file; none when several lie there and none has the record's name.
 std::optional<QString> workingCopyIn(const QString& folder, const QString& fileName);
 
 Result<std::optional<LocalDocumentMetadata>> readMetadataFile(const QString& path);

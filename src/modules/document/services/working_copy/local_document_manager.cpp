@@ -79,10 +79,12 @@ Result<std::optional<QString>> LocalDocumentManager::getIfExists(const DocumentM
 Result<std::optional<QString>>
 LocalDocumentManager::getDocumentDirectory(const DocumentModel& document) const {
     using R = Result<std::optional<QString>>;
-    Result<std::optional<QString>> file = getIfExists(document);
-    if (!file || !file.value())
-        return file;
-    return R::ok(QFileInfo(*file.value()).absolutePath());
+    Result<QString> folder = documentDirectory(document);
+    if (!folder)
+        return R::fail(folder.failure());
+    if (working_copy::contentFiles(folder.value()).isEmpty())
+        return R::ok(std::nullopt);
+    return R::ok(folder.value());
 }
 
 Result<std::optional<LocalDocumentMetadata>>

@@ -56,9 +56,6 @@ struct LocalDocumentStoreConfig {
     WorkingCopyStepHook stepHook;
 };
 
-// What each content file of a document's folder looked like, by name.
-using CopySignatures = QHash<QString, FileSignature>;
-
 // Hashes of files by path, size and change time, so that a file unchanged
 // since it was hashed is not read again within one status build.
 struct FileHashMemo {
@@ -108,11 +105,11 @@ public:
     Result<QString> documentDirectory(const DocumentModel& document) const;
     // The path of the record's file name in its folder; the file need not exist.
     Result<QString> getDocumentFile(const DocumentModel& document) const;
-    // The working copy: the newest content file of the folder; the file of
-    // the record's name unless a file under another name (an earlier name,
-    // still saved to by an editor) is newer.
+    // The working copy: the file of the record's name, else the only content
+    // file of the folder (a copy under an earlier name); none when there is
+    // none, or several and none of them has the record's name.
     Result<std::optional<QString>> getIfExists(const DocumentModel& document) const;
-    // The folder of the working copy; none without one.
+    // The folder of the working copy; none while it holds no content file.
     Result<std::optional<QString>> getDocumentDirectory(const DocumentModel& document) const;
     // None when there is no "metadata.json"; a damaged one fails.
     Result<std::optional<LocalDocumentMetadata>> readMetadata(const DocumentModel& document) const;
@@ -147,15 +144,21 @@ public:
     // The user's discard of what was seen: each content file still exactly
     // as seen goes; one saved or added since is kept beside, with the sync
     // record, so that it reads as changed. With nothing kept the folder goes.
-    Status discardSeen(const DocumentModel& document, const CopySignatures& seen) const;
+    // The names of the kept files come back.
+    Result<QStringList> discardSeen(const DocumentModel& document, const CopySignatures& seen) const;
     // Implicit removal: only when every content file equals the last
     // synchronised content; otherwise fails and removes nothing.
     void deleteIfSynced(const DocumentModel& document, QObject* context, Callback<Status> done) const;
     // Moves the working copy to the new record's file name; metadata stays.
     // A different file at the target is replaced only when it equals the
-    // synchronised content.
+    // synchronised content. Of several files none under the old name
+    // moves.
     void renameLocalDocument(const DocumentModel& oldDocument, const DocumentModel& newDocument,
                              QObject* context, Callback<Status> done) const;
+    // Gives file, one of the record's folder (an edit saved under an earlier
+    // name), the record's file name, on the same terms as a rename.
+    void foldLocalCopy(const DocumentModel& document, const QString& file, QObject* context,
+                       Callback<Status> done) const;
     // Removes the folder of that document in that tenant, when it exists.
     Status deleteByDocumentId(int tenantId, int documentId) const;
 
@@ -164,6 +167,11 @@ public:
     // The same, on the calling thread (for work already off the UI thread).
     static Result<QString> hashFile(const QString& path, FileHashMemo* memo = nullptr);
 
+    // Each content file of the record's folder, newest first, in its own
+    // state: its content against the sync record, the record against the
+    // server's change time. A damaged sync record fails.
+    void getLocalFiles(const DocumentModel& document, std::optional<AppInstant> serverChangedAtUtc,
+                       QObject* context, Callback<Result<QList<DocumentSyncItem>>> done) const;
     // The state of the record's working copy against the server's change time.
     void getSyncInfo(const DocumentModel& document, std::optional<AppInstant> serverChangedAtUtc,
                      QObject* context, Callback<Result<DocumentSyncInfo>> done) const;

@@ -44,18 +44,20 @@ Result<CopySignatures> LocalDocumentManager::lookAtCopies(const DocumentModel& d
     return Result<CopySignatures>::ok(std::move(seen));
 }
 
-Status LocalDocumentManager::discardSeen(const DocumentModel& document, const CopySignatures& seen) const {
+Result<QStringList> LocalDocumentManager::discardSeen(const DocumentModel& document,
+                                                      const CopySignatures& seen) const {
     using namespace working_copy;
+    using R = Result<QStringList>;
     Result<QString> folder = documentDirectory(document);
     if (!folder)
-        return Status::fail(folder.failure());
+        return R::fail(folder.failure());
     const QString dir = folder.value();
     const FolderLock lock(m_locks, dir, true);
     if (Status recovered = recoverFolder(dir); !recovered)
-        return recovered;
+        return R::fail(recovered.failure());
     const WorkingCopyStepHook& hook = m_config.stepHook;
     if (!stepDone(hook, WorkingCopyStep::checked, dir))
-        return stopped(WorkingCopyStep::checked);
+        return R::fail(stopped(WorkingCopyStep::checked).failure());
     for (const QFileInfo& file : contentFiles(dir)) {
         // Saved, replaced or added after the user was asked: not what the
         // user chose to discard.
@@ -63,15 +65,20 @@ Status LocalDocumentManager::discardSeen(const DocumentModel& document, const Co
         if (found == seen.constEnd() || *found != FileSignature::of(file.filePath()))
             continue;
         if (!QFile::remove(file.filePath()))
-            return fail(QStringLiteral("%1 konnte nicht gelöscht werden.").arg(file.filePath()));
+            return R::fail(QStringLiteral("%1 konnte nicht gelöscht werden.").arg(file.filePath()));
         if (!stepDone(hook, WorkingCopyStep::contentRemoved, dir))
-            return stopped(WorkingCopyStep::contentRemoved);
+            return R::fail(stopped(WorkingCopyStep::contentRemoved).failure());
     }
     // The sync record goes with the last copy only: a kept one is judged
     // against it.
-    if (!unchangedSinceCheck(dir, {}))
-        return Status::ok({});
-    return removeFolder(dir);
+    QStringList kept;
+    for (const QFileInfo& file : contentFiles(dir))
+        kept.append(file.fileName());
+    if (!kept.isEmpty())
+        return R::ok(kept);
+    if (Status removed = removeFolder(dir); !removed)
+        return R::fail(removed.failure());
+    return R::ok({});
 }
 
 void LocalDocumentManager::deleteIfSynced(const DocumentModel& document, QObject* context,
@@ -81,10 +88,7 @@ void LocalDocumentManager::deleteIfSynced(const DocumentModel& document, QObject
     runFileJob<Status>(
         context,
         [place] {
-            if (!place)
-                return Status::fail(place.failure());
-            Result<QString> folder =
-                ensureFolder(place.value().base, place.value().tenantId, place.value().documentId);
+            Result<QString> folder = ensureFolder(place);
             if (!folder)
                 return Status::fail(folder.failure());
             const QString dir = folder.value();

@@ -13,18 +13,9 @@ namespace working_copy {
 
 namespace {
 
-// Gives the copy in the document's folder source the name of to, under the
-// folder's lock.
-Status moveRenamedCopy(const Place& from, const Place& to, const QString& source) {
-    // A new name moves the file of the old one when it is there; the
-    // same name gives the newest file (a save under an earlier
-    // name) the record's name.
-    const QFileInfo named(QDir(source).filePath(from.fileName));
-    const std::optional<QString> copy = from.fileName != to.fileName && named.isFile() && !named.isSymLink()
-                                            ? std::optional(named.filePath())
-                                            : workingCopyIn(source, from.fileName);
-    if (!copy)
-        return Status::ok({});
+// Gives copy, a file of the document's folder, the file name of to, under
+// the folder's lock.
+Status moveCopy(const QString& copy, const Place& to) {
     Result<QString> folder = ensureFolder(to.base, to.tenantId, to.documentId);
     if (!folder)
         return Status::fail(folder.failure());
@@ -34,7 +25,7 @@ Status moveRenamedCopy(const Place& from, const Place& to, const QString& source
     const WorkingCopyStepHook& hook = to.hook;
     if (Status ok = checkEntry(dir, name); !ok)
         return ok;
-    if (target == *copy)
+    if (target == copy)
         return Status::ok({});
     // Another file under exactly that name (listing tells it apart
     // from the same file seen through a file system that ignores
@@ -54,7 +45,7 @@ Status moveRenamedCopy(const Place& from, const Place& to, const QString& source
             return stopped(WorkingCopyStep::checked);
         if (FileSignature::of(target) != before)
             return fail(QStringLiteral("%1 wurde eben geändert; die Umbenennung unterbleibt.").arg(target));
-        if (Status moved = renameOver(*copy, target); !moved)
+        if (Status moved = renameOver(copy, target); !moved)
             return moved;
         if (!stepDone(hook, WorkingCopyStep::moved, dir))
             return stopped(WorkingCopyStep::moved);
@@ -68,20 +59,29 @@ Status moveRenamedCopy(const Place& from, const Place& to, const QString& source
         return ok;
     if (QFileInfo::exists(parked))
         return fail(QStringLiteral("%1 ist belegt; die Umbenennung unterbleibt.").arg(parked));
-    if (Status moved = renameBeside(*copy, parked); !moved)
+    if (Status moved = renameBeside(copy, parked); !moved)
         return moved;
     if (!stepDone(hook, WorkingCopyStep::parked, dir))
         return stopped(WorkingCopyStep::parked);
     if (Status moved = renameBeside(parked, target); !moved) {
         // Back under its name; failing that (or when an editor
         // saved there meanwhile) the next operation restores it.
-        if (Status back = renameBeside(parked, *copy); !back)
+        if (Status back = renameBeside(parked, copy); !back)
             recoverFolder(dir);
         return moved;
     }
     if (!stepDone(hook, WorkingCopyStep::moved, dir))
         return stopped(WorkingCopyStep::moved);
     return Status::ok({});
+}
+
+// The copy a rename moves: the file of the old name, else the only content
+// file of the folder.
+Status moveRenamedCopy(const Place& from, const Place& to, const QString& source) {
+    const std::optional<QString> copy = workingCopyIn(source, from.fileName);
+    if (!copy)
+        return Status::ok({});
+    return moveCopy(*copy, to);
 }
 
 // A rename changes the server record's time, not its content: a copy in step
@@ -128,6 +128,33 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
             if (Status moved = moveRenamedCopy(from.value(), to.value(), source.value()); !moved)
                 return moved;
             return followRenamedRecord(source.value(), before, after, to.value().hook);
+        },
+        std::move(done));
+}
+
+void LocalDocumentManager::foldLocalCopy(const DocumentModel& document, const QString& file, QObject* context,
+                                         Callback<Status> done) const {
+    using namespace working_copy;
+    Result<Place> place = placeOf(*this, document);
+    runFileJob<Status>(
+        context,
+        [place, file]() -> Status {
+            Result<QString> folder = ensureFolder(place);
+            if (!folder)
+                return Status::fail(folder.failure());
+            const QFileInfo info(file);
+            // Only a plain file of the document's own folder moves.
+            if (Status ok = checkEntry(folder.value(), info.fileName()); !ok)
+                return ok;
+            if (QFileInfo(info.absolutePath()).canonicalFilePath() != folder.value())
+                return fail(QStringLiteral("%1 liegt nicht im Dokumentordner.").arg(file));
+            const FolderLock lock(place.value().locks, folder.value(), true);
+            if (Status recovered = recoverFolder(folder.value()); !recovered)
+                return recovered;
+            const QString copy = QDir(folder.value()).filePath(info.fileName());
+            if (!QFileInfo(copy).isFile())
+                return fail(QStringLiteral("%1 ist nicht mehr da.").arg(copy));
+            return moveCopy(copy, place.value());
         },
         std::move(done));
 }

@@ -24,20 +24,26 @@ DocumentSyncState stateOf(bool locallyChanged, bool serverNewer) {
     return DocumentSyncState::synced;
 }
 
+// The record's folder, its leftovers repaired when nothing else is under
+// way in it; otherwise it is read as it is.
+Result<QString> repairedFolder(const Place& place) {
+    Result<QString> folder = ensureFolder(place.base, place.tenantId, place.documentId);
+    if (!folder)
+        return folder;
+    if (const FolderLock lock(place.locks, folder.value(), false); lock.held()) {
+        if (Status recovered = recoverFolder(folder.value()); !recovered)
+            return Result<QString>::fail(recovered.failure());
+    }
+    return folder;
+}
+
 Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant> serverChangedAtUtc,
                                     FileHashMemo* memo) {
     using R = Result<DocumentSyncInfo>;
-    Result<QString> folder = ensureFolder(place.base, place.tenantId, place.documentId);
+    Result<QString> folder = repairedFolder(place);
     if (!folder)
         return R::fail(folder.failure());
-    // Leftovers are repaired when nothing else is under way in the folder;
-    // otherwise the state is read as it is.
-    if (const FolderLock lock(place.locks, folder.value(), false); lock.held()) {
-        if (Status recovered = recoverFolder(folder.value()); !recovered)
-            return R::fail(recovered.failure());
-    }
-    const std::optional<QString> file = workingCopyIn(folder.value(), place.fileName);
-    if (!file)
+    if (contentFiles(folder.value()).isEmpty())
         return R::ok({false, DocumentSyncState::synced});
     Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder.value());
     if (!metadata)
@@ -83,6 +89,33 @@ Result<DocumentSyncState> fileStateIn(const QString& file, std::optional<AppInst
     const bool serverNewer = serverChangedAtUtc && recorded.serverChangedAtUtc &&
                              *serverChangedAtUtc > *recorded.serverChangedAtUtc;
     return R::ok(stateOf(locallyChanged, serverNewer));
+}
+
+// Each content file of the record's folder in its own state, newest first.
+Result<QList<DocumentSyncItem>> filesIn(const Place& place, std::optional<AppInstant> serverChangedAtUtc) {
+    using R = Result<QList<DocumentSyncItem>>;
+    Result<QString> folder = repairedFolder(place);
+    if (!folder)
+        return R::fail(folder.failure());
+    Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder.value());
+    if (!metadata)
+        return R::fail(metadata.failure());
+    FileHashMemo memo;
+    QList<DocumentSyncItem> items;
+    for (const QFileInfo& file : contentFiles(folder.value())) {
+        DocumentSyncItem item;
+        item.tenantId = place.tenantId;
+        item.documentId = place.documentId;
+        item.file = file.filePath();
+        item.signature = FileSignature::of(file.filePath());
+        item.metadata = metadata.value();
+        Result<DocumentSyncState> state = fileStateIn(file.filePath(), serverChangedAtUtc, &memo);
+        if (!state)
+            return R::fail(state.failure());
+        item.state = state.value();
+        items.append(std::move(item));
+    }
+    return R::ok(std::move(items));
 }
 
 Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId,
@@ -150,6 +183,28 @@ void LocalDocumentManager::getSyncInfo(const DocumentModel& document,
             if (!place)
                 return Result<DocumentSyncInfo>::fail(place.failure());
             return syncInfoIn(place.value(), serverChangedAtUtc, nullptr);
+        },
+        std::move(done));
+}
+
+void LocalDocumentManager::getLocalFiles(const DocumentModel& document,
+                                         std::optional<AppInstant> serverChangedAtUtc, QObject* context,
+                                         Callback<Result<QList<DocumentSyncItem>>> done) const {
+    using namespace working_copy;
+    using R = Result<QList<DocumentSyncItem>>;
+    Result<Place> place = placeOf(*this, document);
+    runFileJob<R>(
+        context,
+        [place, serverChangedAtUtc, document] {
+            if (!place)
+                return R::fail(place.failure());
+            R files = filesIn(place.value(), serverChangedAtUtc);
+            if (!files)
+                return files;
+            QList<DocumentSyncItem> items = std::move(files).value();
+            for (DocumentSyncItem& item : items)
+                item.document = document;
+            return R::ok(std::move(items));
         },
         std::move(done));
 }
