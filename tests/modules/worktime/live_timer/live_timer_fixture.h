@@ -10,6 +10,7 @@
 
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
+#include "core/live/global_event_dispatcher.h"
 #include "core/permissions/permission_mask.h"
 #include "core/time/app_time.h"
 #include "devserver/file_transfers.h"
@@ -20,6 +21,7 @@
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
 #include "modules/worktime/state/worktime_authorizations.h"
+#include "modules/worktime/worktime_data_dispatcher.h"
 #include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/session_fixture.h"
@@ -110,7 +112,26 @@ struct Fixture {
     LiveTimer& liveTimer() { return scope().read(liveTimerProvider, kTenant); }
     Hours& hours() { return scope().read(hoursProvider, kTenant); }
     ErrorBus& errors() { return scope().read(errorBusProvider); }
-    void config(WorktimeConfigModel c) { scope().read(worktimeConfigProvider, kTenant).set(c); }
+    void config(WorktimeConfigModel c) {
+        lastConfig = c;
+        scope().read(worktimeConfigProvider, kTenant).set(c);
+    }
+    WorktimeConfigModel lastConfig;
+
+    // The program ends here and starts again on the same server and
+    // preferences file: what was in flight is dropped, the session is
+    // restored from its stored tokens and the live input loads anew.
+    void restart() {
+        watched.reset();
+        life.root.reset();
+        if (!life.settled() || !life.session().state().hasValue())
+            qFatal("no session after the restart");
+        WorktimeInputLive& l = live();
+        if (!QTest::qWaitFor([&] { return !l.state().isLoading(); }, 10000))
+            qFatal("the live input did not load after the restart");
+        config(lastConfig);
+        watched = scope().watch(liveTimerActionsProvider, kTenant);
+    }
 
     void select() {
         if (!live().setSelectedProject(1, 1, 1, 2).isOk())
@@ -130,6 +151,79 @@ struct Fixture {
         if (wire::unpackInto(r.command->data(), t))
             qFatal("not a live timer");
         return t;
+    }
+
+    // Opens the live stream with the module's dispatcher, so what the store
+    // pushes reaches the tenant's holders as in the program.
+    void openLiveStream() {
+        scope()
+            .read(globalEventDispatcherProvider)
+            .registerDispatcher(WorktimeDataDispatcher::kActions, [this]() -> ModuleEventDispatcher* {
+                return &scope().read(worktimeDataDispatcherProvider);
+            });
+        if (!life.openLiveStream(&context))
+            qFatal("live stream did not open");
+    }
+    // The user's timer as the server holds it, none when it has none.
+    std::optional<LiveTimerModel> storedTimer() {
+        return store.withRecords([](devserver::Records& r) -> std::optional<LiveTimerModel> {
+            const auto& timers = r.all(kTenant, "live_timer");
+            if (timers.empty())
+                return std::nullopt;
+            worktime::ProtoLiveTimer t;
+            if (!timers.begin()->second.UnpackTo(&t))
+                qFatal("not a live timer");
+            return WorktimeMapper::liveTimerToModel(t);
+        });
+    }
+    // Another device of the user changes the stored timer; the server pushes
+    // the change to every open stream.
+    void otherDevice(const std::function<void(LiveTimerModel&)>& change) {
+        store.withRecords([&](devserver::Records& r) {
+            const auto& timers = r.all(kTenant, "live_timer");
+            if (timers.empty())
+                qFatal("no timer stored");
+            const qint64 id = timers.begin()->first;
+            worktime::ProtoLiveTimer t;
+            if (!timers.begin()->second.UnpackTo(&t))
+                qFatal("not a live timer");
+            LiveTimerModel m = WorktimeMapper::liveTimerToModel(t);
+            change(m);
+            worktime::ProtoLiveTimer next = WorktimeMapper::liveTimerToProto(m);
+            next.set_id(int(id));
+            r.put(kTenant, "live_timer", id, wire::pack(next));
+            return 0;
+        });
+        pushStored();
+    }
+    // Another device ends the user's timer and starts the next one; both
+    // changes are pushed. Returns the new timer as stored.
+    LiveTimerModel otherDeviceReplaces(LiveTimerModel next) {
+        const std::optional<LiveTimerModel> old = storedTimer();
+        if (!old)
+            qFatal("no timer stored");
+        worktime::ProtoLiveTimer proto = WorktimeMapper::liveTimerToProto(next);
+        store.withRecords([&](devserver::Records& r) {
+            r.remove(kTenant, "live_timer", old->id);
+            proto.set_id(0);
+            return r.insert(kTenant, "live_timer", proto);
+        });
+        next.id = proto.id();
+        store.push(
+            {devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_DELETE,
+                                            kTenant, wire::pack(WorktimeMapper::liveTimerToProto(*old))),
+             devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_ADD,
+                                            kTenant, wire::pack(proto))});
+        return next;
+    }
+    // Pushes the stored timer as the server announces a change of it.
+    void pushStored() {
+        const std::optional<LiveTimerModel> t = storedTimer();
+        if (!t)
+            qFatal("no timer stored");
+        store.push(
+            {devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_UPDATE,
+                                            kTenant, wire::pack(WorktimeMapper::liveTimerToProto(*t)))});
     }
 
     template <class T, class Call> T await(Call call) { return awaitOne<T>(std::move(call)); }

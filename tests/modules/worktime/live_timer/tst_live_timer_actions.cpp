@@ -603,6 +603,58 @@ private slots:
         QCOMPARE(shown.contains(pushed.id), added);
     }
 
+    // The read-back after a lost answer reads the timer, then the hours.
+    // Another device resumes the timer while a query is under way: the push
+    // is newer than what the query answers and stays, so the next
+    // "Fortsetzen" or "Pause" here starts from the server's timer.
+    void theReadBackKeepsATimerPushedMeanwhile_data() {
+        QTest::addColumn<int>("held"); // the query answered only after the push
+        QTest::newRow("pushed while the hours are read") << int(communicator::WT_QUERY_STREAM_HOUR_DATA);
+        QTest::newRow("pushed while the timer is read") << int(communicator::WT_QUERY_LIVE_TIMER);
+    }
+    void theReadBackKeepsATimerPushedMeanwhile() {
+        QFETCH(int, held);
+        Fixture f;
+        f.openLiveStream();
+        std::atomic<bool> hold{false};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && request.query && request.action() == held && hold)
+                reply->held();
+            return reply;
+        });
+        f.select();
+        QVERIFY(f.start());
+        f.clock.advance(1h);
+        // The pause reaches the server, its answer does not.
+        f.life.gateway.loseAnswerOnce(communicator::WT_COMMAND_LIVE_TIMER);
+        hold = true;
+        std::optional<bool> paused;
+        f.actions().pause(&f.context, [&](bool ok) { paused = ok; });
+        QVERIFY(f.life.gateway.waitForHeld(1));
+        hold = false;
+
+        f.otherDevice([&](LiveTimerModel& t) {
+            t.breakDuration = 30min;
+            t.breakStartTimeUtc.reset();
+            t.isRunning = true;
+        });
+        QTRY_VERIFY(f.liveTimer().state() && f.liveTimer().state()->isRunning);
+        f.life.gateway.releaseHeld();
+        QTRY_VERIFY(paused.has_value());
+        QTest::qWait(50);
+
+        QCOMPARE(f.liveTimer().state(), f.storedTimer());
+        const WorktimeInputLiveState shown = f.live().state().value();
+        QVERIFY(shown.isRunning);
+        QCOMPARE(shown.breakDuration, AppDuration(30min));
+        QVERIFY(!shown.breakStartTimeUtc);
+        // The next pause keeps the other device's break.
+        QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().pause(c, d); }));
+        QCOMPARE(f.storedTimer()->breakDuration, AppDuration(30min));
+        QVERIFY(!f.storedTimer()->isRunning);
+    }
+
     void clockOutFailures_data() {
         QTest::addColumn<int>("kind"); // 0 no data, 1 refusal
         QTest::addColumn<QString>("message");

@@ -239,26 +239,33 @@ private slots:
     void pausedOnAnEarlierDay_data() {
         QTest::addColumn<qint64>("workSeconds");
         QTest::addColumn<int>("interval");
-        QTest::addColumn<int>("outcome"); // 0 booked, 1 deleted, 2 left as it is
+        QTest::addColumn<int>("outcome"); // 0 booked, 1 deleted, 2 left to the prompt
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("weekLimit");
         const AppLocalizations& l = AppLocalizations::german();
         QTest::newRow("08:00 to 10:00 booked")
-            << qint64(2 * 3600) << 15 << 0 << l.worktimePausedPreviousDaySaved();
+            << qint64(2 * 3600) << 15 << 0 << l.worktimePausedPreviousDaySaved() << 50;
         QTest::newRow("4 min 59 s too short")
-            << qint64(4 * 60 + 59) << 15 << 1 << l.worktimePausedPreviousDayTooShortDiscarded();
+            << qint64(4 * 60 + 59) << 15 << 1 << l.worktimePausedPreviousDayTooShortDiscarded() << 50;
         QTest::newRow("5 min with interval 1 booked")
-            << qint64(300) << 1 << 0 << l.worktimePausedPreviousDaySaved();
-        QTest::newRow("no work") << qint64(0) << 15 << 1 << l.worktimePausedPreviousDayNoWorkDiscarded();
-        QTest::newRow("6 min with interval 15 left") << qint64(360) << 15 << 2 << QString();
+            << qint64(300) << 1 << 0 << l.worktimePausedPreviousDaySaved() << 50;
+        QTest::newRow("no work") << qint64(0) << 15 << 1 << l.worktimePausedPreviousDayNoWorkDiscarded()
+                                 << 50;
+        // A rule refuses the booking: only the user can close the timer.
+        QTest::newRow("6 min with interval 15: nothing after rounding")
+            << qint64(360) << 15 << 2 << QString() << 50;
+        QTest::newRow("08:00 to 10:00 over the week limit") << qint64(2 * 3600) << 15 << 2 << QString() << 1;
     }
-    // Resolved by the coordinator as soon as it sees the timer.
+    // Resolved by the coordinator as soon as it sees the timer; what a rule
+    // refuses is asked of the user in the forgotten clock-out prompt.
     void pausedOnAnEarlierDay() {
         QFETCH(qint64, workSeconds);
         QFETCH(int, interval);
         QFETCH(int, outcome);
         QFETCH(QString, message);
+        QFETCH(int, weekLimit);
         DayFixture f;
-        f.config({interval, 7, 10.0, 50});
+        f.config({interval, 7, 10.0, weekLimit});
         f.pausedOnServer(utc("2024-06-10T06:00:00"), std::chrono::seconds(workSeconds),
                          utc("2024-06-11T07:00:00"));
         QSignalSpy shown(&f.errors(), &StateHolder::changed);
@@ -290,6 +297,7 @@ private slots:
             QVERIFY(f.liveTimer().state());
             QVERIFY(!f.liveTimer().state()->isRunning);
         }
+        QCOMPARE(f.promptRequests(), outcome == 2 ? 1 : 0);
     }
 
     void forgottenClockOut_data() {
@@ -330,11 +338,23 @@ private slots:
         if (!booked)
             QVERIFY(!result.failureMessage.isEmpty());
         QCOMPARE(f.lastError(), error);
-        QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(booked ? 1 : 0));
+        // A pause after the start day: the day is booked and the minutes
+        // from midnight to the pause stay on the timer, in one rollover.
+        const bool carried = !pausedAt.isEmpty() && booked;
+        QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(),
+                 size_t(booked && !carried ? 1 : 0));
+        QCOMPARE(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).size(), size_t(carried ? 1 : 0));
         if (booked) {
             QCOMPARE(f.lastMessage(), AppLocalizations::german().worktimeForgottenClockOutSaved());
             QCOMPARE(f.hours().state().first().workHours, 8.0);
-            QVERIFY(!f.liveTimer().state());
+            QCOMPARE(f.liveTimer().state().has_value(), carried);
+        }
+        if (carried) {
+            const LiveTimerModel left = *f.liveTimer().state();
+            QCOMPARE(left.startTimeUtc, utc("2024-06-10T22:00:00"));
+            QCOMPARE(left.breakStartTimeUtc, std::optional(utc(pausedAt)));
+            QCOMPARE(left.breakDuration, AppDuration::zero());
+            QVERIFY(!left.isRunning);
         }
     }
 

@@ -5,7 +5,9 @@
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/system/preferences_store.h"
 #include "modules/worktime/data/worktime_repository.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/services/live_timer/live_timer_parts.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
@@ -86,6 +88,48 @@ void sendTimer(const Parts& parts, TimerCommand command, const LiveTimerModel& t
 }
 
 } // namespace live_timer
+
+namespace {
+
+QString markOf(const LiveTimerIdentity& timer) {
+    return QString::number(timer.id) + QLatin1Char('@') +
+           timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+void LiveTimerCommandGuard::setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId) {
+    m_preferences = preferences;
+    m_userId = std::move(userId);
+}
+
+std::optional<QString> LiveTimerCommandGuard::markKey() const {
+    const std::optional<int> user = m_preferences && m_userId ? m_userId() : std::nullopt;
+    if (!user)
+        return std::nullopt;
+    return QStringLiteral("worktime/timerBookedByHand/user_%1/tenant_%2").arg(*user).arg(m_tenantId);
+}
+
+bool LiveTimerCommandGuard::isBookedByHand(const LiveTimerIdentity& timer) const {
+    if (m_bookedByHand == timer)
+        return true;
+    const std::optional<QString> key = markKey();
+    return key && m_preferences->value(*key).toString() == markOf(timer);
+}
+
+void LiveTimerCommandGuard::setBookedByHand(std::optional<LiveTimerIdentity> timer) {
+    m_bookedByHand = timer;
+    const std::optional<QString> key = markKey();
+    if (!key)
+        return;
+    // Written through at once: a span booked by hand must not be booked
+    // again from its timer after the program ends, however it ends.
+    if (timer)
+        m_preferences->setValue(*key, markOf(*timer));
+    else
+        m_preferences->remove(*key);
+    m_preferences->sync();
+}
 
 std::optional<LiveTimerCommandLock> LiveTimerCommandLock::tryAcquire(LiveTimerCommandGuard& guard) {
     if (!guard.acquire())
@@ -193,8 +237,17 @@ const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{
         scope.read(errorBusProvider);
         scope.read(appMessageBusProvider);
         scope.read(appLocalizationsProvider);
-        scope.read(sessionManagerProvider);
-        return std::make_unique<LiveTimerCommandGuard>(tenantId);
+        scope.read(forgottenClockOutRequestsProvider);
+        QSettings& preferences = scope.read(preferencesStoreProvider);
+        SessionManager* session = &scope.read(sessionManagerProvider);
+        auto guard = std::make_unique<LiveTimerCommandGuard>(tenantId);
+        guard->setMarkStore(&preferences, [session]() -> std::optional<int> {
+            const AsyncValue<SessionModel>& state = session->state();
+            if (state.hasValue() && state.value().userId > 0)
+                return int(state.value().userId);
+            return std::nullopt;
+        });
+        return guard;
     }};
 
 const Family<LiveTimerActions, int> liveTimerActionsProvider{

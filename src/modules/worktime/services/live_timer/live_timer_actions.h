@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,8 @@
 #include "modules/worktime/models/hour_model.h"
 #include "modules/worktime/models/live_timer_model.h"
 #include "modules/worktime/state/input_live/worktime_input_live_state.h"
+
+class QSettings;
 
 namespace orv {
 
@@ -94,9 +97,13 @@ public:
     bool needsReload() const { return m_needsReload; }
     void setNeedsReload(bool needed) { m_needsReload = needed; }
     // A timer whose time the user booked by hand and that is still to be
-    // removed: it is never booked again, only removed.
-    bool isBookedByHand(const LiveTimerIdentity& timer) const { return m_bookedByHand == timer; }
-    void setBookedByHand(std::optional<LiveTimerIdentity> timer) { m_bookedByHand = std::move(timer); }
+    // removed: it is never booked again, only removed. The mark is kept in
+    // the preferences file per user (when a store is set), so it outlives
+    // a restart and a sign-out.
+    bool isBookedByHand(const LiveTimerIdentity& timer) const;
+    void setBookedByHand(std::optional<LiveTimerIdentity> timer);
+    // userId: the signed-in user's id, none while unknown.
+    void setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId);
 
 private:
     friend class LiveTimerCommandLock;
@@ -107,11 +114,14 @@ private:
         return true;
     }
     void releaseClaim() { m_busy = false; }
+    std::optional<QString> markKey() const;
 
     int m_tenantId;
     bool m_busy = false;
     bool m_needsReload = false;
     std::optional<LiveTimerIdentity> m_bookedByHand;
+    QSettings* m_preferences = nullptr;
+    std::function<std::optional<int>()> m_userId;
 };
 
 extern const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider;
@@ -168,9 +178,18 @@ public:
     void finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc, QObject* context,
                               Callback<LiveTimerClockOutResult> done);
     void deleteEntry(QObject* context, Callback<bool> done);
+    // The same for the timer a question was asked about (the save-failed
+    // dialog of a clock-out): when it is no longer the tenant's (ended or
+    // replaced meanwhile, on another device say), nothing is sent, the user
+    // is told, and the answer is a failure that is not retryable (false).
+    void finalizeTimer(const LiveTimerIdentity& timer, QObject* context,
+                       Callback<LiveTimerClockOutResult> done);
+    void deleteTimer(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
 
     // A timer (running or paused) is there.
     bool timerExists() const;
+    // The current timer's id and start; none without a started timer.
+    std::optional<LiveTimerIdentity> currentTimer() const;
     // A running timer from an earlier day: closed only by the forgotten
     // clock-out prompt, which asks for the end on its start day.
     bool needsForgottenClockOut() const;
@@ -232,8 +251,11 @@ private:
     // Deletes the current timer when it is that one (else false, nothing
     // sent); done only runs while context lives.
     void deleteTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
-    // The current timer's id and start; none without a started timer.
-    std::optional<LiveTimerIdentity> currentTimer() const;
+    // The forgotten clock-out of a timer paused only after its start day,
+    // under the claim held: books the start day up to end and keeps the
+    // minutes from the next midnight to the pause on the timer.
+    void carryOverPausedTimer(const LiveTimerCommandLock& lock, const QDateTime& end, QObject* context,
+                              Callback<LiveTimerClockOutResult> done);
     // The current timer, booked by hand and still to be removed.
     bool currentIsBookedByHand() const;
 
