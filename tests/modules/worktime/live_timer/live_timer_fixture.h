@@ -119,13 +119,17 @@ struct Fixture {
     WorktimeConfigModel lastConfig;
 
     // The program ends here and starts again on the same server and
-    // preferences file: what was in flight is dropped, the session is
-    // restored from its stored tokens and the live input loads anew.
-    void restart() {
+    // preferences file: what was in flight is dropped and the session is
+    // restored from its stored tokens; nothing of working time is read yet.
+    void startAgain() {
         watched.reset();
         life.root.reset();
         if (!life.settled() || !life.session().state().hasValue())
             qFatal("no session after the restart");
+    }
+    // The same, and the live input loads anew.
+    void restart() {
+        startAgain();
         WorktimeInputLive& l = live();
         if (!QTest::qWaitFor([&] { return !l.state().isLoading(); }, 10000))
             qFatal("the live input did not load after the restart");
@@ -196,25 +200,33 @@ struct Fixture {
         });
         pushStored();
     }
-    // Another device ends the user's timer and starts the next one; both
-    // changes are pushed. Returns the new timer as stored.
-    LiveTimerModel otherDeviceReplaces(LiveTimerModel next) {
+    // Another device ends the user's timer; the removal is pushed.
+    void otherDeviceEnds() {
         const std::optional<LiveTimerModel> old = storedTimer();
         if (!old)
             qFatal("no timer stored");
+        store.withRecords([&](devserver::Records& r) { return r.remove(kTenant, "live_timer", old->id); });
+        store.push(
+            {devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_DELETE,
+                                            kTenant, wire::pack(WorktimeMapper::liveTimerToProto(*old)))});
+    }
+    // Another device starts a timer, which is pushed. Returns it as stored.
+    LiveTimerModel otherDeviceStarts(LiveTimerModel next) {
         worktime::ProtoLiveTimer proto = WorktimeMapper::liveTimerToProto(next);
         store.withRecords([&](devserver::Records& r) {
-            r.remove(kTenant, "live_timer", old->id);
             proto.set_id(0);
             return r.insert(kTenant, "live_timer", proto);
         });
         next.id = proto.id();
-        store.push(
-            {devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_DELETE,
-                                            kTenant, wire::pack(WorktimeMapper::liveTimerToProto(*old))),
-             devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_ADD,
-                                            kTenant, wire::pack(proto))});
+        store.push({devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER,
+                                                   communicator::CRUD_ADD, kTenant, wire::pack(proto))});
         return next;
+    }
+    // Another device ends the user's timer and starts the next one; both
+    // changes are pushed. Returns the new timer as stored.
+    LiveTimerModel otherDeviceReplaces(LiveTimerModel next) {
+        otherDeviceEnds();
+        return otherDeviceStarts(std::move(next));
     }
     // Pushes the stored timer as the server announces a change of it.
     void pushStored() {
