@@ -8,6 +8,7 @@
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
+#include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -375,6 +376,61 @@ private slots:
         QVERIFY(f.liveTimer().state());
         QVERIFY(f.lastError().isEmpty());
         QVERIFY(!logs.everything().contains(QStringLiteral("ohne Ergebnis")));
+    }
+
+    // A timer paused only after its start day (at 00:08) holds minutes of
+    // the new day. Whatever the prompt's answer does with the start day
+    // (booked up to an end, discarded, or booked by hand and the timer
+    // removed), those minutes go on on a timer from that midnight, paused
+    // at 00:08; nothing of the start day is booked but the answer's.
+    void everyAnswerKeepsTheMinutesAfterMidnight_data() {
+        QTest::addColumn<int>("answer"); // 0 clock out, 1 discard, 2 removal after a booking by hand
+        QTest::newRow("Ausstempeln vergessen") << 0;
+        QTest::newRow("Erfassung verwerfen") << 1;
+        QTest::newRow("Timer entfernen after booking by hand") << 2;
+    }
+    void everyAnswerKeepsTheMinutesAfterMidnight() {
+        QFETCH(int, answer);
+        DayFixture f;
+        f.pausedOnServer(utc("2024-06-10T06:00:00"), hms(16, 8), utc("2024-06-11T07:00:00"));
+        const LiveTimerIdentity timer{f.liveTimer().state()->id, utc("2024-06-10T06:00:00")};
+        switch (answer) {
+        case 0:
+            QVERIFY(f.finishAt(utc("2024-06-10T14:00:00")).success);
+            break;
+        case 1:
+            QVERIFY(f.discard(timer.id, timer.startTimeUtc));
+            QCOMPARE(f.lastMessage(), AppLocalizations::german().worktimeLivePreviousDayDiscarded());
+            break;
+        case 2: {
+            HourModel byHand = booked(0, "2024-06-10T00:00:00", 2.0, 2);
+            byHand.startTime = 8h;
+            byHand.endTime = 10h;
+            QVERIFY(f.await<RepoResult<HourModel>>([&](QObject* c, Callback<RepoResult<HourModel>> d) {
+                         f.scope().read(hourEntryActionsProvider, kTenant).addHour(byHand, c, d);
+                     }).isSuccess());
+            QVERIFY(f.await<bool>(
+                [&](QObject* c, Callback<bool> d) { f.actions().discardBookedTimer(timer, c, d); }));
+            QVERIFY(!f.scope().read(liveTimerCommandGuardProvider, kTenant).isBookedByHand(timer));
+            break;
+        }
+        }
+        const std::optional<LiveTimerModel> left = f.storedTimer();
+        QVERIFY(left);
+        QCOMPARE(left->startTimeUtc, utc("2024-06-10T22:00:00"));
+        QCOMPARE(left->breakStartTimeUtc, std::optional(utc("2024-06-10T22:08:00")));
+        QCOMPARE(left->breakDuration, AppDuration::zero());
+        QVERIFY(!left->isRunning);
+        QTRY_COMPARE(f.liveTimer().state(), left);
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        for (const RecordedRequest& r : f.commands(communicator::WT_COMMAND_LIVE_TIMER))
+            QVERIFY(r.command->operation() != communicator::CRUD_DELETE);
+        const worktime::ProtoRolloverLiveTimerRequest sent = f.sentRollover();
+        QCOMPARE(sent.has_completed_hour(), answer == 0);
+        const QList<HourModel> hours = f.hours().state();
+        QCOMPARE(hours.size(), answer == 1 ? 0 : 1);
+        if (!hours.isEmpty())
+            QCOMPARE(hours.first().workHours, answer == 0 ? 8.0 : 2.0);
     }
 
     void discardDeletesAndInforms() {

@@ -441,23 +441,44 @@ private slots:
     // all the same: the prompt no longer asks for an end nor warns that the
     // clocked time is lost; it says what happened and offers to remove the
     // timer, which books nothing more.
+    // A timer paused only after its start day (at 00:08) is not removed:
+    // the minutes from midnight to its pause go on on a timer from that
+    // midnight, with nothing more booked.
     void overTheWeekLimitTheEntryOpensToBookByHand_data() {
         QTest::addColumn<bool>("removalRefused");
-        QTest::newRow("the timer is removed") << false;
-        QTest::newRow("its removal is refused once") << true;
+        QTest::addColumn<bool>("pausedAfterItsDay");
+        for (const bool paused : {false, true}) {
+            const QByteArray timer = paused ? "paused after its start day: " : "";
+            QTest::newRow(timer + "the timer is removed") << false << paused;
+            QTest::newRow(timer + "its removal is refused once") << true << paused;
+        }
     }
     void overTheWeekLimitTheEntryOpensToBookByHand() {
         QFETCH(bool, removalRefused);
-        Fixture f({1}, timerOnGateway(timerAt("2023-11-13T07:00:00", true)));
+        QFETCH(bool, pausedAfterItsDay);
+        // 08:00 on 13 November (Zurich), running or paused at 00:08 on the
+        // 14th.
+        Fixture f({1}, timerOnGateway(pausedAfterItsDay ? timerAt("2023-11-13T07:00:00", false,
+                                                                  QStringLiteral("2023-11-13T23:08:00"))
+                                                        : timerAt("2023-11-13T07:00:00", true)));
         QVERIFY(f.live().state().value().startTimeUtc);
         knownProjects(f);
         f.config({15, 7, 24.0, 2});
         f.clock.setNow(utc("2023-11-14T08:00:00"));
         f.life.auth.clock.setNow(utc("2023-11-14T08:00:00"));
+        // The timer's removal: its deletion, or the rollover that carries
+        // the paused timer over to the midnight.
+        auto isRemoval = [pausedAfterItsDay](const RecordedRequest& r) {
+            if (!r.command)
+                return false;
+            if (pausedAfterItsDay)
+                return r.action() == communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER;
+            return r.action() == communicator::WT_COMMAND_LIVE_TIMER &&
+                   r.command->operation() == communicator::CRUD_DELETE;
+        };
         std::atomic<int> refuseDeletes{removalRefused ? 1 : 0};
         f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
-            if (request.command && request.action() == communicator::WT_COMMAND_LIVE_TIMER &&
-                request.command->operation() == communicator::CRUD_DELETE && refuseDeletes > 0) {
+            if (isRemoval(request) && refuseDeletes > 0) {
                 --refuseDeletes;
                 return Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Timer gesperrt");
             }
@@ -510,17 +531,40 @@ private slots:
             QCOMPARE(f.commands(communicator::WT_COMMAND_HOUR_DATA).size(), size_t(1));
             QVERIFY(f.liveTimer().state());
             QCoreApplication::processEvents();
-            keepScreenshot(host.window->grab().toImage(), "forgotten_clock_out_booked_not_removed.png");
+            if (!pausedAfterItsDay)
+                keepScreenshot(host.window->grab().toImage(), "forgotten_clock_out_booked_not_removed.png");
             QTest::mouseClick(buttonOf(again, "Timer entfernen"), Qt::LeftButton);
         }
-        QTRY_VERIFY(!f.liveTimer().state());
+        if (pausedAfterItsDay)
+            QTRY_VERIFY(f.liveTimer().state() &&
+                        f.liveTimer().state()->startTimeUtc == utc("2023-11-13T23:00:00"));
+        else
+            QTRY_VERIFY(!f.liveTimer().state());
         QCOMPARE(f.commands(communicator::WT_COMMAND_HOUR_DATA).size(), size_t(1));
         QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
-        const auto deleted = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
-        QCOMPARE(deleted.size(), size_t(removalRefused ? 2 : 1));
-        for (const RecordedRequest& r : deleted) {
-            QCOMPARE(r.command->operation(), communicator::CRUD_DELETE);
-            QCOMPARE(f.sentTimer(r).id(), timerId);
+        if (pausedAfterItsDay) {
+            const LiveTimerModel left = *f.liveTimer().state();
+            QCOMPARE(left.id, timerId);
+            QCOMPARE(left.breakStartTimeUtc, std::optional(utc("2023-11-13T23:08:00")));
+            QCOMPARE(left.breakDuration, AppDuration::zero());
+            QVERIFY(!left.isRunning);
+            QCOMPARE(f.storedTimer(), f.liveTimer().state());
+            QVERIFY(f.commands(communicator::WT_COMMAND_LIVE_TIMER).empty());
+            const auto carried = f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER);
+            QCOMPARE(carried.size(), size_t(removalRefused ? 2 : 1));
+            for (const RecordedRequest& r : carried) {
+                worktime::ProtoRolloverLiveTimerRequest sent;
+                QVERIFY(!wire::unpackInto(r.command->data(), sent));
+                QVERIFY(!sent.has_completed_hour());
+                QCOMPARE(sent.restarted_timer().id(), timerId);
+            }
+        } else {
+            const auto deleted = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
+            QCOMPARE(deleted.size(), size_t(removalRefused ? 2 : 1));
+            for (const RecordedRequest& r : deleted) {
+                QCOMPARE(r.command->operation(), communicator::CRUD_DELETE);
+                QCOMPARE(f.sentTimer(r).id(), timerId);
+            }
         }
         QTRY_VERIFY(!shellPrompt.isOpen());
         QTRY_VERIFY(host.dialogs().isEmpty());

@@ -208,13 +208,16 @@ public:
     // The answers to the forgotten clock-out prompt: book the running timer
     // up to end (after its start, not in the future); a failure says why in
     // the user's language. Or delete the timer the prompt was opened for
-    // (its id and start), and no other.
+    // (its id and start), and no other. A timer paused only after its
+    // start day keeps, whatever the answer, the minutes from the next
+    // midnight to its pause: they go on on a timer from that midnight.
     void finishForgottenClockOut(const QDateTime& end, QObject* context,
                                  Callback<LiveTimerClockOutResult> done);
     void discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
                                  Callback<bool> done);
     // Removes the timer whose time the user booked by hand, and only that
-    // one: true once it is gone (also when it already was). Until it is,
+    // one (carried over as above when paused after its start day): true
+    // once it is gone (also when it already was). Until it is,
     // a clock-out, rollover or prompt answer of that timer only removes it
     // and books nothing; a refusal says so.
     void discardBookedTimer(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
@@ -248,16 +251,23 @@ private:
     void runFinalize(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> endTimeUtc,
                      QObject* context, Callback<LiveTimerClockOutResult> done);
     void runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
-    // Deletes the current timer when it is that one (else false, nothing
+    // Ends the current timer without booking it: deleted, or carried over
+    // when it was paused only after its start day.
+    void runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
+    // Drops the current timer when it is that one (else false, nothing
     // sent); done only runs while context lives.
-    void deleteTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
-    // The forgotten clock-out of a timer paused only after its start day,
-    // under the claim held: books the start day up to end and keeps the
-    // minutes from the next midnight to the pause on the timer.
-    void carryOverPausedTimer(const LiveTimerCommandLock& lock, const QDateTime& end, QObject* context,
+    void dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
+    // A timer paused only after its start day, closed on that day: books
+    // it up to end (none: nothing, its day was discarded or booked by
+    // hand) and keeps the minutes from the next midnight to the pause on
+    // the timer, in one rollover. failed: the fallback text of a failure.
+    void carryOverPausedTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
+                              const QString& failed, QObject* context,
                               Callback<LiveTimerClockOutResult> done);
     // The current timer, booked by hand and still to be removed.
     bool currentIsBookedByHand() const;
+    // The current timer was paused only after its start day.
+    bool currentIsPausedAfterItsDay() const;
 
     AppScope& m_scope;
     int m_tenantId;

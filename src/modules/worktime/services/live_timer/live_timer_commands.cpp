@@ -257,7 +257,7 @@ void LiveTimerActions::deleteTimer(const LiveTimerIdentity& timer, QObject* cont
         parts.errorBus->show(noLongerThereText(parts.texts()));
         return answerLater(context, std::move(done), false);
     }
-    deleteTimerIfStill(timer, context, std::move(done));
+    dropTimerIfStill(timer, context, std::move(done));
 }
 
 void LiveTimerActions::finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc, QObject* context,
@@ -290,7 +290,7 @@ void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
     const Parts parts = partsOf(m_scope, m_tenantId);
     if (currentIsBookedByHand()) {
         // Its time is booked already: what is left is to remove it.
-        return runDelete(std::move(owned), context, [parts, done = std::move(done)](bool deleted) {
+        return runDrop(std::move(owned), context, [parts, done = std::move(done)](bool deleted) {
             if (!deleted)
                 return done(
                     LiveTimerClockOutResult::failed(parts.texts().worktimeBookedTimerNotRemoved(), true));

@@ -149,8 +149,7 @@ void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool>
     if (!state || state->isRunning || !state->startTimeUtc || !state->breakStartTimeUtc)
         return answerLater(context, std::move(done), false);
     // Paused only after its day: its end is asked for in the prompt.
-    if (LiveTimerDayPolicy::isPausedAfterItsDay(AppInstant::fromDateTime(*state->startTimeUtc),
-                                                AppInstant::fromDateTime(*state->breakStartTimeUtc)))
+    if (currentIsPausedAfterItsDay())
         return answerLater(context, std::move(done), false);
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
@@ -222,26 +221,36 @@ void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* co
         done(std::move(result));
     };
     // Paused only after its start day: the minutes from the next midnight
-    // to the pause are work of that day and stay on the timer.
-    if (!state->isRunning && state->breakStartTimeUtc && !currentIsBookedByHand() &&
-        LiveTimerDayPolicy::isPausedAfterItsDay(AppInstant::fromDateTime(*state->startTimeUtc),
-                                                AppInstant::fromDateTime(*state->breakStartTimeUtc))) {
-        const LiveTimerCommandLock held = *lock;
-        return carryOverPausedTimer(held, end, parts.guard, [held, saved](LiveTimerClockOutResult result) {
-            held.release();
-            saved(std::move(result));
-        });
-    }
+    // to the pause are work of that day and stay on the timer. (Booked by
+    // hand already, it books nothing; the booked case keeps them too.)
+    if (!currentIsBookedByHand() && currentIsPausedAfterItsDay())
+        return carryOverPausedTimer(std::move(lock), end, parts.texts().worktimeClockOutFailed(), parts.guard,
+                                    std::move(saved));
     runFinalize(std::move(lock), end, parts.guard, std::move(saved));
 }
 
-void LiveTimerActions::carryOverPausedTimer(const LiveTimerCommandLock&, const QDateTime& end,
+bool LiveTimerActions::currentIsPausedAfterItsDay() const {
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    return state && state->startTimeUtc && !state->isRunning && state->breakStartTimeUtc &&
+           LiveTimerDayPolicy::isPausedAfterItsDay(AppInstant::fromDateTime(*state->startTimeUtc),
+                                                   AppInstant::fromDateTime(*state->breakStartTimeUtc));
+}
+
+void LiveTimerActions::carryOverPausedTimer(std::optional<LiveTimerCommandLock> owned,
+                                            std::optional<QDateTime> end, const QString& failed,
                                             QObject* context, Callback<LiveTimerClockOutResult> done) {
     using namespace live_timer;
     const Parts parts = partsOf(m_scope, m_tenantId);
-    const PreparedHourData prepared = _prepareHourData(end);
-    if (!prepared.entry)
-        return answerLater(context, std::move(done), prepared.result);
+    std::optional<HourModel> entry;
+    if (end) {
+        const PreparedHourData prepared = _prepareHourData(*end);
+        if (!prepared.entry) {
+            if (owned)
+                owned->release();
+            return answerLater(context, std::move(done), prepared.result);
+        }
+        entry = prepared.entry;
+    }
     const std::optional<WorktimeInputLiveState> state = liveState();
     // The timer goes on from the midnight after its start day, paused where
     // it was paused, as a rollover at that midnight would have left it.
@@ -250,23 +259,36 @@ void LiveTimerActions::carryOverPausedTimer(const LiveTimerCommandLock&, const Q
     carried.breakStartTimeUtc = state->breakStartTimeUtc;
     carried.breakDuration = AppDuration::zero();
     carried.isRunning = false;
-    const HourModel entry = *prepared.entry;
-    withUserId(parts, [parts, carried, entry,
+    withUserId(parts, [parts, carried, entry, owned, failed,
                        done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
-        auto fail = [parts, done](const std::optional<RepoError>& error) {
-            parts.showFailure(error, parts.texts().worktimeClockOutFailed());
-            done(LiveTimerClockOutResult::failed(
+        auto finish = [owned, done](LiveTimerClockOutResult result) {
+            if (owned)
+                owned->release();
+            done(std::move(result));
+        };
+        auto fail = [parts, failed, finish](const std::optional<RepoError>& error) {
+            parts.showFailure(error, failed);
+            finish(LiveTimerClockOutResult::failed(
                 error ? error->message() : parts.texts().worktimeLiveTimerFinalizeFailed(), true));
         };
         if (!userId)
             return fail(std::nullopt);
         carried.userId = *userId;
-        sendRollover(parts, entry, carried, [done, fail](bool carriedOut, std::optional<RepoError> error) {
+        sendRollover(parts, entry, carried, [finish, fail](bool carriedOut, std::optional<RepoError> error) {
             if (carriedOut)
-                return done(LiveTimerClockOutResult::ok());
+                return finish(LiveTimerClockOutResult::ok());
             fail(error);
         });
     });
+}
+
+void LiveTimerActions::runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context,
+                               Callback<bool> done) {
+    if (!currentIsPausedAfterItsDay())
+        return runDelete(std::move(owned), context, std::move(done));
+    const QString failed = m_scope.read(appLocalizationsProvider).l10n().worktimeTimerDiscardFailed();
+    carryOverPausedTimer(std::move(owned), std::nullopt, failed, context,
+                         [done = std::move(done)](LiveTimerClockOutResult result) { done(result.success); });
 }
 
 void LiveTimerActions::discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
@@ -280,12 +302,12 @@ void LiveTimerActions::discardPreviousDayTimer(int timerId, const QDateTime& sta
     // The prompt was opened for this timer; a rollover meanwhile made
     // another, which is today's and not the prompt's to delete.
     const Parts parts = partsOf(m_scope, m_tenantId);
-    deleteTimerIfStill({timerId, startUtc}, parts.guard,
-                       [parts, done = guarded(context, std::move(done))](bool deleted) {
-                           if (deleted)
-                               parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
-                           done(deleted);
-                       });
+    dropTimerIfStill({timerId, startUtc}, parts.guard,
+                     [parts, done = guarded(context, std::move(done))](bool deleted) {
+                         if (deleted)
+                             parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
+                         done(deleted);
+                     });
 }
 
 void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObject* context,
@@ -305,7 +327,7 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
         parts.guard->setBookedByHand(std::nullopt);
         return answerLater(context, std::move(done), true);
     }
-    deleteTimerIfStill(
+    dropTimerIfStill(
         timer, parts.guard, [parts, timer, done = guarded(context, std::move(done))](bool deleted) {
             if (deleted && parts.guard->isBookedByHand(timer))
                 parts.guard->setBookedByHand(std::nullopt);
@@ -315,15 +337,15 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
         });
 }
 
-void LiveTimerActions::deleteTimerIfStill(const LiveTimerIdentity& timer, QObject* context,
-                                          Callback<bool> done) {
+void LiveTimerActions::dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context,
+                                        Callback<bool> done) {
     using namespace live_timer;
     if (currentTimer() != timer)
         return answerLater(context, std::move(done), false);
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done), false);
-    runDelete(std::move(lock), context, std::move(done));
+    runDrop(std::move(lock), context, std::move(done));
 }
 
 } // namespace orv
