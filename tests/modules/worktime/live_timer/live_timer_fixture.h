@@ -19,6 +19,8 @@
 #include "modules/worktime/mappers/worktime_mapper.h"
 #include "modules/worktime/services/live_timer/live_timer_actions.h"
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
+#include "modules/worktime/services/saving/hour_entry_actions.h"
+#include "modules/worktime/state/input/worktime_input.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
 #include "modules/worktime/state/worktime_authorizations.h"
 #include "modules/worktime/worktime_data_dispatcher.h"
@@ -77,6 +79,13 @@ struct Fixture {
     SessionLife life{[this](AppScope& scope) {
         scope.overrideWith(liveTimerActionsProvider, [this](AppScope& s, const int& tenant) {
             return std::make_unique<LiveTimerActions>(s, tenant, &clock);
+        });
+        // The entry form, with which a clocked time is booked by hand.
+        scope.overrideWith(worktimeInputProvider, [this](AppScope& s, const int& tenant) {
+            return std::make_unique<WorktimeInput>(s, tenant, &clock);
+        });
+        scope.overrideWith(hourEntryActionsProvider, [this](AppScope& s, const int& tenant) {
+            return std::make_unique<HourEntryActions>(s, tenant, &clock);
         });
         if (configure)
             configure(*this, scope);
@@ -265,6 +274,15 @@ inline LiveTimerModel timerAt(const QString& startIso, bool running,
     t.note = "Sitzung";
     t.isRunning = running;
     return t;
+}
+
+// The project, structure, segment and article the fixture's timers run on,
+// as the tenant's lists hold them.
+inline void knownProjects(Fixture& f) {
+    f.scope().read(projectsProvider, kTenant).set({{1, "Pfarrei Test"}});
+    f.scope().read(projectStructuresProvider, kTenant).set({{1, "Mitarbeitende", 1}});
+    f.scope().read(projectSegmentsProvider, kTenant).set({{1, "Allgemein", 1}});
+    f.scope().read(projectArticlesProvider, kTenant).set({{2, "Verwaltung", 1, 1, "produktiv", ""}});
 }
 
 // Keeps what the coordinator armed so a test reads the delay and fires it.

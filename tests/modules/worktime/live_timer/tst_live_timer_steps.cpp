@@ -4,6 +4,7 @@
 
 #include "live_timer_fixture.h"
 #include "modules/worktime/services/saving/hour_entry_actions.h"
+#include "modules/worktime/state/input/worktime_input.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -28,6 +29,12 @@ enum class Operation {
     // The forgotten clock-out prompt's end 16:00 for a timer started at
     // 08:00 and paused only at 00:08 the next day.
     forgottenPausedAfterItsDay,
+    // "Ausstempeln" at 11:00 on a timer started at 08:00 over the week's
+    // limit: the user books two of its hours by hand.
+    bookByHand,
+    // The prompt's end 16:00 for the timer paused at 00:08, over the
+    // week's limit: the user books two of its hours by hand.
+    forgottenByHandPausedAfterItsDay,
 };
 
 // Where the program stops: its command never reached the server, the
@@ -44,6 +51,8 @@ bool isStep(const RecordedRequest& r) {
         return true;
     case communicator::WT_COMMAND_LIVE_TIMER:
         return r.command->operation() == communicator::CRUD_DELETE;
+    case communicator::WT_COMMAND_HOUR_DATA:
+        return r.command->operation() == communicator::CRUD_ADD;
     default:
         return false;
     }
@@ -53,6 +62,32 @@ struct StoredHour {
     double hours;
     AppDuration start;
 };
+
+// A clock-out the week's limit refused, booked by hand as its form does
+// it: the entry opens with the clocked times, the user makes it two hours
+// (08:00 to 10:00) and saves it; once it is saved, the timer it came from
+// goes. finished runs once the form or the timer's removal answered.
+void bookByHand(Fixture& f, const LiveTimerClockOutResult& refused, QObject* context,
+                std::function<void()> finished) {
+    knownProjects(f);
+    const QDate day = refused.editable->date.dateTime().toUTC().date();
+    Watch<WorktimeInput> input = f.scope().watch(worktimeInputProvider, kTenant);
+    input->loadData(0, AppTime::dateTime(day.year(), day.month(), day.day()), refused.editable);
+    input->selectedTotalHours(TimeOfDay{2, 0});
+    if (input->state().value().uiHelperTimeSpacewithBreak)
+        input->selectedEndTime(TimeOfDay{10, 0});
+    const LiveTimerIdentity timer = *refused.editableFrom;
+    f.scope()
+        .read(hourEntryActionsProvider, kTenant)
+        .saveInput(
+            QString(), 0, context,
+            [&f, timer, context, finished](HourEntrySaveResult saved) {
+                if (!saved.first)
+                    return finished();
+                f.actions().discardBookedTimer(timer, context, [finished](bool) { finished(); });
+            },
+            f.actions().bookingByHand(timer));
+}
 
 } // namespace
 
@@ -83,13 +118,20 @@ private slots:
              {Stop::beforeServer, Stop::afterServer, Stop::refused});
         rows("forgotten clock-out of a timer paused after its day", Operation::forgottenPausedAfterItsDay,
              {Stop::beforeServer, Stop::afterServer, Stop::refused});
+        rows("clock-out booked by hand", Operation::bookByHand,
+             {Stop::beforeServer, Stop::afterServer, Stop::refused});
+        rows("forgotten clock-out of a timer paused after its day, booked by hand",
+             Operation::forgottenByHandPausedAfterItsDay,
+             {Stop::beforeServer, Stop::afterServer, Stop::refused});
     }
     void stoppedAndStartedAgain() {
         QFETCH(int, operation);
         QFETCH(int, stop);
         const auto op = Operation(operation);
         Fixture f;
-        f.config({15, 7, 24.0, op == Operation::removeBookedByHand ? 2 : 50});
+        const bool overTheWeekLimit = op == Operation::removeBookedByHand || op == Operation::bookByHand ||
+                                      op == Operation::forgottenByHandPausedAfterItsDay;
+        f.config({15, 7, 24.0, overTheWeekLimit ? 2 : 50});
         std::atomic<bool> armed{false};
         f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
             if (armed && isStep(request)) {
@@ -110,7 +152,8 @@ private slots:
         f.clock.setNow(start);
         f.select();
         QVERIFY(f.start());
-        if (op == Operation::forgottenPausedAfterItsDay) {
+        if (op == Operation::forgottenPausedAfterItsDay ||
+            op == Operation::forgottenByHandPausedAfterItsDay) {
             f.clock.setNow(utc("2024-06-10T22:08:00"));
             QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().pause(c, d); }));
         }
@@ -144,6 +187,23 @@ private slots:
                 f.clock.setNow(utc("2024-06-11T07:00:00"));
                 return f.actions().finishForgottenClockOut(
                     utc("2024-06-10T14:00:00"), context, [finished](LiveTimerClockOutResult) { finished(); });
+            case Operation::bookByHand:
+                f.clock.setNow(utc("2024-06-10T09:00:00"));
+                return f.actions().finalizeCurrentTimer(
+                    std::nullopt, context, [&f, context, finished](LiveTimerClockOutResult result) {
+                        if (!result.editable)
+                            return finished();
+                        bookByHand(f, result, context, finished);
+                    });
+            case Operation::forgottenByHandPausedAfterItsDay:
+                f.clock.setNow(utc("2024-06-11T07:00:00"));
+                return f.actions().finishForgottenClockOut(
+                    utc("2024-06-10T14:00:00"), context,
+                    [&f, context, finished](LiveTimerClockOutResult result) {
+                        if (!result.editable)
+                            return finished();
+                        bookByHand(f, result, context, finished);
+                    });
             }
         };
         {
@@ -161,7 +221,9 @@ private slots:
 
         // Started again, the user does the same once more; a timer booked
         // by hand that is still there is clocked out, which must not book
-        // it again (two hours by 10:00 pass the week's limit).
+        // it again (two hours by 10:00 pass the week's limit). A booking by
+        // hand whose answer never came is found in the hours: the timer is
+        // then only removed, not booked by hand a second time.
         if (op == Operation::removeBookedByHand) {
             f.clock.setNow(utc("2024-06-10T10:00:00"));
             f.clockOut();
@@ -185,7 +247,10 @@ private slots:
         });
         const std::optional<LiveTimerModel> left = f.storedTimer();
         QCOMPARE(hours.size(), 1);
-        QCOMPARE(hours.first().start, AppDuration(8h));
+        // The form books hours without times for this user, who may enter
+        // only hours.
+        const bool byHand = op == Operation::bookByHand || op == Operation::forgottenByHandPausedAfterItsDay;
+        QCOMPARE(hours.first().start, byHand ? AppDuration::zero() : AppDuration(8h));
         switch (op) {
         case Operation::clockOut:
             QCOMPARE(hours.first().hours, 3.0);
@@ -203,12 +268,18 @@ private slots:
             QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
             break;
         case Operation::forgottenPausedAfterItsDay:
-            QCOMPARE(hours.first().hours, 8.0);
+        case Operation::forgottenByHandPausedAfterItsDay:
+            QCOMPARE(hours.first().hours, op == Operation::forgottenPausedAfterItsDay ? 8.0 : 2.0);
             QVERIFY(left);
             QCOMPARE(left->startTimeUtc, utc("2024-06-10T22:00:00"));
             QCOMPARE(left->breakStartTimeUtc, std::optional(utc("2024-06-10T22:08:00")));
             QCOMPARE(left->breakDuration, AppDuration::zero());
             QVERIFY(!left->isRunning);
+            break;
+        case Operation::bookByHand:
+            QCOMPARE(hours.first().hours, 2.0);
+            QVERIFY(!left);
+            QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
             break;
         }
         // The client shows what the server holds.

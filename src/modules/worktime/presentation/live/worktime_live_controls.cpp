@@ -242,7 +242,7 @@ void bookLiveTimerByHand(AppScope& scope, int tenantId, QWidget* parent, const H
             if (guard)
                 guard->done(saved ? AppDialog::Accepted : AppDialog::Rejected);
         },
-        nullptr, entry));
+        nullptr, entry, scope.read(liveTimerActionsProvider, tenantId).bookingByHand(timer)));
     auto done = guarded(context, std::move(booked));
     QObject::connect(dialog, &AppDialog::finished, context,
                      [&scope, tenantId, timer, done, context](int code) {

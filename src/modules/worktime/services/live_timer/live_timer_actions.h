@@ -15,6 +15,7 @@
 #include "core/utils/callback.h"
 #include "modules/worktime/models/hour_model.h"
 #include "modules/worktime/models/live_timer_model.h"
+#include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "modules/worktime/state/input_live/worktime_input_live_state.h"
 
 class QSettings;
@@ -22,6 +23,7 @@ class QSettings;
 namespace orv {
 
 class AppScope;
+class Hours;
 
 // Which timer something was made from: its id and its start.
 struct LiveTimerIdentity {
@@ -93,17 +95,31 @@ public:
     int tenantId() const { return m_tenantId; }
     bool isBusy() const { return m_busy; }
     // A timer command ended without knowing what the server did (the answer
-    // was lost): the timer and the hours are read again before the next.
-    bool needsReload() const { return m_needsReload; }
+    // was lost), or a booking by hand was left open: the timer and the
+    // hours are read again before the next.
+    bool needsReload() const { return m_needsReload || hasOpenBookingByHand(); }
     void setNeedsReload(bool needed) { m_needsReload = needed; }
     // A timer whose time the user booked by hand and that is still to be
     // removed: it is never booked again, only removed. The mark is kept in
     // the preferences file per user (when a store is set), so it outlives
-    // a restart and a sign-out.
+    // a restart and a sign-out. Also true while a booking of it is open
+    // and the tenant's hours list its entries.
     bool isBookedByHand(const LiveTimerIdentity& timer) const;
     void setBookedByHand(std::optional<LiveTimerIdentity> timer);
-    // userId: the signed-in user's id, none while unknown.
-    void setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId);
+    // userId: the signed-in user's id, none while unknown; hours: the
+    // tenant's, which an open booking is looked up in.
+    void setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId, const Hours* hours);
+
+    // The save of a timer's time booked by hand. Before its entries are
+    // sent, an open booking naming the timer and the entries is written
+    // through like the mark, since the program may end while the server
+    // stores them. Saved, the timer is marked booked. Otherwise (refused,
+    // or the answer never came) the booking stays open until the timer and
+    // the hours are read again: resolveBookingByHand() with those hours
+    // marks the timer booked when they list its entries, else drops it.
+    void beginBookingByHand(const LiveTimerIdentity& timer, const QList<HourModel>& entries);
+    void endBookingByHand(bool saved);
+    void resolveBookingByHand(const QList<HourModel>& hours);
 
 private:
     friend class LiveTimerCommandLock;
@@ -114,14 +130,24 @@ private:
         return true;
     }
     void releaseClaim() { m_busy = false; }
-    std::optional<QString> markKey() const;
+    // The preferences key of the mark (or of the open booking); none
+    // without a store or a known user.
+    std::optional<QString> markKey(QLatin1String kind) const;
+    // The open booking as written, empty when none.
+    QString openBooking() const;
+    void setOpenBooking(const QString& booking);
+    // One is written and its save does not wait for an answer.
+    bool hasOpenBookingByHand() const { return !m_bookingInFlight && !openBooking().isEmpty(); }
 
     int m_tenantId;
     bool m_busy = false;
     bool m_needsReload = false;
     std::optional<LiveTimerIdentity> m_bookedByHand;
+    QString m_openBooking;
+    bool m_bookingInFlight = false;
     QSettings* m_preferences = nullptr;
     std::function<std::optional<int>()> m_userId;
+    const Hours* m_hours = nullptr;
 };
 
 extern const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider;
@@ -221,6 +247,10 @@ public:
     // a clock-out, rollover or prompt answer of that timer only removes it
     // and books nothing; a refusal says so.
     void discardBookedTimer(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
+    // What the save of the timer's time, booked by hand, stands for: an
+    // open booking of the timer, kept until its entries are known to be
+    // stored or not.
+    HourSaveHook bookingByHand(const LiveTimerIdentity& timer);
 
     // The same under a claim the caller holds and keeps.
     void finalizeCurrentTimer(const LiveTimerCommandLock& held, std::optional<QDateTime> endTimeUtc,

@@ -337,6 +337,18 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
         });
 }
 
+HourSaveHook LiveTimerActions::bookingByHand(const LiveTimerIdentity& timer) {
+    QPointer<LiveTimerCommandGuard> guard(&m_scope.read(liveTimerCommandGuardProvider, m_tenantId));
+    return HourSaveHook{[guard, timer](const QList<HourModel>& entries) {
+                            if (guard)
+                                guard->beginBookingByHand(timer, entries);
+                        },
+                        [guard](bool saved) {
+                            if (guard)
+                                guard->endBookingByHand(saved);
+                        }};
+}
+
 void LiveTimerActions::dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context,
                                         Callback<bool> done) {
     using namespace live_timer;

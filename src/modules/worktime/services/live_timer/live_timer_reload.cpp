@@ -34,6 +34,9 @@ void reloadTimerAndHours(const Parts& parts, Callback<bool> done) {
                                if (hours.isFailure() || !hours.data())
                                    return done(false);
                                parts.liveTimer->finishLoad(ticket, timer);
+                               // A booking by hand left open is settled by
+                               // the hours the server holds.
+                               parts.guard->resolveBookingByHand(parts.hours->state());
                                parts.guard->setNeedsReload(false);
                                done(true);
                            });
