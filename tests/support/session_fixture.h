@@ -12,6 +12,8 @@
 #include "core/auth/auth_notifier.h"
 #include "core/config/app_config.h"
 #include "core/grpc/grpc_providers.h"
+#include "core/live/gateway_live_stream.h"
+#include "core/live/live_providers.h"
 #include "core/permissions/enabled_modules.h"
 #include "core/permissions/permission_mask.h"
 #include "core/scope/resettable_provider_scope.h"
@@ -168,6 +170,18 @@ struct SessionLife {
         // Read anew each time: a session of another user replaces the scope,
         // and the notifier with it.
         QTRY_VERIFY(std::holds_alternative<AuthAuthenticated>(authNotifier().state()));
+    }
+
+    // Opens the scope's live stream on the gateway, which answers its
+    // heartbeats; false when it did not open in time.
+    bool openLiveStream(QObject* context) {
+        gateway.setAnswerHeartbeats(true);
+        std::optional<Status> started;
+        scope().read(gatewayLiveStreamProvider).startLiveStream(true, context, [&](Status s) {
+            started = s;
+        });
+        return QTest::qWaitFor([&] { return started.has_value(); }, 10000) && started->isOk() &&
+               gateway.waitForLiveCalls(1);
     }
 
     // Waits until the session of the current scope is no longer loading.

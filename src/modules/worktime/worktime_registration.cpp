@@ -65,33 +65,45 @@ LiveTimerSlot worktimeLiveTimerSlot(AppScope& scope, QWidget* shell) {
                 timer.id, timer.startTimeUtc.toDateTime().toUTC(), context,
                 [done, failed](bool deleted) { done(deleted ? Status::ok(Unit{}) : Status::fail(failed)); });
     };
-    slot.finishForgottenClockOut =
-        [&scope, shell = QPointer<QWidget>(shell)](int tenantId, AppInstant end, QObject* context,
-                                                   Callback<ForgottenClockOutOutcome> done) {
-            const QString failed = scope.read(appLocalizationsProvider).l10n().worktimeClockOutFailed();
-            scope.read(liveTimerActionsProvider, tenantId)
-                .finishForgottenClockOut(
-                    end.toDateTime().toUTC(), context,
-                    [&scope, shell, tenantId, done, failed](LiveTimerClockOutResult result) {
-                        if (result.success)
-                            return done(Status::ok(Unit{}));
-                        const Status refused =
-                            Status::fail(result.failureMessage.isEmpty() ? failed : result.failureMessage);
-                        if (!result.editable || !result.editableFrom || !shell)
-                            return done(refused);
-                        // A rule refused the entry: it opens with the chosen
-                        // times for the user to book, as the live controls do.
-                        done(ForgottenClockOutOutcome(
-                            refused,
-                            [&scope, shell, tenantId, entry = *result.editable, from = *result.editableFrom,
-                             reason = result.failureMessage](QObject* c, Callback<bool> booked) {
-                                if (!shell)
-                                    return deliver<bool>(c, std::move(booked), false);
-                                bookLiveTimerByHand(scope, tenantId, shell, entry, from, reason, c,
-                                                    std::move(booked));
-                            }));
-                    });
-        };
+    slot.removeBookedTimer = [&scope](int tenantId, const ShellLiveTimer& timer, QObject* context,
+                                      Callback<Status> done) {
+        const QString failed = scope.read(appLocalizationsProvider).l10n().worktimeBookedTimerNotRemoved();
+        scope.read(liveTimerActionsProvider, tenantId)
+            .discardBookedTimer(
+                {timer.id, timer.startTimeUtc.toDateTime().toUTC()}, context,
+                [done, failed](bool removed) { done(removed ? Status::ok(Unit{}) : Status::fail(failed)); });
+    };
+    slot.isBookedByHand = [&scope](int tenantId, const ShellLiveTimer& timer) {
+        return scope.read(liveTimerCommandGuardProvider, tenantId)
+            .isBookedByHand({timer.id, timer.startTimeUtc.toDateTime().toUTC()});
+    };
+    slot.finishForgottenClockOut = [&scope, shell = QPointer<QWidget>(shell)](
+                                       int tenantId, AppInstant end, QObject* context,
+                                       Callback<ForgottenClockOutOutcome> done) {
+        const QString failed = scope.read(appLocalizationsProvider).l10n().worktimeClockOutFailed();
+        scope.read(liveTimerActionsProvider, tenantId)
+            .finishForgottenClockOut(
+                end.toDateTime().toUTC(), context,
+                [&scope, shell, tenantId, done, failed](LiveTimerClockOutResult result) {
+                    if (result.success)
+                        return done(Status::ok(Unit{}));
+                    const Status refused =
+                        Status::fail(result.failureMessage.isEmpty() ? failed : result.failureMessage);
+                    if (!result.editable || !result.editableFrom || !shell)
+                        return done(refused);
+                    // A rule refused the entry: it opens with the chosen
+                    // times for the user to book, as the live controls do.
+                    done(ForgottenClockOutOutcome(
+                        refused,
+                        [&scope, shell, tenantId, entry = *result.editable, from = *result.editableFrom,
+                         reason = result.failureMessage](QObject* c, Callback<ByHandOutcome> booked) {
+                            if (!shell)
+                                return deliver<ByHandOutcome>(c, std::move(booked), ByHandOutcome::notBooked);
+                            bookLiveTimerByHand(scope, tenantId, shell, entry, from, reason, c,
+                                                std::move(booked));
+                        }));
+                });
+    };
     return slot;
 }
 

@@ -57,10 +57,11 @@ bool needsItsEnd(const ShellLiveTimer& timer) {
 
 } // namespace
 
-ForgottenClockOutAsk ForgottenClockOutPrompt::askFor(const ShellLiveTimer& timer) {
+ForgottenClockOutAsk ForgottenClockOutPrompt::askFor(int tenantId, const ShellLiveTimer& timer) const {
     ForgottenClockOutAsk ask{.start = timer.startTimeUtc};
     if (!timer.isRunning)
         ask.pausedAt = timer.breakStartUtc;
+    ask.bookedAlready = m_liveTimer.isBookedByHand && m_liveTimer.isBookedByHand(tenantId, timer);
     return ask;
 }
 
@@ -76,7 +77,7 @@ void ForgottenClockOutPrompt::onTimer(int tenantId, const std::optional<ShellLiv
     if (m_open || key == m_lastKey)
         return;
     m_lastKey = key;
-    postToUi(this, [this, tenantId, t = *timer] { raise(tenantId, t, askFor(t)); });
+    postToUi(this, [this, tenantId, t = *timer] { raise(tenantId, t, askFor(tenantId, t)); });
 }
 
 void ForgottenClockOutPrompt::ask(int tenantId) {
@@ -84,7 +85,7 @@ void ForgottenClockOutPrompt::ask(int tenantId) {
         !LiveTimerDayPolicy::isFromPreviousLocalDay(m_current->startTimeUtc))
         return;
     m_lastKey = keyOf(*m_current);
-    raise(tenantId, *m_current, askFor(*m_current));
+    raise(tenantId, *m_current, askFor(tenantId, *m_current));
 }
 
 void ForgottenClockOutPrompt::raise(int tenantId, const ShellLiveTimer& timer,
@@ -105,6 +106,8 @@ void ForgottenClockOutPrompt::raise(int tenantId, const ShellLiveTimer& timer,
         };
         if (result->decision == ForgottenClockOutDecision::discard && m_liveTimer.discardPreviousDayTimer)
             m_liveTimer.discardPreviousDayTimer(tenantId, timer, this, done);
+        else if (result->decision == ForgottenClockOutDecision::removeBooked && m_liveTimer.removeBookedTimer)
+            m_liveTimer.removeBookedTimer(tenantId, timer, this, done);
         else if (result->decision == ForgottenClockOutDecision::clockOut && end &&
                  m_liveTimer.finishForgottenClockOut)
             m_liveTimer.finishForgottenClockOut(tenantId, *end, this, done);
@@ -124,10 +127,12 @@ void ForgottenClockOutPrompt::answered(int tenantId, const ShellLiveTimer& timer
     if (outcome.bookByHand) {
         // Still open while the entry is booked by hand; closed without
         // booking, the prompt asks again.
-        outcome.bookByHand(this, [this, tenantId, timer, end, reason](bool booked) {
+        outcome.bookByHand(this, [this, tenantId, timer, end, reason](ByHandOutcome byHand) {
             m_open = false;
-            if (!booked)
-                askAgain(tenantId, timer, end, reason);
+            // Booked but not removed: asked again, the prompt finds the
+            // booking and offers only the removal.
+            if (byHand != ByHandOutcome::booked)
+                askAgain(tenantId, timer, end, byHand == ByHandOutcome::notBooked ? reason : QString());
         });
         return;
     }
@@ -142,7 +147,7 @@ void ForgottenClockOutPrompt::askAgain(int tenantId, const ShellLiveTimer& timer
     if (m_tenant != tenantId || !m_current || keyOf(*m_current) != keyOf(timer))
         return;
     postToUi(this, [this, tenantId, timer = *m_current, end, reason] {
-        ForgottenClockOutAsk again = askFor(timer);
+        ForgottenClockOutAsk again = askFor(tenantId, timer);
         again.reason = reason;
         again.endUtc = end;
         raise(tenantId, timer, again);

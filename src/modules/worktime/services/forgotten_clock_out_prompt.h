@@ -28,8 +28,9 @@ struct ShellLiveTimer {
     friend bool operator==(const ShellLiveTimer&, const ShellLiveTimer&) = default;
 };
 
-// What the user chose in the forgotten clock-out dialog.
-enum class ForgottenClockOutDecision { discard, clockOut };
+// What the user chose in the forgotten clock-out dialog: discard the timer,
+// clock it out at an end, or (its time booked by hand already) remove it.
+enum class ForgottenClockOutDecision { discard, clockOut, removeBooked };
 
 struct ForgottenClockOutResult {
     ForgottenClockOutDecision decision = ForgottenClockOutDecision::discard;
@@ -46,12 +47,19 @@ struct ForgottenClockOutAsk {
     std::optional<AppInstant> endUtc = {};
     // A paused timer ends at the latest where its pause began.
     std::optional<AppInstant> pausedAt = {};
+    // Its time is booked (by hand) and only its removal failed: the dialog
+    // says so and offers only to remove it.
+    bool bookedAlready = false;
 };
 
+// What came of booking a clocked time by hand: nothing was booked (the
+// entry was closed unsaved), it was booked and its timer removed, or it was
+// booked and the timer could not be removed (it is never booked again).
+enum class ByHandOutcome { notBooked, booked, bookedTimerLeft };
+
 // Opens the entry that a clock-out could not book as it is (over the
-// week's limit) with its times editable, for the user to book by hand;
-// booked is true once it is booked and its timer removed.
-using BookByHand = std::function<void(QObject* context, Callback<bool> booked)>;
+// week's limit) with its times editable, for the user to book by hand.
+using BookByHand = std::function<void(QObject* context, Callback<ByHandOutcome> outcome)>;
 
 // What came of a forgotten clock-out: done, or why not; and when the entry
 // can be booked by hand instead, the way to do it.
@@ -89,6 +97,13 @@ struct LiveTimerSlot {
     // timer; a failure says why in the user's language.
     std::function<void(int tenantId, const ShellLiveTimer& timer, QObject* context, Callback<Status> done)>
         discardPreviousDayTimer;
+    // Removes the timer whose time was booked by hand, only while it is
+    // still that timer; books nothing.
+    std::function<void(int tenantId, const ShellLiveTimer& timer, QObject* context, Callback<Status> done)>
+        removeBookedTimer;
+    // Whether the timer's time was booked by hand already (also before a
+    // restart).
+    std::function<bool(int tenantId, const ShellLiveTimer& timer)> isBookedByHand;
     // Books the timer with that end (UTC); a failure says why, and offers
     // booking by hand where that is the way out.
     std::function<void(int tenantId, AppInstant end, QObject* context,
@@ -156,7 +171,7 @@ private:
     void askAgain(int tenantId, const ShellLiveTimer& timer, const std::optional<AppInstant>& end,
                   const QString& reason);
     static QString keyOf(const ShellLiveTimer& timer);
-    static ForgottenClockOutAsk askFor(const ShellLiveTimer& timer);
+    ForgottenClockOutAsk askFor(int tenantId, const ShellLiveTimer& timer) const;
 
     LiveTimerSlot m_liveTimer;
     OpenDialog m_openDialog;

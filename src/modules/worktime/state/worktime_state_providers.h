@@ -14,7 +14,28 @@ namespace orv {
 // one record or none; the project levels are set whole by the start-up.
 class LiveTimer : public TenantValueNotifier<LiveTimerModel> {
 public:
-    using TenantValueNotifier::TenantValueNotifier;
+    explicit LiveTimer(int tenantId, QObject* parent = nullptr) : TenantValueNotifier(tenantId, parent) {
+        connect(this, &StateHolder::changed, this, [this] { ++m_changes; });
+    }
+
+    // A read of the server's timer. What arrives after the query left (a
+    // push, a command's answer) is at least as new as its answer, so the
+    // answer is laid only when nothing changed the timer since beginLoad()
+    // went right before the query; finishLoad() says whether it was.
+    using LoadTicket = quint64;
+    LoadTicket beginLoad() const { return m_changes; }
+    bool finishLoad(LoadTicket ticket, const std::optional<LiveTimerModel>& loaded) {
+        if (ticket != m_changes)
+            return false;
+        if (loaded)
+            set(*loaded);
+        else
+            clear();
+        return true;
+    }
+
+private:
+    quint64 m_changes = 0;
 };
 class WorktimeConfig : public TenantValueNotifier<WorktimeConfigModel> {
 public:

@@ -105,12 +105,7 @@ struct BootFixture {
     }
 
     void openLiveStream() {
-        std::optional<Status> started;
-        scope().read(gatewayLiveStreamProvider).startLiveStream(true, &context, [&](Status s) {
-            started = s;
-        });
-        if (!QTest::qWaitFor([&] { return started.has_value(); }, 10000) || !started->isOk() ||
-            !life.gateway.waitForLiveCalls(1))
+        if (!life.openLiveStream(&context))
             qFatal("live stream did not open");
     }
     // owner: the user the push names as the record's, none when empty.

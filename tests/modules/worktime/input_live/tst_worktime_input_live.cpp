@@ -219,7 +219,10 @@ private slots:
         QCOMPARE(live.state().value(), selectionOf11());
     }
 
-    void holderChangesWhileLoadingAreIgnored() {
+    // A change of the holder while the query runs (a push) is not shown
+    // before the load ends; it is newer than the answer, so the load then
+    // shows it and leaves it in the holder.
+    void holderChangesWhileLoadingWaitForTheLoad() {
         Fixture f;
         f.server.replyOnce(
             communicator::WT_QUERY_LIVE_TIMER,
@@ -236,7 +239,9 @@ private slots:
 
         f.server.releaseHeld();
         QTRY_VERIFY(live.state().hasValue());
-        QCOMPARE(live.state().value(), selectionOf11());
+        QCOMPARE(f.liveTimer().state(), std::optional<LiveTimerModel>(timer(7, 2)));
+        QCOMPARE(live.state().value().liveTimerId, 7);
+        QVERIFY(live.state().value().isRunning);
     }
 
     void displayNamesAndStart_data() {

@@ -11,6 +11,7 @@
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_page.h"
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "shared/dialogs/save_failed_decision.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
@@ -393,6 +394,42 @@ private slots:
         QCOMPARE(state.startTimeUtc, std::optional<QDateTime>(utc("2024-06-10T06:00:00")));
         QCOMPARE(state.projectArticleId, std::optional<int>(2));
         QCOMPARE(c.content->projectLabel()->text(), QStringLiteral("Pfarrei Test / Verwaltung"));
+    }
+
+    // A switch on a timer of an earlier day cannot book it up to now (that
+    // would end on another day): it leads to the forgotten clock-out
+    // prompt, where the end on the start day is chosen, and books nothing.
+    void switchOnAnEarlierDayTimerLeadsToThePrompt_data() {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("running since yesterday") << true;
+        QTest::newRow("paused yesterday") << false;
+    }
+    void switchOnAnEarlierDayTimerLeadsToThePrompt() {
+        QFETCH(bool, running);
+        Fixture f({1}, setting());
+        seedHolders(f);
+        f.clock.setNow(utc("2024-06-09T06:00:00"));
+        startOnGateway(f);
+        if (!running) {
+            f.clock.setNow(utc("2024-06-09T07:00:00"));
+            QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().pause(c, d); }));
+        }
+        f.clock.setNow(utc("2024-06-10T08:00:00"));
+        int asked = 0;
+        QObject::connect(&f.scope().read(forgottenClockOutRequestsProvider),
+                         &ForgottenClockOutRequests::requested, &f.context,
+                         [&asked](int tenant) { asked += tenant == kTenant ? 1 : 100; });
+        Content c(f);
+        c.clickProject();
+        c.switchTo(3);
+        QTRY_COMPARE(asked, 1);
+        QTRY_VERIFY(c.host.dialogs().isEmpty());
+        QVERIFY(!f.errors().state());
+        QCOMPARE(positionOf(f, communicator::WT_COMMAND_FINALIZE_LIVE_TIMER), -1);
+        QCOMPARE(positionOf(f, communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_ADD, 1), -1);
+        const WorktimeInputLiveState state = f.live().state().value();
+        QCOMPARE(state.startTimeUtc, std::optional<QDateTime>(utc("2024-06-09T06:00:00")));
+        QCOMPARE(state.projectArticleId, std::optional<int>(2));
     }
 
     void failingStartAfterTheBookingLeavesNoTimer() {

@@ -10,6 +10,7 @@
 
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
+#include "core/live/global_event_dispatcher.h"
 #include "core/permissions/permission_mask.h"
 #include "core/time/app_time.h"
 #include "devserver/file_transfers.h"
@@ -18,8 +19,11 @@
 #include "modules/worktime/mappers/worktime_mapper.h"
 #include "modules/worktime/services/live_timer/live_timer_actions.h"
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
+#include "modules/worktime/services/saving/hour_entry_actions.h"
+#include "modules/worktime/state/input/worktime_input.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
 #include "modules/worktime/state/worktime_authorizations.h"
+#include "modules/worktime/worktime_data_dispatcher.h"
 #include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/session_fixture.h"
@@ -76,6 +80,13 @@ struct Fixture {
         scope.overrideWith(liveTimerActionsProvider, [this](AppScope& s, const int& tenant) {
             return std::make_unique<LiveTimerActions>(s, tenant, &clock);
         });
+        // The entry form, with which a clocked time is booked by hand.
+        scope.overrideWith(worktimeInputProvider, [this](AppScope& s, const int& tenant) {
+            return std::make_unique<WorktimeInput>(s, tenant, &clock);
+        });
+        scope.overrideWith(hourEntryActionsProvider, [this](AppScope& s, const int& tenant) {
+            return std::make_unique<HourEntryActions>(s, tenant, &clock);
+        });
         if (configure)
             configure(*this, scope);
     }};
@@ -110,7 +121,30 @@ struct Fixture {
     LiveTimer& liveTimer() { return scope().read(liveTimerProvider, kTenant); }
     Hours& hours() { return scope().read(hoursProvider, kTenant); }
     ErrorBus& errors() { return scope().read(errorBusProvider); }
-    void config(WorktimeConfigModel c) { scope().read(worktimeConfigProvider, kTenant).set(c); }
+    void config(WorktimeConfigModel c) {
+        lastConfig = c;
+        scope().read(worktimeConfigProvider, kTenant).set(c);
+    }
+    WorktimeConfigModel lastConfig;
+
+    // The program ends here and starts again on the same server and
+    // preferences file: what was in flight is dropped and the session is
+    // restored from its stored tokens; nothing of working time is read yet.
+    void startAgain() {
+        watched.reset();
+        life.root.reset();
+        if (!life.settled() || !life.session().state().hasValue())
+            qFatal("no session after the restart");
+    }
+    // The same, and the live input loads anew.
+    void restart() {
+        startAgain();
+        WorktimeInputLive& l = live();
+        if (!QTest::qWaitFor([&] { return !l.state().isLoading(); }, 10000))
+            qFatal("the live input did not load after the restart");
+        config(lastConfig);
+        watched = scope().watch(liveTimerActionsProvider, kTenant);
+    }
 
     void select() {
         if (!live().setSelectedProject(1, 1, 1, 2).isOk())
@@ -130,6 +164,87 @@ struct Fixture {
         if (wire::unpackInto(r.command->data(), t))
             qFatal("not a live timer");
         return t;
+    }
+
+    // Opens the live stream with the module's dispatcher, so what the store
+    // pushes reaches the tenant's holders as in the program.
+    void openLiveStream() {
+        scope()
+            .read(globalEventDispatcherProvider)
+            .registerDispatcher(WorktimeDataDispatcher::kActions, [this]() -> ModuleEventDispatcher* {
+                return &scope().read(worktimeDataDispatcherProvider);
+            });
+        if (!life.openLiveStream(&context))
+            qFatal("live stream did not open");
+    }
+    // The user's timer as the server holds it, none when it has none.
+    std::optional<LiveTimerModel> storedTimer() {
+        return store.withRecords([](devserver::Records& r) -> std::optional<LiveTimerModel> {
+            const auto& timers = r.all(kTenant, "live_timer");
+            if (timers.empty())
+                return std::nullopt;
+            worktime::ProtoLiveTimer t;
+            if (!timers.begin()->second.UnpackTo(&t))
+                qFatal("not a live timer");
+            return WorktimeMapper::liveTimerToModel(t);
+        });
+    }
+    // Another device of the user changes the stored timer; the server pushes
+    // the change to every open stream.
+    void otherDevice(const std::function<void(LiveTimerModel&)>& change) {
+        store.withRecords([&](devserver::Records& r) {
+            const auto& timers = r.all(kTenant, "live_timer");
+            if (timers.empty())
+                qFatal("no timer stored");
+            const qint64 id = timers.begin()->first;
+            worktime::ProtoLiveTimer t;
+            if (!timers.begin()->second.UnpackTo(&t))
+                qFatal("not a live timer");
+            LiveTimerModel m = WorktimeMapper::liveTimerToModel(t);
+            change(m);
+            worktime::ProtoLiveTimer next = WorktimeMapper::liveTimerToProto(m);
+            next.set_id(int(id));
+            r.put(kTenant, "live_timer", id, wire::pack(next));
+            return 0;
+        });
+        pushStored();
+    }
+    // Another device ends the user's timer; the removal is pushed.
+    void otherDeviceEnds() {
+        const std::optional<LiveTimerModel> old = storedTimer();
+        if (!old)
+            qFatal("no timer stored");
+        store.withRecords([&](devserver::Records& r) { return r.remove(kTenant, "live_timer", old->id); });
+        store.push(
+            {devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_DELETE,
+                                            kTenant, wire::pack(WorktimeMapper::liveTimerToProto(*old)))});
+    }
+    // Another device starts a timer, which is pushed. Returns it as stored.
+    LiveTimerModel otherDeviceStarts(LiveTimerModel next) {
+        worktime::ProtoLiveTimer proto = WorktimeMapper::liveTimerToProto(next);
+        store.withRecords([&](devserver::Records& r) {
+            proto.set_id(0);
+            return r.insert(kTenant, "live_timer", proto);
+        });
+        next.id = proto.id();
+        store.push({devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER,
+                                                   communicator::CRUD_ADD, kTenant, wire::pack(proto))});
+        return next;
+    }
+    // Another device ends the user's timer and starts the next one; both
+    // changes are pushed. Returns the new timer as stored.
+    LiveTimerModel otherDeviceReplaces(LiveTimerModel next) {
+        otherDeviceEnds();
+        return otherDeviceStarts(std::move(next));
+    }
+    // Pushes the stored timer as the server announces a change of it.
+    void pushStored() {
+        const std::optional<LiveTimerModel> t = storedTimer();
+        if (!t)
+            qFatal("no timer stored");
+        store.push(
+            {devserver::RecordStore::pushOf(communicator::WT_COMMAND_LIVE_TIMER, communicator::CRUD_UPDATE,
+                                            kTenant, wire::pack(WorktimeMapper::liveTimerToProto(*t)))});
     }
 
     template <class T, class Call> T await(Call call) { return awaitOne<T>(std::move(call)); }
@@ -159,6 +274,15 @@ inline LiveTimerModel timerAt(const QString& startIso, bool running,
     t.note = "Sitzung";
     t.isRunning = running;
     return t;
+}
+
+// The project, structure, segment and article the fixture's timers run on,
+// as the tenant's lists hold them.
+inline void knownProjects(Fixture& f) {
+    f.scope().read(projectsProvider, kTenant).set({{1, "Pfarrei Test"}});
+    f.scope().read(projectStructuresProvider, kTenant).set({{1, "Mitarbeitende", 1}});
+    f.scope().read(projectSegmentsProvider, kTenant).set({{1, "Allgemein", 1}});
+    f.scope().read(projectArticlesProvider, kTenant).set({{2, "Verwaltung", 1, 1, "produktiv", ""}});
 }
 
 // Keeps what the coordinator armed so a test reads the delay and fires it.

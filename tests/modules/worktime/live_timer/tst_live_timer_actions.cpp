@@ -603,6 +603,118 @@ private slots:
         QCOMPARE(shown.contains(pushed.id), added);
     }
 
+    // The read-back after a lost answer reads the timer, then the hours.
+    // Another device resumes the timer while a query is under way: the push
+    // is newer than what the query answers and stays, so the next
+    // "Fortsetzen" or "Pause" here starts from the server's timer.
+    void theReadBackKeepsATimerPushedMeanwhile_data() {
+        QTest::addColumn<int>("held"); // the query answered only after the push
+        QTest::newRow("pushed while the hours are read") << int(communicator::WT_QUERY_STREAM_HOUR_DATA);
+        QTest::newRow("pushed while the timer is read") << int(communicator::WT_QUERY_LIVE_TIMER);
+    }
+    void theReadBackKeepsATimerPushedMeanwhile() {
+        QFETCH(int, held);
+        Fixture f;
+        f.openLiveStream();
+        std::atomic<bool> hold{false};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && request.query && request.action() == held && hold)
+                reply->held();
+            return reply;
+        });
+        f.select();
+        QVERIFY(f.start());
+        f.clock.advance(1h);
+        // The pause reaches the server, its answer does not.
+        f.life.gateway.loseAnswerOnce(communicator::WT_COMMAND_LIVE_TIMER);
+        hold = true;
+        std::optional<bool> paused;
+        f.actions().pause(&f.context, [&](bool ok) { paused = ok; });
+        QVERIFY(f.life.gateway.waitForHeld(1));
+        hold = false;
+
+        f.otherDevice([&](LiveTimerModel& t) {
+            t.breakDuration = 30min;
+            t.breakStartTimeUtc.reset();
+            t.isRunning = true;
+        });
+        QTRY_VERIFY(f.liveTimer().state() && f.liveTimer().state()->isRunning);
+        f.life.gateway.releaseHeld();
+        QTRY_VERIFY(paused.has_value());
+        QTest::qWait(50);
+
+        QCOMPARE(f.liveTimer().state(), f.storedTimer());
+        const WorktimeInputLiveState shown = f.live().state().value();
+        QVERIFY(shown.isRunning);
+        QCOMPARE(shown.breakDuration, AppDuration(30min));
+        QVERIFY(!shown.breakStartTimeUtc);
+        // The next pause keeps the other device's break.
+        QVERIFY(f.await<bool>([&](QObject* c, Callback<bool> d) { f.actions().pause(c, d); }));
+        QCOMPARE(f.storedTimer()->breakDuration, AppDuration(30min));
+        QVERIFY(!f.storedTimer()->isRunning);
+    }
+
+    // The program starts and reads the timer; another device starts,
+    // pauses or ends it while that query is under way. The push is newer
+    // than the answer and stays: the live input shows the server's timer.
+    void theFirstLoadKeepsATimerPushedMeanwhile_data() {
+        QTest::addColumn<int>("change"); // 0 started, 1 paused, 2 ended elsewhere
+        QTest::newRow("started elsewhere") << 0;
+        QTest::newRow("paused elsewhere") << 1;
+        QTest::newRow("ended elsewhere") << 2;
+    }
+    void theFirstLoadKeepsATimerPushedMeanwhile() {
+        QFETCH(int, change);
+        Fixture f;
+        if (change != 0) {
+            f.select();
+            QVERIFY(f.start());
+        }
+        std::atomic<bool> hold{true};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && hold && request.query && request.action() == communicator::WT_QUERY_LIVE_TIMER)
+                reply->held();
+            return reply;
+        });
+        f.startAgain();
+        f.openLiveStream();
+        WorktimeInputLive& live = f.live();
+        QVERIFY(f.life.gateway.waitForHeld(1));
+        hold = false;
+
+        QSignalSpy pushed(&f.liveTimer(), &StateHolder::changed);
+        switch (change) {
+        case 0:
+            f.otherDeviceStarts(timerAt("2024-06-10T06:30:00", true));
+            break;
+        case 1:
+            f.clock.advance(1h);
+            f.otherDevice([&](LiveTimerModel& t) {
+                t.breakStartTimeUtc = f.clock.now().toUtc();
+                t.isRunning = false;
+            });
+            break;
+        case 2:
+            f.otherDeviceEnds();
+            break;
+        }
+        QTRY_VERIFY(pushed.count() > 0);
+        QVERIFY(live.state().isLoading());
+        f.life.gateway.releaseHeld();
+        QTRY_VERIFY(!live.state().isLoading());
+
+        const std::optional<LiveTimerModel> stored = f.storedTimer();
+        QCOMPARE(stored.has_value(), change != 2);
+        QCOMPARE(f.liveTimer().state(), stored);
+        const WorktimeInputLiveState shown = live.state().value();
+        QCOMPARE(shown.liveTimerId, stored ? stored->id : 0);
+        QCOMPARE(shown.startTimeUtc.has_value(), stored.has_value());
+        QCOMPARE(shown.isRunning, change == 0);
+        QCOMPARE(shown.breakStartTimeUtc, stored ? stored->breakStartTimeUtc : std::nullopt);
+    }
+
     void clockOutFailures_data() {
         QTest::addColumn<int>("kind"); // 0 no data, 1 refusal
         QTest::addColumn<QString>("message");

@@ -8,6 +8,7 @@
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
+#include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -239,26 +240,33 @@ private slots:
     void pausedOnAnEarlierDay_data() {
         QTest::addColumn<qint64>("workSeconds");
         QTest::addColumn<int>("interval");
-        QTest::addColumn<int>("outcome"); // 0 booked, 1 deleted, 2 left as it is
+        QTest::addColumn<int>("outcome"); // 0 booked, 1 deleted, 2 left to the prompt
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("weekLimit");
         const AppLocalizations& l = AppLocalizations::german();
         QTest::newRow("08:00 to 10:00 booked")
-            << qint64(2 * 3600) << 15 << 0 << l.worktimePausedPreviousDaySaved();
+            << qint64(2 * 3600) << 15 << 0 << l.worktimePausedPreviousDaySaved() << 50;
         QTest::newRow("4 min 59 s too short")
-            << qint64(4 * 60 + 59) << 15 << 1 << l.worktimePausedPreviousDayTooShortDiscarded();
+            << qint64(4 * 60 + 59) << 15 << 1 << l.worktimePausedPreviousDayTooShortDiscarded() << 50;
         QTest::newRow("5 min with interval 1 booked")
-            << qint64(300) << 1 << 0 << l.worktimePausedPreviousDaySaved();
-        QTest::newRow("no work") << qint64(0) << 15 << 1 << l.worktimePausedPreviousDayNoWorkDiscarded();
-        QTest::newRow("6 min with interval 15 left") << qint64(360) << 15 << 2 << QString();
+            << qint64(300) << 1 << 0 << l.worktimePausedPreviousDaySaved() << 50;
+        QTest::newRow("no work") << qint64(0) << 15 << 1 << l.worktimePausedPreviousDayNoWorkDiscarded()
+                                 << 50;
+        // A rule refuses the booking: only the user can close the timer.
+        QTest::newRow("6 min with interval 15: nothing after rounding")
+            << qint64(360) << 15 << 2 << QString() << 50;
+        QTest::newRow("08:00 to 10:00 over the week limit") << qint64(2 * 3600) << 15 << 2 << QString() << 1;
     }
-    // Resolved by the coordinator as soon as it sees the timer.
+    // Resolved by the coordinator as soon as it sees the timer; what a rule
+    // refuses is asked of the user in the forgotten clock-out prompt.
     void pausedOnAnEarlierDay() {
         QFETCH(qint64, workSeconds);
         QFETCH(int, interval);
         QFETCH(int, outcome);
         QFETCH(QString, message);
+        QFETCH(int, weekLimit);
         DayFixture f;
-        f.config({interval, 7, 10.0, 50});
+        f.config({interval, 7, 10.0, weekLimit});
         f.pausedOnServer(utc("2024-06-10T06:00:00"), std::chrono::seconds(workSeconds),
                          utc("2024-06-11T07:00:00"));
         QSignalSpy shown(&f.errors(), &StateHolder::changed);
@@ -290,6 +298,7 @@ private slots:
             QVERIFY(f.liveTimer().state());
             QVERIFY(!f.liveTimer().state()->isRunning);
         }
+        QCOMPARE(f.promptRequests(), outcome == 2 ? 1 : 0);
     }
 
     void forgottenClockOut_data() {
@@ -330,11 +339,23 @@ private slots:
         if (!booked)
             QVERIFY(!result.failureMessage.isEmpty());
         QCOMPARE(f.lastError(), error);
-        QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(booked ? 1 : 0));
+        // A pause after the start day: the day is booked and the minutes
+        // from midnight to the pause stay on the timer, in one rollover.
+        const bool carried = !pausedAt.isEmpty() && booked;
+        QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(),
+                 size_t(booked && !carried ? 1 : 0));
+        QCOMPARE(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).size(), size_t(carried ? 1 : 0));
         if (booked) {
             QCOMPARE(f.lastMessage(), AppLocalizations::german().worktimeForgottenClockOutSaved());
             QCOMPARE(f.hours().state().first().workHours, 8.0);
-            QVERIFY(!f.liveTimer().state());
+            QCOMPARE(f.liveTimer().state().has_value(), carried);
+        }
+        if (carried) {
+            const LiveTimerModel left = *f.liveTimer().state();
+            QCOMPARE(left.startTimeUtc, utc("2024-06-10T22:00:00"));
+            QCOMPARE(left.breakStartTimeUtc, std::optional(utc(pausedAt)));
+            QCOMPARE(left.breakDuration, AppDuration::zero());
+            QVERIFY(!left.isRunning);
         }
     }
 
@@ -355,6 +376,61 @@ private slots:
         QVERIFY(f.liveTimer().state());
         QVERIFY(f.lastError().isEmpty());
         QVERIFY(!logs.everything().contains(QStringLiteral("ohne Ergebnis")));
+    }
+
+    // A timer paused only after its start day (at 00:08) holds minutes of
+    // the new day. Whatever the prompt's answer does with the start day
+    // (booked up to an end, discarded, or booked by hand and the timer
+    // removed), those minutes go on on a timer from that midnight, paused
+    // at 00:08; nothing of the start day is booked but the answer's.
+    void everyAnswerKeepsTheMinutesAfterMidnight_data() {
+        QTest::addColumn<int>("answer"); // 0 clock out, 1 discard, 2 removal after a booking by hand
+        QTest::newRow("Ausstempeln vergessen") << 0;
+        QTest::newRow("Erfassung verwerfen") << 1;
+        QTest::newRow("Timer entfernen after booking by hand") << 2;
+    }
+    void everyAnswerKeepsTheMinutesAfterMidnight() {
+        QFETCH(int, answer);
+        DayFixture f;
+        f.pausedOnServer(utc("2024-06-10T06:00:00"), hms(16, 8), utc("2024-06-11T07:00:00"));
+        const LiveTimerIdentity timer{f.liveTimer().state()->id, utc("2024-06-10T06:00:00")};
+        switch (answer) {
+        case 0:
+            QVERIFY(f.finishAt(utc("2024-06-10T14:00:00")).success);
+            break;
+        case 1:
+            QVERIFY(f.discard(timer.id, timer.startTimeUtc));
+            QCOMPARE(f.lastMessage(), AppLocalizations::german().worktimeLivePreviousDayDiscarded());
+            break;
+        case 2: {
+            HourModel byHand = booked(0, "2024-06-10T00:00:00", 2.0, 2);
+            byHand.startTime = 8h;
+            byHand.endTime = 10h;
+            QVERIFY(f.await<RepoResult<HourModel>>([&](QObject* c, Callback<RepoResult<HourModel>> d) {
+                         f.scope().read(hourEntryActionsProvider, kTenant).addHour(byHand, c, d);
+                     }).isSuccess());
+            QVERIFY(f.await<bool>(
+                [&](QObject* c, Callback<bool> d) { f.actions().discardBookedTimer(timer, c, d); }));
+            QVERIFY(!f.scope().read(liveTimerCommandGuardProvider, kTenant).isBookedByHand(timer));
+            break;
+        }
+        }
+        const std::optional<LiveTimerModel> left = f.storedTimer();
+        QVERIFY(left);
+        QCOMPARE(left->startTimeUtc, utc("2024-06-10T22:00:00"));
+        QCOMPARE(left->breakStartTimeUtc, std::optional(utc("2024-06-10T22:08:00")));
+        QCOMPARE(left->breakDuration, AppDuration::zero());
+        QVERIFY(!left->isRunning);
+        QTRY_COMPARE(f.liveTimer().state(), left);
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        for (const RecordedRequest& r : f.commands(communicator::WT_COMMAND_LIVE_TIMER))
+            QVERIFY(r.command->operation() != communicator::CRUD_DELETE);
+        const worktime::ProtoRolloverLiveTimerRequest sent = f.sentRollover();
+        QCOMPARE(sent.has_completed_hour(), answer == 0);
+        const QList<HourModel> hours = f.hours().state();
+        QCOMPARE(hours.size(), answer == 1 ? 0 : 1);
+        if (!hours.isEmpty())
+            QCOMPARE(hours.first().workHours, answer == 0 ? 8.0 : 2.0);
     }
 
     void discardDeletesAndInforms() {

@@ -74,15 +74,6 @@ inline std::function<void(Fixture&, AppScope&)> liveOnFixtureClock() {
     };
 }
 
-// The project, structure, segment and article the fixture's timers run on,
-// as the tenant's lists hold them.
-inline void knownProjects(Fixture& f) {
-    f.scope().read(projectsProvider, kTenant).set({{1, "Pfarrei Test"}});
-    f.scope().read(projectStructuresProvider, kTenant).set({{1, "Mitarbeitende", 1}});
-    f.scope().read(projectSegmentsProvider, kTenant).set({{1, "Allgemein", 1}});
-    f.scope().read(projectArticlesProvider, kTenant).set({{2, "Verwaltung", 1, 1, "produktiv", ""}});
-}
-
 // What the gateway holds for the tenant before the screens load.
 struct Seed {
     std::optional<LiveTimerModel> timer;

@@ -25,6 +25,9 @@ namespace tst_forgotten_clock_out_dialog {
 
 namespace {
 
+const QString kBookedNotRemoved = QStringLiteral(
+    "Die Erfassung ist gebucht, aber der Timer konnte nicht entfernt werden. „Timer entfernen“ "
+    "entfernt ihn, ohne die Zeit nochmals zu buchen.");
 const QString kRefused = QStringLiteral("Die Endzeit muss nach dem Start und noch am selben Tag liegen.");
 
 // A Zurich wall-clock time "yyyy-MM-dd HH:mm:ss" as an instant.
@@ -377,7 +380,8 @@ private slots:
     // 00:08) has no automatic booking: the prompt asks for it on its own,
     // and "Ausstempeln" or "Fortsetzen" open it as well instead of booking
     // past the day or counting the night as break. Its end lies on the
-    // start day, at the latest where the pause began.
+    // start day, at the latest where the pause began; the minutes from
+    // midnight to the pause stay on the timer, which now starts at midnight.
     void aTimerPausedAfterItsStartDayGoesThroughThePrompt_data() {
         QTest::addColumn<int>("button"); // 0 none, 1 stop, 2 start/pause
         QTest::newRow("asked on its own") << 0;
@@ -412,27 +416,74 @@ private slots:
         QCOMPARE(body->selectedTime(), QTime(16, 0));
         body->setSelectedTime(QTime(10, 0));
         QTest::mouseClick(host.dialog()->findChild<QPushButton*>("forgottenClockOutConfirm"), Qt::LeftButton);
-        QTRY_COMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(1));
-        worktime::ProtoFinalizeLiveTimerRequest sent;
+        QTRY_COMPARE(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).size(), size_t(1));
+        worktime::ProtoRolloverLiveTimerRequest sent;
         QVERIFY(!wire::unpackInto(
-            f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).front().command->data(), sent));
-        QCOMPARE(AppTime::fromProtoDuration(sent.hour_data().end_time()), AppDuration(10h));
-        QCOMPARE(sent.hour_data().work_hours(), 2.0);
-        QTRY_VERIFY(!f.liveTimer().state());
+            f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).front().command->data(), sent));
+        QCOMPARE(AppTime::fromProtoDuration(sent.completed_hour().end_time()), AppDuration(10h));
+        QCOMPARE(sent.completed_hour().work_hours(), 2.0);
+        QTRY_VERIFY(f.liveTimer().state() &&
+                    f.liveTimer().state()->startTimeUtc == utc("2023-11-13T23:00:00"));
+        QCOMPARE(f.liveTimer().state()->breakStartTimeUtc, std::optional(utc("2023-11-13T23:08:00")));
+        QVERIFY(!f.liveTimer().state()->isRunning);
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
         QVERIFY(f.commands(communicator::WT_COMMAND_LIVE_TIMER).empty());
         QTRY_VERIFY(!prompt.isOpen());
+        // The timer of today is not the prompt's.
+        QTest::qWait(50);
+        QVERIFY(host.dialogs().isEmpty());
     }
 
     // Over the week's limit the forgotten timer is not lost nor only
     // discarded: its entry opens with the chosen times to be booked by
     // hand, and once it is, that timer goes.
+    // When the server then refuses to remove the timer, the entry is stored
+    // all the same: the prompt no longer asks for an end nor warns that the
+    // clocked time is lost; it says what happened and offers to remove the
+    // timer, which books nothing more.
+    // A timer paused only after its start day (at 00:08) is not removed:
+    // the minutes from midnight to its pause go on on a timer from that
+    // midnight, with nothing more booked.
+    void overTheWeekLimitTheEntryOpensToBookByHand_data() {
+        QTest::addColumn<bool>("removalRefused");
+        QTest::addColumn<bool>("pausedAfterItsDay");
+        for (const bool paused : {false, true}) {
+            const QByteArray timer = paused ? "paused after its start day: " : "";
+            QTest::newRow(timer + "the timer is removed") << false << paused;
+            QTest::newRow(timer + "its removal is refused once") << true << paused;
+        }
+    }
     void overTheWeekLimitTheEntryOpensToBookByHand() {
-        Fixture f({1}, timerOnGateway(timerAt("2023-11-13T07:00:00", true)));
+        QFETCH(bool, removalRefused);
+        QFETCH(bool, pausedAfterItsDay);
+        // 08:00 on 13 November (Zurich), running or paused at 00:08 on the
+        // 14th.
+        Fixture f({1}, timerOnGateway(pausedAfterItsDay ? timerAt("2023-11-13T07:00:00", false,
+                                                                  QStringLiteral("2023-11-13T23:08:00"))
+                                                        : timerAt("2023-11-13T07:00:00", true)));
         QVERIFY(f.live().state().value().startTimeUtc);
         knownProjects(f);
         f.config({15, 7, 24.0, 2});
         f.clock.setNow(utc("2023-11-14T08:00:00"));
         f.life.auth.clock.setNow(utc("2023-11-14T08:00:00"));
+        // The timer's removal: its deletion, or the rollover that carries
+        // the paused timer over to the midnight.
+        auto isRemoval = [pausedAfterItsDay](const RecordedRequest& r) {
+            if (!r.command)
+                return false;
+            if (pausedAfterItsDay)
+                return r.action() == communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER;
+            return r.action() == communicator::WT_COMMAND_LIVE_TIMER &&
+                   r.command->operation() == communicator::CRUD_DELETE;
+        };
+        std::atomic<int> refuseDeletes{removalRefused ? 1 : 0};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            if (isRemoval(request) && refuseDeletes > 0) {
+                --refuseDeletes;
+                return Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Timer gesperrt");
+            }
+            return f.store.answer(request);
+        });
         registerWorktimeModule(f.scope());
         Window host;
         ForgottenClockOutShellPrompt shellPrompt(worktimeLiveTimerSlot(f.scope(), host.window.get()),
@@ -465,12 +516,56 @@ private slots:
         if (shown.uiHelperTimeSpacewithBreak)
             input.selectedEndTime(TimeOfDay{10, 0});
         QTest::mouseClick(content->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY(!f.liveTimer().state());
+        if (removalRefused) {
+            auto askedAgain = [&]() -> AppDialog* {
+                AppDialog* open = host.dialog();
+                return open && titleOf(open) == QStringLiteral("Laufender Timer vom Vortag") ? open : nullptr;
+            };
+            QTRY_VERIFY(askedAgain());
+            AppDialog* again = askedAgain();
+            QCOMPARE(buttonTexts(again), (QStringList{"Später", "Timer entfernen"}));
+            QVERIFY(!again->findChild<ForgottenClockOutBody*>());
+            auto* said = again->findChild<QLabel*>("forgottenClockOutBooked");
+            QVERIFY(said);
+            QCOMPARE(said->text(), kBookedNotRemoved);
+            QCOMPARE(f.commands(communicator::WT_COMMAND_HOUR_DATA).size(), size_t(1));
+            QVERIFY(f.liveTimer().state());
+            QCoreApplication::processEvents();
+            if (!pausedAfterItsDay)
+                keepScreenshot(host.window->grab().toImage(), "forgotten_clock_out_booked_not_removed.png");
+            QTest::mouseClick(buttonOf(again, "Timer entfernen"), Qt::LeftButton);
+        }
+        if (pausedAfterItsDay)
+            QTRY_VERIFY(f.liveTimer().state() &&
+                        f.liveTimer().state()->startTimeUtc == utc("2023-11-13T23:00:00"));
+        else
+            QTRY_VERIFY(!f.liveTimer().state());
         QCOMPARE(f.commands(communicator::WT_COMMAND_HOUR_DATA).size(), size_t(1));
-        const auto deleted = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
-        QCOMPARE(deleted.size(), size_t(1));
-        QCOMPARE(deleted.front().command->operation(), communicator::CRUD_DELETE);
-        QCOMPARE(f.sentTimer(deleted.front()).id(), timerId);
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        if (pausedAfterItsDay) {
+            const LiveTimerModel left = *f.liveTimer().state();
+            QCOMPARE(left.id, timerId);
+            QCOMPARE(left.breakStartTimeUtc, std::optional(utc("2023-11-13T23:08:00")));
+            QCOMPARE(left.breakDuration, AppDuration::zero());
+            QVERIFY(!left.isRunning);
+            QCOMPARE(f.storedTimer(), f.liveTimer().state());
+            QVERIFY(f.commands(communicator::WT_COMMAND_LIVE_TIMER).empty());
+            const auto carried = f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER);
+            QCOMPARE(carried.size(), size_t(removalRefused ? 2 : 1));
+            for (const RecordedRequest& r : carried) {
+                worktime::ProtoRolloverLiveTimerRequest sent;
+                QVERIFY(!wire::unpackInto(r.command->data(), sent));
+                QVERIFY(!sent.has_completed_hour());
+                QCOMPARE(sent.restarted_timer().id(), timerId);
+            }
+        } else {
+            const auto deleted = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
+            QCOMPARE(deleted.size(), size_t(removalRefused ? 2 : 1));
+            for (const RecordedRequest& r : deleted) {
+                QCOMPARE(r.command->operation(), communicator::CRUD_DELETE);
+                QCOMPARE(f.sentTimer(r).id(), timerId);
+            }
+        }
         QTRY_VERIFY(!shellPrompt.isOpen());
         QTRY_VERIFY(host.dialogs().isEmpty());
     }

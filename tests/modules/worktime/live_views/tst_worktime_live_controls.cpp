@@ -19,6 +19,10 @@ namespace {
 
 enum class TimerKind { none, running, paused };
 
+const QString kNoLongerThere =
+    QStringLiteral("Diese Erfassung läuft nicht mehr: Sie wurde inzwischen anderswo "
+                   "beendet. Hier wurde nichts gebucht oder verworfen.");
+
 // The controls in a shown window, on the fixture's tenant.
 struct Controls {
     Window host;
@@ -217,6 +221,50 @@ private slots:
         QCOMPARE(sent.back().command->operation(), communicator::CRUD_DELETE);
         QVERIFY(!f.live().state().value().startTimeUtc);
         QVERIFY(!c.controls->isBusy());
+    }
+
+    // The save-failed dialog answers for the timer it was opened for. While
+    // it is open, another device ends that timer and starts the next one:
+    // neither answer books or deletes the new timer, and the user is told.
+    void theSaveFailedDialogActsOnlyOnItsTimer_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Erneut versuchen") << "Erneut versuchen";
+        QTest::newRow("Erfassung verwerfen") << "Erfassung verwerfen";
+    }
+    void theSaveFailedDialogActsOnlyOnItsTimer() {
+        QFETCH(QString, answer);
+        Fixture f;
+        f.openLiveStream();
+        startOnGateway(f);
+        const int first = f.liveTimer().state()->id;
+        Controls c(f, true);
+        f.life.gateway.replyOnce(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER,
+                                 Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Server belegt"));
+        f.scripted = true;
+        QTest::mouseClick(c.stop(), Qt::LeftButton);
+        QTRY_VERIFY(c.host.dialog());
+        f.scripted = false;
+        QCOMPARE(titleOf(c.host.dialog()), QStringLiteral("Speichern fehlgeschlagen"));
+
+        const LiveTimerModel next = f.otherDeviceReplaces(timerAt("2024-06-10T06:30:00", true));
+        QTRY_COMPARE(f.live().state().value().liveTimerId, next.id);
+        QTest::mouseClick(buttonOf(c.host.dialog(), answer), Qt::LeftButton);
+        if (answer == "Erfassung verwerfen") {
+            QTRY_COMPARE(titleOf(c.host.dialog()), SaveFailedConfirmTexts::title());
+            QTest::mouseClick(buttonOf(c.host.dialog(), SaveFailedConfirmTexts::confirmLabel()),
+                              Qt::LeftButton);
+        }
+        QTRY_VERIFY(!c.controls->isBusy());
+        QTest::qWait(50);
+        QCOMPARE(finalizeCount(f), 1);
+        for (const RecordedRequest& r : f.commands(communicator::WT_COMMAND_LIVE_TIMER))
+            QVERIFY(r.command->operation() != communicator::CRUD_DELETE);
+        QCOMPARE(f.storedTimer()->id, next.id);
+        QCOMPARE(f.live().state().value().liveTimerId, next.id);
+        QVERIFY(next.id != first);
+        QCOMPARE(c.clockedOut, 0);
+        QVERIFY(c.host.dialogs().isEmpty());
+        QTRY_COMPARE(f.errors().state()->message, kNoLongerThere);
     }
 
     // A timer from an earlier day is not booked from here (it would end on

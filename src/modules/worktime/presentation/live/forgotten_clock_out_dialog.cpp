@@ -101,10 +101,61 @@ std::optional<AppInstant> ForgottenClockOutBody::acceptedEnd() {
     return std::nullopt;
 }
 
+namespace {
+
+QString promptTitle(const AppLocalizations& l10n) {
+    return l10n.pick(u"Laufender Timer vom Vortag", u"Running timer from previous day",
+                     u"Minuteur en cours depuis la veille", u"Timer in esecuzione dal giorno precedente");
+}
+
+// The timer's time is booked by hand and only its removal failed: nothing
+// is left to choose but removing it (which books nothing) or later.
+void showBookedTimerLeft(QWidget* parent, QObject* context,
+                         Callback<std::optional<ForgottenClockOutResult>> done) {
+    const AppLocalizations& l10n = BuildContextX::l10n(parent);
+    QLabel* body = makeDialogMessage(l10n.pick(
+        u"Die Erfassung ist gebucht, aber der Timer konnte nicht entfernt werden. „Timer entfernen“ entfernt "
+        u"ihn, ohne die Zeit nochmals zu buchen.",
+        u"The entry is booked, but the timer could not be removed. “Remove timer” removes it without booking "
+        u"the time again.",
+        u"La saisie est enregistrée, mais le minuteur n'a pas pu être supprimé. « Supprimer le minuteur » le "
+        u"supprime sans comptabiliser le temps une seconde fois.",
+        u"La registrazione è salvata, ma il timer non è stato rimosso. «Rimuovi timer» lo rimuove senza "
+        u"registrare di nuovo il tempo."));
+    body->setObjectName(QStringLiteral("forgottenClockOutBooked"));
+    const QString laterLabel = l10n.pick(u"Später", u"Later", u"Plus tard", u"Più tardi");
+    const QString removeLabel =
+        l10n.pick(u"Timer entfernen", u"Remove timer", u"Supprimer le minuteur", u"Rimuovi timer");
+    AppDialogOptions options{
+        .title = promptTitle(l10n), .barrierDismissible = false, .useRootNavigator = true};
+    showAppDialog<ForgottenClockOutResult>(
+        parent, body, std::move(options),
+        [laterLabel, removeLabel](const AppDialogHandle<ForgottenClockOutResult>& dialog) {
+            QPushButton* later = makeDialogButton(laterLabel, ButtonKind::text);
+            later->setObjectName(QStringLiteral("forgottenClockOutLater"));
+            QPushButton* remove = makeDialogButton(removeLabel, ButtonKind::filled);
+            remove->setObjectName(QStringLiteral("forgottenClockOutRemove"));
+            QObject::connect(later, &QPushButton::clicked, [dialog] { dialog.dismiss(); });
+            QObject::connect(remove, &QPushButton::clicked, [dialog] {
+                dialog.close({ForgottenClockOutDecision::removeBooked, std::nullopt});
+            });
+            return QList<QAbstractButton*>{later, remove};
+        },
+        [context = QPointer<QObject>(context),
+         done = std::move(done)](std::optional<ForgottenClockOutResult> r) {
+            if (context && done)
+                done(std::move(r));
+        });
+}
+
+} // namespace
+
 void showForgottenClockOutDialog(QWidget* parent, const ForgottenClockOutAsk& ask, QObject* context,
                                  Callback<std::optional<ForgottenClockOutResult>> done) {
     if (!parent)
         return;
+    if (ask.bookedAlready)
+        return showBookedTimerLeft(parent, context, std::move(done));
     const AppLocalizations& l10n = BuildContextX::l10n(parent);
     auto* body = new ForgottenClockOutBody(ask.start, ask.pausedAt);
     if (ask.endUtc) {
@@ -117,12 +168,8 @@ void showForgottenClockOutDialog(QWidget* parent, const ForgottenClockOutAsk& as
         l10n.pick(u"Erfassung verwerfen", u"Discard entry", u"Supprimer la saisie", u"Scarta registrazione");
     const QString clockOutLabel =
         l10n.pick(u"Ausstempeln vergessen", u"Forgot to clock out", u"Sortie oubliée", u"Uscita dimenticata");
-    AppDialogOptions options{.title =
-                                 l10n.pick(u"Laufender Timer vom Vortag", u"Running timer from previous day",
-                                           u"Minuteur en cours depuis la veille",
-                                           u"Timer in esecuzione dal giorno precedente"),
-                             .barrierDismissible = false,
-                             .useRootNavigator = true};
+    AppDialogOptions options{
+        .title = promptTitle(l10n), .barrierDismissible = false, .useRootNavigator = true};
     showAppDialog<ForgottenClockOutResult>(
         parent, body, std::move(options),
         [body, discardLabel, clockOutLabel](const AppDialogHandle<ForgottenClockOutResult>& dialog) {

@@ -175,6 +175,7 @@ void WorktimeLiveControls::onStop() {
         return;
     }
     setBusy(true);
+    m_clockingOut = m_actions->currentTimer();
     m_actions->finalizeCurrentTimer(std::nullopt, this, [this](LiveTimerClockOutResult result) {
         guarded([this, &result] { afterFirstClockOut(result); });
     });
@@ -186,8 +187,9 @@ void WorktimeLiveControls::afterFirstClockOut(const LiveTimerClockOutResult& res
         return;
     }
     if (result.editable && result.editableFrom) {
-        bookLiveTimerByHand(m_scope, m_tenantId, this, *result.editable, *result.editableFrom,
-                            result.failureMessage, this, [this](bool booked) { finishClockOut(booked); });
+        bookLiveTimerByHand(
+            m_scope, m_tenantId, this, *result.editable, *result.editableFrom, result.failureMessage, this,
+            [this](ByHandOutcome booked) { finishClockOut(booked == ByHandOutcome::booked); });
         return;
     }
     showSaveFailedDialog(this, result.retryable, clockOutFailedTexts(BuildContextX::l10n(this), result),
@@ -197,17 +199,20 @@ void WorktimeLiveControls::afterFirstClockOut(const LiveTimerClockOutResult& res
 }
 
 void WorktimeLiveControls::onFailureDecision(std::optional<SaveFailedDecision> decision) {
-    if (!decision || *decision == SaveFailedDecision::keepRunning || !m_actions) {
+    if (!decision || *decision == SaveFailedDecision::keepRunning || !m_actions || !m_clockingOut) {
         finishClockOut(false);
         return;
     }
+    // Both answers are about the timer the dialog was opened for; one ended
+    // or replaced meanwhile (another device) is not this one, and the data
+    // side says so.
     if (*decision == SaveFailedDecision::retry) {
         // One more try; its failure was reported by the data side.
-        m_actions->finalizeCurrentTimer(
-            std::nullopt, this, [this](LiveTimerClockOutResult result) { finishClockOut(result.success); });
+        m_actions->finalizeTimer(*m_clockingOut, this,
+                                 [this](LiveTimerClockOutResult result) { finishClockOut(result.success); });
         return;
     }
-    m_actions->deleteEntry(this, [this](bool deleted) { finishClockOut(deleted); });
+    m_actions->deleteTimer(*m_clockingOut, this, [this](bool deleted) { finishClockOut(deleted); });
 }
 
 void WorktimeLiveControls::finishClockOut(bool done) {
@@ -222,7 +227,7 @@ void WorktimeLiveControls::finishClockOut(bool done) {
 
 void bookLiveTimerByHand(AppScope& scope, int tenantId, QWidget* parent, const HourModel& entry,
                          const LiveTimerIdentity& timer, const QString& reason, QObject* context,
-                         Callback<bool> booked) {
+                         Callback<ByHandOutcome> booked) {
     const AppLocalizations& l10n = BuildContextX::l10n(parent);
     scope.read(errorBusProvider).show(reason);
     const QDate day = entry.date.dateTime().toUTC().date();
@@ -237,16 +242,19 @@ void bookLiveTimerByHand(AppScope& scope, int tenantId, QWidget* parent, const H
             if (guard)
                 guard->done(saved ? AppDialog::Accepted : AppDialog::Rejected);
         },
-        nullptr, entry));
+        nullptr, entry, scope.read(liveTimerActionsProvider, tenantId).bookingByHand(timer)));
     auto done = guarded(context, std::move(booked));
-    QObject::connect(
-        dialog, &AppDialog::finished, context, [&scope, tenantId, timer, done, context](int code) {
-            // Closed otherwise: the timer runs on. Booked by hand: the timer's
-            // time is in the entry now, so only the timer it came from goes.
-            if (code != AppDialog::Accepted)
-                return done(false);
-            scope.read(liveTimerActionsProvider, tenantId).discardBookedTimer(timer, context, done);
-        });
+    QObject::connect(dialog, &AppDialog::finished, context,
+                     [&scope, tenantId, timer, done, context](int code) {
+                         // Closed otherwise: the timer runs on. Booked by hand: the timer's
+                         // time is in the entry now, so only the timer it came from goes.
+                         if (code != AppDialog::Accepted)
+                             return done(ByHandOutcome::notBooked);
+                         scope.read(liveTimerActionsProvider, tenantId)
+                             .discardBookedTimer(timer, context, [done](bool removed) {
+                                 done(removed ? ByHandOutcome::booked : ByHandOutcome::bookedTimerLeft);
+                             });
+                     });
     dialog->open();
 }
 

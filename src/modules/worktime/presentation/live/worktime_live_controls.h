@@ -7,6 +7,8 @@
 
 #include "core/scope/app_scope.h"
 #include "core/utils/callback.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
+#include "modules/worktime/services/live_timer/live_timer_actions.h"
 #include "shared/dialogs/save_failed_decision.h"
 
 class QPushButton;
@@ -22,13 +24,13 @@ struct LiveTimerIdentity;
 
 // The entry of a clock-out that a rule refused (reason, shown first), made
 // from timer: opened over parent with its times editable for the user to
-// book; once it is saved, that timer is removed, and no other. booked is
-// true once both are done, false when it was closed unsaved or the timer
-// could not be removed (the user is told, and the timer is never booked
-// again). Runs only while context lives.
+// book; once it is saved, that timer is removed, and no other. The outcome
+// tells whether it was booked and whether the timer went (when it could
+// not, the user is told, and the timer is never booked again). Runs only
+// while context lives.
 void bookLiveTimerByHand(AppScope& scope, int tenantId, QWidget* parent, const HourModel& entry,
                          const LiveTimerIdentity& timer, const QString& reason, QObject* context,
-                         Callback<bool> booked);
+                         Callback<ByHandOutcome> booked);
 
 // The stop and start/pause buttons of one tenant's live timer. Which are
 // shown and enabled follows the start/stop permission and the live
@@ -80,6 +82,9 @@ private:
     bool m_busy = false;
     // As seen at the last refresh; decides what the start/pause button does.
     TimerState m_timer = TimerState::none;
+    // The timer a clock-out was pressed for: the save-failed dialog's
+    // answers act on it and on no other.
+    std::optional<LiveTimerIdentity> m_clockingOut;
 };
 
 } // namespace orv

@@ -49,9 +49,9 @@ QLabel* centredLabel(QWidget* parent) {
 WorktimeInputContent::WorktimeInputContent(AppScope& scope, int tenantId, int hourDataId,
                                            const QDateTime& date, HourEntryType type,
                                            std::function<void(bool)> close, QWidget* parent,
-                                           std::optional<HourModel> preset)
+                                           std::optional<HourModel> preset, HourSaveHook saveHook)
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId), m_hourDataId(hourDataId), m_date(date),
-      m_type(type), m_close(std::move(close)), m_preset(std::move(preset)),
+      m_type(type), m_close(std::move(close)), m_preset(std::move(preset)), m_saveHook(std::move(saveHook)),
       m_input(scope.watch(worktimeInputProvider, tenantId)),
       m_actions(scope.watch(hourEntryActionsProvider, tenantId)), m_column(new QVBoxLayout(this)),
       m_progress(new QProgressBar(this)), m_error(centredLabel(this)), m_dropDowns(new QWidget(this)),
@@ -279,17 +279,19 @@ void WorktimeInputContent::save() {
         return;
     m_saving = true;
     m_save->setEnabled(false);
-    m_actions->saveInput(m_comment.value_or(QString()), m_km.value_or(0), this,
-                         [this](HourEntrySaveResult result) {
-                             m_saving = false;
-                             m_save->setEnabled(true);
-                             if (result.first) {
-                                 if (m_close)
-                                     m_close(true);
-                                 return;
-                             }
-                             m_scope.read(appMessageBusProvider).error(result.second, {.persistent = false});
-                         });
+    m_actions->saveInput(
+        m_comment.value_or(QString()), m_km.value_or(0), this,
+        [this](HourEntrySaveResult result) {
+            m_saving = false;
+            m_save->setEnabled(true);
+            if (result.first) {
+                if (m_close)
+                    m_close(true);
+                return;
+            }
+            m_scope.read(appMessageBusProvider).error(result.second, {.persistent = false});
+        },
+        m_saveHook);
 }
 
 } // namespace orv

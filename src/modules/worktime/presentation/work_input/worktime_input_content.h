@@ -10,6 +10,7 @@
 #include "core/scope/app_scope.h"
 #include "modules/worktime/models/hour_model.h"
 #include "modules/worktime/presentation/work_input/hour_entry_type.h"
+#include "modules/worktime/services/saving/hour_entry_actions.h"
 
 class QLabel;
 class QProgressBar;
@@ -18,7 +19,6 @@ class QVBoxLayout;
 
 namespace orv {
 
-class HourEntryActions;
 class TimeOffForm;
 class WorkForm;
 class WorktimeInput;
@@ -35,10 +35,11 @@ class WorktimeInputContent : public QWidget {
 public:
     // close: takes the block away with its answer (true after a save); the
     // dialog or page around it decides how. preset: a new entry's values
-    // (a clocked time the user books by hand).
+    // (a clocked time the user books by hand); saveHook: what the save of
+    // that time stands for besides (its timer).
     WorktimeInputContent(AppScope& scope, int tenantId, int hourDataId, const QDateTime& date,
                          HourEntryType type, std::function<void(bool)> close, QWidget* parent = nullptr,
-                         std::optional<HourModel> preset = std::nullopt);
+                         std::optional<HourModel> preset = std::nullopt, HourSaveHook saveHook = {});
     ~WorktimeInputContent() override;
 
     // What tests and the surrounding page look at; null when not shown.
@@ -74,6 +75,7 @@ private:
     HourEntryType m_type;
     std::function<void(bool)> m_close;
     std::optional<HourModel> m_preset;
+    HourSaveHook m_saveHook;
     Watch<WorktimeInput> m_input;
     Watch<HourEntryActions> m_actions;
 

@@ -16,6 +16,7 @@
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/widgets/overview_widgets.h"
 #include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/services/live_timer/live_timer_actions.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
 #include "modules/worktime/state/worktime_authorizations.h"
@@ -359,6 +360,13 @@ void WorkingInputLiveContent::switchProject(LiveProjectChoice choice, bool timer
     // The switch runs to its end for the tenant it began with.
     auto actions =
         std::make_shared<Watch<LiveTimerActions>>(m_scope.watch(liveTimerActionsProvider, *m_tenantId));
+    // A timer of an earlier day cannot be booked up to now: its end is
+    // chosen on its start day in the forgotten clock-out prompt.
+    if ((*actions)->needsForgottenClockOut()) {
+        finished();
+        m_scope.read(forgottenClockOutRequestsProvider).request(*m_tenantId);
+        return;
+    }
     (*actions)->finalizeCurrentTimer(std::nullopt, this,
                                      [this, live, actions, select, finished](LiveTimerClockOutResult booked) {
                                          if (!booked.success) {

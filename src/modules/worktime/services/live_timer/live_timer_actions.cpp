@@ -1,11 +1,20 @@
 #include "modules/worktime/services/live_timer/live_timer_actions.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/system/preferences_store.h"
 #include "modules/worktime/data/worktime_repository.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/services/live_timer/live_timer_parts.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
@@ -86,6 +95,162 @@ void sendTimer(const Parts& parts, TimerCommand command, const LiveTimerModel& t
 }
 
 } // namespace live_timer
+
+namespace {
+
+QString markOf(const LiveTimerIdentity& timer) {
+    return QString::number(timer.id) + QLatin1Char('@') +
+           timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs);
+}
+
+qint64 msOf(const std::optional<AppDuration>& d) {
+    return d ? std::chrono::duration_cast<std::chrono::milliseconds>(*d).count() : 0;
+}
+
+// What finds a booked entry again in the hours read back: its day, times,
+// hours and article. A time the server leaves out counts as 00:00.
+QJsonObject spanOf(const HourModel& e) {
+    return {{QStringLiteral("day"), double(e.date.dayNumber())},
+            {QStringLiteral("start"), double(msOf(e.startTime))},
+            {QStringLiteral("end"), double(msOf(e.endTime))},
+            {QStringLiteral("hours"), e.workHours},
+            {QStringLiteral("structure"), e.projectStructureId},
+            {QStringLiteral("segment"), e.projectSegmentId},
+            {QStringLiteral("article"), e.projectArticleId}};
+}
+
+bool isSpanOf(const QJsonObject& span, const HourModel& e) {
+    const QJsonObject other = spanOf(e);
+    for (auto it = span.constBegin(); it != span.constEnd(); ++it) {
+        const double a = it.value().toDouble();
+        const double b = other.value(it.key()).toDouble();
+        if (std::abs(a - b) > 1e-6)
+            return false;
+    }
+    return true;
+}
+
+// An open booking: the timer and the spans of its entries.
+struct OpenBooking {
+    LiveTimerIdentity timer;
+    QJsonArray spans;
+
+    static std::optional<OpenBooking> read(const QString& text) {
+        const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+        if (o.isEmpty())
+            return std::nullopt;
+        QDateTime start =
+            QDateTime::fromString(o.value(QStringLiteral("start")).toString(), Qt::ISODateWithMs);
+        return OpenBooking{{o.value(QStringLiteral("timer")).toInt(), start.toUTC()},
+                           o.value(QStringLiteral("spans")).toArray()};
+    }
+    QString text() const {
+        const QJsonObject o{{QStringLiteral("timer"), timer.id},
+                            {QStringLiteral("start"), timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs)},
+                            {QStringLiteral("spans"), spans}};
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    }
+    // One of its entries is in hours: the timer's time is (at least in
+    // part) booked, and it is never booked again from the timer.
+    bool isListedIn(const QList<HourModel>& hours) const {
+        return std::any_of(spans.cbegin(), spans.cend(), [&](const QJsonValue& span) {
+            return std::any_of(hours.cbegin(), hours.cend(),
+                               [&](const HourModel& e) { return isSpanOf(span.toObject(), e); });
+        });
+    }
+};
+
+} // namespace
+
+void LiveTimerCommandGuard::setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId,
+                                         const Hours* hours) {
+    m_preferences = preferences;
+    m_userId = std::move(userId);
+    m_hours = hours;
+}
+
+std::optional<QString> LiveTimerCommandGuard::markKey(QLatin1String kind) const {
+    const std::optional<int> user = m_preferences && m_userId ? m_userId() : std::nullopt;
+    if (!user)
+        return std::nullopt;
+    return QStringLiteral("worktime/%1/user_%2/tenant_%3").arg(kind).arg(*user).arg(m_tenantId);
+}
+
+bool LiveTimerCommandGuard::isBookedByHand(const LiveTimerIdentity& timer) const {
+    if (m_bookedByHand == timer)
+        return true;
+    const std::optional<QString> key = markKey(QLatin1String("timerBookedByHand"));
+    if (key && m_preferences->value(*key).toString() == markOf(timer))
+        return true;
+    if (m_bookingInFlight || !m_hours)
+        return false;
+    const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
+    return open && open->timer == timer && open->isListedIn(m_hours->state());
+}
+
+void LiveTimerCommandGuard::setBookedByHand(std::optional<LiveTimerIdentity> timer) {
+    m_bookedByHand = timer;
+    // Marked, an open booking of that timer is settled.
+    if (const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
+        open && open->timer == timer)
+        setOpenBooking(QString());
+    const std::optional<QString> key = markKey(QLatin1String("timerBookedByHand"));
+    if (!key)
+        return;
+    // Written through at once: a span booked by hand must not be booked
+    // again from its timer after the program ends, however it ends.
+    if (timer)
+        m_preferences->setValue(*key, markOf(*timer));
+    else
+        m_preferences->remove(*key);
+    m_preferences->sync();
+}
+
+QString LiveTimerCommandGuard::openBooking() const {
+    const std::optional<QString> key = markKey(QLatin1String("timerBookingByHand"));
+    return key ? m_preferences->value(*key).toString() : m_openBooking;
+}
+
+void LiveTimerCommandGuard::setOpenBooking(const QString& booking) {
+    m_openBooking = booking;
+    const std::optional<QString> key = markKey(QLatin1String("timerBookingByHand"));
+    if (!key)
+        return;
+    if (booking.isEmpty())
+        m_preferences->remove(*key);
+    else
+        m_preferences->setValue(*key, booking);
+    m_preferences->sync();
+}
+
+void LiveTimerCommandGuard::beginBookingByHand(const LiveTimerIdentity& timer,
+                                               const QList<HourModel>& entries) {
+    OpenBooking open{timer, {}};
+    for (const HourModel& e : entries)
+        open.spans.append(spanOf(e));
+    m_bookingInFlight = true;
+    setOpenBooking(open.text());
+}
+
+void LiveTimerCommandGuard::endBookingByHand(bool saved) {
+    m_bookingInFlight = false;
+    if (!saved)
+        return;
+    if (const std::optional<OpenBooking> open = OpenBooking::read(openBooking()))
+        setBookedByHand(open->timer);
+}
+
+void LiveTimerCommandGuard::resolveBookingByHand(const QList<HourModel>& hours) {
+    if (m_bookingInFlight)
+        return;
+    const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
+    if (!open)
+        return;
+    if (open->isListedIn(hours))
+        setBookedByHand(open->timer);
+    else
+        setOpenBooking(QString());
+}
 
 std::optional<LiveTimerCommandLock> LiveTimerCommandLock::tryAcquire(LiveTimerCommandGuard& guard) {
     if (!guard.acquire())
@@ -193,8 +358,20 @@ const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{
         scope.read(errorBusProvider);
         scope.read(appMessageBusProvider);
         scope.read(appLocalizationsProvider);
-        scope.read(sessionManagerProvider);
-        return std::make_unique<LiveTimerCommandGuard>(tenantId);
+        scope.read(forgottenClockOutRequestsProvider);
+        QSettings& preferences = scope.read(preferencesStoreProvider);
+        SessionManager* session = &scope.read(sessionManagerProvider);
+        auto guard = std::make_unique<LiveTimerCommandGuard>(tenantId);
+        guard->setMarkStore(
+            &preferences,
+            [session]() -> std::optional<int> {
+                const AsyncValue<SessionModel>& state = session->state();
+                if (state.hasValue() && state.value().userId > 0)
+                    return int(state.value().userId);
+                return std::nullopt;
+            },
+            &scope.read(hoursProvider, tenantId));
+        return guard;
     }};
 
 const Family<LiveTimerActions, int> liveTimerActionsProvider{

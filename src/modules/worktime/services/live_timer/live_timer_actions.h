@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,11 +15,15 @@
 #include "core/utils/callback.h"
 #include "modules/worktime/models/hour_model.h"
 #include "modules/worktime/models/live_timer_model.h"
+#include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "modules/worktime/state/input_live/worktime_input_live_state.h"
+
+class QSettings;
 
 namespace orv {
 
 class AppScope;
+class Hours;
 
 // Which timer something was made from: its id and its start.
 struct LiveTimerIdentity {
@@ -90,13 +95,31 @@ public:
     int tenantId() const { return m_tenantId; }
     bool isBusy() const { return m_busy; }
     // A timer command ended without knowing what the server did (the answer
-    // was lost): the timer and the hours are read again before the next.
-    bool needsReload() const { return m_needsReload; }
+    // was lost), or a booking by hand was left open: the timer and the
+    // hours are read again before the next.
+    bool needsReload() const { return m_needsReload || hasOpenBookingByHand(); }
     void setNeedsReload(bool needed) { m_needsReload = needed; }
     // A timer whose time the user booked by hand and that is still to be
-    // removed: it is never booked again, only removed.
-    bool isBookedByHand(const LiveTimerIdentity& timer) const { return m_bookedByHand == timer; }
-    void setBookedByHand(std::optional<LiveTimerIdentity> timer) { m_bookedByHand = std::move(timer); }
+    // removed: it is never booked again, only removed. The mark is kept in
+    // the preferences file per user (when a store is set), so it outlives
+    // a restart and a sign-out. Also true while a booking of it is open
+    // and the tenant's hours list its entries.
+    bool isBookedByHand(const LiveTimerIdentity& timer) const;
+    void setBookedByHand(std::optional<LiveTimerIdentity> timer);
+    // userId: the signed-in user's id, none while unknown; hours: the
+    // tenant's, which an open booking is looked up in.
+    void setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId, const Hours* hours);
+
+    // The save of a timer's time booked by hand. Before its entries are
+    // sent, an open booking naming the timer and the entries is written
+    // through like the mark, since the program may end while the server
+    // stores them. Saved, the timer is marked booked. Otherwise (refused,
+    // or the answer never came) the booking stays open until the timer and
+    // the hours are read again: resolveBookingByHand() with those hours
+    // marks the timer booked when they list its entries, else drops it.
+    void beginBookingByHand(const LiveTimerIdentity& timer, const QList<HourModel>& entries);
+    void endBookingByHand(bool saved);
+    void resolveBookingByHand(const QList<HourModel>& hours);
 
 private:
     friend class LiveTimerCommandLock;
@@ -107,11 +130,24 @@ private:
         return true;
     }
     void releaseClaim() { m_busy = false; }
+    // The preferences key of the mark (or of the open booking); none
+    // without a store or a known user.
+    std::optional<QString> markKey(QLatin1String kind) const;
+    // The open booking as written, empty when none.
+    QString openBooking() const;
+    void setOpenBooking(const QString& booking);
+    // One is written and its save does not wait for an answer.
+    bool hasOpenBookingByHand() const { return !m_bookingInFlight && !openBooking().isEmpty(); }
 
     int m_tenantId;
     bool m_busy = false;
     bool m_needsReload = false;
     std::optional<LiveTimerIdentity> m_bookedByHand;
+    QString m_openBooking;
+    bool m_bookingInFlight = false;
+    QSettings* m_preferences = nullptr;
+    std::function<std::optional<int>()> m_userId;
+    const Hours* m_hours = nullptr;
 };
 
 extern const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider;
@@ -168,9 +204,18 @@ public:
     void finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc, QObject* context,
                               Callback<LiveTimerClockOutResult> done);
     void deleteEntry(QObject* context, Callback<bool> done);
+    // The same for the timer a question was asked about (the save-failed
+    // dialog of a clock-out): when it is no longer the tenant's (ended or
+    // replaced meanwhile, on another device say), nothing is sent, the user
+    // is told, and the answer is a failure that is not retryable (false).
+    void finalizeTimer(const LiveTimerIdentity& timer, QObject* context,
+                       Callback<LiveTimerClockOutResult> done);
+    void deleteTimer(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
 
     // A timer (running or paused) is there.
     bool timerExists() const;
+    // The current timer's id and start; none without a started timer.
+    std::optional<LiveTimerIdentity> currentTimer() const;
     // A running timer from an earlier day: closed only by the forgotten
     // clock-out prompt, which asks for the end on its start day.
     bool needsForgottenClockOut() const;
@@ -189,16 +234,23 @@ public:
     // The answers to the forgotten clock-out prompt: book the running timer
     // up to end (after its start, not in the future); a failure says why in
     // the user's language. Or delete the timer the prompt was opened for
-    // (its id and start), and no other.
+    // (its id and start), and no other. A timer paused only after its
+    // start day keeps, whatever the answer, the minutes from the next
+    // midnight to its pause: they go on on a timer from that midnight.
     void finishForgottenClockOut(const QDateTime& end, QObject* context,
                                  Callback<LiveTimerClockOutResult> done);
     void discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
                                  Callback<bool> done);
     // Removes the timer whose time the user booked by hand, and only that
-    // one: true once it is gone (also when it already was). Until it is,
+    // one (carried over as above when paused after its start day): true
+    // once it is gone (also when it already was). Until it is,
     // a clock-out, rollover or prompt answer of that timer only removes it
     // and books nothing; a refusal says so.
     void discardBookedTimer(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
+    // What the save of the timer's time, booked by hand, stands for: an
+    // open booking of the timer, kept until its entries are known to be
+    // stored or not.
+    HourSaveHook bookingByHand(const LiveTimerIdentity& timer);
 
     // The same under a claim the caller holds and keeps.
     void finalizeCurrentTimer(const LiveTimerCommandLock& held, std::optional<QDateTime> endTimeUtc,
@@ -229,13 +281,23 @@ private:
     void runFinalize(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> endTimeUtc,
                      QObject* context, Callback<LiveTimerClockOutResult> done);
     void runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
-    // Deletes the current timer when it is that one (else false, nothing
+    // Ends the current timer without booking it: deleted, or carried over
+    // when it was paused only after its start day.
+    void runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
+    // Drops the current timer when it is that one (else false, nothing
     // sent); done only runs while context lives.
-    void deleteTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
-    // The current timer's id and start; none without a started timer.
-    std::optional<LiveTimerIdentity> currentTimer() const;
+    void dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
+    // A timer paused only after its start day, closed on that day: books
+    // it up to end (none: nothing, its day was discarded or booked by
+    // hand) and keeps the minutes from the next midnight to the pause on
+    // the timer, in one rollover. failed: the fallback text of a failure.
+    void carryOverPausedTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
+                              const QString& failed, QObject* context,
+                              Callback<LiveTimerClockOutResult> done);
     // The current timer, booked by hand and still to be removed.
     bool currentIsBookedByHand() const;
+    // The current timer was paused only after its start day.
+    bool currentIsPausedAfterItsDay() const;
 
     AppScope& m_scope;
     int m_tenantId;

@@ -20,6 +20,17 @@ bool hasSelection(const std::optional<int>& id) {
     return id.value_or(0) != 0;
 }
 
+QString noLongerThereText(const AppLocalizations& l) {
+    return l.pick(u"Diese Erfassung läuft nicht mehr: Sie wurde inzwischen anderswo beendet. Hier wurde "
+                  u"nichts gebucht oder verworfen.",
+                  u"This entry is no longer running: it was ended elsewhere in the meantime. Nothing was "
+                  u"booked or discarded here.",
+                  u"Cette saisie n'est plus en cours : elle a été terminée ailleurs entre-temps. Rien n'a "
+                  u"été enregistré ni supprimé ici.",
+                  u"Questa registrazione non è più in corso: nel frattempo è stata terminata altrove. Qui "
+                  u"non è stato registrato né scartato nulla.");
+}
+
 // Sends the timer with the change for the session's user; on success the
 // live input takes the answered timer with the same change at once.
 void changeTimer(const Parts& parts, const LiveTimerModel& base, const LiveTimerCommandLock& lock,
@@ -215,6 +226,40 @@ void LiveTimerActions::runDelete(std::optional<LiveTimerCommandLock> owned, QObj
         });
 }
 
+void LiveTimerActions::finalizeTimer(const LiveTimerIdentity& timer, QObject* context,
+                                     Callback<LiveTimerClockOutResult> done) {
+    using namespace live_timer;
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    if (reloadedFirst<LiveTimerClockOutResult>(
+            m_scope, m_tenantId, m_clock, context, done,
+            LiveTimerClockOutResult::failed(reloadFailedText(parts.texts()), true),
+            [timer](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
+                a.finalizeTimer(timer, c, std::move(d));
+            }))
+        return;
+    if (currentTimer() != timer) {
+        const QString gone = noLongerThereText(parts.texts());
+        parts.errorBus->show(gone);
+        return answerLater(context, std::move(done), LiveTimerClockOutResult::failed(gone, false));
+    }
+    finalizeCurrentTimer(std::nullopt, context, std::move(done));
+}
+
+void LiveTimerActions::deleteTimer(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done) {
+    using namespace live_timer;
+    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                            [timer](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                a.deleteTimer(timer, c, std::move(d));
+                            }))
+        return;
+    if (currentTimer() != timer) {
+        const Parts parts = partsOf(m_scope, m_tenantId);
+        parts.errorBus->show(noLongerThereText(parts.texts()));
+        return answerLater(context, std::move(done), false);
+    }
+    dropTimerIfStill(timer, context, std::move(done));
+}
+
 void LiveTimerActions::finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc, QObject* context,
                                             Callback<LiveTimerClockOutResult> done) {
     using namespace live_timer;
@@ -245,7 +290,7 @@ void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
     const Parts parts = partsOf(m_scope, m_tenantId);
     if (currentIsBookedByHand()) {
         // Its time is booked already: what is left is to remove it.
-        return runDelete(std::move(owned), context, [parts, done = std::move(done)](bool deleted) {
+        return runDrop(std::move(owned), context, [parts, done = std::move(done)](bool deleted) {
             if (!deleted)
                 return done(
                     LiveTimerClockOutResult::failed(parts.texts().worktimeBookedTimerNotRemoved(), true));

@@ -7,6 +7,7 @@
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "modules/worktime/data/worktime_repository.h"
+#include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/services/live_timer/live_timer_parts.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
 #include "modules/worktime/state/worktime_state_providers.h"
@@ -22,6 +23,37 @@ QString busyText(const AppLocalizations& l) {
                   u"The timer is being saved. Please try again in a moment.",
                   u"Le minuteur est en cours d'enregistrement. Veuillez réessayer dans un instant.",
                   u"Il timer è in fase di salvataggio. Riprova tra un momento.");
+}
+
+// Sends the day's entry (none: nothing to book) and the timer that goes on
+// from midnight in one command; on success the holders take the server's
+// answer. done(true) once it was carried out, also when its answer was lost
+// and the read-back shows the server's timer starting at midnight or
+// later; else done(false) with the error to show.
+void sendRollover(const Parts& parts, const std::optional<HourModel>& entry, const LiveTimerModel& carried,
+                  std::function<void(bool carriedOut, std::optional<RepoError> error)> done) {
+    const QDateTime midnight = carried.startTimeUtc;
+    parts.repository->rolloverLiveTimer(
+        parts.tenantId, entry, carried, parts.guard,
+        [parts, midnight, done](RepoResult<LiveTimerRollover> result) {
+            if (!result.isSuccess()) {
+                if (outcomeUnknown(result.error())) {
+                    return reloadAfterUnknownOutcome(parts, [parts, midnight, done, result](bool reloaded) {
+                        const std::optional<LiveTimerModel>& now = parts.liveTimer->state();
+                        if (reloaded && now && now->startTimeUtc >= midnight)
+                            return done(true, std::nullopt);
+                        done(false, result.error());
+                    });
+                }
+                return done(false, result.error());
+            }
+            if (!result.data())
+                return done(false, std::nullopt);
+            parts.liveTimer->set(result.data()->timer);
+            if (result.data()->completedHour)
+                parts.hours->add(*result.data()->completedHour);
+            done(true, std::nullopt);
+        });
 }
 
 } // namespace
@@ -93,33 +125,16 @@ void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* cont
                                         {.persistent = false});
             finish(Outcome::rolledOver);
         };
-        parts.repository->rolloverLiveTimer(
-            parts.tenantId, prepared.entry, restarted, parts.guard,
-            [parts, at, finish, succeeded](RepoResult<LiveTimerRollover> result) {
-                if (!result.isSuccess()) {
-                    if (outcomeUnknown(result.error())) {
-                        // Carried out when the server's timer now starts at
-                        // the change; the reload brought the booked day.
-                        return reloadAfterUnknownOutcome(
-                            parts, [parts, at, finish, succeeded, result](bool reloaded) {
-                                const std::optional<LiveTimerModel>& now = parts.liveTimer->state();
-                                if (reloaded && now && now->startTimeUtc >= at)
-                                    return succeeded();
-                                parts.showFailure(result.error(),
-                                                  parts.texts().worktimeTimerNextDayStartFailed());
-                                finish(Outcome::retryLater);
-                            });
-                    }
-                    parts.showFailure(result.error(), parts.texts().worktimeTimerNextDayStartFailed());
-                    return finish(Outcome::retryLater);
-                }
-                if (!result.data())
-                    return finish(Outcome::retryLater);
-                parts.liveTimer->set(result.data()->timer);
-                if (result.data()->completedHour)
-                    parts.hours->add(*result.data()->completedHour);
-                succeeded();
-            });
+        sendRollover(parts, prepared.entry, restarted,
+                     [parts, finish, succeeded](bool carriedOut, std::optional<RepoError> error) {
+                         if (carriedOut)
+                             return succeeded();
+                         // An answer without data was not refused: nothing
+                         // to show, worth another try.
+                         if (error)
+                             parts.showFailure(error, parts.texts().worktimeTimerNextDayStartFailed());
+                         finish(Outcome::retryLater);
+                     });
     });
 }
 
@@ -134,8 +149,7 @@ void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool>
     if (!state || state->isRunning || !state->startTimeUtc || !state->breakStartTimeUtc)
         return answerLater(context, std::move(done), false);
     // Paused only after its day: its end is asked for in the prompt.
-    if (LiveTimerDayPolicy::isPausedAfterItsDay(AppInstant::fromDateTime(*state->startTimeUtc),
-                                                AppInstant::fromDateTime(*state->breakStartTimeUtc)))
+    if (currentIsPausedAfterItsDay())
         return answerLater(context, std::move(done), false);
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
@@ -147,12 +161,19 @@ void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool>
     // Messages show also when the caller's context is gone: the work was
     // booked or dropped all the same.
     if (!LiveTimerDayPolicy::hasNoWork(work) && !LiveTimerDayPolicy::isBelowMinimum(work)) {
-        return runFinalize(lock, *state->breakStartTimeUtc, parts.guard,
-                           [parts, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
-                               if (result.success)
-                                   parts.messages->success(parts.texts().worktimePausedPreviousDaySaved());
-                               done(result.success);
-                           });
+        ForgottenClockOutRequests* prompt = &m_scope.read(forgottenClockOutRequestsProvider);
+        return runFinalize(
+            lock, *state->breakStartTimeUtc, parts.guard,
+            [parts, prompt, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
+                if (result.success)
+                    parts.messages->success(parts.texts().worktimePausedPreviousDaySaved());
+                // A rule refused the booking (the week's limit, nothing left
+                // after rounding): only the user can close this timer, in
+                // the forgotten clock-out prompt.
+                else if (!result.retryable)
+                    prompt->request(parts.tenantId);
+                done(result.success);
+            });
     }
     const bool noWork = LiveTimerDayPolicy::hasNoWork(work);
     runDelete(lock, parts.guard, [parts, noWork, done = guarded(context, std::move(done))](bool deleted) {
@@ -194,12 +215,80 @@ void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* co
     if (!lock)
         return answerLater(context, std::move(done),
                            LiveTimerClockOutResult::failed(busyText(parts.texts()), true));
-    runFinalize(std::move(lock), end, parts.guard,
-                [parts, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
-                    if (result.success)
-                        parts.messages->success(parts.texts().worktimeForgottenClockOutSaved());
-                    done(std::move(result));
-                });
+    auto saved = [parts, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
+        if (result.success)
+            parts.messages->success(parts.texts().worktimeForgottenClockOutSaved());
+        done(std::move(result));
+    };
+    // Paused only after its start day: the minutes from the next midnight
+    // to the pause are work of that day and stay on the timer. (Booked by
+    // hand already, it books nothing; the booked case keeps them too.)
+    if (!currentIsBookedByHand() && currentIsPausedAfterItsDay())
+        return carryOverPausedTimer(std::move(lock), end, parts.texts().worktimeClockOutFailed(), parts.guard,
+                                    std::move(saved));
+    runFinalize(std::move(lock), end, parts.guard, std::move(saved));
+}
+
+bool LiveTimerActions::currentIsPausedAfterItsDay() const {
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    return state && state->startTimeUtc && !state->isRunning && state->breakStartTimeUtc &&
+           LiveTimerDayPolicy::isPausedAfterItsDay(AppInstant::fromDateTime(*state->startTimeUtc),
+                                                   AppInstant::fromDateTime(*state->breakStartTimeUtc));
+}
+
+void LiveTimerActions::carryOverPausedTimer(std::optional<LiveTimerCommandLock> owned,
+                                            std::optional<QDateTime> end, const QString& failed,
+                                            QObject* context, Callback<LiveTimerClockOutResult> done) {
+    using namespace live_timer;
+    const Parts parts = partsOf(m_scope, m_tenantId);
+    std::optional<HourModel> entry;
+    if (end) {
+        const PreparedHourData prepared = _prepareHourData(*end);
+        if (!prepared.entry) {
+            if (owned)
+                owned->release();
+            return answerLater(context, std::move(done), prepared.result);
+        }
+        entry = prepared.entry;
+    }
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    // The timer goes on from the midnight after its start day, paused where
+    // it was paused, as a rollover at that midnight would have left it.
+    LiveTimerModel carried = _stateToModel(*state, 0);
+    carried.startTimeUtc = LiveTimerDayPolicy::endOfDay(*state->startTimeUtc).toUTC();
+    carried.breakStartTimeUtc = state->breakStartTimeUtc;
+    carried.breakDuration = AppDuration::zero();
+    carried.isRunning = false;
+    withUserId(parts, [parts, carried, entry, owned, failed,
+                       done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
+        auto finish = [owned, done](LiveTimerClockOutResult result) {
+            if (owned)
+                owned->release();
+            done(std::move(result));
+        };
+        auto fail = [parts, failed, finish](const std::optional<RepoError>& error) {
+            parts.showFailure(error, failed);
+            finish(LiveTimerClockOutResult::failed(
+                error ? error->message() : parts.texts().worktimeLiveTimerFinalizeFailed(), true));
+        };
+        if (!userId)
+            return fail(std::nullopt);
+        carried.userId = *userId;
+        sendRollover(parts, entry, carried, [finish, fail](bool carriedOut, std::optional<RepoError> error) {
+            if (carriedOut)
+                return finish(LiveTimerClockOutResult::ok());
+            fail(error);
+        });
+    });
+}
+
+void LiveTimerActions::runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context,
+                               Callback<bool> done) {
+    if (!currentIsPausedAfterItsDay())
+        return runDelete(std::move(owned), context, std::move(done));
+    const QString failed = m_scope.read(appLocalizationsProvider).l10n().worktimeTimerDiscardFailed();
+    carryOverPausedTimer(std::move(owned), std::nullopt, failed, context,
+                         [done = std::move(done)](LiveTimerClockOutResult result) { done(result.success); });
 }
 
 void LiveTimerActions::discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
@@ -213,12 +302,12 @@ void LiveTimerActions::discardPreviousDayTimer(int timerId, const QDateTime& sta
     // The prompt was opened for this timer; a rollover meanwhile made
     // another, which is today's and not the prompt's to delete.
     const Parts parts = partsOf(m_scope, m_tenantId);
-    deleteTimerIfStill({timerId, startUtc}, parts.guard,
-                       [parts, done = guarded(context, std::move(done))](bool deleted) {
-                           if (deleted)
-                               parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
-                           done(deleted);
-                       });
+    dropTimerIfStill({timerId, startUtc}, parts.guard,
+                     [parts, done = guarded(context, std::move(done))](bool deleted) {
+                         if (deleted)
+                             parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
+                         done(deleted);
+                     });
 }
 
 void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObject* context,
@@ -238,7 +327,7 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
         parts.guard->setBookedByHand(std::nullopt);
         return answerLater(context, std::move(done), true);
     }
-    deleteTimerIfStill(
+    dropTimerIfStill(
         timer, parts.guard, [parts, timer, done = guarded(context, std::move(done))](bool deleted) {
             if (deleted && parts.guard->isBookedByHand(timer))
                 parts.guard->setBookedByHand(std::nullopt);
@@ -248,15 +337,27 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
         });
 }
 
-void LiveTimerActions::deleteTimerIfStill(const LiveTimerIdentity& timer, QObject* context,
-                                          Callback<bool> done) {
+HourSaveHook LiveTimerActions::bookingByHand(const LiveTimerIdentity& timer) {
+    QPointer<LiveTimerCommandGuard> guard(&m_scope.read(liveTimerCommandGuardProvider, m_tenantId));
+    return HourSaveHook{[guard, timer](const QList<HourModel>& entries) {
+                            if (guard)
+                                guard->beginBookingByHand(timer, entries);
+                        },
+                        [guard](bool saved) {
+                            if (guard)
+                                guard->endBookingByHand(saved);
+                        }};
+}
+
+void LiveTimerActions::dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context,
+                                        Callback<bool> done) {
     using namespace live_timer;
     if (currentTimer() != timer)
         return answerLater(context, std::move(done), false);
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done), false);
-    runDelete(std::move(lock), context, std::move(done));
+    runDrop(std::move(lock), context, std::move(done));
 }
 
 } // namespace orv

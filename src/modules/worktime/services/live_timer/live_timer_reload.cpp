@@ -18,24 +18,28 @@ namespace {
 
 // Reads the tenant's timer and hours from the server and sets them; true
 // when both came. Run under the tenant's command claim, so no answer of
-// another timer command lands in between; an entry saved or pushed
-// meanwhile is kept, as in every load of the hours.
+// another timer command lands in between. What arrives meanwhile (a timer
+// pushed by another device, an entry saved or pushed) is newer than the
+// answers and is kept: the timer read is laid only when the timer did not
+// change since its query left, as the hours keep their changes.
 void reloadTimerAndHours(const Parts& parts, Callback<bool> done) {
+    const LiveTimer::LoadTicket ticket = parts.liveTimer->beginLoad();
     liveTimerQuery(*parts.repository, parts.tenantId, parts.guard,
-                   [parts, done = std::move(done)](Result<std::optional<LiveTimerModel>> timer) {
+                   [parts, ticket, done = std::move(done)](Result<std::optional<LiveTimerModel>> timer) {
                        if (!timer.isOk())
                            return done(false);
-                       loadHours(*parts.hours, *parts.repository, parts.guard, HoursLoadFailure::keep,
-                                 [parts, timer = timer.value(), done](RepoResult<QList<HourModel>> hours) {
-                                     if (hours.isFailure() || !hours.data())
-                                         return done(false);
-                                     if (timer)
-                                         parts.liveTimer->set(*timer);
-                                     else
-                                         parts.liveTimer->clear();
-                                     parts.guard->setNeedsReload(false);
-                                     done(true);
-                                 });
+                       loadHours(
+                           *parts.hours, *parts.repository, parts.guard, HoursLoadFailure::keep,
+                           [parts, ticket, timer = timer.value(), done](RepoResult<QList<HourModel>> hours) {
+                               if (hours.isFailure() || !hours.data())
+                                   return done(false);
+                               parts.liveTimer->finishLoad(ticket, timer);
+                               // A booking by hand left open is settled by
+                               // the hours the server holds.
+                               parts.guard->resolveBookingByHand(parts.hours->state());
+                               parts.guard->setNeedsReload(false);
+                               done(true);
+                           });
                    });
 }
 

@@ -257,7 +257,7 @@ TimeOffDates HourEntryActions::_prepareTimeOffDates(const QDateTime& endDay, int
 }
 
 void HourEntryActions::saveInput(const QString& comment, int km, QObject* context,
-                                 Callback<HourEntrySaveResult> done) {
+                                 Callback<HourEntrySaveResult> done, HourSaveHook hook) {
     const Parts parts = partsOf(m_scope, m_tenantId);
     if (!parts.guard->tryAcquire())
         return answerLater(context, std::move(done), HourEntrySaveResult{false, kSaveRunning});
@@ -270,6 +270,20 @@ void HourEntryActions::saveInput(const QString& comment, int km, QObject* contex
     };
     auto refuse = [&finish, parts](const QString& message) {
         deliver(QPointer<QObject>(parts.guard), finish, HourEntrySaveResult{false, message});
+    };
+    // The hook hears of the checked entries before they go out, and of how
+    // the save ended.
+    auto send = [&finish, &hook, parts](HourCommand command, QList<HourModel> entries) {
+        if (hook.sending)
+            hook.sending(entries);
+        Callback<HourEntrySaveResult> told = finish;
+        if (hook.ended)
+            told = [finish, ended = hook.ended](HourEntrySaveResult r) {
+                ended(r.first);
+                finish(std::move(r));
+            };
+        saveInOrder(parts, command, std::make_shared<const QList<HourModel>>(std::move(entries)), 0,
+                    std::move(told));
     };
 
     // 1-3: the form as it is now, and what it books.
@@ -372,7 +386,7 @@ void HourEntryActions::saveInput(const QString& comment, int km, QObject* contex
         model.startTime = since0(s.startTime);
         model.endTime = since0(s.endTime);
         model.breakTime = since0(s.breakDuration);
-        return saveInOrder(parts, command, std::make_shared<const QList<HourModel>>(QList{model}), 0, finish);
+        return send(command, QList{model});
     }
 
     // 14-15: one entry per chosen day, dated at noon of that day.
@@ -383,14 +397,14 @@ void HourEntryActions::saveInput(const QString& comment, int km, QObject* contex
                                                     s.selectedStartDate, h, s.maxWorkHoursPerDay);
     if (dates.error)
         return refuse(*dates.error);
-    auto perDay = std::make_shared<QList<HourModel>>();
+    QList<HourModel> perDay;
     for (const QDateTime& day : dates.days) {
         const QDate date = AppDate::calendarDate(day);
         HourModel entry = model;
         entry.date = CalendarInstant(AppTime::dateTime(date.year(), date.month(), date.day(), 12));
-        perDay->append(entry);
+        perDay.append(entry);
     }
-    saveInOrder(parts, command, std::move(perDay), 0, finish);
+    send(command, std::move(perDay));
 }
 
 void HourEntryActions::addHour(const HourModel& hour, QObject* context,

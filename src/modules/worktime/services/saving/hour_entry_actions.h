@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -56,6 +57,14 @@ private:
 
 extern const Family<HourEntrySaveGuard, int> hourEntrySaveGuardProvider;
 
+// What else a save stands for (the clocked time of a live timer, booked by
+// hand): sending is told the entries right before they go; ended is told,
+// also when the form is gone, whether every one was saved.
+struct HourSaveHook {
+    std::function<void(const QList<HourModel>& entries)> sending;
+    std::function<void(bool saved)> ended;
+};
+
 // Books what the hour-entry form holds: one work entry, or one entry per
 // day of a time-off range, each sent after the previous one was answered.
 // Keeps the tenant's Hours in step with the server's answers. Answers come
@@ -69,8 +78,10 @@ public:
 
     // Validates the form's state and books it; (true, "") when everything
     // was saved, else (false, the message for the form). comment: "" when
-    // empty; km: 0 when empty.
-    void saveInput(const QString& comment, int km, QObject* context, Callback<HourEntrySaveResult> done);
+    // empty; km: 0 when empty. hook: told of the entries once they are
+    // checked, before they are sent.
+    void saveInput(const QString& comment, int km, QObject* context, Callback<HourEntrySaveResult> done,
+                   HourSaveHook hook = {});
 
     // Send one command; on success Hours takes the server's copy. Failures
     // go to the error bus.

@@ -1,5 +1,7 @@
 #include "modules/worktime/state/input_live/worktime_input_live.h"
 
+#include <utility>
+
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 
@@ -45,23 +47,30 @@ void WorktimeInputLive::onQueryChanged() {
         return;
     const AsyncValue<std::optional<LiveTimerModel>>& query = m_query->state();
     if (query.isLoading()) {
+        // The query leaves now: what reaches the holder from here on (a
+        // push) is at least as new as its answer.
+        m_timerLoad = m_liveTimer.beginLoad();
         // A reload keeps showing the value it replaces.
         setState(AsyncValue<WorktimeInputLiveState>::reloading(state()));
         return;
     }
+    const std::optional<LiveTimer::LoadTicket> ticket = std::exchange(m_timerLoad, std::nullopt);
     if (query.hasError()) {
         setState(AsyncValue<WorktimeInputLiveState>::error(query.errorMessage()));
         return;
     }
-    const std::optional<LiveTimerModel>& timer = query.value();
-    if (!timer) {
-        setState(AsyncValue<WorktimeInputLiveState>::data(lastProductiveSelection()));
-        return;
-    }
+    // The answer is laid unless the holder changed since the query left;
+    // then the holder's timer is the newer one.
     m_publishingTimer = true;
-    m_liveTimer.set(*timer);
+    bool laid = true;
+    if (ticket)
+        laid = m_liveTimer.finishLoad(*ticket, query.value());
+    else if (query.value())
+        m_liveTimer.set(*query.value());
     m_publishingTimer = false;
-    setState(AsyncValue<WorktimeInputLiveState>::data(_modelToState(*timer)));
+    const std::optional<LiveTimerModel> timer = laid ? query.value() : m_liveTimer.state();
+    setState(
+        AsyncValue<WorktimeInputLiveState>::data(timer ? _modelToState(*timer) : lastProductiveSelection()));
 }
 
 void WorktimeInputLive::onLiveTimerChanged() {

@@ -81,6 +81,8 @@ private:
     // Set while the load hands its timer to the LiveTimer holder, whose
     // change must not come back here.
     bool m_publishingTimer = false;
+    // The holder's ticket while the query runs.
+    std::optional<LiveTimer::LoadTicket> m_timerLoad;
 };
 
 // Keyed by tenant id; kept for the scope's life.
