@@ -417,6 +417,16 @@ int openDocumentsFolder(Road& r, const QString& title) {
     return QTest::qWaitFor([&] { return !listedDocuments(r, folderId).isEmpty(); }, kWait) ? folderId : 0;
 }
 
+// The documents tab at the folder "Verwaltung": its documents as the list
+// shows them, none when it does not.
+QList<DocumentModel> openAdministrationFolder(Road& r) {
+    if (!r.openTab(QStringLiteral("Dokumente")) ||
+        !QTest::qWaitFor([&] { return r.app().location() == QStringLiteral("/documents"); }, kWait))
+        return {};
+    const int folderId = openDocumentsFolder(r, QStringLiteral("Verwaltung"));
+    return folderId > 0 ? listedDocuments(r, folderId) : QList<DocumentModel>{};
+}
+
 // The day grid's rows of the working-time capture as "hours|from|to|pause|project".
 QStringList dayGridRows(Road& r) {
     auto* tab = r.onScreen<WorktimeEntriesTab>();
@@ -838,11 +848,7 @@ private slots:
         Road r(AppTime::now(), [&](AppScope& scope) { transfers.route(scope); });
         transfers.serve(r.f.files);
         QVERIFY(r.start());
-        QVERIFY(r.openTab(QStringLiteral("Dokumente")));
-        QTRY_COMPARE(r.app().location(), QStringLiteral("/documents"));
-        const int folderId = openDocumentsFolder(r, QStringLiteral("Verwaltung"));
-        QVERIFY(folderId > 0);
-        const QList<DocumentModel> listed = listedDocuments(r, folderId);
+        const QList<DocumentModel> listed = openAdministrationFolder(r);
         QVERIFY(listed.size() >= 2);
         const auto rowOf = [&r](const DocumentModel& d) {
             InsideResultView* list = r.onScreen<DocumentResultView>()->resultView();
@@ -878,6 +884,94 @@ private slots:
         QVERIFY(!search->panel());
         QVERIFY(!search->field()->inputHasFocus());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
+    }
+
+    // The search panel open over a folder's documents, and the user goes
+    // on elsewhere: the keyboard stays where the click or Tab put it (the
+    // row clicked opens, the next one follows by the keyboard), and Esc
+    // closes the panel wherever the keyboard is in the window. Only a panel
+    // that closes with the keyboard still in the field hands it to the
+    // window, whose shortcuts then work without a click.
+    void theSearchPanelLeavesTheKeyboardWhereTheUserPutIt_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("a row clicked") << "row";
+        QTest::newRow("Tab, then Esc") << "tab escape";
+        QTest::newRow("Esc in the field") << "escape";
+    }
+    void theSearchPanelLeavesTheKeyboardWhereTheUserPutIt() {
+        QFETCH(QString, way);
+        Road r;
+        QVERIFY(r.start());
+        const QList<DocumentModel> listed = openAdministrationFolder(r);
+        QVERIFY(listed.size() >= 2);
+        const auto listView = [&r] { return r.onScreen<DocumentResultView>()->resultView()->list(); };
+        // The centre of a document's row in the window.
+        const auto rowOf = [&](const DocumentModel& d) {
+            InsideResultView* list = r.onScreen<DocumentResultView>()->resultView();
+            return listView()->viewport()->mapTo(
+                &r.app().window, list->rowRect(ResultDocumentModel::fromModel(d)->key()).center());
+        };
+        const auto atDocument = [&r](const DocumentModel& d) {
+            return r.app().location().startsWith(QStringLiteral("/documents/%1/").arg(d.id));
+        };
+
+        SearchPanelOverlay* search = r.onScreen<SearchPanelOverlay>();
+        QVERIFY(search);
+        QLineEdit* edit = search->field()->lineEdit();
+        SearchInputNotifier& state =
+            r.app().scope().read(inputSearchProvider, SearchInputKey{search->searchKey(), 1});
+        // Once the search knows its categories, as its panel shows them.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            state.state().hasValue() && !state.state().value().availableCategories().isEmpty(), kWait);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            search->panel() && search->panel()->isVisible() && state.state().value().isOverlayOpen(), kWait);
+        QVERIFY(edit->hasFocus());
+        // The user looks at the panel before going on.
+        QTest::qWait(200);
+        QVERIFY(search->panel());
+        r.screenshot(QStringLiteral("road_search_panel_over_the_list.png"));
+
+        QWidget* expected = nullptr;
+        // A document that the panel leaves in sight, and a neighbour: both
+        // with a file type, so that each opens a page.
+        const auto opens = [&](int i) {
+            return i >= 0 && i < listed.size() && !listed[i].ext.value_or("").isEmpty();
+        };
+        int row = -1;
+        int next = -1;
+        for (int i = 0; i < listed.size() && row < 0; ++i) {
+            if (opens(i) && (opens(i + 1) || opens(i - 1)) &&
+                widgetUnder(&r.app().window, rowOf(listed[i])) == listView()->viewport()) {
+                row = i;
+                next = opens(i + 1) ? i + 1 : i - 1;
+            }
+        }
+        QVERIFY(row >= 0);
+        if (way == "row") {
+            clickAt(&r.app().window, rowOf(listed[row]));
+            QTRY_VERIFY_WITH_TIMEOUT(atDocument(listed[row]), kWait);
+            expected = listView();
+        } else if (way == "tab escape") {
+            QVERIFY(pressKey(Qt::Key_Tab));
+            expected = QApplication::focusWidget();
+            QVERIFY(expected && expected != edit && !search->isAncestorOf(expected));
+            QVERIFY(pressKey(Qt::Key_Escape));
+        } else {
+            QVERIFY(pressKey(Qt::Key_Escape));
+            expected = r.shell()->keyboardFocusNode();
+        }
+        QTRY_VERIFY(!search->panel());
+        QVERIFY(!state.state().value().isOverlayOpen());
+        // What the shell does after the panel closed has run by now.
+        QTest::qWait(100);
+        QCOMPARE(QApplication::focusWidget(), expected);
+        if (way == "row") {
+            QVERIFY(pressKey(next > row ? Qt::Key_Down : Qt::Key_Up));
+            QTRY_VERIFY_WITH_TIMEOUT(atDocument(listed[next]), kWait);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
+        }
+        QVERIFY(!search->panel());
     }
 
     // A search committed in the documents, then cleared with the field's
