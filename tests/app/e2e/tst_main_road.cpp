@@ -72,10 +72,16 @@
 #include "modules/member/presentation/shell/members_drawer.h"
 #include "modules/member/presentation/shell/members_result_view.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "modules/worktime/presentation/shell/work_time_drawer.h"
+#include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
+#include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_work_tab.h"
 #include "modules/worktime/presentation/work_input/worktime_project_selector.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
+#include "modules/worktime/state/shell/worktime_command_bars.h"
 #include "shared/controls/command_bar/widgets/command_bar_button.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
@@ -442,6 +448,55 @@ QStringList dayGridRows(Road& r) {
         rows << cells.join('|');
     }
     return rows;
+}
+
+// The working-time section that the drawer marks, the one whose tools the
+// main bar shows and the one of the page on screen, by their titles, as
+// "drawer|bar|page".
+QString worktimeSectionsShown(Road& r) {
+    QString drawer;
+    if (auto* d = r.onScreen<WorkTimeDrawer>(); d && d->tree()) {
+        SuperTreeModel* model = d->tree()->treeModel();
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->index(i, 0).data(SuperTreeModel::IsSelectedRole).toBool())
+                drawer = model->index(i, 0).data().toString();
+    }
+    QString bar;
+    auto* main = r.onScreen<WorktimeMainCommandBar>();
+    if (SuperCommandbar* b = main ? main->bar() : nullptr) {
+        const auto shows = [b](WorktimeMainCommandKey key) {
+            SuperCommandbarItem* item = b->item(CommandBarKey(key));
+            return item && item->isVisible();
+        };
+        bar = shows(WorktimeMainCommandKey::dayToday)     ? QStringLiteral("Erfassen")
+              : shows(WorktimeMainCommandKey::addHoliday) ? QStringLiteral("Ferien")
+              : shows(WorktimeMainCommandKey::addAbsence) ? QStringLiteral("Absenzen")
+              : shows(WorktimeMainCommandKey::yearLabel)  ? QStringLiteral("Arbeit")
+                                                          : QString();
+    }
+    const QString page = r.onScreen<WorktimeEntriesTab>()   ? QStringLiteral("Erfassen")
+                         : r.onScreen<WorkTimeWorkTab>()    ? QStringLiteral("Arbeit")
+                         : r.onScreen<WorktimeHolidayTab>() ? QStringLiteral("Ferien")
+                         : r.onScreen<WorktimeAbsenceTab>() ? QStringLiteral("Absenzen")
+                                                            : QString();
+    return QStringList{drawer, bar, page}.join(QLatin1Char('|'));
+}
+
+// Clicks the working-time drawer's section of that title.
+bool clickWorktimeSection(Road& r, const QString& title) {
+    WorkTimeDrawer* drawer = r.onScreen<WorkTimeDrawer>();
+    if (!drawer || !drawer->tree())
+        return false;
+    SuperTreeModel* model = drawer->tree()->treeModel();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex row = model->index(i, 0);
+        if (row.data().toString() == title) {
+            QTest::mouseClick(drawer->tree()->viewport(), Qt::LeftButton, {},
+                              drawer->tree()->tileOf(row).title.center());
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -1090,6 +1145,53 @@ private slots:
         QVERIFY2(rows.contains(QStringLiteral("00:45|09:00|10:00|00:15|") + project),
                  qPrintable(rows.join('\n')));
         r.screenshot(QStringLiteral("road_worktime_booked.png"));
+    }
+
+    // A section of the working time left for the dashboard, while its
+    // drawer's tree is made anew (another tenant and back, another language
+    // and back): the tab opens again on that section, the drawer marks it
+    // and the bar shows its tools; a click on another section goes there.
+    void worktimeSectionAfterTheDrawerWasMadeAnew_data() {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("St. Josef and back") << "tenant";
+        QTest::newRow("French and back") << "language";
+    }
+    void worktimeSectionAfterTheDrawerWasMadeAnew() {
+        QFETCH(QString, away);
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
+        QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/worktime")), kWait);
+        const QString capture = QStringLiteral("Erfassen|Erfassen|Erfassen");
+        const QString absences = QStringLiteral("Absenzen|Absenzen|Absenzen");
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), capture, kWait);
+        QVERIFY(clickWorktimeSection(r, QStringLiteral("Absenzen")));
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), absences, kWait);
+        QCOMPARE(r.app().location(), QStringLiteral("/worktime/absence"));
+
+        QVERIFY(r.openTab(QStringLiteral("Dashboard")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/dashboard"));
+        if (away == "tenant") {
+            switchTenant(r, 2, kJosef);
+            discardForgottenTimer(r);
+            switchTenant(r, 1, kAnna);
+        } else {
+            switchLanguage(r, AppLanguage::fr);
+            switchLanguage(r, AppLanguage::de);
+        }
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/dashboard"));
+        QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
+        QTRY_COMPARE_WITH_TIMEOUT(r.app().location(), QStringLiteral("/worktime/absence"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), absences, kWait);
+        // And it stays so once the drawer has reported its selection.
+        QTest::qWait(200);
+        QCOMPARE(worktimeSectionsShown(r), absences);
+        QCOMPARE(r.app().location(), QStringLiteral("/worktime/absence"));
+        r.screenshot(QStringLiteral("road_worktime_absences_again.png"));
+
+        QVERIFY(clickWorktimeSection(r, QStringLiteral("Erfassen")));
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), capture, kWait);
+        QCOMPARE(r.app().location(), QStringLiteral("/worktime/actions"));
     }
 
     // A key set picked in the drawer, "Neue Ausgabe" on the bar, the form
