@@ -346,6 +346,20 @@ std::optional<CalendarAppointmentDetails> areaOf(CalendarComponent* calendar, co
     return std::nullopt;
 }
 
+// Where the calendar shows the appointment on screen: the middle of its
+// area, when that lies in the calendar and a press there finds it.
+std::optional<QPoint> shownAt(CalendarComponent* calendar, const QString& name) {
+    const std::optional<CalendarAppointmentDetails> area = areaOf(calendar, name);
+    if (!area)
+        return std::nullopt;
+    const QPoint middle = area->bounds.center().toPoint();
+    const std::optional<CalendarTapDetails> hit =
+        calendar->rect().contains(middle) ? calendar->hitTest(middle) : std::nullopt;
+    const bool found = hit && std::any_of(hit->appointments.begin(), hit->appointments.end(),
+                                          [&](const AppointmentModel& a) { return a.name == name; });
+    return found ? std::optional(middle) : std::nullopt;
+}
+
 // The button of a bar's action once a press on it runs the action.
 CommandBarButton* pressable(SuperCommandbar* bar, CommandBarKey key) {
     SuperCommandbarItem* item = bar ? bar->item(key) : nullptr;
@@ -720,8 +734,19 @@ private slots:
         std::optional<CalendarAppointmentDetails> area;
         QTRY_VERIFY_WITH_TIMEOUT((area = areaOf(calendar, name)).has_value(), kWait);
         const AppointmentModel before = area->appointments.first();
+        // The evening lies below the hours the calendar shows: the wheel over
+        // it brings the meeting into view, and the click goes where it is.
+        const QPoint overCalendar = calendar->mapTo(&r.app().window, calendar->rect().center());
+        std::optional<QPoint> at;
+        for (int notches = 0; !(at = shownAt(calendar, name)) && notches < 48; ++notches) {
+            area = areaOf(calendar, name);
+            QVERIFY(area);
+            turnWheel(&r.app().window, overCalendar,
+                      area->bounds.center().y() > calendar->height() / 2 ? -1 : 1);
+        }
+        QVERIFY(at);
         r.screenshot(QStringLiteral("road_events_week.png"));
-        QTest::mouseClick(calendar, Qt::LeftButton, {}, area->bounds.center().toPoint());
+        clickAt(&r.app().window, calendar->mapTo(&r.app().window, *at));
 
         AppointmentInputContent* editor = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
