@@ -1,10 +1,12 @@
 #pragma once
 
-// Keys and the mouse wheel as a user's devices deliver them: keys to the
-// widget that has the keyboard focus (whatever widget a test has in mind),
-// the wheel to the widget under the pointer, handed on to its parents while
-// unhandled. Both go through QApplication::notify as spontaneous events,
-// so event filters and focus rules see them as they see a user's.
+// Keys, clicks and the mouse wheel as a user's devices deliver them: keys
+// to the widget that has the keyboard focus (whatever widget a test has in
+// mind), clicks and the wheel to the widget under the pointer (a panel
+// lying over a list gets them), the wheel handed on to its parents while
+// unhandled. Keys and the wheel go through QApplication::notify as
+// spontaneous events, so event filters and focus rules see them as they
+// see a user's.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -46,12 +48,23 @@ inline bool typeKeys(const QString& text) {
     return true;
 }
 
+// The widget a user's pointer finds at a point of the window, or the
+// window itself.
+inline QWidget* widgetUnder(QWidget* window, QPoint at) {
+    QWidget* under = window->childAt(at);
+    return under ? under : window;
+}
+
+// A click at a point of the window, on whatever lies there.
+inline void clickAt(QWidget* window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* under = widgetUnder(window, at);
+    QTest::mouseClick(under, button, {}, under->mapFrom(window, at));
+}
+
 // Notches of the wheel (down when steps is negative, as a wheel turned
 // towards the user) with the pointer at a point of the window.
 inline void turnWheel(QWidget* window, QPoint at, int steps) {
-    QWidget* under = window->childAt(at);
-    if (!under)
-        under = window;
+    QWidget* under = widgetUnder(window, at);
     const QPointF local = under->mapFrom(window, QPointF(at));
     QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -330,12 +330,20 @@ void MainShell::onErrorEvent() {
     m_errors->clear();
 }
 
-void MainShell::focusKeyboardNode(bool takeBack) {
+void MainShell::focusKeyboardNode(bool afterSearch) {
     if (m_content->currentWidget() != m_layout || !m_layout->isVisible() || !m_layout->isEnabled())
         return;
-    // At start the focus stays where the user already put it.
-    if (!takeBack && m_layout->isAncestorOf(QApplication::focusWidget()))
+    QWidget* focus = QApplication::focusWidget();
+    if (afterSearch) {
+        // Back from the search field, or from nowhere; a click or Tab that
+        // closed the panel put the keyboard where the user wants it.
+        const QWidget* search = m_titleBar->searchControl();
+        if (focus && !(search && (focus == search || search->isAncestorOf(focus))))
+            return;
+    } else if (m_layout->isAncestorOf(focus)) {
+        // At start the focus stays where the user already put it.
         return;
+    }
     m_layout->setFocus();
 }
 

@@ -90,8 +90,9 @@ private:
     void startModules(int tenantId);
     void onConnectionChanged();
     void onErrorEvent();
-    // takeBack: also out of the search field (after its panel closed).
-    void focusKeyboardNode(bool takeBack);
+    // afterSearch: the search panel closed, and the keyboard is taken only
+    // from the search field or from nowhere.
+    void focusKeyboardNode(bool afterSearch);
 
     NavigationShell* m_nav;
     QPointer<SessionManager> m_session;

@@ -20,6 +20,7 @@
 #include "support/sample_life.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
+#include "support/user_input.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -101,7 +102,9 @@ private slots:
             QTest::mouseClick(menu->licensesButton(), Qt::LeftButton);
             QTRY_VERIFY(!right->isMenuOpen());
         } else {
-            QTest::keyClick(&f.app.window, Qt::Key_L, Qt::MetaModifier | Qt::ShiftModifier);
+            // Where the window put the keyboard when it opened.
+            QTRY_VERIFY(QApplication::focusWidget());
+            QVERIFY(pressKey(Qt::Key_L, Qt::MetaModifier | Qt::ShiftModifier));
         }
         QPointer<LicensesPage> page;
         QTRY_VERIFY((page = qobject_cast<LicensesPage*>(f.app.view().currentPage())) && page->isVisible());
@@ -117,13 +120,18 @@ private slots:
         if (wayBack == "button") {
             QTest::mouseClick(page->backButton(), Qt::LeftButton);
         } else if (wayBack == "escape") {
-            page->entries()->setFocus();
-            QTRY_VERIFY(page->entries()->hasFocus());
-            QTest::keyClick(page->entries(), Qt::Key_Escape);
+            // A licence picked in the list, then Esc.
+            QListWidget* entries = page->entries();
+            QVERIFY(entries->count() >= 2);
+            QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                              entries->visualItemRect(entries->item(1)).center());
+            QTRY_VERIFY(entries->hasFocus());
+            QVERIFY(pressKey(Qt::Key_Escape));
         } else {
-            page->text()->setFocus();
+            // A click into the licence text, then Alt+Left.
+            QTest::mouseClick(page->text()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
             QTRY_VERIFY(page->text()->hasFocus());
-            QTest::keyClick(page->text(), Qt::Key_Left, Qt::AltModifier);
+            QVERIFY(pressKey(Qt::Key_Left, Qt::AltModifier));
         }
         QTRY_COMPARE(f.app.location(), QStringLiteral("/members"));
         QCOMPARE(f.app.view().currentPage(), before);
@@ -155,10 +163,12 @@ private slots:
         QVERIFY(shell);
         auto* banner = f.app.window.findChild<EnvironmentBanner*>();
         QVERIFY(banner && banner->isVisible());
-        if (location == "/help/licenses")
-            QTest::keyClick(&f.app.window, Qt::Key_L, Qt::MetaModifier | Qt::ShiftModifier);
-        else
+        if (location == "/help/licenses") {
+            QTRY_VERIFY(QApplication::focusWidget());
+            QVERIFY(pressKey(Qt::Key_L, Qt::MetaModifier | Qt::ShiftModifier));
+        } else {
             f.app.router().go(location);
+        }
         QTRY_COMPARE(f.app.location(), location);
         if (!control.isEmpty()) {
             const auto shown = [&] {

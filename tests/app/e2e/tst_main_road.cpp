@@ -72,10 +72,16 @@
 #include "modules/member/presentation/shell/members_drawer.h"
 #include "modules/member/presentation/shell/members_result_view.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "modules/worktime/presentation/shell/work_time_drawer.h"
+#include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
+#include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_work_tab.h"
 #include "modules/worktime/presentation/work_input/worktime_project_selector.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
+#include "modules/worktime/state/shell/worktime_command_bars.h"
 #include "shared/controls/command_bar/widgets/command_bar_button.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
@@ -340,6 +346,20 @@ std::optional<CalendarAppointmentDetails> areaOf(CalendarComponent* calendar, co
     return std::nullopt;
 }
 
+// Where the calendar shows the appointment on screen: the middle of its
+// area, when that lies in the calendar and a press there finds it.
+std::optional<QPoint> shownAt(CalendarComponent* calendar, const QString& name) {
+    const std::optional<CalendarAppointmentDetails> area = areaOf(calendar, name);
+    if (!area)
+        return std::nullopt;
+    const QPoint middle = area->bounds.center().toPoint();
+    const std::optional<CalendarTapDetails> hit =
+        calendar->rect().contains(middle) ? calendar->hitTest(middle) : std::nullopt;
+    const bool found = hit && std::any_of(hit->appointments.begin(), hit->appointments.end(),
+                                          [&](const AppointmentModel& a) { return a.name == name; });
+    return found ? std::optional(middle) : std::nullopt;
+}
+
 // The button of a bar's action once a press on it runs the action.
 CommandBarButton* pressable(SuperCommandbar* bar, CommandBarKey key) {
     SuperCommandbarItem* item = bar ? bar->item(key) : nullptr;
@@ -417,6 +437,16 @@ int openDocumentsFolder(Road& r, const QString& title) {
     return QTest::qWaitFor([&] { return !listedDocuments(r, folderId).isEmpty(); }, kWait) ? folderId : 0;
 }
 
+// The documents tab at the folder "Verwaltung": its documents as the list
+// shows them, none when it does not.
+QList<DocumentModel> openAdministrationFolder(Road& r) {
+    if (!r.openTab(QStringLiteral("Dokumente")) ||
+        !QTest::qWaitFor([&] { return r.app().location() == QStringLiteral("/documents"); }, kWait))
+        return {};
+    const int folderId = openDocumentsFolder(r, QStringLiteral("Verwaltung"));
+    return folderId > 0 ? listedDocuments(r, folderId) : QList<DocumentModel>{};
+}
+
 // The day grid's rows of the working-time capture as "hours|from|to|pause|project".
 QStringList dayGridRows(Road& r) {
     auto* tab = r.onScreen<WorktimeEntriesTab>();
@@ -432,6 +462,55 @@ QStringList dayGridRows(Road& r) {
         rows << cells.join('|');
     }
     return rows;
+}
+
+// The working-time section that the drawer marks, the one whose tools the
+// main bar shows and the one of the page on screen, by their titles, as
+// "drawer|bar|page".
+QString worktimeSectionsShown(Road& r) {
+    QString drawer;
+    if (auto* d = r.onScreen<WorkTimeDrawer>(); d && d->tree()) {
+        SuperTreeModel* model = d->tree()->treeModel();
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->index(i, 0).data(SuperTreeModel::IsSelectedRole).toBool())
+                drawer = model->index(i, 0).data().toString();
+    }
+    QString bar;
+    auto* main = r.onScreen<WorktimeMainCommandBar>();
+    if (SuperCommandbar* b = main ? main->bar() : nullptr) {
+        const auto shows = [b](WorktimeMainCommandKey key) {
+            SuperCommandbarItem* item = b->item(CommandBarKey(key));
+            return item && item->isVisible();
+        };
+        bar = shows(WorktimeMainCommandKey::dayToday)     ? QStringLiteral("Erfassen")
+              : shows(WorktimeMainCommandKey::addHoliday) ? QStringLiteral("Ferien")
+              : shows(WorktimeMainCommandKey::addAbsence) ? QStringLiteral("Absenzen")
+              : shows(WorktimeMainCommandKey::yearLabel)  ? QStringLiteral("Arbeit")
+                                                          : QString();
+    }
+    const QString page = r.onScreen<WorktimeEntriesTab>()   ? QStringLiteral("Erfassen")
+                         : r.onScreen<WorkTimeWorkTab>()    ? QStringLiteral("Arbeit")
+                         : r.onScreen<WorktimeHolidayTab>() ? QStringLiteral("Ferien")
+                         : r.onScreen<WorktimeAbsenceTab>() ? QStringLiteral("Absenzen")
+                                                            : QString();
+    return QStringList{drawer, bar, page}.join(QLatin1Char('|'));
+}
+
+// Clicks the working-time drawer's section of that title.
+bool clickWorktimeSection(Road& r, const QString& title) {
+    WorkTimeDrawer* drawer = r.onScreen<WorkTimeDrawer>();
+    if (!drawer || !drawer->tree())
+        return false;
+    SuperTreeModel* model = drawer->tree()->treeModel();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex row = model->index(i, 0);
+        if (row.data().toString() == title) {
+            QTest::mouseClick(drawer->tree()->viewport(), Qt::LeftButton, {},
+                              drawer->tree()->tileOf(row).title.center());
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -655,8 +734,19 @@ private slots:
         std::optional<CalendarAppointmentDetails> area;
         QTRY_VERIFY_WITH_TIMEOUT((area = areaOf(calendar, name)).has_value(), kWait);
         const AppointmentModel before = area->appointments.first();
+        // The evening lies below the hours the calendar shows: the wheel over
+        // it brings the meeting into view, and the click goes where it is.
+        const QPoint overCalendar = calendar->mapTo(&r.app().window, calendar->rect().center());
+        std::optional<QPoint> at;
+        for (int notches = 0; !(at = shownAt(calendar, name)) && notches < 48; ++notches) {
+            area = areaOf(calendar, name);
+            QVERIFY(area);
+            turnWheel(&r.app().window, overCalendar,
+                      area->bounds.center().y() > calendar->height() / 2 ? -1 : 1);
+        }
+        QVERIFY(at);
         r.screenshot(QStringLiteral("road_events_week.png"));
-        QTest::mouseClick(calendar, Qt::LeftButton, {}, area->bounds.center().toPoint());
+        clickAt(&r.app().window, calendar->mapTo(&r.app().window, *at));
 
         AppointmentInputContent* editor = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -838,11 +928,7 @@ private slots:
         Road r(AppTime::now(), [&](AppScope& scope) { transfers.route(scope); });
         transfers.serve(r.f.files);
         QVERIFY(r.start());
-        QVERIFY(r.openTab(QStringLiteral("Dokumente")));
-        QTRY_COMPARE(r.app().location(), QStringLiteral("/documents"));
-        const int folderId = openDocumentsFolder(r, QStringLiteral("Verwaltung"));
-        QVERIFY(folderId > 0);
-        const QList<DocumentModel> listed = listedDocuments(r, folderId);
+        const QList<DocumentModel> listed = openAdministrationFolder(r);
         QVERIFY(listed.size() >= 2);
         const auto rowOf = [&r](const DocumentModel& d) {
             InsideResultView* list = r.onScreen<DocumentResultView>()->resultView();
@@ -878,6 +964,94 @@ private slots:
         QVERIFY(!search->panel());
         QVERIFY(!search->field()->inputHasFocus());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
+    }
+
+    // The search panel open over a folder's documents, and the user goes
+    // on elsewhere: the keyboard stays where the click or Tab put it (the
+    // row clicked opens, the next one follows by the keyboard), and Esc
+    // closes the panel wherever the keyboard is in the window. Only a panel
+    // that closes with the keyboard still in the field hands it to the
+    // window, whose shortcuts then work without a click.
+    void theSearchPanelLeavesTheKeyboardWhereTheUserPutIt_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("a row clicked") << "row";
+        QTest::newRow("Tab, then Esc") << "tab escape";
+        QTest::newRow("Esc in the field") << "escape";
+    }
+    void theSearchPanelLeavesTheKeyboardWhereTheUserPutIt() {
+        QFETCH(QString, way);
+        Road r;
+        QVERIFY(r.start());
+        const QList<DocumentModel> listed = openAdministrationFolder(r);
+        QVERIFY(listed.size() >= 2);
+        const auto listView = [&r] { return r.onScreen<DocumentResultView>()->resultView()->list(); };
+        // The centre of a document's row in the window.
+        const auto rowOf = [&](const DocumentModel& d) {
+            InsideResultView* list = r.onScreen<DocumentResultView>()->resultView();
+            return listView()->viewport()->mapTo(
+                &r.app().window, list->rowRect(ResultDocumentModel::fromModel(d)->key()).center());
+        };
+        const auto atDocument = [&r](const DocumentModel& d) {
+            return r.app().location().startsWith(QStringLiteral("/documents/%1/").arg(d.id));
+        };
+
+        SearchPanelOverlay* search = r.onScreen<SearchPanelOverlay>();
+        QVERIFY(search);
+        QLineEdit* edit = search->field()->lineEdit();
+        SearchInputNotifier& state =
+            r.app().scope().read(inputSearchProvider, SearchInputKey{search->searchKey(), 1});
+        // Once the search knows its categories, as its panel shows them.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            state.state().hasValue() && !state.state().value().availableCategories().isEmpty(), kWait);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            search->panel() && search->panel()->isVisible() && state.state().value().isOverlayOpen(), kWait);
+        QVERIFY(edit->hasFocus());
+        // The user looks at the panel before going on.
+        QTest::qWait(200);
+        QVERIFY(search->panel());
+        r.screenshot(QStringLiteral("road_search_panel_over_the_list.png"));
+
+        QWidget* expected = nullptr;
+        // A document that the panel leaves in sight, and a neighbour: both
+        // with a file type, so that each opens a page.
+        const auto opens = [&](int i) {
+            return i >= 0 && i < listed.size() && !listed[i].ext.value_or("").isEmpty();
+        };
+        int row = -1;
+        int next = -1;
+        for (int i = 0; i < listed.size() && row < 0; ++i) {
+            if (opens(i) && (opens(i + 1) || opens(i - 1)) &&
+                widgetUnder(&r.app().window, rowOf(listed[i])) == listView()->viewport()) {
+                row = i;
+                next = opens(i + 1) ? i + 1 : i - 1;
+            }
+        }
+        QVERIFY(row >= 0);
+        if (way == "row") {
+            clickAt(&r.app().window, rowOf(listed[row]));
+            QTRY_VERIFY_WITH_TIMEOUT(atDocument(listed[row]), kWait);
+            expected = listView();
+        } else if (way == "tab escape") {
+            QVERIFY(pressKey(Qt::Key_Tab));
+            expected = QApplication::focusWidget();
+            QVERIFY(expected && expected != edit && !search->isAncestorOf(expected));
+            QVERIFY(pressKey(Qt::Key_Escape));
+        } else {
+            QVERIFY(pressKey(Qt::Key_Escape));
+            expected = r.shell()->keyboardFocusNode();
+        }
+        QTRY_VERIFY(!search->panel());
+        QVERIFY(!state.state().value().isOverlayOpen());
+        // What the shell does after the panel closed has run by now.
+        QTest::qWait(100);
+        QCOMPARE(QApplication::focusWidget(), expected);
+        if (way == "row") {
+            QVERIFY(pressKey(next > row ? Qt::Key_Down : Qt::Key_Up));
+            QTRY_VERIFY_WITH_TIMEOUT(atDocument(listed[next]), kWait);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
+        }
+        QVERIFY(!search->panel());
     }
 
     // A search committed in the documents, then cleared with the field's
@@ -996,6 +1170,53 @@ private slots:
         QVERIFY2(rows.contains(QStringLiteral("00:45|09:00|10:00|00:15|") + project),
                  qPrintable(rows.join('\n')));
         r.screenshot(QStringLiteral("road_worktime_booked.png"));
+    }
+
+    // A section of the working time left for the dashboard, while its
+    // drawer's tree is made anew (another tenant and back, another language
+    // and back): the tab opens again on that section, the drawer marks it
+    // and the bar shows its tools; a click on another section goes there.
+    void worktimeSectionAfterTheDrawerWasMadeAnew_data() {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("St. Josef and back") << "tenant";
+        QTest::newRow("French and back") << "language";
+    }
+    void worktimeSectionAfterTheDrawerWasMadeAnew() {
+        QFETCH(QString, away);
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
+        QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/worktime")), kWait);
+        const QString capture = QStringLiteral("Erfassen|Erfassen|Erfassen");
+        const QString absences = QStringLiteral("Absenzen|Absenzen|Absenzen");
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), capture, kWait);
+        QVERIFY(clickWorktimeSection(r, QStringLiteral("Absenzen")));
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), absences, kWait);
+        QCOMPARE(r.app().location(), QStringLiteral("/worktime/absence"));
+
+        QVERIFY(r.openTab(QStringLiteral("Dashboard")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/dashboard"));
+        if (away == "tenant") {
+            switchTenant(r, 2, kJosef);
+            discardForgottenTimer(r);
+            switchTenant(r, 1, kAnna);
+        } else {
+            switchLanguage(r, AppLanguage::fr);
+            switchLanguage(r, AppLanguage::de);
+        }
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/dashboard"));
+        QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
+        QTRY_COMPARE_WITH_TIMEOUT(r.app().location(), QStringLiteral("/worktime/absence"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), absences, kWait);
+        // And it stays so once the drawer has reported its selection.
+        QTest::qWait(200);
+        QCOMPARE(worktimeSectionsShown(r), absences);
+        QCOMPARE(r.app().location(), QStringLiteral("/worktime/absence"));
+        r.screenshot(QStringLiteral("road_worktime_absences_again.png"));
+
+        QVERIFY(clickWorktimeSection(r, QStringLiteral("Erfassen")));
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), capture, kWait);
+        QCOMPARE(r.app().location(), QStringLiteral("/worktime/actions"));
     }
 
     // A key set picked in the drawer, "Neue Ausgabe" on the bar, the form

@@ -21,6 +21,7 @@
 #include "shared/layout/widgets/module_page_frame.h"
 #include "support/app_life.h"
 #include "support/test_main.h"
+#include "support/user_input.h"
 #include "test_module/test_module_registration.h"
 
 using namespace orv;
@@ -151,7 +152,9 @@ private slots:
         QVERIFY(!shown.workspace->consolePane() || !shown.workspace->consolePane()->isVisible());
         const int mainHeight = shown.workspace->mainPane()->height();
 
-        QTest::keyClick(&app.window, Qt::Key_D, Qt::ControlModifier);
+        // Where the window put the keyboard when it opened.
+        QTRY_VERIFY(QApplication::focusWidget());
+        QVERIFY(pressKey(Qt::Key_D, Qt::ControlModifier));
         QTRY_VERIFY(shown.workspace->consolePanel() && shown.workspace->consolePanel()->isVisible());
         QVERIFY(shown.workspace->mainPane()->height() < mainHeight);
         // Below the page, in the same window the user sees.
@@ -162,7 +165,7 @@ private slots:
         QVERIFY(app.window.rect().contains(console));
         keepScreenshot(app.window.grab().toImage(), "test_module_console.png");
 
-        QTest::keyClick(&app.window, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(pressKey(Qt::Key_D, Qt::ControlModifier));
         QTRY_VERIFY(!shown.workspace->consolePane()->isVisible());
         QCOMPARE(shown.workspace->mainPane()->height(), mainHeight);
         QCOMPARE(app.scope().read(debugConsoleVisibleProvider).state(), false);

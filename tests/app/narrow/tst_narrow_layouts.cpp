@@ -28,6 +28,7 @@
 #include "shared/layout/widgets/narrow_fallback_page.h"
 #include "support/sample_life.h"
 #include "support/test_main.h"
+#include "support/user_input.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -315,10 +316,12 @@ private slots:
         QVERIFY(!page->showsFullResults());
         QVERIFY(page->quickPanel()->isVisible());
 
-        QTest::keyClicks(page->field()->lineEdit(), QStringLiteral("Anna"));
+        // The field waits with the keyboard.
+        QTRY_VERIFY(page->field()->lineEdit()->hasFocus());
+        QVERIFY(typeKeys(QStringLiteral("Anna")));
         // Enter before the typed line reached the search would commit nothing.
         QTRY_COMPARE(search.state().value().query(), QStringLiteral("Anna"));
-        QTest::keyClick(page->field()->lineEdit(), Qt::Key_Return);
+        QVERIFY(pressKey(Qt::Key_Return));
         QTRY_VERIFY(page->showsFullResults());
         QTRY_COMPARE_WITH_TIMEOUT(page->fullResults()->form(), FullResultView::Form::results, 15000);
         QVERIFY(page->fullResults()->isVisible());
@@ -352,7 +355,8 @@ private slots:
         QVERIFY(d.open(QStringLiteral("/dashboard")));
         QPointer<MobileSearchPage> page = d.openSearch();
         QVERIFY(page);
-        QTest::keyClicks(page->field()->lineEdit(), query);
+        QTRY_VERIFY(page->field()->lineEdit()->hasFocus());
+        QVERIFY(typeKeys(query));
         ResultTileBuilder* tile = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -367,8 +371,7 @@ private slots:
         // The free background takes the focus (and the keyboard) away and
         // closes nothing.
         QLineEdit* edit = page->field()->lineEdit();
-        edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
+        QVERIFY(edit->hasFocus());
         QTest::mouseClick(page->quickPanel(), Qt::LeftButton, {},
                           QPoint(2, page->quickPanel()->height() - 2));
         QTRY_VERIFY(!edit->hasFocus());

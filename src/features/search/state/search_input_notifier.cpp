@@ -38,12 +38,15 @@ QList<FieldModel> searchableOf(const QList<FieldModel>& fields) {
     return searchable;
 }
 
-// A tab switch or typing while the state was built published a state of
-// its own; the built one keeps the category and the line it chose.
+// A tab switch, typing or a click into the field while the state was built
+// published a state of its own; the built one keeps the category and the
+// line it chose, and the panel it opened.
 SearchInputState withChoicesMadeMeanwhile(const SearchInputState& built, const SearchInputState* meanwhile) {
     if (!meanwhile)
         return built;
-    return built.copyWith({.query = meanwhile->query(),
+    return built.copyWith({.isOverlayOpen = meanwhile->isOverlayOpen(),
+                           .activePanel = meanwhile->activePanel(),
+                           .query = meanwhile->query(),
                            .selectedCategory = meanwhile->selectedCategory(),
                            .containsFilter = meanwhile->containsFilter(),
                            .notContainsFilter = meanwhile->notContainsFilter()});

@@ -114,6 +114,31 @@ private slots:
                 &f.scope().read(inputSearchProvider, SearchInputKey{members.key, kTenant + 1}));
     }
 
+    // What the user did while the state was still being built stays once it
+    // is built: the category a tab chose and the panel opened from the
+    // field, which the build must not shut under the user's eyes.
+    void choicesMadeWhileBuildingStayBuilt() {
+        Fixture f;
+        f.life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, fieldsReply().held());
+        auto& n =
+            static_cast<ProbeNotifier&>(f.scope().read(inputSearchProvider, Fixture::keyAt("/members")));
+        QTRY_VERIFY(f.count(communicator::PROF_QUERY_STREAM_FIELDS) == 1);
+        QVERIFY(n.state().isLoading());
+        bool chosen = false;
+        n.setCategory(SearchCategory::documents, [&chosen] { chosen = true; });
+        QTRY_VERIFY(chosen);
+        n.openQuickResultsOverlay();
+        QVERIFY(valueOf(n).isOverlayOpen());
+
+        QCOMPARE(f.life.gateway.releaseHeld(), 1);
+        QTRY_VERIFY(!valueOf(n).availableCategories().isEmpty());
+        QVERIFY(valueOf(n).isOverlayOpen());
+        QCOMPARE(valueOf(n).activePanel(), SearchOverlayPanel::quickResults);
+        QCOMPARE(valueOf(n).selectedCategory(), std::optional(SearchCategory::documents));
+        QCOMPARE(idsOf(valueOf(n).filterEntriesByCategory().at(SearchCategory::persons)),
+                 (QList<int>{1, 5, 6, 11}));
+    }
+
     void failingHistoryStillBuilds() {
         Fixture f;
         f.life.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY,

@@ -450,6 +450,13 @@ void SearchPanelOverlay::closeFromOutside() {
     unfocusField();
 }
 
+void SearchPanelOverlay::closeByEscape() {
+    if (!m_entry)
+        return;
+    m_notifier.closeOverlay();
+    _removeOverlay();
+}
+
 bool SearchPanelOverlay::keyInside(const QObject* receiver) const {
     return receiver == m_field->lineEdit() || (m_entry && receiver->isWidgetType() &&
                                                m_entry->isAncestorOf(static_cast<const QWidget*>(receiver)));
@@ -458,10 +465,7 @@ bool SearchPanelOverlay::keyInside(const QObject* receiver) const {
 void SearchPanelOverlay::onKey(const QKeyEvent* key) {
     switch (key->key()) {
     case Qt::Key_Escape:
-        if (m_entry) {
-            m_notifier.closeOverlay();
-            _removeOverlay();
-        }
+        closeByEscape();
         return;
     // Enter submits; Tab leaves; modifiers alone type nothing.
     case Qt::Key_Return:
@@ -521,8 +525,15 @@ bool SearchPanelOverlay::eventFilter(QObject* watched, QEvent* event) {
             closeFromOutside();
         break;
     case QEvent::KeyPress:
-        if (keyInside(watched))
+        if (keyInside(watched)) {
             onKey(static_cast<QKeyEvent*>(event));
+        } else if (m_entry && watched == m_entry->parentWidget() &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            // An Esc that no widget of the window took, wherever the
+            // keyboard went after the field: the panel lies over them all.
+            closeByEscape();
+            return true;
+        }
         break;
     case QEvent::LayoutRequest:
         if (m_content && watched == m_content)

@@ -94,6 +94,8 @@ private:
     bool keyInside(const QObject* receiver) const;
     void onKey(const QKeyEvent* key);
     void closeFromOutside();
+    // Esc in the field, in the panel, or anywhere else in the window.
+    void closeByEscape();
     void unfocusField();
 
     AppScope& m_scope;

@@ -12,23 +12,26 @@ namespace orv {
 
 namespace {
 
-// Whether a section page of the module is on screen: the drawer moves
-// between those only. Its tree reports its selection again after every
-// change of language or tenant, while the user may be in another tab or on
-// a page over the module, which must stay where it is.
-bool showsSection(AppScope& scope) {
+constexpr WorktimeTreeNodeType kSections[] = {WorktimeTreeNodeType::input, WorktimeTreeNodeType::work,
+                                              WorktimeTreeNodeType::holiday, WorktimeTreeNodeType::absence};
+
+// The section whose page is on screen, with the route it is on; none
+// while no section page of the module is (another tab, a page over the
+// module). The drawer moves between those only: its tree reports its
+// selection again after every change of language or tenant, while the user
+// may be elsewhere, where they must stay.
+std::optional<std::pair<WorktimeTreeNodeType, QString>> sectionOnScreen(AppScope& scope) {
     const Navigator* navigator = navigatorOf(scope);
     if (!navigator || !navigator->current())
-        return false;
-    const RouteMatch& current = *navigator->current();
-    if (current.route.name == QLatin1String(kWorktimeRoute))
-        return true;
-    for (WorktimeTreeNodeType type : {WorktimeTreeNodeType::input, WorktimeTreeNodeType::work,
-                                      WorktimeTreeNodeType::holiday, WorktimeTreeNodeType::absence}) {
-        if (current.route.name == worktimeSectionRoute(type))
-            return true;
+        return std::nullopt;
+    const QString& route = navigator->current()->route.name;
+    if (route == QLatin1String(kWorktimeRoute))
+        return std::pair(WorktimeTreeNodeType::input, route);
+    for (WorktimeTreeNodeType type : kSections) {
+        if (route == worktimeSectionRoute(type))
+            return std::pair(type, route);
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -88,14 +91,25 @@ void WorkTimeDrawer::bindTenant() {
     config.controller = state->state().controller;
     config.onNodeSelected = [this, state](const View::Node& node) {
         state->setSelectedNode(node.type());
-        if (showsSection(m_scope))
-            m_scope.read(routeLinksProvider).go(worktimeSectionRoute(node.type()));
+        const QString route = worktimeSectionRoute(node.type());
+        if (const auto shown = sectionOnScreen(m_scope); shown && shown->second != route)
+            m_scope.read(routeLinksProvider).go(route);
     };
     m_tree = new View(std::move(config));
     m_tree->setFrameShape(QFrame::NoFrame);
     m_body = m_tree;
     m_column->addWidget(m_tree);
     connect(state, &StateHolder::changed, this, [this] { refresh(); });
+}
+
+void WorkTimeDrawer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Back on screen after its tree was made anew elsewhere (another
+    // tenant, another language) at its first section, whose report could
+    // not move the page: the tree takes the section of the page the user
+    // left, so drawer, bar and page show the same one.
+    if (const auto shown = sectionOnScreen(m_scope); m_tree && m_state && shown)
+        m_state->selectSection(shown->first);
 }
 
 void WorkTimeDrawer::refresh() {

@@ -22,7 +22,8 @@ QString worktimeSectionRoute(WorktimeTreeNodeType type);
 // The module's drawer: the four sections as a flat tree. Choosing one
 // records it for the main bar and opens its page while a section page is
 // on screen; the selection made when the tree is built (the capture
-// section) is reported once it is shown.
+// section) is reported once it is shown. Shown again over a section page
+// after its tree was made anew, it selects that page's section.
 class WorkTimeDrawer : public QWidget {
     Q_OBJECT
 
@@ -32,6 +33,9 @@ public:
 
     // Null while there is no tenant.
     SuperTreeView<WorktimeTreeNodeType>* tree() const { return m_tree; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void bindTenant();

@@ -24,6 +24,17 @@ constexpr Section kSections[] = {
     {WorktimeTreeNodeType::absence, 0xf106},
 };
 
+// 1 to 4 in the drawer's order.
+qint64 sectionNodeId(WorktimeTreeNodeType type) {
+    qint64 id = 1;
+    for (const Section& s : kSections) {
+        if (s.type == type)
+            break;
+        ++id;
+    }
+    return id;
+}
+
 } // namespace
 
 QString worktimeSectionTitle(WorktimeTreeNodeType type, const AppLocalizations& l) {
@@ -42,9 +53,8 @@ QString worktimeSectionTitle(WorktimeTreeNodeType type, const AppLocalizations& 
 
 QList<SuperTreeNode<WorktimeTreeNodeType>> worktimeSectionNodes(const AppLocalizations& l) {
     QList<SuperTreeNode<WorktimeTreeNodeType>> nodes;
-    qint64 id = 1;
     for (const Section& s : kSections) {
-        nodes.append(SuperTreeNode<WorktimeTreeNodeType>({.id = id++,
+        nodes.append(SuperTreeNode<WorktimeTreeNodeType>({.id = sectionNodeId(s.type),
                                                           .title = worktimeSectionTitle(s.type, l),
                                                           .icon = s.icon,
                                                           .iconColor = kSectionIconColor,
@@ -79,6 +89,12 @@ void WorktimeTreeUi::setSelectedNode(WorktimeTreeNodeType type) {
     WorktimeTreeUiState next = state();
     next.selectedType = type;
     setState(next);
+}
+
+void WorktimeTreeUi::selectSection(WorktimeTreeNodeType type) {
+    m_controller->selectNode(SuperNodeKey<WorktimeTreeNodeType>{sectionNodeId(type), type});
+    if (state().selectedType != type)
+        setSelectedNode(type);
 }
 
 const Family<WorktimeTreeUi, int> worktimeTreeUiProvider{

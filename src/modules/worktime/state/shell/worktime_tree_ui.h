@@ -37,6 +37,9 @@ public:
 
     int tenantId() const { return m_tenantId; }
     void setSelectedNode(WorktimeTreeNodeType type);
+    // Selects the section's node in the tree (its view reports it) and
+    // records it as the selected section; nothing when it is already.
+    void selectSection(WorktimeTreeNodeType type);
 
 private:
     WorktimeTreeUiState build();
