@@ -143,6 +143,19 @@ bool TestHttpServer::listen(quint16 port) {
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
+void TestHttpServer::close() {
+    m_server->close();
+    std::vector<QTcpSocket*> open;
+    for (const auto& [socket, connection] : m_connections)
+        open.push_back(socket);
+    for (QTcpSocket* socket : open) {
+        socket->abort();
+        // Forgotten here unless its disconnected() did so.
+        if (m_connections.erase(socket) > 0)
+            socket->deleteLater();
+    }
+}
+
 quint16 TestHttpServer::port() const {
     return m_server->serverPort();
 }

@@ -81,6 +81,9 @@ public:
     ~TestHttpServer() override;
 
     bool listen(quint16 port = 0);
+    // Stops listening and closes every connection: a client finds no
+    // server until listen() on the same port again.
+    void close();
     quint16 port() const;
     // "https://localhost:<port>" (or http), without a trailing slash.
     QString baseUrl() const;

@@ -94,10 +94,16 @@ void TestSignInServer::holdNext(const QString& path) {
     m_faults[path].push_back(Fault{Fault::hold});
 }
 
+void TestSignInServer::startOutage(const QString& path, int status, QByteArray body) {
+    m_outages.insert(path, Fault{Fault::fail, status, std::move(body)});
+}
+
 std::optional<TestSignInServer::Fault> TestSignInServer::takeFault(const QString& path) {
     auto it = m_faults.find(path);
-    if (it == m_faults.end() || it->empty())
-        return std::nullopt;
+    if (it == m_faults.end() || it->empty()) {
+        const auto outage = m_outages.constFind(path);
+        return outage == m_outages.cend() ? std::nullopt : std::optional<Fault>(*outage);
+    }
     Fault fault = it->front();
     it->pop_front();
     return fault;

@@ -72,6 +72,15 @@ inline void turnWheel(QWidget* window, QPoint at, int steps) {
     qApp->notify(under, &wheel); // sendEvent would make it a program's own event
 }
 
+// A click of the left button at a point of the window: the widget under
+// the pointer gets it, whatever lies over the one a test has in mind.
+inline void clickAt(QWidget* window, QPoint at) {
+    QWidget* under = window->childAt(at);
+    if (!under)
+        under = window;
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(window, at));
+}
+
 // Opens the drop-down with a click and clicks the entry in its list.
 inline void pickInComboBox(QComboBox* box, const QString& text) {
     const int index = box->findText(text);

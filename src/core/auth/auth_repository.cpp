@@ -175,6 +175,10 @@ void AuthRepository::confirm(const char* path, const QString& code, qint64 userI
         });
 }
 
+bool AuthRepository::isRefusal(int httpStatus) {
+    return httpStatus >= 400 && httpStatus < 500 && httpStatus != 408 && httpStatus != 429;
+}
+
 void AuthRepository::tryRefresh(QObject* context, Callback<bool> done) {
     m_refreshWaiters.push_back({context, std::move(done)});
     if (m_refreshRunning)
@@ -182,7 +186,7 @@ void AuthRepository::tryRefresh(QObject* context, Callback<bool> done) {
 
     const std::optional<QString> refreshToken = getRefreshToken();
     const std::optional<QString> accessToken = getAccessToken();
-    if (!refreshToken || refreshToken->isEmpty() || !accessToken) {
+    if (!refreshToken || refreshToken->isEmpty() || !accessToken || isRefreshWaiting()) {
         finishRefresh(false);
         return;
     }
@@ -197,10 +201,14 @@ void AuthRepository::tryRefresh(QObject* context, Callback<bool> done) {
     m_http->postJson(QLatin1String(refreshPath), request.toJson(), this,
                      [this, ticket](AuthHttpAnswer answer) {
                          if (!answer.failed() && answer.status != 200) {
-                             // Refused, as opposed to a server that fails or
-                             // cannot be reached: that one may answer later.
-                             if (answer.status == 401 || answer.status == 403)
+                             // A refusal ends the refresh token's use; anything
+                             // else is a server that may answer later.
+                             if (isRefusal(answer.status)) {
+                                 m_failedRefreshes = 0;
                                  emit refreshRefused();
+                             } else {
+                                 noteFailedRefresh();
+                             }
                              finishRefresh(false);
                              return;
                          }
@@ -209,9 +217,11 @@ void AuthRepository::tryRefresh(QObject* context, Callback<bool> done) {
                          if (!dto) {
                              AppLogger::error(QStringLiteral("Token Refresh Exception"),
                                               {.source = logSource, .error = dto.errorMessage()});
+                             noteFailedRefresh();
                              finishRefresh(false);
                              return;
                          }
+                         m_failedRefreshes = 0;
                          if (!dto.value().isSuccess) {
                              emit refreshRefused();
                              finishRefresh(false);
@@ -221,14 +231,30 @@ void AuthRepository::tryRefresh(QObject* context, Callback<bool> done) {
                      });
 }
 
+void AuthRepository::noteFailedRefresh() {
+    m_failedRefreshes = std::min(m_failedRefreshes + 1, 16);
+    m_lastRefreshFailure = AppClock::orCurrent(m_settings.clock).now();
+}
+
+bool AuthRepository::isRefreshWaiting() const {
+    if (m_failedRefreshes == 0)
+        return false;
+    // 2, 4, 8, 16, 32, then 60 s.
+    const std::chrono::seconds wait =
+        std::min(refreshRetryFirstWait * (1 << std::min(m_failedRefreshes - 1, 5)), refreshRetryLongestWait);
+    const AppInstant now = AppClock::orCurrent(m_settings.clock).now();
+    // A clock set back ends the wait instead of stretching it.
+    return now >= m_lastRefreshFailure && now < m_lastRefreshFailure + wait;
+}
+
 void AuthRepository::renewRefused(const QString& accessToken, QObject* context, Callback<bool> done) {
-    const std::optional<QString> stored = getAccessToken();
-    if (stored && !accessToken.isEmpty() && *stored != accessToken) {
-        deliver<bool>(context, std::move(done), true);
-        return;
+    if (!accessToken.isEmpty()) {
+        m_refusedAccessTokens.insert(accessToken);
+        if (getUnrefusedAccessToken()) {
+            deliver<bool>(context, std::move(done), true);
+            return;
+        }
     }
-    if (!accessToken.isEmpty())
-        m_refusedAccessToken = accessToken;
     tryRefresh(context, std::move(done));
 }
 
@@ -239,28 +265,41 @@ void AuthRepository::finishRefresh(bool stored) {
 }
 
 void AuthRepository::getValidAccessToken(QObject* context, Callback<Result<QString>> done) {
-    const std::optional<QString> token = getAccessToken();
-    if (token && !isExpiredSoon(*token) && *token != m_refusedAccessToken) {
-        deliver<Result<QString>>(context, std::move(done), Result<QString>::ok(*token));
-        return;
-    }
     QPointer<AuthRepository> self(this);
-    tryRefresh(context, [self, done = std::move(done)](bool refreshed) {
-        if (!refreshed || !self) {
+    postToUi(context, [self, context, done = std::move(done)]() mutable {
+        if (!self) {
             done(Result<QString>::fail(QStringLiteral("Token expired and refresh failed")));
             return;
         }
-        const std::optional<QString> fresh = self->getAccessToken();
-        if (!fresh) {
-            done(Result<QString>::fail(QStringLiteral("No valid access token available")));
+        const std::optional<QString> token = self->getUnrefusedAccessToken();
+        if (token && !self->isExpiredSoon(*token)) {
+            done(Result<QString>::ok(*token));
             return;
         }
-        done(Result<QString>::ok(*fresh));
+        self->tryRefresh(context, [self, done = std::move(done)](bool refreshed) {
+            if (!refreshed || !self) {
+                done(Result<QString>::fail(QStringLiteral("Token expired and refresh failed")));
+                return;
+            }
+            const std::optional<QString> fresh = self->getUnrefusedAccessToken();
+            if (!fresh) {
+                done(Result<QString>::fail(QStringLiteral("No valid access token available")));
+                return;
+            }
+            done(Result<QString>::ok(*fresh));
+        });
     });
 }
 
 std::optional<QString> AuthRepository::getAccessToken() {
     return m_store->read(m_keys.accessToken);
+}
+
+std::optional<QString> AuthRepository::getUnrefusedAccessToken() {
+    std::optional<QString> token = getAccessToken();
+    if (token && m_refusedAccessTokens.contains(*token))
+        return std::nullopt;
+    return token;
 }
 
 std::optional<QString> AuthRepository::getRefreshToken() {
@@ -277,6 +316,7 @@ bool AuthRepository::storeIfNewest(quint64 ticket, const AuthDto& answer, bool w
     if (ticket <= m_storedTicket)
         return false;
     m_storedTicket = ticket;
+    m_failedRefreshes = 0;
     m_store->write(m_keys.refreshToken, answer.refreshToken);
     m_store->write(m_keys.accessToken, answer.accessToken);
     if (withInstallationId)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include "core/auth/auth_dto.h"
@@ -55,6 +56,16 @@ public:
     static constexpr const char* refreshPath = "/api/Auth/refresh-token";
     // A token closer than this to its expiry is refreshed before use.
     static constexpr std::chrono::seconds expiryMargin{30};
+    // After a refresh that failed (no answer, a server error, an answer that
+    // cannot be read) the next one waits this long, doubling with every
+    // further failure up to the longest wait; a new pair ends the wait.
+    static constexpr std::chrono::seconds refreshRetryFirstWait{2};
+    static constexpr std::chrono::seconds refreshRetryLongestWait{60};
+
+    // Whether a status of the refresh endpoint refuses the refresh token, as
+    // opposed to a server that fails or is busy and may answer later: every
+    // 4xx but 408 and 429.
+    static bool isRefusal(int httpStatus);
 
     AuthRepository(std::unique_ptr<SecureStorage> store, AuthRepositorySettings settings,
                    QObject* parent = nullptr);
@@ -70,16 +81,20 @@ public:
     void loginConfirmationBypassed(qint64 userId, QObject* context, Callback<std::optional<AuthDto>> done);
 
     // True when a new token pair was stored. Callers that ask while a
-    // refresh runs share it: one request, one answer for all.
+    // refresh runs share it: one request, one answer for all. While the
+    // wait after a failed refresh lasts, false without a request.
     void tryRefresh(QObject* context, Callback<bool> done) override;
     // The stored access token when it is good for expiryMargin more and the
-    // server has not refused it, otherwise after a refresh.
+    // server has not refused it, otherwise after a refresh. Judged when the
+    // answer is due, so a token refused in between is not handed out.
     void getValidAccessToken(QObject* context, Callback<Result<QString>> done) override;
-    // A refused token that is no longer the stored one was renewed already:
-    // true at once, without a request.
+    // The token is never handed out again. When the stored one is another
+    // that the server has not refused, it was renewed already: true at
+    // once, without a request.
     void renewRefused(const QString& accessToken, QObject* context, Callback<bool> done) override;
 
     std::optional<QString> getAccessToken() override;
+    std::optional<QString> getUnrefusedAccessToken() override;
     std::optional<QString> getRefreshToken();
     void saveTokens(const QString& refreshToken, const QString& accessToken);
     // Deletes both tokens; on a failure both stay stored.
@@ -108,6 +123,8 @@ private:
     void confirm(const char* path, const QString& code, qint64 userId, QObject* context,
                  Callback<std::optional<AuthDto>> done);
     void finishRefresh(bool stored);
+    void noteFailedRefresh();
+    bool isRefreshWaiting() const;
     // Stores the pair (and the installation id) unless tokens were stored
     // or cleared after the request with this ticket went out.
     bool storeIfNewest(quint64 ticket, const AuthDto& answer, bool withInstallationId);
@@ -120,8 +137,12 @@ private:
     std::unique_ptr<AuthHttpClient> m_http;
     std::vector<RefreshWaiter> m_refreshWaiters;
     bool m_refreshRunning = false;
-    // The access token the gateway refused last: not handed out again.
-    QString m_refusedAccessToken;
+    // Failed refreshes since the last new pair, and when the last one failed.
+    int m_failedRefreshes = 0;
+    AppInstant m_lastRefreshFailure;
+    // The access tokens the gateway refused: never handed out again. One
+    // per refresh of this signed-in life at most.
+    QSet<QString> m_refusedAccessTokens;
     quint64 m_lastTicket = 0;
     quint64 m_storedTicket = 0;
 };

@@ -33,6 +33,10 @@ public:
 
     // The stored access token as it is.
     virtual std::optional<QString> getAccessToken() = 0;
+
+    // The stored access token unless the server refused it: what a repeat
+    // after renewRefused() may send.
+    virtual std::optional<QString> getUnrefusedAccessToken() { return getAccessToken(); }
 };
 
 } // namespace orv

@@ -23,6 +23,9 @@ public:
         m_repository.renewRefused(accessToken, context, std::move(done));
     }
     std::optional<QString> getAccessToken() override { return m_repository.getAccessToken(); }
+    std::optional<QString> getUnrefusedAccessToken() override {
+        return m_repository.getUnrefusedAccessToken();
+    }
 
 private:
     AuthRepository& m_repository;

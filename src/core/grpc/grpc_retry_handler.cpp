@@ -34,9 +34,11 @@ bool GrpcRetryHandler::isUpdateRequiredError(const StatusError& error) {
     return httpStatus426.match(m).hasMatch();
 }
 
-CallOptions GrpcRetryHandler::withFreshBearer(TokenSource& tokens, CallOptions options) {
-    const QString token = tokens.getAccessToken().value_or(QString());
-    options.set("authorization", "Bearer " + token.toStdString());
+std::optional<CallOptions> GrpcRetryHandler::withFreshBearer(TokenSource& tokens, CallOptions options) {
+    const std::optional<QString> token = tokens.getUnrefusedAccessToken();
+    if (!token && tokens.getAccessToken())
+        return std::nullopt;
+    options.set("authorization", "Bearer " + token.value_or(QString()).toStdString());
     return options;
 }
 
@@ -94,11 +96,13 @@ void GrpcRetryHandler::Stream::onDone(const grpc::Status& status, bool mayRetry)
         m_tokens->renewRefused(m_options.bearerToken(), m_guard.caller, [self, status](bool refreshed) {
             if (self->isSilenced())
                 return;
-            if (!refreshed) {
+            std::optional<CallOptions> repeat =
+                refreshed ? withFreshBearer(*self->m_tokens, self->m_options) : std::nullopt;
+            if (!repeat) {
                 self->m_onDone(status);
                 return;
             }
-            self->m_options = withFreshBearer(*self->m_tokens, self->m_options);
+            self->m_options = std::move(*repeat);
             self->start(self->m_options, false);
         });
         return;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -60,8 +61,9 @@ public:
                                           std::function<bool(communicator::ProtoQuery)> onItem,
                                           std::function<void(grpc::Status)> onDone) const;
 
-    // Options with "authorization" replaced by the stored access token.
-    static CallOptions withFreshBearer(TokenSource& tokens, CallOptions options);
+    // Options with "authorization" replaced by the stored access token;
+    // none when the server refused that token (it is never sent again).
+    static std::optional<CallOptions> withFreshBearer(TokenSource& tokens, CallOptions options);
 
 private:
     // Who an answer may still reach.
@@ -121,11 +123,13 @@ void GrpcRetryHandler::execute(Attempt<Resp> attempt, CallOptions options, bool 
             tokens->renewRefused(options.bearerToken(), guard.caller, [=](bool refreshed) mutable {
                 if (!guard.alive())
                     return;
-                if (!refreshed) {
+                std::optional<CallOptions> repeat =
+                    refreshed ? withFreshBearer(*tokens, options) : std::nullopt;
+                if (!repeat) {
                     done(status, Resp());
                     return;
                 }
-                attempt(withFreshBearer(*tokens, options), repeatDone);
+                attempt(*repeat, repeatDone);
             });
             return;
         }

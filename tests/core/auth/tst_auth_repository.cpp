@@ -7,6 +7,7 @@
 #include "core/auth/ssl_trust.h"
 #include "core/logging/app_logger.h"
 #include "support/auth_fixture.h"
+#include "support/log_recorder.h"
 #include "support/test_jwt.h"
 #include "support/test_main.h"
 
@@ -141,7 +142,7 @@ private slots:
         QVERIFY2(answer.value->message.startsWith("TimeoutException: "), qPrintable(answer.value->message));
 
         // A refresh that hangs fails every waiting caller, and the next
-        // caller starts a new one instead of waiting for ever.
+        // caller after the wait starts a new one instead of waiting for ever.
         f.seedTokens(10);
         repo = f.repository(s);
         f.server.holdNext(refreshPath);
@@ -156,6 +157,7 @@ private slots:
 
         // The server used up the refresh token when the lost request
         // reached it, so the new attempt is refused, but it is made.
+        f.clock.advance(2s);
         QCOMPARE(validToken(*repo).calls, 1);
         QCOMPARE(f.server.requestsTo(refreshPath).size(), 2);
     }
@@ -464,9 +466,117 @@ private slots:
         QCOMPARE(repo->getAccessToken(), old.accessToken);
         QCOMPARE(f.openStore()->read("refresh_token"), old.refreshToken);
 
-        // Nothing sticks: the next caller refreshes afresh.
+        // Nothing sticks: the next caller after the wait refreshes afresh.
+        f.clock.advance(2s);
         QVERIFY(validToken(*repo).value->isOk());
         QCOMPARE(f.server.requestsTo(refreshPath).size(), 2);
+    }
+
+    // What the refresh endpoint's status says: every 4xx but 408 and 429
+    // refuses the refresh token (the usual answers to a revoked one are 400,
+    // 401, 403, 404 and 410); the others are a server that may answer later,
+    // asked again only after a wait. Either way the stored pair stays.
+    void refusalsByStatus_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("refusal");
+        for (int status : {400, 401, 403, 404, 409, 410, 422})
+            QTest::addRow("%d", status) << status << true;
+        for (int status : {408, 429, 500, 502, 503, 504, 302, 204})
+            QTest::addRow("%d", status) << status << false;
+    }
+    void refusalsByStatus() {
+        QFETCH(int, status);
+        QFETCH(bool, refusal);
+        AuthFixture f(m_cert);
+        const TestTokenPair old = f.seedTokens(5);
+        f.server.failNext(refreshPath, status, R"({"isSuccess":false,"message":"invalid_grant"})");
+        auto repo = f.repository();
+        QSignalSpy refused(repo.get(), &AuthRepository::refreshRefused);
+        QCOMPARE(refresh(*repo).value.value_or(true), false);
+        QCOMPARE(refused.count(), refusal ? 1 : 0);
+        QCOMPARE(repo->getAccessToken(), old.accessToken);
+        QCOMPARE(f.openStore()->read("refresh_token"), old.refreshToken);
+
+        // A refusal is an answer: the next caller asks at once. A failure
+        // makes it wait.
+        const auto next = validToken(*repo);
+        QCOMPARE(f.server.requestsTo(refreshPath).size(), refusal ? 2 : 1);
+        QCOMPARE(next.value->isOk(), refusal);
+    }
+
+    // A sign-in server that keeps failing is asked again only after a wait
+    // that doubles from 2 s up to 60 s; every caller during the wait fails
+    // at once, as after a failed refresh. A new pair ends it: the next
+    // failure waits 2 s again.
+    void aFailingServerIsAskedAgainOnlyAfterAWait_data() {
+        QTest::addColumn<int>("status"); // 0: no server listens
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("500") << 500 << QByteArray("{}");
+        QTest::newRow("503") << 503 << QByteArray("Service Unavailable");
+        QTest::newRow("408") << 408 << QByteArray();
+        QTest::newRow("429") << 429 << QByteArray();
+        QTest::newRow("no connection") << 0 << QByteArray();
+        QTest::newRow("unreadable answer") << 200 << QByteArray(R"({"isSuccess":true})");
+    }
+    void aFailingServerIsAskedAgainOnlyAfterAWait() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        AuthFixture f(m_cert);
+        LogRecorder log;
+        f.seedTokens(5);
+        const quint16 port = f.server.http().port();
+        const auto fail = [&] {
+            if (status == 0)
+                f.server.http().close();
+            else
+                f.server.startOutage(refreshPath, status, body);
+        };
+        // Requests the server received, and those that found no server.
+        const auto asked = [&] {
+            return int(f.server.requestsTo(refreshPath).size()) +
+                   (status == 0 ? log.count(LogLevel::error, QStringLiteral("Token Refresh Exception")) : 0);
+        };
+        auto repo = f.repository();
+        QSignalSpy refused(repo.get(), &AuthRepository::refreshRefused);
+        const QString failed = QStringLiteral("Token expired and refresh failed");
+        // A working server first, as in a session that ran a while.
+        QCOMPARE(refresh(*repo).value, std::optional<bool>(true));
+        f.clock.advance(1h); // the new token's lifetime
+        fail();
+
+        QCOMPARE(validToken(*repo).value->errorMessage(), failed);
+        int expected = 2;
+        QCOMPARE(asked(), expected);
+        for (const int wait : {2, 4, 8, 16, 32, 60, 60}) {
+            f.clock.advance(std::chrono::seconds(wait) - 1ms);
+            QCOMPARE(validToken(*repo).value->errorMessage(), failed);
+            QCOMPARE(refresh(*repo).value, std::optional<bool>(false));
+            QVERIFY2(asked() == expected,
+                     qPrintable(QStringLiteral("%1 requests within %2 s").arg(asked()).arg(wait)));
+            f.clock.advance(1ms);
+            QCOMPARE(validToken(*repo).value->errorMessage(), failed);
+            QCOMPARE(asked(), ++expected);
+        }
+
+        // The server answers again: the first caller after the wait gets a
+        // new pair, and a later failure waits 2 s, not 60.
+        if (status == 0)
+            QVERIFY(f.server.http().listen(port));
+        else
+            f.server.endOutage(refreshPath);
+        f.clock.advance(60s);
+        QVERIFY(validToken(*repo).value->isOk());
+        QCOMPARE(asked(), ++expected);
+        fail();
+        QCOMPARE(refresh(*repo).value, std::optional<bool>(false));
+        QCOMPARE(asked(), ++expected);
+        f.clock.advance(2s - 1ms);
+        QCOMPARE(refresh(*repo).value, std::optional<bool>(false));
+        QCOMPARE(asked(), expected);
+        f.clock.advance(1ms);
+        QCOMPARE(refresh(*repo).value, std::optional<bool>(false));
+        QCOMPARE(asked(), ++expected);
+        QCOMPARE(refused.count(), 0);
     }
 
     void signOutDuringARefreshStaysSignedOut() {

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <memory>
+
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QUuid>
@@ -401,12 +404,20 @@ private slots:
     // the next session.
     void aRefusedRefreshEndsTheSession_data() {
         QTest::addColumn<QString>("channel");
-        QTest::newRow("a data query") << "/communicator.CommunicatorWorkTime/Query";
-        QTest::newRow("the log upload") << "/clientlog.CommunicatorClientLog/SubmitLogs";
-        QTest::newRow("the live stream") << "/communicator.CommunicatorLive/LiveData";
+        QTest::addColumn<int>("refusal"); // 0: the server's own (401, isSuccess false)
+        const QString query = QStringLiteral("/communicator.CommunicatorWorkTime/Query");
+        const QString logs = QStringLiteral("/clientlog.CommunicatorClientLog/SubmitLogs");
+        const QString live = QStringLiteral("/communicator.CommunicatorLive/LiveData");
+        QTest::newRow("a data query") << query << 0;
+        QTest::newRow("the log upload") << logs << 0;
+        QTest::newRow("the live stream") << live << 0;
+        QTest::newRow("a data query, 400") << query << 400;
+        QTest::newRow("the log upload, 404") << logs << 404;
+        QTest::newRow("the live stream, 410") << live << 410;
     }
     void aRefusedRefreshEndsTheSession() {
         QFETCH(QString, channel);
+        QFETCH(int, refusal);
         const std::string path = channel.toStdString();
         SessionLife life;
         LogRecorder log;
@@ -419,7 +430,11 @@ private slots:
         life.gateway.setResponder(refusing(refusedBearer, path));
         if (path.find("LiveData") != std::string::npos)
             life.gateway.replyLive(Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token revoked"));
-        life.auth.server.revokeRefreshTokens();
+        if (refusal == 0)
+            life.auth.server.revokeRefreshTokens();
+        else
+            life.auth.server.failNext(QLatin1String(TestSignInServer::refreshPath), refusal,
+                                      R"({"error":"invalid_grant"})");
         QSignalSpy replaced(&life.root, &ResettableProviderScope::scopeReplaced);
 
         const QString probe = QStringLiteral("Während des Widerrufs ") + QUuid::createUuid().toString();
@@ -462,10 +477,20 @@ private slots:
         }));
     }
 
-    // A sign-in server that fails (500) has not refused anything: the session
-    // stays. The token the gateway refused is still not sent again; the
-    // upload waits for a new one, and the entries go with it.
-    void aRefusedTokenIsNotSentAgainWhileTheSignInServerFails() {
+    // A sign-in server that fails (a server error, or no connection) has not
+    // refused anything: the session stays. While it fails, the log upload at
+    // each flush and the live stream at each restart (every command starts
+    // it anew) find the refused token and need a new one: after a failed
+    // refresh the next one waits, 2 s and then 4 s, and they fail at once.
+    // The refused token is not sent again; once the server answers, the
+    // entries go with the new token.
+    void aFailingSignInServerIsAskedAgainOnlyAfterAWait_data() {
+        QTest::addColumn<int>("status"); // 0: no server listens
+        QTest::newRow("server error") << 500;
+        QTest::newRow("no connection") << 0;
+    }
+    void aFailingSignInServerIsAskedAgainOnlyAfterAWait() {
+        QFETCH(int, status);
         SessionLife life;
         life.addUser("carol", 11, maskClaims({{3, {0}}}));
         const TestTokenPair revoked = life.seedTokensFor("carol");
@@ -473,12 +498,56 @@ private slots:
         QVERIFY(life.session().state().hasValue());
         const std::string refusedBearer = "Bearer " + revoked.accessToken.toStdString();
         life.gateway.setResponder(refusing(refusedBearer));
-        for (int i = 0; i < 3; ++i)
-            life.auth.server.failNext(QLatin1String(TestSignInServer::refreshPath), 500, "{}");
+        life.gateway.replyLive(Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token revoked"));
+        const QString refreshPath = QLatin1String(TestSignInServer::refreshPath);
+        const quint16 port = life.auth.server.http().port();
+        LogRecorder log;
+        if (status == 0)
+            life.auth.server.http().close();
+        else
+            life.auth.server.startOutage(refreshPath, status, "{}");
+        // Requests the server received, and those that found no server.
+        const auto refreshes = [&] {
+            return int(life.auth.server.requestsTo(refreshPath).size()) +
+                   (status == 0 ? log.count(LogLevel::error, QStringLiteral("Token Refresh Exception")) : 0);
+        };
         QSignalSpy replaced(&life.root, &ResettableProviderScope::scopeReplaced);
 
+        QObject context;
+        GrpcGatewayService& gateway = life.scope().read(grpcGatewayProvider);
+        life.scope().read(gatewayLiveStreamProvider).startLiveStream(true, &context, [](Status) {});
         const QString probe = QStringLiteral("Während der Störung ") + QUuid::createUuid().toString();
         AppLogger::info(probe, {.source = QStringLiteral("tst_session_manager")});
+        // Flushes every 20 ms and a command every 30 ms, each with its
+        // restart of the live stream.
+        const auto callersRun = [&](int rounds) {
+            for (int i = 0; i < rounds; ++i) {
+                communicator::ProtoCommand c;
+                c.set_action(communicator::WT_COMMAND_HOUR_DATA);
+                gateway.command(c, 3, &context, [](GatewayOutcome<communicator::ProtoCommand>) {});
+                QTest::qWait(30);
+            }
+        };
+        QTRY_COMPARE(refreshes(), 1);
+        callersRun(10);
+        QCOMPARE(refreshes(), 1);
+        for (const auto wait : {2s, 4s}) {
+            const int before = refreshes();
+            life.auth.clock.advance(wait - 1ms);
+            callersRun(5);
+            QCOMPARE(refreshes(), before);
+            life.auth.clock.advance(1ms);
+            QTRY_COMPARE(refreshes(), before + 1);
+            callersRun(5);
+            QCOMPARE(refreshes(), before + 1);
+        }
+
+        // The server answers again: after the wait a new pair, and the entries.
+        if (status == 0)
+            QVERIFY(life.auth.server.http().listen(port));
+        else
+            life.auth.server.endOutage(refreshPath);
+        life.auth.clock.advance(8s);
         std::optional<std::string> carriedBy;
         QVERIFY(life.gateway.waitFor([&] {
             for (const RecordedRequest& r :
@@ -489,13 +558,86 @@ private slots:
                         carriedBy = r.header("authorization");
             return carriedBy.has_value();
         }));
-        QCOMPARE(life.auth.server.requestsTo(QLatin1String(TestSignInServer::refreshPath)).size(), 4);
-        int refusedSent = 0;
-        for (const RecordedRequest& r : life.gateway.requests())
-            refusedSent += r.header("authorization") == refusedBearer;
-        QCOMPARE(refusedSent, 1);
+        QCOMPARE(refreshes(), 4);
+        QCOMPARE(*carriedBy, "Bearer " + life.auth.server.lastIssued().accessToken.toStdString());
+        for (const std::string method :
+             {"/clientlog.CommunicatorClientLog/SubmitLogs", "/communicator.CommunicatorWorkTime/Command",
+              "/communicator.CommunicatorLive/LiveData"}) {
+            int refusedSent = 0;
+            for (const RecordedRequest& r : life.gateway.requestsTo(method))
+                refusedSent += r.header("authorization") == refusedBearer;
+            QVERIFY2(refusedSent <= 1, method.c_str());
+        }
         QCOMPARE(replaced.count(), 0);
         QVERIFY(life.session().state().hasValue());
+    }
+
+    // A token the gateway refused is never sent again, whichever call held
+    // it: a call that went out with an older token and comes back refused
+    // after the stored one was refused too is not repeated with the stored
+    // one, and no later call takes it either.
+    void aRefusedTokenIsNotSentAgainByACallThatHeldAnOlderOne() {
+        SessionLife life;
+        life.addUser("carol", 11, maskClaims({{3, {0}}}));
+        const TestTokenPair first = life.seedTokensFor("carol");
+        QVERIFY(life.settled());
+        QVERIFY(life.session().state().hasValue());
+        const std::string firstBearer = "Bearer " + first.accessToken.toStdString();
+        constexpr int heldAction = communicator::WT_QUERY_OVTIME_CFG;
+        auto secondRevoked = std::make_shared<std::atomic<bool>>(false);
+        auto secondQueries = std::make_shared<std::atomic<int>>(0);
+        life.gateway.setResponder([=](const RecordedRequest& r) -> std::optional<Reply> {
+            if (r.method != "/communicator.CommunicatorWorkTime/Query")
+                return std::nullopt;
+            const std::string bearer = r.header("authorization").value_or("");
+            if (bearer == firstBearer) {
+                Reply refused = Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token revoked");
+                return r.action() == heldAction ? refused.held() : refused;
+            }
+            if (*secondRevoked) {
+                ++*secondQueries;
+                return Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token revoked");
+            }
+            return std::nullopt;
+        });
+        GrpcGatewayService& gateway = life.scope().read(grpcGatewayProvider);
+        QObject context;
+        const auto query = [&](int action) {
+            communicator::ProtoQuery q;
+            q.set_action(communicator::ProtoAction(action));
+            auto outcome = std::make_shared<std::optional<bool>>();
+            gateway.query(q, 3, &context,
+                          [outcome](GatewayOutcome<communicator::ProtoQuery> o) { *outcome = o.isOk(); });
+            return outcome;
+        };
+
+        // One call waits at the gateway with the first token; another is
+        // refused with it, and repeated with the second after a refresh.
+        const auto waiting = query(heldAction);
+        QVERIFY(life.gateway.waitFor([&] { return life.gateway.heldCount() == 1; }));
+        const auto renewed = query(communicator::WT_QUERY_LIVE_TIMER);
+        QTRY_VERIFY(renewed->has_value());
+        QVERIFY(**renewed);
+        const QString second = life.auth.server.lastIssued().accessToken;
+        QVERIFY(second != first.accessToken);
+
+        // The second is revoked too, and the sign-in server fails.
+        *secondRevoked = true;
+        life.auth.server.startOutage(QLatin1String(TestSignInServer::refreshPath), 503, "{}");
+        const auto refused = query(communicator::WT_QUERY_LIVE_TIMER);
+        QTRY_VERIFY(refused->has_value());
+        QVERIFY(!**refused);
+        QCOMPARE(secondQueries->load(), 1);
+
+        // The waiting call comes back refused with the first token.
+        life.gateway.releaseHeld();
+        QTRY_VERIFY(waiting->has_value());
+        QVERIFY(!**waiting);
+        QCOMPARE(secondQueries->load(), 1);
+        const auto later = query(communicator::WT_QUERY_LIVE_TIMER);
+        QTRY_VERIFY(later->has_value());
+        QVERIFY(!**later);
+        QCOMPARE(secondQueries->load(), 1);
     }
 
     // Whose data a scope may hold: a session of another user than the one

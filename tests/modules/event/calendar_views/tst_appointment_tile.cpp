@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "core/theme/ui/app_fonts.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
@@ -359,6 +360,63 @@ private slots:
                 cut.append(QString::number(width));
         }
         QVERIFY2(cut.isEmpty(), qPrintable(u"ink at the edge at widths "_qs + cut.join(u", ")));
+    }
+
+    // The compact line shares its free width two to one between the time
+    // and the title. In the tiles of a 1280 x 820 window (118 px wide in the
+    // week view, 166 in the work week) the time then reads at its full
+    // size, and the title is cut first.
+    void theTimeReadsAtTheWeekViewsTileWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("week view at 1280 x 820") << 118;
+        QTest::newRow("work week at 1280 x 820") << 166;
+    }
+    void theTimeReadsAtTheWeekViewsTileWidth() {
+        QFETCH(int, width);
+        AppointmentModel a = appointment(at(2025, 10, 15, 19, 30), at(2025, 10, 15, 22, 15));
+        a.name = u"Pfarreiversammlung"_qs;
+        EventAppointmentTile tile(area(a, 60, width), CalendarViewKind::week, {});
+        tile.resize(width, 60);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        TileText* time = text(tile, "appointment-time");
+        TileText* title = text(tile, "appointment-title");
+        QCOMPARE(time->text(), u"19:30 – 22:15"_qs);
+
+        // What the tile shows: the time's digits as high as its 11 px font
+        // draws them, not shrunk.
+        QFont font(embeddedFamily(u"Roboto"_qs));
+        font.setPixelSize(11);
+        const QFontMetricsF metrics(font);
+        const QImage image = tile.grab().toImage();
+        const QColor background(0x1E, 0x90, 0xFF);
+        const QRect box = time->geometry().translated(time->parentWidget()->mapTo(&tile, QPoint(0, 0)));
+        int top = -1;
+        int bottom = -1;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                        qAbs(c.blue() - background.blue()) >
+                    200) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            }
+        const int inkHeight = top < 0 ? 0 : bottom - top + 1;
+        const int digits = qRound(metrics.tightBoundingRect(u"19:30"_qs).height());
+        QVERIFY2(inkHeight >= digits - 1,
+                 qPrintable(QStringLiteral("digits %1 px high, drawn %2").arg(digits).arg(inkHeight)));
+
+        // The room the time takes at 11 px, and the title cut to fit.
+        const double needed = std::ceil(std::max(metrics.horizontalAdvance(time->text()),
+                                                 metrics.boundingRect(time->text()).right())) +
+                              1;
+        QVERIFY2(time->width() >= needed,
+                 qPrintable(QStringLiteral("time %1 px wide, needs %2").arg(time->width()).arg(needed)));
+        QCOMPARE(title->shownLines().size(), 1);
+        QVERIFY2(title->shownLines().first().endsWith(QChar(0x2026)),
+                 qPrintable(title->shownLines().first()));
     }
 
     // The calendar keeps its tiles' pictures: painting the same again takes

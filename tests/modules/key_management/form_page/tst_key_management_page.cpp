@@ -668,9 +668,14 @@ private slots:
         QCOMPARE(box->currentText(), QStringLiteral("Befristet"));
         QVERIFY2(down ? scroll->value() > before : scroll->value() < before,
                  qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(scroll->value())));
+        const int scrolled = scroll->value();
         click(f.page->saveButton());
         QTRY_COMPARE(f.distributionCommands().size(), size_t(1));
         QCOMPARE(f.distributionCommands()[0].second.txt_id_benutzungsart(), 2);
+        // The stored record the draft turned into stays where it was saved.
+        QTRY_VERIFY(!f.state().isDraftNewDistribution);
+        QTRY_VERIFY(f.page->keySection()->receiptButton()->isVisible());
+        QCOMPARE(scroll->value(), scrolled);
     }
 
     // Read access only: nothing in the form can be saved or returned.

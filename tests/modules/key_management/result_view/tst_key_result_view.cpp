@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "core/components/widgets/mobile_floating_action_button.h"
@@ -33,6 +34,9 @@
 #include "modules/key_management/services/export/key_pdf_service.h"
 #include "modules/key_management/state/key_management_command_bars.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
+#include "shared/controls/command_bar/widgets/command_bar_button.h"
+#include "shared/controls/command_bar/widgets/super_commandbar.h"
+#include "shared/controls/command_bar/widgets/super_commandbar_item.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
@@ -40,6 +44,7 @@
 #include "support/meta_types.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
+#include "support/user_input.h"
 #include "wire/ticks.h"
 
 using namespace orv;
@@ -639,6 +644,69 @@ private slots:
         QCOMPARE(f.state().selectedDistribution->schluesselausgabeId, f.idOf(QStringLiteral("Beat")));
         QCOMPARE(f.location(), QStringLiteral("/key-management"));
         QCOMPARE(f.app.router().depth(), 0);
+    }
+
+    // "Neue Ausgabe" after working in the lower part of another
+    // distribution's form opens the new form at its top, with the person
+    // fields in view, not scrolled where the other one was.
+    void aNewDistributionOpensItsFormAtTheTop() {
+        Fixture f(2);
+        QVERIFY(f.openModule(kBusy));
+        QWidget* window = &f.app.window;
+        const auto centreOf = [window](const QWidget* w) { return w->mapTo(window, w->rect().center()); };
+
+        // The set K-10 in the drawer, then Beat Roth's card.
+        auto* drawer = window->findChild<KeyManagementDrawer*>();
+        int row = -1;
+        for (int i = 0; i < drawer->model().rows().size(); ++i)
+            if (drawer->model().rows()[i].key.schluesselId == f.key10)
+                row = i;
+        QVERIFY(row >= 0);
+        const QModelIndex set = drawer->model().index(row);
+        drawer->list()->scrollTo(set);
+        clickAt(window, drawer->list()->viewport()->mapTo(window, drawer->list()->visualRect(set).topLeft() +
+                                                                      QPoint(20, 10)));
+        QTRY_VERIFY(f.state().selectedKey && f.state().selectedKey->schluesselId == f.key10);
+        QTRY_VERIFY(f.rowTitled(QStringLiteral("Beat Roth")) >= 0);
+        QListView* cards = f.view()->list();
+        clickAt(
+            window,
+            cards->viewport()->mapTo(
+                window, cards->visualRect(cards->model()->index(f.rowTitled(QStringLiteral("Beat Roth")), 0))
+                            .center()));
+        KeyManagementPage* page = nullptr;
+        QTRY_VERIFY((page = f.mainView()) && page->currentView() == page->form());
+        QTRY_COMPARE(page->personSection()->firstName()->text(), QStringLiteral("Beat"));
+
+        // Down to the distribution's fields with the wheel, and into
+        // "Funktion".
+        QWidget* viewport = page->form()->viewport();
+        const auto inView = [viewport](const QWidget* w) {
+            return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+        };
+        QScrollBar* scroll = page->form()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        QLineEdit* function = page->distributionSection()->function();
+        for (int i = 0; i < 30 && function->mapTo(viewport, QPoint(0, 0)).y() > viewport->height() / 3; ++i)
+            turnWheel(window, centreOf(viewport), -1);
+        QVERIFY(inView(function));
+        clickAt(window, centreOf(function));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(function));
+        QVERIFY(scroll->value() > 0);
+        QVERIFY(!inView(page->personSection()->firstName()));
+
+        // "Neue Ausgabe" on the bar.
+        auto* bar = window->findChild<KeyManagementMainCommandBar*>();
+        CommandBarButton* add = bar->bar()->item(CommandBarKey(Key::addKey))->button();
+        QTRY_VERIFY(add->isVisible() && add->isEnabled());
+        QCOMPARE(add->label(), QStringLiteral("Neue Ausgabe"));
+        clickAt(window, centreOf(add));
+        QTRY_VERIFY(f.state().isDraftNewDistribution);
+        QTRY_COMPARE(page->personSection()->firstName()->text(), QString());
+        QCOMPARE(page->currentView(), static_cast<QWidget*>(page->form()));
+        QCOMPARE(scroll->value(), 0);
+        QVERIFY(inView(page->keySection()->serialNumber()));
+        QVERIFY(inView(page->personSection()->firstName()));
     }
 
     // On a phone a tapped card opens its page, whose back button leads to

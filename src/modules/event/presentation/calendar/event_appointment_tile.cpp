@@ -178,13 +178,14 @@ QWidget* EventAppointmentTile::compactLine(const AppointmentModel& a, const QStr
     auto* time = new TileText(timeText(a), kTimeSize * m_scale, QFont::Normal, TileText::Fit::scaleDown, 1,
                               m_textColor, line);
     time->setObjectName(QStringLiteral("appointment-time"));
-    // The time shrinks rather than hides: it gets a third of the free width.
-    row->addWidget(time, 1);
+    // Two thirds of the free width for the time, one for the title: the
+    // title is cut first, and the time shrinks only where even that is short.
+    row->addWidget(time, 2);
     row->addSpacing(4);
     auto* titleText = new TileText(title, kTitleSize * m_scale, QFont::DemiBold, TileText::Fit::elide, 1,
                                    m_textColor, line);
     titleText->setObjectName(QStringLiteral("appointment-title"));
-    row->addWidget(titleText, 2);
+    row->addWidget(titleText, 1);
     if (isSeries(a)) {
         auto* icon = new QLabel(line);
         icon->setObjectName(QStringLiteral("appointment-repeat"));

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -210,8 +211,13 @@ void KeyManagementPage::refresh() {
 
 void KeyManagementPage::showForm(const KeyManagementDrawerState& state) {
     const KeyDistribution& selected = *state.selectedDistribution;
-    if (m_filledId != selected.schluesselausgabeId)
+    if (m_filledId != selected.schluesselausgabeId) {
+        // Another distribution's form opens at its top; the stored record a
+        // saved draft turns into stays where "Speichern" was pressed.
+        if (!m_saving)
+            m_form->verticalScrollBar()->setValue(0);
         fill(selected);
+    }
     m_keySection->setReceiptOffered(!state.isDraftNewDistribution);
     updateTypeOfUse();
     updateOverview();
