@@ -55,7 +55,8 @@ inline QWidget* widgetUnder(QWidget* window, QPoint at) {
     return under ? under : window;
 }
 
-// A click at a point of the window, on whatever lies there.
+// A click at a point of the window: the widget under the pointer gets it,
+// whatever lies over the one a test has in mind.
 inline void clickAt(QWidget* window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QWidget* under = widgetUnder(window, at);
     QTest::mouseClick(under, button, {}, under->mapFrom(window, at));
@@ -70,15 +71,6 @@ inline void turnWheel(QWidget* window, QPoint at, int steps) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     qApp->notify(under, &wheel); // sendEvent would make it a program's own event
-}
-
-// A click of the left button at a point of the window: the widget under
-// the pointer gets it, whatever lies over the one a test has in mind.
-inline void clickAt(QWidget* window, QPoint at) {
-    QWidget* under = window->childAt(at);
-    if (!under)
-        under = window;
-    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(window, at));
 }
 
 // Opens the drop-down with a click and clicks the entry in its list.
