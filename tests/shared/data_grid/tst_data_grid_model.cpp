@@ -29,6 +29,9 @@ std::vector<GridRow> sampleRows() {
             row(102, QStringLiteral("n/a"), QStringLiteral("\u00e9")), row(103, 33.0, QStringLiteral("a"))};
 }
 
+// Per column: its header's width and its widest cell's.
+using Fits = QList<QPair<int, int>>;
+
 QList<int> shownSourceRows(const SuperDataGridModel& model) {
     QList<int> rows;
     for (int r = 0; r < model.rowCount(); ++r)
@@ -67,35 +70,53 @@ private slots:
 void TestDataGridModel::columnWidths_data() {
     QTest::addColumn<QList<GridColumn>>("columns");
     QTest::addColumn<int>("available");
-    QTest::addColumn<QList<int>>("content");
+    QTest::addColumn<Fits>("fits");
     QTest::addColumn<QList<int>>("widths");
-    const auto fixed = [](int w) {
-        return column(QStringLiteral("f"), GridColumnType::text, GridColumnSizing::fixed, w);
+    const auto fixed = [](int w, GridCellLook look = GridCellLook::text) {
+        GridColumn c = column(QStringLiteral("f"), GridColumnType::text, GridColumnSizing::fixed, w);
+        c.look = look;
+        return c;
     };
     const auto fill = column(QStringLiteral("x"), GridColumnType::text, GridColumnSizing::fill);
     const auto content = [](int min) {
         return column(QStringLiteral("c"), GridColumnType::text, GridColumnSizing::content, min);
     };
     QTest::newRow("fill takes the rest") << QList<GridColumn>{fixed(80), fill, fixed(150)} << 600
-                                         << QList<int>{0, 0, 0} << QList<int>{80, 370, 150};
+                                         << Fits{{0, 0}, {0, 0}, {0, 0}} << QList<int>{80, 370, 150};
     QTest::newRow("fills share, the first takes the odd pixel")
-        << QList<GridColumn>{fill, fixed(99), fill} << 400 << QList<int>{0, 0, 0} << QList<int>{151, 99, 150};
+        << QList<GridColumn>{fill, fixed(99), fill} << 400 << Fits{{0, 0}, {0, 0}, {0, 0}}
+        << QList<int>{151, 99, 150};
     QTest::newRow("content wider than its minimum")
-        << QList<GridColumn>{content(60), fill} << 500 << QList<int>{140, 0} << QList<int>{140, 360};
+        << QList<GridColumn>{content(60), fill} << 500 << Fits{{40, 140}, {0, 0}} << QList<int>{140, 360};
     QTest::newRow("content narrower than its minimum")
-        << QList<GridColumn>{content(60), fill} << 500 << QList<int>{20, 0} << QList<int>{60, 440};
-    QTest::newRow("no room left for the fill") << QList<GridColumn>{fixed(300), fill, fixed(300)} << 500
-                                               << QList<int>{0, 0, 0} << QList<int>{300, 0, 300};
-    QTest::newRow("a fill keeps its header's width") << QList<GridColumn>{fixed(300), fill, fill} << 450
-                                                     << QList<int>{0, 90, 60} << QList<int>{300, 90, 75};
+        << QList<GridColumn>{content(60), fill} << 500 << Fits{{10, 20}, {0, 0}} << QList<int>{60, 440};
+    QTest::newRow("fills share what their values leave")
+        << QList<GridColumn>{fill, fill} << 500 << Fits{{50, 300}, {50, 100}} << QList<int>{350, 150};
+    QTest::newRow("fixed columns give up what their values do not need")
+        << QList<GridColumn>{fixed(130), fill, fixed(110)} << 400 << Fits{{60, 90}, {60, 200}, {60, 84}}
+        << QList<int>{105, 200, 95};
+    QTest::newRow("short of room, the values stay whole and the grid scrolls")
+        << QList<GridColumn>{fixed(64), fill, fill} << 300 << Fits{{50, 50}, {80, 280}, {60, 110}}
+        << QList<int>{50, 280, 110};
+    QTest::newRow("short of room, a long value is cut at the cap")
+        << QList<GridColumn>{fill, fill} << 500 << Fits{{60, 900}, {60, 200}} << QList<int>{320, 200};
+    QTest::newRow("a long value takes the room the others leave")
+        << QList<GridColumn>{fill, fill} << 600 << Fits{{60, 900}, {60, 200}} << QList<int>{400, 200};
+    QTest::newRow("tick boxes keep their width") << QList<GridColumn>{fixed(40, GridCellLook::tickBox), fill}
+                                                 << 400 << Fits{{80, 0}, {60, 300}} << QList<int>{40, 360};
+    QTest::newRow("a header wider than the values")
+        << QList<GridColumn>{fixed(30), fill} << 400 << Fits{{60, 40}, {70, 100}} << QList<int>{60, 340};
 }
 
 void TestDataGridModel::columnWidths() {
     QFETCH(QList<GridColumn>, columns);
     QFETCH(int, available);
-    QFETCH(QList<int>, content);
+    QFETCH(Fits, fits);
     QFETCH(QList<int>, widths);
-    QCOMPARE(dataGridColumnWidths(columns, available, content), widths);
+    QList<GridColumnFit> measured;
+    for (const auto& [header, content] : fits)
+        measured.append({header, content});
+    QCOMPARE(dataGridColumnWidths(columns, available, measured), widths);
 }
 
 void TestDataGridModel::heights_data() {

@@ -118,6 +118,14 @@ SearchFilterEntries SearchInputState::entriesOf(std::optional<SearchCategory> ca
     return found == m_filterEntriesByCategory.end() ? SearchFilterEntries{} : found->second;
 }
 
+SearchHitsPhase SearchInputState::inlineHitsPhase() const {
+    if (m_errorMessage)
+        return SearchHitsPhase::failed;
+    if (m_isLoading && (!m_inlineResults || m_inlineResults->isEmpty()))
+        return SearchHitsPhase::busy;
+    return SearchHitsPhase::answered;
+}
+
 bool operator==(const SearchInputState& a, const SearchInputState& b) {
     return a.m_isOverlayOpen == b.m_isOverlayOpen && a.m_activePanel == b.m_activePanel &&
            a.m_hasInvalidQueryFilter == b.m_hasInvalidQueryFilter && a.m_query == b.m_query &&

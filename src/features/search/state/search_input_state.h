@@ -18,6 +18,10 @@ namespace orv {
 // The category's name as code and keys spell it: "persons"; "null" for none.
 QString searchCategoryName(std::optional<SearchCategory> category);
 
+// Where the hits of the search stand: asked for and not answered yet, the
+// search failed, or answered (with hits or with none).
+enum class SearchHitsPhase { busy, failed, answered };
+
 // Which panel the overlay under the search field shows.
 enum class SearchOverlayPanel { quickResults, filters };
 
@@ -113,6 +117,9 @@ public:
     bool hasCommittedSearch() const { return m_hasCommittedSearch; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    // The phase of the inline hits: a search under way that has brought no
+    // hits yet is busy, not a search that found nothing.
+    SearchHitsPhase inlineHitsPhase() const;
 
     // The entries of a category; empty when the map has none for it.
     SearchFilterEntries entriesOf(std::optional<SearchCategory> category) const;

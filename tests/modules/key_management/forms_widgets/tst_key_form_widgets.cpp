@@ -1,6 +1,8 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -13,9 +15,11 @@
 
 #include "core/components/widgets/app_text_field.h"
 #include "core/components/widgets/chip_selector.h"
+#include "core/theme/ui/theme_qt.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_time.h"
 #include "modules/key_management/presentation/form_kit/grid_section_header.h"
+#include "modules/key_management/presentation/form_kit/key_management_form_fields.h"
 #include "modules/key_management/presentation/form_kit/responsive_form_grid.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
@@ -119,6 +123,51 @@ void pickThirdToFifthOfMarch(Owner& owner) {
     owner.dialogButton(QStringLiteral("OK"))->click();
 }
 
+// A drop-down of the form kit with the distribution form's types of use,
+// shown in a window.
+struct FormKitDropDown {
+    QWidget window;
+    QComboBox* box = new QComboBox(&window);
+
+    FormKitDropDown() {
+        window.resize(420, 260);
+        KeyManagementFormFields::applyDecoration(box, KeyManagementFormFields::decoration(box));
+        box->addItems(
+            {QStringLiteral("Dauerhaft"), QStringLiteral("Befristet"), QStringLiteral("Vertretung")});
+        box->setGeometry(20, 20, 300, 36);
+        window.show();
+    }
+};
+
+// The colour most pixels of the rectangle have.
+QRgb mostCommonColour(const QImage& image, const QRect& rect) {
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            std::tie(common, most) = std::pair(it.key(), it.value());
+    return common;
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The pixels of the rectangle that stand out from its background as text
+// does: at least a third of the way from black to white apart.
+int contrastingPixels(const QImage& image, const QRect& rect) {
+    const QRgb background = mostCommonColour(image, rect);
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += distance(image.pixel(x, y), background) > 255 ? 1 : 0;
+    return n;
+}
+
 // Noon in Zurich on 20 March 2025.
 const QDateTime kNow(QDate(2025, 3, 20), QTime(11, 0), Qt::UTC);
 
@@ -144,6 +193,9 @@ private slots:
     void chipsAndResetReachTheOwnerAtOnce();
     void dateRangePickedCancelledAndReopened();
     void answerAfterTheMenuClosedIsDropped();
+
+    void dropDownEntryUnderThePointerReads();
+    void dropDownBorderRunsRoundTheField();
 
 private:
     std::unique_ptr<UiTestContext> m_ui;
@@ -396,6 +448,72 @@ void TestKeyFormWidgets::answerAfterTheMenuClosedIsDropped() {
     QTRY_VERIFY(!owner.dialog());
     QCOMPARE(owner.rangeReports, 0);
     QVERIFY(!owner.issued);
+}
+
+// The open list of a form-kit drop-down with the pointer over an entry:
+// the entry is marked, and its text stands out from the mark.
+void TestKeyFormWidgets::dropDownEntryUnderThePointerReads() {
+    FormKitDropDown d;
+    QVERIFY(QTest::qWaitForWindowExposed(&d.window));
+    d.box->showPopup();
+    QAbstractItemView* list = d.box->view();
+    QTRY_VERIFY(list->isVisible());
+    const QModelIndex entry = list->model()->index(1, 0);
+    const QRect entryRect = list->visualRect(entry);
+    QTest::mouseMove(list->viewport(), entryRect.center());
+    QTRY_COMPARE(list->currentIndex().row(), 1);
+    QWidget* popup = list->window();
+    const QImage shot = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    keepScreenshot(shot, QStringLiteral("key-form-drop-down-open.png"));
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect onShot(list->viewport()->mapTo(popup, entryRect.topLeft()) * ratio, entryRect.size() * ratio);
+    const QRect marked = onShot.intersected(shot.rect());
+    // The entry under the pointer is marked as such, and is not the
+    // resting colour of the other entries.
+    const QRect other(list->viewport()->mapTo(popup, list->visualRect(list->model()->index(2, 0)).topLeft()) *
+                          ratio,
+                      entryRect.size() * ratio);
+    QVERIFY(mostCommonColour(shot, marked) != mostCommonColour(shot, other.intersected(shot.rect())));
+    QVERIFY2(contrastingPixels(shot, marked) >= 20,
+             qPrintable(QStringLiteral("%1 text pixels").arg(contrastingPixels(shot, marked))));
+    d.box->hidePopup();
+}
+
+// The closed field's outline: its right edge, the rounded corners
+// included, is the mirror of its left edge, with nothing drawn over it;
+// and the arrow still shows.
+void TestKeyFormWidgets::dropDownBorderRunsRoundTheField() {
+    FormKitDropDown d;
+    QVERIFY(QTest::qWaitForWindowExposed(&d.window));
+    const QImage shot = d.box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    keepScreenshot(shot, QStringLiteral("key-form-drop-down.png"));
+    const KeyFieldDecoration decoration = KeyManagementFormFields::decoration(d.box);
+    // The left edge is the outline, not the fill.
+    QVERIFY(distance(shot.pixel(0, shot.height() / 2), toQColor(decoration.fill).rgb()) > 60);
+    const int edge = int(std::ceil(4 * shot.devicePixelRatio()));
+    QStringList broken;
+    // Anti-aliased corners may lie a pixel apart.
+    const auto mirrored = [&](int k, int y, QRgb right) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (shot.valid(k + dx, y + dy) && distance(shot.pixel(k + dx, y + dy), right) <= 60)
+                    return true;
+        return false;
+    };
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int k = 0; k < edge; ++k) {
+            const QRgb right = shot.pixel(shot.width() - 1 - k, y);
+            if (!mirrored(k, y, right))
+                broken << QStringLiteral("(%1, %2) %3")
+                              .arg(shot.width() - 1 - k)
+                              .arg(y)
+                              .arg(QColor(right).name());
+        }
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.mid(0, 6).join(", ")));
+    const QRect arrow(shot.width() - edge - int(24 * shot.devicePixelRatio()), 0,
+                      int(24 * shot.devicePixelRatio()), shot.height());
+    QVERIFY(contrastingPixels(shot, arrow) >= 10);
 }
 
 static int keyFormWidgetsMain(int argc, char** argv) {

@@ -196,9 +196,10 @@ void FullResultView::rebuild() {
     }
 
     Form form = Form::notSubmitted;
-    if (async.hasError() || (state && state->errorMessage()))
+    const SearchHitsPhase phase = state ? state->inlineHitsPhase() : SearchHitsPhase::busy;
+    if (async.hasError() || phase == SearchHitsPhase::failed)
         form = Form::failed;
-    else if (!state || (state->isLoading() && hits.isEmpty()))
+    else if (phase == SearchHitsPhase::busy)
         form = Form::loading;
     else if (state->hasCommittedSearch() && hits.isEmpty())
         form = Form::noResults;

@@ -12,6 +12,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
+#include "features/search/presentation/filters/search_panel_texts.h"
 #include "features/search/presentation/search_result/result_context_menu.h"
 #include "features/search/presentation/search_result/result_list_model.h"
 #include "features/search/presentation/search_result/search_result_texts.h"
@@ -199,6 +200,10 @@ void InsideResultView::setParams(Params params) {
     rebuild();
 }
 
+SearchHitsPhase InsideResultView::shownPhase() const {
+    return m_params.isSearchMode ? m_params.searchPhase : SearchHitsPhase::answered;
+}
+
 QString InsideResultView::headerText() const {
     return m_header->text();
 }
@@ -259,7 +264,11 @@ void InsideResultView::rebuild() {
         m_listPage = page;
     }
 
-    const QList<ResultEntry>& rows = m_params.isSearchMode ? m_params.searchResults : m_params.state.results;
+    // A search under way or failed has no rows to show: not "no hits".
+    const SearchHitsPhase phase = shownPhase();
+    const QList<ResultEntry> rows = phase != SearchHitsPhase::answered ? QList<ResultEntry>()
+                                    : m_params.isSearchMode            ? m_params.searchResults
+                                                                       : m_params.state.results;
     m_model->setDraggable(m_params.draggable);
     m_list->setDragEnabled(m_params.draggable);
     m_delegate->setSelectedKey(m_params.selectedItem ? m_params.selectedItem->key() : QString());
@@ -286,16 +295,24 @@ void InsideResultView::rebuild() {
             m_list->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const SearchResultTexts::Placeholder texts =
-        m_params.isSearchMode ? SearchResultTexts::noResults(l10n, m_params.searchEmptyTitle)
-                              : SearchResultTexts::emptyList(l10n, m_params.state.resultNodeType);
-    m_placeholder =
-        new EmptySelectionPlaceholder({.icon = texts.icon, .title = texts.title, .message = texts.message});
+    QWidget* content = nullptr;
+    if (phase == SearchHitsPhase::busy) {
+        content = SearchPanelTexts::spinner(m_body);
+    } else if (phase == SearchHitsPhase::failed) {
+        content = SearchPanelTexts::message(m_body, SearchPanelTexts::loadFailed(l10n));
+    } else {
+        const SearchResultTexts::Placeholder texts =
+            m_params.isSearchMode ? SearchResultTexts::noResults(l10n, m_params.searchEmptyTitle)
+                                  : SearchResultTexts::emptyList(l10n, m_params.state.resultNodeType);
+        m_placeholder = new EmptySelectionPlaceholder(
+            {.icon = texts.icon, .title = texts.title, .message = texts.message});
+        content = m_placeholder;
+    }
     if (m_params.contextMenu)
         m_placeholderPage = m_params.contextMenu->region(
-            m_placeholder, [](QPointF) { return std::optional<ResultEntry>(); }, m_body);
+            content, [](QPointF) { return std::optional<ResultEntry>(); }, m_body);
     else
-        m_placeholderPage = m_placeholder;
+        m_placeholderPage = content;
     m_body->addWidget(m_placeholderPage);
     m_body->setCurrentWidget(m_placeholderPage);
 }

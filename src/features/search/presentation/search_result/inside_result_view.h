@@ -9,6 +9,7 @@
 
 #include "features/search/presentation/search_tile/result_tile_delegate.h"
 #include "features/search/state/generic_result_view_state.h"
+#include "features/search/state/search_input_state.h"
 
 class QStackedWidget;
 
@@ -81,6 +82,9 @@ public:
         GenericResultViewState state{};
         bool isSearchMode = false;
         QList<ResultEntry> searchResults{};
+        // In search mode: busy shows the running indicator and failed the
+        // failure text instead of the rows or the no-hits placeholder.
+        SearchHitsPhase searchPhase = SearchHitsPhase::answered;
         std::optional<QString> searchEmptyTitle{};
         bool draggable = false;
         // Called from copies: a handler may change the state that leads to
@@ -103,6 +107,8 @@ public:
     ResultListModel* model() const { return m_model; }
     // Null while there are rows.
     EmptySelectionPlaceholder* placeholder() const { return m_placeholder; }
+    // What the pane shows of a search in search mode; answered outside it.
+    SearchHitsPhase shownPhase() const;
     // The list's rect of a hit in the list's viewport; empty when it is not a row.
     QRect rowRect(const QString& key) const;
 

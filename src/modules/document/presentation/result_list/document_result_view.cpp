@@ -76,7 +76,7 @@ struct SearchValues {
     std::optional<QString> errorMessage;
     bool hasCommittedSearch = false;
     bool hasContentFilter = false;
-    bool isLoading = false;
+    SearchHitsPhase hitsPhase = SearchHitsPhase::answered;
     std::optional<SearchCategory> selectedCategory;
 };
 
@@ -90,7 +90,7 @@ SearchValues searchValuesOf(const SearchInputNotifier* search) {
             .errorMessage = state.errorMessage(),
             .hasCommittedSearch = state.hasCommittedSearch(),
             .hasContentFilter = state.isFileContentsFilterAdded() && filterText,
-            .isLoading = state.isLoading(),
+            .hitsPhase = state.inlineHitsPhase(),
             .selectedCategory = state.selectedCategory()};
 }
 
@@ -223,7 +223,7 @@ void DocumentResultView::showState() {
     if (documentsCategory && search.errorMessage)
         return show(Showing::message, searchFailedText(l));
     const bool searchMode = search.hasCommittedSearch && documentsCategory;
-    if (searchMode && search.isLoading && search.hits.isEmpty())
+    if (searchMode && search.hitsPhase == SearchHitsPhase::busy)
         return show(Showing::waiting);
 
     std::optional<DocumentModel> selected = m_selection ? m_selection->state() : std::nullopt;

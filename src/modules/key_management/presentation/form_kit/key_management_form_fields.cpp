@@ -79,6 +79,21 @@ void KeyManagementFormFields::applyDecoration(QWidget* field, const KeyFieldDeco
     css += box(type + QStringLiteral(":focus"), d.focusedBorderWidth, d.focusedBorder);
     css += box(type + QStringLiteral("[error=\"true\"]"), d.errorBorderWidth, d.errorBorder);
     css += box(type + QStringLiteral("[error=\"true\"]:focus"), d.focusedErrorBorderWidth, d.errorBorder);
+    if (type == QLatin1String("QComboBox")) {
+        // The arrow's part lies inside the outline: with the frame it takes
+        // by default it was drawn over the right border. Without it the
+        // arrow is a triangle of borders, the sides in the fill colour.
+        css += QStringLiteral("QComboBox::drop-down { border: none; width: 20px; }\n"
+                              "QComboBox::down-arrow { width: 0px; height: 0px; border-left: 4px solid %1;"
+                              " border-right: 4px solid %1; border-top: 5px solid palette(text); }\n")
+                   .arg(cssColor(d.fill));
+        // The field's rule colours the entries of its open list too: without
+        // selection colours the entry under the pointer came out in one
+        // colour, mark and text. The palette's, as the other drop-downs of
+        // the program show them.
+        css += QStringLiteral("QComboBox { selection-background-color: palette(highlight);"
+                              " selection-color: palette(highlighted-text); }\n");
+    }
     field->setStyleSheet(css);
     if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->setPlaceholderText(d.hint);

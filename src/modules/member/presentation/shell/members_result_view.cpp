@@ -120,6 +120,8 @@ void MembersResultView::showState() {
         .state = state.value(),
         .isSearchMode = hits.has_value(),
         .searchResults = hits.value_or(QList<ResultEntry>()),
+        // The hits exist only while the search state holds a value.
+        .searchPhase = hits ? m_search->state().value().inlineHitsPhase() : SearchHitsPhase::answered,
         .draggable = !hits.has_value(),
         .onTap =
             [this, list = QPointer<MembersResultViewNotifier>(list)](const ResultEntry& entry) {

@@ -1,6 +1,7 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 #include <QCursor>
@@ -45,6 +46,7 @@ SuperDataGrid::SuperDataGrid(QWidget* parent) : QTableView(parent), m_model(new 
     verticalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setFixedWidth(kSelectionBoxWidth);
     horizontalHeader()->viewport()->installEventFilter(this);
+    verticalScrollBar()->installEventFilter(this);
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (m_model->options().sortable)
@@ -100,6 +102,8 @@ void SuperDataGrid::applyOptions() {
     setVerticalScrollBarPolicy(o.heightMode == GridHeightMode::allRows ? Qt::ScrollBarAlwaysOff
                                                                        : Qt::ScrollBarAsNeeded);
     applyHeight();
+    // The header's weight is an option.
+    updateContentWidths();
     applyColumnWidths();
     styleCorner();
     viewport()->update();
@@ -147,16 +151,28 @@ void SuperDataGrid::selectSourceRow(int sourceRow) {
 
 void SuperDataGrid::updateContentWidths() {
     const QList<GridColumn>& columns = m_model->columns();
-    m_contentWidths = QList<int>(columns.size(), 0);
-    const QFontMetrics cellMetrics(font());
-    const QFontMetrics headerMetrics(horizontalHeader()->font());
+    m_fits = QList<GridColumnFit>(columns.size());
+    // As the header and the cells paint them: the header in its weight,
+    // a cell in its own.
+    QFont headerFont = horizontalHeader()->font();
+    headerFont.setWeight(QFont::Weight(m_model->options().header.weight));
+    const QFontMetrics headerMetrics(headerFont);
+    std::map<int, QFontMetrics> cellMetrics;
+    const auto metricsOf = [&](const GridCell& cell) -> const QFontMetrics& {
+        const int weight = cell.weight.value_or(font().weight());
+        auto it = cellMetrics.find(weight);
+        if (it == cellMetrics.end()) {
+            QFont weighted = font();
+            weighted.setWeight(QFont::Weight(weight));
+            it = cellMetrics.emplace(weight, QFontMetrics(weighted)).first;
+        }
+        return it->second;
+    };
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const GridColumn& column = columns[c];
-        // A column that shares the rest is never narrower than its header.
-        if (column.sizing == GridColumnSizing::fill)
-            m_contentWidths[c] = headerMetrics.horizontalAdvance(column.header) + kSortArrowRoom +
-                                 2 * DataGridDelegate::kPadding;
-        if (column.sizing != GridColumnSizing::content)
+        m_fits[c].header =
+            headerMetrics.horizontalAdvance(column.header) + kSortArrowRoom + 2 * DataGridDelegate::kPadding;
+        if (column.look != GridCellLook::text && column.look != GridCellLook::badge)
             continue;
         // Measure each distinct text once: long lists repeat their values
         // (state names, places). Texts that cannot be wider are skipped.
@@ -167,21 +183,27 @@ void SuperDataGrid::updateContentWidths() {
             if (!cell)
                 continue;
             const QString text = dataGridCellText(column, *cell);
-            if (text.size() * cellMetrics.maxWidth() <= widest || measured.contains(text))
+            // A badge paints in the grid's font whatever the cell's weight.
+            const QFontMetrics& metrics =
+                column.look == GridCellLook::badge ? metricsOf({}) : metricsOf(*cell);
+            if (text.size() * metrics.maxWidth() <= widest || measured.contains(text))
                 continue;
-            widest = std::max(widest, cellMetrics.horizontalAdvance(text));
+            widest = std::max(widest, metrics.horizontalAdvance(text));
             if (measured.size() < kMeasuredTextsKept)
                 measured.insert(text);
         }
+        if (widest == 0)
+            continue;
         if (column.look == GridCellLook::badge)
             widest += DataGridDelegate::badgeExtra(column.badge.dot);
-        const int header = headerMetrics.horizontalAdvance(column.header) + kSortArrowRoom;
-        m_contentWidths[c] = std::max(widest, header) + 2 * DataGridDelegate::kPadding;
+        // One pixel more than measured: the advance is rounded, and a text
+        // given exactly its own width may come out elided.
+        m_fits[c].content = widest + 1 + 2 * DataGridDelegate::kPadding;
     }
 }
 
 void SuperDataGrid::applyColumnWidths() {
-    const QList<int> widths = dataGridColumnWidths(m_model->columns(), viewport()->width(), m_contentWidths);
+    const QList<int> widths = dataGridColumnWidths(m_model->columns(), viewport()->width(), m_fits);
     for (qsizetype i = 0; i < widths.size(); ++i) {
         if (horizontalHeader()->sectionSize(int(i)) != widths[i])
             horizontalHeader()->resizeSection(int(i), widths[i]);
@@ -261,6 +283,10 @@ QItemSelectionModel::SelectionFlags SuperDataGrid::selectionCommand(const QModel
 }
 
 bool SuperDataGrid::eventFilter(QObject* watched, QEvent* event) {
+    // The view narrows or widens as the vertical scroll bar comes or goes,
+    // while the grid keeps its size.
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        applyColumnWidths();
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

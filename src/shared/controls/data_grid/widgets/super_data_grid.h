@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QTableView>
 
-#include "shared/controls/data_grid/data_grid_types.h"
+#include "shared/controls/data_grid/data_grid_metrics.h"
 
 namespace orv {
 
@@ -68,7 +68,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     SuperDataGridModel* m_model;
-    QList<int> m_contentWidths;
+    QList<GridColumnFit> m_fits;
     bool m_scrollsSideways = false;
     QPersistentModelIndex m_pressed;
 };
