@@ -94,10 +94,23 @@ void TestSignInServer::holdNext(const QString& path) {
     m_faults[path].push_back(Fault{Fault::hold});
 }
 
+void TestSignInServer::failUntilCleared(const QString& path, int status, QByteArray body) {
+    m_standingFaults.insert(path, Fault{Fault::fail, status, std::move(body)});
+}
+
+void TestSignInServer::clearFaults(const QString& path) {
+    m_faults.remove(path);
+    m_standingFaults.remove(path);
+}
+
 std::optional<TestSignInServer::Fault> TestSignInServer::takeFault(const QString& path) {
     auto it = m_faults.find(path);
-    if (it == m_faults.end() || it->empty())
-        return std::nullopt;
+    if (it == m_faults.end() || it->empty()) {
+        const auto standing = m_standingFaults.constFind(path);
+        if (standing == m_standingFaults.cend())
+            return std::nullopt;
+        return *standing;
+    }
     Fault fault = it->front();
     it->pop_front();
     return fault;

@@ -66,8 +66,9 @@ struct TestTokenPair {
 // Faults are scripted per path and used up one per request, in order:
 // refuse (the endpoint's own refusal: 401 with isSuccess false), fail (any
 // status and body), drop (connection closed without an answer), delay and
-// hold (the real answer, later or on releaseHeld()). Every request is
-// recorded by http().
+// hold (the real answer, later or on releaseHeld()); a standing failure
+// answers every request until it is cleared. Every request is recorded by
+// http().
 class TestSignInServer : public QObject {
     Q_OBJECT
 
@@ -117,6 +118,13 @@ public:
     void delayNext(const QString& path, int milliseconds);
     void holdNext(const QString& path);
     void releaseHeld() { m_http.releaseHeld(); }
+    // Every request to the path fails with the status and body (once the
+    // faults scripted one by one are used up) until clearFaults(): a
+    // server that is down for as long as the test says.
+    void failUntilCleared(const QString& path, int status, QByteArray body);
+    // Drops the faults of the path, those scripted one by one and the
+    // standing one.
+    void clearFaults(const QString& path);
 
     // An HTML page beside the sign-in endpoints, over the same TLS (pages
     // the devserver links to). page gets the request's query; an empty
@@ -150,6 +158,7 @@ private:
     QSet<qint64> m_awaitingConfirmation;     // user ids whose password was accepted
     QHash<QString, QString> m_refreshTokens; // refresh token -> user name
     QHash<QString, std::deque<Fault>> m_faults;
+    QHash<QString, Fault> m_standingFaults;
     QByteArray m_signingKey;
     std::chrono::seconds m_lifetime{3600};
     std::function<qint64()> m_nowSeconds;

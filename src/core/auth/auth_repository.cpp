@@ -234,6 +234,8 @@ void AuthRepository::renewRefused(const QString& accessToken, QObject* context, 
 
 void AuthRepository::finishRefresh(bool stored) {
     m_refreshRunning = false;
+    if (stored)
+        emit tokensRenewed();
     for (RefreshWaiter& waiter : std::exchange(m_refreshWaiters, {}))
         deliver<bool>(waiter.context, std::move(waiter.done), stored);
 }

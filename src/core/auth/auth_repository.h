@@ -98,6 +98,9 @@ signals:
     // The sign-in server refused the stored refresh token: no new pair can
     // be had with it. Emitted before those waiting for the refresh hear of it.
     void refreshRefused();
+    // A refresh stored a new token pair: calls refused for the old token
+    // can go through again. Emitted before those waiting hear of it.
+    void tokensRenewed();
 
 private:
     struct RefreshWaiter {

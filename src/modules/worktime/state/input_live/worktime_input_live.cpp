@@ -50,7 +50,7 @@ void WorktimeInputLive::onQueryChanged() {
         return;
     }
     if (query.hasError()) {
-        setState(AsyncValue<WorktimeInputLiveState>::error(query.errorMessage()));
+        setState(AsyncValue<WorktimeInputLiveState>::error(query.failure()));
         return;
     }
     const std::optional<LiveTimerModel>& timer = query.value();
