@@ -33,22 +33,21 @@ using ListQuery = void (EventsRepository::*)(int, QObject*, Callback<RepoResult<
 
 // Whether the start-up loads a list: one never loaded (pushed changes it
 // may hold do not stand in for the load), and one that is still empty.
-// Judged when the start-up begins; from then on changes to it are kept
-// and laid over the answer.
-template <class T> bool claimLoad(IdListNotifier<T>& holder) {
-    if (holder.isLoaded() && !holder.state().isEmpty())
-        return false;
-    holder.beginLoad();
-    return true;
+// Judged when the start-up begins.
+template <class T> bool claimLoad(const IdListNotifier<T>& holder) {
+    return !holder.isLoaded() || holder.state().isEmpty();
 }
 
 // Queries one list when the start-up claimed it and sets it on success;
 // next gets whether the list is usable (held records, or was loaded now).
+// The list keeps its changes for the answer from the moment its query
+// goes out, not before: what came earlier is in the answer already.
 template <class T>
 void loadClaimed(const std::shared_ptr<Run>& run, bool claimed, IdListNotifier<T>& holder, ListQuery<T> query,
                  QString (AppLocalizations::*failure)() const, std::function<void(bool)> next) {
     if (!claimed)
         return next(true);
+    holder.beginLoad();
     (run->repository.*query)(run->tenantId, run->context,
                              [run, &holder, failure, next](RepoResult<QList<T>> result) {
                                  if (!result.isSuccess()) {
