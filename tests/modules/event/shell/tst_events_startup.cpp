@@ -298,6 +298,41 @@ private slots:
         QCOMPARE(f.queried(), QList<int>{});
     }
 
+    // A list that brought no answer of the server (out of reach) is shown
+    // as any failed list, and the start-up still ends as its failure with
+    // that cause, so that it runs again once the server answers: then it
+    // asks only for what is still missing.
+    void aListWithoutAnswerEndsTheStartUpAsItsFailure_data() {
+        QTest::addColumn<int>("unreachable");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("awaited");
+        QTest::newRow("rooms") << kRooms << "Die Räume konnten nicht geladen werden." << true;
+        QTest::newRow("appointments")
+            << kAppointments << "Die Termine konnten nicht geladen werden." << false;
+    }
+    void aListWithoutAnswerEndsTheStartUpAsItsFailure() {
+        QFETCH(int, unreachable);
+        QFETCH(QString, text);
+        QFETCH(bool, awaited);
+        Fixture f;
+        f.backEnd.setUnreachable(unreachable, true);
+        const std::optional<Status> failed = f.startUp();
+        QVERIFY(failed);
+        QVERIFY(!failed->isOk());
+        QCOMPARE(failed->failure().message, text);
+        QVERIFY(failed->failure().cause == FailureCause::transport);
+        QCOMPARE(f.errors, QStringList{text});
+        QCOMPARE(f.statesAwaited(), awaited);
+
+        f.backEnd.setUnreachable(unreachable, false);
+        f.server.clearRecords();
+        QVERIFY(f.startUp()->isOk());
+        QCOMPARE(f.queried(), QList<int>{unreachable});
+        QVERIFY(f.statesAwaited());
+        QCOMPARE(f.scope.read(roomNotifierProvider, kTenant).state().size(), 3);
+        QCOMPARE(f.scope.read(appointmentNotifierProvider, kTenant).state().size(), 3);
+    }
+
     // Lists that hold records are not asked for again; one that stayed
     // empty is, at every start-up. A failed start-up runs again the same way.
     void aLaterStartUpQueriesOnlyTheListsStillEmpty() {
