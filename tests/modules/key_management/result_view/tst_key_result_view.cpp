@@ -539,8 +539,8 @@ private slots:
         Fixture::entry(f.menu(QStringLiteral("Unbekannt")), QStringLiteral("Zurücknehmen"))->click();
         QTRY_VERIFY(f.dialogButton(QStringLiteral("Zurücknehmen")));
         f.dialogButton(QStringLiteral("Zurücknehmen"))->click();
-        QTRY_VERIFY(
-            f.errors().contains(QStringLiteral("Fehler beim Aktualisieren: Der Server ist nicht erreichbar.")));
+        QTRY_VERIFY(f.errors().contains(
+            QStringLiteral("Fehler beim Aktualisieren: Der Server ist nicht erreichbar.")));
         QCOMPARE(f.view()->model().cards().size(), 1);
     }
 
