@@ -222,7 +222,7 @@ private slots:
         QVERIFY(!o.failureShown());
     }
 
-    // The key-management tab of the issue: its five queries fail, and the
+    // The key-management tab: its five queries fail, and the
     // tab loads again by itself once the cause is gone, without a click
     // on it: the connection back, the tab shown again, the session back.
     void aFailedTabLoadsAgainOnceItsCauseIsGone_data() {
