@@ -22,6 +22,13 @@
 
 namespace orv::test {
 
+// Keeps the working copies and transfers of the program in a test's own
+// folder (the home of the process's data and cache).
+inline void keepProgramFilesIn(const QTemporaryDir& home) {
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+}
+
 // The program as `scripts/run` starts it: the devserver's sample records
 // and sign-in catalogue, the sample user signed in, every module's
 // start-up running for real.
@@ -76,6 +83,21 @@ struct SampleLife {
             auth.confirmLogin(devserver::SampleData::confirmationCode, devserver::SampleData::userId);
         }
         return app.shellWithLayout();
+    }
+
+    // Clicks the navigation column's tab of that label; false when the
+    // shell is not on screen or has no such tab.
+    bool openTab(const QString& label) {
+        MainShell* shell = app.shell();
+        if (!shell)
+            return false;
+        for (NavigationDestination* d : shell->navigation()->destinations()) {
+            if (d->text() == label) {
+                QTest::mouseClick(d, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
     }
 
     template <class W> W* onScreen(const QString& name = {}) {

@@ -43,7 +43,15 @@ AuthRepository::AuthRepository(std::unique_ptr<SecureStorage> store, AuthReposit
                                QObject* parent)
     : QObject(parent), m_store(std::move(store)), m_settings(std::move(settings)),
       m_keys(AuthTokenKeys::forTrack(m_settings.track)),
-      m_http(std::make_unique<AuthHttpClient>(m_settings.endpoint)) {}
+      m_http(std::make_unique<AuthHttpClient>(m_settings.endpoint)) {
+    m_refreshWaitTimer.setSingleShot(true);
+    // A coarse timer may end a wait by up to 5 % early.
+    m_refreshWaitTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_refreshWaitTimer, &QTimer::timeout, this, [this] {
+        if (m_failedRefreshes != 0)
+            emit refreshWaitEnded();
+    });
+}
 
 AuthRepository::~AuthRepository() {
     // Those waiting for a refresh learn that none came; the aborted
@@ -234,17 +242,23 @@ void AuthRepository::tryRefresh(QObject* context, Callback<bool> done) {
 void AuthRepository::noteFailedRefresh() {
     m_failedRefreshes = std::min(m_failedRefreshes + 1, 16);
     m_lastRefreshFailure = AppClock::orCurrent(m_settings.clock).now();
+    m_refreshWaitTimer.start(std::chrono::duration_cast<std::chrono::milliseconds>(refreshWait()));
+}
+
+std::chrono::seconds AuthRepository::refreshWait() const {
+    // 2, 4, 8, 16, 32, then 60 s.
+    return std::min(refreshRetryFirstWait * (1 << std::min(m_failedRefreshes - 1, 5)),
+                    refreshRetryLongestWait);
 }
 
 bool AuthRepository::isRefreshWaiting() const {
-    if (m_failedRefreshes == 0)
+    // Over when the timer says so, too: a caller it wakes must not be
+    // turned away by a clock a moment behind it.
+    if (m_failedRefreshes == 0 || !m_refreshWaitTimer.isActive())
         return false;
-    // 2, 4, 8, 16, 32, then 60 s.
-    const std::chrono::seconds wait =
-        std::min(refreshRetryFirstWait * (1 << std::min(m_failedRefreshes - 1, 5)), refreshRetryLongestWait);
     const AppInstant now = AppClock::orCurrent(m_settings.clock).now();
     // A clock set back ends the wait instead of stretching it.
-    return now >= m_lastRefreshFailure && now < m_lastRefreshFailure + wait;
+    return now >= m_lastRefreshFailure && now < m_lastRefreshFailure + refreshWait();
 }
 
 void AuthRepository::renewRefused(const QString& accessToken, QObject* context, Callback<bool> done) {
@@ -260,6 +274,8 @@ void AuthRepository::renewRefused(const QString& accessToken, QObject* context, 
 
 void AuthRepository::finishRefresh(bool stored) {
     m_refreshRunning = false;
+    if (stored)
+        emit tokensRenewed();
     for (RefreshWaiter& waiter : std::exchange(m_refreshWaiters, {}))
         deliver<bool>(waiter.context, std::move(waiter.done), stored);
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include "core/auth/auth_dto.h"
 #include "core/auth/auth_http_client.h"
@@ -113,6 +114,13 @@ signals:
     // The sign-in server refused the stored refresh token: no new pair can
     // be had with it. Emitted before those waiting for the refresh hear of it.
     void refreshRefused();
+    // A refresh stored a new token pair: calls refused for the old token
+    // can go through again. Emitted before those waiting hear of it.
+    void tokensRenewed();
+    // The wait after a failed refresh is over: the next caller asks the
+    // server again. Nothing asks on its own, so a load that failed for the
+    // session learns here when to try once more.
+    void refreshWaitEnded();
 
 private:
     struct RefreshWaiter {
@@ -125,6 +133,7 @@ private:
     void finishRefresh(bool stored);
     void noteFailedRefresh();
     bool isRefreshWaiting() const;
+    std::chrono::seconds refreshWait() const;
     // Stores the pair (and the installation id) unless tokens were stored
     // or cleared after the request with this ticket went out.
     bool storeIfNewest(quint64 ticket, const AuthDto& answer, bool withInstallationId);
@@ -140,6 +149,7 @@ private:
     // Failed refreshes since the last new pair, and when the last one failed.
     int m_failedRefreshes = 0;
     AppInstant m_lastRefreshFailure;
+    QTimer m_refreshWaitTimer;
     // The access tokens the gateway refused: never handed out again. One
     // per refresh of this signed-in life at most.
     QSet<QString> m_refusedAccessTokens;

@@ -52,7 +52,7 @@ void TenantsNotifier::fetch() {
         if (result.isSuccess() && result.data())
             setState(AsyncValue<QList<TenantModel>>::data(*result.data()));
         else
-            setState(AsyncValue<QList<TenantModel>>::error(result.message().value_or(QString())));
+            setState(AsyncValue<QList<TenantModel>>::error(result.failureOr(QString())));
     });
 }
 

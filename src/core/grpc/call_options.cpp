@@ -49,7 +49,10 @@ void withBearer(TokenSource& tokens, QObject* context, std::function<void(CallOp
     tokens.getValidAccessToken(context,
                                [fill = std::move(fill), done = std::move(done)](Result<QString> token) {
                                    if (!token) {
-                                       done(Result<CallOptions>::fail(token.failure()));
+                                       // No call can go out until the session is renewed.
+                                       Failure failure = token.failure();
+                                       failure.cause = FailureCause::session;
+                                       done(Result<CallOptions>::fail(std::move(failure)));
                                        return;
                                    }
                                    CallOptions options;

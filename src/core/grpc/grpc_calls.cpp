@@ -28,11 +28,28 @@ grpc::Status invalidAnswerStatus(const google::protobuf::Message& expected) {
                         "Ungültige Antwort: keine gültige Nachricht vom Typ " + expected.GetTypeName());
 }
 
+FailureCause failureCauseOf(grpc::StatusCode code) {
+    switch (code) {
+    case grpc::StatusCode::DEADLINE_EXCEEDED:
+        return FailureCause::deadline;
+    case grpc::StatusCode::UNAUTHENTICATED:
+        return FailureCause::session;
+    // Calls that died on the way: the connection, not the server's verdict.
+    case grpc::StatusCode::UNAVAILABLE:
+    case grpc::StatusCode::UNKNOWN:
+    case grpc::StatusCode::INTERNAL:
+    case grpc::StatusCode::ABORTED:
+        return FailureCause::transport;
+    default:
+        return FailureCause::none;
+    }
+}
+
 Failure statusFailure(const grpc::Status& status) {
     return Failure{QStringLiteral("gRPC %1: %2")
                        .arg(int(status.error_code()))
                        .arg(QString::fromStdString(status.error_message())),
-                   int(status.error_code())};
+                   int(status.error_code()), failureCauseOf(status.error_code())};
 }
 
 void releaseOnUiThread(std::shared_ptr<grpc::GenericStub> stub) {

@@ -33,7 +33,11 @@ struct StatusError {
     static StatusError from(const grpc::Status& s) { return {int(s.error_code()), s.error_message()}; }
 };
 
-// A failed call as a failure value: "gRPC <code>: <message>", and the code.
+// Why a call that ended with this status brought no answer of the server.
+FailureCause failureCauseOf(grpc::StatusCode code);
+
+// A failed call as a failure value: "gRPC <code>: <message>", the code and
+// its cause.
 Failure statusFailure(const grpc::Status& status);
 
 // Keeps track of the calls in flight of one owner, so the owner can cancel

@@ -44,9 +44,9 @@ void GrpcGatewayService::stampTenant(communicator::ProtoCommand& command, int te
     command.mutable_meta()->set_tenant_id(tenantId);
 }
 
-void GrpcGatewayService::noteFailure(const grpc::Status& status) {
-    if (GrpcRetryHandler::isTransientTransportError(StatusError::from(status)))
-        ++m_transportFailures;
+void GrpcGatewayService::noteFailure(const Failure& failure) {
+    if (failure.cause != FailureCause::none)
+        ++m_unansweredFailures;
 }
 
 template <class Envelope>
@@ -69,6 +69,7 @@ void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool r
             if (!guard)
                 return;
             if (!options) {
+                noteFailure(options.failure());
                 done(O::failure(options.failure()));
                 return;
             }
@@ -84,9 +85,10 @@ void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool r
                                       [self = QPointer<GrpcGatewayService>(this), done = std::move(done),
                                        logError](grpc::Status status, Envelope answer) {
                                           if (!status.ok()) {
+                                              const Failure failure = statusFailure(status);
                                               if (self)
-                                                  self->noteFailure(status);
-                                              done(O::failure(statusFailure(status)));
+                                                  self->noteFailure(failure);
+                                              done(O::failure(failure));
                                               return;
                                           }
                                           if (answer.error().code() != communicator::ERROR_NONE) {
@@ -150,6 +152,7 @@ GrpcGatewayService::startStream(communicator::ProtoQuery query, int tenantId, QO
             if (!guard || handle->m_cancelled)
                 return;
             if (!options) {
+                noteFailure(options.failure());
                 onDone(O::failure(options.failure()));
                 return;
             }
@@ -183,11 +186,12 @@ GrpcGatewayService::startStream(communicator::ProtoQuery query, int tenantId, QO
                 [self = QPointer<GrpcGatewayService>(this), serverError,
                  onDone = std::move(onDone)](grpc::Status status) {
                     // A failure of the call outweighs an error envelope.
-                    if (!status.ok() && self)
-                        self->noteFailure(status);
-                    if (!status.ok())
-                        onDone(O::failure(statusFailure(status)));
-                    else if (*serverError)
+                    if (!status.ok()) {
+                        const Failure failure = statusFailure(status);
+                        if (self)
+                            self->noteFailure(failure);
+                        onDone(O::failure(failure));
+                    } else if (*serverError)
                         onDone(O::serverError(**serverError));
                     else
                         onDone(O::ok({}));

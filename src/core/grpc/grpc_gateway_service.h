@@ -50,9 +50,10 @@ public:
     // next call tries again.
     Status initialize();
 
-    // How many calls have failed for a transport reason (the server out of
-    // reach, the connection dropped), after the retry handler's repeat.
-    int transportFailures() const { return m_transportFailures; }
+    // How many calls have ended without the server's answer for a reason
+    // that may pass (FailureCause: the transport, the deadline, the
+    // session), after the retry handler's repeat.
+    int unansweredFailures() const { return m_unansweredFailures; }
 
     // The answer when it carries no error.
     void query(communicator::ProtoQuery query, int tenantId, QObject* context,
@@ -106,8 +107,8 @@ private:
     void unaryCall(Envelope envelope, const char* method, bool retryTransientTransport, QObject* context,
                    Callback<GatewayOutcome<Envelope>> done, void (*logError)(const Envelope&));
 
-    // Counts a call that failed for a transport reason.
-    void noteFailure(const grpc::Status& status);
+    // Counts a call that failed for a reason that may pass.
+    void noteFailure(const Failure& failure);
 
     static void stampTenant(communicator::ProtoQuery& query, int tenantId);
     static void stampTenant(communicator::ProtoCommand& command, int tenantId);
@@ -120,7 +121,7 @@ private:
     QPointer<QObject> m_liveStream;
     std::function<void()> m_restartLiveStream;
     bool m_initialized = false;
-    int m_transportFailures = 0;
+    int m_unansweredFailures = 0;
 };
 
 template <class T>

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include "core/utils/result.h"
+
 namespace orv {
 
 // What kind of error a repository reports, numbered as the server numbers
@@ -26,13 +28,19 @@ enum class RepoErrorCode : int {
 // internal error carrying the operation's sentence.
 class RepoError {
 public:
-    RepoError(RepoErrorCode code, QString message, QMap<QString, QString> details = {})
-        : m_code(code), m_message(std::move(message)), m_details(std::move(details)) {}
+    RepoError(RepoErrorCode code, QString message, QMap<QString, QString> details = {},
+              FailureCause cause = FailureCause::none)
+        : m_code(code), m_message(std::move(message)), m_details(std::move(details)), m_cause(cause) {}
 
     RepoErrorCode code() const { return m_code; }
     const QString& message() const { return m_message; }
     // The server's extra fields, as it sent them.
     const QMap<QString, QString>& details() const { return m_details; }
+    // Why the call brought no answer of the server; none for the server's
+    // own error.
+    FailureCause cause() const { return m_cause; }
+    // The error as a failure value: its message and its cause.
+    Failure toFailure() const { return Failure{m_message, 0, m_cause}; }
 
     // The error as the logs have always shown it: the field listing of the
     // server's error message.
@@ -44,6 +52,7 @@ private:
     RepoErrorCode m_code;
     QString m_message;
     QMap<QString, QString> m_details;
+    FailureCause m_cause = FailureCause::none;
 };
 
 } // namespace orv

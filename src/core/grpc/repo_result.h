@@ -23,8 +23,9 @@ public:
         r.m_error = std::move(error);
         return r;
     }
-    static RepoResult failureMessage(const QString& message) {
-        return failure(RepoError(RepoErrorCode::internal, message));
+    // A failure on the client's side; cause says why no answer came.
+    static RepoResult failureMessage(const QString& message, FailureCause cause = FailureCause::none) {
+        return failure(RepoError(RepoErrorCode::internal, message, {}, cause));
     }
 
     const std::optional<T>& data() const { return m_data; }
@@ -38,6 +39,11 @@ public:
         if (!m_error)
             return std::nullopt;
         return m_error->message();
+    }
+    // The error as a failure value with its cause; fallback is the text
+    // when there is no error (a success without data).
+    Failure failureOr(const QString& fallback) const {
+        return m_error ? m_error->toFailure() : Failure{fallback};
     }
 
 private:

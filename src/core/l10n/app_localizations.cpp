@@ -137,6 +137,29 @@ QString AppLocalizations::eventsRoomsLoadFailed() const {
                 u"Les salles n’ont pas pu être chargées.", u"Non è stato possibile caricare le sale.");
 }
 
+QString AppLocalizations::failureCause(FailureCause cause) const {
+    switch (cause) {
+    case FailureCause::transport:
+        return pick(u"Der Server ist nicht erreichbar.", u"The server cannot be reached.",
+                    u"Le serveur est injoignable.", u"Il server non è raggiungibile.");
+    case FailureCause::deadline:
+        return pick(u"Der Server hat nicht rechtzeitig geantwortet.", u"The server did not answer in time.",
+                    u"Le serveur n’a pas répondu à temps.", u"Il server non ha risposto in tempo.");
+    case FailureCause::session:
+        return pick(u"Die Anmeldung ist abgelaufen und konnte nicht erneuert werden.",
+                    u"The sign-in has expired and could not be renewed.",
+                    u"La connexion a expiré et n’a pas pu être renouvelée.",
+                    u"L’accesso è scaduto e non è stato possibile rinnovarlo.");
+    case FailureCause::none:
+        break;
+    }
+    return {};
+}
+
+QString AppLocalizations::loadRetry() const {
+    return pick(u"Erneut versuchen", u"Retry", u"Réessayer", u"Riprova");
+}
+
 QString AppLocalizations::membersListLoadFailed() const {
     return pick(u"Die Mitglieder konnten nicht geladen werden.", u"The members could not be loaded.",
                 u"Les membres n’ont pas pu être chargés.", u"Non è stato possibile caricare i membri.");
@@ -196,6 +219,16 @@ QString AppLocalizations::worktimeEndBeforeStart() const {
 QString AppLocalizations::worktimeForgottenClockOutSaved() const {
     return pick(u"Die vergessene Ausstempelung wurde gespeichert.", u"The forgotten clock-out was saved.",
                 u"La sortie oubliée a été enregistrée.", u"L'uscita dimenticata è stata salvata.");
+}
+
+QString AppLocalizations::worktimeHoursNotLoaded() const {
+    return pick(u"Die gebuchten Stunden sind nicht geladen: Die Limiten pro Tag und Woche können nicht "
+                u"geprüft werden.",
+                u"The booked hours are not loaded: the limits per day and week cannot be checked.",
+                u"Les heures saisies ne sont pas chargées : les limites par jour et par semaine ne peuvent "
+                u"pas être vérifiées.",
+                u"Le ore registrate non sono caricate: i limiti giornalieri e settimanali non possono essere "
+                u"verificati.");
 }
 
 QString AppLocalizations::worktimeLivePreviousDayDiscarded() const {

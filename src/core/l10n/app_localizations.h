@@ -52,6 +52,11 @@ public:
     QString eventsAppointmentsLoadFailed() const;
     QString eventsRoomOverlaysLoadFailed() const;
     QString eventsRoomsLoadFailed() const;
+    // Why a load brought no answer, in a sentence; empty for
+    // FailureCause::none (the server's own answer says it).
+    QString failureCause(FailureCause cause) const;
+    // The button of a failed load's view.
+    QString loadRetry() const;
     QString membersListLoadFailed() const;
     QString membersNewGroup() const;
     QString membersNewPerson() const;
@@ -62,6 +67,8 @@ public:
     QString worktimeDayRolloverNoBookableTime() const;
     QString worktimeEndBeforeStart() const;
     QString worktimeForgottenClockOutSaved() const;
+    // A limit check without the tenant's booked hours (their load failed).
+    QString worktimeHoursNotLoaded() const;
     QString worktimeLivePreviousDayDiscarded() const;
     QString worktimeLiveTimerFinalizeFailed() const;
     QString worktimeLiveTimerNotStarted() const;

@@ -57,12 +57,14 @@ struct RepoOperation {
             AppLogger::info(startMessage, {.source = source, .data = data});
     }
 
-    // Logs a local failure (transport, decoding) and gives the fixed text.
-    template <class T> RepoResult<T> fail(const QString& error) const {
+    // Logs a local failure (transport, decoding) and gives the fixed text,
+    // with the reason no answer came.
+    template <class T>
+    RepoResult<T> fail(const QString& error, FailureCause cause = FailureCause::none) const {
         AppLogger::error(
             errorMessage,
             {.source = errorSource.isEmpty() ? source : errorSource, .error = error, .data = data});
-        return RepoResult<T>::failureMessage(failureText);
+        return RepoResult<T>::failureMessage(failureText, cause);
     }
 
     // The result of a gateway outcome: the value, the server's error as it
@@ -94,12 +96,12 @@ RepoResult<T> repoResultOf(GatewayOutcome<T> outcome, const QString& failureText
         return RepoResult<T>::success(std::move(outcome).value());
     if (outcome.isServerError())
         return RepoResult<T>::failure(repoErrorOf(outcome.serverError(), prefix));
-    return RepoResult<T>::failureMessage(failureText);
+    return RepoResult<T>::failureMessage(failureText, outcome.failure().cause);
 }
 
 template <class T> RepoResult<T> RepoOperation::judge(GatewayOutcome<T> outcome) const {
     if (outcome.isFailure())
-        return fail<T>(outcome.failure().message);
+        return fail<T>(outcome.failure().message, outcome.failure().cause);
     return repoResultOf(std::move(outcome), failureText, rules.serverErrorPrefix);
 }
 

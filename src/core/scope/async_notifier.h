@@ -56,7 +56,7 @@ private:
             if (generation != m_generation)
                 return;
             this->setState(outcome ? AsyncValue<T>::data(std::move(outcome).value())
-                                   : AsyncValue<T>::error(outcome.errorMessage()));
+                                   : AsyncValue<T>::error(outcome.failure()));
             settled();
         });
     }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "core/utils/result.h"
+
 namespace orv {
 
 // The state of something loaded asynchronously: loading, a value, or an
@@ -18,6 +20,8 @@ public:
     };
     struct Error {
         QString message;
+        // Why no answer came (FailureCause::none for the server's own).
+        FailureCause cause = FailureCause::none;
     };
 
     static AsyncValue loading() { return AsyncValue(Loading{}); }
@@ -27,7 +31,10 @@ public:
             Loading{current.hasValue() ? std::optional<T>(current.value()) : current.previousValue()});
     }
     static AsyncValue data(T value) { return AsyncValue(std::move(value)); }
-    static AsyncValue error(QString message) { return AsyncValue(Error{std::move(message)}); }
+    static AsyncValue error(QString message, FailureCause cause = FailureCause::none) {
+        return AsyncValue(Error{std::move(message), cause});
+    }
+    static AsyncValue error(const Failure& failure) { return error(failure.message, failure.cause); }
 
     AsyncValue() : m_v(Loading{}) {}
 
@@ -39,6 +46,9 @@ public:
     // Moves the value out, so that a holder can change it without a copy.
     T takeValue() && { return std::get<T>(std::move(m_v)); }
     const QString& errorMessage() const { return std::get<Error>(m_v).message; }
+    FailureCause errorCause() const { return std::get<Error>(m_v).cause; }
+    // The error as a failure value, for a holder that hands it on.
+    Failure failure() const { return Failure{errorMessage(), 0, errorCause()}; }
 
     std::optional<T> valueOrNull() const {
         if (hasValue())

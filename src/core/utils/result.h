@@ -7,10 +7,22 @@
 
 namespace orv {
 
+// Why a call ended without the server's own answer. A load that failed
+// for one of these reasons may succeed once the cause is gone, so it is
+// run again then; none: the server answered (with its error), or the
+// failure lies on this side and stays.
+enum class FailureCause {
+    none,
+    transport, // the server out of reach, the connection dropped
+    deadline,  // no answer in time
+    session,   // the token refused and no new one to be had
+};
+
 // A failure carried as a value.
 struct Failure {
     QString message;
     int code = 0;
+    FailureCause cause = FailureCause::none;
 };
 
 // The value of an operation that may fail; no exception crosses a callback.

@@ -26,6 +26,9 @@ struct Run {
     ErrorBus& errors;
     // The language when the start-up began.
     const AppLocalizations& l10n;
+    // The first list that brought no answer of the server (its text and
+    // why): the start-up then ends as a failure, to run again.
+    std::optional<Failure> unanswered = {};
 };
 
 template <class T>
@@ -33,31 +36,35 @@ using ListQuery = void (EventsRepository::*)(int, QObject*, Callback<RepoResult<
 
 // Whether the start-up loads a list: one never loaded (pushed changes it
 // may hold do not stand in for the load), and one that is still empty.
-// Judged when the start-up begins; from then on changes to it are kept
-// and laid over the answer.
-template <class T> bool claimLoad(IdListNotifier<T>& holder) {
-    if (holder.isLoaded() && !holder.state().isEmpty())
-        return false;
-    holder.beginLoad();
-    return true;
+// Judged when the start-up begins.
+template <class T> bool claimLoad(const IdListNotifier<T>& holder) {
+    return !holder.isLoaded() || holder.state().isEmpty();
 }
 
 // Queries one list when the start-up claimed it and sets it on success;
-// next gets whether the list is usable (held records, or was loaded now).
+// next gets the list's failure (its text and cause), none when the list is
+// usable (held records, or was loaded now). The list keeps its changes
+// for the answer from the moment its query goes out, not before: what
+// came earlier is in the answer already.
 template <class T>
 void loadClaimed(const std::shared_ptr<Run>& run, bool claimed, IdListNotifier<T>& holder, ListQuery<T> query,
-                 QString (AppLocalizations::*failure)() const, std::function<void(bool)> next) {
+                 QString (AppLocalizations::*failure)() const,
+                 std::function<void(std::optional<Failure>)> next) {
     if (!claimed)
-        return next(true);
+        return next(std::nullopt);
+    holder.beginLoad();
     (run->repository.*query)(run->tenantId, run->context,
                              [run, &holder, failure, next](RepoResult<QList<T>> result) {
                                  if (!result.isSuccess()) {
                                      holder.loadFailed();
-                                     run->errors.show((run->l10n.*failure)());
-                                     return next(false);
+                                     const Failure failed{(run->l10n.*failure)(), 0, result.error()->cause()};
+                                     run->errors.show(failed.message);
+                                     if (failed.cause != FailureCause::none && !run->unanswered)
+                                         run->unanswered = failed;
+                                     return next(failed);
                                  }
                                  holder.setLoaded(result.data().value_or(QList<T>{}));
-                                 next(true);
+                                 next(std::nullopt);
                              });
 }
 
@@ -103,26 +110,31 @@ void EventsApp::bootstrap(AppScope& scope, int tenantId, QObject* context, Callb
             if (!status.isOk())
                 return done(std::move(status));
             awaitSettled(run->scope.read(eventsMainProvider, run->tenantId), run->context,
-                         [done, &drawer](Status status) {
+                         [run, done, &drawer](Status status) {
                              if (status.isOk())
                                  drawer.initSelection();
+                             // A list that brought no answer is asked for
+                             // again when the start-up runs again.
+                             if (status.isOk() && run->unanswered)
+                                 return done(Status::fail(*run->unanswered));
                              done(std::move(status));
                          });
         });
     };
-    auto appointmentList = [run, loadAppointments, appointments, done, states](bool) {
+    auto appointmentList = [run, loadAppointments, appointments, done, states](std::optional<Failure>) {
         loadClaimed(run, loadAppointments, *appointments, &EventsRepository::queryStreamAppointments,
-                    &AppLocalizations::eventsAppointmentsLoadFailed, [run, done, states](bool loaded) {
-                        if (!loaded)
-                            return done(Status::fail(run->l10n.eventsAppointmentsLoadFailed()));
+                    &AppLocalizations::eventsAppointmentsLoadFailed,
+                    [done, states](std::optional<Failure> failed) {
+                        if (failed)
+                            return done(Status::fail(std::move(*failed)));
                         states();
                     });
     };
-    auto overlayList = [run, loadOverlays, overlays, appointmentList](bool) {
+    auto overlayList = [run, loadOverlays, overlays, appointmentList](std::optional<Failure>) {
         loadClaimed(run, loadOverlays, *overlays, &EventsRepository::queryStreamRoomOverlays,
                     &AppLocalizations::eventsRoomOverlaysLoadFailed, appointmentList);
     };
-    auto roomList = [run, loadRooms, rooms, overlayList](bool) {
+    auto roomList = [run, loadRooms, rooms, overlayList](std::optional<Failure>) {
         loadClaimed(run, loadRooms, *rooms, &EventsRepository::queryStreamRooms,
                     &AppLocalizations::eventsRoomsLoadFailed, overlayList);
     };

@@ -17,7 +17,10 @@ public:
     // list is shown on the error bus and left as it is; the others still
     // load, except that failed appointments end the start-up there (as a
     // failure, so the next showing of the tab tries again). Then it awaits
-    // the tenant's drawer and calendar filter and selects the tenant node.
+    // the tenant's drawer and calendar filter and selects the tenant node;
+    // when a list brought no answer of the server (FailureCause), the
+    // start-up still ends as that list's failure, so that it runs again
+    // once the cause is gone.
     static void bootstrap(AppScope& scope, int tenantId, QObject* context, Callback<Status> done);
 };
 

@@ -54,6 +54,9 @@ void loadHoursStep(std::shared_ptr<Run> run, std::function<void()> next) {
                       run->showFailure(result.error(), QStringLiteral("Fehler beim Laden der Stunden."));
                   next();
               });
+    // From now on a list the load leaves empty is loaded again; not at
+    // once, since the load above is under way.
+    run->scope.read(hoursReloadProvider, run->tenantId);
 }
 
 // Runs next once the live input has its first value.
@@ -63,7 +66,7 @@ void awaitLiveInput(std::shared_ptr<Run> run, Callback<Status> next) {
         const AsyncValue<WorktimeInputLiveState>& state = live.state();
         if (state.isLoading())
             return false;
-        next(state.hasError() ? Status::fail(state.errorMessage()) : Status::ok({}));
+        next(state.hasError() ? Status::fail(state.failure()) : Status::ok({}));
         return true;
     };
     if (settle())

@@ -128,18 +128,7 @@ struct Road {
     bool start() { return f.signIn(true) != nullptr; }
 
     // Clicks the navigation column's tab of that label.
-    bool openTab(const QString& label) {
-        MainShell* s = shell();
-        if (!s)
-            return false;
-        for (NavigationDestination* d : s->navigation()->destinations()) {
-            if (d->text() == label) {
-                QTest::mouseClick(d, Qt::LeftButton);
-                return true;
-            }
-        }
-        return false;
-    }
+    bool openTab(const QString& label) { return f.openTab(label); }
 
     void screenshot(const QString& name) { keepScreenshot(f.app.window.grab().toImage(), name); }
 };
@@ -525,8 +514,7 @@ private slots:
         QVERIFY(AppTime::initialize());
         // Working copies and transfers go to the test's own folders.
         QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+        keepProgramFilesIn(m_home);
     }
 
     // Name, password and the code on the sign-in pages; the dashboard

@@ -94,7 +94,7 @@ private:
                 m_lastData = outcome.value();
                 this->setState(AsyncValue<T>::data(std::move(outcome).value()));
             } else {
-                this->setState(AsyncValue<T>::error(outcome.errorMessage()));
+                this->setState(AsyncValue<T>::error(outcome.failure()));
             }
         });
     }

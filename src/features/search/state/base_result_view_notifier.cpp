@@ -10,7 +10,7 @@ void BaseResultViewNotifier::build() {
         if (generation != m_generation)
             return;
         if (!outcome) {
-            setState(AsyncValue<GenericResultViewState>::error(outcome.errorMessage()));
+            setState(AsyncValue<GenericResultViewState>::error(outcome.failure()));
             return;
         }
         GenericResultViewState next = std::move(outcome).value();

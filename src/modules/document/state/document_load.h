@@ -15,7 +15,7 @@ namespace orv {
 // only for a result that reports success without data.
 template <class T> Result<T> loadedOrFailure(RepoResult<T> result, const QString& fallback) {
     if (result.isFailure())
-        return Result<T>::fail(result.message().value_or(QString()));
+        return Result<T>::fail(result.failureOr(QString()));
     if (!result.data())
         return Result<T>::fail(fallback);
     return Result<T>::ok(std::move(*result.data()));

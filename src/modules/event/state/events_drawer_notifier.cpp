@@ -93,7 +93,7 @@ void EventsDrawerNotifier::loadState() {
     }
     m_loadPending = false;
     if (tenants.hasError()) {
-        setState(State::error(tenants.errorMessage()));
+        setState(State::error(tenants.failure()));
         return;
     }
     const TenantModel* tenant = nullptr;

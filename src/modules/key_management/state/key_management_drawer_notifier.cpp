@@ -53,9 +53,8 @@ void loadBoth(KeyManagementRepository& repository, int tenantId, QObject* contex
                 done(Result<State>::ok(std::move(state)));
                 return;
             }
-            const std::optional<QString> failure =
-                keys->isFailure() ? keys->message() : distributions->message();
-            done(Result<State>::fail(failure.value_or(QString())));
+            done(Result<State>::fail(keys->isFailure() ? keys->failureOr(QString())
+                                                       : distributions->failureOr(QString())));
         }
     };
     auto pending = std::make_shared<Pending>();

@@ -21,7 +21,7 @@ repoWork(std::function<void(QObject*, Callback<RepoResult<T>>)> call) {
             if (result.isSuccess() && result.data())
                 done(Result<T>::ok(*result.data()));
             else
-                done(Result<T>::fail(result.message().value_or(QStringLiteral("Keine Daten"))));
+                done(Result<T>::fail(result.failureOr(QStringLiteral("Keine Daten"))));
         });
     };
 }

@@ -65,7 +65,7 @@ void MembersBirthdayNotifier::load(QObject* context, Callback<Result<MembersBirt
     repository->queryUpcomingBirthdays(
         tenantId(), context, [done](RepoResult<QList<UpcomingBirthdayModel>> result) {
             if (!result.isSuccess()) {
-                done(R::fail(result.message().value_or(kBirthdaysLoadFailed)));
+                done(R::fail(result.failureOr(kBirthdaysLoadFailed)));
                 return;
             }
             // Today is taken when the answer is there, so a list that arrives

@@ -106,13 +106,22 @@ void MembersDrawerNotifier::load() {
 
 void MembersDrawerNotifier::foldersLoaded(MembersRepository& repository,
                                           RepoResult<QList<GroupHeaderModel>> headers) {
+    const FailureCause headersCause = headers.error() ? headers.error()->cause() : FailureCause::none;
     repository.queryStreamGroupFolders(
         m_tenantId, m_load.get(),
-        [this, headers = listOf(headers)](RepoResult<QList<GroupFolderModel>> folders) {
+        [this, headers = listOf(headers), headersCause](RepoResult<QList<GroupFolderModel>> folders) {
             if (folders.isFailure())
                 m_scope.read(errorBusProvider).show(foldersFailedText(*m_l10n));
+            if (headersCause != FailureCause::none)
+                return publishUnanswered(headersFailedText(*m_l10n), headersCause);
+            if (folders.isFailure() && folders.error()->cause() != FailureCause::none)
+                return publishUnanswered(foldersFailedText(*m_l10n), folders.error()->cause());
             publishTree(headers, listOf(folders));
         });
+}
+
+void MembersDrawerNotifier::publishUnanswered(const QString& text, FailureCause cause) {
+    setState(State::error(text, cause));
 }
 
 void MembersDrawerNotifier::publishTree(const QList<GroupHeaderModel>& headers,

@@ -19,10 +19,14 @@ class AppLocalizationsHolder;
 
 // The drawer state of one tenant: loads the groups and folders (headers
 // first, then folders), builds the tree, opens the person groups and
-// selects their first child. A failed list shows its text on the error bus
-// and leaves its part of the tree empty; only a load that cannot run at all
-// ends in the error state. Built again with the new titles when the
-// interface language changes.
+// selects their first child. A list the server refused shows its text on
+// the error bus and leaves its part of the tree empty. A list that brought
+// no answer at all (the server out of reach, no answer in time, the
+// sign-in expired) shows its text too, but ends in the error state with
+// that cause: a tree without it would stand for the tenant's groups, and
+// the error state loads again (rebuildIfFailed). So does a load that
+// cannot run at all. Built again with the new titles when the interface
+// language changes.
 class MembersDrawerNotifier : public Notifier<AsyncValue<MembersDrawerState>>, public RebuildsWhenFailed {
     Q_OBJECT
 
@@ -48,6 +52,8 @@ private:
     void load();
     void foldersLoaded(MembersRepository& repository, RepoResult<QList<GroupHeaderModel>> headers);
     void publishTree(const QList<GroupHeaderModel>& headers, const QList<GroupFolderModel>& folders);
+    // The error state for a list that brought no answer (text: its own).
+    void publishUnanswered(const QString& text, FailureCause cause);
     void languageChanged();
 
     AppScope& m_scope;

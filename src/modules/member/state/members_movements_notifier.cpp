@@ -106,7 +106,7 @@ void MembersMovementsNotifier::load(QObject* context, Callback<Result<MembersMov
         tenantId(), period.from, period.to, context,
         [done, range, period](RepoResult<QList<MemberMovementGroupModel>> result) {
             if (!result.isSuccess()) {
-                done(R::fail(result.message().value_or(kMovementsLoadFailed)));
+                done(R::fail(result.failureOr(kMovementsLoadFailed)));
                 return;
             }
             done(R::ok({period.from, period.to, range,

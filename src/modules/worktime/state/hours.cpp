@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "modules/worktime/data/worktime_repository.h"
+#include "modules/worktime/state/worktime_state_providers.h"
 
 namespace orv {
 
@@ -45,22 +46,27 @@ QList<HourModel> removed(const QList<HourModel>& list, int id) {
 
 } // namespace
 
+void Hours::set(QList<HourModel> list) {
+    m_loadFailed = false;
+    TenantListNotifier::set(std::move(list));
+}
+
 void Hours::add(const HourModel& entry) {
     record(Op::add, entry);
-    set(added(state(), entry));
+    TenantListNotifier::set(added(state(), entry));
 }
 
 void Hours::update(const HourModel& entry) {
     record(Op::update, entry);
     // Published all the same, also when nothing was replaced.
-    set(updated(state(), entry));
+    TenantListNotifier::set(updated(state(), entry));
 }
 
 void Hours::deleteById(int id) {
     HourModel gone;
     gone.id = id;
     record(Op::remove, gone);
-    set(removed(state(), id));
+    TenantListNotifier::set(removed(state(), id));
 }
 
 void Hours::record(Op op, const HourModel& entry) {
@@ -74,6 +80,14 @@ Hours::LoadTicket Hours::beginLoad() {
 }
 
 void Hours::finishLoad(LoadTicket ticket, QList<HourModel> loaded) {
+    finish(ticket, std::move(loaded), true);
+}
+
+void Hours::failLoad(LoadTicket ticket) {
+    finish(ticket, {}, false);
+}
+
+void Hours::finish(LoadTicket ticket, QList<HourModel> loaded, bool fromServer) {
     for (const Change& change : m_changes) {
         if (change.serial <= ticket)
             continue;
@@ -90,7 +104,9 @@ void Hours::finishLoad(LoadTicket ticket, QList<HourModel> loaded) {
         }
     }
     close(ticket);
-    set(std::move(loaded));
+    // Told with the list, so that whoever reads it sees both agree.
+    m_loadFailed = !fromServer;
+    TenantListNotifier::set(std::move(loaded));
 }
 
 void Hours::abandonLoad(LoadTicket ticket) {
@@ -125,12 +141,29 @@ void loadHours(Hours& hours, WorktimeRepository& repository, QObject* context, H
                 if (result.isSuccess())
                     target->finishLoad(ticket, result.data().value_or(QList<HourModel>{}));
                 else if (onFailure == HoursLoadFailure::empty)
-                    target->finishLoad(ticket, {});
+                    target->failLoad(ticket);
                 else
                     target->abandonLoad(ticket);
             }
             done(std::move(result));
         });
 }
+
+HoursReload::HoursReload(Hours& hours, WorktimeRepository& repository, QObject* parent)
+    : QObject(parent), m_hours(hours), m_repository(repository) {}
+
+void HoursReload::rebuildIfFailed() {
+    if (!m_hours.loadFailed() || m_hours.isLoading())
+        return;
+    // Quiet: the start-up told of the failure, and a check that needs the
+    // hours says they are missing.
+    loadHours(m_hours, m_repository, this, HoursLoadFailure::empty, [](RepoResult<QList<HourModel>>) {});
+}
+
+const Family<HoursReload, int> hoursReloadProvider{
+    QStringLiteral("hoursReloadProvider"), [](AppScope& scope, const int& tenantId) {
+        return std::make_unique<HoursReload>(scope.read(hoursProvider, tenantId),
+                                             scope.read(worktimeRepositoryProvider));
+    }};
 
 } // namespace orv

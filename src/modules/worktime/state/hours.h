@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include <QObject>
+
 #include "core/grpc/repo_result.h"
+#include "core/scope/app_scope.h"
+#include "core/scope/provider.h"
 #include "core/utils/callback.h"
 #include "modules/worktime/models/hour_model.h"
 #include "modules/worktime/state/tenant_state.h"
-
-class QObject;
 
 namespace orv {
 
@@ -17,6 +19,15 @@ class WorktimeRepository;
 class Hours : public TenantListNotifier<HourModel> {
 public:
     using TenantListNotifier::TenantListNotifier;
+
+    // The whole list: the server's hours.
+    void set(QList<HourModel> list);
+    // Whether the last load of the whole list failed and emptied it: the
+    // list then holds none of the server's hours, and a day's or a week's
+    // sum would count only what was pushed or booked here since.
+    bool loadFailed() const { return m_loadFailed; }
+    // A load of the whole list is under way.
+    bool isLoading() const { return !m_openLoads.empty(); }
 
     // Appends the entry; a stored entry (id not 0) that is already listed
     // is replaced where it stands instead, since a booking arrives both as
@@ -36,6 +47,9 @@ public:
     using LoadTicket = quint64;
     LoadTicket beginLoad();
     void finishLoad(LoadTicket ticket, QList<HourModel> loaded);
+    // A load that failed: the list is emptied (the changes made since it
+    // began are kept) and holds none of the server's hours (loadFailed()).
+    void failLoad(LoadTicket ticket);
     // A load whose answer will never come: its changes need not be kept.
     void abandonLoad(LoadTicket ticket);
 
@@ -49,11 +63,15 @@ private:
 
     void record(Op op, const HourModel& entry);
     void close(LoadTicket ticket);
+    // Publishes the list with the changes made since the ticket's load
+    // began laid over it.
+    void finish(LoadTicket ticket, QList<HourModel> loaded, bool fromServer);
 
     // Changes since the oldest load still open, in the order made.
     std::vector<Change> m_changes;
     std::vector<LoadTicket> m_openLoads;
     quint64 m_serial = 0;
+    bool m_loadFailed = false;
 };
 
 // What a failed load of the whole list leaves: an empty list (the start-up
@@ -66,5 +84,25 @@ enum class HoursLoadFailure { empty, keep };
 // while context lives; without its context the load is given up.
 void loadHours(Hours& hours, WorktimeRepository& repository, QObject* context, HoursLoadFailure onFailure,
                Callback<RepoResult<QList<HourModel>>> done);
+
+// Loads the tenant's hour list again while a failed load left it without
+// the server's hours (loadFailed(); the start-up's load while the server
+// was out of reach): when the program runs its failed loads again
+// (FailedLoadRetry: the connection or the session back, a tab shown) and
+// when the working-time tab is shown. Made by the start-up.
+class HoursReload : public QObject, public RebuildsWhenFailed {
+public:
+    HoursReload(Hours& hours, WorktimeRepository& repository, QObject* parent = nullptr);
+
+    // Nothing while the list is loaded or a load of it is under way.
+    void rebuildIfFailed() override;
+
+private:
+    Hours& m_hours;
+    WorktimeRepository& m_repository;
+};
+
+// By tenant id; lives as long as the scope.
+extern const Family<HoursReload, int> hoursReloadProvider;
 
 } // namespace orv

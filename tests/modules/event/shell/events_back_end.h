@@ -2,7 +2,9 @@
 
 // The events module's four list queries answered from a devserver record
 // store over the loopback test gateway; an action named as failing answers
-// an error envelope instead.
+// an error envelope instead, one named as out of reach fails the call as
+// a server that cannot be reached, and one named as held keeps its next
+// answer (made when the query arrives) until the test releases it.
 
 #include <mutex>
 #include <set>
@@ -29,21 +31,28 @@ struct EventsBackEnd {
         store.onQueryStream(communicator::EVT_QUERY_STREAM_APPOINTMENTS, RecordStore::listOf("appointment"));
     }
 
-    void setFailing(int action, bool failing) {
+    void setFailing(int action, bool failing) { mark(m_failing, action, failing); }
+    void setUnreachable(int action, bool unreachable) { mark(m_unreachable, action, unreachable); }
+
+    void holdNext(int action) {
         std::lock_guard lock(m_mutex);
-        if (failing)
-            m_failing.insert(action);
-        else
-            m_failing.erase(action);
+        m_hold.insert(action);
     }
 
     std::optional<Reply> answer(const RecordedRequest& request) {
+        bool hold = false;
         {
             std::lock_guard lock(m_mutex);
             if (m_failing.count(request.action()))
                 return Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt");
+            if (m_unreachable.count(request.action()))
+                return Reply::failure(grpc::StatusCode::UNAVAILABLE, "failed to connect to all addresses");
+            hold = m_hold.erase(request.action()) > 0;
         }
-        return store.answer(request);
+        std::optional<Reply> reply = store.answer(request);
+        if (reply && hold)
+            reply->held();
+        return reply;
     }
 
     int address(int tenantId, const std::string& name) {
@@ -83,6 +92,14 @@ struct EventsBackEnd {
     }
 
 private:
+    void mark(std::set<int>& actions, int action, bool on) {
+        std::lock_guard lock(m_mutex);
+        if (on)
+            actions.insert(action);
+        else
+            actions.erase(action);
+    }
+
     int insert(int tenantId, const std::string& kind, google::protobuf::Message& record) {
         return int(store.withRecords(
             [&](devserver::Records& records) { return records.insert(tenantId, kind, record); }));
@@ -90,6 +107,8 @@ private:
 
     std::mutex m_mutex;
     std::set<int> m_failing;
+    std::set<int> m_unreachable;
+    std::set<int> m_hold;
 };
 
 // The calls of one action for one tenant the gateway received.

@@ -233,38 +233,56 @@ private slots:
                  sizes);
     }
 
-    // Pushed changes never stand in for the load. What reaches the tenant
-    // before its start-up asks is in the server's answer, which may be newer
-    // still: the answer is shown as it is. What reaches it between two of
-    // the start-up's queries lies on top of what was loaded.
-    void pushesDoNotStandInForTheLoad_data() {
-        QTest::addColumn<bool>("beforeStartUp");
+    // Pushed changes never stand in for the load, and what arrived after a
+    // list's query went out is never laid under its answer. A push that
+    // reaches the tenant before a list's query is sent is in that query's
+    // answer, which may be newer still (the server moved on, and those
+    // later pushes never came): the answer is shown as it is. A push that
+    // reaches it while the list's own query runs lies on top of its answer.
+    // The rows push while the start-up is at each of its steps (0: before
+    // it): a rescheduled rehearsal, a new and a cancelled appointment and a
+    // new room.
+    void pushesLieOnlyOverAnswersAskedBeforeThem_data() {
+        QTest::addColumn<int>("pushWhileAsking");
         QTest::addColumn<QStringList>("rooms");
         QTest::addColumn<QStringList>("appointments");
-        QTest::newRow("before the start-up") << true << QStringList{"Chor", "Kellerraum", "Saal", "Stube"}
-                                             << QStringList{"Probe (Dienstag)", "Sitzung"};
-        QTest::newRow("between two queries") << false << QStringList{"Chor", "Keller", "Saal", "Stube"}
-                                             << QStringList{"Neu", "Probe (verlegt)", "Sitzung"};
+        const QStringList roomsAsked{"Chor", "Kellerraum", "Saal", "Stube"};
+        const QStringList roomsPushed{"Chor", "Keller", "Saal", "Stube"};
+        const QStringList appointmentsAsked{"Probe (Dienstag)", "Sitzung"};
+        const QStringList appointmentsPushed{"Neu", "Probe (verlegt)", "Sitzung"};
+        QTest::newRow("before the start-up") << 0 << roomsAsked << appointmentsAsked;
+        QTest::newRow("while the addresses are asked for") << kAddresses << roomsAsked << appointmentsAsked;
+        QTest::newRow("while the rooms are asked for") << kRooms << roomsPushed << appointmentsAsked;
+        QTest::newRow("while the overlays are asked for") << kOverlays << roomsPushed << appointmentsAsked;
+        QTest::newRow("while the appointments are asked for")
+            << kAppointments << roomsPushed << appointmentsPushed;
     }
 
-    void pushesDoNotStandInForTheLoad() {
-        QFETCH(bool, beforeStartUp);
+    void pushesLieOnlyOverAnswersAskedBeforeThem() {
+        QFETCH(int, pushWhileAsking);
         QFETCH(QStringList, rooms);
         QFETCH(QStringList, appointments);
         Fixture f;
         AddressNotifier& addresses = f.scope.read(addressNotifierProvider, kTenant);
-        if (beforeStartUp) {
+        if (!pushWhileAsking) {
             f.pushChanges();
             f.serverMovesOn();
+            QVERIFY(f.startUp()->isOk());
         } else {
-            // The addresses are in, the rooms not yet asked for.
-            QObject::connect(&addresses, &StateHolder::changed, &addresses, [&f] {
-                if (f.queried() == QList<int>{kAddresses})
-                    f.pushChanges();
-            });
+            // The step's answer is made when its query arrives and held;
+            // meanwhile the server changes, pushes, and moves on.
+            f.backEnd.holdNext(pushWhileAsking);
+            QObject context;
+            std::optional<Status> outcome;
+            EventsApp::bootstrap(f.scope, kTenant, &context,
+                                 [&outcome](Status s) { outcome = std::move(s); });
+            QVERIFY(f.server.waitForHeld(1));
+            f.pushChanges();
+            f.serverMovesOn();
+            f.server.releaseHeld();
+            QTRY_VERIFY(outcome.has_value());
+            QVERIFY(outcome->isOk());
         }
-
-        QVERIFY(f.startUp()->isOk());
         QCOMPARE(f.queried(), kAll);
         QCOMPARE(f.names(addresses), (QStringList{"Kirche", "Pfarrhaus"}));
         QCOMPARE(f.names(f.scope.read(roomNotifierProvider, kTenant)), rooms);
@@ -278,6 +296,41 @@ private slots:
         f.server.clearRecords();
         QVERIFY(f.startUp()->isOk());
         QCOMPARE(f.queried(), QList<int>{});
+    }
+
+    // A list that brought no answer of the server (out of reach) is shown
+    // as any failed list, and the start-up still ends as its failure with
+    // that cause, so that it runs again once the server answers: then it
+    // asks only for what is still missing.
+    void aListWithoutAnswerEndsTheStartUpAsItsFailure_data() {
+        QTest::addColumn<int>("unreachable");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("awaited");
+        QTest::newRow("rooms") << kRooms << "Die Räume konnten nicht geladen werden." << true;
+        QTest::newRow("appointments")
+            << kAppointments << "Die Termine konnten nicht geladen werden." << false;
+    }
+    void aListWithoutAnswerEndsTheStartUpAsItsFailure() {
+        QFETCH(int, unreachable);
+        QFETCH(QString, text);
+        QFETCH(bool, awaited);
+        Fixture f;
+        f.backEnd.setUnreachable(unreachable, true);
+        const std::optional<Status> failed = f.startUp();
+        QVERIFY(failed);
+        QVERIFY(!failed->isOk());
+        QCOMPARE(failed->failure().message, text);
+        QVERIFY(failed->failure().cause == FailureCause::transport);
+        QCOMPARE(f.errors, QStringList{text});
+        QCOMPARE(f.statesAwaited(), awaited);
+
+        f.backEnd.setUnreachable(unreachable, false);
+        f.server.clearRecords();
+        QVERIFY(f.startUp()->isOk());
+        QCOMPARE(f.queried(), QList<int>{unreachable});
+        QVERIFY(f.statesAwaited());
+        QCOMPARE(f.scope.read(roomNotifierProvider, kTenant).state().size(), 3);
+        QCOMPARE(f.scope.read(appointmentNotifierProvider, kTenant).state().size(), 3);
     }
 
     // Lists that hold records are not asked for again; one that stayed

@@ -225,15 +225,31 @@ private slots:
         QVERIFY(QDir(f.dir.path()).isEmpty());
     }
 
-    // A server refusal is shown in its own words.
+    // A server refusal is shown in its own words; a call that brought no
+    // answer by its cause.
+    void serverErrorIsShown_data() {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << Reply::errorEnvelope(communicator::DATA_NOT_FOUND,
+                                                         "Ausgabe 4 gibt es nicht")
+                                 << QStringLiteral(
+                                        "Fehler beim PDF-Export: Exception: Ausgabe 4 gibt es nicht");
+        QTest::newRow("out of reach")
+            << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
+            << QStringLiteral("Fehler beim PDF-Export: Der Server ist nicht erreichbar.");
+        QTest::newRow("late") << Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded")
+                              << QStringLiteral(
+                                     "Fehler beim PDF-Export: Der Server hat nicht rechtzeitig geantwortet.");
+    }
     void serverErrorIsShown() {
+        QFETCH(Reply, reply);
+        QFETCH(QString, text);
         Fixture f;
-        f.store.onQuery(communicator::KEY_QUERY_RECEIPT_AUSGABE, [](Records&, const StoreCall&) {
-            return StoreAnswer::error(communicator::DATA_NOT_FOUND, "Ausgabe 4 gibt es nicht");
+        f.store.onQuery(communicator::KEY_QUERY_RECEIPT_AUSGABE, [reply](Records&, const StoreCall&) {
+            return StoreAnswer{reply, {}};
         });
         const QList<AppMessage> shown = f.exportWith(f.receipt(), 1);
-        QCOMPARE(shown.first().text,
-                 QStringLiteral("Fehler beim PDF-Export: Exception: Ausgabe 4 gibt es nicht"));
+        QCOMPARE(shown.first().text, text);
     }
 
     // A path that cannot be written (its parent is a file) is an error and

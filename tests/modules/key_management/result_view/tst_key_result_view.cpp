@@ -363,12 +363,21 @@ private slots:
         broken.set_action(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT);
         broken.mutable_data()->set_type_url("type.googleapis.com/key_management.ProtoSchluessel");
         broken.mutable_data()->set_value(std::string("\xff\xff\xff\xff", 4));
+        // A call without an answer says why, not that an answer was bad.
         QTest::newRow("server out of reach")
-            << outage << AppLanguage::de << QStringLiteral("Fehler: Keine gültige Antwort vom Server.");
+            << outage << AppLanguage::de << QStringLiteral("Fehler: Der Server ist nicht erreichbar.");
         QTest::newRow("server out of reach, English")
-            << outage << AppLanguage::en << QStringLiteral("Error: No valid response from server.");
+            << outage << AppLanguage::en << QStringLiteral("Error: The server cannot be reached.");
         QTest::newRow("server out of reach, French")
-            << outage << AppLanguage::fr << QStringLiteral("Erreur : Aucune réponse valide du serveur.");
+            << outage << AppLanguage::fr << QStringLiteral("Erreur : Le serveur est injoignable.");
+        QTest::newRow("server out of reach, Italian")
+            << outage << AppLanguage::it << QStringLiteral("Errore: Il server non è raggiungibile.");
+        QTest::newRow("no answer in time")
+            << Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded") << AppLanguage::de
+            << QStringLiteral("Fehler: Der Server hat nicht rechtzeitig geantwortet.");
+        QTest::newRow("token refused, not renewed")
+            << Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token expired") << AppLanguage::en
+            << QStringLiteral("Error: The sign-in has expired and could not be renewed.");
         QTest::newRow("record that does not decode")
             << Reply::stream({broken}) << AppLanguage::it
             << QStringLiteral("Errore: Nessuna risposta valida dal server.");
@@ -528,7 +537,7 @@ private slots:
         QVERIFY(f.errors().first().contains(QStringLiteral("gesperrt")));
         QCOMPARE(f.view()->model().cards().size(), 1);
 
-        // So is one that got no answer: in the program's words.
+        // So is one that got no answer: in the program's words, by its cause.
         f.store.onCommand(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN, [](Records&, const StoreCall&) {
             return StoreAnswer{Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"), {}};
         });
@@ -536,7 +545,7 @@ private slots:
         QTRY_VERIFY(f.dialogButton(QStringLiteral("Zurücknehmen")));
         f.dialogButton(QStringLiteral("Zurücknehmen"))->click();
         QTRY_VERIFY(f.errors().contains(
-            QStringLiteral("Fehler beim Aktualisieren: Keine gültige Antwort vom Server.")));
+            QStringLiteral("Fehler beim Aktualisieren: Der Server ist nicht erreichbar.")));
         QCOMPARE(f.view()->model().cards().size(), 1);
     }
 

@@ -61,6 +61,8 @@ struct Register {
 
 struct Fixture : ScriptedDataClient<> {
     std::map<int, Register> registers;
+    // Actions answered with a failure of the call instead.
+    std::map<int, Reply> failing;
     std::mutex mutex;
     AppScope scope;
     QStringList errors;
@@ -77,6 +79,8 @@ struct Fixture : ScriptedDataClient<> {
         });
         server.setResponder([this](const RecordedRequest& r) -> std::optional<Reply> {
             std::lock_guard lock(mutex);
+            if (const auto failure = failing.find(r.action()); failure != failing.end())
+                return failure->second;
             const Register& reg = registers[std::stoi(r.header("tenant-id").value_or("0"))];
             std::vector<ProtoQuery> items;
             if (r.action() == 305) {
@@ -146,10 +150,11 @@ private slots:
         QVERIFY(f.errors.isEmpty());
     }
 
+    // Lists the server refused: shown, and the tree is built without them.
     void failedListsAreShownAndLeaveTheRootsWithoutSelection() {
         Fixture f;
         f.server.setResponder({});
-        f.server.reply(305, Reply::failure(grpc::StatusCode::UNAVAILABLE, "down"));
+        f.server.reply(305, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
         f.server.reply(306, Reply::errorEnvelope(communicator::SYSTEM_UNAVAILABLE, "Wartung"));
         const MembersDrawerState& state = f.loaded(3);
         QCOMPARE(f.errors, (QStringList{"Die Gruppen-Header konnten nicht geladen werden.",
@@ -158,6 +163,44 @@ private slots:
                 !state.selectedNodeType);
         QVERIFY(titlesBelow(*state.treeController, {1, T::groupFolderRoot}).isEmpty());
         QVERIFY(titlesBelow(*state.treeController, {2, T::groupFolderRoot}).isEmpty());
+    }
+
+    // A list that brought no answer (the server out of reach, no answer
+    // in time): shown as a refused one, but the drawer holds the error with
+    // its cause instead of a tree without the list, and loads again when
+    // the program runs its failed loads again.
+    void aListWithoutAnswerLeavesTheDrawerInErrorUntilItLoadsAgain_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("cause");
+        QTest::newRow("headers out of reach")
+            << 305 << int(grpc::StatusCode::UNAVAILABLE) << int(FailureCause::transport);
+        QTest::newRow("folders late")
+            << 306 << int(grpc::StatusCode::DEADLINE_EXCEEDED) << int(FailureCause::deadline);
+    }
+    void aListWithoutAnswerLeavesTheDrawerInErrorUntilItLoadsAgain() {
+        QFETCH(int, action);
+        QFETCH(int, code);
+        QFETCH(int, cause);
+        Fixture f;
+        f.setRegister(3, nested());
+        {
+            std::lock_guard lock(f.mutex);
+            f.failing.emplace(action, Reply::failure(grpc::StatusCode(code), "no answer"));
+        }
+        MembersDrawerNotifier& d = f.drawer(3);
+        QVERIFY(TestGateway::waitFor([&] { return !d.state().isLoading(); }));
+        QVERIFY(d.state().hasError());
+        QVERIFY(d.state().errorCause() == FailureCause(cause));
+        QCOMPARE(f.errors.size(), 1);
+
+        {
+            std::lock_guard lock(f.mutex);
+            f.failing.clear();
+        }
+        d.rebuildIfFailed();
+        QVERIFY(TestGateway::waitFor([&] { return d.state().hasValue(); }));
+        QCOMPARE(d.state().value().groupHeaderIds, (QList<qint64>{13, 12, 11}));
     }
 
     void orphansAreLoggedOnceAndLeftOut() {

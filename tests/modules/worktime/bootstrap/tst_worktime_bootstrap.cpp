@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/live/live_providers.h"
+#include "core/navigation/module_registry.h"
 #include "core/navigation/shell_hooks.h"
 #include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
@@ -82,6 +83,19 @@ struct BootFixture {
     LiveTimer& liveTimer(int tenant) { return scope().read(liveTimerProvider, tenant); }
     LiveTimerSlot hooks() { return worktimeLiveTimerSlot(scope()); }
 
+    // The action's calls fail as with a server out of reach, until
+    // reachable().
+    void unreachable(int action) {
+        {
+            std::lock_guard lock(failingMutex);
+            failing.insert(action);
+        }
+        life.gateway.reply(action, Reply::failure(grpc::StatusCode::UNAVAILABLE, "failed to connect"));
+    }
+    void reachable(int action) {
+        std::lock_guard lock(failingMutex);
+        failing.erase(action);
+    }
     void fail(int action, const std::string& message) {
         {
             std::lock_guard lock(failingMutex);
@@ -186,6 +200,39 @@ private slots:
         QVERIFY(f.bootstrap(kA).state().hasValue());
         QVERIFY(!f.scope().read(worktimeConfigProvider, kA).state());
         QCOMPARE(f.shownErrors, QStringList{"Fehler beim Laden der Arbeitszeit-Konfiguration."});
+    }
+
+    // The start-up's load of the hours finds the server out of reach: the
+    // list is empty and holds no server's hours, and nothing would load
+    // it for the rest of the session. It loads again when the connection
+    // returns and when the working-time tab is shown.
+    void hoursWithoutAnswerLoadAgain_data() {
+        QTest::addColumn<bool>("connectionBack"); // else: the tab shown
+        QTest::newRow("the connection back") << true;
+        QTest::newRow("the tab shown") << false;
+    }
+    void hoursWithoutAnswerLoadAgain() {
+        QFETCH(bool, connectionBack);
+        BootFixture f;
+        f.openLiveStream();
+        f.unreachable(communicator::WT_QUERY_STREAM_HOUR_DATA);
+        QVERIFY(f.bootstrap(kA).state().hasValue());
+        QVERIFY(f.hours(kA).state().isEmpty());
+        QCOMPARE(f.shownErrors.size(), 1);
+        QTest::qWait(300);
+        QVERIFY(f.hours(kA).state().isEmpty());
+
+        f.reachable(communicator::WT_QUERY_STREAM_HOUR_DATA);
+        if (connectionBack) {
+            QCOMPARE(f.life.gateway.endLive(grpc::Status(grpc::StatusCode::UNAVAILABLE, "restarted")), 1);
+        } else {
+            // What the module's shell runs each time its tab is shown.
+            const ModuleRoutes& routes = f.scope().read(moduleRegistryProvider).module(AppTabId::worktime);
+            if (routes.onActivated())
+                routes.onActivated()(f.scope(), kA);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.hours(kA).state().isEmpty(), 15000);
+        QCOMPARE(f.shownErrors.size(), 1);
     }
 
     void liveTimerFailureFailsTheStartUp() {

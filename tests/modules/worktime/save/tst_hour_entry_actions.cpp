@@ -9,6 +9,7 @@
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "devserver/record_store.h"
+#include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/mappers/worktime_mapper.h"
 #include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "modules/worktime/state/input/worktime_input.h"
@@ -160,6 +161,22 @@ struct Fixture {
         input().put(AsyncValue<WorktimeInputState>::data(s));
     }
 
+    // A load of the whole hour list that finds the server out of reach, as
+    // the start-up's load may (the list is then emptied).
+    void hoursLoadFails() {
+        life.gateway.replyOnce(communicator::WT_QUERY_STREAM_HOUR_DATA,
+                               Reply::failure(grpc::StatusCode::UNAVAILABLE, "failed to connect"));
+        life.gateway.replyOnce(communicator::WT_QUERY_STREAM_HOUR_DATA,
+                               Reply::failure(grpc::StatusCode::UNAVAILABLE, "failed to connect"));
+        const RepoResult<QList<HourModel>> result =
+            awaitOne<RepoResult<QList<HourModel>>>([&](Callback<RepoResult<QList<HourModel>>> done) {
+                loadHours(hours(), scope().read(worktimeRepositoryProvider), &context,
+                          HoursLoadFailure::empty, done);
+            });
+        if (result.isSuccess())
+            qFatal("the hours' load did not fail");
+    }
+
     HourEntrySaveResult save(const QString& comment = QString(), int km = 0) {
         return awaitOne<HourEntrySaveResult>(
             [&](Callback<HourEntrySaveResult> done) { actions().saveInput(comment, km, &context, done); });
@@ -229,6 +246,8 @@ void timeOff(WorktimeInputState& s, int article, const QDateTime& from, std::opt
 const QString kInterval15 = "Die Minuten müssen dem konfigurierten Intervall von 15 Minuten entsprechen.";
 const QString kDayLimit = "Die maximale Anzahl Stunden pro Tag kann nicht überschritten werden.";
 const QString kWeekLimit = "Die maximale Anzahl Stunden pro Woche kann nicht überschritten werden.";
+const QString kHoursNotLoaded =
+    "Die gebuchten Stunden sind nicht geladen: Die Limiten pro Tag und Woche können nicht geprüft werden.";
 
 // One validation case: what the tenant has booked, how the form is filled,
 // and the message (empty: the save goes through).
@@ -319,6 +338,25 @@ private slots:
                  f.form(0, tuesday, [](auto& s) { workHours(s, hm(2, 15)); });
              },
              kWeekLimit},
+            // 18 h booked, the week limit at 20: without the hours every
+            // sum would pass.
+            {"work while the hours' load failed",
+             [&](Fixture& f) {
+                 f.config({15, 7, 10.0, 20});
+                 f.booked({entry(64, day(4, 1, 8), 9), entry(65, day(4, 3, 8), 9)});
+                 f.hoursLoadFails();
+                 f.form(0, tuesday, [](auto& s) { workHours(s, hm(2, 15)); });
+             },
+             kHoursNotLoaded},
+            {"time off while the hours' load failed",
+             [&](Fixture& f) {
+                 f.config({15, 7, 10.0, 20});
+                 f.required(weekdays(8));
+                 f.booked({entry(68, day(3, 26, 8), 9), entry(69, day(3, 27, 8), 9)});
+                 f.hoursLoadFails();
+                 f.form(0, tuesday, [](auto& s) { timeOff(s, 3002, day(3, 28), day(3, 28), hm(4)); });
+             },
+             kHoursNotLoaded},
             {"the edited entry's own hours leave the week sum",
              [&](Fixture& f) {
                  f.config({15, 7, 10.0, 20});

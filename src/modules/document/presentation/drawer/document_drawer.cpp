@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/session/session_manager.h"
 #include "core/theme/device_type.h"
@@ -30,8 +31,7 @@ QString DocumentDrawer::loadFailedText(const AppLocalizations& l10n) {
 DocumentDrawer::DocumentDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
       m_stack(new QStackedLayout(this)), m_progress(RightsDialogParts::progressIndicator(this)),
-      m_failure(RightsDialogParts::centredText(this, &DocumentDrawer::loadFailedText)),
-      m_page(new QWidget(this)), m_errorLine(new QLabel(m_page)) {
+      m_failure(new FailedLoadView(scope, this)), m_page(new QWidget(this)), m_errorLine(new QLabel(m_page)) {
     setObjectName(QStringLiteral("documentDrawer"));
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_page->setAttribute(Qt::WA_TranslucentBackground);
@@ -53,6 +53,10 @@ DocumentDrawer::DocumentDrawer(AppScope& scope, QWidget* parent)
 }
 
 DocumentDrawer::~DocumentDrawer() = default;
+
+QLabel* DocumentDrawer::failureLabel() const {
+    return m_failure->label();
+}
 
 void DocumentDrawer::followTenant() {
     if (m_tenantId == m_tenant.state())
@@ -91,8 +95,12 @@ void DocumentDrawer::display(Showing showing) {
 
 void DocumentDrawer::showState() {
     const DocumentTreeUiState* tree = m_tree ? m_tree->tree() : nullptr;
-    if (!tree)
-        return display(m_tree && m_tree->state().hasError() ? Showing::failure : Showing::waiting);
+    if (!tree) {
+        if (!m_tree || !m_tree->state().hasError())
+            return display(Showing::waiting);
+        m_failure->setFailure(&DocumentDrawer::loadFailedText, m_tree->state().errorCause());
+        return display(Showing::failure);
+    }
     m_errorLine->setVisible(m_tree->state().hasError());
     if (!m_view)
         buildView();

@@ -11,6 +11,8 @@ class QStackedLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 class ActiveTenantIdNotifier;
 class DocumentDrawerCommandBarHolder;
 class DocumentTreeUi;
@@ -31,7 +33,8 @@ public:
 
     enum class Showing { waiting, failure, tree };
     Showing showing() const { return m_showing; }
-    QLabel* failureLabel() const { return m_failure; }
+    QLabel* failureLabel() const;
+    FailedLoadView* failure() const { return m_failure; }
     // The one line above the tree after a failed reload.
     QLabel* errorLine() const { return m_errorLine; }
     // The tree while one is built, else null.
@@ -58,7 +61,7 @@ private:
     QPointer<SuperCommandBarControllerBase> m_wired;
     QStackedLayout* m_stack;
     QWidget* m_progress;
-    QLabel* m_failure;
+    FailedLoadView* m_failure;
     QWidget* m_page;
     QLabel* m_errorLine;
     QPointer<DocumentTreeView> m_view;

@@ -144,8 +144,8 @@ FolderRights::Work loadRights(AppScope& scope, FolderRightsKey key) {
             key.tenantId, key.folderId, context,
             [&repository, key, context, done](RepoResult<QList<DocumentFolderUserRights>> users) {
                 if (users.isFailure() || !users.data()) {
-                    done(R::fail(users.message().value_or(
-                        QStringLiteral("Benutzerrechte konnten nicht geladen werden."))));
+                    done(R::fail(
+                        users.failureOr(QStringLiteral("Benutzerrechte konnten nicht geladen werden."))));
                     return;
                 }
                 const QList<DocumentFolderUserRights> userRows = *users.data();
@@ -153,7 +153,7 @@ FolderRights::Work loadRights(AppScope& scope, FolderRightsKey key) {
                     key.tenantId, key.folderId, context,
                     [userRows, done](RepoResult<QList<DocumentFolderRoleRights>> roles) {
                         if (roles.isFailure() || !roles.data()) {
-                            done(R::fail(roles.message().value_or(
+                            done(R::fail(roles.failureOr(
                                 QStringLiteral("Rollenrechte konnten nicht geladen werden."))));
                             return;
                         }

@@ -87,7 +87,7 @@ DocumentTreeUi::~DocumentTreeUi() = default;
 void DocumentTreeUi::foldersChanged() {
     const AsyncValue<QList<DocumentFolder>>& folders = m_folders->state();
     if (folders.hasError()) {
-        setState(State::error(folders.errorMessage()));
+        setState(State::error(folders.failure()));
         return;
     }
     if (folders.isLoading()) {
@@ -155,7 +155,7 @@ DocumentTreeUiState DocumentTreeUi::withSelectionOf(const DocumentTreeUiState& s
 void DocumentTreeUi::publish(DocumentTreeUiState next) {
     m_tree = std::move(next);
     if (state().hasError())
-        setState(State::error(state().errorMessage()));
+        setState(State::error(state().failure()));
     else if (state().isLoading())
         setState(State::reloading(State::data(*m_tree)));
     else

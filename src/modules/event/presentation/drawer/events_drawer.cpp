@@ -6,6 +6,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
@@ -19,6 +20,16 @@
 
 namespace orv {
 
+namespace {
+
+QString eventsLoadFailedText(const AppLocalizations& l10n) {
+    return l10n.pick(u"Die Events konnten nicht geladen werden.", u"Events could not be loaded.",
+                     u"Les événements n\u2019ont pas pu être chargés.",
+                     u"Non è stato possibile caricare gli eventi.");
+}
+
+} // namespace
+
 EventsDrawer::EventsDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
     setObjectName(QStringLiteral("eventsDrawer"));
@@ -31,21 +42,16 @@ EventsDrawer::EventsDrawer(AppScope& scope, QWidget* parent)
     busy->setTextVisible(false);
     busy->setMaximumWidth(120);
     centred->addWidget(busy, 0, Qt::AlignCenter);
-    m_failure = new QLabel(this);
-    m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setWordWrap(true);
-    bindUi(m_failure, [label = m_failure] {
-        label->setText(BuildContextX::l10n(label).pick(u"Die Events konnten nicht geladen werden.",
-                                                       u"Events could not be loaded.",
-                                                       u"Les événements n\u2019ont pas pu être chargés.",
-                                                       u"Non è stato possibile caricare gli eventi."));
-        applyTextStyle(label, BuildContextX::textStyle(label, UITextRole::body, UIRegion::content));
-    });
+    m_failure = new FailedLoadView(scope, this);
     m_stack->addWidget(m_progress);
     m_stack->addWidget(m_failure);
     // The active tenant's holder lives in the scope, which outlives this view.
     connect(&m_tenant, &StateHolder::changed, this, &EventsDrawer::followTenant);
     followTenant();
+}
+
+QLabel* EventsDrawer::failureLabel() const {
+    return m_failure->label();
 }
 
 void EventsDrawer::followTenant() {
@@ -77,8 +83,11 @@ void EventsDrawer::rebuild() {
     if (!m_drawer)
         return display(Showing::waiting);
     const AsyncValue<EventsDrawerState>& state = m_drawer->state();
-    if (!state.hasValue())
+    if (!state.hasValue()) {
+        if (state.hasError())
+            m_failure->setFailure(&eventsLoadFailedText, state.errorCause());
         return display(state.hasError() ? Showing::failure : Showing::waiting);
+    }
     const EventsDrawerState& flags = state.value();
     if (!m_tree || m_treeTenant != m_drawer->tenantId() || m_tree->showCheckboxes() != flags.showRoomOverlay)
         buildTree(m_drawer->tenantId(), flags.showRoomOverlay);

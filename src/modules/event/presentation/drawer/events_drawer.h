@@ -11,6 +11,8 @@ class QStackedLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 class ActiveTenantIdNotifier;
 class AppScope;
 class EventsDrawerNotifier;
@@ -31,7 +33,7 @@ public:
 
     enum class Showing { waiting, failure, tree };
     Showing showing() const { return m_showing; }
-    QLabel* failureLabel() const { return m_failure; }
+    QLabel* failureLabel() const;
     // The tree while it is shown, else null.
     EventsTreeView* tree() const { return m_tree; }
 
@@ -50,7 +52,7 @@ private:
     QPointer<EventsDrawerNotifier> m_drawer;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_progress = nullptr;
-    QLabel* m_failure = nullptr;
+    FailedLoadView* m_failure = nullptr;
     QPointer<QWidget> m_page;
     QPointer<EventsTreeView> m_tree;
     int m_treeTenant = 0;

@@ -4,9 +4,12 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/mobile_floating_action_button.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
+#include "core/startup/module_bootstrap.h"
 #include "core/theme/device_type.h"
 #include "modules/event/presentation/calendar/event_list_widget.h"
 #include "modules/event/presentation/calendar_area/event_calendar_widget.h"
@@ -37,6 +40,8 @@ EventsMain::EventsMain(AppScope& scope, QWidget* parent)
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_progress = centredProgress(this);
     m_stack->addWidget(m_progress);
+    m_failure = new FailedLoadView(scope, this);
+    m_stack->addWidget(m_failure);
     if (!isDesktopLayout(scope.read(deviceTypeProvider))) {
         m_addButton = new MobileFloatingActionButton(
             [this] {
@@ -62,13 +67,30 @@ void EventsMain::followTenant() {
     m_main = tenant ? &m_scope.read(eventsMainProvider, *tenant) : nullptr;
     if (m_main)
         connect(m_main, &StateHolder::changed, this, &EventsMain::rebuild);
+    if (m_startup)
+        m_startup->disconnect(this);
+    m_startup = nullptr;
     rebuild();
+}
+
+void EventsMain::followStartup() {
+    const std::optional<int> tenant = m_tenant.state();
+    if (m_startup || !tenant)
+        return;
+    // Only looked at: the shell starts it.
+    m_startup = m_scope.existing(moduleBootstrapProvider, {ModuleKeys::events, *tenant});
+    if (m_startup)
+        connect(m_startup, &StateHolder::changed, this, &EventsMain::rebuild);
 }
 
 void EventsMain::rebuild() {
     const std::optional<int> tenant = m_tenant.state();
+    followStartup();
     Showing next = Showing::waiting;
-    if (tenant && m_main) {
+    if (tenant && m_startup && m_startup->state().hasError()) {
+        m_failure->setFailure(m_startup->state().errorMessage(), m_startup->state().errorCause());
+        next = Showing::failure;
+    } else if (tenant && m_main) {
         // The calendar area shows the filter's loading and failure itself.
         const auto& state = m_main->state();
         next = state.hasValue() && state.value().view != EventsMainView::calendar ? Showing::list
@@ -86,6 +108,9 @@ void EventsMain::rebuild() {
     m_contentTenant = tenant.value_or(0);
     if (next == Showing::waiting) {
         m_stack->setCurrentWidget(m_progress);
+    } else if (next == Showing::failure) {
+        m_content = nullptr;
+        m_stack->setCurrentWidget(m_failure);
     } else {
         m_content = next == Showing::list ? static_cast<QWidget*>(new EventListWidget(this))
                                           : new EventCalendarWidget(m_scope, *tenant, this);
@@ -93,7 +118,7 @@ void EventsMain::rebuild() {
         m_stack->setCurrentWidget(m_content);
     }
     if (m_addButton) {
-        m_addButton->setVisible(next != Showing::waiting);
+        m_addButton->setVisible(next == Showing::calendar || next == Showing::list);
         m_addButton->raise();
         placeAddButton();
     }

@@ -10,21 +10,26 @@ namespace orv {
 class ActiveTenantIdNotifier;
 class AppScope;
 class EventsMainNotifier;
+class FailedLoadView;
 class MobileFloatingActionButton;
+class ModuleBootstrapNotifier;
 
 // The events module's main page for the active tenant: its calendar (or,
 // in the list view, the event list), a progress indicator while no tenant
-// is active. Narrow layouts add a floating button for a new appointment.
+// is active, and the failure of the module's start-up in the tenant (with
+// the offer to load again) while it stands. Narrow layouts add a floating
+// button for a new appointment.
 class EventsMain : public QWidget {
     Q_OBJECT
 
 public:
     explicit EventsMain(AppScope& scope, QWidget* parent = nullptr);
 
-    enum class Showing { waiting, calendar, list };
+    enum class Showing { waiting, calendar, list, failure };
     Showing showing() const { return m_showing; }
-    // The calendar area or the list; none while waiting.
+    // The calendar area or the list; none while waiting or failed.
     QWidget* content() const { return m_content; }
+    FailedLoadView* failure() const { return m_failure; }
     // Narrow layouts only.
     MobileFloatingActionButton* addButton() const { return m_addButton; }
 
@@ -37,14 +42,18 @@ protected:
 
 private:
     void followTenant();
+    // The tenant's start-up, once the shell has started it.
+    void followStartup();
     void rebuild();
     void placeAddButton();
 
     AppScope& m_scope;
     ActiveTenantIdNotifier& m_tenant;
     QPointer<EventsMainNotifier> m_main;
+    QPointer<ModuleBootstrapNotifier> m_startup;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_progress = nullptr;
+    FailedLoadView* m_failure = nullptr;
     QPointer<QWidget> m_content;
     int m_contentTenant = 0;
     Showing m_showing = Showing::waiting;

@@ -1,5 +1,7 @@
 #include "modules/key_management/presentation/form/key_management_page.h"
 
+#include "core/components/widgets/failed_load_view.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,8 +52,7 @@ KeyManagementPage::KeyManagementPage(AppScope& scope, const AppClock* clock, QWi
     m_stack = new QStackedWidget(this);
     outer->addWidget(m_stack);
 
-    m_error = addKeyLoadingPages(m_stack);
-    m_error->setWordWrap(true);
+    m_error = addKeyLoadingPages(m_stack, m_scope);
 
     m_summary = new KeySummaryOverview(m_stack);
     m_stack->addWidget(m_summary);
@@ -184,7 +185,8 @@ void KeyManagementPage::refresh() {
     }
     const auto& async = m_state->state();
     if (async.hasError()) {
-        m_error->setText(keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage()));
+        m_error->setFailure(
+            keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage(), async.errorCause()));
         m_stack->setCurrentIndex(errorView);
         m_filledId.reset();
         return;
@@ -423,6 +425,10 @@ void KeyManagementPage::downloadReceipt() {
         m_scope, this, [&scope, id, tenant](QObject* context, Callback<RepoResult<KeyFilePayload>> done) {
             scope.read(keyManagementRepositoryProvider).fetchReceiptPdf(id, tenant, context, std::move(done));
         });
+}
+
+QLabel* KeyManagementPage::errorLabel() const {
+    return m_error->label();
 }
 
 } // namespace orv

@@ -18,6 +18,8 @@ class QStackedWidget;
 
 namespace orv {
 
+class FailedLoadView;
+
 class ActiveTenantIdNotifier;
 class AppClock;
 class DistributionKeysOverviewSection;
@@ -41,7 +43,8 @@ public:
 
     // The view on show: progress, error text, summary, detail or form.
     QWidget* currentView() const;
-    QLabel* errorLabel() const { return m_error; }
+    QLabel* errorLabel() const;
+    FailedLoadView* failedLoadView() const { return m_error; }
     KeySummaryOverview* summary() const { return m_summary; }
     KeyDetailSummary* detail() const { return m_detail; }
     QScrollArea* form() const { return m_form; }
@@ -96,7 +99,7 @@ private:
     bool m_saving = false;
 
     QStackedWidget* m_stack = nullptr;
-    QLabel* m_error = nullptr;
+    FailedLoadView* m_error = nullptr;
     KeySummaryOverview* m_summary = nullptr;
     KeyDetailSummary* m_detail = nullptr;
     QScrollArea* m_form = nullptr;

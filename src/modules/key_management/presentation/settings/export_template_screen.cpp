@@ -1,5 +1,7 @@
 #include "modules/key_management/presentation/settings/export_template_screen.h"
 
+#include "core/components/widgets/failed_load_view.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +51,7 @@ ExportTemplateScreen::ExportTemplateScreen(AppScope& scope, int tenantId, Notify
     outer->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages);
-    m_error = addKeyLoadingPages(m_pages);
+    m_error = addKeyLoadingPages(m_pages, m_scope);
 
     auto* scroll = new QScrollArea(m_pages);
     scroll->setWidgetResizable(true);
@@ -151,7 +153,8 @@ void ExportTemplateScreen::refresh() {
     if (m_populated) {
         m_pages->setCurrentIndex(templateForm);
     } else if (async.hasError()) {
-        m_error->setText(keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage()));
+        m_error->setFailure(
+            keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage(), async.errorCause()));
         m_pages->setCurrentIndex(templateError);
     } else if (async.hasValue()) {
         populate(async.value());
@@ -259,6 +262,10 @@ void ExportTemplateScreen::save() {
             m_notify(l10n.pick(u"Exportvorlage gespeichert.", u"Export template saved.",
                                u"Modèle d'exportation enregistré.", u"Modello di esportazione salvato."));
     });
+}
+
+QLabel* ExportTemplateScreen::errorLabel() const {
+    return m_error->label();
 }
 
 } // namespace orv

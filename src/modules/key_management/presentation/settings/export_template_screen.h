@@ -19,6 +19,8 @@ class QStackedWidget;
 
 namespace orv {
 
+class FailedLoadView;
+
 // The settings tab "Exportvorlage": the tenant's receipt template as a
 // form, filled once from the stored template, with logo, colour, header
 // and footer texts, the fields the receipt shows and a template path. The
@@ -44,7 +46,8 @@ public:
     QPushButton* pickButton() const { return m_pick; }
     QPushButton* removeButton() const { return m_remove; }
     QPushButton* saveButton() const { return m_save; }
-    QLabel* errorLabel() const { return m_error; }
+    QLabel* errorLabel() const;
+    FailedLoadView* failedLoadView() const { return m_error; }
     const std::optional<QByteArray>& logo() const { return m_logo; }
     bool isSaving() const { return m_saving; }
     bool isPopulated() const { return m_populated; }
@@ -70,7 +73,7 @@ private:
     bool m_populated = false;
 
     QStackedWidget* m_pages = nullptr;
-    QLabel* m_error = nullptr;
+    FailedLoadView* m_error = nullptr;
     QLabel* m_preview = nullptr;
     QPushButton* m_pick = nullptr;
     QPushButton* m_remove = nullptr;

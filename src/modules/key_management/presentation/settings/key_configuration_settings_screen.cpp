@@ -1,5 +1,7 @@
 #include "modules/key_management/presentation/settings/key_configuration_settings_screen.h"
 
+#include "core/components/widgets/failed_load_view.h"
+
 #include <algorithm>
 
 #include <QAction>
@@ -176,7 +178,7 @@ KeyConfigurationSettingsScreen::KeyConfigurationSettingsScreen(AppScope& scope, 
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages);
 
-    m_error = addKeyLoadingPages(m_pages);
+    m_error = addKeyLoadingPages(m_pages, m_scope);
 
     auto* content = new QWidget(m_pages);
     auto* column = new QVBoxLayout(content);
@@ -306,7 +308,7 @@ void KeyConfigurationSettingsScreen::rebuild() {
     const AppLocalizations& l = BuildContextX::l10n(this);
     const auto& async = m_state->state();
     if (async.hasError()) {
-        m_error->setText(keyManagementLoadFailedText(l, async.errorMessage()));
+        m_error->setFailure(keyManagementLoadFailedText(l, async.errorMessage(), async.errorCause()));
         m_pages->setCurrentIndex(1);
         return;
     }
@@ -516,6 +518,10 @@ void KeyConfigurationSettingsScreen::toggleActive(const KeyModel& key,
     // screen neither waits nor reports.
     if (!notifier().toggleKeyActive(key, this, reporting<KeyModel>(int(KeyChangeKind::update), success)))
         setBusy(false);
+}
+
+QLabel* KeyConfigurationSettingsScreen::errorLabel() const {
+    return m_error->label();
 }
 
 } // namespace orv

@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 class ActiveDataViewModeSwitch;
 class CompactSwitch;
 
@@ -69,7 +71,8 @@ public:
     const QList<KeyConfigurationTile*>& tiles() const { return m_tiles; }
     // The empty-list text, hidden while tiles show.
     QLabel* emptyText() const { return m_emptyText; }
-    QLabel* errorLabel() const { return m_error; }
+    QLabel* errorLabel() const;
+    FailedLoadView* failedLoadView() const { return m_error; }
     bool isBusy() const { return m_busy; }
 
     void createKey();
@@ -96,7 +99,7 @@ private:
     bool m_busy = false;
 
     QStackedWidget* m_pages = nullptr;
-    QLabel* m_error = nullptr;
+    FailedLoadView* m_error = nullptr;
     QLineEdit* m_search = nullptr;
     QPushButton* m_new = nullptr;
     QWidget* m_modeSlot = nullptr;

@@ -1,5 +1,7 @@
 #include "modules/key_management/presentation/settings/txt_options_settings_screen.h"
 
+#include "core/components/widgets/failed_load_view.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -113,7 +115,7 @@ TxtOptionsSettingsScreen::TxtOptionsSettingsScreen(AppScope& scope, int tenantId
     column->addWidget(divider);
 
     m_pages = new QStackedWidget(this);
-    m_error = addKeyLoadingPages(m_pages);
+    m_error = addKeyLoadingPages(m_pages, m_scope);
     m_emptyPage = new QWidget(m_pages);
     auto* emptyColumn = new QVBoxLayout(m_emptyPage);
     auto* emptyIcon = new QLabel(m_emptyPage);
@@ -175,7 +177,8 @@ void TxtOptionsSettingsScreen::rebuild() {
     m_dividers.clear();
     const auto& async = m_options->state();
     if (async.hasError()) {
-        m_error->setText(keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage()));
+        m_error->setFailure(
+            keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage(), async.errorCause()));
         m_pages->setCurrentIndex(errorPage);
         return;
     }
@@ -272,6 +275,10 @@ void TxtOptionsSettingsScreen::deleteOption(const TxtModel& option) {
                                 l10n.pick(u" gelöscht.", u" deleted.", u" supprimé(e).", u" eliminata."));
             });
         });
+}
+
+QLabel* TxtOptionsSettingsScreen::errorLabel() const {
+    return m_error->label();
 }
 
 } // namespace orv

@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 // One option of the list: its name, short name and sort number, with edit
 // and delete; a click elsewhere on the row edits too.
 class TxtOptionRow : public QFrame {
@@ -71,7 +73,8 @@ public:
     QPushButton* newButton() const { return m_new; }
     const QList<TxtOptionRow*>& rows() const { return m_rows; }
     QLabel* emptyText() const { return m_emptyText; }
-    QLabel* errorLabel() const { return m_error; }
+    QLabel* errorLabel() const;
+    FailedLoadView* failedLoadView() const { return m_error; }
     bool isBusy() const { return m_busy; }
 
     void createOption();
@@ -94,7 +97,7 @@ private:
     QLabel* m_title = nullptr;
     QPushButton* m_new = nullptr;
     QStackedWidget* m_pages = nullptr;
-    QLabel* m_error = nullptr;
+    FailedLoadView* m_error = nullptr;
     QWidget* m_emptyPage = nullptr;
     QLabel* m_emptyText = nullptr;
     QVBoxLayout* m_list = nullptr;

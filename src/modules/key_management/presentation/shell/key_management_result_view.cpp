@@ -1,5 +1,7 @@
 #include "modules/key_management/presentation/shell/key_management_result_view.h"
 
+#include "core/components/widgets/failed_load_view.h"
+
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
@@ -269,9 +271,7 @@ KeyManagementResultView::KeyManagementResultView(AppScope& scope, QWidget* paren
     progress->setMaximumWidth(120);
     (new QVBoxLayout(m_progressPage))->addWidget(progress, 0, Qt::AlignCenter);
 
-    m_error = new QLabel(this);
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
+    m_error = new FailedLoadView(m_scope, this);
 
     m_listPage = new QWidget(this);
     auto* column = new QVBoxLayout(m_listPage);
@@ -395,7 +395,7 @@ void KeyManagementResultView::refresh() {
     const auto& state = m_state->state();
     const AppLocalizations& l = BuildContextX::l10n(this);
     if (state.hasError()) {
-        m_error->setText(keyManagementLoadFailedText(l, state.errorMessage()));
+        m_error->setFailure(keyManagementLoadFailedText(l, state.errorMessage(), state.errorCause()));
         m_pages->setCurrentWidget(m_error);
         return;
     }
@@ -558,6 +558,10 @@ void KeyManagementResultView::handleSettings() {
     if (!tenant)
         return;
     m_settings = new KeySettingsSlideIn(m_scope, *tenant, window());
+}
+
+QLabel* KeyManagementResultView::errorLabel() const {
+    return m_error->label();
 }
 
 } // namespace orv

@@ -17,6 +17,8 @@ class QVariantAnimation;
 
 namespace orv {
 
+class FailedLoadView;
+
 class ActiveTenantIdNotifier;
 class TileListMouse;
 class KeyManagementDrawerNotifier;
@@ -113,7 +115,8 @@ public:
     const KeyResultListModel& model() const { return m_model; }
     QLabel* headingLabel() const { return m_heading; }
     QLabel* emptyLabel() const { return m_emptyText; }
-    QLabel* errorLabel() const { return m_error; }
+    QLabel* errorLabel() const;
+    FailedLoadView* failedLoadView() const { return m_error; }
     // The page on show: progress, error, list or empty.
     QWidget* currentPage() const;
     // The settings panel while it is open.
@@ -147,7 +150,7 @@ private:
     KeyResultListModel m_model;
     QStackedLayout* m_pages = nullptr;
     QWidget* m_progressPage = nullptr;
-    QLabel* m_error = nullptr;
+    FailedLoadView* m_error = nullptr;
     QWidget* m_listPage = nullptr;
     QLabel* m_heading = nullptr;
     QListView* m_list = nullptr;

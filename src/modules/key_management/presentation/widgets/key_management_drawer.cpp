@@ -1,5 +1,7 @@
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
 
+#include "core/components/widgets/failed_load_view.h"
+
 #include <numbers>
 
 #include <QEvent>
@@ -190,9 +192,7 @@ KeyManagementDrawer::KeyManagementDrawer(AppScope& scope, QWidget* parent)
     auto* progressPage = new QWidget(this);
     auto* progressLayout = new QVBoxLayout(progressPage);
     progressLayout->addWidget(m_progress, 0, Qt::AlignCenter);
-    m_error = new QLabel(this);
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
+    m_error = new FailedLoadView(m_scope, this);
 
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
@@ -314,7 +314,8 @@ void KeyManagementDrawer::refresh() {
     }
     const auto& state = m_state->state();
     if (state.hasError()) {
-        m_error->setText(keyManagementLoadFailedText(BuildContextX::l10n(this), state.errorMessage()));
+        m_error->setFailure(
+            keyManagementLoadFailedText(BuildContextX::l10n(this), state.errorMessage(), state.errorCause()));
         m_pages->setCurrentIndex(1);
         return;
     }
@@ -478,6 +479,10 @@ void KeyManagementDrawer::handleNewDistribution(const KeyModel& key) {
         n->selectKey(key);
         n->startNewDistributionDraft(KeyDistribution::newDraft(key));
     }
+}
+
+QLabel* KeyManagementDrawer::errorLabel() const {
+    return m_error->label();
 }
 
 } // namespace orv

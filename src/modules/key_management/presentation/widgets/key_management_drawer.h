@@ -18,6 +18,8 @@ class QToolButton;
 
 namespace orv {
 
+class FailedLoadView;
+
 class ActiveTenantIdNotifier;
 class RepoError;
 class TileListMouse;
@@ -75,7 +77,8 @@ public:
     const KeyDrawerListModel& model() const { return m_model; }
     QWidget* header() const { return m_header; }
     QToolButton* collapseButton() const { return m_collapse; }
-    QLabel* errorLabel() const { return m_error; }
+    QLabel* errorLabel() const;
+    FailedLoadView* failedLoadView() const { return m_error; }
     bool isExpanded() const { return m_expanded; }
 
     // Opens the menu of a row at a global position; null when there is no
@@ -109,7 +112,7 @@ private:
     bool m_expanded = true;
     QStackedLayout* m_pages = nullptr;
     QProgressBar* m_progress = nullptr;
-    QLabel* m_error = nullptr;
+    FailedLoadView* m_error = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_header = nullptr;
     QToolButton* m_collapse = nullptr;

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -74,8 +75,9 @@ inline void applyKeyOverviewIcon(QLabel* label) {
 }
 
 // A screen's first two pages: a centred progress indicator while its data
-// loads, then the notice that shows a failure. Returns the notice.
-inline QLabel* addKeyLoadingPages(QStackedWidget* pages) {
+// loads, then the view that shows a failure and offers to load again.
+// Returns that view.
+inline FailedLoadView* addKeyLoadingPages(QStackedWidget* pages, AppScope& scope) {
     auto* loading = new QWidget(pages);
     auto* progress = new QProgressBar(loading);
     progress->setRange(0, 0);
@@ -83,7 +85,7 @@ inline QLabel* addKeyLoadingPages(QStackedWidget* pages) {
     progress->setMaximumWidth(120);
     (new QVBoxLayout(loading))->addWidget(progress, 0, Qt::AlignCenter);
     pages->addWidget(loading);
-    QLabel* error = keyOverviewNotice(pages);
+    auto* error = new FailedLoadView(scope, pages);
     pages->addWidget(error);
     return error;
 }

@@ -19,13 +19,13 @@ struct Export {
     KeyExportFileOpener& opener;
     AppMessageBus& bus;
 
-    void fail(const QString& failureMessage) const {
+    void fail(const QString& failureMessage, FailureCause cause = FailureCause::none) const {
         if (!origin)
             return;
         bus.error(l10n.pick(u"Fehler beim PDF-Export: ", u"Error while exporting PDF: ",
                             u"Erreur lors de l'exportation du PDF : ",
                             u"Errore durante l'esportazione del PDF: ") +
-                  keyManagementErrorText(l10n, failureMessage));
+                  keyManagementErrorText(l10n, failureMessage, cause));
     }
 
     void saved(const QString& path, const QByteArray& bytes) const {
@@ -53,7 +53,8 @@ void downloadKeyPdf(AppScope& scope, QObject* origin, KeyFileFetch fetch) {
                      scope.read(appMessageBusProvider)};
     fetch(origin, [job](RepoResult<KeyFilePayload> fetched) {
         if (fetched.isFailure()) {
-            job.fail(fetched.message().value_or(QString()));
+            const Failure failed = fetched.failureOr(QString());
+            job.fail(failed.message, failed.cause);
             return;
         }
         const KeyFilePayload payload = fetched.data().value_or(KeyFilePayload{});

@@ -87,7 +87,10 @@ const Provider<KeyPdfService> keyExportFileServiceProvider{
         return std::make_unique<KeyPdfService>(scope.read(keySaveLocationPickerProvider));
     }};
 
-QString keyManagementErrorText(const AppLocalizations& l10n, const QString& failureMessage) {
+QString keyManagementErrorText(const AppLocalizations& l10n, const QString& failureMessage,
+                               FailureCause cause) {
+    if (cause != FailureCause::none)
+        return l10n.failureCause(cause);
     if (failureMessage == KeyManagementRepository::kEmptyServerResponse)
         return l10n.pick(u"Leere Antwort vom Server.", u"Empty response from server.",
                          u"Réponse vide du serveur.", u"Risposta vuota dal server.");
@@ -98,12 +101,13 @@ QString keyManagementErrorText(const AppLocalizations& l10n, const QString& fail
 }
 
 QString keyManagementErrorText(const AppLocalizations& l10n, const RepoError& error) {
-    return keyManagementErrorText(l10n, error.message());
+    return keyManagementErrorText(l10n, error.message(), error.cause());
 }
 
-QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage) {
+QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage,
+                                    FailureCause cause) {
     return l10n.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") +
-           keyManagementErrorText(l10n, failureMessage);
+           keyManagementErrorText(l10n, failureMessage, cause);
 }
 
 QString keyManagementChangeFailedText(const AppLocalizations& l10n, KeyChangeKind kind,

@@ -78,14 +78,17 @@ extern const Provider<KeySaveLocationPicker> keySaveLocationPickerProvider;
 extern const Provider<KeyExportFileOpener> keyExportFileOpenerProvider;
 extern const Provider<KeyPdfService> keyExportFileServiceProvider;
 
-// The user text of a key-management failure message: the empty answer and
-// a call without a valid answer (the server out of reach) in words,
-// anything else (the server's own message) as it is.
-QString keyManagementErrorText(const AppLocalizations& l10n, const QString& failureMessage);
+// The user text of a key-management failure message: a call that brought
+// no answer by its cause (the server out of reach, no answer in time, the
+// sign-in expired), the empty answer and an answer that is not valid in
+// words, anything else (the server's own message) as it is.
+QString keyManagementErrorText(const AppLocalizations& l10n, const QString& failureMessage,
+                               FailureCause cause = FailureCause::none);
 QString keyManagementErrorText(const AppLocalizations& l10n, const RepoError& error);
 
 // What a screen shows for a failed load: "Fehler: " and the error's text.
-QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage);
+QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage,
+                                    FailureCause cause = FailureCause::none);
 
 // The notice of a failed change of the screens: "Fehler beim Speichern: ",
 // "… Löschen: " or "… Aktualisieren: " with the error's text.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QStackedLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
@@ -30,7 +31,7 @@ void clearMembersSearch(AppScope& scope, int tenantId) {
 MembersDrawer::MembersDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
       m_stack(new QStackedLayout(this)), m_progress(MemberPageTexts::progressIndicator(this)),
-      m_failure(MemberPageTexts::loadFailureLabel(this)) {
+      m_failure(new FailedLoadView(scope, this)) {
     setObjectName(QStringLiteral("membersDrawer"));
     m_stack->addWidget(m_progress);
     m_stack->addWidget(m_failure);
@@ -60,7 +61,9 @@ void MembersDrawer::showState() {
     const std::optional<MembersDrawerState> value =
         state.hasValue() ? state.valueOrNull() : std::optional<MembersDrawerState>();
     if (!value || !value->treeController) {
-        m_stack->setCurrentWidget(state.hasError() ? m_failure : m_progress);
+        if (state.hasError())
+            m_failure->setFailure(&MemberPageTexts::loadFailed, state.errorCause());
+        m_stack->setCurrentWidget(state.hasError() ? static_cast<QWidget*>(m_failure) : m_progress);
         return;
     }
     MembersTreeController* controller = value->treeController.get();

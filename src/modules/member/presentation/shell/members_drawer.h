@@ -12,6 +12,8 @@ class QStackedLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 class AppScope;
 class MembersDrawerNotifier;
 
@@ -25,10 +27,10 @@ SearchInputKey membersSearchKey(AppScope& scope, int tenantId);
 void clearMembersSearch(AppScope& scope, int tenantId);
 
 // The group tree of the active tenant's members drawer: a progress
-// indicator while the tree loads (a reload too), the load-failure text after a failed
-// load, else the tree (no check boxes, moves, drops or menus). A tap on
-// another node selects it and clears the search; the repeat of the
-// current selection does nothing.
+// indicator while the tree loads (a reload too), the load-failure text
+// with its cause and the offer to load again after a failed load, else the tree (no check boxes, moves, drops
+// or menus). A tap on another node selects it and clears the search; the repeat of the current selection does
+// nothing.
 class MembersDrawer : public QWidget {
     Q_OBJECT
 
@@ -48,7 +50,7 @@ private:
     QPointer<MembersDrawerNotifier> m_drawer;
     QStackedLayout* m_stack;
     QWidget* m_progress;
-    QWidget* m_failure;
+    FailedLoadView* m_failure;
     MembersTreeView* m_tree = nullptr;
 };
 

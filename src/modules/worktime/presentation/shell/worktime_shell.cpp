@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/permissions/module_keys.h"
 #include "core/session/session_manager.h"
@@ -95,7 +96,9 @@ void WorktimeShellFrame::refresh() {
         const QString text = l.pick(u"Fehler beim Laden: ", u"Error while loading: ",
                                     u"Erreur lors du chargement : ", u"Errore durante il caricamento: ") +
                              state.errorMessage();
-        return replaceBody(OverviewLook::centredText(text), Showing::error, text);
+        auto* failure = new FailedLoadView(m_scope);
+        failure->setFailure(text, state.errorCause());
+        return replaceBody(failure, Showing::error, failure->text());
     }
     if (m_showing == Showing::workspace)
         return;

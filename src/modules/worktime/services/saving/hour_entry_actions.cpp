@@ -360,6 +360,11 @@ void HourEntryActions::saveInput(const QString& comment, int km, QObject* contex
     model.projectArticleName = s.selectedProjectArticle->name;
     const HourCommand command = s.hourDataId != 0 ? HourCommand::update : HourCommand::add;
 
+    // Without the tenant's booked hours the sums of the day and the week
+    // would pass anything.
+    if (parts.hours->loadFailed())
+        return refuse(parts.l10n->l10n().worktimeHoursNotLoaded());
+
     if (work) {
         // 10-12: the day and week limits and, for a new period, overlaps.
         const WorktimeService service(m_clock);

@@ -18,11 +18,12 @@ void liveTimerQuery(WorktimeRepository& repository, int tenantId, QObject* conte
     using Outcome = Result<std::optional<LiveTimerModel>>;
     repository.queryLiveTimer(tenantId, context, [done = std::move(done)](RepoResult<LiveTimerModel> result) {
         if (result.isFailure()) {
-            const QString message = result.message().value_or(QString());
-            if (message.contains(kNoTimer))
-                done(Outcome::ok(std::nullopt));
-            else
-                done(Outcome::fail(message.isEmpty() ? kLoadFailed : message));
+            Failure failure = result.failureOr(QString());
+            if (failure.message.contains(kNoTimer))
+                return done(Outcome::ok(std::nullopt));
+            if (failure.message.isEmpty())
+                failure.message = kLoadFailed;
+            done(Outcome::fail(std::move(failure)));
             return;
         }
         if (!result.data() || result.data()->id == 0) {

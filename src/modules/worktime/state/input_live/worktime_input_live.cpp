@@ -56,7 +56,7 @@ void WorktimeInputLive::onQueryChanged() {
     }
     const std::optional<LiveTimer::LoadTicket> ticket = std::exchange(m_timerLoad, std::nullopt);
     if (query.hasError()) {
-        setState(AsyncValue<WorktimeInputLiveState>::error(query.errorMessage()));
+        setState(AsyncValue<WorktimeInputLiveState>::error(query.failure()));
         return;
     }
     // The answer is laid unless the holder changed since the query left;

@@ -63,7 +63,7 @@ void WorkYearOverviewNotifier::update() {
                                          AppTime::now(AppClock::orCurrent(m_clock)), displayLocale());
     if (!months) {
         releaseBalance();
-        setState(AsyncValue<WorkYearOverview>::error(months.errorMessage()));
+        setState(AsyncValue<WorkYearOverview>::error(months.failure()));
         return;
     }
     watchBalance();
@@ -71,7 +71,7 @@ void WorkYearOverviewNotifier::update() {
     if (balance.isLoading())
         setState(AsyncValue<WorkYearOverview>::reloading(state()));
     else if (balance.hasError())
-        setState(AsyncValue<WorkYearOverview>::error(balance.errorMessage()));
+        setState(AsyncValue<WorkYearOverview>::error(balance.failure()));
     else
         setState(AsyncValue<WorkYearOverview>::data(yearOf(std::move(months).value(), balance.value())));
 }

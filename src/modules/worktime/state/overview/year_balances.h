@@ -66,11 +66,11 @@ private:
         if (balances.isLoading()) {
             this->setState(AsyncValue<T>::reloading(this->state()));
         } else if (balances.hasError()) {
-            this->setState(AsyncValue<T>::error(balances.errorMessage()));
+            this->setState(AsyncValue<T>::error(balances.failure()));
         } else {
             Result<T> derived = m_derive(balances.value());
             this->setState(derived ? AsyncValue<T>::data(std::move(derived).value())
-                                   : AsyncValue<T>::error(derived.errorMessage()));
+                                   : AsyncValue<T>::error(derived.failure()));
         }
     }
 

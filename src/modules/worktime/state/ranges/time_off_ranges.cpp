@@ -23,7 +23,7 @@ void TimeOffRanges::update() {
     if (balance.isLoading())
         return setState(AsyncValue<QList<TimeOffRange>>::reloading(state()));
     if (balance.hasError())
-        return setState(AsyncValue<QList<TimeOffRange>>::error(balance.errorMessage()));
+        return setState(AsyncValue<QList<TimeOffRange>>::error(balance.failure()));
 
     const QString worktype =
         m_kind == TimeOffKind::holiday ? QStringLiteral("ferien") : QStringLiteral("einzeln");
