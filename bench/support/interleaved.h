@@ -1,0 +1,129 @@
+#pragma once
+
+// The two halves of every benchmark's verdict: the sides of a comparison
+// sampled in turn, each side's figure the median of its samples, and the
+// report that prints the figures, the target and the ratio and fails the
+// benchmark where a figure is missing (a ratio of 0 would pass).
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/bench_support.h"
+
+namespace orv::bench {
+
+// A measured figure; empty where it could not be taken.
+using Figure = std::optional<double>;
+
+// The sides of a comparison (a program's work and its floor, a small and
+// a large case), each sampled by a function that returns one sample or
+// nothing when the work failed. The rounds take the sides in turn, and the
+// side that starts a round moves on by one every round, so that a busy
+// moment of the machine, and what one side leaves behind for the next,
+// weighs on every side alike.
+class Interleaved {
+public:
+    using Sample = std::function<Figure()>;
+
+    Interleaved& side(std::string name, Sample sample) {
+        m_sides.push_back({std::move(name), std::move(sample), {}, false});
+        return *this;
+    }
+
+    // Untimed warm-up rounds first (caches, fonts, lazily built parts),
+    // then the rounds whose samples count. Stops at the first failed
+    // sample: its side has no figure then.
+    bool run(int rounds, int warmUps = 1) {
+        const int count = int(m_sides.size());
+        for (int round = 0; round < warmUps + rounds; ++round) {
+            for (int i = 0; i < count; ++i) {
+                Side& side = m_sides[size_t((round + i) % count)];
+                const Figure sample = side.sample();
+                if (!sample || !std::isfinite(*sample)) {
+                    side.failed = true;
+                    std::fprintf(stderr, "%s: a sample failed\n", side.name.c_str());
+                    return false;
+                }
+                if (round >= warmUps)
+                    side.samples.push_back(*sample);
+            }
+        }
+        return true;
+    }
+
+    // The median of the side's samples; empty when it has none or one of
+    // them failed.
+    Figure median(const std::string& name) const {
+        for (const Side& side : m_sides) {
+            if (side.name == name)
+                return side.failed || side.samples.empty() ? Figure() : Figure(bench::median(side.samples));
+        }
+        return {};
+    }
+
+private:
+    struct Side {
+        std::string name;
+        Sample sample;
+        std::vector<double> samples;
+        bool failed;
+    };
+    std::vector<Side> m_sides;
+};
+
+// a over b; empty when either is missing or b is not above zero.
+inline Figure ratioOf(Figure a, Figure b) {
+    if (!a || !b || !(*b > 0))
+        return {};
+    return *a / *b;
+}
+
+// How the work grows from the small to the large case over how its floor
+// (the same data done plainly) grows in the same run: about 1 when the
+// work is linear, whatever the machine's caches make of more data.
+inline Figure growthOverFloor(Figure small, Figure large, Figure floorSmall, Figure floorLarge) {
+    return ratioOf(ratioOf(large, small), ratioOf(floorLarge, floorSmall));
+}
+
+// Prints a benchmark's "name: value" figures and, last, "target:" and
+// "ratio:" as scripts/bench reads them. Anything missing is named on
+// stderr, and the benchmark then prints no ratio and fails.
+class Report {
+public:
+    void figure(const std::string& name, Figure value, int decimals = 3) {
+        if (!value) {
+            m_missing.push_back(name);
+            return;
+        }
+        std::printf("%s: %.*f\n", name.c_str(), decimals, *value);
+    }
+
+    void count(const std::string& name, long long value) { std::printf("%s: %lld\n", name.c_str(), value); }
+
+    // main()'s exit status.
+    int atMost(double target, Figure ratio) { return finish("<=", target, ratio); }
+    int atLeast(double target, Figure ratio) { return finish(">=", target, ratio); }
+
+private:
+    int finish(const char* comparison, double target, Figure ratio) {
+        if (!ratio || !std::isfinite(*ratio))
+            m_missing.push_back("ratio");
+        std::printf("target: %s %g\n", comparison, target);
+        std::fflush(stdout);
+        if (!m_missing.empty()) {
+            for (const std::string& name : m_missing)
+                std::fprintf(stderr, "missing: %s\n", name.c_str());
+            return 1;
+        }
+        std::printf("ratio: %.4g\n", *ratio);
+        return 0;
+    }
+
+    std::vector<std::string> m_missing;
+};
+
+} // namespace orv::bench
