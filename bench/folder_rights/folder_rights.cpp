@@ -4,7 +4,9 @@
 // for mapping the rows alone (the floor: what ten times the data costs on
 // this machine's caches) and last "ratio:", how the round grows from 200 to
 // 2,000 rows against how the mapping grows in the same run (about 1 when
-// linear).
+// linear). The four (round and mapping, small and large) take turns over
+// nine rounds after one untimed round, each figure the median of its side
+// (target: at most 1.3).
 
 #include <cstdio>
 
@@ -14,6 +16,7 @@
 #include "modules/document/mappers/document_mapper.h"
 #include "modules/document/state/rights/folder_rights_state.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
@@ -55,9 +58,9 @@ qint64 mapOnly(const std::vector<document::ProtoFolderUserRight>& wire) {
     return users.size() + users.back().userId;
 }
 
-template <class Round> double microsPerRound(int rows, Round round) {
-    const auto wire = wireRows(rows);
-    const int rounds = 200000 / rows;
+template <class Round>
+double microsPerRound(const std::vector<document::ProtoFolderUserRight>& wire, Round round) {
+    const int rounds = 200000 / int(wire.size());
     qint64 sink = 0;
     QElapsedTimer clock;
     clock.start();
@@ -74,24 +77,14 @@ template <class Round> double microsPerRound(int rows, Round round) {
 int main(int argc, char* argv[]) {
     bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
-    microsPerRound(200, rightsRound); // warm-up
-    // Small and large alternate, so that a busy moment weighs on both.
-    std::vector<double> small, large, mapSmall, mapLarge;
-    for (int i = 0; i < 5; ++i) {
-        small.push_back(microsPerRound(200, rightsRound));
-        large.push_back(microsPerRound(2000, rightsRound));
-        mapSmall.push_back(microsPerRound(200, mapOnly));
-        mapLarge.push_back(microsPerRound(2000, mapOnly));
-    }
-    const double growth = bench::median(large) / bench::median(small);
-    const double floor = bench::median(mapLarge) / bench::median(mapSmall);
-    std::printf("rows_200_us: %.1f\n", bench::median(small));
-    std::printf("rows_2000_us: %.1f\n", bench::median(large));
-    std::printf("map_200_us: %.1f\n", bench::median(mapSmall));
-    std::printf("map_2000_us: %.1f\n", bench::median(mapLarge));
-    std::printf("rows_ratio: %.2f\n", growth);
-    std::printf("map_ratio: %.2f\n", floor);
-    std::printf("target: <= 1.3\n");
-    std::printf("ratio: %.2f\n", growth / floor);
-    return 0;
+    const auto small = wireRows(200);
+    const auto large = wireRows(2000);
+    bench::Interleaved sides;
+    sides.side("rows_200_us", [&] { return microsPerRound(small, rightsRound); })
+        .side("rows_2000_us", [&] { return microsPerRound(large, rightsRound); })
+        .side("map_200_us", [&] { return microsPerRound(small, mapOnly); })
+        .side("map_2000_us", [&] { return microsPerRound(large, mapOnly); });
+    sides.run(9);
+    return bench::Report().growthAtMost(1.3, sides, "rows_200_us", "rows_2000_us", "map_200_us",
+                                        "map_2000_us", 1);
 }

@@ -89,6 +89,26 @@ inline Figure growthOverFloor(Figure small, Figure large, Figure floorSmall, Fig
     return ratioOf(ratioOf(large, small), ratioOf(floorLarge, floorSmall));
 }
 
+// Keeps the compiler from dropping work whose result is not used.
+inline void keep(const void* p) {
+    asm volatile("" : : "g"(p) : "memory");
+}
+
+// The floor of any work over a list: each element copied once into a new
+// list, nothing looked up or linked. Milliseconds per copy, over times
+// copies (a small list takes too little time for one).
+template <class List> double plainCopyMs(const List& list, int times = 1) {
+    const Clock::time_point started = Clock::now();
+    for (int i = 0; i < times; ++i) {
+        List copy;
+        copy.reserve(list.size());
+        for (const auto& element : list)
+            copy.push_back(element);
+        keep(copy.data());
+    }
+    return millisSince(started) / times;
+}
+
 // Prints a benchmark's "name: value" figures and, last, "target:" and
 // "ratio:" as scripts/bench reads them. Anything missing is named on
 // stderr, and the benchmark then prints no ratio and fails.
@@ -107,6 +127,19 @@ public:
     // main()'s exit status.
     int atMost(double target, Figure ratio) { return finish("<=", target, ratio); }
     int atLeast(double target, Figure ratio) { return finish(">=", target, ratio); }
+
+    // A scale benchmark's end: the medians of the work and of its floor at
+    // both sizes, how each grows, and the one growth over the other.
+    int growthAtMost(double target, const Interleaved& sides, const std::string& small,
+                     const std::string& large, const std::string& floorSmall, const std::string& floorLarge,
+                     int decimals = 3) {
+        for (const std::string* name : {&small, &large, &floorSmall, &floorLarge})
+            figure(*name, sides.median(*name), decimals);
+        figure("growth", ratioOf(sides.median(large), sides.median(small)), 2);
+        figure("floor_growth", ratioOf(sides.median(floorLarge), sides.median(floorSmall)), 2);
+        return atMost(target, growthOverFloor(sides.median(small), sides.median(large),
+                                              sides.median(floorSmall), sides.median(floorLarge)));
+    }
 
 private:
     int finish(const char* comparison, double target, Figure ratio) {
