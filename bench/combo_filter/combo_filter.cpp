@@ -84,8 +84,5 @@ int main(int argc, char** argv) {
     sides.run(kRounds);
     if (shown == 0)
         qFatal("nothing matched");
-    bench::Report report;
-    report.figure("filter_us", sides.median("filter_us"), 1);
-    report.figure("bare_scan_us", sides.median("bare_scan_us"), 1);
-    return report.atMost(4, bench::ratioOf(sides.median("filter_us"), sides.median("bare_scan_us")));
+    return bench::Report().ratioAtMost(4, sides, "filter_us", "bare_scan_us", 1);
 }

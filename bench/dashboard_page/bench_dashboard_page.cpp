@@ -101,10 +101,6 @@ int main(int argc, char** argv) {
     sides.side("four_cards_page_first_paint_ms", [&] { return pagePaint(app); })
         .side("four_cards_bare_first_paint_ms", [&] { return cardsPaint(app); });
     sides.run(kRuns);
-    const bench::Figure page = sides.median("four_cards_page_first_paint_ms");
-    const bench::Figure bare = sides.median("four_cards_bare_first_paint_ms");
-    bench::Report report;
-    report.figure("four_cards_page_first_paint_ms", page, 2);
-    report.figure("four_cards_bare_first_paint_ms", bare, 2);
-    return report.atMost(2, bench::ratioOf(page, bare));
+    return bench::Report().ratioAtMost(2, sides, "four_cards_page_first_paint_ms",
+                                       "four_cards_bare_first_paint_ms", 2);
 }

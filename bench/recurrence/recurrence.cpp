@@ -71,8 +71,5 @@ int main(int argc, char** argv) {
     }
     bench::Report report;
     report.count("occurrences_per_round", freshCount / (kRounds + 1));
-    report.figure("series_this_year_ms", sides.median("series_this_year_ms"));
-    report.figure("series_twenty_years_old_ms", sides.median("series_twenty_years_old_ms"));
-    return report.atMost(
-        2, bench::ratioOf(sides.median("series_twenty_years_old_ms"), sides.median("series_this_year_ms")));
+    return report.ratioAtMost(2, sides, "series_twenty_years_old_ms", "series_this_year_ms");
 }

@@ -119,7 +119,5 @@ int main(int argc, char** argv) {
     sides.run(kRounds);
     bench::Report report;
     report.count("rows", kRows);
-    report.figure("tile_rows_ms", sides.median("tile_rows_ms"), 2);
-    report.figure("plain_rows_ms", sides.median("plain_rows_ms"), 2);
-    return report.atMost(3, bench::ratioOf(sides.median("tile_rows_ms"), sides.median("plain_rows_ms")));
+    return report.ratioAtMost(3, sides, "tile_rows_ms", "plain_rows_ms", 2);
 }

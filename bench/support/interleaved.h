@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ public:
     bool run(int rounds, int warmUps = 1) {
         const int count = int(m_sides.size());
         for (int round = 0; round < warmUps + rounds; ++round) {
+            m_counting = round >= warmUps;
             for (int i = 0; i < count; ++i) {
                 Side& side = m_sides[size_t((round + i) % count)];
                 const Figure sample = side.sample();
@@ -55,14 +57,23 @@ public:
         return true;
     }
 
-    // The median of the side's samples; empty when it has none or one of
-    // them failed.
+    // A further figure of the sample being taken (a step of the work it
+    // times), kept from the counted rounds as the samples are.
+    void note(const std::string& name, double value) {
+        if (m_counting)
+            m_notes[name].push_back(value);
+    }
+
+    // The median of the side's samples, or of the notes of that name;
+    // empty when there are none or a sample of the side failed.
     Figure median(const std::string& name) const {
         for (const Side& side : m_sides) {
             if (side.name == name)
                 return side.failed || side.samples.empty() ? Figure() : Figure(bench::median(side.samples));
         }
-        return {};
+        const auto noted = m_notes.find(name);
+        return noted == m_notes.end() || noted->second.empty() ? Figure()
+                                                               : Figure(bench::median(noted->second));
     }
 
 private:
@@ -73,6 +84,8 @@ private:
         bool failed;
     };
     std::vector<Side> m_sides;
+    std::map<std::string, std::vector<double>> m_notes;
+    bool m_counting = false;
 };
 
 // a over b; empty when either is missing or b is not above zero.
@@ -127,6 +140,15 @@ public:
     // main()'s exit status.
     int atMost(double target, Figure ratio) { return finish("<=", target, ratio); }
     int atLeast(double target, Figure ratio) { return finish(">=", target, ratio); }
+
+    // A comparison's end: the medians of two sides and the first over the
+    // second.
+    int ratioAtMost(double target, const Interleaved& sides, const std::string& side,
+                    const std::string& floor, int decimals = 3) {
+        figure(side, sides.median(side), decimals);
+        figure(floor, sides.median(floor), decimals);
+        return atMost(target, ratioOf(sides.median(side), sides.median(floor)));
+    }
 
     // A scale benchmark's end: the medians of the work and of its floor at
     // both sizes, how each grows, and the one growth over the other.

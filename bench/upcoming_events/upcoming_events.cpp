@@ -70,9 +70,5 @@ int main(int argc, char** argv) {
         return rebuildMs(fresh, now);
     });
     sides.run(kRounds);
-    bench::Report report;
-    report.figure("five_year_old_series_ms", sides.median("five_year_old_series_ms"));
-    report.figure("new_series_ms", sides.median("new_series_ms"));
-    return report.atMost(
-        2, bench::ratioOf(sides.median("five_year_old_series_ms"), sides.median("new_series_ms")));
+    return bench::Report().ratioAtMost(2, sides, "five_year_old_series_ms", "new_series_ms");
 }
