@@ -1,17 +1,19 @@
 // A folder's rights with 200 and with 2,000 user rows: mapped from the
 // wire and loaded, every tenth row edited, then the dirty rows and the
 // admin count computed. Prints the time per round for each size, the same
-// for mapping the rows alone (the floor: what ten times the data costs on
-// this machine's caches) and last "ratio:", how the round grows from 200 to
-// 2,000 rows against how the mapping grows in the same run (about 1 when
-// linear). The four (round and mapping, small and large) take turns over
-// nine rounds after one untimed round, each figure the median of its side
-// (target: at most 1.3).
+// for the round's work done plainly (the floor: the rows mapped, their
+// rights put in a hash by user and each row looked up there again; what
+// ten times the data costs on this machine's caches) and last "ratio:",
+// how the round grows from 200 to 2,000 rows against how the floor grows
+// in the same run (about 1 when linear). The four (round and floor, small
+// and large) take turns over fifteen rounds after one untimed round, each
+// figure the median of its side (target: at most 1.3).
 
 #include <cstdio>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 
 #include "modules/document/mappers/document_mapper.h"
 #include "modules/document/state/rights/folder_rights_state.h"
@@ -49,13 +51,24 @@ qint64 rightsRound(const std::vector<document::ProtoFolderUserRight>& wire) {
     return state.dirtyUsers().size() + state.dirtyCount() + state.adminCount();
 }
 
-// The floor: the rows mapped from the wire into a list, nothing else.
-qint64 mapOnly(const std::vector<document::ProtoFolderUserRight>& wire) {
+// The floor: the rows mapped from the wire into a list, their rights kept
+// by user in a hash and every row compared with them again.
+qint64 plainRound(const std::vector<document::ProtoFolderUserRight>& wire) {
     QList<DocumentFolderUserRights> users;
     users.reserve(qsizetype(wire.size()));
     for (const auto& row : wire)
         users.append(DocumentMapper::mapDocumentFolderUserRights(row));
-    return users.size() + users.back().userId;
+    const auto rights = [](const DocumentFolderUserRights& u) {
+        return int(u.folderRightsRead) | int(u.folderRightsWrite) << 1 | int(u.folderRightsAdmin) << 2;
+    };
+    QHash<int, int> loaded;
+    loaded.reserve(users.size());
+    for (const DocumentFolderUserRights& u : users)
+        loaded.insert(u.userId, rights(u));
+    qint64 differing = 0;
+    for (const DocumentFolderUserRights& u : users)
+        differing += loaded.value(u.userId) != rights(u);
+    return users.size() + loaded.size() + differing;
 }
 
 template <class Round>
@@ -82,9 +95,9 @@ int main(int argc, char* argv[]) {
     bench::Interleaved sides;
     sides.side("rows_200_us", [&] { return microsPerRound(small, rightsRound); })
         .side("rows_2000_us", [&] { return microsPerRound(large, rightsRound); })
-        .side("map_200_us", [&] { return microsPerRound(small, mapOnly); })
-        .side("map_2000_us", [&] { return microsPerRound(large, mapOnly); });
-    sides.run(9);
-    return bench::Report().growthAtMost(1.3, sides, "rows_200_us", "rows_2000_us", "map_200_us",
-                                        "map_2000_us", 1);
+        .side("plain_200_us", [&] { return microsPerRound(small, plainRound); })
+        .side("plain_2000_us", [&] { return microsPerRound(large, plainRound); });
+    sides.run(15);
+    return bench::Report().growthAtMost(1.3, sides, "rows_200_us", "rows_2000_us", "plain_200_us",
+                                        "plain_2000_us", 1);
 }

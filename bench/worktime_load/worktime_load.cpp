@@ -3,7 +3,7 @@
 // an entry in a list of 20,000. The load should grow with the number of
 // entries, not faster: the floor is the same stream read bare from the
 // same server (bench/support/bare_stream.h). The four (load and bare
-// stream, small and large) take turns over seven rounds after one untimed
+// stream, small and large) take turns over eleven rounds after one untimed
 // round, each figure the median of its side; "ratio:" is how the load
 // grows from 2,000 to 20,000 entries over how the bare stream grows in the
 // same run (target: at most 1.3).
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         .side("load_20000_ms", [&] { return load(large); })
         .side("bare_stream_2000_ms", [&] { return bareStream(small); })
         .side("bare_stream_20000_ms", [&] { return bareStream(large); });
-    sides.run(7);
+    sides.run(11);
 
     Hours hours(1);
     QList<HourModel> list;
