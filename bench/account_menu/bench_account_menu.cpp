@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "app/account/account_menu_world.h"
 #include "support/bench_support.h"
@@ -43,7 +42,7 @@ bench::Figure measure(int tenants) {
         return {};
     std::vector<double> opens;
     for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
+        bench::WorkTimer timer;
         timer.start();
         QTest::mouseClick(right->accountChip(), Qt::LeftButton);
         AnchoredMenu* menu = right->menu();

@@ -42,7 +42,7 @@
 #include "wire/any_codec.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 

@@ -83,7 +83,7 @@ Figures measure(int total) {
     };
     settle(CalendarViewKind::month);
 
-    const auto begin = bench::Clock::now();
+    const auto begin = bench::WorkClock::now();
     for (const CalendarViewKind view :
          {CalendarViewKind::week, CalendarViewKind::month, CalendarViewKind::week}) {
         controller->setView(view);
@@ -92,7 +92,7 @@ Figures measure(int total) {
     const double switchMs = bench::millisSince(begin);
     std::vector<double> moves;
     for (int i = 0; i < 10; ++i) {
-        const auto step = bench::Clock::now();
+        const auto step = bench::WorkClock::now();
         controller->forward();
         settle(CalendarViewKind::week);
         moves.push_back(bench::millisSince(step));

@@ -72,13 +72,13 @@ Figures measure(const QList<AppointmentModel>& list) {
 
     std::vector<double> repaints;
     for (int i = 0; i < kRepaints; ++i) {
-        const auto begin = bench::Clock::now();
+        const auto begin = bench::WorkClock::now();
         calendar.grab();
         repaints.push_back(bench::millisSince(begin));
     }
     std::vector<double> moves;
     for (int w = 0; w < kWeeks; ++w) {
-        const auto begin = bench::Clock::now();
+        const auto begin = bench::WorkClock::now();
         controller.forward();
         calendar.grab();
         moves.push_back(bench::millisSince(begin));

@@ -57,7 +57,7 @@ struct Month {
 
 // Measure and sweep once, in milliseconds.
 bench::Figure sizing(const Month& m) {
-    const auto begin = bench::Clock::now();
+    const auto begin = bench::WorkClock::now();
     int found =
         EventCalendarLayout::measure(m.entries, Qt::LeftToRight, 1.0, m.dates, 150).maxAppointmentsPerDay;
     found += EventCalendarLayout::concurrentCount(m.entries);
@@ -67,7 +67,7 @@ bench::Figure sizing(const Month& m) {
 
 // The floor: the entries copied and sorted by their start.
 bench::Figure sorting(const Month& m) {
-    const auto begin = bench::Clock::now();
+    const auto begin = bench::WorkClock::now();
     QList<CalendarEntry> sorted = m.entries;
     std::sort(sorted.begin(), sorted.end(),
               [](const CalendarEntry& a, const CalendarEntry& b) { return a.start < b.start; });

@@ -22,6 +22,8 @@ using namespace orv::bench;
 
 namespace {
 
+using Clock = orv::bench::WorkClock;
+
 constexpr int kEntries = 5000;
 constexpr int kRounds = 41;
 constexpr int kRepeats = 20;

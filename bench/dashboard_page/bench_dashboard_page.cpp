@@ -49,7 +49,7 @@ bool signIn(AppLife& app, const QStringList& modules) {
 
 // From building the page to its first paint with its four cards.
 bench::Figure pagePaint(AppLife& app) {
-    const auto start = bench::Clock::now();
+    const auto start = bench::WorkClock::now();
     auto* page = new DashboardPage(app.scope());
     page->resize(1200, 760);
     page->show();
@@ -70,7 +70,7 @@ bench::Figure pagePaint(AppLife& app) {
 // From building the four cards, as the board builds them, to their first
 // paint in a plain grid.
 bench::Figure cardsPaint(AppLife& app) {
-    const auto start = bench::Clock::now();
+    const auto start = bench::WorkClock::now();
     const SuperDashboardCards cards =
         buildAllowedDashboardCards(app.scope().read(enabledModulesProvider, kTenant).state(), app.scope(),
                                    kTenant, AppLocalizations::german());

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimeZone>
 
 #include "shared/controls/data_grid/super_data_grid_model.h"
@@ -105,7 +104,7 @@ struct Case {
 // New rows shown and painted, in milliseconds.
 double reset(Case& c) {
     std::vector<GridRow> copy = c.rows;
-    QElapsedTimer timer;
+    bench::WorkTimer timer;
     timer.start();
     c.grid.setRows(std::move(copy));
     c.grid.grab();
@@ -115,7 +114,7 @@ double reset(Case& c) {
 // Two clicks on the name column's header, each painted, in milliseconds.
 double twoSorts(Case& c) {
     const int nameColumn = c.grid.gridModel()->columnIndex(QStringLiteral("name"));
-    QElapsedTimer timer;
+    bench::WorkTimer timer;
     timer.start();
     c.grid.gridModel()->cycleSort(nameColumn);
     c.grid.grab();
@@ -126,7 +125,7 @@ double twoSorts(Case& c) {
 
 // The floor: the rows copied, as the grid is handed a copy.
 double copyRows(const Case& c) {
-    QElapsedTimer timer;
+    bench::WorkTimer timer;
     timer.start();
     std::vector<GridRow> copy = c.rows;
     const double ms = double(timer.nsecsElapsed()) / 1e6;

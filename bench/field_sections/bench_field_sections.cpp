@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +60,7 @@ struct Case {
 };
 
 bench::Figure arrange(const Case& c) {
-    QElapsedTimer timer;
+    bench::WorkTimer timer;
     timer.start();
     const FieldSections sections = FieldSections::of(c.cells);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
@@ -75,7 +74,7 @@ double build(const Case& c) {
     builder.resize(400, 800);
     builder.show();
     QApplication::processEvents();
-    QElapsedTimer timer;
+    bench::WorkTimer timer;
     timer.start();
     builder.setFields(c.cells, c.values, {});
     QApplication::processEvents();
@@ -89,7 +88,7 @@ double plainGrid(const Case& c) {
     window.resize(400, 800);
     window.show();
     QApplication::processEvents();
-    QElapsedTimer timer;
+    bench::WorkTimer timer;
     timer.start();
     auto* form = new QWidget(&window);
     auto* grid = new QGridLayout(form);

@@ -12,7 +12,6 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 
 #include "modules/document/mappers/document_mapper.h"
@@ -75,7 +74,7 @@ template <class Round>
 double microsPerRound(const std::vector<document::ProtoFolderUserRight>& wire, Round round) {
     const int rounds = 200000 / int(wire.size());
     qint64 sink = 0;
-    QElapsedTimer clock;
+    bench::WorkTimer clock;
     clock.start();
     for (int r = 0; r < rounds; ++r)
         sink += round(wire);

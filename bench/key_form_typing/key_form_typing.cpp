@@ -36,7 +36,7 @@ using namespace orv::test;
 
 namespace {
 
-using orv::bench::Clock;
+using Clock = orv::bench::WorkClock;
 using orv::bench::median;
 using orv::bench::millisSince;
 

@@ -20,7 +20,7 @@ using namespace orv;
 
 namespace {
 
-using orv::bench::Clock;
+using Clock = orv::bench::WorkClock;
 using orv::bench::millisSince;
 
 constexpr int kKeySets = 2000;

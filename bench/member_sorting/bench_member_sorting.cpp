@@ -45,7 +45,7 @@ const QList<PersonSummaryModel>& persons() {
 constexpr int kRounds = 7;
 
 double foldedPersonSort() {
-    const auto start = bench::Clock::now();
+    const auto start = bench::WorkClock::now();
     QList<PersonSummaryModel> copy = persons();
     MemberSorting::sortPersons(copy);
     const double ms = bench::millisSince(start);
@@ -54,7 +54,7 @@ double foldedPersonSort() {
 }
 
 double plainLastNameSort() {
-    const auto start = bench::Clock::now();
+    const auto start = bench::WorkClock::now();
     QList<PersonSummaryModel> copy = persons();
     std::stable_sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) {
         return QString::compare(a.lastName, b.lastName) < 0;
@@ -89,7 +89,7 @@ Groups makeGroups() {
 }
 
 double nodeList(const Groups& g) {
-    const auto start = bench::Clock::now();
+    const auto start = bench::WorkClock::now();
     QList<SuperTreeNode<MembersTreeNodeTypes>> nodes =
         MembersTreeviewMapper::buildNodeList(g.headers, g.folders, AppLocalizations::german());
     const double ms = bench::millisSince(start);

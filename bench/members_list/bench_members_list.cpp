@@ -71,15 +71,15 @@ std::optional<Steps> show(const QList<QList<PersonSummaryModel>>& groups) {
     QCoreApplication::processEvents();
 
     Steps steps;
-    auto start = bench::Clock::now();
+    auto start = bench::WorkClock::now();
     const QList<PersonSummaryModel> persons = MembersResultViewNotifier::mergePersons(groups);
     steps.merge = bench::millisSince(start);
 
-    start = bench::Clock::now();
+    start = bench::WorkClock::now();
     GenericResultViewState state = MembersResultViewNotifier::stateOf(key, persons);
     steps.publish = bench::millisSince(start);
 
-    start = bench::Clock::now();
+    start = bench::WorkClock::now();
     view.setParams({.state = std::move(state), .draggable = true});
     view.list()->viewport()->repaint();
     QCoreApplication::processEvents();
@@ -93,7 +93,7 @@ std::optional<Steps> show(const QList<QList<PersonSummaryModel>>& groups) {
 
 // The floor: every group's persons copied into one list.
 double copyPersons(const QList<QList<PersonSummaryModel>>& groups) {
-    const auto start = bench::Clock::now();
+    const auto start = bench::WorkClock::now();
     QList<PersonSummaryModel> all;
     for (const QList<PersonSummaryModel>& group : groups) {
         for (const PersonSummaryModel& person : group)

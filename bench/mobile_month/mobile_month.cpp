@@ -67,7 +67,7 @@ Figures measure(int total) {
     main.loadAppointmentsFromSelectedTenant();
     CalendarController* controller = scope.read(calendarControllerProvider, kTenant).controller();
 
-    const auto begin = bench::Clock::now();
+    const auto begin = bench::WorkClock::now();
     EventCalendarWidget area(scope, kTenant);
     area.resize(420, 860);
     area.show();
@@ -88,7 +88,7 @@ Figures measure(int total) {
     std::vector<double> moves;
     double sum = 0;
     for (int i = 0; i < 10; ++i) {
-        const auto step = bench::Clock::now();
+        const auto step = bench::WorkClock::now();
         controller->forward();
         settle();
         moves.push_back(bench::millisSince(step));

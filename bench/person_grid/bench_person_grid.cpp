@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "modules/member/presentation/fields/field_grid_builder.h"
 #include "support/bench_support.h"
@@ -90,7 +89,7 @@ int main(int argc, char* argv[]) {
         const FieldValueMap values = makeValues(cells);
         const TxtMap txts = makeTxts(cells);
 
-        QElapsedTimer timer;
+        bench::WorkTimer timer;
         timer.start();
         grid.setFields(cells, values, txts, 220);
         QApplication::processEvents();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "core.pb.h"
 #include "core/auth/token_source_provider.h"
@@ -120,7 +119,7 @@ int main(int argc, char** argv) {
     std::vector<double> switches;
     for (int run = 0; run < kRuns; ++run) {
         state.selectPersonInFamily(members.first());
-        QElapsedTimer t;
+        bench::WorkTimer t;
         t.start();
         {
             MembersMain page(life.scope(), 1, kTenant);

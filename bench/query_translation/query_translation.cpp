@@ -22,6 +22,8 @@ using namespace orv::bench;
 
 namespace {
 
+using Clock = orv::bench::WorkClock;
+
 constexpr int kFilters = 10;
 constexpr int kRounds = 31;
 

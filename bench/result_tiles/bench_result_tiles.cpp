@@ -77,7 +77,7 @@ double paintRows(BenchView& view, QAbstractItemDelegate& delegate) {
     view.setItemDelegate(&delegate);
     view.doItemsLayout();
     QImage image(view.viewport()->width(), 80, QImage::Format_ARGB32_Premultiplied);
-    const auto start = bench::Clock::now();
+    const auto start = bench::WorkClock::now();
     QPainter painter(&image);
     for (int row = 0; row < kRows; ++row) {
         const QModelIndex index = view.model()->index(row, 0);

@@ -72,7 +72,7 @@ bench::Figure showAndScroll(const QList<ResultEntry>& rows) {
     QCoreApplication::processEvents();
     InsideResultView::Params params;
     params.state.results = rows;
-    const auto start = bench::Clock::now();
+    const auto start = bench::WorkClock::now();
     view.setParams(std::move(params));
     view.list()->scrollToBottom();
     view.list()->viewport()->repaint();

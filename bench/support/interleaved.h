@@ -111,7 +111,7 @@ inline void keep(const void* p) {
 // list, nothing looked up or linked. Milliseconds per copy, over times
 // copies (a small list takes too little time for one).
 template <class List> double plainCopyMs(const List& list, int times = 1) {
-    const Clock::time_point started = Clock::now();
+    const WorkClock::time_point started = WorkClock::now();
     for (int i = 0; i < times; ++i) {
         List copy;
         copy.reserve(list.size());

@@ -175,7 +175,7 @@ public:
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
             name += std::string("_") + benchmark::GetTimeUnitString(run.time_unit);
-            medians[{run.family_index, run.per_family_instance_index}] = {name, run.GetAdjustedRealTime()};
+            medians[{run.family_index, run.per_family_instance_index}] = {name, run.GetAdjustedCPUTime()};
         }
     }
     bench::Figure value(const std::string& name) const {
@@ -189,11 +189,18 @@ public:
 
 } // namespace
 
-BENCHMARK(initializeNodes)->Arg(10000)->Arg(100000)->MinTime(0.1)->Unit(benchmark::kMillisecond);
-BENCHMARK(copyNodes)->Arg(10000)->Arg(100000)->MinTime(0.1)->Unit(benchmark::kMillisecond);
-BENCHMARK(pushedUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pushedAdd)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pushedMove)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// The process's CPU time, as the other benchmarks take their work's.
+BENCHMARK(initializeNodes)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MinTime(0.1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(copyNodes)->Arg(10000)->Arg(100000)->MinTime(0.1)->MeasureProcessCPUTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(pushedUpdate)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(pushedAdd)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(pushedMove)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     bench::keepHeapLikeARunningClient();

@@ -69,7 +69,7 @@ double showNewTree(const QList<Node>& nodes) {
     View view({.controller = &c, .showCheckboxes = true});
     view.resize(320, 800);
     view.show();
-    const auto start = bench::Clock::now();
+    const auto start = bench::WorkClock::now();
     c.initializeNodes(nodes);
     view.viewport()->grab();
     return bench::millisSince(start);
@@ -84,7 +84,7 @@ double oneNodeChanged() {
     view.viewport()->grab();
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
-        const auto start = bench::Clock::now();
+        const auto start = bench::WorkClock::now();
         c.toggleExpanded(SuperNodeKey<NodeType>{1000, NodeType::folder});
         view.viewport()->grab();
         runs.push_back(bench::millisSince(start));
@@ -103,7 +103,7 @@ double everyNodeChecked() {
     bool on = false;
     for (int i = 0; i < kRuns; ++i) {
         on = !on;
-        const auto start = bench::Clock::now();
+        const auto start = bench::WorkClock::now();
         c.toggleCheckedAll(on);
         view.viewport()->grab();
         runs.push_back(bench::millisSince(start));

@@ -19,7 +19,7 @@
 #include "support/interleaved.h"
 
 using namespace orv;
-using orv::bench::Clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 using namespace orv;
 using namespace orv::test::liveviews;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 

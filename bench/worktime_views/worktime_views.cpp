@@ -27,7 +27,7 @@
 #include "support/interleaved.h"
 
 using namespace orv;
-using orv::bench::Clock;
+using Clock = orv::bench::WorkClock;
 using orv::bench::median;
 
 namespace {
