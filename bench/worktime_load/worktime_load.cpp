@@ -30,7 +30,7 @@
 #include "worktime.pb.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
