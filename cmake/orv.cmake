@@ -220,6 +220,13 @@ function(orv_add_test name)
     message(FATAL_ERROR "orv_add_test(${name}): its main must be in ${name}.cpp, listed in SOURCES")
   endif()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  # One name, one test: CTest would list both and the program of an area
+  # would run one of them under both.
+  get_property(first GLOBAL PROPERTY ORV_TEST_FOLDER_${name})
+  if(first)
+    message(FATAL_ERROR "orv_add_test(${name}) in ${folder}: ${first} has a test of that name")
+  endif()
+  set_property(GLOBAL PROPERTY ORV_TEST_FOLDER_${name} ${folder})
   if(A_ALONE)
     set(program ${name})
   elseif(folder MATCHES "^(modules|features)/[^/]+")

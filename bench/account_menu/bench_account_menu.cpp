@@ -1,16 +1,20 @@
 // The account menu's popup opened from the title bar's chip, shown and
 // painted, over a signed-in session whose tenant list the test gateway
-// streams. Prints medians in milliseconds as "name: value" and, last, how
-// much longer 500 tenants take than 50 (linear would be 10).
+// streams, with 50 and with 500 tenants. A sample is the median of seven
+// openings in a world signed in for it (two signed-in worlds cannot live
+// in one process at once); the sizes take turns over five rounds after one
+// untimed round, each figure the median of its side. Prints the medians in
+// milliseconds as "name: value" and, last, how much longer 500 tenants
+// take than 50 (target: at most 10, linear).
 
 #include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "app/account/account_menu_world.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -21,7 +25,7 @@ using orv::bench::median;
 
 constexpr int kRuns = 7;
 
-double measure(int tenants) {
+bench::Figure measure(int tenants) {
     AccountMenuWorld world;
     std::vector<communicator::ProtoQuery> listed;
     for (int id = 1; id <= tenants; ++id)
@@ -35,15 +39,15 @@ double measure(int tenants) {
         return right->accountChip()->isVisible() && list && list->state().hasValue();
     });
     if (!ready)
-        return -1;
+        return {};
     std::vector<double> opens;
     for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
+        bench::WorkTimer timer;
         timer.start();
         QTest::mouseClick(right->accountChip(), Qt::LeftButton);
         AnchoredMenu* menu = right->menu();
         if (!menu)
-            return -1;
+            return {};
         menu->grab();
         opens.push_back(double(timer.nsecsElapsed()) / 1e6);
         menu->close();
@@ -56,11 +60,10 @@ double measure(int tenants) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    const double small = measure(50);
-    const double large = measure(500);
-    std::printf("open_50_tenants_ms: %.2f\n", small);
-    std::printf("open_500_tenants_ms: %.2f\n", large);
-    std::printf("target: <= 10\n");
-    std::printf("ratio: %.2f\n", small > 0 ? large / small : 0.0);
-    return 0;
+    bench::Interleaved sides;
+    sides.side("open_50_tenants_ms", [] { return measure(50); }).side("open_500_tenants_ms", [] {
+        return measure(500);
+    });
+    sides.run(5);
+    return bench::Report().ratioAtMost(10, sides, "open_500_tenants_ms", "open_50_tenants_ms", 2);
 }

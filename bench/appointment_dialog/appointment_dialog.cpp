@@ -1,9 +1,12 @@
 // Opening the appointment editor's dialog on a stored appointment of a
-// tenant with 200 rooms, until its form shows the loaded values: within one
-// frame at 60 Hz (16 ms), so the user never sees the form fill in. The
-// plain framed dialog with an empty body is shown beside it for the
-// frame's share. The room menu and the detail page are made only when
-// opened. The appointment-type texts come from a loopback gateway.
+// tenant with 200 rooms, until its form shows the loaded values, against
+// its floor: the plain framed dialog with an empty body, opened the same
+// way. The room menu and the detail page are made only when opened. The
+// appointment-type texts come from a loopback gateway. The two take turns
+// over fifteen rounds after one untimed round, each figure the median of
+// its side; "ratio:" is the editor over the empty dialog (target: at most
+// 8; the form with its tabs, fields and the texts' round trip measures four
+// to five empty dialogs here).
 
 #include <algorithm>
 #include <chrono>
@@ -27,8 +30,10 @@
 #include "modules/event/presentation/appointment_input/tabs/appointment_tab.h"
 #include "modules/event/state/event_lists.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/interleaved.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -40,13 +45,8 @@ namespace {
 constexpr int kTenant = 1;
 constexpr int kRounds = 15;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double msSince(Clock::time_point started) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    return bench::millisSince(started);
 }
 
 communicator::ProtoQuery txt(int id, const char* sys) {
@@ -67,73 +67,75 @@ void settle() {
 }
 
 double emptyDialog(QWidget& window) {
-    std::vector<double> opens;
-    for (int round = 0; round < kRounds; ++round) {
-        const Clock::time_point started = Clock::now();
-        auto* dialog = new AppDialog(&window, {.look = AppDialog::Look::framed});
-        dialog->setBody(new QWidget);
-        dialog->open();
-        QCoreApplication::processEvents();
-        opens.push_back(msSince(started));
-        dialog->reject();
-        settle();
-    }
-    return median(opens);
+    const Clock::time_point started = Clock::now();
+    auto* dialog = new AppDialog(&window, {.look = AppDialog::Look::framed});
+    dialog->setBody(new QWidget);
+    dialog->open();
+    QCoreApplication::processEvents();
+    const double ms = msSince(started);
+    dialog->reject();
+    settle();
+    return ms;
 }
 
-double editorDialog(QWidget& window, orv::test::GatewayClient& client) {
-    AppScope scope;
-    scope.overrideWith(eventsRepositoryProvider,
-                       [&](AppScope&) { return std::make_unique<EventsRepository>(client.gateway); });
-    scope.overrideWith(coreRepositoryProvider,
-                       [&](AppScope&) { return std::make_unique<CoreRepository>(client.gateway); });
-    QList<RoomModel> rooms;
-    for (int r = 1; r <= 200; ++r) {
-        RoomModel room;
-        room.id = r;
-        room.tenantId = kTenant;
-        room.name = QStringLiteral("Raum %1").arg(r);
-        room.requestColor = QStringLiteral("#FFE082");
-        room.reservationColor = QStringLiteral("#FF8F00");
-        rooms.append(room);
+// A scope with the tenant's 200 rooms and the stored appointment.
+struct Editor {
+    explicit Editor(orv::test::GatewayClient& client) {
+        scope.overrideWith(eventsRepositoryProvider,
+                           [&](AppScope&) { return std::make_unique<EventsRepository>(client.gateway); });
+        scope.overrideWith(coreRepositoryProvider,
+                           [&](AppScope&) { return std::make_unique<CoreRepository>(client.gateway); });
+        QList<RoomModel> rooms;
+        for (int r = 1; r <= 200; ++r) {
+            RoomModel room;
+            room.id = r;
+            room.tenantId = kTenant;
+            room.name = QStringLiteral("Raum %1").arg(r);
+            room.requestColor = QStringLiteral("#FFE082");
+            room.reservationColor = QStringLiteral("#FF8F00");
+            rooms.append(room);
+        }
+        scope.read(roomNotifierProvider, kTenant).setList(rooms);
+        stored.id = 5;
+        stored.tenantId = kTenant;
+        stored.roomId = 100;
+        stored.name = QStringLiteral("Chorprobe");
+        stored.start = AppTime::dateTime(2025, 3, 3, 18);
+        stored.end = AppTime::dateTime(2025, 3, 3, 20);
+        stored.txtIdAppointmentTyp = 2;
+        scope.read(appointmentNotifierProvider, kTenant).setList({stored});
     }
-    scope.read(roomNotifierProvider, kTenant).setList(rooms);
-    AppointmentModel stored;
-    stored.id = 5;
-    stored.tenantId = kTenant;
-    stored.roomId = 100;
-    stored.name = QStringLiteral("Chorprobe");
-    stored.start = AppTime::dateTime(2025, 3, 3, 18);
-    stored.end = AppTime::dateTime(2025, 3, 3, 20);
-    stored.txtIdAppointmentTyp = 2;
-    scope.read(appointmentNotifierProvider, kTenant).setList({stored});
 
-    std::vector<double> opens;
-    std::vector<double> builds;
-    for (int round = 0; round < kRounds; ++round) {
+    // Until the form shows the loaded values, in milliseconds (the dialog
+    // shown before the load noted beside); empty when it never did.
+    bench::Figure open(QWidget& window, bench::Interleaved& sides) {
         const Clock::time_point started = Clock::now();
         AppDialog* dialog = showAppointmentDialog(&window, scope, {.appointmentId = stored.id},
                                                   {.tenantId = kTenant, .userId = 1});
         auto* tab = dialog->findChild<AppointmentTab*>();
         QCoreApplication::processEvents();
-        builds.push_back(msSince(started));
+        sides.note("editor_dialog_shown_before_load_ms", msSince(started));
         // Woken by the answer itself: QTest::qWaitFor would add its polling
         // sleeps to the figure.
         QDeadlineTimer deadline(5000);
         QTimer wake; // lets the loop see the deadline
         wake.start(100);
         while (tab->titleField()->lineEdit()->text() != stored.name) {
-            if (deadline.hasExpired())
-                qFatal("the editor did not load");
+            if (deadline.hasExpired()) {
+                std::fprintf(stderr, "the editor did not load\n");
+                return {};
+            }
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        opens.push_back(msSince(started));
+        const double ms = msSince(started);
         dialog->reject();
         settle();
+        return ms;
     }
-    std::printf("editor_dialog_shown_before_load_ms: %.3f\n", median(builds));
-    return median(opens);
-}
+
+    AppScope scope;
+    AppointmentModel stored;
+};
 
 } // namespace
 
@@ -149,11 +151,12 @@ int main(int argc, char** argv) {
     window.resize(1200, 800);
     window.show();
 
-    const double empty = emptyDialog(window);
-    const double editor = editorDialog(window, client);
-    std::printf("empty_dialog_open_ms: %.3f\n", empty);
-    std::printf("editor_dialog_200_rooms_open_ms: %.3f\n", editor);
-    std::printf("target: <= 16\n");
-    std::printf("ratio: %.2f\n", editor);
-    return 0;
+    Editor editor(client);
+    bench::Interleaved sides;
+    sides.side("editor_dialog_200_rooms_open_ms", [&] { return editor.open(window, sides); })
+        .side("empty_dialog_open_ms", [&] { return emptyDialog(window); });
+    sides.run(kRounds);
+    bench::Report report;
+    report.figure("editor_dialog_shown_before_load_ms", sides.median("editor_dialog_shown_before_load_ms"));
+    return report.ratioAtMost(8, sides, "editor_dialog_200_rooms_open_ms", "empty_dialog_open_ms");
 }

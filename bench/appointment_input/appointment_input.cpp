@@ -7,7 +7,11 @@
 // keystroke changes the editor's state, and the editor finds the stored
 // record through the list's id index, so the 50,000 appointments add no
 // scan per keystroke (the large tenant's 200 rooms still cost their menu).
-// Run with QT_QPA_PLATFORM=offscreen.
+// A sample is the median of 21 builds and of 21 keystrokes in a scope of
+// its own; the tenants take turns over five rounds after one untimed
+// round, each figure the median of its side. "ratio:" is the large
+// tenant's build over the small one's (target: at most 4). Run with
+// QT_QPA_PLATFORM=offscreen.
 
 #include <algorithm>
 #include <chrono>
@@ -30,13 +34,15 @@
 #include "modules/event/state/appointment_input_notifier.h"
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_main_notifier.h"
+#include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/interleaved.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
@@ -159,14 +165,24 @@ int main(int argc, char** argv) {
     test::FixedTokenSource tokens(QStringLiteral("token"));
     orv::test::GatewayClient client(tokens, server.port());
 
-    const Timings small = measure(client, 10, 500);
-    const Timings large = measure(client, 200, 50000);
-    std::printf("build_10_rooms_500_appointments_ms: %.3f\n", small.build);
-    std::printf("build_200_rooms_50000_appointments_ms: %.3f\n", large.build);
-    std::printf("keystroke_500_appointments_ms: %.3f\n", small.keystroke);
-    std::printf("keystroke_50000_appointments_ms: %.3f\n", large.keystroke);
-    std::printf("keystroke_ratio: %.2f\n", large.keystroke / small.keystroke);
-    std::printf("target: <= 4\n");
-    std::printf("ratio: %.2f\n", large.build / small.build);
-    return 0;
+    bench::Interleaved sides;
+    const auto sample = [&](int rooms, int appointments) {
+        const Timings t = measure(client, rooms, appointments);
+        sides.note("keystroke_" + std::to_string(appointments) + "_appointments_ms", t.keystroke);
+        return t.build;
+    };
+    sides.side("build_10_rooms_500_appointments_ms", [&] { return sample(10, 500); })
+        .side("build_200_rooms_50000_appointments_ms", [&] { return sample(200, 50000); });
+    sides.run(5);
+    const bench::Figure smallKey = sides.median("keystroke_500_appointments_ms");
+    const bench::Figure largeKey = sides.median("keystroke_50000_appointments_ms");
+    bench::Report report;
+    report.figure("build_10_rooms_500_appointments_ms", sides.median("build_10_rooms_500_appointments_ms"));
+    report.figure("build_200_rooms_50000_appointments_ms",
+                  sides.median("build_200_rooms_50000_appointments_ms"));
+    report.figure("keystroke_500_appointments_ms", smallKey);
+    report.figure("keystroke_50000_appointments_ms", largeKey);
+    report.figure("keystroke_ratio", bench::ratioOf(largeKey, smallKey), 2);
+    return report.atMost(4, bench::ratioOf(sides.median("build_200_rooms_50000_appointments_ms"),
+                                           sides.median("build_10_rooms_500_appointments_ms")));
 }

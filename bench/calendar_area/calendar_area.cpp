@@ -3,7 +3,10 @@
 // until the area is rebuilt with the dates the calendar reported. Tenants
 // of 5,000 and 50,000 appointments hold the same entries in the weeks
 // shown; the larger one has 45,000 more in earlier years. Only visible
-// entries may cost: the ratio stays at most 2.
+// entries may cost. A sample is one area of its own through the three
+// switches and the ten steps; the sizes take turns over five rounds after
+// one untimed round, each figure the median of its side, and the ratio of
+// the large tenant to the small stays at most 2.
 
 #include <cstdio>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "modules/event/state/events_main_notifier.h"
 #include "support/appointment_sample.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
@@ -79,7 +83,7 @@ Figures measure(int total) {
     };
     settle(CalendarViewKind::month);
 
-    const auto begin = bench::Clock::now();
+    const auto begin = bench::WorkClock::now();
     for (const CalendarViewKind view :
          {CalendarViewKind::week, CalendarViewKind::month, CalendarViewKind::week}) {
         controller->setView(view);
@@ -88,7 +92,7 @@ Figures measure(int total) {
     const double switchMs = bench::millisSince(begin);
     std::vector<double> moves;
     for (int i = 0; i < 10; ++i) {
-        const auto step = bench::Clock::now();
+        const auto step = bench::WorkClock::now();
         controller->forward();
         settle(CalendarViewKind::week);
         moves.push_back(bench::millisSince(step));
@@ -106,14 +110,21 @@ int main(int argc, char** argv) {
         return 1;
     if (!AppConfig::isInitialized())
         AppConfig::init(AppConfig());
-    const Figures small = measure(5000);
-    const Figures large = measure(50000);
-    std::printf("switch_week_month_week_5000_ms: %.3f\n", small.switchMs);
-    std::printf("switch_week_month_week_50000_ms: %.3f\n", large.switchMs);
-    std::printf("forward_period_5000_ms: %.3f\n", small.forwardMs);
-    std::printf("forward_period_50000_ms: %.3f\n", large.forwardMs);
-    std::printf("target: <= 2\n");
-    std::printf("ratio: %.3f\n",
-                (large.switchMs + 10 * large.forwardMs) / (small.switchMs + 10 * small.forwardMs));
-    return 0;
+    bench::Interleaved sides;
+    const auto sample = [&](int total) {
+        const Figures f = measure(total);
+        sides.note("switch_week_month_week_" + std::to_string(total) + "_ms", f.switchMs);
+        sides.note("forward_period_" + std::to_string(total) + "_ms", f.forwardMs);
+        return f.switchMs + 10 * f.forwardMs;
+    };
+    sides.side("switches_and_ten_periods_5000_ms", [&] { return sample(5000); })
+        .side("switches_and_ten_periods_50000_ms", [&] { return sample(50000); });
+    sides.run(5);
+    bench::Report report;
+    for (const char* name :
+         {"switch_week_month_week_5000_ms", "switch_week_month_week_50000_ms", "forward_period_5000_ms",
+          "forward_period_50000_ms", "switches_and_ten_periods_5000_ms", "switches_and_ten_periods_50000_ms"})
+        report.figure(name, sides.median(name));
+    return report.atMost(2, bench::ratioOf(sides.median("switches_and_ten_periods_50000_ms"),
+                                           sides.median("switches_and_ten_periods_5000_ms")));
 }

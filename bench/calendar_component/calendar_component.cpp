@@ -2,7 +2,10 @@
 // next week and paint that, for a tenant of 5,000 and one of 50,000
 // appointments. Both hold the same 2,000 series and the same appointments
 // in the weeks shown; the larger one has 45,000 more in earlier years. The
-// history must not slow the week down: the ratio stays at most 2.
+// history must not slow the week down. A sample is one calendar of its own
+// repainted and moved through the weeks; the sizes take turns over five
+// rounds after one untimed round, each figure the median of its side, and
+// the ratio of the large tenant to the small stays at most 2.
 
 #include <cstdio>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "modules/event/presentation/calendar/calendar_component.h"
 #include "support/appointment_sample.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
@@ -54,8 +58,7 @@ struct Figures {
     double nextWeekMs = 0;
 };
 
-Figures measure(int total) {
-    const QList<AppointmentModel> list = tenant(total);
+Figures measure(const QList<AppointmentModel>& list) {
     ManualClock clock(AppTime::dateTime(kFirstWeek.year(), kFirstWeek.month(), kFirstWeek.day(), 12));
     CalendarController controller;
     controller.setView(CalendarViewKind::week);
@@ -69,13 +72,13 @@ Figures measure(int total) {
 
     std::vector<double> repaints;
     for (int i = 0; i < kRepaints; ++i) {
-        const auto begin = bench::Clock::now();
+        const auto begin = bench::WorkClock::now();
         calendar.grab();
         repaints.push_back(bench::millisSince(begin));
     }
     std::vector<double> moves;
     for (int w = 0; w < kWeeks; ++w) {
-        const auto begin = bench::Clock::now();
+        const auto begin = bench::WorkClock::now();
         controller.forward();
         calendar.grab();
         moves.push_back(bench::millisSince(begin));
@@ -91,15 +94,22 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!AppTime::initialize())
         return 1;
-    const Figures small = measure(5000);
-    const Figures large = measure(50000);
-    std::printf("week_repaint_5000_ms: %.3f\n", small.repaintMs);
-    std::printf("week_repaint_50000_ms: %.3f\n", large.repaintMs);
-    std::printf("next_week_5000_ms: %.3f\n", small.nextWeekMs);
-    std::printf("next_week_50000_ms: %.3f\n", large.nextWeekMs);
-    const double smallWeek = small.repaintMs + small.nextWeekMs;
-    const double largeWeek = large.repaintMs + large.nextWeekMs;
-    std::printf("target: <= 2\n");
-    std::printf("ratio: %.3f\n", largeWeek / smallWeek);
-    return 0;
+    const QList<AppointmentModel> small = tenant(5000);
+    const QList<AppointmentModel> large = tenant(50000);
+    bench::Interleaved sides;
+    const auto sample = [&](const QList<AppointmentModel>& list, const std::string& size) {
+        const Figures f = measure(list);
+        sides.note("week_repaint_" + size + "_ms", f.repaintMs);
+        sides.note("next_week_" + size + "_ms", f.nextWeekMs);
+        return f.repaintMs + f.nextWeekMs;
+    };
+    sides.side("week_5000_ms", [&] { return sample(small, "5000"); }).side("week_50000_ms", [&] {
+        return sample(large, "50000");
+    });
+    sides.run(5);
+    bench::Report report;
+    for (const char* name :
+         {"week_repaint_5000_ms", "week_repaint_50000_ms", "next_week_5000_ms", "next_week_50000_ms"})
+        report.figure(name, sides.median(name));
+    return report.atMost(2, bench::ratioOf(sides.median("week_50000_ms"), sides.median("week_5000_ms")));
 }

@@ -1,7 +1,11 @@
 // The calendar's sizing for a visible month (42 days) holding 500 and
 // 5,000 entries: measure (texts laid out per entry, then the busiest day)
-// and the concurrency sweep. Both must grow with the entries, no worse
-// than sorting them: the ratio stays at most 15.
+// and the concurrency sweep. Both must grow with the entries no worse than
+// sorting them: the floor is a plain sort of a copy of the same entries by
+// their start. The four (sizing and sort, small and large) take turns over
+// fifteen rounds after one untimed round, each figure the median of its
+// side; "ratio:" is how the sizing grows from 500 to 5,000 entries over
+// how the sort grows in the same run (target: at most 1.3).
 
 #include <cstdio>
 #include <vector>
@@ -11,12 +15,13 @@
 #include "core/time/app_time.h"
 #include "modules/event/presentation/calendar/event_calendar_layout.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRounds = 15;
 
 const QDate kFirstDay(2026, 2, 23); // the Monday before March 2026
 
@@ -39,32 +44,36 @@ QList<CalendarEntry> month(int count) {
     return out;
 }
 
-struct Figures {
-    double measureMs = 0;
-    double concurrentMs = 0;
+struct Month {
+    explicit Month(int count) : entries(month(count)) {
+        for (int d = 0; d < 42; ++d) {
+            const QDate day = kFirstDay.addDays(d);
+            dates.append(AppTime::dateTime(day.year(), day.month(), day.day()));
+        }
+    }
+    QList<CalendarEntry> entries;
+    QList<QDateTime> dates;
 };
 
-Figures run(int count) {
-    const QList<CalendarEntry> entries = month(count);
-    QList<QDateTime> dates;
-    for (int d = 0; d < 42; ++d) {
-        const QDate day = kFirstDay.addDays(d);
-        dates.append(AppTime::dateTime(day.year(), day.month(), day.day()));
-    }
-    std::vector<double> measures;
-    std::vector<double> sweeps;
-    int sink = 0;
-    for (int r = 0; r < kRuns; ++r) {
-        auto begin = bench::Clock::now();
-        sink += EventCalendarLayout::measure(entries, Qt::LeftToRight, 1.0, dates, 150).maxAppointmentsPerDay;
-        measures.push_back(bench::millisSince(begin));
-        begin = bench::Clock::now();
-        sink += EventCalendarLayout::concurrentCount(entries);
-        sweeps.push_back(bench::millisSince(begin));
-    }
-    if (sink == 0)
-        std::printf("nothing measured\n");
-    return {bench::median(measures), bench::median(sweeps)};
+// Measure and sweep once, in milliseconds.
+bench::Figure sizing(const Month& m) {
+    const auto begin = bench::WorkClock::now();
+    int found =
+        EventCalendarLayout::measure(m.entries, Qt::LeftToRight, 1.0, m.dates, 150).maxAppointmentsPerDay;
+    found += EventCalendarLayout::concurrentCount(m.entries);
+    const double ms = bench::millisSince(begin);
+    return found > 0 ? bench::Figure(ms) : std::nullopt;
+}
+
+// The floor: the entries copied and sorted by their start.
+bench::Figure sorting(const Month& m) {
+    const auto begin = bench::WorkClock::now();
+    QList<CalendarEntry> sorted = m.entries;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CalendarEntry& a, const CalendarEntry& b) { return a.start < b.start; });
+    const double ms = bench::millisSince(begin);
+    bench::keep(sorted.constData());
+    return ms;
 }
 
 } // namespace
@@ -75,15 +84,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!AppTime::initialize())
         return 1;
-    run(500); // fonts loaded, caches warm
-    const Figures small = run(500);
-    const Figures large = run(5000);
-    std::printf("measure_500_ms: %.3f\n", small.measureMs);
-    std::printf("measure_5000_ms: %.3f\n", large.measureMs);
-    std::printf("concurrent_500_ms: %.3f\n", small.concurrentMs);
-    std::printf("concurrent_5000_ms: %.3f\n", large.concurrentMs);
-    std::printf("target: <= 15\n");
-    std::printf("ratio: %.3f\n",
-                (large.measureMs + large.concurrentMs) / (small.measureMs + small.concurrentMs));
-    return 0;
+    const Month small(500);
+    const Month large(5000);
+    bench::Interleaved sides;
+    sides.side("sizing_500_ms", [&] { return sizing(small); })
+        .side("sizing_5000_ms", [&] { return sizing(large); })
+        .side("sort_500_ms", [&] { return sorting(small); })
+        .side("sort_5000_ms", [&] { return sorting(large); });
+    sides.run(kRounds); // the untimed round loads the fonts
+    return bench::Report().growthAtMost(1.3, sides, "sizing_500_ms", "sizing_5000_ms", "sort_500_ms",
+                                        "sort_5000_ms");
 }

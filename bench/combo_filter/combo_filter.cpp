@@ -1,9 +1,12 @@
 // The choice editor of a filter field narrows a selection list of 5,000
 // entries at every keystroke: one-, two- and three-letter texts, against a
 // bare QString::startsWith scan of the same labels. The labels are folded
-// once per list, so a keystroke costs a few plain scans at most. Prints
-// the medians as "name: value" and, last, the ratio of the filter to the
-// bare scan (target: at most 4).
+// once per list, so a keystroke costs a few plain scans at most. A sample
+// is every text filtered 20 times; filter and scan take turns over 41
+// rounds after one untimed round, each figure the median of its side.
+// Prints the medians in microseconds per round of the six texts as "name:
+// value" and, last, the ratio of the filter to the bare scan (target: at
+// most 4).
 
 #include <cstdio>
 #include <random>
@@ -12,11 +15,14 @@
 
 #include "features/search/services/filters/combo_filter_options.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 using namespace orv::bench;
 
 namespace {
+
+using Clock = orv::bench::WorkClock;
 
 constexpr int kEntries = 5000;
 constexpr int kRounds = 41;
@@ -42,15 +48,16 @@ QList<TxtModel> streets() {
     return list;
 }
 
-template <class Work> double medianMicros(Work work) {
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round) {
-        const Clock::time_point started = Clock::now();
-        for (int r = 0; r < kRepeats; ++r)
-            work();
-        times.push_back(millisSince(started) * 1000.0 / kRepeats);
+const QStringList kTexts{"m", "ma", "mar", "w", "we", "weg"};
+
+// Microseconds for one pass over the six texts, the mean of kRepeats.
+template <class Work> double micros(Work work) {
+    const Clock::time_point started = Clock::now();
+    for (int r = 0; r < kRepeats; ++r) {
+        for (const QString& text : kTexts)
+            work(text);
     }
-    return median(times);
+    return millisSince(started) * 1000.0 / kRepeats;
 }
 
 } // namespace
@@ -64,25 +71,20 @@ int main(int argc, char** argv) {
     for (const ComboFilterOption& o : options)
         labels.append(o.label);
 
-    double filterTotal = 0;
-    double bareTotal = 0;
     qsizetype shown = 0;
-    for (const QString& text : {QStringLiteral("m"), QStringLiteral("ma"), QStringLiteral("mar"),
-                                QStringLiteral("w"), QStringLiteral("we"), QStringLiteral("weg")}) {
-        const double filtered =
-            medianMicros([&] { shown += ComboFilterOptions::filter(options, text).size(); });
-        const double bare = medianMicros([&] {
+    bench::Interleaved sides;
+    sides.side("filter_us", [&] {
+        return micros(
+            [&](const QString& text) { shown += ComboFilterOptions::filter(options, text).size(); });
+    });
+    sides.side("bare_scan_us", [&] {
+        return micros([&](const QString& text) {
             for (const QString& label : labels)
                 shown += label.startsWith(text) ? 1 : 0;
         });
-        std::printf("filter_%s_us: %.1f\n", qPrintable(text), filtered);
-        std::printf("bare_scan_%s_us: %.1f\n", qPrintable(text), bare);
-        filterTotal += filtered;
-        bareTotal += bare;
-    }
+    });
+    sides.run(kRounds);
     if (shown == 0)
         qFatal("nothing matched");
-    std::printf("target: <= 4\n");
-    std::printf("ratio: %.2f\n", filterTotal / bareTotal);
-    return 0;
+    return bench::Report().ratioAtMost(4, sides, "filter_us", "bare_scan_us", 1);
 }

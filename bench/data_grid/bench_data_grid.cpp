@@ -1,24 +1,26 @@
 // The data grid with seven typed columns: new rows shown and painted, and
 // two header clicks (ascending, then descending) on a text column, each
-// painted. Prints medians in milliseconds as "name: value" and, last, how
-// much longer 100,000 rows take to show than 10,000 (linear would be 10).
+// painted, with 10,000 and 100,000 rows; the floor is a plain copy of the
+// same rows. The six (show, sorts and copy, small and large) take turns
+// over seven rounds after one untimed round, each figure the median of its
+// side. Prints the medians in milliseconds as "name: value" and, last, how
+// showing the rows grows from 10,000 to 100,000 over how the copy grows in
+// the same run (target: at most 1.3).
 
 #include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimeZone>
 
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
 namespace {
-
-using orv::bench::median;
 
 constexpr int kRuns = 7;
 
@@ -87,50 +89,66 @@ std::vector<GridRow> makeRows(int count) {
     return rows;
 }
 
-struct Figures {
-    double reset = 0;
-    double sorts = 0;
+// A shown grid and the rows it is handed.
+struct Case {
+    explicit Case(int count) : rows(makeRows(count)) {
+        grid.setColumns(columns());
+        grid.resize(1000, 700);
+        grid.show();
+        QApplication::processEvents();
+    }
+    std::vector<GridRow> rows;
+    SuperDataGrid grid;
 };
 
-Figures measure(int count) {
-    const std::vector<GridRow> rows = makeRows(count);
-    SuperDataGrid grid;
-    grid.setColumns(columns());
-    grid.resize(1000, 700);
-    grid.show();
-    QApplication::processEvents();
-    std::vector<double> resets;
-    std::vector<double> sorts;
-    const int nameColumn = grid.gridModel()->columnIndex(QStringLiteral("name"));
-    for (int run = 0; run < kRuns; ++run) {
-        std::vector<GridRow> copy = rows;
-        QElapsedTimer timer;
-        timer.start();
-        grid.setRows(std::move(copy));
-        grid.grab();
-        resets.push_back(double(timer.nsecsElapsed()) / 1e6);
+// New rows shown and painted, in milliseconds.
+double reset(Case& c) {
+    std::vector<GridRow> copy = c.rows;
+    bench::WorkTimer timer;
+    timer.start();
+    c.grid.setRows(std::move(copy));
+    c.grid.grab();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
-        timer.restart();
-        grid.gridModel()->cycleSort(nameColumn);
-        grid.grab();
-        grid.gridModel()->cycleSort(nameColumn);
-        grid.grab();
-        sorts.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return {median(resets), median(sorts)};
+// Two clicks on the name column's header, each painted, in milliseconds.
+double twoSorts(Case& c) {
+    const int nameColumn = c.grid.gridModel()->columnIndex(QStringLiteral("name"));
+    bench::WorkTimer timer;
+    timer.start();
+    c.grid.gridModel()->cycleSort(nameColumn);
+    c.grid.grab();
+    c.grid.gridModel()->cycleSort(nameColumn);
+    c.grid.grab();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The floor: the rows copied, as the grid is handed a copy.
+double copyRows(const Case& c) {
+    bench::WorkTimer timer;
+    timer.start();
+    std::vector<GridRow> copy = c.rows;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    bench::keep(copy.data());
+    return ms;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const Figures small = measure(10000);
-    const Figures large = measure(100000);
-    std::printf("reset_10k_ms: %.2f\n", small.reset);
-    std::printf("two_sorts_10k_ms: %.2f\n", small.sorts);
-    std::printf("reset_100k_ms: %.2f\n", large.reset);
-    std::printf("two_sorts_100k_ms: %.2f\n", large.sorts);
-    std::printf("target: <= 13\n");
-    std::printf("ratio: %.2f\n", large.reset / small.reset);
-    return 0;
+    Case small(10000);
+    Case large(100000);
+    bench::Interleaved sides;
+    sides.side("reset_10k_ms", [&] { return reset(small); })
+        .side("reset_100k_ms", [&] { return reset(large); })
+        .side("two_sorts_10k_ms", [&] { return twoSorts(small); })
+        .side("two_sorts_100k_ms", [&] { return twoSorts(large); })
+        .side("copy_10k_ms", [&] { return copyRows(small); })
+        .side("copy_100k_ms", [&] { return copyRows(large); });
+    sides.run(kRuns);
+    bench::Report report;
+    report.figure("two_sorts_10k_ms", sides.median("two_sorts_10k_ms"), 2);
+    report.figure("two_sorts_100k_ms", sides.median("two_sorts_100k_ms"), 2);
+    return report.growthAtMost(1.3, sides, "reset_10k_ms", "reset_100k_ms", "copy_10k_ms", "copy_100k_ms", 2);
 }

@@ -5,7 +5,8 @@
 // length: the filter grows from the small to the large list as a plain
 // copy of the same folders grows in the same run (the figure is the one
 // over the other), whatever the machine's caches make of ten times the
-// data.
+// data. The six (walks and copy, small and large) take turns over fifteen
+// rounds after one untimed round, each figure the median of its side.
 
 #include <algorithm>
 #include <chrono>
@@ -18,13 +19,13 @@
 #include "modules/document/state/folders_by_tenant.h"
 #include "support/bench_support.h"
 #include "support/document_folder_list.h"
+#include "support/interleaved.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
-using orv::bench::median;
 using orv::bench::millisSince;
 
 constexpr int kRoots = 30;
@@ -39,61 +40,46 @@ QList<DocumentFolder> folderList(int count) {
     });
 }
 
-struct Timings {
-    double reachable = 0;
-    double filter = 0;
-    double copy = 0;
-};
+// The reachable folders once, in milliseconds.
+bench::Figure reachable(const QList<DocumentFolder>& folders) {
+    const Clock::time_point started = Clock::now();
+    const qsizetype kept = reachableDocumentFolders(folders).size();
+    const double ms = millisSince(started);
+    return kept > 0 ? bench::Figure(ms) : std::nullopt;
+}
 
-Timings measure(int count) {
-    const QList<DocumentFolder> folders = folderList(count);
-    std::vector<double> reachable, filter, copy;
-    qsizetype kept = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        Clock::time_point started = Clock::now();
-        kept += reachableDocumentFolders(folders).size();
-        reachable.push_back(millisSince(started));
-
-        // A holder whose load never ends: only its filter runs here.
-        FoldersByTenant holder(1, [](QObject*, auto) {});
-        for (int i = 0; i < kRemoved; ++i)
-            holder.removeFolder(count / 2 + i * (count / 2 / kRemoved));
-        started = Clock::now();
-        kept += holder.withoutDeletedFolders(folders).size();
-        filter.push_back(millisSince(started));
-
-        // The floor of any filter that returns a new list: each folder
-        // copied once, nothing looked up.
-        started = Clock::now();
-        QList<DocumentFolder> copied;
-        copied.reserve(folders.size());
-        for (const DocumentFolder& folder : folders)
-            copied.append(folder);
-        copy.push_back(millisSince(started));
-        kept += copied.size();
-    }
-    if (kept == 0)
-        qFatal("nothing was kept");
-    return {median(reachable), median(filter), median(copy)};
+// The filter of 100 removed folders once, in milliseconds.
+bench::Figure filter(const QList<DocumentFolder>& folders) {
+    const qsizetype count = folders.size();
+    // A holder whose load never ends: only its filter runs here.
+    FoldersByTenant holder(1, [](QObject*, auto) {});
+    for (int i = 0; i < kRemoved; ++i)
+        holder.removeFolder(int(count / 2 + i * (count / 2 / kRemoved)));
+    const Clock::time_point started = Clock::now();
+    const qsizetype kept = holder.withoutDeletedFolders(folders).size();
+    const double ms = millisSince(started);
+    return kept > 0 && kept < count ? bench::Figure(ms) : std::nullopt;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const Timings small = measure(10000);
-    const Timings large = measure(100000);
-    std::printf("reachable_10000_ms: %.3f\n", small.reachable);
-    std::printf("reachable_100000_ms: %.3f\n", large.reachable);
-    std::printf("filter_10000_ms: %.3f\n", small.filter);
-    std::printf("filter_100000_ms: %.3f\n", large.filter);
-    std::printf("copy_10000_ms: %.3f\n", small.copy);
-    std::printf("copy_100000_ms: %.3f\n", large.copy);
-    const double filterRatio = large.filter / small.filter;
-    const double copyRatio = large.copy / small.copy;
-    std::printf("filter_ratio: %.2f\n", filterRatio);
-    std::printf("copy_ratio: %.2f\n", copyRatio);
-    std::printf("target: <= 1.3\n");
-    std::printf("ratio: %.2f\n", filterRatio / copyRatio);
-    return 0;
+    const QList<DocumentFolder> small = folderList(10000);
+    const QList<DocumentFolder> large = folderList(100000);
+    bench::Interleaved sides;
+    sides.side("reachable_10000_ms", [&] { return reachable(small); })
+        .side("reachable_100000_ms", [&] { return reachable(large); })
+        .side("filter_10000_ms", [&] { return filter(small); })
+        .side("filter_100000_ms", [&] { return filter(large); })
+        .side("copy_10000_ms", [&] { return bench::plainCopyMs(small); })
+        .side("copy_100000_ms", [&] { return bench::plainCopyMs(large); });
+    sides.run(kRounds);
+    bench::Report report;
+    report.figure("reachable_10000_ms", sides.median("reachable_10000_ms"));
+    report.figure("reachable_100000_ms", sides.median("reachable_100000_ms"));
+    report.figure("reachable_ratio",
+                  bench::ratioOf(sides.median("reachable_100000_ms"), sides.median("reachable_10000_ms")), 2);
+    return report.growthAtMost(1.3, sides, "filter_10000_ms", "filter_100000_ms", "copy_10000_ms",
+                               "copy_100000_ms");
 }

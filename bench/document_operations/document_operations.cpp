@@ -1,7 +1,9 @@
 // Folder refreshes of the documents drawer: 200 taps on one folder of 1,000
 // documents in one burst against a single tap, over the loopback gateway.
 // Taps that come while a refresh runs merge into it, so the burst should
-// take at most about twice one tap (ratio at most 2).
+// take at most about twice one tap (ratio at most 2). The two take turns
+// over seven rounds after one untimed round, each figure the median of its
+// side.
 
 #include <cstdio>
 
@@ -26,6 +28,7 @@
 #include "support/document_back_end.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/interleaved.h"
 #include "support/test_http_server.h"
 
 using namespace orv;
@@ -106,17 +109,19 @@ int run() {
             qFatal("the refresh did not finish");
         return double(clock.nsecsElapsed()) / 1e6;
     };
-    tap(1); // warm-up
-    const int runsBefore = documents.runs();
-    const double one = tap(1);
-    const double burst = tap(kBurst);
-    std::printf("documents: %d\n", kDocuments);
-    std::printf("one_call_ms: %.2f\n", one);
-    std::printf("burst_%d_calls_ms: %.2f\n", kBurst, burst);
-    std::printf("list_reloads: %d\n", documents.runs() - runsBefore);
-    std::printf("target: <= 2\n");
-    std::printf("ratio: %.2f\n", one > 0 ? burst / one : 0.0);
-    return 0;
+    int burstReloads = 0;
+    bench::Interleaved sides;
+    sides.side("one_call_ms", [&] { return tap(1); }).side("burst_200_calls_ms", [&] {
+        const int before = documents.runs();
+        const double ms = tap(kBurst);
+        burstReloads = std::max(burstReloads, documents.runs() - before);
+        return ms;
+    });
+    sides.run(7);
+    bench::Report report;
+    report.count("documents", kDocuments);
+    report.count("most_list_reloads_of_a_burst", burstReloads);
+    return report.ratioAtMost(2, sides, "burst_200_calls_ms", "one_call_ms", 2);
 }
 
 } // namespace

@@ -2,30 +2,30 @@
 // tenant's folder list, the three sets (wrong tenant, outside the tree,
 // unreadable links) over 100 candidates and their link targets, and the
 // walk that picks the hits; against 5,000 and 50,000 folders. The page is
-// fixed, so the cost may only grow with the folder list, and linearly.
+// fixed, so the cost may only grow with the folder list, and linearly: the
+// floor is a plain copy of the same folder list. The four (page and copy,
+// small and large) take turns over 21 rounds after one untimed round, each
+// figure the median of its side; "ratio:" is how the page grows from 5,000
+// to 50,000 folders over how the copy grows in the same run (target: at
+// most 1.3).
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include <QCoreApplication>
 
 #include "modules/document/data/document_search_filter.h"
+#include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
 constexpr int kTenant = 1;
 constexpr int kCandidates = 100;
 constexpr int kRounds = 21;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Ids 1..count of the searched tenant, 40 roots, each further folder under
 // one about a fifth of its id; every 50th folder a tenant share of another
@@ -79,34 +79,37 @@ Page pageOf(int folderCount) {
     return page;
 }
 
-double measure(int folderCount, qsizetype& kept) {
-    const QList<DocumentFolder> folders = folderList(folderCount);
-    const Page page = pageOf(folderCount);
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round) {
-        const Clock::time_point started = Clock::now();
-        const DocumentFolderMap reachable = reachableDocumentFolders(folders);
-        const DocumentPageVerdict verdict =
-            judgeDocumentPage(kTenant, page.documents, page.targets, reachable);
-        QSet<int> listed;
-        kept += pickDocumentHits(page.candidates, page.documents, verdict, listed, kCandidates).size();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-    }
-    return median(times);
+struct Case {
+    explicit Case(int folderCount) : folders(folderList(folderCount)), page(pageOf(folderCount)) {}
+    QList<DocumentFolder> folders;
+    Page page;
+};
+
+// One page sorted out, in milliseconds; empty when no hit was kept.
+bench::Figure sortOut(const Case& c) {
+    const Clock::time_point started = Clock::now();
+    const DocumentFolderMap reachable = reachableDocumentFolders(c.folders);
+    const DocumentPageVerdict verdict =
+        judgeDocumentPage(kTenant, c.page.documents, c.page.targets, reachable);
+    QSet<int> listed;
+    const qsizetype kept =
+        pickDocumentHits(c.page.candidates, c.page.documents, verdict, listed, kCandidates).size();
+    const double ms = bench::millisSince(started);
+    return kept > 0 ? bench::Figure(ms) : std::nullopt;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    qsizetype kept = 0;
-    const double small = measure(5000, kept);
-    const double large = measure(50000, kept);
-    if (kept == 0)
-        qFatal("no hit was kept");
-    std::printf("page_5000_folders_ms: %.3f\n", small);
-    std::printf("page_50000_folders_ms: %.3f\n", large);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", large / small);
-    return 0;
+    const Case small(5000);
+    const Case large(50000);
+    bench::Interleaved sides;
+    sides.side("page_5000_folders_ms", [&] { return sortOut(small); })
+        .side("page_50000_folders_ms", [&] { return sortOut(large); })
+        .side("copy_5000_folders_ms", [&] { return bench::plainCopyMs(small.folders); })
+        .side("copy_50000_folders_ms", [&] { return bench::plainCopyMs(large.folders); });
+    sides.run(kRounds);
+    return bench::Report().growthAtMost(1.3, sides, "page_5000_folders_ms", "page_50000_folders_ms",
+                                        "copy_5000_folders_ms", "copy_50000_folders_ms");
 }

@@ -6,7 +6,9 @@
 // build. Linear is judged against the floor of the same run: the build
 // grows from 1,000 to 10,000 folders about as mapping each folder to its
 // node grows (the figure is the one over the other), whatever the
-// machine's caches make of ten times the data.
+// machine's caches make of ten times the data. The four (build and
+// mapping, small and large) take turns over fifteen rounds after one
+// untimed round, each figure the median of its side (target: at most 1.5).
 
 #include <chrono>
 #include <cstdio>
@@ -21,9 +23,10 @@
 #include "modules/document/state/tree/document_treeview_mapper.h"
 #include "support/bench_support.h"
 #include "support/document_folder_list.h"
+#include "support/interleaved.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
@@ -77,37 +80,30 @@ Case caseOf(int count) {
     return c;
 }
 
-double measureBuild(int count) {
-    const Case c = caseOf(count);
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round) {
-        const Clock::time_point started = Clock::now();
-        const DocumentTreeUiState built = DocumentTreeUi::build(kActiveTenant, c.reloaded, &c.previous);
-        times.push_back(millisSince(started));
-        if (!built.selectedNodeId || *built.selectedNodeId == *c.previous.selectedNodeId)
-            qFatal("the selection did not move to an ancestor");
+// One build against the previous tree, in milliseconds; empty when the
+// selection did not move to an ancestor.
+bench::Figure build(const Case& c) {
+    const Clock::time_point started = Clock::now();
+    const DocumentTreeUiState built = DocumentTreeUi::build(kActiveTenant, c.reloaded, &c.previous);
+    const double ms = millisSince(started);
+    if (!built.selectedNodeId || *built.selectedNodeId == *c.previous.selectedNodeId) {
+        std::fprintf(stderr, "the selection did not move to an ancestor\n");
+        return {};
     }
-    return median(times);
+    return ms;
 }
 
 // The floor of any build: each folder mapped to its node once, into a new
 // list, nothing looked up or linked.
-double measureMapping(int count) {
-    const QList<DocumentFolder> folders = folderList(count);
-    std::vector<double> times;
-    qsizetype mapped = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const Clock::time_point started = Clock::now();
-        QList<DocumentTreeNode> nodes;
-        nodes.reserve(folders.size());
-        for (const DocumentFolder& folder : folders)
-            nodes.append(DocumentTreeviewMapper::mapDocumentFolderToTreeNode(folder));
-        times.push_back(millisSince(started));
-        mapped += nodes.size();
-    }
-    if (mapped == 0)
-        qFatal("nothing was mapped");
-    return median(times);
+double mapping(const QList<DocumentFolder>& folders) {
+    const Clock::time_point started = Clock::now();
+    QList<DocumentTreeNode> nodes;
+    nodes.reserve(folders.size());
+    for (const DocumentFolder& folder : folders)
+        nodes.append(DocumentTreeviewMapper::mapDocumentFolderToTreeNode(folder));
+    const double ms = millisSince(started);
+    bench::keep(nodes.constData());
+    return ms;
 }
 
 // addFolderNode on a tenant's tree of count folders, each round a new
@@ -148,21 +144,15 @@ double measureAdd(int count) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const double small = measureBuild(1000);
-    const double large = measureBuild(10000);
-    const double add = measureAdd(10000);
-    const double mapSmall = measureMapping(1000);
-    const double mapLarge = measureMapping(10000);
-    std::printf("build_1000_ms: %.3f\n", small);
-    std::printf("build_10000_ms: %.3f\n", large);
-    std::printf("add_folder_node_10000_ms: %.4f\n", add);
-    std::printf("map_1000_ms: %.3f\n", mapSmall);
-    std::printf("map_10000_ms: %.3f\n", mapLarge);
-    const double buildRatio = large / small;
-    const double mapRatio = mapLarge / mapSmall;
-    std::printf("build_ratio: %.2f\n", buildRatio);
-    std::printf("map_ratio: %.2f\n", mapRatio);
-    std::printf("target: <= 1.5\n");
-    std::printf("ratio: %.2f\n", buildRatio / mapRatio);
-    return 0;
+    const Case small = caseOf(1000);
+    const Case large = caseOf(10000);
+    bench::Interleaved sides;
+    sides.side("build_1000_ms", [&] { return build(small); })
+        .side("build_10000_ms", [&] { return build(large); })
+        .side("map_1000_ms", [&] { return mapping(small.reloaded); })
+        .side("map_10000_ms", [&] { return mapping(large.reloaded); });
+    sides.run(kRounds);
+    bench::Report report;
+    report.figure("add_folder_node_10000_ms", measureAdd(10000), 4);
+    return report.growthAtMost(1.5, sides, "build_1000_ms", "build_10000_ms", "map_1000_ms", "map_10000_ms");
 }

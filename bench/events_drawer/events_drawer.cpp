@@ -2,7 +2,12 @@
 // loaded with every node checked, then one overlay (half the addresses
 // whole, a room of each other address) applied to the tree and the
 // calendar filter, for 5 addresses with 20 rooms and for 50 addresses with
-// 200 rooms. Both steps must cost no worse than linear in the rooms.
+// 200 rooms. Both steps must cost no worse than linear in the rooms: the
+// floor is a plain copy of the same rooms. The four (drawer and copy,
+// small and large) take turns over 41 rounds after one untimed round, each
+// figure the median of its side; "ratio:" is how load and overlay grow
+// from 20 to 200 rooms over how the copy grows in the same run (target: at
+// most 1.3).
 
 #include <chrono>
 #include <cstdio>
@@ -16,13 +21,13 @@
 #include "modules/event/state/events_drawer_notifier.h"
 #include "modules/event/state/events_main_notifier.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
-using orv::bench::median;
 using orv::bench::millisSince;
 
 constexpr int kTenant = 1;
@@ -33,68 +38,73 @@ public:
     TenantList() { setState(AsyncValue<QList<TenantModel>>::data({{kTenant, QStringLiteral("Pfarrei")}})); }
 };
 
-struct Timings {
-    double load = 0;
-    double overlay = 0;
+struct Case {
+    Case(int addresses, int rooms) : addresses(addresses) {
+        for (int a = 1; a <= addresses; ++a)
+            addressList.append({a, kTenant, QStringLiteral("Adresse %1").arg(a)});
+        for (int r = 1; r <= rooms; ++r) {
+            RoomModel room;
+            room.id = 1000 + r;
+            room.name = QStringLiteral("Raum %1").arg(r);
+            room.tenantId = kTenant;
+            room.adrId = 1 + (r - 1) % addresses;
+            room.reservationColor = QStringLiteral("#3366FF");
+            roomList.append(room);
+        }
+        overlay.id = 7;
+        overlay.name = QStringLiteral("Hälfte");
+        overlay.tenantId = kTenant;
+        for (int a = 1; a <= addresses; ++a) {
+            if (a % 2)
+                overlay.items.append({0, overlay.id, kTenant, a, 0});
+            else
+                overlay.items.append({0, overlay.id, kTenant, 0, 1000 + a});
+        }
+    }
+    int addresses;
+    QList<AddressModel> addressList;
+    QList<RoomModel> roomList;
+    RoomOverlayModel overlay;
 };
 
-Timings measure(int addresses, int rooms) {
-    QList<AddressModel> addressList;
-    for (int a = 1; a <= addresses; ++a)
-        addressList.append({a, kTenant, QStringLiteral("Adresse %1").arg(a)});
-    QList<RoomModel> roomList;
-    for (int r = 1; r <= rooms; ++r) {
-        RoomModel room;
-        room.id = 1000 + r;
-        room.name = QStringLiteral("Raum %1").arg(r);
-        room.tenantId = kTenant;
-        room.adrId = 1 + (r - 1) % addresses;
-        room.reservationColor = QStringLiteral("#3366FF");
-        roomList.append(room);
+// The drawer loaded and the overlay applied in a new scope, in
+// milliseconds; empty when a step did not do its work.
+bench::Figure loadAndOverlay(const Case& c) {
+    TenantList tenants;
+    AppScope scope;
+    scope.overrideWith(eventsDrawerProvider, [&tenants](AppScope& s, const int& tenantId) {
+        return std::make_unique<EventsDrawerNotifier>(s, tenantId, tenants);
+    });
+    scope.read(addressNotifierProvider, kTenant).setList(c.addressList);
+    scope.read(roomNotifierProvider, kTenant).setList(c.roomList);
+    scope.read(roomOverlayNotifierProvider, kTenant).setList({c.overlay});
+    EventsMainNotifier& filter = scope.read(eventsMainProvider, kTenant);
+    for (int turn = 0; turn < 1000 && !filter.state().hasValue(); ++turn)
+        QCoreApplication::processEvents();
+    if (!filter.state().hasValue()) {
+        std::fprintf(stderr, "the calendar filter never started\n");
+        return {};
     }
-    RoomOverlayModel overlay;
-    overlay.id = 7;
-    overlay.name = QStringLiteral("Hälfte");
-    overlay.tenantId = kTenant;
-    for (int a = 1; a <= addresses; ++a) {
-        if (a % 2)
-            overlay.items.append({0, overlay.id, kTenant, a, 0});
-        else
-            overlay.items.append({0, overlay.id, kTenant, 0, 1000 + a});
+    scope.read(eventsDrawerCommandBarControllerProvider, kTenant);
+
+    const Clock::time_point started = Clock::now();
+    EventsDrawerNotifier& drawer = scope.read(eventsDrawerProvider, kTenant);
+    double ms = millisSince(started);
+    const qsizetype checked =
+        scope.read(eventsDrawerTreeViewControllerProvider, kTenant).getCheckedNodes().size();
+    if (!drawer.state().hasValue() || checked != 1 + c.addresses + c.roomList.size()) {
+        std::fprintf(stderr, "the drawer did not load\n");
+        return {};
     }
 
-    std::vector<double> loads, overlays;
-    for (int round = 0; round < kRounds; ++round) {
-        TenantList tenants;
-        AppScope scope;
-        scope.overrideWith(eventsDrawerProvider, [&tenants](AppScope& s, const int& tenantId) {
-            return std::make_unique<EventsDrawerNotifier>(s, tenantId, tenants);
-        });
-        scope.read(addressNotifierProvider, kTenant).setList(addressList);
-        scope.read(roomNotifierProvider, kTenant).setList(roomList);
-        scope.read(roomOverlayNotifierProvider, kTenant).setList({overlay});
-        EventsMainNotifier& filter = scope.read(eventsMainProvider, kTenant);
-        for (int turn = 0; turn < 1000 && !filter.state().hasValue(); ++turn)
-            QCoreApplication::processEvents();
-        if (!filter.state().hasValue())
-            qFatal("the calendar filter never started");
-        scope.read(eventsDrawerCommandBarControllerProvider, kTenant);
-
-        const Clock::time_point started = Clock::now();
-        EventsDrawerNotifier& drawer = scope.read(eventsDrawerProvider, kTenant);
-        loads.push_back(millisSince(started));
-        const qsizetype checked =
-            scope.read(eventsDrawerTreeViewControllerProvider, kTenant).getCheckedNodes().size();
-        if (!drawer.state().hasValue() || checked != 1 + addresses + rooms)
-            qFatal("the drawer did not load");
-
-        const Clock::time_point applied = Clock::now();
-        drawer.setSelectedOverlay(overlay.id);
-        overlays.push_back(millisSince(applied));
-        if (filter.state().value().selectedRoomIds.isEmpty())
-            qFatal("the overlay did not filter");
+    const Clock::time_point applied = Clock::now();
+    drawer.setSelectedOverlay(c.overlay.id);
+    ms += millisSince(applied);
+    if (filter.state().value().selectedRoomIds.isEmpty()) {
+        std::fprintf(stderr, "the overlay did not filter\n");
+        return {};
     }
-    return {median(loads), median(overlays)};
+    return ms;
 }
 
 } // namespace
@@ -102,14 +112,15 @@ Timings measure(int addresses, int rooms) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     AppTime::initialize();
-    measure(5, 20); // warm-up
-    const Timings small = measure(5, 20);
-    const Timings large = measure(50, 200);
-    std::printf("load_20_rooms_ms: %.3f\n", small.load);
-    std::printf("load_200_rooms_ms: %.3f\n", large.load);
-    std::printf("overlay_20_rooms_ms: %.3f\n", small.overlay);
-    std::printf("overlay_200_rooms_ms: %.3f\n", large.overlay);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", (large.load + large.overlay) / (small.load + small.overlay));
-    return 0;
+    const Case small(5, 20);
+    const Case large(50, 200);
+    bench::Interleaved sides;
+    sides.side("load_and_overlay_20_rooms_ms", [&] { return loadAndOverlay(small); })
+        .side("load_and_overlay_200_rooms_ms", [&] { return loadAndOverlay(large); })
+        .side("copy_20_rooms_ms", [&] { return bench::plainCopyMs(small.roomList, 1000); })
+        .side("copy_200_rooms_ms", [&] { return bench::plainCopyMs(large.roomList, 1000); });
+    sides.run(kRounds);
+    return bench::Report().growthAtMost(1.3, sides, "load_and_overlay_20_rooms_ms",
+                                        "load_and_overlay_200_rooms_ms", "copy_20_rooms_ms",
+                                        "copy_200_rooms_ms", 4);
 }

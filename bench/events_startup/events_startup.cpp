@@ -3,8 +3,10 @@
 // the drawer and the calendar filter awaited, then the calendar area built
 // and painted in the week view. Both tenants hold the same 400
 // appointments in the week shown; the larger one has 45,000 more in
-// earlier years. The start-up must cost no worse than linear: ratio at
-// most 12.
+// earlier years. The start-up must cost no worse than linear. The sizes
+// take turns over five rounds after one untimed round, the server serving
+// the tenant of the turn, each figure the median of its side; the large
+// tenant's start-up over the small one's stays at most 12.
 
 #include <cstdio>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/interleaved.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 
@@ -36,7 +39,6 @@ constexpr int kTenant = 1;
 constexpr int kAddresses = 20;
 constexpr int kRooms = 200;
 constexpr int kInWeek = 400;
-constexpr int kRounds = 3;
 const QDate kWeek(2026, 3, 2); // a Monday
 
 class TenantList : public TenantListNotifier {
@@ -138,14 +140,6 @@ double startUp(orv::test::GatewayClient& client) {
     return ms;
 }
 
-double measure(test::TestGateway& server, orv::test::GatewayClient& client, int appointments) {
-    serveTenant(server, appointments);
-    std::vector<double> runs;
-    for (int round = 0; round < kRounds; ++round)
-        runs.push_back(startUp(client));
-    return bench::median(runs);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,11 +156,18 @@ int main(int argc, char** argv) {
     test::FixedTokenSource tokens(QStringLiteral("token"));
     orv::test::GatewayClient client(tokens, server.port());
 
-    const double small = measure(server, client, 5000);
-    const double large = measure(server, client, 50000);
-    std::printf("startup_to_painted_week_5000_ms: %.2f\n", small);
-    std::printf("startup_to_painted_week_50000_ms: %.2f\n", large);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", large / small);
-    return 0;
+    bench::Interleaved sides;
+    sides
+        .side("startup_to_painted_week_5000_ms",
+              [&] {
+                  serveTenant(server, 5000);
+                  return startUp(client);
+              })
+        .side("startup_to_painted_week_50000_ms", [&] {
+            serveTenant(server, 50000);
+            return startUp(client);
+        });
+    sides.run(5);
+    return bench::Report().ratioAtMost(12, sides, "startup_to_painted_week_50000_ms",
+                                       "startup_to_painted_week_5000_ms", 2);
 }

@@ -1,25 +1,31 @@
 // Arranges and builds the stacked form of the narrow person page over 30
 // and over 300 cells (every sixth a separator, handed over in reverse
-// order so that the sort has work), shown in a window. Prints medians in
-// milliseconds as "name: value" and, last, the ratio of the 300-cell build
-// to the 30-cell one (linear growth gives about 10).
+// order so that the sort has work), shown in a window; the floor is the
+// same cells built plainly: a label and a line edit with the value per
+// cell in a grid, shown in a window. The six (arranging, building and the
+// plain grid, small and large) take turns over nine rounds after one
+// untimed round, each figure the median of its side. Prints the medians in
+// milliseconds as "name: value" and, last, how the build grows from 30 to
+// 300 cells over how the plain grid grows in the same run (target: at most
+// 1.3).
 
 #include <cstdio>
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 
 #include "modules/member/presentation/fields/field_section_builder.h"
 #include "modules/member/services/field_sections.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
 
 namespace {
-
-using orv::bench::median;
 
 constexpr int kRuns = 9;
 constexpr int kColumns = 2;
@@ -47,34 +53,55 @@ FieldValueMap makeValues(const QList<ResolvedViewFieldModel>& cells) {
     return values;
 }
 
-struct Figures {
-    double arrange = 0;
-    double build = 0;
+struct Case {
+    explicit Case(int count) : cells(makeCells(count)), values(makeValues(cells)) {}
+    QList<ResolvedViewFieldModel> cells;
+    FieldValueMap values;
 };
 
-Figures measure(int count) {
-    const QList<ResolvedViewFieldModel> cells = makeCells(count);
-    const FieldValueMap values = makeValues(cells);
-    std::vector<double> arranges;
-    std::vector<double> builds;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const FieldSections sections = FieldSections::of(cells);
-        arranges.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (sections.sections.isEmpty())
-            std::printf("unexpected: no sections\n");
+bench::Figure arrange(const Case& c) {
+    bench::WorkTimer timer;
+    timer.start();
+    const FieldSections sections = FieldSections::of(c.cells);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return sections.sections.isEmpty() ? std::nullopt : bench::Figure(ms);
+}
 
-        FieldSectionBuilder builder;
-        builder.resize(400, 800);
-        builder.show();
-        QApplication::processEvents();
-        timer.restart();
-        builder.setFields(cells, values, {});
-        QApplication::processEvents();
-        builds.push_back(double(timer.nsecsElapsed()) / 1e6);
+// The cells set on a new builder shown in a window, until the event loop
+// is idle.
+double build(const Case& c) {
+    FieldSectionBuilder builder;
+    builder.resize(400, 800);
+    builder.show();
+    QApplication::processEvents();
+    bench::WorkTimer timer;
+    timer.start();
+    builder.setFields(c.cells, c.values, {});
+    QApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The floor: a label and a line edit with the value per cell, in a grid
+// of the builder's two columns, set on a widget shown in a window.
+double plainGrid(const Case& c) {
+    QWidget window;
+    window.resize(400, 800);
+    window.show();
+    QApplication::processEvents();
+    bench::WorkTimer timer;
+    timer.start();
+    auto* form = new QWidget(&window);
+    auto* grid = new QGridLayout(form);
+    for (const ResolvedViewFieldModel& cell : c.cells) {
+        const int row = 2 * cell.viewField.row;
+        const int column = cell.viewField.column;
+        grid->addWidget(new QLabel(cell.field.fieldLabel, form), row, column);
+        grid->addWidget(new QLineEdit(c.values.value(cell.field.id), form), row + 1, column);
     }
-    return {median(arranges), median(builds)};
+    form->resize(window.size());
+    form->show();
+    QApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -82,15 +109,19 @@ Figures measure(int count) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     UiTestContext ctx;
-    // One build first: fonts and styles are loaded once, not in the 30-cell figure.
-    measure(30);
-    const Figures small = measure(30);
-    const Figures large = measure(300);
-    std::printf("arrange_30_ms: %.4f\n", small.arrange);
-    std::printf("arrange_300_ms: %.4f\n", large.arrange);
-    std::printf("build_30_ms: %.3f\n", small.build);
-    std::printf("build_300_ms: %.3f\n", large.build);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", small.build > 0 ? large.build / small.build : 0.0);
-    return 0;
+    const Case small(30);
+    const Case large(300);
+    bench::Interleaved sides;
+    sides.side("arrange_30_ms", [&] { return arrange(small); })
+        .side("arrange_300_ms", [&] { return arrange(large); })
+        .side("build_30_ms", [&] { return build(small); })
+        .side("build_300_ms", [&] { return build(large); })
+        .side("plain_grid_30_ms", [&] { return plainGrid(small); })
+        .side("plain_grid_300_ms", [&] { return plainGrid(large); });
+    sides.run(kRuns); // the untimed round loads fonts and styles
+    bench::Report report;
+    report.figure("arrange_30_ms", sides.median("arrange_30_ms"), 4);
+    report.figure("arrange_300_ms", sides.median("arrange_300_ms"), 4);
+    return report.growthAtMost(1.3, sides, "build_30_ms", "build_300_ms", "plain_grid_30_ms",
+                               "plain_grid_300_ms", 4);
 }

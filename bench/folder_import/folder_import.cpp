@@ -1,8 +1,15 @@
 // Import of a dropped tree and export of the same tree, over the loopback
 // gateway and REST server: 200 files in 10 folders against 2,000 files in
 // 100 folders. The walks are sequential and stream every file, so the
-// larger case should take at most about ten times as long (ratio at most
-// 12) and the resident memory should not grow with it.
+// import should grow with the files as the same files uploaded bare one
+// after another through the repository grow (the floor: the server's own
+// work per file, on this machine), and the resident memory should not grow
+// with them. Import and bare uploads, small and large, take turns over
+// three rounds after one untimed round, each into a root folder of its
+// own, each figure the median of its side; "ratio:" is how the import
+// grows from 200 to 2,000 files over how the bare uploads grow in the same
+// run (target: at most 1.3). The export of each imported tree follows
+// once, as figures.
 
 #include <cstdio>
 
@@ -17,6 +24,7 @@
 #include "modules/document/services/file_system/document_file_system_import_service.h"
 #include "support/bench_support.h"
 #include "support/document_back_end.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 using bench::waitFor;
@@ -25,60 +33,107 @@ namespace {
 
 constexpr int kTenant = 1;
 
-struct Figures {
-    double importMs = 0;
-    double exportMs = 0;
-    qint64 peakGrowth = 0;
-    int imported = 0;
-    int exported = 0;
-};
-
-Figures measure(bench::DocumentBackEnd& backEnd, DocumentRepository& repository, const QString& scratch,
-                int files, int folders) {
-    // The dropped tree: folders side by side, each holding its share of files.
-    const QString drop = QDir(scratch).filePath(QStringLiteral("drop-%1/Ablage").arg(files));
-    const QByteArray body(4096, 'x');
-    for (int f = 0; f < folders; ++f) {
-        const QString folder = QDir(drop).filePath(QStringLiteral("Ordner %1").arg(f));
-        QDir().mkpath(folder);
-        for (int i = 0; i < files / folders; ++i) {
-            QFile file(QDir(folder).filePath(QStringLiteral("Datei %1.txt").arg(i)));
-            if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
-                qFatal("cannot write the drop");
+// A dropped tree: folders side by side, each holding its share of files.
+struct Drop {
+    Drop(const QString& scratch, int files, int folders)
+        : files(files), path(QDir(scratch).filePath(QStringLiteral("drop-%1/Ablage").arg(files))) {
+        const QByteArray body(4096, 'x');
+        for (int f = 0; f < folders; ++f) {
+            const QString folder = QDir(path).filePath(QStringLiteral("Ordner %1").arg(f));
+            QDir().mkpath(folder);
+            for (int i = 0; i < files / folders; ++i) {
+                QFile file(QDir(folder).filePath(QStringLiteral("Datei %1.txt").arg(i)));
+                if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+                    qFatal("cannot write the drop");
+                paths.append(file.fileName());
+            }
         }
     }
-    document::ProtoDocumentFolder root;
-    root.set_name("Import " + std::to_string(files));
-    root.set_tenant_id(kTenant);
-    const int rootId = backEnd.store.withRecords(
-        [&](devserver::Records& records) { return int(records.insert(kTenant, "folder", root)); });
+    int files;
+    QString path;
+    QStringList paths;
+};
 
-    Figures figures;
-    bench::resetPeak();
-    const qint64 before = bench::memoryLine("VmRSS:");
-    QObject context;
-    std::optional<DocumentFileSystemResult> result;
-    auto start = bench::Clock::now();
-    DocumentFileSystemImportService importer(repository, {});
-    importer.importDrop(DocumentFileSystemDropData::fromPaths({drop}), {}, rootId, kTenant, 1001, &context,
-                        [&](const DocumentFileSystemResult& r) { result = r; });
-    if (!waitFor([&] { return result.has_value(); }) || result->hasErrors())
-        qFatal("the import failed");
-    figures.importMs = bench::millisSince(start);
-    figures.imported = result->fileCount;
+struct World {
+    bench::DocumentBackEnd& backEnd;
+    DocumentRepository& repository;
+    QString scratch;
+    int roots = 0;
 
-    result.reset();
-    start = bench::Clock::now();
-    DocumentFileSystemExportService exporter(repository);
-    exporter.exportFolder(rootId, {}, QDir(scratch).filePath(QStringLiteral("export-%1").arg(files)), kTenant,
-                          &context, [&](const DocumentFileSystemResult& r) { result = r; });
-    if (!waitFor([&] { return result.has_value(); }) || result->hasErrors())
-        qFatal("the export failed");
-    figures.exportMs = bench::millisSince(start);
-    figures.exported = result->fileCount;
-    figures.peakGrowth = bench::memoryLine("VmHWM:") - before;
-    return figures;
-}
+    // A root folder of its own for a sample.
+    int newRoot() {
+        document::ProtoDocumentFolder root;
+        root.set_name("Import " + std::to_string(++roots));
+        root.set_tenant_id(kTenant);
+        return backEnd.store.withRecords(
+            [&](devserver::Records& records) { return int(records.insert(kTenant, "folder", root)); });
+    }
+
+    // The drop imported into a new root, in milliseconds; the root it made
+    // through rootId.
+    bench::Figure import(const Drop& drop, int* rootId = nullptr) {
+        const int root = newRoot();
+        QObject context;
+        std::optional<DocumentFileSystemResult> result;
+        const auto start = bench::Clock::now();
+        DocumentFileSystemImportService importer(repository, {});
+        importer.importDrop(DocumentFileSystemDropData::fromPaths({drop.path}), {}, root, kTenant, 1001,
+                            &context, [&](const DocumentFileSystemResult& r) { result = r; });
+        if (!waitFor([&] { return result.has_value(); }) || result->hasErrors() ||
+            result->fileCount != drop.files) {
+            std::fprintf(stderr, "the import failed\n");
+            return {};
+        }
+        if (rootId)
+            *rootId = root;
+        return bench::millisSince(start);
+    }
+
+    // The floor: the drop's files uploaded one after another into a new
+    // root, in milliseconds.
+    bench::Figure bareUploads(const Drop& drop) {
+        const int root = newRoot();
+        QObject context;
+        const auto start = bench::Clock::now();
+        for (int i = 0; i < drop.paths.size(); ++i) {
+            std::optional<RepoResult<DocumentModel>> uploaded;
+            repository.uploadFileFromPath(kTenant, drop.paths.at(i),
+                                          {.folderId = root,
+                                           .fileName = QStringLiteral("Datei %1").arg(i),
+                                           .ext = QStringLiteral("txt")},
+                                          &context,
+                                          [&](RepoResult<DocumentModel> r) { uploaded = std::move(r); });
+            if (!waitFor([&] { return uploaded.has_value(); }) || uploaded->isFailure()) {
+                std::fprintf(stderr, "a bare upload failed\n");
+                return {};
+            }
+        }
+        return bench::millisSince(start);
+    }
+
+    // One import and the export of its tree, with the peak resident growth
+    // over both, as figures.
+    void importAndExport(const Drop& drop, bench::Report& report) {
+        const std::string label = std::to_string(drop.files);
+        bench::resetPeak();
+        const qint64 before = bench::memoryLine("VmRSS:");
+        int root = 0;
+        const bench::Figure imported = import(drop, &root);
+        QObject context;
+        std::optional<DocumentFileSystemResult> result;
+        const auto start = bench::Clock::now();
+        DocumentFileSystemExportService exporter(repository);
+        if (imported)
+            exporter.exportFolder(root, {},
+                                  QDir(scratch).filePath(QStringLiteral("export-%1").arg(drop.files)),
+                                  kTenant, &context, [&](const DocumentFileSystemResult& r) { result = r; });
+        const bool exported = imported && waitFor([&] { return result.has_value(); }) &&
+                              !result->hasErrors() && result->fileCount == drop.files;
+        report.figure("export_" + label + "_files_ms",
+                      exported ? bench::Figure(bench::millisSince(start)) : std::nullopt, 1);
+        report.count("peak_rss_growth_" + label + "_kib", (bench::memoryLine("VmHWM:") - before) / 1024);
+    }
+};
 
 int run() {
     QTemporaryDir dir;
@@ -87,18 +142,20 @@ int run() {
     if (!backEnd.start())
         return 1;
     DocumentRepository repository(backEnd.client->gateway, backEnd.http, backEnd.config);
-    const Figures small = measure(backEnd, repository, dir.path(), 200, 10);
-    const Figures large = measure(backEnd, repository, dir.path(), 2000, 100);
-    for (const auto& [label, f] : {std::pair{"200", small}, std::pair{"2000", large}}) {
-        std::printf("import_%s_files_ms: %.1f\n", label, f.importMs);
-        std::printf("export_%s_files_ms: %.1f\n", label, f.exportMs);
-        std::printf("files_imported_%s: %d\n", label, f.imported);
-        std::printf("files_exported_%s: %d\n", label, f.exported);
-        std::printf("peak_rss_growth_%s_kib: %lld\n", label, static_cast<long long>(f.peakGrowth / 1024));
-    }
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", small.importMs > 0 ? large.importMs / small.importMs : 0.0);
-    return 0;
+    World world{backEnd, repository, dir.path()};
+    const Drop small(dir.path(), 200, 10);
+    const Drop large(dir.path(), 2000, 100);
+    bench::Interleaved sides;
+    sides.side("import_200_files_ms", [&] { return world.import(small); })
+        .side("import_2000_files_ms", [&] { return world.import(large); })
+        .side("bare_uploads_200_files_ms", [&] { return world.bareUploads(small); })
+        .side("bare_uploads_2000_files_ms", [&] { return world.bareUploads(large); });
+    sides.run(3);
+    bench::Report report;
+    world.importAndExport(small, report);
+    world.importAndExport(large, report);
+    return report.growthAtMost(1.3, sides, "import_200_files_ms", "import_2000_files_ms",
+                               "bare_uploads_200_files_ms", "bare_uploads_2000_files_ms", 1);
 }
 
 } // namespace

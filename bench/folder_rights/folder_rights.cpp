@@ -1,19 +1,23 @@
 // A folder's rights with 200 and with 2,000 user rows: mapped from the
 // wire and loaded, every tenth row edited, then the dirty rows and the
 // admin count computed. Prints the time per round for each size, the same
-// for mapping the rows alone (the floor: what ten times the data costs on
-// this machine's caches) and last "ratio:", how the round grows from 200 to
-// 2,000 rows against how the mapping grows in the same run (about 1 when
-// linear).
+// for the round's work done plainly (the floor: the rows mapped, their
+// rights put in a hash by user and each row looked up there again; what
+// ten times the data costs on this machine's caches) and last "ratio:",
+// how the round grows from 200 to 2,000 rows against how the floor grows
+// in the same run (about 1 when linear). The four (round and floor, small
+// and large) take turns over fifteen rounds after one untimed round, each
+// figure the median of its side (target: at most 1.3).
 
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QHash>
 
 #include "modules/document/mappers/document_mapper.h"
 #include "modules/document/state/rights/folder_rights_state.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
@@ -46,20 +50,31 @@ qint64 rightsRound(const std::vector<document::ProtoFolderUserRight>& wire) {
     return state.dirtyUsers().size() + state.dirtyCount() + state.adminCount();
 }
 
-// The floor: the rows mapped from the wire into a list, nothing else.
-qint64 mapOnly(const std::vector<document::ProtoFolderUserRight>& wire) {
+// The floor: the rows mapped from the wire into a list, their rights kept
+// by user in a hash and every row compared with them again.
+qint64 plainRound(const std::vector<document::ProtoFolderUserRight>& wire) {
     QList<DocumentFolderUserRights> users;
     users.reserve(qsizetype(wire.size()));
     for (const auto& row : wire)
         users.append(DocumentMapper::mapDocumentFolderUserRights(row));
-    return users.size() + users.back().userId;
+    const auto rights = [](const DocumentFolderUserRights& u) {
+        return int(u.folderRightsRead) | int(u.folderRightsWrite) << 1 | int(u.folderRightsAdmin) << 2;
+    };
+    QHash<int, int> loaded;
+    loaded.reserve(users.size());
+    for (const DocumentFolderUserRights& u : users)
+        loaded.insert(u.userId, rights(u));
+    qint64 differing = 0;
+    for (const DocumentFolderUserRights& u : users)
+        differing += loaded.value(u.userId) != rights(u);
+    return users.size() + loaded.size() + differing;
 }
 
-template <class Round> double microsPerRound(int rows, Round round) {
-    const auto wire = wireRows(rows);
-    const int rounds = 200000 / rows;
+template <class Round>
+double microsPerRound(const std::vector<document::ProtoFolderUserRight>& wire, Round round) {
+    const int rounds = 200000 / int(wire.size());
     qint64 sink = 0;
-    QElapsedTimer clock;
+    bench::WorkTimer clock;
     clock.start();
     for (int r = 0; r < rounds; ++r)
         sink += round(wire);
@@ -74,24 +89,14 @@ template <class Round> double microsPerRound(int rows, Round round) {
 int main(int argc, char* argv[]) {
     bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
-    microsPerRound(200, rightsRound); // warm-up
-    // Small and large alternate, so that a busy moment weighs on both.
-    std::vector<double> small, large, mapSmall, mapLarge;
-    for (int i = 0; i < 5; ++i) {
-        small.push_back(microsPerRound(200, rightsRound));
-        large.push_back(microsPerRound(2000, rightsRound));
-        mapSmall.push_back(microsPerRound(200, mapOnly));
-        mapLarge.push_back(microsPerRound(2000, mapOnly));
-    }
-    const double growth = bench::median(large) / bench::median(small);
-    const double floor = bench::median(mapLarge) / bench::median(mapSmall);
-    std::printf("rows_200_us: %.1f\n", bench::median(small));
-    std::printf("rows_2000_us: %.1f\n", bench::median(large));
-    std::printf("map_200_us: %.1f\n", bench::median(mapSmall));
-    std::printf("map_2000_us: %.1f\n", bench::median(mapLarge));
-    std::printf("rows_ratio: %.2f\n", growth);
-    std::printf("map_ratio: %.2f\n", floor);
-    std::printf("target: <= 1.3\n");
-    std::printf("ratio: %.2f\n", growth / floor);
-    return 0;
+    const auto small = wireRows(200);
+    const auto large = wireRows(2000);
+    bench::Interleaved sides;
+    sides.side("rows_200_us", [&] { return microsPerRound(small, rightsRound); })
+        .side("rows_2000_us", [&] { return microsPerRound(large, rightsRound); })
+        .side("plain_200_us", [&] { return microsPerRound(small, plainRound); })
+        .side("plain_2000_us", [&] { return microsPerRound(large, plainRound); });
+    sides.run(15);
+    return bench::Report().growthAtMost(1.3, sides, "rows_200_us", "rows_2000_us", "plain_200_us",
+                                        "plain_2000_us", 1);
 }

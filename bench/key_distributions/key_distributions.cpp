@@ -1,6 +1,12 @@
 // A tenant's distributions streamed from a loopback gateway through the
 // repository (5,000 and 50,000), and the per-set counts over each. Both
-// must grow no worse than linearly with the list.
+// must grow no worse than linearly with the list: the floor of the
+// collect is the same stream read bare from the same server
+// (bench/support/bare_stream.h). The four (collect and bare stream, small
+// and large) take turns over five rounds after one untimed round, each
+// figure the median of its side; "ratio:" is how the collect grows from
+// 5,000 to 50,000 over how the bare stream grows in the same run (target:
+// at most 1.3).
 
 #include <algorithm>
 #include <chrono>
@@ -14,19 +20,20 @@
 #include "key_management.pb.h"
 #include "modules/key_management/data/key_management_repository.h"
 #include "modules/key_management/models/key_distribution_counts.h"
+#include "support/bare_stream.h"
 #include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/interleaved.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 #include "wire/ticks.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
-using orv::bench::median;
 using orv::bench::millisSince;
 
 constexpr int kTenant = 1;
@@ -51,12 +58,7 @@ key_management::ProtoSchluesselausgabe distribution(int id) {
     return d;
 }
 
-struct Timings {
-    double collect = 0;
-    double counts = 0;
-};
-
-Timings measure(test::TestGateway& server, test::GatewayClient& client, int count) {
+std::vector<communicator::ProtoQuery> envelopes(int count) {
     std::vector<communicator::ProtoQuery> items;
     items.reserve(size_t(count));
     for (int i = 1; i <= count; ++i) {
@@ -64,32 +66,42 @@ Timings measure(test::TestGateway& server, test::GatewayClient& client, int coun
         *q.mutable_data() = wire::pack(distribution(i));
         items.push_back(std::move(q));
     }
-    server.reply(communicator::KEY_QUERY_STREAM_AUSGABEN_BY_TENANT, test::Reply::stream(std::move(items)));
+    return items;
+}
 
-    KeyManagementRepository repository(client.gateway);
-    std::vector<double> collects, counts;
-    for (int round = 0; round < 5; ++round) {
-        QObject context;
-        QList<KeyDistribution> list;
-        const Clock::time_point started = Clock::now();
-        QEventLoop loop;
-        repository.fetchDistributionsByTenant(kTenant, &context, [&](RepoResult<QList<KeyDistribution>> r) {
-            if (r.data())
-                list = std::move(*r.data());
-            loop.quit();
-        });
-        loop.exec();
-        collects.push_back(millisSince(started));
-        if (list.size() != count)
-            qFatal("collected %lld of %d", qlonglong(list.size()), count);
+void serve(test::TestGateway& server, const std::vector<communicator::ProtoQuery>& items) {
+    server.reply(communicator::KEY_QUERY_STREAM_AUSGABEN_BY_TENANT, test::Reply::stream(items));
+}
 
-        const Clock::time_point counted = Clock::now();
-        const QHash<qint64, DistributionCounts> byId = countsByKeyId(list);
-        counts.push_back(millisSince(counted));
-        if (byId.size() != std::min(count, kKeySets))
-            qFatal("counted %lld sets", qlonglong(byId.size()));
+// The stream collected through the repository, then the counts over it
+// (noted beside); in milliseconds.
+bench::Figure collect(test::TestGateway& server, KeyManagementRepository& repository,
+                      const std::vector<communicator::ProtoQuery>& items, bench::Interleaved& sides) {
+    serve(server, items);
+    const int count = int(items.size());
+    QObject context;
+    QList<KeyDistribution> list;
+    const Clock::time_point started = Clock::now();
+    QEventLoop loop;
+    repository.fetchDistributionsByTenant(kTenant, &context, [&](RepoResult<QList<KeyDistribution>> r) {
+        if (r.data())
+            list = std::move(*r.data());
+        loop.quit();
+    });
+    loop.exec();
+    const double ms = millisSince(started);
+    if (list.size() != count) {
+        std::fprintf(stderr, "collected %lld of %d\n", qlonglong(list.size()), count);
+        return {};
     }
-    return {median(collects), median(counts)};
+    const Clock::time_point counted = Clock::now();
+    const QHash<qint64, DistributionCounts> byId = countsByKeyId(list);
+    sides.note("counts_" + std::to_string(count) + "_ms", millisSince(counted));
+    if (byId.size() != std::min(count, kKeySets)) {
+        std::fprintf(stderr, "counted %lld sets\n", qlonglong(byId.size()));
+        return {};
+    }
+    return ms;
 }
 
 } // namespace
@@ -101,14 +113,25 @@ int main(int argc, char** argv) {
     test::FixedTokenSource tokens(QStringLiteral("token"));
     test::GatewayClient client(tokens, server.port());
 
-    const Timings small = measure(server, client, 5000);
-    const Timings large = measure(server, client, 50000);
-    std::printf("collect_5000_ms: %.2f\n", small.collect);
-    std::printf("collect_50000_ms: %.2f\n", large.collect);
-    std::printf("counts_5000_ms: %.4f\n", small.counts);
-    std::printf("counts_50000_ms: %.4f\n", large.counts);
-    std::printf("counts_ratio: %.2f\n", large.counts / small.counts);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", large.collect / small.collect);
-    return 0;
+    KeyManagementRepository repository(client.gateway);
+    bench::BareStream bare(server);
+    const std::vector<communicator::ProtoQuery> small = envelopes(5000);
+    const std::vector<communicator::ProtoQuery> large = envelopes(50000);
+    const auto bareStream = [&](const std::vector<communicator::ProtoQuery>& items) {
+        serve(server, items);
+        return bare.take(communicator::KEY_QUERY_STREAM_AUSGABEN_BY_TENANT, kTenant, int(items.size()));
+    };
+    bench::Interleaved sides;
+    sides.side("collect_5000_ms", [&] { return collect(server, repository, small, sides); })
+        .side("collect_50000_ms", [&] { return collect(server, repository, large, sides); })
+        .side("bare_stream_5000_ms", [&] { return bareStream(small); })
+        .side("bare_stream_50000_ms", [&] { return bareStream(large); });
+    sides.run(5);
+    bench::Report report;
+    report.figure("counts_5000_ms", sides.median("counts_5000_ms"), 4);
+    report.figure("counts_50000_ms", sides.median("counts_50000_ms"), 4);
+    report.figure("counts_ratio",
+                  bench::ratioOf(sides.median("counts_50000_ms"), sides.median("counts_5000_ms")), 2);
+    return report.growthAtMost(1.3, sides, "collect_5000_ms", "collect_50000_ms", "bare_stream_5000_ms",
+                               "bare_stream_50000_ms", 2);
 }

@@ -3,7 +3,11 @@
 // key overview is chosen again from all of them and its grid model is
 // updated. The form's distribution names a member, who holds the same
 // twenty keys at both sizes, so only the size of the state differs. The
-// cost must grow no worse than linearly with the distributions.
+// cost must grow no worse than linearly with the distributions. A sample
+// is the median of 41 characters in a program signed in for it (two
+// signed-in programs cannot live in one process at once); the sizes take
+// turns over five rounds after one untimed round, each figure the median
+// of its side (target: at most 12).
 
 #include <cstdio>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "modules/key_management/presentation/form/key_form_sections.h"
 #include "modules/key_management/presentation/form/key_management_page.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "support/session_fixture.h"
 #include "wire/ticks.h"
 
@@ -31,7 +36,7 @@ using namespace orv::test;
 
 namespace {
 
-using orv::bench::Clock;
+using Clock = orv::bench::WorkClock;
 using orv::bench::median;
 using orv::bench::millisSince;
 
@@ -120,11 +125,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!AppTime::initialize())
         return 1;
-    const double small = measure(5000);
-    const double large = measure(50000);
-    std::printf("typed_character_5000_ms: %.3f\n", small);
-    std::printf("typed_character_50000_ms: %.3f\n", large);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", large / small);
-    return 0;
+    bench::Interleaved sides;
+    sides.side("typed_character_5000_ms", [] { return measure(5000); }).side("typed_character_50000_ms", [] {
+        return measure(50000);
+    });
+    sides.run(5);
+    return bench::Report().ratioAtMost(12, sides, "typed_character_50000_ms", "typed_character_5000_ms");
 }

@@ -1,7 +1,11 @@
 // The summary grid's rows rebuilt from 2,000 key sets and 5,000 or 50,000
 // distributions: counts per set, the search and status filter, and the
 // order by number. The work must grow no worse than linearly with the
-// distributions.
+// distributions: the floor is a plain copy of the same distributions. The
+// four (rows and copy, small and large) take turns over fifteen rounds
+// after one untimed round, each figure the median of its side; "ratio:" is
+// how the rows grow from 5,000 to 50,000 distributions over how the copy
+// grows in the same run (target: at most 1.3).
 
 #include <cstdio>
 #include <vector>
@@ -10,17 +14,17 @@
 
 #include "modules/key_management/services/key_overview_rows.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
 namespace {
 
-using orv::bench::Clock;
-using orv::bench::median;
+using Clock = orv::bench::WorkClock;
 using orv::bench::millisSince;
 
 constexpr int kKeySets = 2000;
-constexpr int kRuns = 15;
+constexpr int kRounds = 15;
 
 QList<KeyModel> keySets() {
     QList<KeyModel> keys;
@@ -48,20 +52,16 @@ QList<KeyDistribution> distributions(int count) {
     return out;
 }
 
-double measure(const QList<KeyModel>& keys, const QList<KeyDistribution>& list) {
+// The summary's rows built and filtered once, in milliseconds; empty when
+// no row passed.
+bench::Figure summaryRows(const QList<KeyModel>& keys, const QList<KeyDistribution>& list) {
     const KeyStatusLabels labels{QStringLiteral("Ausgeliehen"), QStringLiteral("Zurückgegeben")};
     const KeySummaryFilter filter{QStringLiteral("raum 1"), {labels.lentOut}};
-    std::vector<double> times;
-    qsizetype rows = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        const KeySummaryData data = buildKeySummary(keys, list, ActiveDataViewMode::allData);
-        rows += filterKeySummary(data, filter, labels).size();
-        times.push_back(millisSince(start));
-    }
-    if (rows == 0)
-        std::printf("no rows passed\n");
-    return median(times);
+    const auto start = Clock::now();
+    const KeySummaryData data = buildKeySummary(keys, list, ActiveDataViewMode::allData);
+    const qsizetype rows = filterKeySummary(data, filter, labels).size();
+    const double ms = millisSince(start);
+    return rows > 0 ? bench::Figure(ms) : std::nullopt;
 }
 
 } // namespace
@@ -69,11 +69,14 @@ double measure(const QList<KeyModel>& keys, const QList<KeyDistribution>& list) 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QList<KeyModel> keys = keySets();
-    const double small = measure(keys, distributions(5000));
-    const double large = measure(keys, distributions(50000));
-    std::printf("summary_rows_5000_ms: %.3f\n", small);
-    std::printf("summary_rows_50000_ms: %.3f\n", large);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", large / small);
-    return 0;
+    const QList<KeyDistribution> small = distributions(5000);
+    const QList<KeyDistribution> large = distributions(50000);
+    bench::Interleaved sides;
+    sides.side("summary_rows_5000_ms", [&] { return summaryRows(keys, small); })
+        .side("summary_rows_50000_ms", [&] { return summaryRows(keys, large); })
+        .side("copy_5000_ms", [&] { return bench::plainCopyMs(small); })
+        .side("copy_50000_ms", [&] { return bench::plainCopyMs(large); });
+    sides.run(kRounds);
+    return bench::Report().growthAtMost(1.3, sides, "summary_rows_5000_ms", "summary_rows_50000_ms",
+                                        "copy_5000_ms", "copy_50000_ms");
 }

@@ -1,13 +1,12 @@
 // Sorting 40,000 persons by folded names, and building the node list of
-// 2,000 groups in 300 folders. Prints the median of each as "name: value"
-// and, last, the ratio of the folded person sort to a plain
-// QString::compare sort of the same last names (target: at most 4).
-
-#include <benchmark/benchmark.h>
+// 2,000 groups in 300 folders. The folded sort, a plain QString::compare
+// sort of the same last names and the node list take turns over seven
+// rounds after one untimed round. Prints the median of each as "name:
+// value" and, last, the ratio of the folded person sort to the plain sort
+// (target: at most 4).
 
 #include <algorithm>
-#include <iostream>
-#include <map>
+#include <cstdio>
 #include <random>
 
 #include <QCoreApplication>
@@ -15,6 +14,8 @@
 #include "core/l10n/app_localizations.h"
 #include "modules/member/mappers/members_treeview_mapper.h"
 #include "modules/member/models/member_sorting.h"
+#include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
@@ -41,77 +42,75 @@ const QList<PersonSummaryModel>& persons() {
     return list;
 }
 
-void BM_FoldedPersonSort(benchmark::State& state) {
-    for (auto _ : state) {
-        QList<PersonSummaryModel> copy = persons();
-        MemberSorting::sortPersons(copy);
-        benchmark::DoNotOptimize(copy.constData());
-    }
+constexpr int kRounds = 7;
+
+double foldedPersonSort() {
+    const auto start = bench::WorkClock::now();
+    QList<PersonSummaryModel> copy = persons();
+    MemberSorting::sortPersons(copy);
+    const double ms = bench::millisSince(start);
+    bench::keep(copy.constData());
+    return ms;
 }
 
-void BM_PlainLastNameSort(benchmark::State& state) {
-    for (auto _ : state) {
-        QList<PersonSummaryModel> copy = persons();
-        std::stable_sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) {
-            return QString::compare(a.lastName, b.lastName) < 0;
-        });
-        benchmark::DoNotOptimize(copy.constData());
-    }
+double plainLastNameSort() {
+    const auto start = bench::WorkClock::now();
+    QList<PersonSummaryModel> copy = persons();
+    std::stable_sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.lastName, b.lastName) < 0;
+    });
+    const double ms = bench::millisSince(start);
+    bench::keep(copy.constData());
+    return ms;
 }
 
-void BM_NodeList(benchmark::State& state) {
-    std::mt19937 random(11);
+struct Groups {
     QList<GroupFolderModel> folders;
+    QList<GroupHeaderModel> headers;
+};
+
+Groups makeGroups() {
+    std::mt19937 random(11);
+    Groups g;
     for (int i = 1; i <= 300; ++i) {
         const bool nested = i > 30;
-        folders.append({.id = i,
-                        .name = "Ordner " + kLast[int(random() % kLast.size())] + QString::number(i),
-                        .isHh = i % 5 == 0,
-                        .parentId = nested ? std::optional<int>(1 + int(random() % 30)) : std::nullopt});
+        g.folders.append({.id = i,
+                          .name = "Ordner " + kLast[int(random() % kLast.size())] + QString::number(i),
+                          .isHh = i % 5 == 0,
+                          .parentId = nested ? std::optional<int>(1 + int(random() % 30)) : std::nullopt});
     }
-    QList<GroupHeaderModel> headers;
     for (int i = 1; i <= 2'000; ++i) {
-        headers.append({.id = i,
-                        .name = "Gruppe " + kFirst[int(random() % kFirst.size())] + QString::number(i),
-                        .nameFr = "Groupe " + QString::number(i),
-                        .groupFolderId = 1 + int(random() % 300)});
+        g.headers.append({.id = i,
+                          .name = "Gruppe " + kFirst[int(random() % kFirst.size())] + QString::number(i),
+                          .nameFr = "Groupe " + QString::number(i),
+                          .groupFolderId = 1 + int(random() % 300)});
     }
-    for (auto _ : state) {
-        QList<SuperTreeNode<MembersTreeNodeTypes>> nodes =
-            MembersTreeviewMapper::buildNodeList(headers, folders, AppLocalizations::german());
-        benchmark::DoNotOptimize(nodes.constData());
-    }
+    return g;
 }
 
-BENCHMARK(BM_FoldedPersonSort)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlainLastNameSort)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NodeList)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-
-// Keeps the medians by benchmark name.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> medians;
-};
+double nodeList(const Groups& g) {
+    const auto start = bench::WorkClock::now();
+    QList<SuperTreeNode<MembersTreeNodeTypes>> nodes =
+        MembersTreeviewMapper::buildNodeList(g.headers, g.folders, AppLocalizations::german());
+    const double ms = bench::millisSince(start);
+    bench::keep(nodes.constData());
+    return ms;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double folded = reporter.medians["BM_FoldedPersonSort"];
-    const double plain = reporter.medians["BM_PlainLastNameSort"];
-    std::cout << "person_sort_40000_ms: " << folded << "\n";
-    std::cout << "plain_last_name_sort_40000_ms: " << plain << "\n";
-    std::cout << "node_list_2000_groups_300_folders_ms: " << reporter.medians["BM_NodeList"] << "\n";
-    std::cout << "target: <= 4\n";
-    std::cout << "ratio: " << (plain > 0 ? folded / plain : 0) << "\n";
-    return 0;
+    const Groups groups = makeGroups();
+    bench::Interleaved sides;
+    sides.side("person_sort_40000_ms", foldedPersonSort)
+        .side("plain_last_name_sort_40000_ms", plainLastNameSort)
+        .side("node_list_2000_groups_300_folders_ms", [&] { return nodeList(groups); });
+    sides.run(kRounds);
+    bench::Report report;
+    for (const char* name :
+         {"person_sort_40000_ms", "plain_last_name_sort_40000_ms", "node_list_2000_groups_300_folders_ms"})
+        report.figure(name, sides.median(name));
+    return report.atMost(4, bench::ratioOf(sides.median("person_sort_40000_ms"),
+                                           sides.median("plain_last_name_sort_40000_ms")));
 }

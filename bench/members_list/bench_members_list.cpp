@@ -1,4 +1,16 @@
+// The members' result list of a group folder: the persons of 20 and of
+// 200 groups (200 each, sharing 50 with the next) merged and sorted, the
+// state published and the first screen painted in a shown pane; the floor
+// is a plain copy of the same groups' persons into one list. The four
+// (list and copy, small and large) take turns over five rounds after one
+// untimed round, each figure the median of its side; "ratio:" is how the
+// list grows from 20 to 200 groups over how the copy grows in the same run
+// (target: at most 1.3).
+
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -7,6 +19,7 @@
 #include "features/search/presentation/search_result/result_list_model.h"
 #include "modules/member/state/members_result_list.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -44,37 +57,51 @@ struct Steps {
     double total() const { return merge + publish + paint; }
 };
 
-Steps measure(int groupCount) {
-    const QList<QList<PersonSummaryModel>> groups = groupsOf(groupCount);
+// The steps of one list, in milliseconds; empty when the pane shows other
+// rows than expected.
+std::optional<Steps> show(const QList<QList<PersonSummaryModel>>& groups) {
     ResultViewKey key;
     key.tenantId = 7;
     key.nodeId = 1;
     key.nodeType = ResultNodeType::groupFolder;
     key.title = QStringLiteral("Alle Gruppen");
-    std::vector<double> merge, publish, paint;
-    for (int round = 0; round < kRounds; ++round) {
-        InsideResultView view({});
-        view.resize(420, 800);
-        view.show();
-        QCoreApplication::processEvents();
+    InsideResultView view({});
+    view.resize(420, 800);
+    view.show();
+    QCoreApplication::processEvents();
 
-        auto start = bench::Clock::now();
-        const QList<PersonSummaryModel> persons = MembersResultViewNotifier::mergePersons(groups);
-        merge.push_back(bench::millisSince(start));
+    Steps steps;
+    auto start = bench::WorkClock::now();
+    const QList<PersonSummaryModel> persons = MembersResultViewNotifier::mergePersons(groups);
+    steps.merge = bench::millisSince(start);
 
-        start = bench::Clock::now();
-        GenericResultViewState state = MembersResultViewNotifier::stateOf(key, persons);
-        publish.push_back(bench::millisSince(start));
+    start = bench::WorkClock::now();
+    GenericResultViewState state = MembersResultViewNotifier::stateOf(key, persons);
+    steps.publish = bench::millisSince(start);
 
-        start = bench::Clock::now();
-        view.setParams({.state = std::move(state), .draggable = true});
-        view.list()->viewport()->repaint();
-        QCoreApplication::processEvents();
-        paint.push_back(bench::millisSince(start));
-        if (view.model()->rowCount() != persons.size() || persons.size() != groupCount * 150 + 50)
-            std::fprintf(stderr, "unexpected rows: %lld\n", static_cast<long long>(view.model()->rowCount()));
+    start = bench::WorkClock::now();
+    view.setParams({.state = std::move(state), .draggable = true});
+    view.list()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    steps.paint = bench::millisSince(start);
+    if (view.model()->rowCount() != persons.size() || persons.size() != groups.size() * 150 + 50) {
+        std::fprintf(stderr, "unexpected rows: %lld\n", static_cast<long long>(view.model()->rowCount()));
+        return std::nullopt;
     }
-    return {bench::median(merge), bench::median(publish), bench::median(paint)};
+    return steps;
+}
+
+// The floor: every group's persons copied into one list.
+double copyPersons(const QList<QList<PersonSummaryModel>>& groups) {
+    const auto start = bench::WorkClock::now();
+    QList<PersonSummaryModel> all;
+    for (const QList<PersonSummaryModel>& group : groups) {
+        for (const PersonSummaryModel& person : group)
+            all.append(person);
+    }
+    const double ms = bench::millisSince(start);
+    bench::keep(all.constData());
+    return ms;
 }
 
 } // namespace
@@ -85,17 +112,30 @@ int main(int argc, char** argv) {
         return 1;
     UiTestContext ui;
 
-    // One untimed pass: fonts, icons and style caches.
-    measure(2);
-    const Steps small = measure(20);
-    const Steps large = measure(200);
-    for (const auto& [name, steps] : {std::pair{"groups_20", small}, std::pair{"groups_200", large}}) {
-        std::printf("%s_merge_sort_ms: %.2f\n", name, steps.merge);
-        std::printf("%s_publish_ms: %.2f\n", name, steps.publish);
-        std::printf("%s_first_screen_ms: %.2f\n", name, steps.paint);
-        std::printf("%s_total_ms: %.2f\n", name, steps.total());
+    const QList<QList<PersonSummaryModel>> small = groupsOf(20);
+    const QList<QList<PersonSummaryModel>> large = groupsOf(200);
+    bench::Interleaved sides;
+    // Each step's median beside the total's.
+    const auto total = [&](const std::string& name,
+                           const QList<QList<PersonSummaryModel>>& groups) -> bench::Figure {
+        const std::optional<Steps> s = show(groups);
+        if (!s)
+            return {};
+        sides.note(name + "_merge_sort_ms", s->merge);
+        sides.note(name + "_publish_ms", s->publish);
+        sides.note(name + "_first_screen_ms", s->paint);
+        return s->total();
+    };
+    sides.side("groups_20_total_ms", [&] { return total("groups_20", small); })
+        .side("groups_200_total_ms", [&] { return total("groups_200", large); })
+        .side("copy_20_ms", [&] { return copyPersons(small); })
+        .side("copy_200_ms", [&] { return copyPersons(large); });
+    sides.run(kRounds); // the untimed round loads fonts, icons and style caches
+    bench::Report report;
+    for (const char* size : {"groups_20", "groups_200"}) {
+        for (const char* step : {"_merge_sort_ms", "_publish_ms", "_first_screen_ms"})
+            report.figure(std::string(size) + step, sides.median(std::string(size) + step), 2);
     }
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", small.total() > 0 ? large.total() / small.total() : 0.0);
-    return 0;
+    return report.growthAtMost(1.3, sides, "groups_20_total_ms", "groups_200_total_ms", "copy_20_ms",
+                               "copy_200_ms", 2);
 }

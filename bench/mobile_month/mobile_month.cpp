@@ -4,7 +4,10 @@
 // is rebuilt with the dates the calendar reported. Tenants of 5,000 and
 // 50,000 appointments hold the same entries in the months shown; the
 // larger one has 45,000 more in earlier years. Only visible entries may
-// cost: the ratio stays at most 2.
+// cost. A sample is one area of its own shown and moved ten months; the
+// sizes take turns over five rounds after one untimed round, each figure
+// the median of its side, and the ratio of the large tenant to the small
+// stays at most 2.
 
 #include <cstdio>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "modules/event/state/events_main_notifier.h"
 #include "support/appointment_sample.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
@@ -63,7 +67,7 @@ Figures measure(int total) {
     main.loadAppointmentsFromSelectedTenant();
     CalendarController* controller = scope.read(calendarControllerProvider, kTenant).controller();
 
-    const auto begin = bench::Clock::now();
+    const auto begin = bench::WorkClock::now();
     EventCalendarWidget area(scope, kTenant);
     area.resize(420, 860);
     area.show();
@@ -84,7 +88,7 @@ Figures measure(int total) {
     std::vector<double> moves;
     double sum = 0;
     for (int i = 0; i < 10; ++i) {
-        const auto step = bench::Clock::now();
+        const auto step = bench::WorkClock::now();
         controller->forward();
         settle();
         moves.push_back(bench::millisSince(step));
@@ -103,15 +107,21 @@ int main(int argc, char** argv) {
         return 1;
     if (!AppConfig::isInitialized())
         AppConfig::init(AppConfig());
-    const Figures small = measure(5000);
-    const Figures large = measure(50000);
-    std::printf("show_month_5000_ms: %.3f\n", small.showMs);
-    std::printf("show_month_50000_ms: %.3f\n", large.showMs);
-    std::printf("forward_month_5000_ms: %.3f\n", small.forwardMs);
-    std::printf("forward_month_50000_ms: %.3f\n", large.forwardMs);
-    std::printf("show_and_ten_months_5000_ms: %.3f\n", small.totalMs);
-    std::printf("show_and_ten_months_50000_ms: %.3f\n", large.totalMs);
-    std::printf("target: <= 2\n");
-    std::printf("ratio: %.3f\n", large.totalMs / small.totalMs);
-    return 0;
+    bench::Interleaved sides;
+    const auto sample = [&](int total) {
+        const Figures f = measure(total);
+        sides.note("show_month_" + std::to_string(total) + "_ms", f.showMs);
+        sides.note("forward_month_" + std::to_string(total) + "_ms", f.forwardMs);
+        return f.totalMs;
+    };
+    sides.side("show_and_ten_months_5000_ms", [&] { return sample(5000); })
+        .side("show_and_ten_months_50000_ms", [&] { return sample(50000); });
+    sides.run(5);
+    bench::Report report;
+    for (const char* name :
+         {"show_month_5000_ms", "show_month_50000_ms", "forward_month_5000_ms", "forward_month_50000_ms",
+          "show_and_ten_months_5000_ms", "show_and_ten_months_50000_ms"})
+        report.figure(name, sides.median(name));
+    return report.atMost(2, bench::ratioOf(sides.median("show_and_ten_months_50000_ms"),
+                                           sides.median("show_and_ten_months_5000_ms")));
 }

@@ -1,7 +1,10 @@
 // checkPermission over a small and a large action catalogue with 200
 // tenants. The lookup is built once when the catalogue is loaded, so the
 // cost of a call must not grow with the catalogue; a linear scan over the
-// catalogue (normalising every entry) is measured alongside for scale.
+// catalogue (normalising every entry) is measured alongside for scale. A
+// sample is one round of calls; the three take turns over nine rounds
+// after one untimed round, each figure the median of its side, and the
+// ratio of the large catalogue's call to the small one's stays at most 2.
 
 #include <algorithm>
 #include <chrono>
@@ -19,10 +22,12 @@
 #include "core/permissions/field_permissions_manager.h"
 #include "core/permissions/permission_service.h"
 #include "core/time/app_clock.h"
+#include "support/bench_support.h"
 #include "support/gzip.h"
+#include "support/interleaved.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
@@ -104,15 +109,11 @@ std::vector<QString> queries(int actions, std::mt19937& rng) {
     return names;
 }
 
+// Nanoseconds per call over one round of calls.
 template <class F> double nsPerCall(int calls, F&& f) {
-    std::vector<double> rounds;
-    for (int r = 0; r < kRounds; ++r) {
-        const auto start = Clock::now();
-        f(calls);
-        rounds.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls);
-    }
-    // The fastest round: the least disturbed by other work on the machine.
-    return *std::min_element(rounds.begin(), rounds.end());
+    const auto start = Clock::now();
+    f(calls);
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
 }
 
 volatile int g_sink = 0;
@@ -157,19 +158,23 @@ int main(int argc, char** argv) {
     const std::vector<QString> smallNames = queries(10, rng);
     const std::vector<QString> largeNames = queries(1000, rng);
 
-    measure(small.actions, smallNames); // warm-up
-    const double small_ns = measure(small.actions, smallNames);
-    const double large_ns = measure(large.actions, largeNames);
-    const double linear_ns = measureLinear(large.actions, largeNames);
+    bench::Interleaved sides;
+    sides.side("check_ns_per_call_10_actions", [&] { return measure(small.actions, smallNames); })
+        .side("check_ns_per_call_1000_actions", [&] { return measure(large.actions, largeNames); })
+        .side("linear_scan_ns_per_call_1000_actions",
+              [&] { return measureLinear(large.actions, largeNames); });
+    sides.run(kRounds);
+    const bench::Figure smallNs = sides.median("check_ns_per_call_10_actions");
+    const bench::Figure largeNs = sides.median("check_ns_per_call_1000_actions");
 
-    std::printf("tenants: %d\n", kTenants);
-    std::printf("calls_per_round: %d\n", kCalls);
-    std::printf("load_ms_10_actions: %.3f\n", small.loadMs);
-    std::printf("load_ms_1000_actions: %.3f\n", large.loadMs);
-    std::printf("check_ns_per_call_10_actions: %.1f\n", small_ns);
-    std::printf("check_ns_per_call_1000_actions: %.1f\n", large_ns);
-    std::printf("linear_scan_ns_per_call_1000_actions: %.1f\n", linear_ns);
-    std::printf("target: <= 2\n");
-    std::printf("ratio: %.3f\n", large_ns / small_ns);
-    return 0;
+    bench::Report report;
+    report.count("tenants", kTenants);
+    report.count("calls_per_round", kCalls);
+    report.figure("load_ms_10_actions", small.loadMs);
+    report.figure("load_ms_1000_actions", large.loadMs);
+    report.figure("check_ns_per_call_10_actions", smallNs, 1);
+    report.figure("check_ns_per_call_1000_actions", largeNs, 1);
+    report.figure("linear_scan_ns_per_call_1000_actions",
+                  sides.median("linear_scan_ns_per_call_1000_actions"), 1);
+    return report.atMost(2, bench::ratioOf(largeNs, smallNs));
 }

@@ -1,18 +1,19 @@
 // Builds the field grid of 200 cells (three of them combo fields over
 // selection lists of 3,000 texts each) in a shown window, then hands it
 // equal cells and values again, as the person page does when another
-// household member is picked. Prints medians in milliseconds as
-// "name: value" and, last, the equal rebuild's share of the first build.
+// household member is picked, each round in a grid of its own. Prints
+// medians in milliseconds as "name: value" and, last, the equal rebuild's
+// share of the first build (target: at most 0.1).
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "modules/member/presentation/fields/field_grid_builder.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -88,7 +89,7 @@ int main(int argc, char* argv[]) {
         const FieldValueMap values = makeValues(cells);
         const TxtMap txts = makeTxts(cells);
 
-        QElapsedTimer timer;
+        bench::WorkTimer timer;
         timer.start();
         grid.setFields(cells, values, txts, 220);
         QApplication::processEvents();
@@ -101,12 +102,9 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         rebuilds.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const double build = median(builds);
-    const double rebuild = median(rebuilds);
-    std::printf("cells: %d\n", kCells);
-    std::printf("first_build_ms: %.3f\n", build);
-    std::printf("equal_rebuild_ms: %.3f\n", rebuild);
-    std::printf("target: <= 0.1\n");
-    std::printf("ratio: %.4f\n", build > 0 ? rebuild / build : 0.0);
-    return 0;
+    bench::Report report;
+    report.count("cells", kCells);
+    report.figure("first_build_ms", median(builds));
+    report.figure("equal_rebuild_ms", median(rebuilds));
+    return report.atMost(0.1, bench::ratioOf(median(rebuilds), median(builds)));
 }

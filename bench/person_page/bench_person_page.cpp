@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "core.pb.h"
 #include "core/auth/token_source_provider.h"
@@ -22,6 +21,7 @@
 #include "modules/member/state/members_main_notifier.h"
 #include "support/bench_support.h"
 #include "support/fixed_token_source.h"
+#include "support/interleaved.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
 
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     std::vector<double> switches;
     for (int run = 0; run < kRuns; ++run) {
         state.selectPersonInFamily(members.first());
-        QElapsedTimer t;
+        bench::WorkTimer t;
         t.start();
         {
             MembersMain page(life.scope(), 1, kTenant);
@@ -137,11 +137,8 @@ int main(int argc, char** argv) {
         }
         QCoreApplication::processEvents();
     }
-    const double show = bench::median(shows);
-    const double change = bench::median(switches);
-    std::printf("first page show ms: %.2f\n", show);
-    std::printf("member switch ms: %.2f\n", change);
-    std::printf("target: <= 0.5\n");
-    std::printf("ratio: %.3f\n", change / show);
-    return 0;
+    bench::Report report;
+    report.figure("first page show ms", bench::median(shows), 2);
+    report.figure("member switch ms", bench::median(switches), 2);
+    return report.atMost(0.5, bench::ratioOf(bench::median(switches), bench::median(shows)));
 }

@@ -2,7 +2,11 @@
 // a selection-list field whose typed text is looked up in its list, then
 // written back as the canonical line and the server's filters; with lists
 // of 500 and of 5,000 entries. Only the look-ups grow with the lists, and
-// no worse than linearly.
+// no worse than linearly: the floor is a plain copy of the same ten lists.
+// The four (translation and copy, small and large) take turns over 31
+// rounds after one untimed round, each figure the median of its side;
+// "ratio:" is how the translation grows from 500 to 5,000 entries over how
+// the copy grows in the same run (target: at most 1.3).
 
 #include <cstdio>
 
@@ -11,11 +15,14 @@
 #include "core/time/app_time.h"
 #include "features/search/state/search_query_translation.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 using namespace orv::bench;
 
 namespace {
+
+using Clock = orv::bench::WorkClock;
 
 constexpr int kFilters = 10;
 constexpr int kRounds = 31;
@@ -32,49 +39,67 @@ QList<TxtModel> listOf(int size, int kind) {
     return list;
 }
 
-double measure(int listSize, qsizetype& resolved) {
+// A search line over ten lists of one size, read in.
+struct Case {
+    explicit Case(int listSize) {
+        QStringList tokens;
+        for (int k = 0; k < kFilters; ++k) {
+            FieldModel f;
+            f.id = k + 1;
+            f.fieldSys = QStringLiteral("liste%1").arg(k);
+            f.fieldTypeName = QStringLiteral("combo");
+            f.fieldSearchkeyLabel = QStringLiteral("k%1").arg(k);
+            f.fieldModulSysname = QStringLiteral("personen");
+            entries.append(makeFilterEntry(f));
+            lists.append(listOf(listSize, k));
+            // A name from the last tenth of the list, typed in other case.
+            tokens.append(
+                QStringLiteral("k%1:\"EINTRAG %1-%2\"").arg(k).arg(listSize - 1 - k * listSize / 100));
+        }
+        line = tokens.join(QLatin1Char(' ')) + QStringLiteral(" Anna -Meier");
+    }
     SearchFilterEntries entries;
     QList<QList<TxtModel>> lists;
-    QStringList tokens;
-    for (int k = 0; k < kFilters; ++k) {
-        FieldModel f;
-        f.id = k + 1;
-        f.fieldSys = QStringLiteral("liste%1").arg(k);
-        f.fieldTypeName = QStringLiteral("combo");
-        f.fieldSearchkeyLabel = QStringLiteral("k%1").arg(k);
-        f.fieldModulSysname = QStringLiteral("personen");
-        entries.append(makeFilterEntry(f));
-        lists.append(listOf(listSize, k));
-        // A name from the last tenth of the list, typed in other case.
-        tokens.append(QStringLiteral("k%1:\"EINTRAG %1-%2\"").arg(k).arg(listSize - 1 - k * listSize / 100));
-    }
-    const QString line = tokens.join(QLatin1Char(' ')) + QStringLiteral(" Anna -Meier");
-    const SearchInputState state(SearchCategory::persons, {SearchCategory::persons},
-                                 {{SearchCategory::persons, entries}}, {});
+    QString line;
+};
 
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round) {
-        const Clock::time_point started = Clock::now();
-        ParsedInputState parsed = SearchQueryTranslation::parseInputIntoState(true, state, line);
-        SearchFilterEntries& typed = parsed.filterEntriesByCategory[SearchCategory::persons];
-        for (int k = 0; k < typed.size(); ++k) {
-            const QString text = typed[k]->value->text.value_or(QString());
-            if (const auto id = SearchQueryTranslation::matchTypedText(lists[k], text)) {
-                typed[k] =
-                    typed[k]->copyWith(makeFilterValue({.text = text, .selectedId = QString::number(*id)}));
-                ++resolved;
-            }
+// The line read, every filter resolved and written back once, in
+// milliseconds; empty when a filter was not resolved.
+bench::Figure translate(const Case& c) {
+    const SearchInputState state(SearchCategory::persons, {SearchCategory::persons},
+                                 {{SearchCategory::persons, c.entries}}, {});
+    qsizetype resolved = 0;
+    const Clock::time_point started = Clock::now();
+    ParsedInputState parsed = SearchQueryTranslation::parseInputIntoState(true, state, c.line);
+    SearchFilterEntries& typed = parsed.filterEntriesByCategory[SearchCategory::persons];
+    for (int k = 0; k < typed.size(); ++k) {
+        const QString text = typed[k]->value->text.value_or(QString());
+        if (const auto id = SearchQueryTranslation::matchTypedText(c.lists[k], text)) {
+            typed[k] =
+                typed[k]->copyWith(makeFilterValue({.text = text, .selectedId = QString::number(*id)}));
+            ++resolved;
         }
-        const SearchInputState next =
-            state.copyWith({.filterEntriesByCategory = parsed.filterEntriesByCategory,
-                            .containsFilter = parsed.containsFilter,
-                            .notContainsFilter = parsed.notContainsFilter});
-        const QString canonical = SearchQueryTranslation::buildQueryFromState(next);
-        resolved += SearchQueryTranslation::buildProtoFiltersFromState(next).size();
-        resolved += buildProtoSearchText(canonical, next).raw_query().empty() ? 0 : 1;
-        times.push_back(millisSince(started));
     }
-    return median(times);
+    const SearchInputState next = state.copyWith({.filterEntriesByCategory = parsed.filterEntriesByCategory,
+                                                  .containsFilter = parsed.containsFilter,
+                                                  .notContainsFilter = parsed.notContainsFilter});
+    const QString canonical = SearchQueryTranslation::buildQueryFromState(next);
+    resolved += SearchQueryTranslation::buildProtoFiltersFromState(next).size();
+    resolved += buildProtoSearchText(canonical, next).raw_query().empty() ? 0 : 1;
+    const double ms = millisSince(started);
+    if (resolved != 2 * kFilters + 1) {
+        std::fprintf(stderr, "not every filter was resolved (%lld)\n", static_cast<long long>(resolved));
+        return {};
+    }
+    return ms;
+}
+
+// The floor: the ten lists copied.
+double copyLists(const Case& c) {
+    double ms = 0;
+    for (const QList<TxtModel>& list : c.lists)
+        ms += bench::plainCopyMs(list);
+    return ms;
 }
 
 } // namespace
@@ -82,14 +107,14 @@ double measure(int listSize, qsizetype& resolved) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     AppTime::initialize();
-    qsizetype resolved = 0;
-    const double small = measure(500, resolved);
-    const double large = measure(5000, resolved);
-    if (resolved != qsizetype(kRounds) * 2 * (2 * kFilters + 1))
-        qFatal("not every filter was resolved (%lld)", static_cast<long long>(resolved));
-    std::printf("lists_500_ms: %.3f\n", small);
-    std::printf("lists_5000_ms: %.3f\n", large);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", large / small);
-    return 0;
+    const Case small(500);
+    const Case large(5000);
+    bench::Interleaved sides;
+    sides.side("lists_500_ms", [&] { return translate(small); })
+        .side("lists_5000_ms", [&] { return translate(large); })
+        .side("copy_500_ms", [&] { return copyLists(small); })
+        .side("copy_5000_ms", [&] { return copyLists(large); });
+    sides.run(kRounds);
+    return bench::Report().growthAtMost(1.3, sides, "lists_500_ms", "lists_5000_ms", "copy_500_ms",
+                                        "copy_5000_ms");
 }

@@ -13,13 +13,12 @@
 #include "core/time/app_time.h"
 #include "modules/event/services/recurrence_engine.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
-
-using orv::bench::median;
 
 constexpr int kSeries = 2000;
 constexpr int kRounds = 15;
@@ -60,24 +59,17 @@ int main(int argc, char** argv) {
     const std::vector<Series> fresh = seriesBegun(2025);
     const std::vector<Series> old = seriesBegun(2005);
     RecurrenceEngine engine;
-    std::vector<double> freshTimes;
-    std::vector<double> oldTimes;
     qint64 freshCount = 0;
     qint64 oldCount = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        freshTimes.push_back(expandAll(engine, fresh, lower, upper, freshCount));
-        oldTimes.push_back(expandAll(engine, old, lower, upper, oldCount));
-    }
-    if (freshCount != oldCount) {
+    bench::Interleaved sides;
+    sides.side("series_this_year_ms", [&] { return expandAll(engine, fresh, lower, upper, freshCount); })
+        .side("series_twenty_years_old_ms", [&] { return expandAll(engine, old, lower, upper, oldCount); });
+    sides.run(kRounds);
+    if (freshCount != oldCount || freshCount == 0) {
         std::fprintf(stderr, "the two sets answered different numbers of occurrences\n");
         return 1;
     }
-    const double freshMedian = median(freshTimes);
-    const double oldMedian = median(oldTimes);
-    std::printf("occurrences_per_round: %lld\n", static_cast<long long>(freshCount / kRounds));
-    std::printf("series_this_year_ms: %.3f\n", freshMedian);
-    std::printf("series_twenty_years_old_ms: %.3f\n", oldMedian);
-    std::printf("target: <= 2\n");
-    std::printf("ratio: %.3f\n", oldMedian / freshMedian);
-    return 0;
+    bench::Report report;
+    report.count("occurrences_per_round", freshCount / (kRounds + 1));
+    return report.ratioAtMost(2, sides, "series_twenty_years_old_ms", "series_this_year_ms");
 }

@@ -1,3 +1,10 @@
+// The search result tiles' delegate painting 1,000 hits (persons,
+// documents, appointments) row by row, against the plain styled delegate
+// painting the same rows with the view's own item options. The two take
+// turns over nine rounds after one untimed round, each figure the median
+// of its side; "ratio:" is the tiles over the plain rows (target: at most
+// 3).
+
 #include <cstdio>
 
 #include <QApplication>
@@ -12,6 +19,7 @@
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -64,25 +72,21 @@ public:
     }
 };
 
-// Paints every row once into one row-sized image; the median of the rounds.
+// Paints every row once into one row-sized image, in milliseconds.
 double paintRows(BenchView& view, QAbstractItemDelegate& delegate) {
     view.setItemDelegate(&delegate);
     view.doItemsLayout();
-    std::vector<double> rounds;
-    for (int round = 0; round < kRounds; ++round) {
-        QImage image(view.viewport()->width(), 80, QImage::Format_ARGB32_Premultiplied);
-        const auto start = bench::Clock::now();
-        QPainter painter(&image);
-        for (int row = 0; row < kRows; ++row) {
-            const QModelIndex index = view.model()->index(row, 0);
-            const QStyleOptionViewItem option = view.optionFor(index);
-            image.fill(Qt::white);
-            delegate.paint(&painter, option, index);
-        }
-        painter.end();
-        rounds.push_back(bench::millisSince(start));
+    QImage image(view.viewport()->width(), 80, QImage::Format_ARGB32_Premultiplied);
+    const auto start = bench::WorkClock::now();
+    QPainter painter(&image);
+    for (int row = 0; row < kRows; ++row) {
+        const QModelIndex index = view.model()->index(row, 0);
+        const QStyleOptionViewItem option = view.optionFor(index);
+        image.fill(Qt::white);
+        delegate.paint(&painter, option, index);
     }
-    return bench::median(rounds);
+    painter.end();
+    return bench::millisSince(start);
 }
 
 } // namespace
@@ -107,16 +111,13 @@ int main(int argc, char** argv) {
 
     ResultTileDelegate tiles;
     QStyledItemDelegate plain;
-    // One untimed pass each: fonts, icons and style caches.
-    paintRows(view, tiles);
-    paintRows(view, plain);
-    const double tileMs = paintRows(view, tiles);
-    const double plainMs = paintRows(view, plain);
-
-    std::printf("rows: %d\n", kRows);
-    std::printf("tile_rows_ms: %.2f\n", tileMs);
-    std::printf("plain_rows_ms: %.2f\n", plainMs);
-    std::printf("target: <= 3\n");
-    std::printf("ratio: %.2f\n", plainMs > 0 ? tileMs / plainMs : 0.0);
-    return 0;
+    // The untimed round loads fonts, icons and style caches.
+    bench::Interleaved sides;
+    sides.side("tile_rows_ms", [&] { return paintRows(view, tiles); }).side("plain_rows_ms", [&] {
+        return paintRows(view, plain);
+    });
+    sides.run(kRounds);
+    bench::Report report;
+    report.count("rows", kRows);
+    return report.ratioAtMost(3, sides, "tile_rows_ms", "plain_rows_ms", 2);
 }

@@ -1,3 +1,11 @@
+// The search's result pane handed 4,000 and 40,000 hits (persons,
+// documents, appointments) until its last row is painted at the bottom;
+// the floor is a plain copy of the same hits. The four (pane and copy,
+// small and large) take turns over five rounds after one untimed round,
+// each figure the median of its side; "ratio:" is how the pane grows from
+// 4,000 to 40,000 hits over how the copy grows in the same run (target: at
+// most 1.3).
+
 #include <cstdio>
 
 #include <QApplication>
@@ -9,6 +17,7 @@
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "support/ui_test_context.h"
 
 using namespace orv;
@@ -55,27 +64,26 @@ QList<ResultEntry> hits(int count) {
 }
 
 // From handing the rows to a shown pane until its last row is painted at
-// the bottom; the median of the rounds.
-double showAndScroll(const QList<ResultEntry>& rows) {
-    std::vector<double> rounds;
-    for (int round = 0; round < kRounds; ++round) {
-        InsideResultView view({});
-        view.resize(420, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        InsideResultView::Params params;
-        params.state.results = rows;
-        const auto start = bench::Clock::now();
-        view.setParams(std::move(params));
-        view.list()->scrollToBottom();
-        view.list()->viewport()->repaint();
-        QCoreApplication::processEvents();
-        rounds.push_back(bench::millisSince(start));
-        const QScrollBar* bar = view.list()->verticalScrollBar();
-        if (bar->value() != bar->maximum() || bar->maximum() == 0)
-            std::fprintf(stderr, "not at the end: %d of %d\n", bar->value(), bar->maximum());
+// the bottom, in milliseconds; empty when the pane is not at its end.
+bench::Figure showAndScroll(const QList<ResultEntry>& rows) {
+    InsideResultView view({});
+    view.resize(420, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    InsideResultView::Params params;
+    params.state.results = rows;
+    const auto start = bench::WorkClock::now();
+    view.setParams(std::move(params));
+    view.list()->scrollToBottom();
+    view.list()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double ms = bench::millisSince(start);
+    const QScrollBar* bar = view.list()->verticalScrollBar();
+    if (bar->value() != bar->maximum() || bar->maximum() == 0) {
+        std::fprintf(stderr, "not at the end: %d of %d\n", bar->value(), bar->maximum());
+        return {};
     }
-    return bench::median(rounds);
+    return ms;
 }
 
 } // namespace
@@ -88,14 +96,12 @@ int main(int argc, char** argv) {
 
     const QList<ResultEntry> small = hits(4000);
     const QList<ResultEntry> large = hits(40000);
-    // One untimed pass: fonts, icons and style caches.
-    showAndScroll(hits(200));
-    const double smallMs = showAndScroll(small);
-    const double largeMs = showAndScroll(large);
-
-    std::printf("rows_4000_ms: %.2f\n", smallMs);
-    std::printf("rows_40000_ms: %.2f\n", largeMs);
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", smallMs > 0 ? largeMs / smallMs : 0.0);
-    return 0;
+    bench::Interleaved sides;
+    sides.side("rows_4000_ms", [&] { return showAndScroll(small); })
+        .side("rows_40000_ms", [&] { return showAndScroll(large); })
+        .side("copy_4000_ms", [&] { return bench::plainCopyMs(small, 10); })
+        .side("copy_40000_ms", [&] { return bench::plainCopyMs(large, 10); });
+    sides.run(kRounds); // the untimed round loads fonts, icons and style caches
+    return bench::Report().growthAtMost(1.3, sides, "rows_4000_ms", "rows_40000_ms", "copy_4000_ms",
+                                        "copy_40000_ms");
 }

@@ -1,17 +1,20 @@
 // Start-up time: from the creation of QApplication to the end of the first
 // painted frame of the sign-in page built by the program's own frame,
-// against two baselines: an empty QMainWindow, and a window with one label
-// and one line edit in the program's own fonts, the floor that any real
-// first screen pays (the font system's start, the loading of our fonts,
-// shaping and drawing text). QApplication can be made once per process, so
-// every sample runs in a fresh child process of this program, the kinds
-// taking turns. Prints the median of each and the resident memory after
-// the first frame as "name: value" lines, then "empty_window_ratio:
-// <sign-in / empty>" and last "ratio: <sign-in / label and line edit>"
-// (target: at most 1.8).
+// against its floor: a plain window with what the page shows (the product
+// logo, the title, two line edits and a button) in the program's own
+// fonts, built with plain Qt widgets, which pays what any such first
+// screen pays (the font system's start, the loading of our fonts and of
+// the logo, shaping and drawing text) and none of the program's own work.
+// An empty QMainWindow and a window with one label and one line edit in
+// our fonts are timed for reference. QApplication can be made once per
+// process, so every sample runs in a fresh child process of this program,
+// the kinds taking turns. Prints the median of each and the resident
+// memory after the first frame as "name: value" lines, then
+// "empty_window_ratio: <sign-in / empty>" and last "ratio: <sign-in /
+// plain window>" (target: at most 1.5).
 //
-//     bench_startup [samples]            (default 11 of each)
-//     bench_startup --sample empty|text|signin
+//     bench_startup [samples]            (default 15 of each)
+//     bench_startup --sample empty|text|plain|signin
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,6 +40,8 @@
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/time/app_time.h"
+#include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 using Clock = std::chrono::steady_clock;
@@ -82,15 +88,39 @@ private:
     bool m_reported = false;
 };
 
-// The empty window; with withText a label and a line edit in it, in the
-// program's fonts (the empty window never starts the text system).
-int runWindowSample(int argc, char** argv, bool withText) {
+// The empty window; with text a label and a line edit in it, in the
+// program's fonts (the empty window never starts the text system); plain,
+// the sign-in page's contents built with plain widgets.
+enum class Window { empty, text, plain };
+
+int runWindowSample(int argc, char** argv, Window kind) {
     const Clock::time_point start = Clock::now();
     QApplication app(argc, argv);
     QMainWindow window;
     FirstPaint probe(start, [&window](QObject* o) { return o == &window; });
     app.installEventFilter(&probe);
-    if (withText) {
+    if (kind == Window::plain) {
+        loadAppFonts();
+        const AppTextTheme& text = buildLightTheme().textTheme;
+        auto* column = new QWidget(&window);
+        auto* layout = new QVBoxLayout(column);
+        auto* logo = new QLabel(column);
+        logo->setPixmap(productLogo());
+        auto* title = new QLabel(QStringLiteral("Anmelden"), column);
+        title->setFont(toQFont(text.titleLarge));
+        layout->addWidget(logo);
+        layout->addWidget(title);
+        for (const QString& value : {QStringLiteral("demo"), QString()}) {
+            auto* field = new QLineEdit(value, column);
+            field->setFont(toQFont(text.bodyLarge));
+            layout->addWidget(field);
+        }
+        auto* button = new QPushButton(QStringLiteral("Anmelden"), column);
+        button->setFont(toQFont(text.labelLarge));
+        layout->addWidget(button);
+        layout->addStretch(1);
+        window.setCentralWidget(column);
+    } else if (kind == Window::text) {
         loadAppFonts();
         const AppTextTheme& text = buildLightTheme().textTheme;
         auto* column = new QWidget(&window);
@@ -168,15 +198,19 @@ template <class T> T median(std::vector<T> v) {
 int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--sample") {
         const QByteArray kind(argv[2]);
-        if (kind == "empty" || kind == "text")
-            return runWindowSample(argc, argv, kind == "text");
+        if (kind == "empty")
+            return runWindowSample(argc, argv, Window::empty);
+        if (kind == "text")
+            return runWindowSample(argc, argv, Window::text);
+        if (kind == "plain")
+            return runWindowSample(argc, argv, Window::plain);
         if (kind == "signin")
             return runSignInSample(argc, argv);
         return 2;
     }
 
     QCoreApplication app(argc, argv);
-    const int samples = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 11;
+    const int samples = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
 
     // Children start clean: no stored sign-in, no settings of a real user,
     // and a screen even where there is no display.
@@ -191,37 +225,33 @@ int main(int argc, char** argv) {
         !env.contains(QStringLiteral("WAYLAND_DISPLAY")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    std::vector<double> emptyMs, textMs, signInMs;
     std::vector<long> emptyRss, signInRss;
-    // One of each first, unmeasured: the libraries come into the file cache.
-    runChild(QStringLiteral("empty"), env);
-    runChild(QStringLiteral("signin"), env);
-    for (int i = 0; i < samples; ++i) {
-        const std::optional<Sample> empty = runChild(QStringLiteral("empty"), env);
-        const std::optional<Sample> text = runChild(QStringLiteral("text"), env);
-        const std::optional<Sample> signIn = runChild(QStringLiteral("signin"), env);
-        if (!empty || !text || !signIn) {
-            std::fprintf(stderr, "a sample process failed\n");
-            return 1;
-        }
-        emptyMs.push_back(empty->firstPaintMs);
-        emptyRss.push_back(empty->rssKib);
-        textMs.push_back(text->firstPaintMs);
-        signInMs.push_back(signIn->firstPaintMs);
-        signInRss.push_back(signIn->rssKib);
-    }
+    const auto side = [&](const char* kind, std::vector<long>* rss) {
+        return [&env, kind, rss]() -> bench::Figure {
+            const std::optional<Sample> sample = runChild(QString::fromLatin1(kind), env);
+            if (!sample)
+                return {};
+            if (rss)
+                rss->push_back(sample->rssKib);
+            return sample->firstPaintMs;
+        };
+    };
+    // The untimed round brings the libraries into the file cache.
+    bench::Interleaved sides;
+    sides.side("empty_window_first_paint_ms", side("empty", &emptyRss))
+        .side("label_and_edit_window_first_paint_ms", side("text", nullptr))
+        .side("plain_signin_window_first_paint_ms", side("plain", nullptr))
+        .side("signin_page_first_paint_ms", side("signin", &signInRss));
+    sides.run(samples);
 
-    const double empty = median(emptyMs);
-    const double text = median(textMs);
-    const double signIn = median(signInMs);
-    std::printf("samples: %d\n", samples);
-    std::printf("empty_window_first_paint_ms: %.3f\n", empty);
-    std::printf("label_and_edit_window_first_paint_ms: %.3f\n", text);
-    std::printf("signin_page_first_paint_ms: %.3f\n", signIn);
-    std::printf("empty_window_rss_kib: %ld\n", median(emptyRss));
-    std::printf("signin_page_rss_kib: %ld\n", median(signInRss));
-    std::printf("empty_window_ratio: %.3f\n", signIn / empty);
-    std::printf("target: <= 1.5\n");
-    std::printf("ratio: %.3f\n", signIn / text);
-    return 0;
+    bench::Report report;
+    report.count("samples", samples);
+    report.figure("empty_window_first_paint_ms", sides.median("empty_window_first_paint_ms"));
+    report.figure("label_and_edit_window_first_paint_ms",
+                  sides.median("label_and_edit_window_first_paint_ms"));
+    report.count("empty_window_rss_kib", emptyRss.empty() ? 0 : median(emptyRss));
+    report.count("signin_page_rss_kib", signInRss.empty() ? 0 : median(signInRss));
+    report.figure("empty_window_ratio", bench::ratioOf(sides.median("signin_page_first_paint_ms"),
+                                                       sides.median("empty_window_first_paint_ms")));
+    return report.ratioAtMost(1.5, sides, "signin_page_first_paint_ms", "plain_signin_window_first_paint_ms");
 }

@@ -3,6 +3,8 @@
 // What the benchmarks share: medians, elapsed times, the process's memory
 // figures and large test files.
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -28,6 +30,25 @@ namespace orv::bench {
 
 using Clock = std::chrono::steady_clock;
 
+// The CPU time of this process, its threads together: what a piece of
+// work cost, without the time the machine gave to other programs meanwhile
+// (on a busy machine that time comes and goes by the millisecond and would
+// weigh on one side of a comparison more than on the other). For work that
+// runs on the CPU from start to end; where it waits (for a disk, a timer,
+// another process) the wall clock above tells its time.
+struct WorkClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<WorkClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return time_point(duration(qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec));
+    }
+};
+
 // The middle value (the upper one of an even count).
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -37,6 +58,22 @@ inline double median(std::vector<double> values) {
 inline double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+inline double millisSince(WorkClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(WorkClock::now() - start).count();
+}
+
+// QElapsedTimer's calls on the work clock.
+class WorkTimer {
+public:
+    void start() { m_start = WorkClock::now(); }
+    void restart() { start(); }
+    qint64 nsecsElapsed() const { return (WorkClock::now() - m_start).count(); }
+    qint64 elapsed() const { return nsecsElapsed() / 1'000'000; }
+
+private:
+    WorkClock::time_point m_start = WorkClock::now();
+};
 
 // A client that has run a while keeps the heap it grew. In a fresh process
 // glibc hands a freed large list back to the kernel (or maps each one

@@ -2,7 +2,9 @@
 // of 300 tenants over the loopback gateway, then one change applied and
 // confirmed. The list is mapped once and a change replaces one entry, so
 // the 300-tenant case should cost at most about ten times the 30-tenant
-// one (ratio at most 10).
+// one (ratio at most 10). The sizes take turns over seven rounds after one
+// untimed round, the back end offering the tenants of the turn, each
+// figure the median of its side.
 
 #include <cstdio>
 
@@ -16,6 +18,7 @@
 #include "modules/document/state/document_providers.h"
 #include "support/bench_support.h"
 #include "support/document_back_end.h"
+#include "support/interleaved.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -47,38 +50,38 @@ void offerTenants(devserver::RecordStore& store, int count) {
                         });
 }
 
-struct Figures {
-    double loadMs = 0;
-    double changeMs = 0;
-};
-
-Figures measure(AppScope& scope, devserver::RecordStore& store, int tenants) {
+// The share options loaded and one change confirmed, in milliseconds (each
+// step noted beside).
+bench::Figure loadAndChange(AppScope& scope, devserver::RecordStore& store, int tenants,
+                            bench::Interleaved& sides) {
     offerTenants(store, tenants);
     const RootFolderKey key{kRootFolder, kTenant};
-    std::vector<double> loads, changes;
     QObject context;
-    for (int round = 0; round < kRounds; ++round) {
-        scope.invalidate(tenantSharesByRootFolderProvider, key);
-        const auto start = bench::Clock::now();
-        TenantSharesByRootFolder& list = scope.read(tenantSharesByRootFolderProvider, key);
-        if (!waitFor([&] { return !list.state().isLoading(); }) || !list.state().hasValue() ||
-            list.state().value().size() != tenants)
-            qFatal("the share options did not load");
-        loads.push_back(bench::millisSince(start));
-
-        const int target = 1001 + tenants / 2;
-        const bool shared = !list.optionOf(target)->shared;
-        std::optional<bool> answer;
-        const auto changeStart = bench::Clock::now();
-        scope.read(folderActionsProvider).setTenantShare(key, shared, target, &context, [&](bool confirmed) {
-            answer = confirmed;
-        });
-        if (!waitFor([&] { return answer.has_value(); }) || !*answer ||
-            list.optionOf(target)->shared != shared)
-            qFatal("the change was not confirmed");
-        changes.push_back(bench::millisSince(changeStart));
+    scope.invalidate(tenantSharesByRootFolderProvider, key);
+    const auto start = bench::Clock::now();
+    TenantSharesByRootFolder& list = scope.read(tenantSharesByRootFolderProvider, key);
+    if (!waitFor([&] { return !list.state().isLoading(); }) || !list.state().hasValue() ||
+        list.state().value().size() != tenants) {
+        std::fprintf(stderr, "the share options did not load\n");
+        return {};
     }
-    return {bench::median(loads), bench::median(changes)};
+    const double load = bench::millisSince(start);
+
+    const int target = 1001 + tenants / 2;
+    const bool shared = !list.optionOf(target)->shared;
+    std::optional<bool> answer;
+    const auto changeStart = bench::Clock::now();
+    scope.read(folderActionsProvider).setTenantShare(key, shared, target, &context, [&](bool confirmed) {
+        answer = confirmed;
+    });
+    if (!waitFor([&] { return answer.has_value(); }) || !*answer || list.optionOf(target)->shared != shared) {
+        std::fprintf(stderr, "the change was not confirmed\n");
+        return {};
+    }
+    const double change = bench::millisSince(changeStart);
+    sides.note("load_" + std::to_string(tenants) + "_tenants_ms", load);
+    sides.note("change_" + std::to_string(tenants) + "_tenants_ms", change);
+    return load + change;
 }
 
 int run() {
@@ -104,18 +107,18 @@ int run() {
         return std::make_unique<DocumentRepository>(backEnd.client->gateway, backEnd.http, backEnd.config);
     });
 
-    measure(scope, backEnd.store, 30); // warm-up
-    const Figures small = measure(scope, backEnd.store, 30);
-    const Figures large = measure(scope, backEnd.store, 300);
-    std::printf("load_30_tenants_ms: %.2f\n", small.loadMs);
-    std::printf("change_30_tenants_ms: %.2f\n", small.changeMs);
-    std::printf("load_300_tenants_ms: %.2f\n", large.loadMs);
-    std::printf("change_300_tenants_ms: %.2f\n", large.changeMs);
-    const double total30 = small.loadMs + small.changeMs;
-    const double total300 = large.loadMs + large.changeMs;
-    std::printf("target: <= 10\n");
-    std::printf("ratio: %.2f\n", total30 > 0 ? total300 / total30 : 0.0);
-    return 0;
+    bench::Interleaved sides;
+    sides
+        .side("load_and_change_30_tenants_ms", [&] { return loadAndChange(scope, backEnd.store, 30, sides); })
+        .side("load_and_change_300_tenants_ms",
+              [&] { return loadAndChange(scope, backEnd.store, 300, sides); });
+    sides.run(kRounds);
+    bench::Report report;
+    for (const char* name :
+         {"load_30_tenants_ms", "change_30_tenants_ms", "load_300_tenants_ms", "change_300_tenants_ms"})
+        report.figure(name, sides.median(name), 2);
+    return report.ratioAtMost(10, sides, "load_and_change_300_tenants_ms", "load_and_change_30_tenants_ms",
+                              2);
 }
 
 } // namespace

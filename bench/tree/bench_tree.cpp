@@ -3,7 +3,9 @@
 // Prints the median of each as "name_unit: value" and, last, how the build
 // grows from the small to the large tree against how a plain copy of the
 // same nodes grows in the same run: a linear build grows like the copy
-// (about 1), whatever the machine's caches make of ten times the data.
+// (about 1), whatever the machine's caches make of ten times the data. The
+// repetitions run interleaved; a median that is missing fails the
+// benchmark.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 
 #include "shared/controls/tree/super_tree_model.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
@@ -172,25 +175,32 @@ public:
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
             name += std::string("_") + benchmark::GetTimeUnitString(run.time_unit);
-            medians[{run.family_index, run.per_family_instance_index}] = {name, run.GetAdjustedRealTime()};
+            medians[{run.family_index, run.per_family_instance_index}] = {name, run.GetAdjustedCPUTime()};
         }
     }
-    double value(const std::string& name) const {
+    bench::Figure value(const std::string& name) const {
         for (const auto& [order, entry] : medians) {
             if (entry.first == name)
                 return entry.second;
         }
-        return 0;
+        return {};
     }
 };
 
 } // namespace
 
-BENCHMARK(initializeNodes)->Arg(10000)->Arg(100000)->MinTime(0.1)->Unit(benchmark::kMillisecond);
-BENCHMARK(copyNodes)->Arg(10000)->Arg(100000)->MinTime(0.1)->Unit(benchmark::kMillisecond);
-BENCHMARK(pushedUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pushedAdd)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pushedMove)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// The process's CPU time, as the other benchmarks take their work's.
+BENCHMARK(initializeNodes)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MinTime(0.1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(copyNodes)->Arg(10000)->Arg(100000)->MinTime(0.1)->MeasureProcessCPUTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(pushedUpdate)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(pushedAdd)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(pushedMove)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     bench::keepHeapLikeARunningClient();
@@ -209,17 +219,14 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (const auto& [order, entry] : reporter.medians)
         std::cout << entry.first << ": " << entry.second << '\n';
-    const double small = reporter.value("initializeNodes/10000_ms");
-    const double large = reporter.value("initializeNodes/100000_ms");
-    const double copySmall = reporter.value("copyNodes/10000_ms");
-    const double copyLarge = reporter.value("copyNodes/100000_ms");
-    const double buildRatio = small > 0 ? large / small : 0;
-    const double copyRatio = copySmall > 0 ? copyLarge / copySmall : 0;
-    std::cout << "build_ratio: " << buildRatio << '\n';
-    std::cout << "copy_ratio: " << copyRatio << '\n';
-    std::cout << "target: <= 1.3\n";
-    std::cout << "ratio: " << (copyRatio > 0 ? buildRatio / copyRatio : 0) << std::endl;
-    return 0;
+    bench::Report report;
+    const bench::Figure small = reporter.value("initializeNodes/10000_ms");
+    const bench::Figure large = reporter.value("initializeNodes/100000_ms");
+    const bench::Figure copySmall = reporter.value("copyNodes/10000_ms");
+    const bench::Figure copyLarge = reporter.value("copyNodes/100000_ms");
+    report.figure("build_ratio", bench::ratioOf(large, small));
+    report.figure("copy_ratio", bench::ratioOf(copyLarge, copySmall));
+    return report.atMost(1.3, bench::growthOverFloor(small, large, copySmall, copyLarge));
 }
 
 #include "bench_tree.moc"

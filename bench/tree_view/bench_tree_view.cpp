@@ -2,8 +2,12 @@
 // tree shown and painted (linear in the expanded rows, which the view lays
 // out once), one folder on screen collapsed or expanded, and every node
 // checked at once (linear in the nodes, with one repaint of the rows on
-// screen). Prints the medians in milliseconds and, last, "ratio:" of
-// showing the large tree to showing the small one.
+// screen). Showing the new tree is held against a plain copy of the same
+// nodes: the four (tree and copy, small and large) take turns over seven
+// rounds after one untimed round, each figure the median of its side.
+// Prints the medians in milliseconds and, last, "ratio:", how showing the
+// tree grows from 10,000 to 100,000 nodes over how the copy grows in the
+// same run (target: at most 1.3).
 
 #include <cstdio>
 
@@ -11,6 +15,7 @@
 #include <QScrollBar>
 
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 #include "shared/controls/tree/widgets/super_tree_view.h"
 
@@ -59,20 +64,15 @@ QList<Node> tree(int tenants) {
 
 constexpr int kRuns = 7;
 
-double showNewTree(int tenants) {
-    const QList<Node> nodes = tree(tenants);
-    std::vector<double> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        Controller c;
-        View view({.controller = &c, .showCheckboxes = true});
-        view.resize(320, 800);
-        view.show();
-        const auto start = bench::Clock::now();
-        c.initializeNodes(nodes);
-        view.viewport()->grab();
-        runs.push_back(bench::millisSince(start));
-    }
-    return bench::median(runs);
+double showNewTree(const QList<Node>& nodes) {
+    Controller c;
+    View view({.controller = &c, .showCheckboxes = true});
+    view.resize(320, 800);
+    view.show();
+    const auto start = bench::WorkClock::now();
+    c.initializeNodes(nodes);
+    view.viewport()->grab();
+    return bench::millisSince(start);
 }
 
 double oneNodeChanged() {
@@ -84,7 +84,7 @@ double oneNodeChanged() {
     view.viewport()->grab();
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
-        const auto start = bench::Clock::now();
+        const auto start = bench::WorkClock::now();
         c.toggleExpanded(SuperNodeKey<NodeType>{1000, NodeType::folder});
         view.viewport()->grab();
         runs.push_back(bench::millisSince(start));
@@ -103,7 +103,7 @@ double everyNodeChecked() {
     bool on = false;
     for (int i = 0; i < kRuns; ++i) {
         on = !on;
-        const auto start = bench::Clock::now();
+        const auto start = bench::WorkClock::now();
         c.toggleCheckedAll(on);
         view.viewport()->grab();
         runs.push_back(bench::millisSince(start));
@@ -115,15 +115,18 @@ double everyNodeChecked() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const double small = showNewTree(1);
-    const double large = showNewTree(10);
-    std::printf("show_10k_ms: %.2f\n", small);
-    std::printf("show_100k_ms: %.2f\n", large);
-    std::printf("toggle_one_100k_ms: %.3f\n", oneNodeChanged());
-    std::printf("check_all_100k_ms: %.2f\n", everyNodeChecked());
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", small > 0 ? large / small : 0.0);
-    return 0;
+    const QList<Node> small = tree(1);
+    const QList<Node> large = tree(10);
+    bench::Interleaved sides;
+    sides.side("show_10k_ms", [&] { return showNewTree(small); })
+        .side("show_100k_ms", [&] { return showNewTree(large); })
+        .side("copy_10k_ms", [&] { return bench::plainCopyMs(small); })
+        .side("copy_100k_ms", [&] { return bench::plainCopyMs(large); });
+    sides.run(kRuns);
+    bench::Report report;
+    report.figure("toggle_one_100k_ms", oneNodeChanged());
+    report.figure("check_all_100k_ms", everyNodeChecked(), 2);
+    return report.growthAtMost(1.3, sides, "show_10k_ms", "show_100k_ms", "copy_10k_ms", "copy_100k_ms", 2);
 }
 
 #include "bench_tree_view.moc"

@@ -1,7 +1,9 @@
 // The upcoming-events card's rebuild over 3,000 appointments, 300 of them
 // daily or weekly series: once with series that began five years ago and
 // once with series that began this month. An old series must not cost more
-// than a new one: the ratio stays at most 2.
+// than a new one: the two take turns over fifteen rounds after one untimed
+// round, each figure the median of its side, and the ratio of old to new
+// stays at most 2.
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +15,11 @@
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
 #include "modules/event/services/upcoming_occurrences.h"
+#include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
@@ -44,19 +48,12 @@ QList<AppointmentModel> appointments(const QDateTime& now, const QDateTime& seri
     return out;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double rebuildMs(const QList<AppointmentModel>& list, const QDateTime& now, qsizetype& rows) {
-    std::vector<double> times;
-    for (int r = 0; r < kRounds; ++r) {
-        const auto begin = Clock::now();
-        rows += buildUpcomingOccurrences(list, now, 5).size();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-    }
-    return median(times);
+// One rebuild, in milliseconds; empty when it found no rows.
+bench::Figure rebuildMs(const QList<AppointmentModel>& list, const QDateTime& now) {
+    const auto begin = Clock::now();
+    const qsizetype rows = buildUpcomingOccurrences(list, now, 5).size();
+    const double ms = bench::millisSince(begin);
+    return rows > 0 ? bench::Figure(ms) : std::nullopt;
 }
 
 } // namespace
@@ -66,13 +63,12 @@ int main(int argc, char** argv) {
     if (!AppTime::initialize())
         return 1;
     const QDateTime now = AppTime::dateTime(2025, 11, 12, 10);
-    qsizetype rows = 0;
-    const double old = rebuildMs(appointments(now, AppTime::dateTime(2020, 11, 1)), now, rows);
-    const double fresh = rebuildMs(appointments(now, AppTime::dateTime(2025, 11, 1)), now, rows);
-    std::printf("rows: %lld\n", static_cast<long long>(rows));
-    std::printf("five_year_old_series_ms: %.3f\n", old);
-    std::printf("new_series_ms: %.3f\n", fresh);
-    std::printf("target: <= 2\n");
-    std::printf("ratio: %.3f\n", fresh > 0 ? old / fresh : 0.0);
-    return 0;
+    const QList<AppointmentModel> old = appointments(now, AppTime::dateTime(2020, 11, 1));
+    const QList<AppointmentModel> fresh = appointments(now, AppTime::dateTime(2025, 11, 1));
+    bench::Interleaved sides;
+    sides.side("five_year_old_series_ms", [&] { return rebuildMs(old, now); }).side("new_series_ms", [&] {
+        return rebuildMs(fresh, now);
+    });
+    sides.run(kRounds);
+    return bench::Report().ratioAtMost(2, sides, "five_year_old_series_ms", "new_series_ms");
 }

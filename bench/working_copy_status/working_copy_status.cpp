@@ -2,8 +2,10 @@
 // 512 MB by default; "--small-mb N --large-mb N --count N" change that)
 // against hashing the same files bare, with the server's records answered
 // by a test gateway on loopback. A timer on the UI thread measures the
-// longest stall while the status builds. Prints "name: value" lines, last
-// "ratio:" of status build time to bare hashing (target: at most 1.3).
+// longest stall while the status builds. The two take turns over five
+// rounds after one untimed round, each figure the median of its side.
+// Prints "name: value" lines, last "ratio:" of status build time to bare
+// hashing (target: at most 1.3).
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include "modules/document/data/document_fixture.h"
 #include "modules/document/services/working_copy/document_sync_status_provider.h"
 #include "modules/document/services/working_copy/local_document_manager.h"
+#include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -83,49 +87,58 @@ int main(int argc, char** argv) {
         record->set_changed_date(AppTime::parse(kChanged).value().toMSecsSinceEpoch());
     }
 
-    QElapsedTimer timer;
-    timer.start();
     // With the program's own hash, read as the store reads.
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (const QString& path : files) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        Sha256 hash;
-        qint64 read = 0;
-        while ((read = file.read(buffer.data(), buffer.size())) > 0)
-            hash.addData(QByteArrayView(buffer.constData(), read));
-        hash.hexResult();
-    }
-    const qint64 bareMs = timer.elapsed();
+    const auto bareHashing = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (const QString& path : files) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            Sha256 hash;
+            qint64 read = 0;
+            while ((read = file.read(buffer.data(), buffer.size())) > 0)
+                hash.addData(QByteArrayView(buffer.constData(), read));
+            hash.hexResult();
+        }
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
 
     DocumentFixture f(false);
     communicator::ProtoQuery answer;
     *answer.mutable_data() = wire::pack(response);
     f.gateway.reply(communicator::DOC_QUERY_DOCUMENTS_BY_IDS, Reply::answer(answer));
 
-    qint64 longestStall = 0;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
-    timer.restart();
-    sinceTick.start();
-    ticker.start();
-    DocumentSyncStatusNotifier status(kTenant, manager, *f.repository);
-    while (status.state().isLoading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const qint64 statusMs = timer.elapsed();
-    ticker.stop();
-    if (!status.state().hasValue() || status.state().value().localNewerCount != count + 1)
-        qFatal("unexpected status");
+    bench::Interleaved sides;
+    const auto statusBuild = [&]() -> bench::Figure {
+        qint64 longestStall = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+        QElapsedTimer timer;
+        timer.start();
+        sinceTick.start();
+        ticker.start();
+        DocumentSyncStatusNotifier status(kTenant, manager, *f.repository);
+        while (status.state().isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        ticker.stop();
+        if (!status.state().hasValue() || status.state().value().localNewerCount != count + 1) {
+            std::fprintf(stderr, "unexpected status\n");
+            return {};
+        }
+        sides.note("longest_ui_stall_ms", double(longestStall));
+        return ms;
+    };
+    sides.side("bare_hashing_ms", bareHashing).side("status_build_ms", statusBuild);
+    sides.run(5);
 
-    std::printf("copies: %d\n", count + 1);
-    std::printf("bytes_mb: %lld\n", (qint64(count) * small + large) >> 20);
-    std::printf("bare_hashing_ms: %lld\n", bareMs);
-    std::printf("status_build_ms: %lld\n", statusMs);
-    std::printf("longest_ui_stall_ms: %lld\n", longestStall);
-    std::printf("target: <= 1.3\n");
-    std::printf("ratio: %.2f\n", bareMs > 0 ? double(statusMs) / double(bareMs) : 0.0);
-    return 0;
+    bench::Report report;
+    report.count("copies", count + 1);
+    report.count("bytes_mb", (qint64(count) * small + large) >> 20);
+    report.figure("longest_ui_stall_ms", sides.median("longest_ui_stall_ms"), 0);
+    return report.ratioAtMost(1.3, sides, "status_build_ms", "bare_hashing_ms", 0);
 }

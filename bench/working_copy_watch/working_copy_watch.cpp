@@ -1,7 +1,9 @@
 // How long a save takes to reach the upload when 20 and when 200 working
 // copies are watched (arming and debounce set to 0): one copy is written in
 // place, and the time until its callback starts is taken, the median of
-// "--rounds N" writes (default 40). Prints "name: value" lines, last
+// "--rounds N" writes (default 40) with the copies watched anew for the
+// sample. The two take turns over five rounds after one untimed round,
+// each figure the median of its side. Prints "name: value" lines, last
 // "ratio:" of 200 watched to 20 watched (target: at most 2).
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <QTimer>
 
 #include "modules/document/services/working_copy/local_document_watch_manager.h"
+#include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
@@ -89,11 +93,10 @@ double measure(int watched, int rounds) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argument(app.arguments(), QStringLiteral("--rounds"), 40);
-    const double few = measure(20, rounds);
-    const double many = measure(200, rounds);
-    std::printf("save_to_upload_20_watched_us: %.0f\n", few);
-    std::printf("save_to_upload_200_watched_us: %.0f\n", many);
-    std::printf("target: <= 2\n");
-    std::printf("ratio: %.2f\n", many / few);
-    return 0;
+    bench::Interleaved sides;
+    sides.side("save_to_upload_20_watched_us", [&] { return measure(20, rounds); })
+        .side("save_to_upload_200_watched_us", [&] { return measure(200, rounds); });
+    sides.run(5);
+    return bench::Report().ratioAtMost(2, sides, "save_to_upload_200_watched_us",
+                                       "save_to_upload_20_watched_us", 0);
 }

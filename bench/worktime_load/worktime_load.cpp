@@ -1,7 +1,12 @@
 // Loading a tenant's hour entries: a streamed query of 2,000 and of 20,000
 // entries through the repository into the Hours holder, and one change of
 // an entry in a list of 20,000. The load should grow with the number of
-// entries, not faster: ratio is the 20,000 load over the 2,000 one.
+// entries, not faster: the floor is the same stream read bare from the
+// same server (bench/support/bare_stream.h). The four (load and bare
+// stream, small and large) take turns over eleven rounds after one untimed
+// round, each figure the median of its side; "ratio:" is how the load
+// grows from 2,000 to 20,000 entries over how the bare stream grows in the
+// same run (target: at most 1.3).
 
 #include <algorithm>
 #include <chrono>
@@ -16,14 +21,16 @@
 #include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/mappers/worktime_mapper.h"
 #include "modules/worktime/state/hours.h"
+#include "support/bare_stream.h"
 #include "support/bench_support.h"
 #include "support/fixed_token_source.h"
+#include "support/interleaved.h"
 #include "support/test_gateway.h"
 #include "wire/any_codec.h"
 #include "worktime.pb.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
@@ -65,36 +72,45 @@ int main(int argc, char** argv) {
     WorktimeRepository repository(gateway);
     QObject context;
 
-    auto loadMs = [&](int count, int rounds) {
-        server.reply(communicator::WT_QUERY_STREAM_HOUR_DATA, test::Reply::stream(entries(count)));
-        std::vector<double> times;
-        for (int i = 0; i < rounds + 1; ++i) {
-            Hours hours(1);
-            QEventLoop loop;
-            const auto t0 = Clock::now();
-            repository.queryHours(1, &context, [&](RepoResult<QList<HourModel>> r) {
-                if (r.data())
-                    hours.set(*r.data());
-                loop.quit();
-            });
-            loop.exec();
-            const auto t1 = Clock::now();
-            if (hours.state().size() != count) {
-                std::fprintf(stderr, "loaded %lld of %d\n", qlonglong(hours.state().size()), count);
-                std::exit(1);
-            }
-            if (i > 0) // the first round warms up
-                times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        return median(times);
+    const std::vector<communicator::ProtoQuery> small = entries(2000);
+    const std::vector<communicator::ProtoQuery> large = entries(20000);
+    // The server streams the entries of the case at hand (set untimed).
+    const auto serve = [&](const std::vector<communicator::ProtoQuery>& list) {
+        server.reply(communicator::WT_QUERY_STREAM_HOUR_DATA, test::Reply::stream(list));
     };
-
-    const double small = loadMs(2000, 9);
-    const double large = loadMs(20000, 5);
+    const auto load = [&](const std::vector<communicator::ProtoQuery>& list) -> bench::Figure {
+        serve(list);
+        Hours hours(1);
+        QEventLoop loop;
+        const auto t0 = Clock::now();
+        repository.queryHours(1, &context, [&](RepoResult<QList<HourModel>> r) {
+            if (r.data())
+                hours.set(*r.data());
+            loop.quit();
+        });
+        loop.exec();
+        const double ms = bench::millisSince(t0);
+        if (hours.state().size() != qsizetype(list.size())) {
+            std::fprintf(stderr, "loaded %lld of %zu\n", qlonglong(hours.state().size()), list.size());
+            return {};
+        }
+        return ms;
+    };
+    bench::BareStream bare(server);
+    const auto bareStream = [&](const std::vector<communicator::ProtoQuery>& list) {
+        serve(list);
+        return bare.take(communicator::WT_QUERY_STREAM_HOUR_DATA, 1, int(list.size()));
+    };
+    bench::Interleaved sides;
+    sides.side("load_2000_ms", [&] { return load(small); })
+        .side("load_20000_ms", [&] { return load(large); })
+        .side("bare_stream_2000_ms", [&] { return bareStream(small); })
+        .side("bare_stream_20000_ms", [&] { return bareStream(large); });
+    sides.run(11);
 
     Hours hours(1);
     QList<HourModel> list;
-    for (const communicator::ProtoQuery& q : entries(20000)) {
+    for (const communicator::ProtoQuery& q : large) {
         worktime::ProtoHourData h;
         q.data().UnpackTo(&h);
         list.append(WorktimeMapper::hoursToModel(h));
@@ -112,10 +128,8 @@ int main(int argc, char** argv) {
         updates.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
 
-    std::printf("load_2000_ms: %.2f\n", small);
-    std::printf("load_20000_ms: %.2f\n", large);
-    std::printf("update_of_20000_ms: %.3f\n", median(updates));
-    std::printf("target: <= 12\n");
-    std::printf("ratio: %.2f\n", large / small);
-    return 0;
+    bench::Report report;
+    report.figure("update_of_20000_ms", median(updates));
+    return report.growthAtMost(1.3, sides, "load_2000_ms", "load_20000_ms", "bare_stream_2000_ms",
+                               "bare_stream_20000_ms", 2);
 }

@@ -1,7 +1,10 @@
 // One second of the dashboard's working-time card with a running timer: the
 // tick that rewrites its figures, for a user with 200 and with 20,000 booked
-// entries. Today's total must not cost more with more history: ratio is the
-// 20,000 tick over the 200 one.
+// entries. Today's total must not cost more with more history. A sample is
+// the median of 400 ticks of a card built for it (two signed-in fixtures
+// cannot live in one process at once); the sizes take turns over five
+// rounds after one untimed round, each figure the median of its side, and
+// the 20,000 tick over the 200 one stays at most 2.
 
 #include <chrono>
 #include <cstdio>
@@ -12,17 +15,18 @@
 #include "modules/worktime/live_views/live_views_fixture.h"
 #include "modules/worktime/presentation/live/worktime_dashboard_card.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 using namespace orv::test::liveviews;
-using Clock = std::chrono::steady_clock;
+using Clock = orv::bench::WorkClock;
 
 namespace {
 
-constexpr int kTicks = 2000;
+constexpr int kTicks = 400;
 
 // The median of single ticks, in microseconds.
-double tickMicros(int entries) {
+bench::Figure tickMicros(int entries) {
     Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", true), 1.5, entries - 1}));
     f.clock.setNow(utc("2024-06-10T10:00:00"));
     QWidget host;
@@ -50,11 +54,10 @@ double tickMicros(int entries) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const double small = tickMicros(200);
-    const double large = tickMicros(20000);
-    std::printf("tick_200_entries_us: %.2f\n", small);
-    std::printf("tick_20000_entries_us: %.2f\n", large);
-    std::printf("target: <= 2\n");
-    std::printf("ratio: %.2f\n", large / small);
-    return 0;
+    bench::Interleaved sides;
+    sides.side("tick_200_entries_us", [] { return tickMicros(200); }).side("tick_20000_entries_us", [] {
+        return tickMicros(20000);
+    });
+    sides.run(5);
+    return bench::Report().ratioAtMost(2, sides, "tick_20000_entries_us", "tick_200_entries_us", 2);
 }

@@ -73,4 +73,58 @@ template <class T, class Call> T awaitOne(Call&& call, int timeoutMs = 15000) {
     return std::move(*answer.value);
 }
 
+// The same contract for a call whose answer the test takes later: made at
+// once (never answered inside it), while the test goes on (looks at the
+// state meanwhile, releases a held server, makes a second call), then
+// take() waits for the answer and hands it over as awaitOne does, ending
+// the test unless it came exactly once. The call is call(context, done),
+// with a context that lives as long as this, or call(done).
+template <class T> class Pending {
+public:
+    template <class Call> explicit Pending(Call&& call) : m_state(std::make_shared<State>()) {
+        Callback<T> done = [state = m_state](T v) {
+            state->answer.value = std::move(v);
+            ++state->answer.calls;
+            if (state->waiting)
+                state->waiting->quit();
+        };
+        if constexpr (std::is_invocable_v<Call&, QObject*, Callback<T>>)
+            call(m_context.get(), std::move(done));
+        else
+            call(std::move(done));
+        if (m_state->answer.calls != 0)
+            qFatal("the completion ran inside the call");
+    }
+
+    bool answered() const { return m_state->answer.calls != 0; }
+    // How often it answered so far, for a look after take().
+    int answers() const { return m_state->answer.calls; }
+
+    T take(int timeoutMs = 15000) {
+        if (m_state->answer.calls == 0) {
+            QEventLoop loop;
+            m_state->waiting = &loop;
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_state->waiting = nullptr;
+        }
+        if (m_state->answer.calls != 0) {
+            QEventLoop after;
+            QTimer::singleShot(kSecondAnswerWaitMs, &after, &QEventLoop::quit);
+            after.exec();
+        }
+        if (!m_state->answer.value || m_state->answer.calls != 1)
+            qFatal("expected exactly one answer, got %d", m_state->answer.calls);
+        return std::move(*m_state->answer.value);
+    }
+
+private:
+    struct State {
+        Awaited<T> answer;
+        QPointer<QEventLoop> waiting;
+    };
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
+    std::shared_ptr<State> m_state;
+};
+
 } // namespace orv::test

@@ -1,6 +1,7 @@
 #include "support/test_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@ namespace {
 
 struct RegisteredTest {
     std::string name;
+    std::string file;
     orv::test::TestMain main;
 };
 
@@ -28,8 +30,19 @@ std::string fileStem(const char* file) {
 
 } // namespace
 
+// A second test of a name would be run for both, the other never: the
+// program refuses to start instead (before main(), so every test of the
+// area fails).
 orv::test::TestMainRegistration::TestMainRegistration(const char* file, TestMain main) {
-    registeredTests().push_back({fileStem(file), main});
+    const std::string name = fileStem(file);
+    for (const RegisteredTest& test : registeredTests()) {
+        if (test.name == name) {
+            std::fprintf(stderr, "%s is registered twice: %s and %s\n", name.c_str(), test.file.c_str(),
+                         file);
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
+    registeredTests().push_back({name, file, main});
 }
 
 int main(int argc, char** argv) {

@@ -4,7 +4,8 @@
 // cmake/orv.cmake): each test registers its main here under its file's
 // name ("tst_x" for tst_x.cpp), and the executable runs the test its first
 // argument names, with the remaining arguments as QtTest's options. Each
-// test still runs in a process of its own.
+// test still runs in a process of its own. A name registered twice stops
+// the executable before it runs any test.
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -19,11 +20,12 @@ struct TestMainRegistration {
 
 } // namespace orv::test
 
-// As QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN, without main().
-// The names carry the test class's, as the tests of an area are compiled
-// together.
+// As QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN, without main():
+// the test's static initMain(), where it has one, runs first. The names
+// carry the test class's, as the tests of an area are compiled together.
 #define ORV_TEST_MAIN_WITH(TestObject, ...)                                                                  \
     static int orvTestMain_##TestObject(int argc, char** argv) {                                             \
+        QTest::Internal::callInitMain<TestObject>();                                                         \
         __VA_ARGS__                                                                                          \
         TestObject tc;                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \

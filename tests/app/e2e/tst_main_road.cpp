@@ -93,6 +93,7 @@
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/save_failed_decision.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/open_dialogs.h"
 #include "support/sample_documents.h"
 #include "support/sample_life.h"
 #include "support/test_main.h"
@@ -306,10 +307,7 @@ void switchLanguage(Road& r, AppLanguage language) {
 
 // The dialog on top of the window, or null.
 AppDialog* dialogOnTop(Road& r) {
-    for (AppDialog* d : r.app().window.findChildren<AppDialog*>())
-        if (d->isVisible() && !d->isClosing())
-            return d;
-    return nullptr;
+    return openDialog(&r.app().window);
 }
 
 // The calendar of the events tab once it shows the view.
@@ -752,8 +750,8 @@ private slots:
         AppDialog* picker = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (AppDialog* d : r.app().window.findChildren<AppDialog*>())
-                    if (d->isVisible() && !d->isClosing() && d->findChild<QTimeEdit*>())
+                for (AppDialog* d : openDialogs(&r.app().window))
+                    if (d->findChild<QTimeEdit*>())
                         picker = d;
                 return picker != nullptr;
             }(),

@@ -21,6 +21,7 @@
 #include "core/theme/ui/theme_qt.h"
 #include "core/theme/ui/ui_context.h"
 #include "support/auth_fixture.h"
+#include "support/await_answer.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 
@@ -285,15 +286,17 @@ private slots:
                  std::optional<QString>("/documents/9/pdf"));
         QCOMPARE(navigator->locationFor("nowhere"), std::optional<QString>());
 
-        QObject caller;
-        QList<QVariant> answers;
-        QVERIFY(navigator->pushNamed("documents_detail", {{"id", "9"}, {"ext", "pdf"}}, {}, &caller,
-                                     [&answers](QVariant v) { answers << v; }));
+        bool pushed = false;
+        Pending<QVariant> detail([&](QObject* caller, Callback<QVariant> done) {
+            pushed =
+                navigator->pushNamed("documents_detail", {{"id", "9"}, {"ext", "pdf"}}, {}, caller, done);
+        });
+        QVERIFY(pushed);
         QCOMPARE(pageText(app.routerView()), QString("documents_detail:9:"));
         QCOMPARE(holder.router().depth(), 1);
         QVERIFY(navigator->pop(QString("gelesen")));
         QCOMPARE(pageText(app.routerView()), QString("member_detail:42:3"));
-        QTRY_COMPARE(answers, QList<QVariant>({QString("gelesen")}));
+        QCOMPARE(detail.take(), QVariant(QString("gelesen")));
         QVERIFY(!navigator->pop());
 
         QVERIFY(scope.read(routeLinksProvider).go("help_licenses"));

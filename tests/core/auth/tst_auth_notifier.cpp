@@ -8,6 +8,7 @@
 #include "core/auth/token_source_provider.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "support/auth_fixture.h"
+#include "support/await_answer.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -111,11 +112,11 @@ private slots:
         rig.settle();
         rig.type("alice", alicePassword);
 
-        QObject context;
-        bool finished = false;
-        rig.notifier->login("alice", alicePassword, &context, [&](Unit) { finished = true; });
+        Pending<Unit> login([&](QObject* context, Callback<Unit> done) {
+            rig.notifier->login("alice", alicePassword, context, done);
+        });
         QVERIFY(rig.as<AuthLoading>());
-        QTRY_VERIFY(finished);
+        login.take();
         QVERIFY(rig.as<AuthAwaitingConfirmation>());
         QVERIFY(*rig.as<AuthAwaitingConfirmation>() ==
                 (AuthAwaitingConfirmation{7, "alice", std::nullopt, f.clock.now() + 60s}));
@@ -275,17 +276,15 @@ private slots:
         rig->settle();
         f.server.holdNext(TestSignInServer::loginPath);
         QObject caller;
-        int calls = 0;
-        std::optional<bool> resent;
-        rig->notifier->login("alice", alicePassword, &caller, [&](Unit) { ++calls; });
+        Pending<Unit> login(
+            [&](Callback<Unit> done) { rig->notifier->login("alice", alicePassword, &caller, done); });
         QTRY_COMPARE(f.server.http().heldCount(), 1);
-        rig->notifier->resendConfirmationCode(alicePassword, 7, "alice", "alice", &caller,
-                                              [&](bool ok) { resent = ok; });
+        Pending<bool> resent([&](Callback<bool> done) {
+            rig->notifier->resendConfirmationCode(alicePassword, 7, "alice", "alice", &caller, done);
+        });
         rig.reset(); // the scope went with both requests in flight
-        QTRY_VERIFY(calls == 1 && resent.has_value());
-        QCoreApplication::processEvents();
-        QCOMPARE(calls, 1);
-        QCOMPARE(*resent, false);
+        login.take();
+        QCOMPARE(resent.take(), false);
         f.server.releaseHeld();
     }
 

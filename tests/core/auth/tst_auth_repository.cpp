@@ -7,6 +7,7 @@
 #include "core/auth/ssl_trust.h"
 #include "core/logging/app_logger.h"
 #include "support/auth_fixture.h"
+#include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/test_jwt.h"
 #include "support/test_main.h"
@@ -584,14 +585,12 @@ private slots:
         f.seedTokens(5);
         auto repo = f.repository();
         f.server.holdNext(refreshPath);
-        QObject context;
-        std::optional<bool> refreshed;
-        repo->tryRefresh(&context, [&](bool ok) { refreshed = ok; });
+        Pending<bool> refreshed(
+            [&](QObject* context, Callback<bool> done) { repo->tryRefresh(context, done); });
         QTRY_COMPARE(f.server.http().heldCount(), 1);
         repo->logout();
         f.server.releaseHeld();
-        QTRY_VERIFY(refreshed.has_value());
-        QCOMPARE(*refreshed, false);
+        QCOMPARE(refreshed.take(), false);
         QVERIFY(!repo->getAccessToken());
         QVERIFY(!f.openStore()->read("refresh_token"));
     }
@@ -618,18 +617,14 @@ private slots:
         f.server.holdNext(loginPath);
         f.server.holdNext(refreshPath);
         QObject caller;
-        QList<LoginDto> logins;
-        QList<Result<QString>> tokens;
-        repo->login("alice", alicePassword, &caller, [&](LoginDto d) { logins.append(d); });
-        repo->getValidAccessToken(&caller, [&](Result<QString> r) { tokens.append(r); });
+        Pending<LoginDto> login(
+            [&](Callback<LoginDto> done) { repo->login("alice", alicePassword, &caller, done); });
+        Pending<Result<QString>> token(
+            [&](Callback<Result<QString>> done) { repo->getValidAccessToken(&caller, done); });
         QTRY_COMPARE(f.server.http().heldCount(), 2);
         repo.reset();
-        QTRY_COMPARE(logins.size() + tokens.size(), 2);
-        QCoreApplication::processEvents();
-        QCOMPARE(logins.size(), 1);
-        QVERIFY(logins[0].message.startsWith("AbortedException: "));
-        QCOMPARE(tokens.size(), 1);
-        QCOMPARE(tokens[0].errorMessage(), QString("Token expired and refresh failed"));
+        QVERIFY(login.take().message.startsWith("AbortedException: "));
+        QCOMPARE(token.take().errorMessage(), QString("Token expired and refresh failed"));
         f.server.releaseHeld();
     }
 

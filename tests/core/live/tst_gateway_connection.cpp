@@ -9,6 +9,7 @@
 #include "core/live/live_providers.h"
 #include "core/scope/resettable_provider_scope.h"
 #include "support/auth_fixture.h"
+#include "support/await_answer.h"
 #include "support/test_gateway.h"
 #include "support/test_main.h"
 
@@ -82,12 +83,10 @@ private slots:
         life.gateway.replyOnce(801, Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "expired"));
         communicator::ProtoQuery q;
         q.set_action(communicator::PROF_QUERY_STREAM_TENANTS);
-        std::optional<GatewayOutcome<communicator::ProtoQuery>> answer;
-        QObject context;
-        gateway.query(q, 3, &context,
-                      [&](GatewayOutcome<communicator::ProtoQuery> r) { answer = std::move(r); });
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 15000);
-        QVERIFY(answer->isOk());
+        using Answer = GatewayOutcome<communicator::ProtoQuery>;
+        const Answer answer = awaitOne<Answer>(
+            [&](QObject* context, Callback<Answer> done) { gateway.query(q, 3, context, done); });
+        QVERIFY(answer.isOk());
         QCOMPARE(life.auth.server.requestsTo(AuthRepository::refreshPath).size(), 1);
         const auto calls = life.gateway.requestsTo("/communicator.CommunicatorCore/Query");
         QCOMPARE(int(calls.size()), 2);

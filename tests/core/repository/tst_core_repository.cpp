@@ -530,23 +530,24 @@ private slots:
             QObject gone;
             scope->read(fieldsProvider, 1).get(&gone, [&](Result<QList<FieldModel>>) { ++goneCalls; });
         }
-        QList<Result<QList<FieldModel>>> heard;
-        scope->read(fieldsProvider, 1).get(&f.context, [&](Result<QList<FieldModel>> r) { heard.append(r); });
+        using Fields = Result<QList<FieldModel>>;
+        Pending<Fields> first(
+            [&](Callback<Fields> done) { scope->read(fieldsProvider, 1).get(&f.context, done); });
         QVERIFY(f.server.waitForHeld(1));
         f.server.releaseHeld();
-        QTRY_COMPARE(heard.size(), 1);
-        QCOMPARE(heard[0].value().at(0).fieldSys, QStringLiteral("a"));
+        QCOMPARE(first.take().value().at(0).fieldSys, QStringLiteral("a"));
 
         // A holder that goes while loading (sign-out) tells its waiters.
         f.server.reply(804, Reply::stream({envelopeOf(field(2, "b"))}).held());
-        scope->read(fieldsProvider, 2).get(&f.context, [&](Result<QList<FieldModel>> r) { heard.append(r); });
+        Pending<Fields> second(
+            [&](Callback<Fields> done) { scope->read(fieldsProvider, 2).get(&f.context, done); });
         QVERIFY(f.server.waitForHeld(1));
         scope.reset();
-        QTRY_COMPARE(heard.size(), 2);
-        QVERIFY(!heard[1]);
+        QVERIFY(!second.take());
         f.server.releaseHeld();
         QVERIFY(f.settle());
-        QCOMPARE(heard.size(), 2);
+        QCOMPARE(first.answers(), 1);
+        QCOMPARE(second.answers(), 1);
         QCOMPARE(goneCalls, 0);
     }
 };

@@ -8,6 +8,7 @@
 #include "core/scope/resettable_provider_scope.h"
 #include "core/scope/state_holder.h"
 #include "core/utils/callback.h"
+#include "support/await_answer.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -272,12 +273,9 @@ private slots:
         QTest::qWait(10);
         QVERIFY(!delivered);
 
-        QObject alive;
-        int value = 0;
-        deliver<int>(
-            &alive, [&](int v) { value = v; }, 42);
-        QCOMPARE(value, 0); // never inside the call
-        QTRY_COMPARE(value, 42);
+        QCOMPARE(
+            test::awaitOne<int>([](QObject* alive, Callback<int> done) { deliver<int>(alive, done, 42); }),
+            42);
     }
 
     void asyncValueStates() {

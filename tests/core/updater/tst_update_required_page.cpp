@@ -8,6 +8,7 @@
 #include "core/theme/ui/ui_context.h"
 #include "core/updater/ui/update_required_page.h"
 #include "core/updater/updater_channel.h"
+#include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
@@ -16,7 +17,9 @@ using namespace orv;
 
 // Its own namespace: the tests of an area are compiled together.
 namespace tst_update_required_page {
+using orv::test::awaitOne;
 using orv::test::LogRecorder;
+using orv::test::Pending;
 
 namespace {
 
@@ -56,27 +59,30 @@ private slots:
     void platformChannelSaysNoUpdate() {
         ResettableProviderScope root;
         UpdaterChannel& channel = root.scope().read(updaterChannelProvider);
-        QList<Result<QVariant>> answers;
-        QObject context;
-        channel.invokeMethod("checkForUpdates", &context, [&](Result<QVariant> r) { answers << r; });
-        channel.invokeMethod("install", &context, [&](Result<QVariant> r) { answers << r; });
-        QVERIFY(answers.isEmpty()); // never inside the call
-        QTRY_COMPARE(answers.size(), 2);
-        QVERIFY(answers[0].isOk());
-        QCOMPARE(answers[0].value().toMap().value("updateAvailable"), QVariant(false));
-        QVERIFY(!answers[1].isOk());
-        QVERIFY(answers[1].errorMessage().contains("install"));
+        using Answer = Result<QVariant>;
+        Pending<Answer> checked([&](QObject* context, Callback<Answer> done) {
+            channel.invokeMethod("checkForUpdates", context, done);
+        });
+        Pending<Answer> installed(
+            [&](QObject* context, Callback<Answer> done) { channel.invokeMethod("install", context, done); });
+        const Answer check = checked.take();
+        QVERIFY(check.isOk());
+        QCOMPARE(check.value().toMap().value("updateAvailable"), QVariant(false));
+        const Answer install = installed.take();
+        QVERIFY(!install.isOk());
+        QVERIFY(install.errorMessage().contains("install"));
 
         // The updater's answer reaches only a living caller.
         auto gone = std::make_unique<QObject>();
         int late = 0;
         MacUpdater(channel).checkForUpdates(gone.get(), [&](Result<UpdateCheck>) { ++late; });
         gone.reset();
-        std::optional<Result<UpdateCheck>> check;
-        MacUpdater(channel).checkForUpdates(&context, [&](Result<UpdateCheck> r) { check = r; });
-        QTRY_VERIFY(check.has_value());
-        QVERIFY(check->isOk());
-        QCOMPARE(check->value(), UpdateCheck::noUpdate);
+        const Result<UpdateCheck> updates =
+            awaitOne<Result<UpdateCheck>>([&](QObject* context, Callback<Result<UpdateCheck>> done) {
+                MacUpdater(channel).checkForUpdates(context, done);
+            });
+        QVERIFY(updates.isOk());
+        QCOMPARE(updates.value(), UpdateCheck::noUpdate);
         QCoreApplication::processEvents();
         QCOMPARE(late, 0);
     }

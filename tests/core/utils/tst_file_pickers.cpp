@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include "core/services/system/ui/file_import_service.h"
+#include "support/await_answer.h"
+#include "support/open_dialogs.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -11,15 +13,10 @@ using namespace orv;
 // Its own namespace: the tests of an area are compiled together.
 namespace tst_file_pickers {
 
-namespace {
+using orv::test::openFileDialog;
+using orv::test::Pending;
 
-QFileDialog* openDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
+namespace {
 
 void touch(const QString& path) {
     QFile f(path);
@@ -44,20 +41,21 @@ private slots:
     void pickSeveralFiles() {
         touch(m_dir.filePath(QStringLiteral("a.docx")));
         touch(m_dir.filePath(QStringLiteral("b.PDF")));
-        QObject context;
-        std::optional<std::optional<QStringList>> answer;
-        FileImportService::pickFiles(nullptr, {{"docx", "pdf"}, QStringLiteral("Vorlage")}, &context,
-                                     [&](std::optional<QStringList> files) { answer = files; });
-        QTRY_VERIFY(openDialog());
-        QFileDialog* dialog = openDialog();
+        Pending<std::optional<QStringList>> picked(
+            [&](QObject* context, Callback<std::optional<QStringList>> done) {
+                FileImportService::pickFiles(nullptr, {{"docx", "pdf"}, QStringLiteral("Vorlage")}, context,
+                                             done);
+            });
+        QTRY_VERIFY(openFileDialog());
+        QFileDialog* dialog = openFileDialog();
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Vorlage (*.docx *.pdf)")});
         dialog->setDirectory(m_dir.path());
         dialog->selectFile(QStringLiteral("\"a.docx\" \"b.PDF\""));
         static_cast<QDialog*>(dialog)->accept();
-        QTRY_VERIFY(answer.has_value());
-        QVERIFY(answer->has_value());
-        QStringList files = **answer;
+        const std::optional<QStringList> answer = picked.take();
+        QVERIFY(answer.has_value());
+        QStringList files = *answer;
         files.sort();
         QCOMPARE(files, (QStringList{m_dir.filePath(QStringLiteral("a.docx")),
                                      m_dir.filePath(QStringLiteral("b.PDF"))}));
@@ -66,47 +64,41 @@ private slots:
     // The save dialog proposes the name in the one group and hands back
     // the path as chosen.
     void saveDialogProposesTheName() {
-        QObject context;
-        std::optional<std::optional<QString>> answer;
-        FileImportService::pickSaveFile(nullptr, {{"pdf"}, QStringLiteral("PDF")},
-                                        QStringLiteral("Quittung_7.pdf"), &context,
-                                        [&](std::optional<QString> file) { answer = file; });
-        QTRY_VERIFY(openDialog());
-        QFileDialog* dialog = openDialog();
+        Pending<std::optional<QString>> picked([&](QObject* context, Callback<std::optional<QString>> done) {
+            FileImportService::pickSaveFile(nullptr, {{"pdf"}, QStringLiteral("PDF")},
+                                            QStringLiteral("Quittung_7.pdf"), context, done);
+        });
+        QTRY_VERIFY(openFileDialog());
+        QFileDialog* dialog = openFileDialog();
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("PDF (*.pdf)")});
         QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Quittung_7.pdf"));
         dialog->setDirectory(m_dir.path());
         dialog->selectFile(QStringLiteral("Quittung_7.pdf"));
         static_cast<QDialog*>(dialog)->accept();
-        QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, std::optional<QString>(m_dir.filePath(QStringLiteral("Quittung_7.pdf"))));
+        QCOMPARE(picked.take(), std::optional<QString>(m_dir.filePath(QStringLiteral("Quittung_7.pdf"))));
     }
 
     void cancelGivesNothing() {
-        QObject context;
-        std::optional<std::optional<QString>> answer;
-        FileImportService::pickSingleFile(nullptr, {{"png"}, QStringLiteral("Logo")}, &context,
-                                          [&](std::optional<QString> file) { answer = file; });
-        QTRY_VERIFY(openDialog());
-        openDialog()->reject();
-        QTRY_VERIFY(answer.has_value());
-        QVERIFY(!answer->has_value());
+        Pending<std::optional<QString>> picked([&](QObject* context, Callback<std::optional<QString>> done) {
+            FileImportService::pickSingleFile(nullptr, {{"png"}, QStringLiteral("Logo")}, context, done);
+        });
+        QTRY_VERIFY(openFileDialog());
+        openFileDialog()->reject();
+        QVERIFY(!picked.take().has_value());
     }
 
     // A typed name can get past the filter; such a file is not handed out.
     void fileOfAnotherTypeIsNotHandedOut() {
         touch(m_dir.filePath(QStringLiteral("notes.txt")));
-        QObject context;
-        std::optional<std::optional<QString>> answer;
-        FileImportService::pickSingleFile(nullptr, {{"png"}, QStringLiteral("Logo")}, &context,
-                                          [&](std::optional<QString> file) { answer = file; });
-        QTRY_VERIFY(openDialog());
-        openDialog()->setDirectory(m_dir.path());
-        openDialog()->selectFile(m_dir.filePath(QStringLiteral("notes.txt")));
-        static_cast<QDialog*>(openDialog())->accept();
-        QTRY_VERIFY(answer.has_value());
-        QVERIFY(!answer->has_value());
+        Pending<std::optional<QString>> picked([&](QObject* context, Callback<std::optional<QString>> done) {
+            FileImportService::pickSingleFile(nullptr, {{"png"}, QStringLiteral("Logo")}, context, done);
+        });
+        QTRY_VERIFY(openFileDialog());
+        openFileDialog()->setDirectory(m_dir.path());
+        openFileDialog()->selectFile(m_dir.filePath(QStringLiteral("notes.txt")));
+        static_cast<QDialog*>(openFileDialog())->accept();
+        QVERIFY(!picked.take().has_value());
     }
 
     // A folder for an import: the call returns at once with the dialog open
@@ -123,14 +115,12 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Fotos 2024")));
         QWidget window;
         window.show();
-        QObject context;
-        std::optional<std::optional<QString>> answer;
-        FileImportService::pickDirectory(&window, {}, &context,
-                                         [&](std::optional<QString> folder) { answer = folder; });
-        QVERIFY(!answer.has_value());
-        QTRY_VERIFY(openDialog());
-        QFileDialog* dialog = openDialog();
-        QVERIFY(!answer.has_value()); // nothing blocked: the loop ran with the dialog open
+        Pending<std::optional<QString>> picked([&](QObject* context, Callback<std::optional<QString>> done) {
+            FileImportService::pickDirectory(&window, {}, context, done);
+        });
+        QTRY_VERIFY(openFileDialog());
+        QFileDialog* dialog = openFileDialog();
+        QVERIFY(!picked.answered()); // nothing blocked: the loop ran with the dialog open
         QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Ordner auswählen"));
         QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
         QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
@@ -142,10 +132,10 @@ private slots:
             dialog->selectFile(m_dir.filePath(choose));
             static_cast<QDialog*>(dialog)->accept();
         }
-        QTRY_VERIFY(answer.has_value());
-        QCOMPARE(answer->has_value(), answered);
+        const std::optional<QString> answer = picked.take();
+        QCOMPARE(answer.has_value(), answered);
         if (answered)
-            QCOMPARE(**answer, m_dir.filePath(choose));
+            QCOMPARE(*answer, m_dir.filePath(choose));
     }
 
     void noFolderAfterTheContextIsGone() {
@@ -153,35 +143,28 @@ private slots:
         auto context = std::make_unique<QObject>();
         FileImportService::pickDirectory(nullptr, {QStringLiteral("Importordner")}, context.get(),
                                          [&](std::optional<QString>) { ++answers; });
-        QTRY_VERIFY(openDialog());
-        QCOMPARE(openDialog()->windowTitle(), QStringLiteral("Importordner"));
+        QTRY_VERIFY(openFileDialog());
+        QCOMPARE(openFileDialog()->windowTitle(), QStringLiteral("Importordner"));
         context.reset();
-        openDialog()->setDirectory(m_dir.path());
-        static_cast<QDialog*>(openDialog())->accept();
-        QTRY_VERIFY(!openDialog());
+        openFileDialog()->setDirectory(m_dir.path());
+        static_cast<QDialog*>(openFileDialog())->accept();
+        QTRY_VERIFY(!openFileDialog());
         QCoreApplication::processEvents();
         QCOMPARE(answers, 0);
     }
 
     // The parent window closes under the open dialog: one answer, nothing.
     void parentGoneAnswersOnce() {
-        QObject context;
-        int answers = 0;
-        std::optional<QStringList> last{QStringList{}};
+        std::optional<Pending<std::optional<QStringList>>> picked;
         {
             QWidget parent;
             parent.show();
-            FileImportService::pickFiles(&parent, {}, &context, [&](std::optional<QStringList> files) {
-                ++answers;
-                last = files;
+            picked.emplace([&](QObject* context, Callback<std::optional<QStringList>> done) {
+                FileImportService::pickFiles(&parent, {}, context, done);
             });
-            QTRY_VERIFY(openDialog());
+            QTRY_VERIFY(openFileDialog());
         }
-        QTRY_COMPARE(answers, 1);
-        QVERIFY(!last.has_value());
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        QCOMPARE(answers, 1);
+        QVERIFY(!picked->take().has_value());
     }
 
 private:

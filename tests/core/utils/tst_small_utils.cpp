@@ -8,6 +8,7 @@
 #include "core/utils/color_super_utils.h"
 #include "core/utils/string_super_utils.h"
 #include "core/utils/url_rules.h"
+#include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/test_main.h"
 
@@ -15,6 +16,7 @@ using namespace orv;
 
 // Its own namespace: the tests of an area are compiled together.
 namespace tst_small_utils {
+using orv::test::awaitOne;
 using orv::test::LogRecorder;
 
 class TestSmallUtils : public QObject {
@@ -145,12 +147,10 @@ private slots:
         const QString program = writeRecorder(dir, record);
 
         ExplorerFileManagerLauncher launcher(program);
-        QObject context;
-        std::optional<bool> answer;
-        OpenInFileManagerHelper::openDirectory(folder, launcher, &context, [&](bool ok) { answer = ok; });
-        QVERIFY(!answer.has_value()); // never inside the call
-        QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, true);
+        const bool opened = awaitOne<bool>([&](QObject* context, Callback<bool> done) {
+            OpenInFileManagerHelper::openDirectory(folder, launcher, context, done);
+        });
+        QCOMPARE(opened, true);
 
         QTRY_VERIFY(QFileInfo(record).size() > 0);
         QFile f(record);
@@ -164,13 +164,12 @@ private slots:
         QTemporaryDir dir;
         const QString record = dir.filePath(QStringLiteral("argument.txt"));
         ExplorerFileManagerLauncher launcher(writeRecorder(dir, record));
-        QObject context;
-        std::optional<bool> answer;
         LogRecorder log;
         const QString missing = dir.filePath(QStringLiteral("missing"));
-        OpenInFileManagerHelper::openDirectory(missing, launcher, &context, [&](bool ok) { answer = ok; });
-        QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, false);
+        const bool opened = awaitOne<bool>([&](QObject* context, Callback<bool> done) {
+            OpenInFileManagerHelper::openDirectory(missing, launcher, context, done);
+        });
+        QCOMPARE(opened, false);
         QVERIFY(!QFile::exists(record));
         // One warning in the application log (and so in the debug console).
         QCOMPARE(log.entries.size(), 1);
@@ -184,12 +183,11 @@ private slots:
     void openDirectoryWhenTheLauncherFails() {
         QTemporaryDir dir;
         ExplorerFileManagerLauncher launcher(dir.filePath(QStringLiteral("no-such-program")));
-        QObject context;
-        std::optional<bool> answer;
         LogRecorder log;
-        OpenInFileManagerHelper::openDirectory(dir.path(), launcher, &context, [&](bool ok) { answer = ok; });
-        QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, false);
+        const bool opened = awaitOne<bool>([&](QObject* context, Callback<bool> done) {
+            OpenInFileManagerHelper::openDirectory(dir.path(), launcher, context, done);
+        });
+        QCOMPARE(opened, false);
         const QList<DebugLogEntry> errors = log.at(LogLevel::error);
         QCOMPARE(log.entries.size(), 1);
         QCOMPARE(errors.size(), 1);

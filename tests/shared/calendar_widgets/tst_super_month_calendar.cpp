@@ -12,6 +12,7 @@
 #include "shared/controls/calendar/widgets/date_picker_dialogs.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/await_answer.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -21,6 +22,8 @@ Q_DECLARE_METATYPE(std::optional<orv::PickedDateRange>)
 
 // Its own namespace: the tests of an area are compiled together.
 namespace tst_super_month_calendar {
+
+using orv::test::Pending;
 
 namespace {
 
@@ -177,27 +180,29 @@ void TestSuperMonthCalendar::datePickerDialog() {
     QFETCH(std::optional<QDate>, initial);
     QFETCH(QDate, opensOn);
     Window w;
-    QList<std::optional<QDateTime>> answers;
-    showDatePickerDialog(
-        w.page,
-        {.initial = initial, .firstDay = march(3), .lastDay = QDate(2025, 4, 30), .clock = &zurichEvening()},
-        [&](std::optional<QDateTime> day) { answers << day; });
+    using Answer = std::optional<QDateTime>;
+    Pending<Answer> picked([&](Callback<Answer> done) {
+        showDatePickerDialog(w.page,
+                             {.initial = initial,
+                              .firstDay = march(3),
+                              .lastDay = QDate(2025, 4, 30),
+                              .clock = &zurichEvening()},
+                             done);
+    });
     QVERIFY(w.calendar());
     QCOMPARE(w.calendar()->model().selected(), opensOn);
     QCOMPARE(w.calendar()->model().shownMonth(), opensOn.month());
     click(*w.calendar(), opensOn.addDays(opensOn == march(3) ? 1 : -1));
-    QTRY_COMPARE(answers.size(), 1);
-    QCOMPARE(answers[0], std::optional<QDateTime>(
-                             MonthCalendarModel::midnight(opensOn.addDays(opensOn == march(3) ? 1 : -1))));
+    QCOMPARE(picked.take(),
+             Answer(MonthCalendarModel::midnight(opensOn.addDays(opensOn == march(3) ? 1 : -1))));
 
     // Cancel answers none.
     QTRY_VERIFY(!w.dialog());
-    showDatePickerDialog(w.page, {.clock = &zurichEvening()},
-                         [&](std::optional<QDateTime> day) { answers << day; });
+    Pending<Answer> cancelled(
+        [&](Callback<Answer> done) { showDatePickerDialog(w.page, {.clock = &zurichEvening()}, done); });
     QTRY_VERIFY(w.button(QStringLiteral("Abbrechen")));
     w.button(QStringLiteral("Abbrechen"))->click();
-    QTRY_COMPARE(answers.size(), 2);
-    QCOMPARE(answers[1], std::nullopt);
+    QCOMPARE(cancelled.take(), std::nullopt);
 }
 
 void TestSuperMonthCalendar::rangePickerDialog() {

@@ -12,6 +12,7 @@
 #include "shared/controls/time_picker/widgets/super_time_picker.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/open_dialogs.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
 
@@ -19,6 +20,8 @@ using namespace orv;
 
 // Its own namespace: the tests of an area are compiled together.
 namespace tst_time_picker_widgets {
+
+using orv::test::openDialog;
 
 namespace {
 
@@ -78,14 +81,6 @@ QWheelEvent wheelEvent(QWidget* target, int angleY) {
     const QPointF pos(target->width() / 2.0, target->height() / 2.0);
     return QWheelEvent(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, angleY), Qt::NoButton,
                        Qt::NoModifier, Qt::NoScrollPhase, false);
-}
-
-AppDialog* openDialog(QWidget* window) {
-    for (AppDialog* d : window->findChildren<AppDialog*>()) {
-        if (d->isVisible() && !d->isClosing())
-            return d;
-    }
-    return nullptr;
 }
 
 } // namespace

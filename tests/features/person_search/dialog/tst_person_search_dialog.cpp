@@ -23,6 +23,7 @@
 #include "modules/member/data/member_search_source.h"
 #include "modules/member/member_registration.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/await_answer.h"
 #include "support/fixed_token_source.h"
 #include "support/screenshot.h"
 #include "support/seed_records.h"
@@ -362,16 +363,16 @@ private slots:
         f.fieldsFail = true;
         PersonSearchDetailsLoader loader(f.life.scope(), kTenant);
         const auto person = ResultPersonModel::fromModel({1, u"Anna"_s, u"Muster"_s, std::nullopt});
-        std::vector<Result<QString>> previews;
-        loader.loadAddressPreview(*person, &loader, [&](Result<QString> r) { previews.push_back(r); });
-        QTRY_COMPARE(previews.size(), 1u);
-        QVERIFY(!previews.back());
+        const auto preview = [&] {
+            return awaitOne<Result<QString>>(
+                [&](Callback<Result<QString>> done) { loader.loadAddressPreview(*person, &loader, done); });
+        };
+        QVERIFY(!preview());
         f.fieldsFail = false;
-        for (std::size_t round = 2; round <= 3; ++round) {
-            loader.loadAddressPreview(*person, &loader, [&](Result<QString> r) { previews.push_back(r); });
-            QTRY_COMPARE(previews.size(), round);
-            QVERIFY(previews.back());
-            QCOMPARE(previews.back().value(), u"Hauptweg 1, 3000 Bern"_s);
+        for (int round = 2; round <= 3; ++round) {
+            const Result<QString> shown = preview();
+            QVERIFY(shown);
+            QCOMPARE(shown.value(), u"Hauptweg 1, 3000 Bern"_s);
         }
         QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_FIELDS), 2u);
         QCOMPARE(f.familiesAsked(), (std::vector<int>{1, 1, 1}));

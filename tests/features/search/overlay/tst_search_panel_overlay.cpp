@@ -25,6 +25,7 @@
 #include "features/search/presentation/search_input/search_input.h"
 #include "features/search/presentation/search_input/search_panel_overlay.h"
 #include "features/search/search_registration.h"
+#include "support/await_answer.h"
 #include "support/meta_types.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
@@ -481,14 +482,7 @@ private slots:
         h.f.life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS,
                                Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
         h.f.scope().invalidate(fieldsProvider, kTenant);
-        bool answered = false;
-        bool ok = true;
-        h.host()->_prepareFilterSnapshot([&](bool result) {
-            answered = true;
-            ok = result;
-        });
-        QTRY_VERIFY(answered);
-        QVERIFY(!ok);
+        QVERIFY(!awaitOne<bool>([&](Callback<bool> done) { h.host()->_prepareFilterSnapshot(done); }));
         h.host()->_openFilterPanelWithSnapshot();
         QTest::qWait(0);
         QCOMPARE(h.host()->snapshotVersion(), 0);

@@ -9,6 +9,7 @@
 #include "features/search/state/search_input_notifier.h"
 #include "features/search/state/search_query_translation.h"
 #include "search_state_fixture.h"
+#include "support/await_answer.h"
 #include "support/foreign_zone.h"
 #include "wire/any_codec.h"
 
@@ -345,29 +346,27 @@ private slots:
         }
         const SearchFilterEntryRef typedEntry = entryOf(map, fieldId);
 
-        std::optional<ResolvedQueryFiltersState> resolved;
-        n._resolveQueryComboFilters(SearchCategory::persons, map, &f.context,
-                                    [&](ResolvedQueryFiltersState r) { resolved = std::move(r); });
-        QVERIFY(!resolved);
-        QTRY_VERIFY_WITH_TIMEOUT(resolved.has_value(), 15000);
-        QCOMPARE(resolved->hasInvalidQueryFilter, invalid);
-        const SearchFilterEntryRef after = entryOf(resolved->filterEntriesByCategory, fieldId);
+        const auto resolved =
+            awaitOne<ResolvedQueryFiltersState>([&](Callback<ResolvedQueryFiltersState> done) {
+                n._resolveQueryComboFilters(SearchCategory::persons, map, &f.context, done);
+            });
+        QCOMPARE(resolved.hasInvalidQueryFilter, invalid);
+        const SearchFilterEntryRef after = entryOf(resolved.filterEntriesByCategory, fieldId);
         if (selectedId.isEmpty()) {
             QCOMPARE(after, typedEntry);
         } else {
             QCOMPARE(after->value->selectedId, std::optional(selectedId));
             QCOMPARE(after->value->text, std::optional(typed.trimmed()));
         }
-        QCOMPARE(entryOf(resolved->filterEntriesByCategory, 6)->value, chosen);
+        QCOMPARE(entryOf(resolved.filterEntriesByCategory, 6)->value, chosen);
         QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_TXTS_BY_ART), std::size_t(1));
 
         // With no category nothing is looked up.
-        std::optional<ResolvedQueryFiltersState> none;
-        n._resolveQueryComboFilters(std::nullopt, map, &f.context,
-                                    [&](ResolvedQueryFiltersState r) { none = std::move(r); });
-        QTRY_VERIFY(none.has_value());
-        QVERIFY(!none->hasInvalidQueryFilter);
-        QCOMPARE(entryOf(none->filterEntriesByCategory, fieldId), typedEntry);
+        const auto none = awaitOne<ResolvedQueryFiltersState>([&](Callback<ResolvedQueryFiltersState> done) {
+            n._resolveQueryComboFilters(std::nullopt, map, &f.context, done);
+        });
+        QVERIFY(!none.hasInvalidQueryFilter);
+        QCOMPARE(entryOf(none.filterEntriesByCategory, fieldId), typedEntry);
     }
 
     void searchSendsTheCanonicalLineAndItsLimit_data() {
@@ -391,12 +390,14 @@ private slots:
                                  .filterEntriesByCategory = map,
                                  .containsFilter = makeFilterValue({.text = "Anna"})});
 
-        std::optional<Result<SearchLoadResult>> answer;
-        n._loadSearch(complete, state, &f.context,
-                      [&](Result<SearchLoadResult> r) { answer = std::move(r); });
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 15000);
-        QVERIFY(answer->isOk());
-        QCOMPARE(answer->value().fullResults.has_value(), complete);
+        using Loaded = Result<SearchLoadResult>;
+        const auto load = [&] {
+            return awaitOne<Loaded>(
+                [&](Callback<Loaded> done) { n._loadSearch(complete, state, &f.context, done); });
+        };
+        const Loaded answer = load();
+        QVERIFY(answer.isOk());
+        QCOMPARE(answer.value().fullResults.has_value(), complete);
 
         std::optional<communicator::ProtoQuery> sent;
         for (const RecordedRequest& r : f.life.gateway.requests()) {
@@ -414,11 +415,7 @@ private slots:
         // A failing search reaches the caller as a failure.
         f.life.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS,
                              Reply::errorEnvelope(communicator::SYSTEM_UNAVAILABLE, "weg"));
-        answer.reset();
-        n._loadSearch(complete, state, &f.context,
-                      [&](Result<SearchLoadResult> r) { answer = std::move(r); });
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 15000);
-        QVERIFY(!answer->isOk());
+        QVERIFY(!load().isOk());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "features/search/state/search_query_translation.h"
 #include "member.pb.h"
 #include "search_state_fixture.h"
+#include "support/await_answer.h"
 #include "support/foreign_zone.h"
 
 using namespace orv;
@@ -227,9 +228,9 @@ private slots:
             {ModuleKeys::documents, SearchCategory::documents},
             {ModuleKeys::dashboard, std::nullopt}};
         for (const auto& [tab, category] : switches) {
-            bool done = false;
-            hooks.tabOpened(kTenant, tab, &f.context, [&](Unit) { done = true; });
-            QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+            // A structured binding cannot be captured yet.
+            const QString opened = tab;
+            awaitOne<Unit>([&](Callback<Unit> done) { hooks.tabOpened(kTenant, opened, &f.context, done); });
             // Built (the build finds the categories), the switch's choice stays.
             QTRY_VERIFY_WITH_TIMEOUT(
                 shared.state().hasValue() && !valueOf(shared).availableCategories().isEmpty(), 15000);

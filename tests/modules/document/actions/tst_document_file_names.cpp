@@ -9,6 +9,7 @@
 #include "modules/document/services/actions/document_download_helper.h"
 #include "modules/document/services/actions/empty_office_document_helper.h"
 #include "modules/document/services/helpers/file_name_validator_helper.h"
+#include "support/await_answer.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -198,13 +199,11 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath(u"Bericht.pdf"_qs);
         FixedDialog dialog;
-        QObject context;
         auto save = [&](const QByteArray& bytes) {
-            std::optional<Result<bool>> answer;
-            DocumentDownloadHelper::saveBytes(dialog, bytes, record(u"Bericht"_qs, u"pdf"_qs), &context,
-                                              [&](Result<bool> r) { answer = std::move(r); });
-            [&] { QTRY_VERIFY(answer.has_value()); }();
-            return *answer;
+            return test::awaitOne<Result<bool>>([&](QObject* context, Callback<Result<bool>> done) {
+                DocumentDownloadHelper::saveBytes(dialog, bytes, record(u"Bericht"_qs, u"pdf"_qs), context,
+                                                  done);
+            });
         };
         // Cancelled: nothing written, false.
         Result<bool> cancelled = save("new");

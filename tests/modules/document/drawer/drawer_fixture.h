@@ -12,6 +12,7 @@
 #include "modules/document/state/tree/document_tree_ui.h"
 #include "modules/document/state/tree/document_treeview_mapper.h"
 #include "modules/document/views/views_fixture.h"
+#include "support/open_dialogs.h"
 #include "support/session_fixture.h"
 
 namespace orv::test {
@@ -23,14 +24,6 @@ struct SentFolder {
     communicator::ProtoOperation operation = communicator::CRUD_UNSPECIFIED;
     document::ProtoDocumentFolder folder;
 };
-
-inline QFileDialog* openFileDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
 
 // Dora (user 21) signed in to tenant 1, whose drawer tree holds 1 > 2 > 3,
 // 1 > 6 (read only), root 4, and root 5 shared in by tenant 2. The window

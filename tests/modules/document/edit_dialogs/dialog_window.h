@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/open_dialogs.h"
 #include "support/screenshot.h"
 #include "support/ui_test_context.h"
 
@@ -25,14 +26,7 @@ struct DialogWindow {
         window->show();
     }
 
-    QList<AppDialog*> dialogs() const {
-        QList<AppDialog*> open;
-        for (AppDialog* d : window->findChildren<AppDialog*>()) {
-            if (d->isVisible() && !d->isClosing())
-                open.append(d);
-        }
-        return open;
-    }
+    QList<AppDialog*> dialogs() const { return openDialogs(window.get()); }
     // For looking at: saved when ORV_SCREENSHOT_DIR is set.
     void keep(const QString& name) const {
         keepScreenshot(window->grab().toImage(), name + QStringLiteral(".png"));

@@ -28,6 +28,7 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
+#include "support/open_dialogs.h"
 #include "support/sample_documents.h"
 #include "support/sample_life.h"
 #include "support/screenshot.h"
@@ -204,13 +205,7 @@ struct Narrow {
         QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, rowOf(documentId).center());
     }
 
-    QList<AppDialog*> questions() {
-        QList<AppDialog*> open;
-        for (AppDialog* d : f.app.window.findChildren<AppDialog*>())
-            if (!d->isClosing() && d->isVisible())
-                open.append(d);
-        return open;
-    }
+    QList<AppDialog*> questions() { return openDialogs(&f.app.window); }
     bool answer(const QString& text) {
         if (!QTest::qWaitFor([&] { return questions().size() == 1; }, kWait))
             return false;

@@ -11,6 +11,7 @@
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/controls/document_tile/widgets/document_tile.h"
 #include "support/meta_types.h"
+#include "support/open_dialogs.h"
 #include "support/test_main.h"
 #include "template_dialog_screen.h"
 
@@ -21,13 +22,6 @@ using namespace orv::test;
 namespace tst_document_template_dialog {
 
 namespace {
-
-QFileDialog* fileDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
 
 // The template dialog of one root folder on the sample back end.
 struct TemplatesScreen : TemplateDialogScreen {
@@ -101,11 +95,11 @@ struct TemplatesScreen : TemplateDialogScreen {
     // Picks the file in the import's file dialog.
     void pick(const QString& path) {
         headerButton("document-template-import")->click();
-        QTRY_VERIFY(fileDialog());
-        fileDialog()->setDirectory(QFileInfo(path).absolutePath());
-        fileDialog()->selectFile(path);
-        static_cast<QDialog*>(fileDialog())->accept();
-        QTRY_VERIFY(!fileDialog());
+        QTRY_VERIFY(openFileDialog());
+        openFileDialog()->setDirectory(QFileInfo(path).absolutePath());
+        openFileDialog()->selectFile(path);
+        static_cast<QDialog*>(openFileDialog())->accept();
+        QTRY_VERIFY(!openFileDialog());
     }
 
     int emptyRoot() {
@@ -230,11 +224,11 @@ private slots:
         const int root = s.emptyRoot();
         s.openSettled(root);
         s.headerButton("document-template-import")->click();
-        QTRY_VERIFY(fileDialog());
-        QCOMPARE(fileDialog()->nameFilters(),
+        QTRY_VERIFY(openFileDialog());
+        QCOMPARE(openFileDialog()->nameFilters(),
                  QStringList{u"Vorlage auswählen (*.doc *.docx *.dot *.dotx *.xls *.xlsx *.pdf)"_qs});
-        fileDialog()->reject();
-        QTRY_VERIFY(!fileDialog());
+        openFileDialog()->reject();
+        QTRY_VERIFY(!openFileDialog());
         QVERIFY(s.net.requestsOf(communicator::DOC_QUERY_UPLOAD_TICKET).empty());
 
         QTemporaryDir home;

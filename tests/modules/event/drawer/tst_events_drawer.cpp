@@ -17,6 +17,7 @@
 #include "modules/event/state/events_main_notifier.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/open_dialogs.h"
 #include "support/repository_fixture.h"
 #include "support/test_gateway.h"
 #include "support/test_main.h"
@@ -203,13 +204,7 @@ struct BarWindow {
         bar->setGeometry(0, 0, 700, 60);
         window->show();
     }
-    AppDialog* dialog() const {
-        for (AppDialog* d : window->findChildren<AppDialog*>()) {
-            if (d->isVisible())
-                return d;
-        }
-        return nullptr;
-    }
+    AppDialog* dialog() const { return openDialog(window.get()); }
     void answer(const QString& text) {
         QTRY_VERIFY(dialog());
         QLineEdit* edit = dialog()->findChild<QLineEdit*>();

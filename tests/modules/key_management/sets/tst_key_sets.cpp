@@ -21,6 +21,7 @@
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
 #include "modules/key_management/services/key_drawer_rows.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/await_answer.h"
 #include "support/repository_fixture.h"
 #include "support/test_main.h"
 
@@ -297,28 +298,27 @@ private slots:
     void dialogAnswers() {
         Fixture f;
         f.categories();
-        std::optional<std::optional<KeyModel>> answer;
-        showAddKeyDialog(
-            &f.window, f.scope, kTenant, [&](std::optional<KeyModel> k) { answer = k; }, &f.clock);
+        using Answer = std::optional<KeyModel>;
+        Pending<Answer> added(
+            [&](Callback<Answer> done) { showAddKeyDialog(&f.window, f.scope, kTenant, done, &f.clock); });
         QTRY_VERIFY(f.openBody());
         QCOMPARE(f.openBody()->window()->findChild<AppDialog*>()->titleLabel()->text(),
                  QStringLiteral("Schlüssel erfassen"));
         QVERIFY(!f.openBody()->activeSwitch());
         f.openBody()->numberEdit()->setText(QStringLiteral("N1"));
         f.button("Speichern")->click();
-        QTRY_VERIFY(answer.has_value());
-        QVERIFY(answer->has_value());
-        QCOMPARE((*answer)->schluesselNummer, QStringLiteral("N1"));
-        QCOMPARE((*answer)->schluesselActiv, 1);
+        const Answer saved = added.take();
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->schluesselNummer, QStringLiteral("N1"));
+        QCOMPARE(saved->schluesselActiv, 1);
 
-        answer.reset();
         QTRY_VERIFY(!f.openBody());
-        showEditKeyDialog(&f.window, f.scope, kTenant, key(5, "E"), 1,
-                          [&](std::optional<KeyModel> k) { answer = k; });
+        Pending<Answer> edited([&](Callback<Answer> done) {
+            showEditKeyDialog(&f.window, f.scope, kTenant, key(5, "E"), 1, done);
+        });
         QTRY_VERIFY(f.openBody());
         f.button("Abbrechen")->click();
-        QTRY_VERIFY(answer.has_value());
-        QVERIFY(!answer->has_value());
+        QVERIFY(!edited.take().has_value());
     }
 };
 

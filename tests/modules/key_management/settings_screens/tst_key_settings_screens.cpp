@@ -27,6 +27,7 @@
 #include "modules/key_management/presentation/widgets/txt_configuration_dialog.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/open_dialogs.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
 #include "wire/any_codec.h"
@@ -45,23 +46,15 @@ namespace {
 
 constexpr int kTenant = 3;
 
-QFileDialog* fileDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
-
 // Picks path in the real file dialog the screen opens.
 void pickFile(ExportTemplateScreen* screen, const QString& path) {
     screen->pickButton()->click();
-    QTRY_VERIFY(fileDialog());
-    QFileDialog* dialog = fileDialog();
+    QTRY_VERIFY(openFileDialog());
+    QFileDialog* dialog = openFileDialog();
     dialog->setDirectory(QFileInfo(path).absolutePath());
     dialog->selectFile(QFileInfo(path).fileName());
     static_cast<QDialog*>(dialog)->accept();
-    QTRY_VERIFY(!fileDialog());
+    QTRY_VERIFY(!openFileDialog());
 }
 
 // Carol in tenant 3 at the given level over a gateway answering from the

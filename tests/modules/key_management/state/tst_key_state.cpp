@@ -16,6 +16,7 @@
 #include "modules/key_management/state/key_receipt_template_notifier.h"
 #include "modules/key_management/state/key_room_assignments_notifier.h"
 #include "modules/key_management/state/key_txt_options_notifier.h"
+#include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/repository_fixture.h"
 #include "support/test_main.h"
@@ -144,12 +145,9 @@ const KeyModel* keyById(const QList<KeyModel>& keys, qint64 id) {
     return nullptr;
 }
 
-template <class T> struct Answer {
-    std::optional<RepoResult<T>> result;
-    Callback<RepoResult<T>> callback() {
-        return [this](RepoResult<T> r) { result = std::move(r); };
-    }
-};
+// The answer of one of the holder's calls, taken when the test is ready.
+template <class T> using Answer = Pending<RepoResult<T>>;
+template <class T> using Done = Callback<RepoResult<T>>;
 
 } // namespace
 
@@ -230,17 +228,15 @@ private slots:
         d.selectKey(*keyById(f.value().keys, a));
         d.selectDistribution(f.value().distributions.first());
 
-        Answer<Unit> removed;
-        d.removeKey(*keyById(f.value().keys, b), this, removed.callback());
+        Answer<Unit> removed([&](Done<Unit> done) { d.removeKey(*keyById(f.value().keys, b), this, done); });
         QCOMPARE(f.value().keys.size(), 2); // not before the answer
-        QTRY_VERIFY(removed.result);
-        QVERIFY(removed.result->isSuccess());
+        QVERIFY(removed.take().isSuccess());
         QCOMPARE(f.value().keys.size(), 1);
         QVERIFY(f.value().selectedKey && f.value().selectedDistribution);
 
-        Answer<Unit> removedSelected;
-        d.removeKey(*keyById(f.value().keys, a), this, removedSelected.callback());
-        QTRY_VERIFY(removedSelected.result);
+        Answer<Unit> removedSelected(
+            [&](Done<Unit> done) { d.removeKey(*keyById(f.value().keys, a), this, done); });
+        QVERIFY(removedSelected.take().isSuccess());
         QVERIFY(f.value().keys.isEmpty());
         QVERIFY(!f.value().selectedKey && !f.value().selectedDistribution);
         QCOMPARE(f.value().distributions.size(), 1);
@@ -270,16 +266,17 @@ private slots:
         KeyManagementDrawerNotifier& d = f.loadedDrawer();
         const KeyModel key = *keyById(f.value().keys, id);
 
-        Answer<KeyModel> answer;
-        QCOMPARE(d.toggleKeyActive(key, this, answer.callback()), sent);
+        bool sentNow = false;
+        Answer<KeyModel> answer([&](Done<KeyModel> done) { sentNow = d.toggleKeyActive(key, this, done); });
+        QCOMPARE(sentNow, sent);
         if (!sent) {
             QTest::qWait(0);
             QVERIFY(f.requestsOf(communicator::KEY_COMMAND_SCHLUESSEL).empty());
-            QVERIFY(!answer.result);
+            QVERIFY(!answer.answered());
             QCOMPARE(keyById(f.value().keys, id)->schluesselActiv, active);
             return;
         }
-        QTRY_VERIFY(answer.result);
+        QVERIFY(answer.take().isSuccess());
         QCOMPARE(f.lastPayload<ProtoSchluessel>(communicator::KEY_COMMAND_SCHLUESSEL).schluessel_activ(),
                  sentValue);
         QCOMPARE(keyById(f.value().keys, id)->schluesselActiv, sentValue);
@@ -295,9 +292,12 @@ private slots:
         d.startNewDistributionDraft(KeyDistribution::newDraft(f.value().keys.first(), &f.clock));
         QVERIFY(f.value().isDraftNewDistribution);
 
-        Answer<KeyDistribution> answer;
-        QVERIFY(d.returnDistribution(f.value().distributions.first(), this, answer.callback()));
-        QTRY_VERIFY(answer.result);
+        bool accepted = false;
+        Answer<KeyDistribution> answer([&](Done<KeyDistribution> done) {
+            accepted = d.returnDistribution(f.value().distributions.first(), this, done);
+        });
+        QVERIFY(accepted);
+        QVERIFY(answer.take().isSuccess());
         const qint64 now = f.clock.now().toMSecsSinceEpoch();
         QCOMPARE(wire::ticksToEpochMillis(
                      f.lastPayload<ProtoSchluesselausgabe>(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN)
@@ -311,9 +311,12 @@ private slots:
         QVERIFY(!f.value().isDraftNewDistribution);
 
         f.clock.advance(std::chrono::hours(24));
-        Answer<KeyDistribution> again;
-        QVERIFY(!d.returnDistribution(f.value().distributions.first(), this, again.callback()));
+        Answer<KeyDistribution> again([&](Done<KeyDistribution> done) {
+            accepted = d.returnDistribution(f.value().distributions.first(), this, done);
+        });
+        QVERIFY(!accepted);
         QTest::qWait(0);
+        QVERIFY(!again.answered());
         QCOMPARE(f.requestsOf(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN).size(), size_t(1));
         QCOMPARE(f.value().distributions.first().schluesselausgabeZurueck, now);
     }
@@ -326,15 +329,13 @@ private slots:
         KeyManagementDrawerNotifier& d = f.loadedDrawer();
         f.hold({communicator::KEY_COMMAND_SCHLUESSEL, communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT,
                 communicator::KEY_QUERY_STREAM_AUSGABEN_BY_TENANT});
-        Answer<KeyModel> answer;
         KeyModel renamed = f.value().keys.first().copyWith({.schluesselNummer = QStringLiteral("A-neu")});
-        d.updateKey(renamed, this, answer.callback());
+        Answer<KeyModel> answer([&](Done<KeyModel> done) { d.updateKey(renamed, this, done); });
         QTRY_COMPARE(f.server.heldCount(), 1);
         d.refresh();
         QTRY_COMPARE(f.server.heldCount(), 3);
         f.server.releaseHeld(communicator::KEY_COMMAND_SCHLUESSEL);
-        QTRY_VERIFY(answer.result);
-        QVERIFY(answer.result->isSuccess());
+        QVERIFY(answer.take().isSuccess());
         QVERIFY(d.state().isLoading());
         QCOMPARE(d.state().previousValue()->keys.first().schluesselNummer, QStringLiteral("A"));
 
@@ -353,19 +354,23 @@ private slots:
         const KeyDistribution original = f.value().distributions.first();
         f.hold(
             {communicator::KEY_COMMAND_SCHLUESSELAUSGABE, communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN});
-        Answer<KeyDistribution> updated, returned;
-        d.updateDistribution(
-            original.copyWith({.schluesselausgabeBemerkung = QStringLiteral("Depot bezahlt")}), this,
-            updated.callback());
+        Answer<KeyDistribution> updated([&](Done<KeyDistribution> done) {
+            d.updateDistribution(
+                original.copyWith({.schluesselausgabeBemerkung = QStringLiteral("Depot bezahlt")}), this,
+                done);
+        });
         QTRY_COMPARE(f.server.heldCount(), 1);
-        QVERIFY(d.returnDistribution(original, this, returned.callback()));
+        bool accepted = false;
+        Answer<KeyDistribution> returned(
+            [&](Done<KeyDistribution> done) { accepted = d.returnDistribution(original, this, done); });
+        QVERIFY(accepted);
         QTRY_COMPARE(f.server.heldCount(), 2);
 
         f.server.releaseHeld(communicator::KEY_COMMAND_SCHLUESSEL_ZURUECKGEBEN);
-        QTRY_VERIFY(returned.result);
+        QVERIFY(returned.take().isSuccess());
         QVERIFY(!f.value().distributions.first().isOpen());
         f.server.releaseHeld(communicator::KEY_COMMAND_SCHLUESSELAUSGABE);
-        QTRY_VERIFY(updated.result);
+        QVERIFY(updated.take().isSuccess());
         const KeyDistribution& now = f.value().distributions.first();
         QCOMPARE(now.schluesselausgabeBemerkung, QStringLiteral("Depot bezahlt"));
         QVERIFY(now.isOpen()); // the update's own record, answered last
@@ -380,9 +385,9 @@ private slots:
         KeyManagementDrawerNotifier& d = f.loadedDrawer();
         const KeyDistribution draft = KeyDistribution::newDraft(f.value().keys.first(), &f.clock);
         d.startNewDistributionDraft(draft);
-        Answer<KeyDistribution> added;
-        d.addDistribution(draft, this, added.callback());
-        QTRY_VERIFY(added.result);
+        Answer<KeyDistribution> added(
+            [&](Done<KeyDistribution> done) { d.addDistribution(draft, this, done); });
+        QVERIFY(added.take().isSuccess());
         QCOMPARE(f.value().distributions.size(), 1);
         QVERIFY(f.value().distributions.first().schluesselausgabeId != draft.schluesselausgabeId);
         QCOMPARE(f.value().selectedDistribution->schluesselausgabeId,
@@ -467,9 +472,8 @@ private slots:
         added.ident = 2;
         added.txtArt = KeyTxtKind::keyCategory;
         added.txtName = QStringLiteral("Anhänger");
-        Answer<TxtModel> answer;
-        seven.addOption(added, this, answer.callback());
-        QTRY_VERIFY(answer.result);
+        Answer<TxtModel> answer([&](Done<TxtModel> done) { seven.addOption(added, this, done); });
+        QVERIFY(answer.take().isSuccess());
         QCOMPARE(f.requestsOf(communicator::KEY_COMMAND_TXT).back().header("tenant-id"),
                  std::optional<std::string>("7"));
         QCOMPARE(seven.state().value().size(), 2);
@@ -502,13 +506,14 @@ private slots:
         QTRY_VERIFY(again.state().hasValue());
         QCOMPARE(again.state().value().headerText, std::optional<QString>(QStringLiteral("Quittung")));
 
-        Answer<KeyReceiptTemplateModel> saved;
-        again.upsert(
-            again.state().value().copyWith({.headerText = std::optional<QString>(QStringLiteral("Neu"))}),
-            this, saved.callback());
-        QTRY_VERIFY(saved.result);
-        QVERIFY(saved.result->isFailure());
-        QCOMPARE(saved.result->message(), std::optional<QString>(QStringLiteral("Exception: Logo zu gross")));
+        Answer<KeyReceiptTemplateModel> saved([&](Done<KeyReceiptTemplateModel> done) {
+            again.upsert(
+                again.state().value().copyWith({.headerText = std::optional<QString>(QStringLiteral("Neu"))}),
+                this, done);
+        });
+        const RepoResult<KeyReceiptTemplateModel> result = saved.take();
+        QVERIFY(result.isFailure());
+        QCOMPARE(result.message(), std::optional<QString>(QStringLiteral("Exception: Logo zu gross")));
         QVERIFY(again.state().hasValue());
         QCOMPARE(again.state().value().headerText, std::optional<QString>(QStringLiteral("Quittung")));
     }

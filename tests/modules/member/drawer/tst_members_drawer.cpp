@@ -10,6 +10,7 @@
 #include "modules/member/member_registration.h"
 #include "modules/member/state/group_stores.h"
 #include "modules/member/state/members_drawer_notifier.h"
+#include "support/await_answer.h"
 #include "support/log_recorder.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
@@ -295,14 +296,10 @@ private slots:
         QVERIFY(f.drawer(3).state().hasValue());
 
         // A drawer already loaded answers at once, but never inside the call.
-        QObject context;
-        int calls = 0;
-        MemberApp::bootstrap(f.scope, 3, &context, [&](Status s) {
-            QVERIFY(s.isOk());
-            ++calls;
+        const Status started = awaitOne<Status>([&](QObject* context, Callback<Status> done) {
+            MemberApp::bootstrap(f.scope, 3, context, done);
         });
-        QCOMPARE(calls, 0);
-        QTRY_COMPARE(calls, 1);
+        QVERIFY(started.isOk());
     }
 
     void aLoadThatCannotRunEndsInErrorAndChecksAgain() {
@@ -320,11 +317,9 @@ private slots:
         MembersDrawerNotifier& drawer = scope.read(membersDrawerProvider, 3);
         QVERIFY(drawer.state().hasError());
         // The start-up fails with it (reading the drawer tried once more).
-        std::optional<Status> outcome;
-        QObject context;
-        MemberApp::bootstrap(scope, 3, &context, [&](Status s) { outcome = s; });
-        QTRY_VERIFY(outcome);
-        QVERIFY(!outcome->isOk());
+        const Status outcome = awaitOne<Status>(
+            [&](QObject* context, Callback<Status> done) { MemberApp::bootstrap(scope, 3, context, done); });
+        QVERIFY(!outcome.isOk());
         QVERIFY(drawer.state().hasError());
 
         available = true;

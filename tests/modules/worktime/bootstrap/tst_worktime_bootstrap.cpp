@@ -14,6 +14,7 @@
 #include "modules/worktime/live_timer/live_timer_fixture.h"
 #include "modules/worktime/worktime_data_dispatcher.h"
 #include "modules/worktime/worktime_registration.h"
+#include "support/await_answer.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -386,9 +387,11 @@ private slots:
         LiveTimerActions& actions = f.scope().read(liveTimerActionsProvider, kA);
         LiveTimerModel running = timerAt(AppTime::utcNow().addSecs(-3 * 3600).toString(Qt::ISODate), true);
         running.id = 0;
-        std::optional<RepoResult<LiveTimerModel>> added;
-        actions.addLiveTimer(running, &f.context, [&](RepoResult<LiveTimerModel> r) { added = r; });
-        QTRY_VERIFY(added && added->isSuccess());
+        const RepoResult<LiveTimerModel> added =
+            awaitOne<RepoResult<LiveTimerModel>>([&](Callback<RepoResult<LiveTimerModel>> done) {
+                actions.addLiveTimer(running, &f.context, done);
+            });
+        QVERIFY(added.isSuccess());
         QTRY_VERIFY(f.liveTimer(kA).state() && f.liveTimer(kA).state()->id != 0);
 
         const int before = f.hours(kA).state().size();
@@ -399,17 +402,16 @@ private slots:
                 reply->held();
             return reply;
         });
-        std::optional<LiveTimerClockOutResult> result;
-        actions.finalizeCurrentTimer(std::nullopt, &f.context,
-                                     [&](LiveTimerClockOutResult r) { result = r; });
+        Pending<LiveTimerClockOutResult> clockOut([&](Callback<LiveTimerClockOutResult> done) {
+            actions.finalizeCurrentTimer(std::nullopt, &f.context, done);
+        });
         QVERIFY(f.life.gateway.waitForHeld(1));
         // The store pushed the booked entry when it answered; it arrives
         // before the held answer.
         QTRY_COMPARE(f.hours(kA).state().size(), before + 1);
         hold = false;
         f.life.gateway.releaseHeld();
-        QTRY_VERIFY(result);
-        QVERIFY(result->success);
+        QVERIFY(clockOut.take().success);
         QCOMPARE(f.hours(kA).state().size(), before + 1);
     }
 

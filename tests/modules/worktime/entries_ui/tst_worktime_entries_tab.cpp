@@ -41,6 +41,7 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/meta_types.h"
+#include "support/open_dialogs.h"
 #include "support/screenshot.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
@@ -139,14 +140,6 @@ SuperContextMenuPopup* shownMenu() {
     for (QWidget* w : QApplication::allWidgets()) {
         if (auto* menu = qobject_cast<SuperContextMenuPopup*>(w); menu && menu->isVisible())
             return menu;
-    }
-    return nullptr;
-}
-
-AppDialog* shownDialog(QWidget* window) {
-    for (AppDialog* d : window->findChildren<AppDialog*>()) {
-        if (d->isVisible() && !d->isClosing())
-            return d;
     }
     return nullptr;
 }
@@ -311,7 +304,7 @@ struct Fixture {
         QStringList notices;
         for (const AppMessage& m : messages().mid(before))
             notices << m.text;
-        AppDialog* dialog = shownDialog(&window);
+        AppDialog* dialog = openDialog(&window);
         if (dialog && notices.isEmpty())
             return dialog->titleLabel()->text() == QStringLiteral("Löschen bestätigen") ? "?"
                                                                                         : "other dialog";
@@ -457,7 +450,7 @@ void TestWorktimeEntriesTab::doubleClickOpensTheEntry() {
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
                        grid->viewport()->mapTo(window, cell.center()));
     AppDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = shownDialog(&f.window)) != nullptr);
+    QTRY_VERIFY((dialog = openDialog(&f.window)) != nullptr);
     QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Stundeneintrag ändern (5.11.2025)"));
     dialog->reject();
 }
@@ -471,7 +464,7 @@ void TestWorktimeEntriesTab::deletionIsConfirmedFirst() {
         QTRY_VERIFY((popup = shownMenu()) != nullptr);
         popup->entries().at(1)->click();
         AppDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = shownDialog(&f.window)) != nullptr);
+        QTRY_VERIFY((dialog = openDialog(&f.window)) != nullptr);
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Löschen bestätigen"));
     };
 
@@ -479,8 +472,8 @@ void TestWorktimeEntriesTab::deletionIsConfirmedFirst() {
     askToDelete();
     if (QTest::currentTestFailed())
         return;
-    shownDialog(&f.window)->actions().first()->click();
-    QTRY_VERIFY(!shownDialog(&f.window));
+    openDialog(&f.window)->actions().first()->click();
+    QTRY_VERIFY(!openDialog(&f.window));
     QCoreApplication::processEvents();
     QVERIFY(f.deletions().empty());
     QVERIFY(f.rowOf("08:05") >= 0);
@@ -489,7 +482,7 @@ void TestWorktimeEntriesTab::deletionIsConfirmedFirst() {
     askToDelete();
     if (QTest::currentTestFailed())
         return;
-    shownDialog(&f.window)->actions().last()->click();
+    openDialog(&f.window)->actions().last()->click();
     QTRY_VERIFY_WITH_TIMEOUT(f.deletions().size() == 1, 5000);
     worktime::ProtoHourData sent;
     QVERIFY(f.deletions().front().command->data().UnpackTo(&sent));
@@ -535,7 +528,7 @@ void TestWorktimeEntriesTab::weekShowsDaysWithRequiredHours() {
     // The add button opens a new entry on its day.
     f.tab->dayCards().at(3)->addButton()->click();
     AppDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = shownDialog(&f.window)) != nullptr);
+    QTRY_VERIFY((dialog = openDialog(&f.window)) != nullptr);
     QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Stundeneintrag hinzufügen 7.11.2025"));
     dialog->reject();
 }
@@ -794,7 +787,7 @@ void TestWorktimeEntriesTab::mobileCardButton() {
     QCoreApplication::processEvents();
     QCOMPARE(f.deleteAnswer(before), answer);
     if (answer == "?") {
-        shownDialog(&f.window)->actions().last()->click();
+        openDialog(&f.window)->actions().last()->click();
         QTRY_COMPARE_WITH_TIMEOUT(int(f.deletions().size()), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.card(entry), 5000);
         return;

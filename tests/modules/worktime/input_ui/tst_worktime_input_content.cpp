@@ -31,6 +31,7 @@
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
 #include "shared/controls/time_picker/widgets/super_time_picker.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/open_dialogs.h"
 #include "support/screenshot.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
@@ -80,14 +81,6 @@ HourModel entry(int id, int article, const QDateTime& date, double hours) {
 }
 
 const QList<int> kAllWrite{1, 3, 5, 7};
-
-AppDialog* openDialog(QWidget* window) {
-    for (AppDialog* d : window->findChildren<AppDialog*>()) {
-        if (d->isVisible() && !d->isClosing())
-            return d;
-    }
-    return nullptr;
-}
 
 // Signed in to tenant 4 on Monday 3 November 2025, 10:00, with the input
 // permissions a test asks for; hour commands reach the devserver's record
@@ -501,8 +494,8 @@ private slots:
         QTest::mouseClick(start, Qt::LeftButton);
         AppDialog* picker = nullptr;
         QTRY_VERIFY((picker = [&]() -> AppDialog* {
-            for (AppDialog* d : f.window.findChildren<AppDialog*>())
-                if (d != f.dialog && d->isVisible() && d->findChild<SuperTimePicker*>())
+            for (AppDialog* d : openDialogs(&f.window))
+                if (d != f.dialog && d->findChild<SuperTimePicker*>())
                     return d;
             return nullptr;
         }()));

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "live_timer_fixture.h"
+#include "support/await_answer.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -272,12 +273,10 @@ private slots:
         f.life.gateway.replyOnce(communicator::WT_COMMAND_LIVE_TIMER, Reply::answer(answer));
 
         // A double click: the second call is refused while the first waits.
-        std::optional<bool> first, second;
-        f.actions().start(&f.context, [&](bool ok) { first = ok; });
-        f.actions().start(&f.context, [&](bool ok) { second = ok; });
-        QTRY_VERIFY(first.has_value() && second.has_value());
-        QVERIFY(*first);
-        QVERIFY(!*second);
+        Pending<bool> first([&](Callback<bool> done) { f.actions().start(&f.context, done); });
+        Pending<bool> second([&](Callback<bool> done) { f.actions().start(&f.context, done); });
+        QVERIFY(first.take());
+        QVERIFY(!second.take());
 
         const auto sent = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
         QCOMPARE(sent.size(), size_t(1));
@@ -399,12 +398,15 @@ private slots:
         const int timerId = f.liveTimer().state()->id;
         f.clock.advance(3h + 5min);
 
-        std::optional<LiveTimerClockOutResult> first, second;
-        f.actions().finalizeCurrentTimer(std::nullopt, &f.context, [&](auto r) { first = r; });
-        f.actions().finalizeCurrentTimer(std::nullopt, &f.context, [&](auto r) { second = r; });
-        QTRY_VERIFY(first && second);
-        QCOMPARE(*first, LiveTimerClockOutResult::ok());
-        QCOMPARE(*second, LiveTimerClockOutResult::failed(QString(), true));
+        using ClockOut = LiveTimerClockOutResult;
+        Pending<ClockOut> first([&](Callback<ClockOut> done) {
+            f.actions().finalizeCurrentTimer(std::nullopt, &f.context, done);
+        });
+        Pending<ClockOut> second([&](Callback<ClockOut> done) {
+            f.actions().finalizeCurrentTimer(std::nullopt, &f.context, done);
+        });
+        QCOMPARE(first.take(), LiveTimerClockOutResult::ok());
+        QCOMPARE(second.take(), LiveTimerClockOutResult::failed(QString(), true));
 
         const auto sent = f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER);
         QCOMPARE(sent.size(), size_t(1));
@@ -565,8 +567,9 @@ private slots:
         f.clock.advance(3h);
         f.life.gateway.loseAnswerOnce(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER);
         holdHours = true;
-        std::optional<LiveTimerClockOutResult> result;
-        f.actions().finalizeCurrentTimer(std::nullopt, &f.context, [&](auto r) { result = r; });
+        Pending<LiveTimerClockOutResult> clockOut([&](Callback<LiveTimerClockOutResult> done) {
+            f.actions().finalizeCurrentTimer(std::nullopt, &f.context, done);
+        });
         QVERIFY(f.life.gateway.waitForHeld(1));
 
         // The change reaches the server after it answered the read-back, and
@@ -584,8 +587,7 @@ private slots:
         }
         holdHours = false;
         f.life.gateway.releaseHeld();
-        QTRY_VERIFY(result.has_value());
-        QCOMPARE(*result, LiveTimerClockOutResult::ok());
+        QCOMPARE(clockOut.take(), LiveTimerClockOutResult::ok());
 
         QList<int> shown;
         for (const HourModel& e : f.hours().state())

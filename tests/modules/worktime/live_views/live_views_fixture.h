@@ -16,6 +16,7 @@
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/worktime_app.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/open_dialogs.h"
 
 namespace orv::test::liveviews {
 
@@ -32,14 +33,7 @@ struct Window {
     }
 
     // The dialogs open on the window and not closing, oldest first.
-    QList<AppDialog*> dialogs() const {
-        QList<AppDialog*> open;
-        for (AppDialog* d : window->findChildren<AppDialog*>()) {
-            if (d->isVisible() && !d->isClosing())
-                open.append(d);
-        }
-        return open;
-    }
+    QList<AppDialog*> dialogs() const { return openDialogs(window.get()); }
     AppDialog* dialog() const {
         const QList<AppDialog*> open = dialogs();
         return open.size() == 1 ? open.first() : nullptr;

@@ -132,10 +132,11 @@ private slots:
         const Watch<SelectedAbsenceYear> year =
             f.scope.watch(selectedAbsenceYearProvider, OverviewFixture::tenant);
         QSignalSpy changed(year.get(), &StateHolder::changed);
-        int ended = 0;
-        year->nextYear([&](YearMove) { ++ended; });
-        year->nextYear([&](YearMove) { ++ended; });
-        QTRY_COMPARE(ended, 2);
+        Pending<YearMove> first([&](Callback<YearMove> done) { year->nextYear(done); });
+        Pending<YearMove> second([&](Callback<YearMove> done) { year->nextYear(done); });
+        // Both went for the year after the one shown when pressed.
+        QCOMPARE(first.take().value(), true);
+        QCOMPARE(second.take().value(), true);
         QCOMPARE(shown(year->state()), QStringLiteral("2025-01-01 00:00"));
         QCOMPARE(changed.count(), 2);
         // Settled, the next press goes on from there.

@@ -5,6 +5,7 @@
 #include "core/permissions/permission_mask.h"
 #include "core/permissions/permission_service.h"
 #include "modules/worktime/state/worktime_authorizations.h"
+#include "support/await_answer.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
 
@@ -138,13 +139,12 @@ private slots:
         life.auth.server.setActionPermissions(catalogue(kKeys));
         QSignalSpy changed(&four, &StateHolder::changed);
         QSignalSpy nineChanged(&nine, &StateHolder::changed);
-        std::optional<Status> loaded;
-        QObject context;
-        life.scope()
-            .read(permissionServiceProvider)
-            .loadAllPermissionsFromToken(tokens.accessToken, &context, [&](Status s) { loaded = s; });
-        QTRY_VERIFY(loaded.has_value());
-        QVERIFY2(loaded->isOk(), qPrintable(loaded->isOk() ? QString() : loaded->errorMessage()));
+        const Status loaded = awaitOne<Status>([&](QObject* context, Callback<Status> done) {
+            life.scope()
+                .read(permissionServiceProvider)
+                .loadAllPermissionsFromToken(tokens.accessToken, context, done);
+        });
+        QVERIFY2(loaded.isOk(), qPrintable(loaded.isOk() ? QString() : loaded.errorMessage()));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(toString(four.state().inputHours), toString(Level::write));
         QCOMPARE(toString(four.state().startStop), toString(Level::write));

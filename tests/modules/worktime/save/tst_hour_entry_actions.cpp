@@ -569,12 +569,12 @@ private slots:
     void aSecondSaveWhileOneRunsIsRefused() {
         Fixture f;
         f.form(0, day(4, 2), [](auto& s) { workHours(s, hm(2)); });
-        std::optional<HourEntrySaveResult> first, second;
-        f.actions().saveInput({}, 0, &f.context, [&](HourEntrySaveResult r) { first = r; });
-        f.actions().saveInput({}, 0, &f.context, [&](HourEntrySaveResult r) { second = r; });
-        QTRY_VERIFY(first && second);
-        QCOMPARE(*first, HourEntrySaveResult(true, QString()));
-        QCOMPARE(*second, HourEntrySaveResult(false, QStringLiteral("Die Speicherung läuft bereits.")));
+        Pending<HourEntrySaveResult> first(
+            [&](Callback<HourEntrySaveResult> done) { f.actions().saveInput({}, 0, &f.context, done); });
+        Pending<HourEntrySaveResult> second(
+            [&](Callback<HourEntrySaveResult> done) { f.actions().saveInput({}, 0, &f.context, done); });
+        QCOMPARE(first.take(), HourEntrySaveResult(true, QString()));
+        QCOMPARE(second.take(), HourEntrySaveResult(false, QStringLiteral("Die Speicherung läuft bereits.")));
         QCOMPARE(f.commands().size(), size_t(1));
         // Once answered, the next save goes through.
         QCOMPARE(f.save(), HourEntrySaveResult(true, QString()));

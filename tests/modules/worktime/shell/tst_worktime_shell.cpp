@@ -35,6 +35,7 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "support/app_life.h"
+#include "support/open_dialogs.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
 
@@ -151,12 +152,7 @@ struct ShellLife {
     }
     WorktimeMainCommandBar* mainBar() { return onScreen<WorktimeMainCommandBar>(); }
     WorktimeDrawerCommandBar* drawerBar() { return onScreen<WorktimeDrawerCommandBar>(); }
-    AppDialog* dialog() {
-        for (AppDialog* d : app.window.findChildren<AppDialog*>())
-            if (d->isVisible() && !d->isClosing())
-                return d;
-        return nullptr;
-    }
+    AppDialog* dialog() { return openDialog(&app.window); }
 };
 
 // The enabled state of the add actions of both bars for a user of tenant
