@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -62,6 +63,12 @@ template <class T, class Call> Awaited<T> awaitCall(Call&& call, int timeoutMs =
     QTimer::singleShot(kSecondAnswerWaitMs, &after, &QEventLoop::quit);
     after.exec();
     return *result;
+}
+
+// A completion that takes no value, for a call awaited as one that
+// answers true: awaitOne<bool>, Pending<bool>.
+inline std::function<void()> noValue(Callback<bool> done) {
+    return [done = std::move(done)] { done(true); };
 }
 
 // awaitCall for a call that must answer exactly once: anything else ends

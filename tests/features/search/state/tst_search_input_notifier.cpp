@@ -125,9 +125,8 @@ private slots:
             static_cast<ProbeNotifier&>(f.scope().read(inputSearchProvider, Fixture::keyAt("/members")));
         QTRY_VERIFY(f.count(communicator::PROF_QUERY_STREAM_FIELDS) == 1);
         QVERIFY(n.state().isLoading());
-        bool chosen = false;
-        n.setCategory(SearchCategory::documents, [&chosen] { chosen = true; });
-        QTRY_VERIFY(chosen);
+        awaitOne<bool>(
+            [&n](Callback<bool> done) { n.setCategory(SearchCategory::documents, noValue(done)); });
         n.openQuickResultsOverlay();
         QVERIFY(valueOf(n).isOverlayOpen());
 

@@ -184,27 +184,21 @@ private slots:
         ProbeNotifier& n = f.open(QStringLiteral("/dashboard"));
         // Nothing to search: the committed flag stays, no hits show.
         n.put(valueOf(n).copyWith({.hasCommittedSearch = true}));
-        bool done = false;
-        n.setCategory(SearchCategory::persons, [&] { done = true; });
-        QTRY_VERIFY(done);
+        awaitOne<bool>([&n](Callback<bool> done) { n.setCategory(SearchCategory::persons, noValue(done)); });
         QCOMPARE(valueOf(n).selectedCategory(), std::optional(SearchCategory::persons));
         QVERIFY(valueOf(n).hasCommittedSearch() && !valueOf(n).inlineResults());
 
         // With a query: the committed search ends, the quick hits show.
         f.life.gateway.reply(kPersonSearch, personHits({"Muster"}));
         n.put(valueOf(n).copyWith({.query = "Anna", .containsFilter = makeFilterValue({.text = "Anna"})}));
-        done = false;
-        n.setCategory(SearchCategory::persons, [&] { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        awaitOne<bool>([&n](Callback<bool> done) { n.setCategory(SearchCategory::persons, noValue(done)); });
         QVERIFY(!valueOf(n).hasCommittedSearch());
         QCOMPARE(namesOf(valueOf(n).quickResults()), QStringList{"Anna Muster"});
 
         // Back to all: the persons' keyed tokens leave the line.
         n.setQuery(QStringLiteral("ort:Bern Anna"));
         QTRY_COMPARE(valueOf(n).query(), QStringLiteral("ort:Bern Anna"));
-        done = false;
-        n.setCategory(std::nullopt, [&] { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        awaitOne<bool>([&n](Callback<bool> done) { n.setCategory(std::nullopt, noValue(done)); });
         QCOMPARE(valueOf(n).query(), QStringLiteral("Anna"));
         QCOMPARE(entryOf(valueOf(n).filterEntriesByCategory(), 1)->value->text,
                  std::optional<QString>("Bern"));

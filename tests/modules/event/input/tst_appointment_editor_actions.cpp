@@ -8,6 +8,7 @@
 #include "devserver/sample/sample.h"
 #include "input_fixture.h"
 #include "modules/event/services/appointment_editor_actions.h"
+#include "support/await_answer.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -252,8 +253,7 @@ private slots:
         Editor e(f, newKey());
         e.fillIn();
         f.held.insert(communicator::EVT_QUERY_STREAM_APPOINTMENTS);
-        bool ended = false;
-        e.actions->save([&] { ended = true; });
+        Pending<bool> ended([&e](Callback<bool> done) { e.actions->save(noValue(done)); });
         QVERIFY(f.server.waitForHeld(1));
         QVERIFY(e.actions->isBusy());
         // A second save while busy does nothing.
@@ -263,7 +263,7 @@ private slots:
         else
             e.input->updateAppointmentTitle(QStringLiteral("Elternabend 2"));
         f.server.releaseHeld();
-        QTRY_VERIFY(ended);
+        ended.take();
         QVERIFY(!e.actions->isBusy());
         QVERIFY(f.operationsSent().empty());
         QCOMPARE(e.saved, 0);
@@ -341,12 +341,11 @@ private slots:
         e.fillIn();
         // The store pushes the new record before the held answer goes.
         f.held.insert(communicator::EVT_COMMAND_APPOINTMENT);
-        bool ended = false;
-        e.actions->save([&] { ended = true; });
+        Pending<bool> ended([&e](Callback<bool> done) { e.actions->save(noValue(done)); });
         QVERIFY(f.server.waitForHeld(1));
         QTRY_COMPARE(f.appointments().state().size(), 2);
         f.server.releaseHeld();
-        QTRY_VERIFY(ended);
+        ended.take();
         QCOMPARE(e.saved, 1);
         QCOMPARE(f.appointments().state().size(), 2);
         QCOMPARE(f.appointments().state().last().name, QStringLiteral("Elternabend"));

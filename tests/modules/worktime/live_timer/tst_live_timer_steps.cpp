@@ -5,6 +5,7 @@
 #include "live_timer_fixture.h"
 #include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "modules/worktime/state/input/worktime_input.h"
+#include "support/await_answer.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -206,15 +207,13 @@ private slots:
                     });
             }
         };
-        {
+        armed = true;
+        if (Stop(stop) == Stop::refused) {
+            awaitOne<bool>([&run](QObject* context, Callback<bool> done) { run(context, noValue(done)); });
+        } else {
             QObject context;
-            bool finished = false;
-            armed = true;
-            run(&context, [&finished] { finished = true; });
-            if (Stop(stop) == Stop::refused)
-                QTRY_VERIFY(finished);
-            else
-                QVERIFY(f.life.gateway.waitForHeld(1));
+            run(&context, [] {});
+            QVERIFY(f.life.gateway.waitForHeld(1));
         }
         f.restart();
         f.life.gateway.releaseHeld();
@@ -228,10 +227,7 @@ private slots:
             f.clock.setNow(utc("2024-06-10T10:00:00"));
             f.clockOut();
         } else {
-            QObject context;
-            bool finished = false;
-            run(&context, [&finished] { finished = true; });
-            QTRY_VERIFY(finished);
+            awaitOne<bool>([&run](QObject* context, Callback<bool> done) { run(context, noValue(done)); });
         }
 
         // What the server holds: each clocked span booked once, the rest of
