@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QList>
+#include <QPushButton>
 #include <QWidget>
 
 #include "shared/dialogs/widgets/app_dialog.h"
@@ -26,6 +27,17 @@ inline QList<AppDialog*> openDialogs(const QWidget* window) {
 inline AppDialog* openDialog(const QWidget* window) {
     const QList<AppDialog*> open = openDialogs(window);
     return open.isEmpty() ? nullptr : open.first();
+}
+
+// The action button with this text of a dialog open on the window, or null.
+inline QPushButton* openDialogButton(const QWidget* window, const QString& text) {
+    for (AppDialog* d : openDialogs(window)) {
+        for (QAbstractButton* b : d->actions()) {
+            if (b->text() == text && b->isVisible())
+                return qobject_cast<QPushButton*>(b);
+        }
+    }
+    return nullptr;
 }
 
 // The file picker on screen, or null.

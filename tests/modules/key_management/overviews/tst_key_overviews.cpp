@@ -29,6 +29,7 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/module_permissions.h"
+#include "support/open_dialogs.h"
 #include "support/repository_fixture.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
@@ -202,13 +203,7 @@ AddRoomAssignmentDialog* openDialog(QWidget* window) {
 }
 
 QPushButton* dialogButton(QWidget* window, const QString& text) {
-    for (AppDialog* d : window->findChildren<AppDialog*>()) {
-        for (QAbstractButton* b : d->actions()) {
-            if (b->text() == text)
-                return qobject_cast<QPushButton*>(b);
-        }
-    }
-    return nullptr;
+    return openDialogButton(window, text);
 }
 
 // Whether a label shows that glyph of the icon font, 48 px at 30 % of the

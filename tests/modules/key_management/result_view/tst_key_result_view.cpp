@@ -42,6 +42,7 @@
 #include "shared/layout/widgets/narrow_fallback_page.h"
 #include "support/app_life.h"
 #include "support/meta_types.h"
+#include "support/open_dialogs.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 #include "support/user_input.h"
@@ -265,15 +266,7 @@ struct Fixture {
         }
         return nullptr;
     }
-    QPushButton* dialogButton(const QString& text) {
-        for (AppDialog* d : app.window.findChildren<AppDialog*>()) {
-            for (QAbstractButton* b : d->actions()) {
-                if (b->text() == text && b->isVisible())
-                    return qobject_cast<QPushButton*>(b);
-            }
-        }
-        return nullptr;
-    }
+    QPushButton* dialogButton(const QString& text) { return openDialogButton(&app.window, text); }
     std::vector<RecordedRequest> requests(int action) {
         std::vector<RecordedRequest> out;
         for (const RecordedRequest& r : app.life.gateway.requests()) {

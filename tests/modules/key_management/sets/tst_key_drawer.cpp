@@ -26,6 +26,7 @@
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/open_dialogs.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
 #include "wire/ticks.h"
@@ -143,15 +144,7 @@ struct Fixture {
         }
         return nullptr;
     }
-    QPushButton* dialogButton(const QString& text) const {
-        for (AppDialog* d : window.findChildren<AppDialog*>()) {
-            for (QAbstractButton* b : d->actions()) {
-                if (b->text() == text)
-                    return qobject_cast<QPushButton*>(b);
-            }
-        }
-        return nullptr;
-    }
+    QPushButton* dialogButton(const QString& text) const { return openDialogButton(&window, text); }
     AppDialog* dialog() const { return window.findChild<AppDialog*>(); }
     QStringList messages(AppMessageType type) {
         QStringList out;

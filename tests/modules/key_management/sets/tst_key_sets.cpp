@@ -22,6 +22,7 @@
 #include "modules/key_management/services/key_drawer_rows.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/await_answer.h"
+#include "support/open_dialogs.h"
 #include "support/repository_fixture.h"
 #include "support/test_main.h"
 
@@ -89,15 +90,7 @@ struct Fixture : RepositoryFixture<> {
     }
 
     KeyConfigurationDialog* openBody() const { return window.findChild<KeyConfigurationDialog*>(); }
-    QPushButton* button(const QString& text) const {
-        for (AppDialog* d : window.findChildren<AppDialog*>()) {
-            for (QAbstractButton* b : d->actions()) {
-                if (b->text() == text)
-                    return qobject_cast<QPushButton*>(b);
-            }
-        }
-        return nullptr;
-    }
+    QPushButton* button(const QString& text) const { return openDialogButton(&window, text); }
 };
 
 } // namespace
