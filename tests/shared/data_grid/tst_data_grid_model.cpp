@@ -152,6 +152,15 @@ void TestDataGridModel::cellTexts() {
     own.cells[1].text = QStringLiteral("fünf");
     f.model.replaceRow(1, own);
     QCOMPARE(f.model.index(1, 0).data().toString(), QStringLiteral("fünf"));
+    // Numbers of a grid are running numbers, years and hours: never grouped
+    // in thousands, whatever the system's locale would do.
+    struct DefaultLocale {
+        QLocale before;
+        ~DefaultLocale() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    f.model.replaceRow(1, row(104, 7662.0, QStringLiteral("x")));
+    QCOMPARE(f.model.index(1, 0).data().toString(), QStringLiteral("7662"));
 }
 
 void TestDataGridModel::sortSteps_data() {

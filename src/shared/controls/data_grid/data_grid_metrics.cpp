@@ -123,7 +123,10 @@ QString dataGridCellText(const GridColumn& column, const GridCell& cell) {
         return {};
     case GridColumnType::number:
         if (const auto* number = std::get_if<double>(&cell.value)) {
-            const QLocale locale;
+            // A grid's numbers are running numbers, years and hours, which
+            // no one reads in groups of thousands.
+            QLocale locale;
+            locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
             return column.decimals ? locale.toString(*number, 'f', *column.decimals)
                                    : locale.toString(*number, 'g', QLocale::FloatingPointShortest);
         }
