@@ -458,6 +458,10 @@ private slots:
         QVERIFY(o.column(3).at(0) != u"-"_qs);
         SuperDataGrid* grid = o.table()->grid();
         QCOMPARE(grid->model()->index(1, 0).data(Qt::ToolTipRole).toString(), u"Vorlagen"_qs);
+        // The folder line is never larger than the name above it.
+        const int nameSize = QFontInfo(grid->font()).pixelSize();
+        const int folderSize = QFontInfo(DocumentNameCell::subtitleFont(grid->font())).pixelSize();
+        QVERIFY2(folderSize <= nameSize, qPrintable(u"%1 px under %2 px"_qs.arg(folderSize).arg(nameSize)));
     }
 
     // A change of the sync status while the overview is open (an editor's

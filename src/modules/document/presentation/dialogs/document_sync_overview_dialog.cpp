@@ -176,6 +176,13 @@ std::optional<QString> DocumentNameCell::subtitle(const DocumentSyncItem& item,
     return label;
 }
 
+QFont DocumentNameCell::subtitleFont(const QFont& rowFont) {
+    QFont font = rowFont;
+    // Sizes of the design are pixels, as everywhere in the program.
+    font.setPixelSize(11);
+    return font;
+}
+
 void DocumentNameCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const DocumentSyncItem* item = m_itemAt(index.data(SuperDataGridModel::SourceRowRole).toInt());
@@ -203,8 +210,7 @@ void DocumentNameCell::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const std::optional<QString> sub = subtitle(*item, BuildContextX::l10n(widget));
     QFont titleFont = option.font;
     const QFontMetrics titleMetrics(titleFont);
-    QFont subFont = option.font;
-    subFont.setPointSize(11);
+    const QFont subFont = subtitleFont(option.font);
     const QFontMetrics subMetrics(subFont);
     const int height = titleMetrics.height() + (sub ? subMetrics.height() : 0);
     int top = area.center().y() - height / 2;

@@ -75,6 +75,8 @@ public:
     static QString title(const DocumentSyncItem& item);
     // None without a folder label (and for no template).
     static std::optional<QString> subtitle(const DocumentSyncItem& item, const AppLocalizations& l10n);
+    // The second line's font, beside the row's.
+    static QFont subtitleFont(const QFont& rowFont);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
