@@ -114,6 +114,10 @@ std::optional<int> dataGridHeight(const GridOptions& options, int rowCount) {
 }
 
 QString dataGridCellText(const GridColumn& column, const GridCell& cell) {
+    return dataGridCellText(column, cell, QLocale());
+}
+
+QString dataGridCellText(const GridColumn& column, const GridCell& cell, const QLocale& shownIn) {
     if (cell.text)
         return *cell.text;
     switch (column.type) {
@@ -125,7 +129,7 @@ QString dataGridCellText(const GridColumn& column, const GridCell& cell) {
         if (const auto* number = std::get_if<double>(&cell.value)) {
             // A grid's numbers are running numbers, years and hours, which
             // no one reads in groups of thousands.
-            QLocale locale;
+            QLocale locale = shownIn;
             locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
             return column.decimals ? locale.toString(*number, 'f', *column.decimals)
                                    : locale.toString(*number, 'g', QLocale::FloatingPointShortest);
@@ -133,7 +137,7 @@ QString dataGridCellText(const GridColumn& column, const GridCell& cell) {
         return {};
     case GridColumnType::instant:
         if (const auto* instant = std::get_if<QDateTime>(&cell.value); instant && instant->isValid())
-            return QLocale().toString(AppTime::inAppZone(*instant), column.instantFormat);
+            return shownIn.toString(AppTime::inAppZone(*instant), column.instantFormat);
         return {};
     case GridColumnType::flag:
         // Flags show as tick boxes; as text they read as a tick or nothing.

@@ -4,6 +4,8 @@
 
 #include "shared/controls/data_grid/data_grid_types.h"
 
+class QLocale;
+
 namespace orv {
 
 // What a column's header and cells need, as the grid measured them, the
@@ -41,5 +43,8 @@ std::optional<int> dataGridHeight(const GridOptions& options, int rowCount);
 // one, else its value written for the column's type; a value of another
 // type than the column's shows empty.
 QString dataGridCellText(const GridColumn& column, const GridCell& cell);
+// The same, written in a given locale (a caller writing many cells makes it
+// once).
+QString dataGridCellText(const GridColumn& column, const GridCell& cell, const QLocale& locale);
 
 } // namespace orv

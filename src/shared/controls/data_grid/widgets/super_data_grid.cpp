@@ -1,10 +1,14 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <numeric>
 
 #include <QCursor>
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
@@ -24,6 +28,40 @@ constexpr int kSelectionBoxWidth = 40;
 constexpr int kSortArrowRoom = 14;
 // Distinct texts remembered while measuring a content column.
 constexpr qsizetype kMeasuredTextsKept = 1024;
+// Rows measured for the columns' widths: all of a list up to this many,
+// else as many spread evenly over it. Writing a date or a number takes
+// microseconds, and new rows of a long list would wait on all of them.
+constexpr int kMeasuredRows = 2000;
+
+// A font's measure of texts, with a quick bound that spares shaping the
+// texts that cannot be wider than the widest so far.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : m_metrics(font), m_exact(font) { m_latin1.fill(-1); }
+
+    int width(const QString& text) const { return m_metrics.horizontalAdvance(text); }
+    // At least width(text): each character's own advance, the rest of
+    // Unicode at the font's widest.
+    int bound(const QString& text) {
+        qreal sum = 0;
+        for (const QChar ch : text) {
+            if (ch.unicode() >= m_latin1.size()) {
+                sum += m_metrics.maxWidth();
+                continue;
+            }
+            qreal& advance = m_latin1[ch.unicode()];
+            if (advance < 0)
+                advance = m_exact.horizontalAdvance(ch);
+            sum += advance;
+        }
+        return int(std::ceil(sum)) + 1;
+    }
+
+private:
+    QFontMetrics m_metrics;
+    QFontMetricsF m_exact;
+    std::array<qreal, 256> m_latin1{};
+};
 
 } // namespace
 
@@ -157,17 +195,20 @@ void SuperDataGrid::updateContentWidths() {
     QFont headerFont = horizontalHeader()->font();
     headerFont.setWeight(QFont::Weight(m_model->options().header.weight));
     const QFontMetrics headerMetrics(headerFont);
-    std::map<int, QFontMetrics> cellMetrics;
-    const auto metricsOf = [&](const GridCell& cell) -> const QFontMetrics& {
+    std::map<int, TextWidths> cellMetrics;
+    const auto metricsOf = [&](const GridCell& cell) -> TextWidths& {
         const int weight = cell.weight.value_or(font().weight());
         auto it = cellMetrics.find(weight);
         if (it == cellMetrics.end()) {
             QFont weighted = font();
             weighted.setWeight(QFont::Weight(weight));
-            it = cellMetrics.emplace(weight, QFontMetrics(weighted)).first;
+            it = cellMetrics.emplace(weight, TextWidths(weighted)).first;
         }
         return it->second;
     };
+    const QLocale locale;
+    const int rows = m_model->sourceRowCount();
+    const int measuredRows = std::min(rows, kMeasuredRows);
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const GridColumn& column = columns[c];
         m_fits[c].header =
@@ -178,17 +219,17 @@ void SuperDataGrid::updateContentWidths() {
         // (state names, places). Texts that cannot be wider are skipped.
         int widest = 0;
         QSet<QString> measured;
-        for (int r = 0; r < m_model->sourceRowCount(); ++r) {
+        for (int i = 0; i < measuredRows; ++i) {
+            const int r = int(qint64(i) * rows / measuredRows);
             const GridCell* cell = m_model->sourceRowData(r).cell(column.name);
             if (!cell)
                 continue;
-            const QString text = dataGridCellText(column, *cell);
+            const QString text = dataGridCellText(column, *cell, locale);
             // A badge paints in the grid's font whatever the cell's weight.
-            const QFontMetrics& metrics =
-                column.look == GridCellLook::badge ? metricsOf({}) : metricsOf(*cell);
-            if (text.size() * metrics.maxWidth() <= widest || measured.contains(text))
+            TextWidths& metrics = column.look == GridCellLook::badge ? metricsOf({}) : metricsOf(*cell);
+            if (metrics.bound(text) <= widest || measured.contains(text))
                 continue;
-            widest = std::max(widest, metrics.horizontalAdvance(text));
+            widest = std::max(widest, metrics.width(text));
             if (measured.size() < kMeasuredTextsKept)
                 measured.insert(text);
         }
