@@ -3,8 +3,12 @@
 // the first push until the tenant's drawer tree is built again from the
 // reloaded list. The pushes of a burst arrive in one event-loop turn and
 // must cost one reload, so the burst stays within 3 times the one push.
+// Both sides take turns over seven rounds, each figure the median of its
+// side, on the process's CPU clock: the loads answer in the next turn and
+// the loop runs them at once, so the work runs on the CPU throughout, and
+// another program on the same cores would otherwise weigh on a few
+// milliseconds' sample.
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -20,7 +24,6 @@
 #include "support/document_folder_list.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -80,7 +83,7 @@ struct World {
         command.set_operation(communicator::CRUD_UPDATE);
         command.mutable_meta()->set_tenant_id(kTenant);
         const int before = list->runs();
-        const Clock::time_point started = Clock::now();
+        const bench::WorkClock::time_point started = bench::WorkClock::now();
         for (int i = 0; i < count; ++i)
             router->handleMessage(communicator::DOC_COMMAND_FOLDER_USER_RIGHT, command);
         settle(before + 1);
