@@ -8,20 +8,45 @@
 #include <mutex>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/navigation/route_links.h"
 #include "core/shell/statusbar/app_status_bar.h"
 #include "features/dashboard/state/dashboard_config_notifier.h"
+#include "features/search/presentation/search_input/search_input.h"
+#include "features/search/presentation/search_input/search_panel_overlay.h"
+#include "features/search/presentation/search_result/full_result_view.h"
+#include "features/search/presentation/search_result/inside_result_view.h"
+#include "features/search/presentation/search_result/result_list_model.h"
+#include "features/search/state/search_input_notifier.h"
 #include "modules/document/presentation/drawer/document_drawer.h"
+#include "modules/document/presentation/preview/documents_main.h"
+#include "modules/document/presentation/result_list/document_result_view.h"
+#include "modules/event/presentation/dashboard/events_upcoming.h"
 #include "modules/event/presentation/main/events_main.h"
 #include "modules/key_management/presentation/form/key_management_page.h"
 #include "modules/key_management/presentation/shell/key_management_result_view.h"
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
+#include "modules/member/presentation/dashboard/members_bithday.h"
+#include "modules/member/presentation/dashboard/members_movements.h"
+#include "modules/member/presentation/main/members_main.h"
 #include "modules/member/presentation/shell/members_drawer.h"
+#include "modules/member/presentation/shell/members_result_view.h"
+#include "modules/worktime/presentation/live/worktime_dashboard_card.h"
 #include "modules/worktime/presentation/shell/worktime_shell.h"
+#include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
+#include "modules/worktime/presentation/tabs/worktime_work_tab.h"
+#include "modules/worktime/state/hours.h"
+#include "modules/worktime/state/worktime_state_providers.h"
+#include "modules/worktime/worktime_routes.h"
 #include "support/sample_life.h"
+#include "support/screenshot.h"
 #include "support/test_main.h"
+#include "support/user_input.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -67,7 +92,7 @@ ModuleRow rowOf(Module m) {
 struct Outage {
     // Before the program: the gateway's threads read them until it goes.
     std::mutex mutex;
-    int failingFrom = 0; // the first action of the failing hundred; 0: none
+    std::function<bool(int action)> failing; // none: every action answers
     grpc::Status failure;
     std::string revokedBearer;
     std::function<bool(int action)> revokedFor;
@@ -77,7 +102,7 @@ struct Outage {
         f.app.setAnswers([this](const RecordedRequest& r) -> std::optional<Reply> {
             {
                 std::lock_guard lock(mutex);
-                if (failingFrom && r.action() >= failingFrom && r.action() < failingFrom + 100)
+                if (failing && failing(r.action()))
                     return Reply::failure(failure.error_code(), failure.error_message());
                 if (!revokedBearer.empty() && r.header("authorization") == revokedBearer &&
                     revokedFor(r.action()))
@@ -88,15 +113,18 @@ struct Outage {
     }
 
     void fail(int firstAction, grpc::StatusCode code) {
+        fail([firstAction](int action) { return action >= firstAction && action < firstAction + 100; }, code);
+    }
+    void fail(std::function<bool(int action)> actions, grpc::StatusCode code) {
         std::lock_guard lock(mutex);
-        failingFrom = firstAction;
+        failing = std::move(actions);
         failure =
             grpc::Status(code, code == grpc::StatusCode::UNAVAILABLE ? "failed to connect to all addresses"
                                                                      : "Deadline Exceeded");
     }
     void answer() {
         std::lock_guard lock(mutex);
-        failingFrom = 0;
+        failing = {};
     }
 
     // Signed in with the tokens of an earlier run; with revokeFor, the
@@ -116,24 +144,26 @@ struct Outage {
 
     bool openTab(const QString& label) { return f.openTab(label); }
 
-    // The "Erneut versuchen" buttons on screen.
-    QList<QPushButton*> retryButtons() {
+    // The "Erneut versuchen" buttons on screen (in a part of it).
+    QList<QPushButton*> retryButtons(QWidget* in = nullptr) {
         QList<QPushButton*> out;
-        for (QPushButton* b : f.app.window.findChildren<QPushButton*>())
+        for (QPushButton* b : (in ? in : &f.app.window)->findChildren<QPushButton*>())
             if (b->isVisible() && b->text() == kRetry)
                 out.append(b);
         return out;
     }
-    // The texts on screen that name a cause.
-    QStringList causeTexts() {
+    // The texts on screen (in a part of it) that name a cause.
+    QStringList causeTexts(QWidget* in = nullptr) {
         QStringList out;
-        for (QLabel* l : f.app.window.findChildren<QLabel*>())
+        for (QLabel* l : (in ? in : &f.app.window)->findChildren<QLabel*>())
             if (l->isVisible() && (l->text().contains(kUnreachable) || l->text().contains(kLate) ||
                                    l->text().contains(kSignedOut)))
                 out.append(l->text());
         return out;
     }
-    bool failureShown() { return !retryButtons().isEmpty() || !causeTexts().isEmpty(); }
+    bool failureShown(QWidget* in = nullptr) {
+        return !retryButtons(in).isEmpty() || !causeTexts(in).isEmpty();
+    }
 
     // Whether the module's tab shows what it loaded.
     bool loaded(Module m) {
@@ -167,13 +197,213 @@ struct Outage {
     void screenshot(const QString& name) { keepScreenshot(f.app.window.grab().toImage(), name); }
 };
 
-// The tab's failure says why and offers to load again.
-void checkFailureShown(Outage& o, const QString& cause) {
-    QTRY_VERIFY_WITH_TIMEOUT(!o.retryButtons().isEmpty(), kWait);
-    const QStringList texts = o.causeTexts();
+// The tab's failure (or that of a part of the screen) says why and offers
+// to load again.
+void checkFailureShown(Outage& o, const QString& cause, QWidget* in = nullptr) {
+    QTRY_VERIFY_WITH_TIMEOUT(!o.retryButtons(in).isEmpty(), kWait);
+    const QStringList texts = o.causeTexts(in);
     QVERIFY2(!texts.isEmpty(), "no cause on screen");
     for (const QString& text : texts)
         QVERIFY2(text.endsWith(cause), qPrintable(text));
+}
+
+// A view inside a tab, or a card of the dashboard, that loads what it
+// shows by itself.
+enum class View {
+    membersList,
+    documentsList,
+    searchPage,
+    personPage,
+    documentPreview,
+    worktimeOverview,
+    worktimeEntries,
+    worktimeAbsences,
+    birthdaysCard,
+    movementsCard,
+    eventsCard,
+    worktimeCard,
+};
+
+// What runs a failed view's load again once its cause is gone.
+enum class Trigger { retryClick, connectionBack, tabShown, sessionBack };
+
+// Whether the view's load asks the server with that action.
+bool loadsWith(View v, int action) {
+    using namespace communicator;
+    switch (v) {
+    case View::membersList:
+        return action == MEM_QUERY_STREAM_MEMBER_DATA_BY_GROUP_HEADER;
+    case View::documentsList:
+        return action == DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER;
+    case View::searchPage:
+        return action == MEM_QUERY_STREAM_SEARCH_RESULTS || action == DOC_QUERY_STREAM_SEARCH_RESULTS ||
+               action == EVT_QUERY_STREAM_SEARCH_RESULTS;
+    case View::personPage:
+        return action == MEM_QUERY_FAMILY_BY_KEY;
+    case View::documentPreview:
+        return action == DOC_QUERY_PREVIEW_TICKET;
+    case View::worktimeOverview:
+    case View::worktimeAbsences:
+        return action == WT_QUERY_STREAM_YEARLY_BALANCE;
+    case View::worktimeEntries:
+        return action == WT_QUERY_STREAM_HOUR_DATA;
+    case View::birthdaysCard:
+        return action == MEM_QUERY_UPCOMING_BIRTHDAYS;
+    case View::movementsCard:
+        return action == MEM_QUERY_MEMBER_MOVEMENTS_DASHBOARD;
+    case View::eventsCard:
+        return action == EVT_QUERY_STREAM_APPOINTMENTS;
+    case View::worktimeCard:
+        return action == WT_QUERY_LIVE_TIMER;
+    }
+    return false;
+}
+
+// The label of the navigation column's tab the view lies in.
+QString tabOf(View v) {
+    switch (v) {
+    case View::membersList:
+    case View::personPage:
+        return QStringLiteral("Mitglieder");
+    case View::documentsList:
+    case View::documentPreview:
+        return QStringLiteral("Dokumente");
+    case View::worktimeOverview:
+    case View::worktimeEntries:
+    case View::worktimeAbsences:
+        return QStringLiteral("Arbeitszeit");
+    case View::searchPage:
+    case View::birthdaysCard:
+    case View::movementsCard:
+    case View::eventsCard:
+    case View::worktimeCard:
+        break;
+    }
+    return QStringLiteral("Dashboard");
+}
+
+// The view on screen, or null.
+QWidget* viewOnScreen(Outage& o, View v) {
+    switch (v) {
+    case View::membersList:
+        return o.f.onScreen<MembersResultView>();
+    case View::documentsList:
+        return o.f.onScreen<DocumentResultView>();
+    case View::searchPage:
+        return o.f.onScreen<FullResultView>();
+    case View::personPage:
+        return o.f.onScreen<MembersMain>();
+    case View::documentPreview:
+        return o.f.onScreen<DocumentsMain>();
+    case View::worktimeOverview:
+        return o.f.onScreen<WorkTimeWorkTab>();
+    case View::worktimeEntries:
+        return o.f.onScreen<WorktimeEntriesTab>();
+    case View::worktimeAbsences:
+        return o.f.onScreen<WorktimeAbsenceTab>();
+    case View::birthdaysCard:
+        return o.f.onScreen<MembersBithday>();
+    case View::movementsCard:
+        return o.f.onScreen<MembersMovements>();
+    case View::eventsCard:
+        return o.f.onScreen<EventsUpcoming>();
+    case View::worktimeCard:
+        return o.f.onScreen<WorktimeDashboardCard>();
+    }
+    return nullptr;
+}
+
+// The rows of a module's result list on screen; empty while it shows none.
+QList<ResultEntry> listedRows(QWidget* view) {
+    InsideResultView* list = nullptr;
+    if (auto* members = qobject_cast<MembersResultView*>(view))
+        list = members->showing() == MembersResultView::Showing::list ? members->resultView() : nullptr;
+    if (auto* documents = qobject_cast<DocumentResultView*>(view))
+        list = documents->showing() == DocumentResultView::Showing::list ? documents->resultView() : nullptr;
+    return list && list->isVisible() ? list->model()->entries() : QList<ResultEntry>();
+}
+
+// Whether the view shows what it loaded.
+bool viewLoaded(Outage& o, View v) {
+    QWidget* view = viewOnScreen(o, v);
+    if (!view || o.failureShown(view))
+        return false;
+    switch (v) {
+    case View::membersList:
+    case View::documentsList:
+        return !listedRows(view).isEmpty();
+    case View::searchPage:
+        return !static_cast<FullResultView*>(view)->headerText().isEmpty();
+    case View::personPage:
+        return static_cast<MembersMain*>(view)->showing() == MembersMain::Showing::page;
+    case View::documentPreview:
+        return static_cast<DocumentsMain*>(view)->content() != nullptr;
+    case View::worktimeOverview:
+    case View::worktimeAbsences: {
+        auto* tab = static_cast<OverviewTabBase*>(view);
+        return !tab->isLoading() && tab->errorText().isEmpty();
+    }
+    case View::worktimeEntries: {
+        const Hours* hours = o.f.app.scope().existing(hoursProvider, 1);
+        return hours && !hours->loadFailed() && !hours->isLoading();
+    }
+    case View::birthdaysCard:
+        return static_cast<MembersBithday*>(view)->list() != nullptr;
+    case View::movementsCard:
+        return static_cast<MembersMovements*>(view)->chart() != nullptr;
+    case View::eventsCard:
+        return !static_cast<EventsUpcoming*>(view)->rows().isEmpty();
+    case View::worktimeCard: {
+        auto* content = view->findChild<QWidget*>(QStringLiteral("worktimeDashboardContent"));
+        return content && content->isVisible();
+    }
+    }
+    return false;
+}
+
+// Opens the view as a user gets to it: its tab, then a person or a
+// document of the tab's list, a page of the working-time tab, or a search
+// sent from the dashboard's field.
+void openView(Outage& o, View v) {
+    QVERIFY(o.openTab(tabOf(v)));
+    switch (v) {
+    case View::personPage:
+    case View::documentPreview: {
+        QWidget* view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (view = viewOnScreen(o, v == View::personPage ? View::membersList : View::documentsList)) &&
+                !listedRows(view).isEmpty(),
+            kWait);
+        InsideResultView* list = view->findChild<InsideResultView*>();
+        QVERIFY(list);
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
+                          list->rowRect(listedRows(view).first()->key()).center());
+        break;
+    }
+    case View::worktimeOverview:
+    case View::worktimeAbsences:
+        QTRY_VERIFY_WITH_TIMEOUT(o.f.onScreen<WorktimeEntriesTab>(), kWait);
+        navigatorOf(o.f.app.scope())
+            ->go(v == View::worktimeOverview ? worktimeWorkPath() : worktimeAbsencePath());
+        break;
+    case View::searchPage: {
+        SearchPanelOverlay* search = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((search = o.f.onScreen<SearchPanelOverlay>()), kWait);
+        SearchInputNotifier& state =
+            o.f.app.scope().read(inputSearchProvider, SearchInputKey{search->searchKey(), 1});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            state.state().hasValue() && !state.state().value().availableCategories().isEmpty(), kWait);
+        QLineEdit* edit = search->field()->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QVERIFY(typeKeys(QStringLiteral("Meier")));
+        QTRY_COMPARE_WITH_TIMEOUT(state.state().value().query(), QStringLiteral("Meier"), kWait);
+        QVERIFY(pressKey(Qt::Key_Return));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -295,6 +525,98 @@ private slots:
             QVERIFY(signIn.requestsTo(TestSignInServer::refreshPath).size() >= 2);
             o.screenshot(QStringLiteral("failed_load_keys_recovered.png"));
         }
+    }
+
+    // A view inside a tab and a card of the dashboard whose own load found
+    // the server out of reach, no answer in time or the session gone: the
+    // view names the cause and offers "Erneut versuchen", and it loads
+    // again once the cause is gone and the program runs its failed loads
+    // again (the button, the connection back, the tab shown again, the
+    // session back).
+    void aFailedViewSaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<int>("viewNumber");
+        // The failure of the view's calls; UNAUTHENTICATED: the token
+        // refused while the sign-in server cannot renew it.
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("triggerNumber");
+        const auto row = [](const char* name, View v, grpc::StatusCode code, Trigger t) {
+            QTest::newRow(name) << int(v) << int(code) << int(t);
+        };
+        using C = grpc::StatusCode;
+        row("members list", View::membersList, C::UNAVAILABLE, Trigger::connectionBack);
+        row("documents list", View::documentsList, C::DEADLINE_EXCEEDED, Trigger::tabShown);
+        row("search page", View::searchPage, C::UNAVAILABLE, Trigger::connectionBack);
+        row("person page", View::personPage, C::DEADLINE_EXCEEDED, Trigger::retryClick);
+        row("document preview", View::documentPreview, C::UNAUTHENTICATED, Trigger::sessionBack);
+        row("working-time overview", View::worktimeOverview, C::UNAVAILABLE, Trigger::connectionBack);
+        row("working-time entries", View::worktimeEntries, C::UNAVAILABLE, Trigger::tabShown);
+        row("working-time absences", View::worktimeAbsences, C::DEADLINE_EXCEEDED, Trigger::retryClick);
+        row("birthdays card", View::birthdaysCard, C::UNAUTHENTICATED, Trigger::sessionBack);
+        row("movements card", View::movementsCard, C::UNAVAILABLE, Trigger::connectionBack);
+        row("events card", View::eventsCard, C::DEADLINE_EXCEEDED, Trigger::retryClick);
+        row("working-time card", View::worktimeCard, C::UNAVAILABLE, Trigger::connectionBack);
+    }
+    void aFailedViewSaysWhyAndLoadsAgain() {
+        QFETCH(int, viewNumber);
+        QFETCH(int, code);
+        QFETCH(int, triggerNumber);
+        const auto v = View(viewNumber);
+        const auto trigger = Trigger(triggerNumber);
+        const auto asked = [v](int action) { return loadsWith(v, action); };
+        Outage o;
+        TestSignInServer& signIn = o.f.app.life.auth.server;
+        const bool session = code == int(grpc::StatusCode::UNAUTHENTICATED);
+        if (session) {
+            signIn.startOutage(TestSignInServer::refreshPath, 503, "Service Unavailable");
+            QVERIFY(o.start(asked));
+        } else {
+            // From the sign-in on: the start-ups and the dashboard load at once.
+            o.fail(asked, grpc::StatusCode(code));
+            QVERIFY(o.start());
+        }
+        openView(o, v);
+        if (QTest::currentTestFailed())
+            return;
+        QWidget* view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((view = viewOnScreen(o, v)) && o.failureShown(view), kWait);
+        checkFailureShown(o,
+                          session                                            ? kSignedOut
+                          : code == int(grpc::StatusCode::DEADLINE_EXCEEDED) ? kLate
+                                                                             : kUnreachable,
+                          view);
+        if (QTest::currentTestFailed())
+            return;
+        if (v == View::membersList)
+            o.screenshot(QStringLiteral("failed_load_members_list.png"));
+        if (v == View::birthdaysCard)
+            o.screenshot(QStringLiteral("failed_load_birthdays_card.png"));
+
+        o.answer();
+        QTest::qWait(500);
+        QVERIFY(!viewLoaded(o, v)); // nothing runs again on its own yet
+        switch (trigger) {
+        case Trigger::retryClick:
+            QTest::mouseClick(o.retryButtons(view).first(), Qt::LeftButton);
+            break;
+        case Trigger::connectionBack:
+            // The server comes back: its live call ends, and the client's
+            // next one finds it.
+            QVERIFY(o.f.app.life.gateway.endLive(grpc::Status(grpc::StatusCode::UNAVAILABLE, "restarted")) >
+                    0);
+            break;
+        case Trigger::tabShown:
+            QVERIFY(o.openTab(tabOf(v) == QLatin1String("Mitglieder") ? QStringLiteral("Dokumente")
+                                                                      : QStringLiteral("Mitglieder")));
+            QTRY_VERIFY_WITH_TIMEOUT(!viewOnScreen(o, v), kWait);
+            QVERIFY(o.openTab(tabOf(v)));
+            break;
+        case Trigger::sessionBack:
+            // The next refresh (the log upload asks for a token every two
+            // seconds) stores a new pair.
+            signIn.endOutage(TestSignInServer::refreshPath);
+            break;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(viewLoaded(o, v), kWait);
     }
 
     // The dashboard's stored layout, refused with the session: it loads

@@ -19,6 +19,13 @@ QWidget* cardMessageBox(const QString& text, int height, int pixelSize) {
     return label;
 }
 
+QWidget* cardFailureBox(AppScope& scope, FailedLoadView::Text text, FailureCause cause, int height) {
+    auto* box = new FailedLoadView(scope);
+    box->setFailure(std::move(text), cause);
+    box->setFixedHeight(height);
+    return box;
+}
+
 QWidget* cardBusyBox(int height) {
     auto* box = new QWidget;
     box->setFixedHeight(height);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/scope/app_scope.h"
 #include "core/scope/async_value.h"
 #include "core/scope/state_holder.h"
 #include "core/utils/callback.h"
@@ -15,14 +16,22 @@ namespace orv {
 // the list of its key. Reach it through a Family keyed by ResultViewKey and
 // watch it: the scope disposes it after its last Watch handle goes (a
 // module may keep one alive by reading it plainly). Make it with create(),
-// which starts the first load once the subclass is complete.
-class BaseResultViewNotifier : public Notifier<AsyncValue<GenericResultViewState>> {
+// which starts the first load once the subclass is complete. A failed list
+// loads again when it is read again and when the program runs its failed
+// loads again (RebuildsWhenFailed).
+class BaseResultViewNotifier : public Notifier<AsyncValue<GenericResultViewState>>,
+                               public RebuildsWhenFailed {
 public:
     const ResultViewKey& key() const { return m_key; }
 
     // Loads the key's list again; the list so far stays visible while it
     // runs, and an answer of an earlier load that arrives later is dropped.
     void build();
+
+    void rebuildIfFailed() override {
+        if (state().hasError())
+            build();
+    }
 
     // Marks an entry of the loaded list (null clears the mark); before the
     // first load, and after a failed one, nothing happens.

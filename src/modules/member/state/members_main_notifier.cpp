@@ -114,7 +114,8 @@ public:
 private:
     void familyRead(RepoResult<FamilyModel> result) {
         if (!result.isSuccess() || !result.data()) {
-            fail(familyFailedText(l10n()), true);
+            fail(familyFailedText(l10n()), true,
+                 result.error() ? result.error()->cause() : FailureCause::none);
             return;
         }
         m_state.family = *result.data();
@@ -143,14 +144,14 @@ private:
         readList(viewFieldsProvider, m_key.tenantId,
                  [](PersonPageLoad& self, Result<QList<ViewFieldModel>> cells) {
                      if (!cells) {
-                         self.fail(fieldsFailedText(self.l10n()), true);
+                         self.fail(fieldsFailedText(self.l10n()), true, cells.failure().cause);
                          return;
                      }
                      self.readList(
                          fieldsProvider, self.m_key.tenantId,
                          [cells = cells.value()](PersonPageLoad& self, Result<QList<FieldModel>> fields) {
                              if (!fields) {
-                                 self.fail(fieldsFailedText(self.l10n()), true);
+                                 self.fail(fieldsFailedText(self.l10n()), true, fields.failure().cause);
                                  return;
                              }
                              self.m_state.resolvedViewFields = resolveCells(cells, fields.value());
@@ -208,10 +209,12 @@ private:
         });
     }
 
-    void fail(const QString& text, bool toBus) {
+    // cause: why no answer of the server came, so that the page names it
+    // and the load runs again once it may be gone.
+    void fail(const QString& text, bool toBus, FailureCause cause = FailureCause::none) {
         if (toBus)
             post(text);
-        m_done(Result<MembersMainState>::fail(text));
+        m_done(Result<MembersMainState>::fail(Failure{text, 0, cause}));
     }
 
     void post(const QString& text) { m_scope.read(errorBusProvider).show(text); }

@@ -35,9 +35,10 @@ private:
 extern const Family<MembersSelectedGroupKey, int> membersSelectedGroupKeyProvider;
 
 // The persons of a drawer node's groups, asked group after group: a group
-// the server does not know (DATA_NOT_FOUND) adds nothing, any other failure
-// shows one message for that group on the error bus and the other groups
-// still list. A person in several groups is listed once, where first met;
+// the server does not know (DATA_NOT_FOUND) adds nothing, any other error of
+// the server shows one message for that group on the error bus and the other
+// groups still list; a group that brought no answer (FailureCause) fails the
+// list with its cause. A person in several groups is listed once, where first met;
 // the list is sorted by last name, first name, then id. A key without
 // groups is an empty list at once, without a request.
 class MembersResultViewNotifier : public BaseResultViewNotifier {

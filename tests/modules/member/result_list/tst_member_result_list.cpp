@@ -59,7 +59,8 @@ constexpr int kTenant = 7;
 
 // Tenant 7's register: folder 7 holds groups 7, 8 and 9; group 10 stands
 // alone; folder 20 has no groups. Group 8 is unknown to the server
-// unless failing says how it fails.
+// unless failing says how it fails; a group of unanswered ends without
+// the server's answer.
 struct Fixture : ScriptedDataClient<> {
     AppScope scope;
     QStringList errors;
@@ -69,6 +70,7 @@ struct Fixture : ScriptedDataClient<> {
         {9, {person(12, "Anna", "Ärni"), person(4, "Carl", "Meier")}},
         {10, {person(40, "Otto", "Keller")}}};
     std::set<int> failing;
+    std::map<int, grpc::StatusCode> unanswered;
     std::vector<int> asked;
 
     Fixture() {
@@ -94,6 +96,8 @@ struct Fixture : ScriptedDataClient<> {
             } else if (r.action() == communicator::MEM_QUERY_STREAM_MEMBER_DATA_BY_GROUP_HEADER) {
                 const int group = r.query->get_id();
                 asked.push_back(group);
+                if (const auto it = unanswered.find(group); it != unanswered.end())
+                    return Reply::failure(it->second, "no answer");
                 if (failing.count(group))
                     return Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt");
                 const auto it = groups.find(group);
@@ -226,6 +230,44 @@ private slots:
         QVERIFY(list);
         QCOMPARE(idsOf(*list), (QStringList{"12", "5", "60", "3"}));
         QCOMPARE(f.errors, QStringList{"Die Mitglieder konnten nicht geladen werden."});
+    }
+
+    // Unlike the server's error, a group that brought no answer would leave
+    // a list that passes for whole: the list fails with the cause, which its
+    // view names, and lists every group once the program runs its failed
+    // loads again.
+    void aGroupWithoutAnAnswerFailsTheListWithItsCause_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("cause");
+        QTest::newRow("out of reach") << int(grpc::StatusCode::UNAVAILABLE) << int(FailureCause::transport);
+        QTest::newRow("no answer in time")
+            << int(grpc::StatusCode::DEADLINE_EXCEEDED) << int(FailureCause::deadline);
+    }
+    void aGroupWithoutAnAnswerFailsTheListWithItsCause() {
+        QFETCH(int, code);
+        QFETCH(int, cause);
+        Fixture f;
+        {
+            std::lock_guard lock(f.mutex);
+            f.unanswered[9] = grpc::StatusCode(code);
+            f.groups[8] = {person(60, "Ida", "Berg")};
+        }
+        Watch<MembersSelectedGroupKey> key = f.scope.watch(membersSelectedGroupKeyProvider, kTenant);
+        f.select(T::groupFolder, 7);
+        QTRY_VERIFY(key->state() && key->state()->nodeType == ResultNodeType::groupFolder);
+        MembersResultViewNotifier& list = f.scope.read(membersResultViewProvider, *key->state());
+        QTRY_VERIFY_WITH_TIMEOUT(list.state().hasError(), 10000);
+        QCOMPARE(int(list.state().errorCause()), cause);
+        QVERIFY(f.errors.isEmpty());
+
+        {
+            std::lock_guard lock(f.mutex);
+            f.unanswered.clear();
+        }
+        f.scope.rebuildFailed();
+        QTRY_VERIFY(list.state().hasValue());
+        QCOMPARE(idsOf(list.state().value()), (QStringList{"12", "5", "60", "4", "3"}));
+        QVERIFY(f.errors.isEmpty());
     }
 
     void aFolderWithoutGroupsIsEmptyWithoutARequest() {

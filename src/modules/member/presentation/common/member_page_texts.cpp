@@ -16,10 +16,6 @@ QString MemberPageTexts::loadFailed(const AppLocalizations& l10n) {
                      u"Non è stato possibile caricare la gestione dei membri.");
 }
 
-QLabel* MemberPageTexts::loadFailureLabel(QWidget* parent) {
-    return noticeLabel(parent, &MemberPageTexts::loadFailed);
-}
-
 QLabel* MemberPageTexts::noticeLabel(QWidget* parent, std::function<QString(const AppLocalizations&)> text) {
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
@@ -43,9 +39,9 @@ QWidget* MemberPageTexts::progressIndicator(QWidget* parent) {
     return holder;
 }
 
-PageLoadStack::PageLoadStack(QWidget* parent) : QStackedLayout(parent) {
+PageLoadStack::PageLoadStack(AppScope& scope, QWidget* parent) : QStackedLayout(parent) {
     m_progress = MemberPageTexts::progressIndicator(parent);
-    m_failure = MemberPageTexts::loadFailureLabel(parent);
+    m_failure = new FailedLoadView(scope, parent);
     addWidget(m_progress);
     addWidget(m_failure);
 }

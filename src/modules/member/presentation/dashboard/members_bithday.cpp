@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/l10n/app_localizations.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
 #include "features/dashboard/presentation/card_texts.h"
@@ -11,8 +12,18 @@
 
 namespace orv {
 
+namespace {
+
+QString birthdaysLoadFailed(const AppLocalizations& l10n) {
+    return l10n.pick(u"Geburtstage konnten nicht geladen werden.", u"Birthdays could not be loaded.",
+                     u"Les anniversaires n’ont pas pu être chargés.",
+                     u"Non è stato possibile caricare i compleanni.");
+}
+
+} // namespace
+
 MembersBithday::MembersBithday(AppScope& scope, int tenantId, QWidget* parent)
-    : QWidget(parent), m_holder(scope.read(membersBirthdayNotifierProvider, tenantId)),
+    : QWidget(parent), m_scope(scope), m_holder(scope.read(membersBirthdayNotifierProvider, tenantId)),
       m_layout(new QVBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     setFixedHeight(kHeight);
@@ -34,11 +45,7 @@ void MembersBithday::rebuild() {
     if (state.isLoading()) {
         m_content = cardBusyBox(kHeight);
     } else if (state.hasError()) {
-        m_content = cardMessageBox(l10n.pick(u"Geburtstage konnten nicht geladen werden.",
-                                             u"Birthdays could not be loaded.",
-                                             u"Les anniversaires n’ont pas pu être chargés.",
-                                             u"Non è stato possibile caricare i compleanni."),
-                                   kHeight);
+        m_content = cardFailureBox(m_scope, &birthdaysLoadFailed, state.errorCause(), kHeight);
     } else if (state.value().birthdays.isEmpty()) {
         m_content = cardMessageBox(l10n.pick(u"Keine anstehenden Geburtstage gefunden.",
                                              u"No upcoming birthdays found.", u"Aucun anniversaire à venir.",

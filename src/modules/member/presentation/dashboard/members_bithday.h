@@ -29,6 +29,7 @@ protected:
 private:
     void rebuild();
 
+    AppScope& m_scope;
     MembersBirthdayNotifier& m_holder;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;

@@ -61,6 +61,13 @@ QString movementTypeLabel(member::ProtoMemberMovementType type, const AppLocaliz
     }
 }
 
+QString movementsLoadFailed(const AppLocalizations& l10n) {
+    return l10n.pick(u"Mitgliederbewegungen konnten nicht geladen werden.",
+                     u"Member movements could not be loaded.",
+                     u"Les mouvements des membres n’ont pas pu être chargés.",
+                     u"Non è stato possibile caricare i movimenti dei membri.");
+}
+
 constexpr int kHeaderHeight = 50;
 constexpr int kChartRowHeight = 130;
 constexpr int kLoadingHeight = 220;
@@ -90,7 +97,7 @@ int sharePercent(int count, int total) {
 } // namespace
 
 MembersMovements::MembersMovements(AppScope& scope, int tenantId, QWidget* parent)
-    : QWidget(parent), m_holder(scope.read(membersMovementsNotifierProvider, tenantId)),
+    : QWidget(parent), m_scope(scope), m_holder(scope.read(membersMovementsNotifierProvider, tenantId)),
       m_layout(new QVBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(&m_holder, &StateHolder::changed, this, &MembersMovements::rebuild);
@@ -119,12 +126,7 @@ void MembersMovements::rebuild() {
     if (state.hasValue()) {
         m_content = buildData();
     } else if (state.hasError()) {
-        m_content = cardMessageBox(
-            BuildContextX::l10n(this).pick(u"Mitgliederbewegungen konnten nicht geladen werden.",
-                                           u"Member movements could not be loaded.",
-                                           u"Les mouvements des membres n’ont pas pu être chargés.",
-                                           u"Non è stato possibile caricare i movimenti dei membri."),
-            kErrorHeight);
+        m_content = cardFailureBox(m_scope, &movementsLoadFailed, state.errorCause(), kErrorHeight);
     } else {
         m_content = cardBusyBox(kLoadingHeight);
     }

@@ -46,6 +46,7 @@ private:
     QWidget* buildSummary();
     QWidget* buildList();
 
+    AppScope& m_scope;
     MembersMovementsNotifier& m_holder;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;

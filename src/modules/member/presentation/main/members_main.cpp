@@ -93,7 +93,7 @@ MembersMain::MembersMain(AppScope& scope, int personKey, int tenantId, QString d
         stackHost = new QWidget(this);
         column->addWidget(stackHost, 1);
     }
-    m_stack = new PageLoadStack(stackHost);
+    m_stack = new PageLoadStack(scope, stackHost);
     m_page = buildPage();
     m_stack->addWidget(m_page);
 
@@ -126,7 +126,7 @@ QWidget* MembersMain::buildPage() {
     m_tabs->tabBar()->setElideMode(Qt::ElideNone);
     m_tabs->tabBar()->setUsesScrollButtons(true);
     m_tabs->tabBar()->setExpanding(m_compact);
-    m_personTab = m_compact ? new PersonDataTab(m_tabs, m_family) : new PersonDataTab(m_tabs);
+    m_personTab = m_compact ? new PersonDataTab(m_tabs, m_family) : new PersonDataTab(m_scope, m_tabs);
     for (const PageTab& t : kTabs) {
         QWidget* content = m_personTab;
         if (t.notice.de)
@@ -195,7 +195,7 @@ MembersMain::Showing MembersMain::showing() const {
 }
 
 QLabel* MembersMain::failureLabel() const {
-    return m_stack->failure();
+    return m_stack->failure()->label();
 }
 
 void MembersMain::setPersonKey(int personKey) {

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/components/widgets/failed_load_view.h"
+#include "core/l10n/app_localizations.h"
 #include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
 #include "core/theme/device_type.h"
@@ -44,13 +46,11 @@ MembersResultView::MembersResultView(AppScope& scope, QWidget* parent)
       m_followsLocation(isDesktopLayout(scope.read(deviceTypeProvider))), m_stack(new QStackedLayout(this)),
       m_progress(MemberPageTexts::progressIndicator(this)),
       m_selectGroup(MemberPageTexts::noticeLabel(this, &MembersShellTexts::selectGroup)),
-      m_message(new QLabel(this)) {
+      m_failure(new FailedLoadView(scope, this)) {
     setObjectName(QStringLiteral("membersResultView"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
     m_stack->addWidget(m_progress);
     m_stack->addWidget(m_selectGroup);
-    m_stack->addWidget(m_message);
+    m_stack->addWidget(m_failure);
     // The tenant holder lives in the scope, which outlives the view.
     connect(&m_tenant, &StateHolder::changed, this, &MembersResultView::followTenant);
     followTenant();
@@ -93,7 +93,7 @@ void MembersResultView::show(Showing showing) {
         m_stack->setCurrentWidget(m_selectGroup);
         break;
     case Showing::failure:
-        m_stack->setCurrentWidget(m_message);
+        m_stack->setCurrentWidget(m_failure);
         break;
     case Showing::list:
         m_stack->setCurrentWidget(m_view);
@@ -109,7 +109,8 @@ void MembersResultView::showState() {
         return show(Showing::selectGroup);
     const AsyncValue<GenericResultViewState>& state = list->state();
     if (state.hasError()) {
-        m_message->setText(state.errorMessage());
+        m_failure->setFailure([](const AppLocalizations& l10n) { return l10n.membersListLoadFailed(); },
+                              state.errorCause());
         return show(Showing::failure);
     }
     if (!state.hasValue())

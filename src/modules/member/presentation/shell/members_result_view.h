@@ -14,6 +14,7 @@ class QStackedLayout;
 
 namespace orv {
 
+class FailedLoadView;
 class InsideResultView;
 class MembersSelectedResultList;
 class SearchInputNotifier;
@@ -24,9 +25,9 @@ std::optional<QList<ResultEntry>> committedPersonHits(const SearchInputNotifier*
 
 // The result pane of the members tab for the active tenant: a progress
 // indicator without a tenant, "Bitte eine Gruppe auswählen." without a
-// selected node, a progress indicator or the error text while the node's
-// list has no data, else the list, or the hits of a committed persons
-// search in search mode (then rows cannot be dragged).
+// selected node, a progress indicator or the failed load (its text, its
+// cause, "Erneut versuchen") while the node's list has no data, else the list, or the hits of a committed
+// persons search in search mode (then rows cannot be dragged).
 //
 // On the desktop the location follows the list's selection after each
 // change of node or selected person and after each tap, while it is a
@@ -44,7 +45,7 @@ public:
     Showing showing() const { return m_showing; }
     // Null until a list was shown.
     InsideResultView* resultView() const { return m_view; }
-    QLabel* messageLabel() const { return m_message; }
+    FailedLoadView* failureView() const { return m_failure; }
 
 private:
     void followTenant();
@@ -74,7 +75,7 @@ private:
     QStackedLayout* m_stack;
     QWidget* m_progress;
     QLabel* m_selectGroup;
-    QLabel* m_message;
+    FailedLoadView* m_failure;
     InsideResultView* m_view = nullptr;
     Showing m_showing = Showing::waiting;
 };

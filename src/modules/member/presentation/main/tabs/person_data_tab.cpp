@@ -15,8 +15,8 @@
 
 namespace orv {
 
-PersonFieldsWrapper::PersonFieldsWrapper(QWidget* parent) : QWidget(parent) {
-    m_stack = new PageLoadStack(this);
+PersonFieldsWrapper::PersonFieldsWrapper(AppScope& scope, QWidget* parent) : QWidget(parent) {
+    m_stack = new PageLoadStack(scope, this);
 }
 
 void PersonFieldsWrapper::showState(const AsyncValue<MembersMainState>& state) {
@@ -44,7 +44,7 @@ void PersonFieldsWrapper::showState(const AsyncValue<MembersMainState>& state) {
     m_stack->setCurrentWidget(m_fields);
 }
 
-PersonDataTab::PersonDataTab(QWidget* parent) : QWidget(parent) {
+PersonDataTab::PersonDataTab(AppScope& scope, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -60,7 +60,7 @@ PersonDataTab::PersonDataTab(QWidget* parent) : QWidget(parent) {
     row->addWidget(listScroll);
     row->addWidget(divider(this, true));
 
-    m_wrapper = new PersonFieldsWrapper(this);
+    m_wrapper = new PersonFieldsWrapper(scope, this);
     row->addWidget(m_wrapper, 1);
 }
 

@@ -9,6 +9,7 @@
 
 namespace orv {
 
+class AppScope;
 class FamilyFieldsWidget;
 class MembersMainNotifier;
 class PageLoadStack;
@@ -22,7 +23,7 @@ class PersonFieldsWrapper : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PersonFieldsWrapper(QWidget* parent = nullptr);
+    explicit PersonFieldsWrapper(AppScope& scope, QWidget* parent = nullptr);
 
     void showState(const AsyncValue<MembersMainState>& state);
     PersonFieldsWidget* fields() const { return m_fields; }
@@ -45,7 +46,7 @@ public:
     static constexpr int listWidth = 200;
     static constexpr int stripHeight = 120;
 
-    explicit PersonDataTab(QWidget* parent = nullptr);
+    explicit PersonDataTab(AppScope& scope, QWidget* parent = nullptr);
     // The compact form around the household's fields (taken over).
     PersonDataTab(QWidget* parent, FamilyFieldsWidget* household);
 
