@@ -43,6 +43,7 @@
 #include "modules/worktime/state/hours.h"
 #include "modules/worktime/state/worktime_state_providers.h"
 #include "modules/worktime/worktime_routes.h"
+#include "support/sample_documents.h"
 #include "support/sample_life.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
@@ -96,9 +97,12 @@ struct Outage {
     grpc::Status failure;
     std::string revokedBearer;
     std::function<bool(int action)> revokedFor;
-    SampleLife f{AppTime::now()};
+    // The documents' files, for a preview's address.
+    SampleDocumentFiles transfers;
+    SampleLife f{AppTime::now(), [this](AppScope& scope) { transfers.route(scope); }};
 
     Outage() {
+        transfers.serve(f.files);
         f.app.setAnswers([this](const RecordedRequest& r) -> std::optional<Reply> {
             {
                 std::lock_guard lock(mutex);

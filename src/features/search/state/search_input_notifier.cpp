@@ -69,7 +69,12 @@ SearchInputNotifier::SearchInputNotifier(AppScope& scope, SearchInputKey key)
 
 void SearchInputNotifier::rebuildIfFailed() {
     if (state().hasError())
-        build();
+        return build();
+    // A failed search is a failed load too: its page keeps the failure
+    // until the search runs again.
+    const SearchInputState* s = current();
+    if (s && s->inlineHitsPhase() == SearchHitsPhase::failed && m_rerun)
+        std::exchange(m_rerun, {})();
 }
 
 void SearchInputNotifier::build() {
@@ -307,12 +312,15 @@ void SearchInputNotifier::clear() {
 
 // --- search runs -----------------------------------------------------------
 
-void SearchInputNotifier::_setSearchFailure(const SearchInputState& state) {
+void SearchInputNotifier::_setSearchFailure(const SearchInputState& state, const Failure& failure,
+                                            std::function<void()> rerun) {
     const QString hint = m_scope.read(appLocalizationsProvider).l10n().searchLoadFailedHint();
+    m_rerun = std::move(rerun);
     publish(state.copyWith({.quickResults = QList<ResultEntry>{},
                             .inlineResults = QList<ResultEntry>{},
                             .isLoading = false,
-                            .errorMessage = hint}));
+                            .errorMessage = hint,
+                            .errorCause = failure.cause}));
 }
 
 void SearchInputNotifier::setQuery(const QString& input) {
@@ -364,7 +372,10 @@ void SearchInputNotifier::runQuickSearch() {
             return;
         const SearchInputState base = current() ? *current() : taken;
         if (!answer) {
-            _setSearchFailure(base);
+            _setSearchFailure(base, answer.failure(), [this, token] {
+                if (token == m_queryGeneration && current())
+                    setQuery(current()->query());
+            });
             return;
         }
         publish(base.copyWith({.quickResults = answer.value().quickResults, .isLoading = false}));
@@ -414,7 +425,11 @@ void SearchInputNotifier::submitSearch(bool applyParsedFiltersFromQuery) {
                     return;
                 const SearchInputState base = current() ? *current() : loading;
                 if (!answer) {
-                    _setSearchFailure(base);
+                    // The state holds the line and filters sent: they decide again.
+                    _setSearchFailure(base, answer.failure(), [this, token] {
+                        if (token == m_submitGeneration)
+                            submitSearch(false);
+                    });
                     return;
                 }
                 publish(
@@ -475,7 +490,10 @@ void SearchInputNotifier::setCategory(std::optional<SearchCategory> category, st
                                 (current() ? *current() : loading)
                                     .copyWith({.query = canonical, .selectedCategory = category});
                             if (!answer) {
-                                _setSearchFailure(base);
+                                _setSearchFailure(base, answer.failure(), [this, token, category] {
+                                    if (token == m_categoryGeneration)
+                                        setCategory(category);
+                                });
                             } else {
                                 publish(base.copyWith({.quickResults = answer.value().quickResults,
                                                        .inlineResults = std::optional<QList<ResultEntry>>{},
@@ -495,6 +513,7 @@ void SearchInputNotifier::saveFilterConfiguration(std::optional<SearchCategory> 
         return;
     const SearchInputState taken = *published;
     m_saving = true;
+    m_rerun = {}; // a failed save is no search to run again
     publish(taken.copyWith({.isLoading = true, .errorMessage = std::optional<QString>{}}));
     // All categories have no fields of their own: nothing to store.
     if (!category || *category == SearchCategory::all) {
@@ -681,7 +700,7 @@ void SearchInputNotifier::_loadSearch(bool complete, const SearchInputState& sta
     const QList<communicator::ProtoFilter> filters =
         SearchQueryTranslation::buildProtoFiltersFromState(state);
     const auto failure = [](const auto& answer) {
-        return Result<SearchLoadResult>::fail(answer.message().value_or(QString()));
+        return Result<SearchLoadResult>::fail(answer.failureOr(QString()));
     };
     if (complete) {
         repository.fetchCompleteSearch(m_tenantId, text, filters, state.selectedCategory(), context,

@@ -125,8 +125,11 @@ protected:
     void publish(SearchInputState next) { setState(AsyncValue<SearchInputState>::data(std::move(next))); }
     // Makes the answers of every running search stale.
     void _invalidateRunningRequests();
-    // Publishes state as failed: the hint of the user's language, no hits.
-    void _setSearchFailure(const SearchInputState& state);
+    // Publishes state as failed: the hint of the user's language and the
+    // failure's cause, no hits. rerun runs the failed search again, when
+    // the program runs its failed loads again (rebuildIfFailed).
+    void _setSearchFailure(const SearchInputState& state, const Failure& failure,
+                           std::function<void()> rerun = {});
 
     int m_queryGeneration = 0;
     int m_submitGeneration = 0;
@@ -155,6 +158,8 @@ private:
     int m_pendingQueryToken = 0;
     SearchInputState m_pendingQueryState;
     bool m_saving = false;
+    // How to run the search whose failure the state shows.
+    std::function<void()> m_rerun;
 };
 
 // Read it plainly: the state is kept for the scope's life (a watch alone

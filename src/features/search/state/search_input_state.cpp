@@ -107,7 +107,10 @@ SearchInputState SearchInputState::copyWith(Change c) const {
     take(s.m_inlineResults, c.inlineResults);
     take(s.m_hasCommittedSearch, c.hasCommittedSearch);
     take(s.m_isLoading, c.isLoading);
+    if (c.errorMessage)
+        s.m_errorCause = FailureCause::none;
     take(s.m_errorMessage, c.errorMessage);
+    take(s.m_errorCause, c.errorCause);
     return s;
 }
 
@@ -137,7 +140,7 @@ bool operator==(const SearchInputState& a, const SearchInputState& b) {
            a.m_fileContentsFilter == b.m_fileContentsFilter && a.m_recentResults == b.m_recentResults &&
            a.m_quickResults == b.m_quickResults && a.m_inlineResults == b.m_inlineResults &&
            a.m_hasCommittedSearch == b.m_hasCommittedSearch && a.m_isLoading == b.m_isLoading &&
-           a.m_errorMessage == b.m_errorMessage;
+           a.m_errorMessage == b.m_errorMessage && a.m_errorCause == b.m_errorCause;
 }
 
 size_t qHash(const SearchInputState& s, size_t seed) {
@@ -152,7 +155,7 @@ size_t qHash(const SearchInputState& s, size_t seed) {
                    s.selectedCategory() ? int(*s.selectedCategory()) : -1, quintptr(s.containsFilter().get()),
                    quintptr(s.notContainsFilter().get()), s.isFileContentsFilterAdded(),
                    quintptr(s.fileContentsFilter().get()), s.hasCommittedSearch(), s.isLoading(),
-                   s.errorMessage().value_or(QString()), bool(s.errorMessage()));
+                   s.errorMessage().value_or(QString()), bool(s.errorMessage()), int(s.errorCause()));
     for (SearchCategory c : s.availableCategories())
         h = combine(h, int(c));
     for (const auto& [category, entries] : s.filterEntriesByCategory()) {

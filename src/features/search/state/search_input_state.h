@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/models/field_model.h"
+#include "core/utils/result.h"
 #include "features/search/models/result_model.h"
 #include "features/search/models/search_category.h"
 
@@ -88,6 +89,9 @@ public:
         std::optional<bool> hasCommittedSearch = std::nullopt;
         std::optional<bool> isLoading = std::nullopt;
         std::optional<std::optional<QString>> errorMessage = std::nullopt;
+        // Why the failed search brought no answer; a new errorMessage without
+        // it has none.
+        std::optional<FailureCause> errorCause = std::nullopt;
     };
 
     // The state before anything was built: no category, no categories
@@ -117,6 +121,8 @@ public:
     bool hasCommittedSearch() const { return m_hasCommittedSearch; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    // Why the search of errorMessage brought no answer of the server.
+    FailureCause errorCause() const { return m_errorCause; }
     // The phase of the inline hits: a search under way that has brought no
     // hits yet is busy, not a search that found nothing.
     SearchHitsPhase inlineHitsPhase() const;
@@ -146,6 +152,7 @@ private:
     bool m_hasCommittedSearch = false;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
+    FailureCause m_errorCause = FailureCause::none;
 };
 
 size_t qHash(const SearchInputState& state, size_t seed = 0);

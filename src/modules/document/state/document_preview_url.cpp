@@ -52,7 +52,7 @@ void DocumentPreviewUrl::ask() {
             const Result<QString> url = loadedOrFailure(
                 std::move(result), QStringLiteral("Preview-URL konnte nicht geladen werden."));
             setState(url ? AsyncValue<QString>::data(url.value())
-                         : AsyncValue<QString>::error(url.errorMessage()));
+                         : AsyncValue<QString>::error(url.failure()));
         });
 }
 

@@ -285,6 +285,61 @@ private slots:
         QVERIFY(!valueOf(n).errorMessage());
     }
 
+    // A search that brought no answer in time keeps that cause in the
+    // state, and runs again, as it was sent, when the program runs its
+    // failed loads again; before that, nothing asks again.
+    void aSearchWithoutAnswerRunsAgainWithTheFailedLoads_data() {
+        QTest::addColumn<QString>("run");
+        QTest::newRow("quick search") << QString("quick");
+        QTest::newRow("complete search") << QString("complete");
+        QTest::newRow("category switch") << QString("category");
+    }
+    void aSearchWithoutAnswerRunsAgainWithTheFailedLoads() {
+        QFETCH(QString, run);
+        Fixture f;
+        ProbeNotifier& n = f.open(QStringLiteral("/dashboard"));
+        n.setDebounceInterval(0ms);
+        f.life.gateway.reply(kPersonSearch, Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "late"));
+        const auto hits = [&n, &run] {
+            return run == "complete" ? valueOf(n).inlineResults().value_or(QList<ResultEntry>())
+                                     : valueOf(n).quickResults();
+        };
+        if (run == "category") {
+            n.put(
+                valueOf(n).copyWith({.query = "Anna", .containsFilter = makeFilterValue({.text = "Anna"})}));
+            n.setCategory(SearchCategory::persons);
+        } else {
+            // Nothing to search yet: the category alone asks nothing.
+            awaitOne<bool>(
+                [&n](Callback<bool> done) { n.setCategory(SearchCategory::persons, noValue(done)); });
+            n.setQuery(QStringLiteral("Anna"));
+            if (run == "complete") {
+                QTRY_VERIFY_WITH_TIMEOUT(valueOf(n).errorMessage().has_value(), 15000);
+                n.submitSearch();
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(valueOf(n).errorMessage().has_value() && !valueOf(n).isLoading() &&
+                                     valueOf(n).hasCommittedSearch() == (run == "complete"),
+                                 15000);
+        QCOMPARE(valueOf(n).errorCause(), FailureCause::deadline);
+        QCOMPARE(valueOf(n).inlineHitsPhase(), SearchHitsPhase::failed);
+        const std::size_t asked = f.count(kPersonSearch);
+
+        f.life.gateway.reply(kPersonSearch, personHits({"Muster"}));
+        QTest::qWait(50);
+        QCOMPARE(f.count(kPersonSearch), asked);
+        f.scope().rebuildFailed();
+        QTRY_COMPARE_WITH_TIMEOUT(namesOf(hits()), QStringList{"Anna Muster"}, 15000);
+        QVERIFY(!valueOf(n).errorMessage());
+        QCOMPARE(valueOf(n).errorCause(), FailureCause::none);
+        QCOMPARE(valueOf(n).hasCommittedSearch(), run == "complete");
+        QCOMPARE(f.count(kPersonSearch), asked + 1);
+        // Nothing failed since: nothing runs again.
+        f.scope().rebuildFailed();
+        QTest::qWait(50);
+        QCOMPARE(f.count(kPersonSearch), asked + 1);
+    }
+
     void savingSendsTheDifferenceAndReloads() {
         Fixture f;
         ProbeNotifier& n = f.open(QStringLiteral("/members"));

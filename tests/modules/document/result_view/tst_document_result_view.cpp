@@ -3,6 +3,7 @@
 
 #include "app/router/app_router_provider.h"
 #include "core/auth/auth_repository.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/config/app_config.h"
 #include "core/errors/error_bus.h"
 #include "core/navigation/module_registry.h"
@@ -390,8 +391,8 @@ private slots:
                  u"Kein passender Dokumentinhalt gefunden."_qs);
         // A search error in the documents category, not even committed.
         v.search().put({.selectedCategory = SearchCategory::documents, .errorMessage = u"kaputt"_qs});
-        QCOMPARE(v.view->showing(), S::message);
-        QCOMPARE(text(), u"Fehler beim Laden"_qs);
+        QCOMPARE(v.view->showing(), S::failure);
+        QCOMPARE(v.view->failure()->text(), u"Fehler beim Laden"_qs);
         // In another category the folder is shown.
         v.search().put({.selectedCategory = SearchCategory::persons, .errorMessage = u"kaputt"_qs});
         QCOMPARE(v.view->showing(), S::list);
@@ -415,8 +416,8 @@ private slots:
                                                                                  "weg");
                                         });
         v.selectFolder();
-        QTRY_COMPARE_WITH_TIMEOUT(v.view->showing(), DocumentResultView::Showing::message, kWait);
-        QCOMPARE(v.view->messageText(), u"Die Dokumente konnten nicht geladen werden."_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(v.view->showing(), DocumentResultView::Showing::failure, kWait);
+        QCOMPARE(v.view->failure()->text(), u"Die Dokumente konnten nicht geladen werden."_qs);
     }
 
     // The location follows the selection on the desktop.

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/app_fonts.h"
@@ -197,9 +198,11 @@ void FullResultView::rebuild() {
 
     Form form = Form::notSubmitted;
     const SearchHitsPhase phase = state ? state->inlineHitsPhase() : SearchHitsPhase::busy;
-    if (async.hasError() || phase == SearchHitsPhase::failed)
+    FailureCause cause = FailureCause::none;
+    if (async.hasError() || phase == SearchHitsPhase::failed) {
         form = Form::failed;
-    else if (phase == SearchHitsPhase::busy)
+        cause = async.hasError() ? async.errorCause() : state->errorCause();
+    } else if (phase == SearchHitsPhase::busy)
         form = Form::loading;
     else if (state->hasCommittedSearch() && hits.isEmpty())
         form = Form::noResults;
@@ -207,7 +210,8 @@ void FullResultView::rebuild() {
         form = Form::results;
 
     // What the page shows; the same again keeps its widgets (and their scroll).
-    QString shown = QString::number(int(form)) + u'|' + label + u'|' + QString::number(documentContents);
+    QString shown = QString::number(int(form)) + u'|' + label + u'|' + QString::number(documentContents) +
+                    u'|' + QString::number(int(cause));
     if (form == Form::results) {
         shown += u'|' + QString::number(int(state->selectedCategory().value_or(SearchCategory::all)));
         for (const ResultEntry& hit : hits)
@@ -233,9 +237,12 @@ void FullResultView::rebuild() {
     m_form = form;
 
     switch (form) {
-    case Form::failed:
-        m_body = SearchPanelTexts::message(this, SearchPanelTexts::loadFailed(l10n));
+    case Form::failed: {
+        auto* failure = new FailedLoadView(m_scope, this);
+        failure->setFailure(&SearchPanelTexts::loadFailed, cause);
+        m_body = failure;
         break;
+    }
     case Form::loading:
         m_body = SearchPanelTexts::spinner(this);
         break;

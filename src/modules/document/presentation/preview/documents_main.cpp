@@ -43,7 +43,7 @@ DocumentsMain::DocumentsMain(AppScope& scope, TenantState& tenant, Params params
     m_pages = new QStackedLayout(stack);
     m_loading = makePreviewProgressPage(stack);
     m_pages->addWidget(m_loading);
-    m_error = new PreviewErrorView(stack);
+    m_error = new PreviewErrorView(scope, stack);
     m_pages->addWidget(m_error);
     column->addWidget(stack, 1);
 
@@ -108,6 +108,7 @@ void DocumentsMain::render() {
     }
     if (m_url->state().hasError()) {
         delete m_content;
+        m_error->setCause(m_url->state().errorCause());
         m_pages->setCurrentWidget(m_error);
         return;
     }

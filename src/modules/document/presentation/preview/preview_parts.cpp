@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
+#include "core/l10n/app_localizations.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -148,7 +150,8 @@ QString InfoRow::valueText() const {
     return m_valueLabel->text();
 }
 
-PreviewErrorView::PreviewErrorView(QWidget* parent) : QWidget(parent) {
+PreviewErrorView::PreviewErrorView(AppScope& scope, QWidget* parent)
+    : QWidget(parent), m_failure(new FailedLoadView(scope, this)) {
     auto* column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignCenter);
     column->setSpacing(8);
@@ -156,12 +159,10 @@ PreviewErrorView::PreviewErrorView(QWidget* parent) : QWidget(parent) {
     m_icon->setAlignment(Qt::AlignCenter);
     m_title = new QLabel(this);
     m_title->setAlignment(Qt::AlignCenter);
-    m_message = new QLabel(this);
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
     column->addWidget(m_icon);
     column->addWidget(m_title);
-    column->addWidget(m_message);
+    column->addWidget(m_failure);
+    setCause(FailureCause::none);
     bindUi(this, [this] {
         const AppLocalizations& l10n = BuildContextX::l10n(this);
         const QColor muted = toQColor(BuildContextX::colors(this).onSurfaceVariant);
@@ -169,14 +170,18 @@ PreviewErrorView::PreviewErrorView(QWidget* parent) : QWidget(parent) {
                                              devicePixelRatioF()));
         m_title->setText(l10n.pick(u"Vorschau nicht verfügbar", u"Preview unavailable",
                                    u"Aperçu indisponible", u"Anteprima non disponibile"));
-        m_message->setText(l10n.pick(
-            u"Das Dokument konnte nicht geladen werden.", u"The document could not be loaded.",
-            u"Le document n’a pas pu être chargé.", u"Non è stato possibile caricare il documento."));
         applyTextStyle(m_title, BuildContextX::textStyle(this, UITextRole::title, UIRegion::content));
-        TextStyle body = BuildContextX::textStyle(this, UITextRole::body, UIRegion::content);
-        body.color = BuildContextX::colors(this).onSurfaceVariant;
-        applyTextStyle(m_message, body);
     });
+}
+
+void PreviewErrorView::setCause(FailureCause cause) {
+    m_failure->setFailure(
+        [](const AppLocalizations& l10n) {
+            return l10n.pick(u"Das Dokument konnte nicht geladen werden.",
+                             u"The document could not be loaded.", u"Le document n’a pas pu être chargé.",
+                             u"Non è stato possibile caricare il documento.");
+        },
+        cause);
 }
 
 QString PreviewErrorView::titleText() const {
@@ -184,7 +189,7 @@ QString PreviewErrorView::titleText() const {
 }
 
 QString PreviewErrorView::messageText() const {
-    return m_message->text();
+    return m_failure->text();
 }
 
 } // namespace orv

@@ -5,12 +5,16 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "core/utils/result.h"
 #include "modules/document/services/preview/document_preview_rules.h"
 
 class QBoxLayout;
 class QLabel;
 
 namespace orv {
+
+class AppScope;
+class FailedLoadView;
 
 // An icon button of the preview modes: the same icon, marked while its
 // mode is in force.
@@ -60,20 +64,24 @@ private:
     QToolButton* m_copy = nullptr;
 };
 
-// What stands in place of a preview whose address could not be obtained.
+// What stands in place of a preview whose address could not be obtained:
+// the page's sentence, why no answer came, and "Erneut versuchen".
 class PreviewErrorView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PreviewErrorView(QWidget* parent = nullptr);
+    explicit PreviewErrorView(AppScope& scope, QWidget* parent = nullptr);
+
+    void setCause(FailureCause cause);
 
     QString titleText() const;
+    // The sentence, and the cause on a line of its own.
     QString messageText() const;
 
 private:
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
-    QLabel* m_message = nullptr;
+    FailedLoadView* m_failure = nullptr;
 };
 
 // A page with a centred progress indicator, shown while something loads.

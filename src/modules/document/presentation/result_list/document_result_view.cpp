@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/messages/app_message_bus.h"
 #include "core/navigation/route_links.h"
@@ -74,6 +75,7 @@ QString extensionOf(const DocumentModel& document) {
 struct SearchValues {
     QList<ResultEntry> hits;
     std::optional<QString> errorMessage;
+    FailureCause errorCause = FailureCause::none;
     bool hasCommittedSearch = false;
     bool hasContentFilter = false;
     SearchHitsPhase hitsPhase = SearchHitsPhase::answered;
@@ -88,6 +90,7 @@ SearchValues searchValuesOf(const SearchInputNotifier* search) {
     const bool filterText = contents && contents->text && !contents->text->trimmed().isEmpty();
     return {.hits = state.inlineResults().value_or(QList<ResultEntry>()),
             .errorMessage = state.errorMessage(),
+            .errorCause = state.errorCause(),
             .hasCommittedSearch = state.hasCommittedSearch(),
             .hasContentFilter = state.isFileContentsFilterAdded() && filterText,
             .hitsPhase = state.inlineHitsPhase(),
@@ -111,7 +114,8 @@ DocumentResultView::DocumentResultView(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
       m_desktop(isDesktopLayout(scope.read(deviceTypeProvider))),
       m_commands(new DocumentResultCommands(scope, this)), m_stack(new QStackedLayout(this)),
-      m_progress(new QWidget(this)), m_message(new QLabel(this)), m_borderFade(new QVariantAnimation(this)) {
+      m_progress(new QWidget(this)), m_message(new QLabel(this)), m_failure(new FailedLoadView(scope, this)),
+      m_borderFade(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("documentResultView"));
     setAcceptDrops(m_desktop);
     auto* progressBox = new QVBoxLayout(m_progress);
@@ -125,6 +129,7 @@ DocumentResultView::DocumentResultView(AppScope& scope, QWidget* parent)
     m_message->setWordWrap(true);
     m_stack->addWidget(m_progress);
     m_stack->addWidget(m_message);
+    m_stack->addWidget(m_failure);
 
     m_borderFade->setDuration(kBorderAnimationMs);
     connect(m_borderFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -193,10 +198,18 @@ void DocumentResultView::show(Showing showing, const QString& text) {
         m_message->setText(text);
         m_stack->setCurrentWidget(m_message);
         break;
+    case Showing::failure:
+        m_stack->setCurrentWidget(m_failure);
+        break;
     case Showing::list:
         m_stack->setCurrentWidget(m_view);
         break;
     }
+}
+
+void DocumentResultView::showFailure(QString (*text)(const AppLocalizations&), FailureCause cause) {
+    m_failure->setFailure(text, cause);
+    show(Showing::failure);
 }
 
 bool DocumentResultView::showsFolderData() const {
@@ -214,14 +227,14 @@ void DocumentResultView::showState() {
         return show(Showing::selectFolder, DocumentResultCommands::selectFolderText(l));
     const AsyncValue<GenericResultViewState>& state = list->state();
     if (state.hasError())
-        return show(Showing::message, loadFailedText(l));
+        return showFailure(&loadFailedText, state.errorCause());
     if (!state.hasValue())
         return show(Showing::waiting);
 
     const SearchValues search = searchValuesOf(m_search);
     const bool documentsCategory = search.selectedCategory == SearchCategory::documents;
     if (documentsCategory && search.errorMessage)
-        return show(Showing::message, searchFailedText(l));
+        return showFailure(&searchFailedText, search.errorCause);
     const bool searchMode = search.hasCommittedSearch && documentsCategory;
     if (searchMode && search.hitsPhase == SearchHitsPhase::busy)
         return show(Showing::waiting);

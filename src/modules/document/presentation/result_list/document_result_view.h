@@ -17,10 +17,12 @@ class QVariantAnimation;
 namespace orv {
 
 class ActiveTenantIdNotifier;
+class AppLocalizations;
 class DocumentMainCommandBarHolder;
 class DocumentResultCommands;
 class DocumentResultListSelection;
 class DocumentSelectedGroupKey;
+class FailedLoadView;
 class InsideResultView;
 class SearchInputNotifier;
 class SelectedFolderResultList;
@@ -45,10 +47,12 @@ public:
     explicit DocumentResultView(AppScope& scope, QWidget* parent = nullptr);
     ~DocumentResultView() override;
 
-    enum class Showing { waiting, selectFolder, message, list };
+    enum class Showing { waiting, selectFolder, message, failure, list };
     Showing showing() const { return m_showing; }
     // The text of the select-folder or message page.
     QString messageText() const;
+    // The failed load of the folder's documents or of the search's hits.
+    FailedLoadView* failure() const { return m_failure; }
     // Null until a list was shown.
     InsideResultView* resultView() const { return m_view; }
     DocumentResultCommands& commands() const { return *m_commands; }
@@ -72,6 +76,7 @@ private:
     void followSearch();
     void showState();
     void show(Showing showing, const QString& text = {});
+    void showFailure(QString (*text)(const AppLocalizations&), FailureCause cause);
     void wireCommandBar();
     void onTap(const ResultEntry& entry);
     void onDoubleTap(const ResultEntry& entry);
@@ -97,6 +102,7 @@ private:
     QStackedLayout* m_stack;
     QWidget* m_progress;
     QLabel* m_message;
+    FailedLoadView* m_failure;
     InsideResultView* m_view = nullptr;
     Showing m_showing = Showing::waiting;
     bool m_dragging = false;

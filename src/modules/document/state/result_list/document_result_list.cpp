@@ -42,7 +42,7 @@ void DocumentResultList::buildForKey(const ResultViewKey& key, QObject*,
     if (documents.hasValue())
         done(stateOf(documents.value()));
     else if (documents.hasError())
-        done(Result<GenericResultViewState>::fail(documents.errorMessage()));
+        done(Result<GenericResultViewState>::fail(documents.failure()));
     else
         m_pending = std::move(done);
 }
@@ -62,13 +62,13 @@ void DocumentResultList::documentsChanged() {
             setState(ListState::reloading(state()));
         return;
     }
-    Result<GenericResultViewState> next =
-        documents.hasValue() ? stateOf(documents.value())
-                             : Result<GenericResultViewState>::fail(documents.errorMessage());
+    Result<GenericResultViewState> next = documents.hasValue()
+                                              ? stateOf(documents.value())
+                                              : Result<GenericResultViewState>::fail(documents.failure());
     if (m_pending)
         std::exchange(m_pending, {})(std::move(next));
     else
-        setState(next ? ListState::data(std::move(next).value()) : ListState::error(next.errorMessage()));
+        setState(next ? ListState::data(std::move(next).value()) : ListState::error(next.failure()));
     if (documents.hasValue())
         repairSelection(documents.value());
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
@@ -51,7 +52,7 @@ QFont sized(const QFont& base, int pixelSize, int weight) {
 } // namespace
 
 EventsUpcoming::EventsUpcoming(AppScope& scope, int tenantId, int rowLimit, QWidget* parent)
-    : QWidget(parent), m_appointments(scope.read(appointmentNotifierProvider, tenantId)),
+    : QWidget(parent), m_scope(scope), m_appointments(scope.read(appointmentNotifierProvider, tenantId)),
       m_rooms(scope.read(roomNotifierProvider, tenantId)),
       m_addresses(scope.read(addressNotifierProvider, tenantId)),
       m_startup(scope.watch(moduleBootstrapProvider, {ModuleKeys::events, tenantId})), m_rowLimit(rowLimit),
@@ -74,9 +75,15 @@ void EventsUpcoming::rebuild() {
     // changes pushed ahead of the load. It loads the addresses and rooms
     // first, so loaded appointments come with the lists of their places.
     if (!m_appointments.isLoaded()) {
-        const bool failed = m_startup && m_startup->state().hasError();
-        m_content = failed ? cardMessageBox(l10n.eventsAppointmentsLoadFailed(), kEmptyHeight)
-                           : cardBusyBox(kEmptyHeight);
+        if (m_startup && m_startup->state().hasError()) {
+            auto* failure = new FailedLoadView(m_scope);
+            failure->setFailure(&AppLocalizations::eventsAppointmentsLoadFailed,
+                                m_startup->state().errorCause());
+            failure->setMinimumHeight(kEmptyHeight);
+            m_content = failure;
+        } else {
+            m_content = cardBusyBox(kEmptyHeight);
+        }
         m_layout->addWidget(m_content, 0, Qt::AlignTop);
         return;
     }

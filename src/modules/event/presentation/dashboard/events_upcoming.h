@@ -19,7 +19,8 @@ class AddressNotifier;
 // lists: it recomputes when a list changes or the card is rebuilt (language,
 // theme), never while painting. It sends no query of its own. Until the
 // module's start-up has loaded the appointments it shows the busy bar, and
-// a start-up that could not load them says so: neither is "no events".
+// a start-up that could not load them says so and why, and offers to load
+// again: neither is "no events".
 class EventsUpcoming : public QWidget {
     Q_OBJECT
 
@@ -35,6 +36,7 @@ private:
     void rebuild();
     QWidget* buildRow(const UpcomingEventRow& row);
 
+    AppScope& m_scope;
     AppointmentNotifier& m_appointments;
     RoomNotifier& m_rooms;
     AddressNotifier& m_addresses;
