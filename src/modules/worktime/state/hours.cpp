@@ -48,6 +48,7 @@ QList<HourModel> removed(const QList<HourModel>& list, int id) {
 
 void Hours::set(QList<HourModel> list) {
     m_loadFailed = false;
+    m_loadFailure = FailureCause::none;
     TenantListNotifier::set(std::move(list));
 }
 
@@ -83,11 +84,11 @@ void Hours::finishLoad(LoadTicket ticket, QList<HourModel> loaded) {
     finish(ticket, std::move(loaded), true);
 }
 
-void Hours::failLoad(LoadTicket ticket) {
-    finish(ticket, {}, false);
+void Hours::failLoad(LoadTicket ticket, FailureCause cause) {
+    finish(ticket, {}, false, cause);
 }
 
-void Hours::finish(LoadTicket ticket, QList<HourModel> loaded, bool fromServer) {
+void Hours::finish(LoadTicket ticket, QList<HourModel> loaded, bool fromServer, FailureCause cause) {
     for (const Change& change : m_changes) {
         if (change.serial <= ticket)
             continue;
@@ -106,6 +107,7 @@ void Hours::finish(LoadTicket ticket, QList<HourModel> loaded, bool fromServer) 
     close(ticket);
     // Told with the list, so that whoever reads it sees both agree.
     m_loadFailed = !fromServer;
+    m_loadFailure = cause;
     TenantListNotifier::set(std::move(loaded));
 }
 
@@ -141,7 +143,7 @@ void loadHours(Hours& hours, WorktimeRepository& repository, QObject* context, H
                 if (result.isSuccess())
                     target->finishLoad(ticket, result.data().value_or(QList<HourModel>{}));
                 else if (onFailure == HoursLoadFailure::empty)
-                    target->failLoad(ticket);
+                    target->failLoad(ticket, result.failureOr({}).cause);
                 else
                     target->abandonLoad(ticket);
             }

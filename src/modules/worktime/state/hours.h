@@ -26,6 +26,8 @@ public:
     // list then holds none of the server's hours, and a day's or a week's
     // sum would count only what was pushed or booked here since.
     bool loadFailed() const { return m_loadFailed; }
+    // Why no answer of the server came to that load (none: it refused).
+    FailureCause loadFailure() const { return m_loadFailure; }
     // A load of the whole list is under way.
     bool isLoading() const { return !m_openLoads.empty(); }
 
@@ -49,7 +51,7 @@ public:
     void finishLoad(LoadTicket ticket, QList<HourModel> loaded);
     // A load that failed: the list is emptied (the changes made since it
     // began are kept) and holds none of the server's hours (loadFailed()).
-    void failLoad(LoadTicket ticket);
+    void failLoad(LoadTicket ticket, FailureCause cause = FailureCause::none);
     // A load whose answer will never come: its changes need not be kept.
     void abandonLoad(LoadTicket ticket);
 
@@ -65,13 +67,15 @@ private:
     void close(LoadTicket ticket);
     // Publishes the list with the changes made since the ticket's load
     // began laid over it.
-    void finish(LoadTicket ticket, QList<HourModel> loaded, bool fromServer);
+    void finish(LoadTicket ticket, QList<HourModel> loaded, bool fromServer,
+                FailureCause cause = FailureCause::none);
 
     // Changes since the oldest load still open, in the order made.
     std::vector<Change> m_changes;
     std::vector<LoadTicket> m_openLoads;
     quint64 m_serial = 0;
     bool m_loadFailed = false;
+    FailureCause m_loadFailure = FailureCause::none;
 };
 
 // What a failed load of the whole list leaves: an empty list (the start-up

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/navigation/route_links.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -221,7 +222,9 @@ private slots:
         f.scope().read(routeLinksProvider).setNavigator(&navigator);
         const QString& navigated = navigator.named;
         fail = false;
-        auto* retry = c.card->findChild<QPushButton*>("worktimeDashboardRetry");
+        auto* failure = c.card->findChild<FailedLoadView*>("worktimeDashboardError");
+        QVERIFY(failure);
+        QPushButton* retry = failure->retryButton();
         QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_VERIFY(c.loaded());

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "core/components/widgets/failed_load_view.h"
+#include "core/l10n/app_localizations.h"
 #include "core/navigation/route_links.h"
 #include "core/permissions/module_keys.h"
 #include "core/startup/module_bootstrap.h"
@@ -20,7 +22,6 @@
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
 #include "modules/worktime/state/hours.h"
-#include "modules/worktime/state/input_live/live_timer_query.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
 #include "modules/worktime/state/worktime_authorizations.h"
 #include "modules/worktime/state/worktime_state_providers.h"
@@ -108,7 +109,7 @@ void WorktimeDashboardCard::rebuild() {
         if (!bootstrap || bootstrap->isLoading()) {
             m_body = buildLoading();
         } else if (bootstrap->hasError()) {
-            m_body = buildError(bootstrap->errorMessage(), true);
+            m_body = buildError(bootstrap->failure());
         } else {
             connectLive();
             const AsyncValue<WorktimeInputLiveState>& live = m_live->state();
@@ -117,7 +118,7 @@ void WorktimeDashboardCard::rebuild() {
                     live.hasValue() ? live.valueOrNull() : live.previousValue())
                 m_body = buildContent(*shown);
             else if (live.hasError())
-                m_body = buildError(live.errorMessage(), false);
+                m_body = buildError(live.failure());
             else
                 m_body = buildLoading();
         }
@@ -208,35 +209,17 @@ QWidget* WorktimeDashboardCard::buildLoading() {
     return box;
 }
 
-QWidget* WorktimeDashboardCard::buildError(const QString& message, bool withBootstrap) {
-    const AppLocalizations& l10n = BuildContextX::l10n(this);
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("worktimeDashboardError"));
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(8);
-    auto* text = new QLabel(l10n.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") + message);
-    text->setWordWrap(true);
-    text->setTextFormat(Qt::PlainText);
-    layout->addWidget(text);
-    auto* retry = new QPushButton(l10n.pick(u"Erneut versuchen", u"Retry", u"Réessayer", u"Riprova"));
-    retry->setObjectName(QStringLiteral("worktimeDashboardRetry"));
-    retry->setCursor(Qt::PointingHandCursor);
-    applyButtonStyle(retry, BuildContextX::textButtonStyle(retry, UIRegion::content));
-    retry->setIcon(
-        materialIcon(QStringLiteral("refresh"), 18, toQColor(BuildContextX::colors(this).primary)));
-    layout->addWidget(retry, 0, Qt::AlignLeft);
-    // Loading again in place: the holders stay the ones everybody watches.
-    // Queued, since the new outcome replaces this view and its button.
-    connect(
-        retry, &QPushButton::clicked, this,
-        [this, withBootstrap] {
-            if (withBootstrap && m_bootstrap)
-                m_bootstrap->refresh();
-            m_scope.read(liveTimerQueryProvider, m_tenantId).refresh();
+QWidget* WorktimeDashboardCard::buildError(const Failure& failure) {
+    // Its button runs every failed load again in place (the start-up, the
+    // live timer's query): the holders stay the ones everybody watches.
+    auto* view = new FailedLoadView(m_scope);
+    view->setObjectName(QStringLiteral("worktimeDashboardError"));
+    view->setFailure(
+        [message = failure.message](const AppLocalizations& l10n) {
+            return l10n.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") + message;
         },
-        Qt::QueuedConnection);
-    return box;
+        failure.cause);
+    return view;
 }
 
 QWidget* WorktimeDashboardCard::metricRow(const QString& label, bool emphasised, QWidget* status,

@@ -7,6 +7,7 @@
 
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
+#include "core/utils/result.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -65,7 +66,7 @@ private:
     QDateTime now() const { return AppClock::orCurrent(m_clock).now().toDateTime(); }
 
     QWidget* buildLoading();
-    QWidget* buildError(const QString& message, bool withBootstrap);
+    QWidget* buildError(const Failure& failure);
     QWidget* buildContent(const WorktimeInputLiveState& state);
     QWidget* metricRow(const QString& label, bool emphasised, QWidget* status, const QString& key,
                        QLabel** value);

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/session/session_manager.h"
 #include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
@@ -39,10 +40,21 @@ void OverviewTabBase::showLoading() {
     replaceBody(OverviewLook::progress());
 }
 
-void OverviewTabBase::showError(const QString& message) {
+void OverviewTabBase::showError(const Failure& failure) {
     m_loading = false;
-    m_errorText = OverviewTexts::errorPrefix(BuildContextX::l10n(this)) + message;
-    replaceBody(OverviewLook::centredText(m_errorText));
+    m_errorText = OverviewTexts::errorPrefix(BuildContextX::l10n(this)) + failure.message;
+    if (failure.cause == FailureCause::none)
+        return replaceBody(OverviewLook::centredText(m_errorText));
+    showFailure([message = failure.message](
+                    const AppLocalizations& l) { return OverviewTexts::errorPrefix(l) + message; },
+                failure.cause);
+}
+
+void OverviewTabBase::showFailure(FailedLoadView::Text text, FailureCause cause) {
+    m_loading = false;
+    auto* view = new FailedLoadView(m_scope);
+    view->setFailure(std::move(text), cause);
+    replaceBody(view);
 }
 
 void OverviewTabBase::showContent(QWidget* content) {

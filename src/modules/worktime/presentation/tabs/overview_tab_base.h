@@ -9,8 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/scope/app_scope.h"
 #include "core/scope/async_value.h"
+#include "core/utils/result.h"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -50,13 +52,18 @@ protected:
         if (value.isLoading())
             showLoading();
         else if (value.hasError())
-            showError(value.errorMessage());
+            showError(value.failure());
         return !value.hasValue();
     }
 
     void showLoading();
-    // "Fehler: " and the message, in the current language.
-    void showError(const QString& message);
+    // "Fehler: " and the message, in the current language; a load that
+    // brought no answer of the server names its cause and offers to load
+    // again (the server's own answer stays as it is: asking again changes
+    // nothing).
+    void showError(const Failure& failure);
+    // The tab's sentence and the cause, with "Erneut versuchen".
+    void showFailure(FailedLoadView::Text text, FailureCause cause);
     void showContent(QWidget* content);
 
     struct YearNavigation {

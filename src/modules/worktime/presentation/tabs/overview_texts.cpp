@@ -8,6 +8,12 @@ QString OverviewTexts::errorPrefix(const AppLocalizations& l) {
     return l.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ");
 }
 
+QString OverviewTexts::hoursLoadFailed(const AppLocalizations& l) {
+    return l.pick(u"Die gebuchten Stunden konnten nicht geladen werden.",
+                  u"The booked hours could not be loaded.", u"Les heures saisies n’ont pas pu être chargées.",
+                  u"Non è stato possibile caricare le ore registrate.");
+}
+
 QString OverviewTexts::yearOverview(const AppLocalizations& l) {
     return l.pick(u"Jahresübersicht", u"Year overview", u"Aperçu annuel", u"Panoramica annuale");
 }

@@ -34,6 +34,9 @@ public:
     static QString noAbsences(const AppLocalizations& l10n);
     // German in every language.
     static QString absenceTotal();
+    // Entries tab: in place of the entries while the booked hours failed
+    // to load.
+    static QString hoursLoadFailed(const AppLocalizations& l10n);
 };
 
 } // namespace orv

@@ -20,6 +20,7 @@
 #include "modules/worktime/models/rules/worktime_service.h"
 #include "modules/worktime/presentation/links/worktime_page_links.h"
 #include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
+#include "modules/worktime/presentation/tabs/overview_texts.h"
 #include "modules/worktime/presentation/tabs/tab_watch.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_mobile.h"
 #include "modules/worktime/presentation/widgets/date_navigators.h"
@@ -28,6 +29,7 @@
 #include "modules/worktime/presentation/work_input_live/timer_monitor_card.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 #include "modules/worktime/services/saving/hour_entry_actions.h"
+#include "modules/worktime/state/hours.h"
 #include "modules/worktime/state/navigation/selected_worktime_entry_date.h"
 #include "modules/worktime/state/navigation/worktime_entry_view_mode.h"
 #include "modules/worktime/state/worktime_authorizations.h"
@@ -158,6 +160,13 @@ void WorktimeEntriesTab::bindTenant(std::optional<int> tenant) {
         };
         for (const StateHolder* holder : others)
             connect(holder, &StateHolder::changed, m_links.get(), changed);
+        // The day and the week follow the hours through their views; from
+        // the list itself only whether its load failed.
+        const Hours* hours = &m_scope.read(hoursProvider, *tenant);
+        connect(hours, &StateHolder::changed, m_links.get(), [this, hours] {
+            if (hours->loadFailed() != m_hoursFailureShown)
+                scheduleRebuild();
+        });
     }
     // A new tenant starts on a fresh body.
     m_content = nullptr;
@@ -178,19 +187,19 @@ void WorktimeEntriesTab::scheduleRebuild() {
 void WorktimeEntriesTab::rebuild() {
     m_rebuildPending = false;
     if (!m_boundTenant || !m_date) {
-        m_content = nullptr;
-        m_header = nullptr;
-        m_view = nullptr;
-        m_grid = nullptr;
-        m_cards.clear();
-        m_toggle = nullptr;
+        forgetContent();
         return showLoading();
     }
+    // Without the booked hours the day, the week and their totals would
+    // show nothing booked: the failure takes their place until they load.
+    const Hours& hours = m_scope.read(hoursProvider, *m_boundTenant);
+    m_hoursFailureShown = hours.loadFailed();
+    if (m_hoursFailureShown) {
+        forgetContent();
+        return showFailure(&OverviewTexts::hoursLoadFailed, hours.loadFailure());
+    }
     if (!m_content) {
-        m_header = nullptr;
-        m_headerLive = false;
-        m_toggle = nullptr;
-        m_view = nullptr;
+        forgetContent();
         m_content = new QWidget;
         m_contentColumn = new QVBoxLayout(m_content);
         m_contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -222,6 +231,16 @@ void WorktimeEntriesTab::rebuild() {
     }
     m_view = view;
     m_contentColumn->addWidget(m_view, 1);
+}
+
+void WorktimeEntriesTab::forgetContent() {
+    m_content = nullptr;
+    m_header = nullptr;
+    m_headerLive = false;
+    m_view = nullptr;
+    m_grid = nullptr;
+    m_cards.clear();
+    m_toggle = nullptr;
 }
 
 void WorktimeEntriesTab::updateHeader() {

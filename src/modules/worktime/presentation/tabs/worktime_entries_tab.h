@@ -102,6 +102,9 @@ public:
 private:
     void bindTenant(std::optional<int> tenant) override;
     void rebuild() override;
+    // Drops the pointers into the shown content before another body
+    // replaces it.
+    void forgetContent();
     void scheduleRebuild();
     void updateHeader();
     QWidget* buildDayView();
@@ -136,6 +139,8 @@ private:
     // Receives the changes of the bound tenant's other holders.
     std::unique_ptr<QObject> m_links;
     bool m_rebuildPending = false;
+    // The failed load of the booked hours shows in place of the content.
+    bool m_hoursFailureShown = false;
 
     QPointer<QWidget> m_content;
     QVBoxLayout* m_contentColumn = nullptr;

@@ -13,12 +13,15 @@ namespace {
 const QString kBalancesLoadFailed = QStringLiteral("Fehler beim Laden der Jahresübersichten.");
 
 // The server's refusal in its own words; a refusal without words, or a
-// success without a list, gets the fixed sentence.
+// success without a list, gets the fixed sentence. A call without the
+// server's answer keeps its cause, so that the load runs again.
 Result<QList<YearBalanceModel>> balancesOf(const RepoResult<QList<YearBalanceModel>>& result) {
     if (result.isSuccess() && result.data())
         return Result<QList<YearBalanceModel>>::ok(*result.data());
-    const QString message = result.message().value_or(QString());
-    return Result<QList<YearBalanceModel>>::fail(message.isEmpty() ? kBalancesLoadFailed : message);
+    Failure failure = result.failureOr(kBalancesLoadFailed);
+    if (failure.message.isEmpty())
+        failure.message = kBalancesLoadFailed;
+    return Result<QList<YearBalanceModel>>::fail(std::move(failure));
 }
 
 int balanceYear(const YearBalanceModel& balance) {
@@ -27,7 +30,7 @@ int balanceYear(const YearBalanceModel& balance) {
 
 Result<QList<YearBalanceModel>> settledBalances(const AsyncValue<QList<YearBalanceModel>>& state) {
     if (state.hasError())
-        return Result<QList<YearBalanceModel>>::fail(state.errorMessage());
+        return Result<QList<YearBalanceModel>>::fail(state.failure());
     return Result<QList<YearBalanceModel>>::ok(state.value());
 }
 
