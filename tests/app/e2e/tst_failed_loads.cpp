@@ -594,6 +594,8 @@ private slots:
             o.screenshot(QStringLiteral("failed_load_members_list.png"));
         if (v == View::birthdaysCard)
             o.screenshot(QStringLiteral("failed_load_birthdays_card.png"));
+        if (v == View::documentPreview)
+            o.screenshot(QStringLiteral("failed_load_document_preview.png"));
 
         o.answer();
         QTest::qWait(500);

@@ -161,6 +161,8 @@ PreviewErrorView::PreviewErrorView(AppScope& scope, QWidget* parent)
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_icon);
     column->addWidget(m_title);
+    // Under the icon and the title, not spread over the pane's height.
+    m_failure->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(m_failure);
     setCause(FailureCause::none);
     bindUi(this, [this] {
