@@ -217,6 +217,7 @@ enum class View {
     membersList,
     documentsList,
     searchPage,
+    membersSearch,
     personPage,
     documentPreview,
     worktimeOverview,
@@ -242,6 +243,8 @@ bool loadsWith(View v, int action) {
     case View::searchPage:
         return action == MEM_QUERY_STREAM_SEARCH_RESULTS || action == DOC_QUERY_STREAM_SEARCH_RESULTS ||
                action == EVT_QUERY_STREAM_SEARCH_RESULTS;
+    case View::membersSearch:
+        return action == MEM_QUERY_STREAM_SEARCH_RESULTS;
     case View::personPage:
         return action == MEM_QUERY_FAMILY_BY_KEY;
     case View::documentPreview:
@@ -267,6 +270,7 @@ bool loadsWith(View v, int action) {
 QString tabOf(View v) {
     switch (v) {
     case View::membersList:
+    case View::membersSearch:
     case View::personPage:
         return QStringLiteral("Mitglieder");
     case View::documentsList:
@@ -290,6 +294,7 @@ QString tabOf(View v) {
 QWidget* viewOnScreen(Outage& o, View v) {
     switch (v) {
     case View::membersList:
+    case View::membersSearch:
         return o.f.onScreen<MembersResultView>();
     case View::documentsList:
         return o.f.onScreen<DocumentResultView>();
@@ -338,6 +343,12 @@ bool viewLoaded(Outage& o, View v) {
         return !listedRows(view).isEmpty();
     case View::searchPage:
         return !static_cast<FullResultView*>(view)->headerText().isEmpty();
+    case View::membersSearch: {
+        auto* members = static_cast<MembersResultView*>(view);
+        return members->showing() == MembersResultView::Showing::list &&
+               members->resultView()->params().isSearchMode &&
+               members->resultView()->shownPhase() == SearchHitsPhase::answered;
+    }
     case View::personPage:
         return static_cast<MembersMain*>(view)->showing() == MembersMain::Showing::page;
     case View::documentPreview:
@@ -390,6 +401,10 @@ void openView(Outage& o, View v) {
         navigatorOf(o.f.app.scope())
             ->go(v == View::worktimeOverview ? worktimeWorkPath() : worktimeAbsencePath());
         break;
+    case View::membersSearch:
+        // The tab's list first, then the search typed into the field.
+        QTRY_VERIFY_WITH_TIMEOUT(!listedRows(viewOnScreen(o, View::membersList)).isEmpty(), kWait);
+        [[fallthrough]];
     case View::searchPage: {
         SearchPanelOverlay* search = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((search = o.f.onScreen<SearchPanelOverlay>()), kWait);
@@ -550,6 +565,7 @@ private slots:
         row("members list", View::membersList, C::UNAVAILABLE, Trigger::connectionBack);
         row("documents list", View::documentsList, C::DEADLINE_EXCEEDED, Trigger::tabShown);
         row("search page", View::searchPage, C::UNAVAILABLE, Trigger::connectionBack);
+        row("members search", View::membersSearch, C::DEADLINE_EXCEEDED, Trigger::retryClick);
         row("person page", View::personPage, C::DEADLINE_EXCEEDED, Trigger::retryClick);
         row("document preview", View::documentPreview, C::UNAUTHENTICATED, Trigger::sessionBack);
         row("working-time overview", View::worktimeOverview, C::UNAVAILABLE, Trigger::connectionBack);

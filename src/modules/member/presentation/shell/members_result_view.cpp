@@ -12,6 +12,7 @@
 #include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "features/search/models/result_person_model.h"
+#include "features/search/presentation/filters/search_panel_texts.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/services/search_family_key.h"
 #include "features/search/state/search_input_notifier.h"
@@ -117,6 +118,13 @@ void MembersResultView::showState() {
         return show(Showing::waiting);
 
     const std::optional<QList<ResultEntry>> hits = committedPersonHits(m_search);
+    // A failed search says why and offers to search again, as a failed
+    // list does.
+    if (hits && m_search->state().value().inlineHitsPhase() == SearchHitsPhase::failed) {
+        m_failure->setFailure([](const AppLocalizations& l10n) { return SearchPanelTexts::loadFailed(l10n); },
+                              m_search->state().value().errorCause());
+        return show(Showing::failure);
+    }
     InsideResultView::Params params{
         .state = state.value(),
         .isSearchMode = hits.has_value(),
