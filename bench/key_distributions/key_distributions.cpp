@@ -107,6 +107,7 @@ bench::Figure collect(test::TestGateway& server, KeyManagementRepository& reposi
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
     AppTime::initialize();
     test::TestGateway server;
