@@ -40,6 +40,9 @@ public:
             return std::nullopt;
         return m_error->message();
     }
+    // Why no answer of the server came; none for a success or the server's
+    // own error.
+    FailureCause cause() const { return m_error ? m_error->cause() : FailureCause::none; }
     // The error as a failure value with its cause; fallback is the text
     // when there is no error (a success without data).
     Failure failureOr(const QString& fallback) const {

@@ -106,7 +106,7 @@ void MembersDrawerNotifier::load() {
 
 void MembersDrawerNotifier::foldersLoaded(MembersRepository& repository,
                                           RepoResult<QList<GroupHeaderModel>> headers) {
-    const FailureCause headersCause = headers.error() ? headers.error()->cause() : FailureCause::none;
+    const FailureCause headersCause = headers.cause();
     repository.queryStreamGroupFolders(
         m_tenantId, m_load.get(),
         [this, headers = listOf(headers), headersCause](RepoResult<QList<GroupFolderModel>> folders) {
@@ -114,8 +114,8 @@ void MembersDrawerNotifier::foldersLoaded(MembersRepository& repository,
                 m_scope.read(errorBusProvider).show(foldersFailedText(*m_l10n));
             if (headersCause != FailureCause::none)
                 return publishUnanswered(headersFailedText(*m_l10n), headersCause);
-            if (folders.isFailure() && folders.error()->cause() != FailureCause::none)
-                return publishUnanswered(foldersFailedText(*m_l10n), folders.error()->cause());
+            if (folders.cause() != FailureCause::none)
+                return publishUnanswered(foldersFailedText(*m_l10n), folders.cause());
             publishTree(headers, listOf(folders));
         });
 }

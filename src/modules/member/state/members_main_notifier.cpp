@@ -114,8 +114,7 @@ public:
 private:
     void familyRead(RepoResult<FamilyModel> result) {
         if (!result.isSuccess() || !result.data()) {
-            fail(familyFailedText(l10n()), true,
-                 result.error() ? result.error()->cause() : FailureCause::none);
+            fail(familyFailedText(l10n()), true, result.cause());
             return;
         }
         m_state.family = *result.data();

@@ -54,7 +54,7 @@ void askNext(std::shared_ptr<GroupRun> run) {
             [run](RepoResult<QList<PersonSummaryModel>> answer) {
                 if (answer.isSuccess()) {
                     run->answers.append(answer.data().value_or(QList<PersonSummaryModel>()));
-                } else if (answer.error()->cause() != FailureCause::none) {
+                } else if (answer.cause() != FailureCause::none) {
                     // No answer of the server: a list without the group's
                     // persons would pass for the whole one. The list fails
                     // with the cause and loads again once it may be gone.
