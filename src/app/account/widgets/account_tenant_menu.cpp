@@ -379,7 +379,7 @@ void AccountTenantMenu::rebuild() {
                     : l10n.pick(u"Keine Konten gefunden", u"No accounts found", u"Aucun compte trouvé",
                                 u"Nessun account trovato"));
             if (retry)
-                retry->setText(l10n.pick(u"Erneut versuchen", u"Retry", u"Réessayer", u"Riprova"));
+                retry->setText(l10n.loadRetry());
         });
         return;
     }
