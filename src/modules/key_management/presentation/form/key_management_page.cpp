@@ -1,7 +1,5 @@
 #include "modules/key_management/presentation/form/key_management_page.h"
 
-#include "core/components/widgets/failed_load_view.h"
-
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"

@@ -1,7 +1,5 @@
 #include "modules/key_management/presentation/settings/export_template_screen.h"
 
-#include "core/components/widgets/failed_load_view.h"
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
 #include "core/services/system/ui/file_import_service.h"

@@ -1,7 +1,5 @@
 #include "modules/key_management/presentation/settings/key_configuration_settings_screen.h"
 
-#include "core/components/widgets/failed_load_view.h"
-
 #include <algorithm>
 
 #include <QAction>
@@ -16,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/compact_switch.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/flow_layout.h"
 #include "core/components/widgets/mode_switch.h"
 #include "core/messages/app_message_bus.h"

@@ -1,7 +1,5 @@
 #include "modules/key_management/presentation/settings/txt_options_settings_screen.h"
 
-#include "core/components/widgets/failed_load_view.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"

@@ -1,7 +1,5 @@
 #include "modules/key_management/presentation/shell/key_management_result_view.h"
 
-#include "core/components/widgets/failed_load_view.h"
-
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
@@ -11,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"

@@ -1,7 +1,5 @@
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
 
-#include "core/components/widgets/failed_load_view.h"
-
 #include <numbers>
 
 #include <QEvent>
@@ -15,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
