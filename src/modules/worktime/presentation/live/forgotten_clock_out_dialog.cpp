@@ -103,9 +103,23 @@ std::optional<AppInstant> ForgottenClockOutBody::acceptedEnd() {
 
 namespace {
 
-QString promptTitle(const AppLocalizations& l10n) {
-    return l10n.pick(u"Laufender Timer vom Vortag", u"Running timer from previous day",
-                     u"Minuteur en cours depuis la veille", u"Timer in esecuzione dal giorno precedente");
+// The prompt's frame, whichever body it shows: its title, no way out but
+// its buttons, and its answer only while context lives.
+void showPrompt(QWidget* parent, QWidget* body, AppDialogActionsBuilder<ForgottenClockOutResult> buttons,
+                QObject* context, Callback<std::optional<ForgottenClockOutResult>> done) {
+    const AppLocalizations& l10n = BuildContextX::l10n(parent);
+    AppDialogOptions options{.title =
+                                 l10n.pick(u"Laufender Timer vom Vortag", u"Running timer from previous day",
+                                           u"Minuteur en cours depuis la veille",
+                                           u"Timer in esecuzione dal giorno precedente"),
+                             .barrierDismissible = false,
+                             .useRootNavigator = true};
+    showAppDialog<ForgottenClockOutResult>(parent, body, std::move(options), std::move(buttons),
+                                           [context = QPointer<QObject>(context), done = std::move(done)](
+                                               std::optional<ForgottenClockOutResult> r) {
+                                               if (context && done)
+                                                   done(std::move(r));
+                                           });
 }
 
 // The timer's time is booked by hand and only its removal failed: nothing
@@ -126,10 +140,8 @@ void showBookedTimerLeft(QWidget* parent, QObject* context,
     const QString laterLabel = l10n.pick(u"Später", u"Later", u"Plus tard", u"Più tardi");
     const QString removeLabel =
         l10n.pick(u"Timer entfernen", u"Remove timer", u"Supprimer le minuteur", u"Rimuovi timer");
-    AppDialogOptions options{
-        .title = promptTitle(l10n), .barrierDismissible = false, .useRootNavigator = true};
-    showAppDialog<ForgottenClockOutResult>(
-        parent, body, std::move(options),
+    showPrompt(
+        parent, body,
         [laterLabel, removeLabel](const AppDialogHandle<ForgottenClockOutResult>& dialog) {
             QPushButton* later = makeDialogButton(laterLabel, ButtonKind::text);
             later->setObjectName(QStringLiteral("forgottenClockOutLater"));
@@ -141,11 +153,7 @@ void showBookedTimerLeft(QWidget* parent, QObject* context,
             });
             return QList<QAbstractButton*>{later, remove};
         },
-        [context = QPointer<QObject>(context),
-         done = std::move(done)](std::optional<ForgottenClockOutResult> r) {
-            if (context && done)
-                done(std::move(r));
-        });
+        context, std::move(done));
 }
 
 } // namespace
@@ -168,10 +176,8 @@ void showForgottenClockOutDialog(QWidget* parent, const ForgottenClockOutAsk& as
         l10n.pick(u"Erfassung verwerfen", u"Discard entry", u"Supprimer la saisie", u"Scarta registrazione");
     const QString clockOutLabel =
         l10n.pick(u"Ausstempeln vergessen", u"Forgot to clock out", u"Sortie oubliée", u"Uscita dimenticata");
-    AppDialogOptions options{
-        .title = promptTitle(l10n), .barrierDismissible = false, .useRootNavigator = true};
-    showAppDialog<ForgottenClockOutResult>(
-        parent, body, std::move(options),
+    showPrompt(
+        parent, body,
         [body, discardLabel, clockOutLabel](const AppDialogHandle<ForgottenClockOutResult>& dialog) {
             QPushButton* discard = makeDialogButton(discardLabel, ButtonKind::text);
             discard->setObjectName(QStringLiteral("forgottenClockOutDiscard"));
@@ -200,11 +206,7 @@ void showForgottenClockOutDialog(QWidget* parent, const ForgottenClockOutAsk& as
             });
             return QList<QAbstractButton*>{discard, clockOut};
         },
-        [context = QPointer<QObject>(context),
-         done = std::move(done)](std::optional<ForgottenClockOutResult> r) {
-            if (context && done)
-                done(std::move(r));
-        });
+        context, std::move(done));
 }
 
 } // namespace orv

@@ -43,14 +43,21 @@ Parts partsOf(AppScope& scope, int tenantId) {
                  &scope.read(liveTimerCommandGuardProvider, tenantId)};
 }
 
+namespace {
+
+// The session's user id; none while it is being built, when it failed or
+// names no user.
+std::optional<int> userIdOf(const AsyncValue<SessionModel>& session) {
+    if (session.hasValue() && session.value().userId > 0)
+        return session.value().userId;
+    return std::nullopt;
+}
+
+} // namespace
+
 void withUserId(const Parts& parts, Callback<std::optional<int>> next) {
     SessionManager* session = parts.session;
-    auto settle = [next](const AsyncValue<SessionModel>& state) {
-        if (state.hasValue() && state.value().userId > 0)
-            next(state.value().userId);
-        else
-            next(std::nullopt);
-    };
+    auto settle = [next](const AsyncValue<SessionModel>& state) { next(userIdOf(state)); };
     if (!session->state().isLoading()) {
         const AsyncValue<SessionModel> state = session->state();
         postToUi(QPointer<QObject>(parts.guard), [settle, state] { settle(state); });
@@ -363,13 +370,7 @@ const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{
         SessionManager* session = &scope.read(sessionManagerProvider);
         auto guard = std::make_unique<LiveTimerCommandGuard>(tenantId);
         guard->setMarkStore(
-            &preferences,
-            [session]() -> std::optional<int> {
-                const AsyncValue<SessionModel>& state = session->state();
-                if (state.hasValue() && state.value().userId > 0)
-                    return int(state.value().userId);
-                return std::nullopt;
-            },
+            &preferences, [session] { return live_timer::userIdOf(session->state()); },
             &scope.read(hoursProvider, tenantId));
         return guard;
     }};
