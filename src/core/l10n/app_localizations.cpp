@@ -126,6 +126,12 @@ QString AppLocalizations::eventsAppointmentsLoadFailed() const {
                 u"Non è stato possibile caricare gli appuntamenti.");
 }
 
+QString AppLocalizations::eventsLoadFailed() const {
+    return pick(u"Die Events konnten nicht geladen werden.", u"Events could not be loaded.",
+                u"Les événements n\u2019ont pas pu être chargés.",
+                u"Non è stato possibile caricare gli eventi.");
+}
+
 QString AppLocalizations::eventsRoomOverlaysLoadFailed() const {
     return pick(u"Die Raum-Overlays konnten nicht geladen werden.", u"The room overlays could not be loaded.",
                 u"Les calques de salles n’ont pas pu être chargés.",

@@ -50,6 +50,7 @@ public:
     QString documentsFolderWriteDenied() const;
     QString eventsAddressesLoadFailed() const;
     QString eventsAppointmentsLoadFailed() const;
+    QString eventsLoadFailed() const;
     QString eventsRoomOverlaysLoadFailed() const;
     QString eventsRoomsLoadFailed() const;
     // Why a load brought no answer, in a sentence; empty for

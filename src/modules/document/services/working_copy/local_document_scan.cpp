@@ -68,17 +68,15 @@ Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant
     return R::ok({true, stateOf(locallyChanged, serverNewer)});
 }
 
-// The state of one listed file of a document folder against the server's
-// change time; a damaged sync record fails.
-Result<DocumentSyncState> fileStateIn(const QString& file, std::optional<AppInstant> serverChangedAtUtc,
-                                      FileHashMemo* memo) {
+// The state of one file of a document folder against the folder's sync
+// record and the server's change time.
+Result<DocumentSyncState> fileStateAgainst(const QString& file,
+                                           const std::optional<LocalDocumentMetadata>& metadata,
+                                           std::optional<AppInstant> serverChangedAtUtc, FileHashMemo* memo) {
     using R = Result<DocumentSyncState>;
-    Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(QFileInfo(file).absolutePath());
     if (!metadata)
-        return R::fail(metadata.failure());
-    if (!metadata.value())
         return R::ok(DocumentSyncState::localNewer);
-    const LocalDocumentMetadata& recorded = *metadata.value();
+    const LocalDocumentMetadata& recorded = *metadata;
     bool locallyChanged = !recorded.localSyncedHash;
     if (!locallyChanged) {
         Result<QString> hash = LocalDocumentManager::hashFile(file, memo);
@@ -89,6 +87,16 @@ Result<DocumentSyncState> fileStateIn(const QString& file, std::optional<AppInst
     const bool serverNewer = serverChangedAtUtc && recorded.serverChangedAtUtc &&
                              *serverChangedAtUtc > *recorded.serverChangedAtUtc;
     return R::ok(stateOf(locallyChanged, serverNewer));
+}
+
+// The same, reading the sync record of the file's folder; a damaged one
+// fails.
+Result<DocumentSyncState> fileStateIn(const QString& file, std::optional<AppInstant> serverChangedAtUtc,
+                                      FileHashMemo* memo) {
+    Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(QFileInfo(file).absolutePath());
+    if (!metadata)
+        return Result<DocumentSyncState>::fail(metadata.failure());
+    return fileStateAgainst(file, metadata.value(), serverChangedAtUtc, memo);
 }
 
 // Each content file of the record's folder in its own state, newest first.
@@ -109,7 +117,9 @@ Result<QList<DocumentSyncItem>> filesIn(const Place& place, std::optional<AppIns
         item.file = file.filePath();
         item.signature = FileSignature::of(file.filePath());
         item.metadata = metadata.value();
-        Result<DocumentSyncState> state = fileStateIn(file.filePath(), serverChangedAtUtc, &memo);
+        // Every file is judged against the one record read above.
+        Result<DocumentSyncState> state =
+            fileStateAgainst(file.filePath(), metadata.value(), serverChangedAtUtc, &memo);
         if (!state)
             return R::fail(state.failure());
         item.state = state.value();

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QStackedLayout>
 
+#include "core/l10n/app_localizations.h"
 #include "core/l10n/date_skeletons.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/device_type.h"
@@ -114,10 +115,7 @@ void EventCalendarWidget::rebuild() {
     }
     if (!state.hasValue()) {
         if (state.hasError()) {
-            static_cast<QLabel*>(m_failure)->setText(BuildContextX::l10n(this).pick(
-                u"Die Events konnten nicht geladen werden.", u"Events could not be loaded.",
-                u"Les événements n\u2019ont pas pu être chargés.",
-                u"Non è stato possibile caricare gli eventi."));
+            static_cast<QLabel*>(m_failure)->setText(BuildContextX::l10n(this).eventsLoadFailed());
             m_stack->setCurrentWidget(m_failure);
         } else {
             m_stack->setCurrentWidget(m_progress);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/l10n/app_localizations.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
@@ -19,16 +20,6 @@
 #include "modules/event/state/events_main_notifier.h"
 
 namespace orv {
-
-namespace {
-
-QString eventsLoadFailedText(const AppLocalizations& l10n) {
-    return l10n.pick(u"Die Events konnten nicht geladen werden.", u"Events could not be loaded.",
-                     u"Les événements n\u2019ont pas pu être chargés.",
-                     u"Non è stato possibile caricare gli eventi.");
-}
-
-} // namespace
 
 EventsDrawer::EventsDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
@@ -85,7 +76,7 @@ void EventsDrawer::rebuild() {
     const AsyncValue<EventsDrawerState>& state = m_drawer->state();
     if (!state.hasValue()) {
         if (state.hasError())
-            m_failure->setFailure(&eventsLoadFailedText, state.errorCause());
+            m_failure->setFailure(&AppLocalizations::eventsLoadFailed, state.errorCause());
         return display(state.hasError() ? Showing::failure : Showing::waiting);
     }
     const EventsDrawerState& flags = state.value();
