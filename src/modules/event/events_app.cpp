@@ -57,7 +57,7 @@ void loadClaimed(const std::shared_ptr<Run>& run, bool claimed, IdListNotifier<T
                              [run, &holder, failure, next](RepoResult<QList<T>> result) {
                                  if (!result.isSuccess()) {
                                      holder.loadFailed();
-                                     const Failure failed{(run->l10n.*failure)(), 0, result.error()->cause()};
+                                     const Failure failed{(run->l10n.*failure)(), 0, result.cause()};
                                      run->errors.show(failed.message);
                                      if (failed.cause != FailureCause::none && !run->unanswered)
                                          run->unanswered = failed;
