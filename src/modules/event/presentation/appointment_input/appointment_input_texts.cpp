@@ -86,7 +86,7 @@ QString AppointmentInputTexts::readOnlyHeader(const AppLocalizations& l) {
 }
 
 QString AppointmentInputTexts::retry(const AppLocalizations& l) {
-    return l.pick(u"Erneut versuchen", u"Retry", u"Réessayer", u"Riprova");
+    return l.loadRetry();
 }
 
 QString AppointmentInputTexts::noLink(const AppLocalizations& l) {
