@@ -63,7 +63,6 @@ communicator::ProtoCommand GatewayLiveStream::systemMessage(communicator::ProtoS
 
 GatewayLiveStream::GatewayLiveStream(GrpcLiveClient& liveClient, QObject* parent)
     : QObject(parent), m_liveClient(liveClient) {
-    connect(&m_heartbeatTimer, &QTimer::timeout, this, &GatewayLiveStream::sendHeartbeat);
     connect(&m_watchdogTimer, &QTimer::timeout, this, &GatewayLiveStream::watchdogTick);
     m_startLimitTimer.setSingleShot(true);
     connect(&m_startLimitTimer, &QTimer::timeout, this, &GatewayLiveStream::onStartSilent);
@@ -218,7 +217,6 @@ void GatewayLiveStream::openLiveCall(const CallOptions& options) {
     // One heartbeat asks the server for its first answer; the others follow
     // once the call is up, so that a call that waits for the server does
     // not pile them up.
-    m_heartbeatTimer.stop();
     sendFirstHeartbeatWhenConnected();
     m_startLimitTimer.start(m_timings.startTimeout);
 }
@@ -274,7 +272,6 @@ void GatewayLiveStream::failStart(const Failure& failure, const std::optional<gr
     m_liveStarting = false;
     m_liveActive = false;
     m_startLimitTimer.stop();
-    m_heartbeatTimer.stop();
     m_watchdogTimer.stop();
     dropCall();
     if (kind != StartKind::quiet) {
@@ -328,7 +325,6 @@ void GatewayLiveStream::onLiveDone(quint64 generation, const grpc::Status& statu
         failStart(statusFailure(status), status);
         return;
     }
-    m_heartbeatTimer.stop();
     m_watchdogTimer.stop();
     emitStatus(GatewayConnectionStatus::offline);
     m_liveActive = false;
@@ -437,7 +433,10 @@ void GatewayLiveStream::stopReconnectLoop() {
 void GatewayLiveStream::onCallUp(quint64 generation) {
     if (generation != m_generation || m_disposed || !m_liveCall)
         return;
-    m_heartbeatTimer.start(m_timings.heartbeatInterval);
+    // The later beats leave from gRPC's threads: a view whose build holds
+    // the UI thread for a second must not make the server see a gap.
+    m_liveCall->keepBeating(m_timings.heartbeatInterval,
+                            [] { return systemMessage(communicator::SYSTEM_ACTION_HEARTBEAT, now()); });
 }
 
 void GatewayLiveStream::sendHeartbeat() {
@@ -460,7 +459,6 @@ void GatewayLiveStream::watchdogTick() {
         return;
     warnSilence(QStringLiteral("[GrpcGatewayService] Heartbeat Timeout: ") +
                 elapsedText(now() - *m_lastHeartbeat));
-    m_heartbeatTimer.stop();
     m_watchdogTimer.stop();
     emitStatus(GatewayConnectionStatus::connecting);
     m_liveActive = false;
@@ -476,7 +474,6 @@ void GatewayLiveStream::dispose() {
     m_watchdogTimer.stop();
     m_reconnectTimer.stop();
     m_startLimitTimer.stop();
-    m_heartbeatTimer.stop();
     m_companionTimer.stop();
     m_connectionTimer.stop();
     m_disposed = true;

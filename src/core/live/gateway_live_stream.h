@@ -162,7 +162,6 @@ private:
     // The access token the current call was opened with.
     QString m_callBearer;
     AppInstant m_activeSince;
-    QTimer m_heartbeatTimer;
     QTimer m_watchdogTimer;
     QTimer m_startLimitTimer;
     QTimer m_reconnectTimer;

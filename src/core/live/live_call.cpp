@@ -14,6 +14,12 @@ struct LiveCall::Shared {
     // Keeps gRPC from finishing the reactor while the UI side may still
     // start writes; released once, when no write can follow.
     bool holdReleased = false;
+    // The beats of keepBeating: one alarm pending at a time.
+    std::function<communicator::ProtoCommand()> beat;
+    std::chrono::milliseconds beatInterval{0};
+    std::unique_ptr<grpc::Alarm> beatAlarm;
+
+    bool writable() const { return call && !ended && !lastQueued && !holdReleased; }
 };
 
 std::shared_ptr<LiveCall::Handle> LiveCall::open(const std::shared_ptr<CallTracker>& tracker,
@@ -106,6 +112,25 @@ void LiveCall::cancelAfterLocked(std::chrono::milliseconds grace) {
     });
 }
 
+void LiveCall::scheduleBeatLocked(const std::shared_ptr<Shared>& shared) {
+    std::weak_ptr<Shared> weak = shared;
+    // The alarm that fires now stays alive until its callback returns.
+    std::unique_ptr<grpc::Alarm> firing = std::exchange(shared->beatAlarm, std::make_unique<grpc::Alarm>());
+    shared->beatAlarm->Set(std::chrono::system_clock::now() + shared->beatInterval, [weak](bool fired) {
+        if (!fired)
+            return;
+        std::shared_ptr<Shared> shared = weak.lock();
+        if (!shared)
+            return;
+        std::lock_guard lock(shared->mutex);
+        if (!shared->writable() || !shared->beat)
+            return;
+        shared->queue.push_back(toByteBuffer(shared->beat()));
+        shared->call->writeNextLocked();
+        scheduleBeatLocked(shared);
+    });
+}
+
 void LiveCall::OnWriteDone(bool ok) {
     std::lock_guard lock(m_shared->mutex);
     m_shared->writing = false;
@@ -154,7 +179,7 @@ void LiveCall::OnDone(const grpc::Status& status) {
 
 bool LiveCall::Handle::send(const communicator::ProtoCommand& command) {
     std::lock_guard lock(m_shared->mutex);
-    if (!m_shared->call || m_shared->ended || m_shared->lastQueued || m_shared->holdReleased)
+    if (!m_shared->writable())
         return false;
     m_shared->queue.push_back(toByteBuffer(command));
     m_shared->call->writeNextLocked();
@@ -178,9 +203,20 @@ void LiveCall::Handle::finish(const communicator::ProtoCommand& last, std::chron
     call->writeNextLocked();
 }
 
+void LiveCall::Handle::keepBeating(std::chrono::milliseconds interval,
+                                   std::function<communicator::ProtoCommand()> beat) {
+    std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->writable())
+        return;
+    m_shared->beat = std::move(beat);
+    m_shared->beatInterval = interval;
+    scheduleBeatLocked(m_shared);
+}
+
 void LiveCall::Handle::cancel() {
     *m_silenced = true;
     std::lock_guard lock(m_shared->mutex);
+    m_shared->beat = nullptr;
     LiveCall* call = m_shared->call;
     if (!call)
         return;

@@ -57,6 +57,7 @@ private:
     void writeNextLocked();
     void releaseHoldLocked();
     void cancelAfterLocked(std::chrono::milliseconds grace);
+    static void scheduleBeatLocked(const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<CallTracker> m_tracker;
     QPointer<QObject> m_owner;
@@ -81,6 +82,11 @@ public:
     // its own: the server ends it, or it is cancelled after grace. No
     // handler runs afterwards (the inactive notice at sign-out).
     void finish(const communicator::ProtoCommand& last, std::chrono::milliseconds grace);
+    // From now on, every interval an envelope made by beat is queued,
+    // until the call ends or closes. The beats are timed and written on
+    // gRPC's threads, so a UI thread busy building a view does not hold
+    // them; beat must be safe to call there.
+    void keepBeating(std::chrono::milliseconds interval, std::function<communicator::ProtoCommand()> beat);
     // Ends the call; no handler runs afterwards.
     void cancel();
     bool isOpen() const;

@@ -1,3 +1,6 @@
+#include <thread>
+
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -660,6 +663,24 @@ private slots:
         QCOMPARE(f.server.liveCallsOpened(), 1);
         QVERIFY(f.statuses.isEmpty());
         QVERIFY(f.server.cancelledCalls().empty()); // ended, not cut off
+    }
+
+    // A view's first build may hold the UI thread for a second; the
+    // server must still hear the client's heartbeats meanwhile.
+    void heartbeatsGoOnWhileTheUiThreadIsBusy() {
+        Fixture f(patient());
+        f.server.setAnswerHeartbeats(true);
+        QVERIFY(f.connect()->isOk());
+        QVERIFY(TestGateway::waitFor([&] { return clientHeartbeats(f.server) >= 2; }));
+        // Busy without running an event: nothing queued to the UI thread runs.
+        const int before = clientHeartbeats(f.server);
+        QElapsedTimer busy;
+        busy.start();
+        while (clientHeartbeats(f.server) < before + 3 && busy.elapsed() < 10000)
+            std::this_thread::sleep_for(5ms);
+        QVERIFY2(clientHeartbeats(f.server) >= before + 3,
+                 qPrintable(QStringLiteral("%1 heartbeats while the UI thread was busy")
+                                .arg(clientHeartbeats(f.server) - before)));
     }
 
     void realTimingsHeartbeatEveryThreeSeconds() {
