@@ -204,6 +204,9 @@ function(orv_moc target)
   endforeach()
 endfunction()
 
+# QtTest's line of a failed check; every test fails on it.
+set(ORV_QTEST_FAILURE "FAIL!  :")
+
 # orv_add_test(<name> SOURCES <...> LIBS <...> [GRPC] [ALONE])
 # A Qt Test program registered with CTest as <name>, run on the offscreen
 # platform. The tests of an area (tests/<area>, tests/modules/<module>,
@@ -239,20 +242,88 @@ function(orv_add_test name)
   foreach(f IN LISTS A_SOURCES)
     get_filename_component(f ${f} ABSOLUTE)
     set_property(GLOBAL APPEND PROPERTY ORV_TEST_SOURCES_${program} ${f})
+    # For _orv_check_test_files: which file is whose main, and which other
+    # test's file rides along with this one.
+    get_filename_component(file_name ${f} NAME)
+    if(file_name STREQUAL "${name}.cpp")
+      set_property(GLOBAL APPEND PROPERTY ORV_TEST_MAINS ${f})
+    elseif(file_name MATCHES "^tst_.*\\.cpp$")
+      set_property(GLOBAL APPEND PROPERTY ORV_TEST_RIDERS ${f})
+      set_property(GLOBAL APPEND PROPERTY ORV_TEST_RIDDEN ${name})
+    endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY ORV_TEST_LIBS_${program} ${A_LIBS})
   if(A_GRPC)
     set_property(GLOBAL PROPERTY ORV_TEST_GRPC_${program} TRUE)
   endif()
   add_test(NAME ${name} COMMAND ${program} ${name})
+  # A main of its own may return 0 whatever QtTest reported: QtTest's line
+  # of a failed check fails the test as well.
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+    FAIL_REGULAR_EXPRESSION "${ORV_QTEST_FAILURE}"
     TIMEOUT 300)
 endfunction()
 
+# orv_add_test_folders()
+# Adds the test folders below the current one, makes the test programs
+# and checks that no test file was left out. The folders mirror src/ (and
+# tools/): tests/<area>/<folder> for app, core, shared, wire, tools and the
+# harness under support, tests/modules/<module>/<folder> and
+# tests/features/<feature>/<folder>, each with its own CMakeLists.txt.
+function(orv_add_test_folders)
+  file(GLOB lists CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/*/CMakeLists.txt
+       ${CMAKE_CURRENT_SOURCE_DIR}/modules/*/*/CMakeLists.txt
+       ${CMAKE_CURRENT_SOURCE_DIR}/features/*/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list IN LISTS lists)
+    get_filename_component(d ${list} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+  _orv_check_test_files(${CMAKE_CURRENT_SOURCE_DIR})
+  orv_add_test_programs()
+endfunction()
+
+# _orv_check_test_files(<folder>)
+# A test file that is no test's main never runs, and the build still
+# passes: one in a folder that no orv_add_test lists it in, one in a
+# folder the list above does not reach, one that is only another test's
+# source. Every tst_*.cpp below <folder> must be the main of exactly one
+# test, and the source of no other.
+function(_orv_check_test_files dir)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  list(SORT files)
+  get_property(mains GLOBAL PROPERTY ORV_TEST_MAINS)
+  get_property(riders GLOBAL PROPERTY ORV_TEST_RIDERS)
+  get_property(ridden GLOBAL PROPERTY ORV_TEST_RIDDEN)
+  set(faults)
+  foreach(f IN LISTS files)
+    file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${f})
+    get_filename_component(test ${f} NAME_WE)
+    # (A second main of one name is refused by orv_add_test.)
+    list(FIND mains ${f} main)
+    if(main EQUAL -1)
+      string(APPEND faults "\n  ${shown} is the main of no test: list it as "
+             "orv_add_test(${test} SOURCES ${test}.cpp ...) in its folder, one that "
+             "tests/CMakeLists.txt adds (tests/<area>/<folder>, "
+             "tests/modules/<module>/<folder> or tests/features/<feature>/<folder>)")
+    endif()
+    foreach(rider other IN ZIP_LISTS riders ridden)
+      if(rider STREQUAL f)
+        string(APPEND faults "\n  ${shown} is a source of ${other}: a test's file belongs "
+               "to its own test only")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    message(FATAL_ERROR "Test files that no test runs:${faults}")
+  endif()
+endfunction()
+
 # orv_add_test_programs()
-# Makes the executables of the tests listed by orv_add_test; call once,
-# after them, in the folder of the tests' support.
+# Makes the executables of the tests listed by orv_add_test, in the folder
+# of the tests' support (orv_add_test_folders calls it after them).
 function(orv_add_test_programs)
   get_property(programs GLOBAL PROPERTY ORV_TEST_PROGRAMS)
   list(REMOVE_DUPLICATES programs)

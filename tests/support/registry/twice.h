@@ -1,6 +1,6 @@
 #pragma once
 
-// Two tests whose files share one name, tst_twice.cpp, linked into one
+// Two tests whose files share one name, twice.cpp, linked into one
 // program (see CMakeLists.txt): one passes, one fails. Declared here, as
 // two sources of one name cannot each have their own moc file.
 
