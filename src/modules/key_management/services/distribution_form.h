@@ -41,6 +41,8 @@ struct DistributionFormValues {
     // The recipient's name as the overview matches it: the non-blank names
     // joined by one blank.
     QString personName() const;
+
+    bool operator==(const DistributionFormValues&) const = default;
 };
 
 struct PlzOrt {

@@ -133,6 +133,38 @@ void KeyManagementDrawerNotifier::startNewDistributionDraft(const KeyDistributio
     });
 }
 
+void KeyManagementDrawerNotifier::startNewDistribution(const KeyModel& key) {
+    const auto open = [this, key] {
+        if (!state().hasValue())
+            return;
+        KeyDistribution draft = KeyDistribution::newDraft(key, m_clock);
+        const State& now = state().value();
+        if (now.isDraftNewDistribution && now.selectedDistribution &&
+            now.selectedDistribution->schluesselausgabeId >= draft.schluesselausgabeId)
+            draft.schluesselausgabeId = now.selectedDistribution->schluesselausgabeId + 1;
+        updateData([&](State& s) {
+            s = s.copyWith({.selectedKey = std::optional<KeyModel>(key),
+                            .selectedDistribution = std::optional<KeyDistribution>(draft),
+                            .isDraftNewDistribution = true});
+        });
+    };
+    if (!m_draftGuardOwner || !m_draftGuard) {
+        open();
+        return;
+    }
+    // Copied: the guard may be replaced while it runs.
+    const DraftReplaceGuard guard = m_draftGuard;
+    guard([self = QPointer<KeyManagementDrawerNotifier>(this), open] {
+        if (self)
+            open();
+    });
+}
+
+void KeyManagementDrawerNotifier::setDraftReplaceGuard(QObject* owner, DraftReplaceGuard guard) {
+    m_draftGuardOwner = owner;
+    m_draftGuard = owner ? std::move(guard) : DraftReplaceGuard();
+}
+
 void KeyManagementDrawerNotifier::setActiveDataViewMode(ActiveDataViewMode mode) {
     updateData([&](State& s) {
         s = s.copyWith(

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include "core/components/active_data_view_mode.h"
 #include "core/grpc/repo_result.h"
@@ -64,6 +65,15 @@ public:
     void selectKey(const std::optional<KeyModel>& key);
     void selectDistribution(const std::optional<KeyDistribution>& distribution);
     void startNewDistributionDraft(const KeyDistribution& draft);
+    // "Neue Ausgabe" for a key set: selects it and opens an empty draft once
+    // the guard let the draft on show go. Each draft gets an id of its own,
+    // so a form tells the new draft from the one it shows.
+    void startNewDistribution(const KeyModel& key);
+    // Asked before a new draft replaces what the form shows; it runs proceed
+    // when that may go (at once, or after the user agreed). Holds while
+    // owner lives; the form that shows the drafts sets it.
+    using DraftReplaceGuard = std::function<void(std::function<void()> proceed)>;
+    void setDraftReplaceGuard(QObject* owner, DraftReplaceGuard guard);
     void setActiveDataViewMode(ActiveDataViewMode mode);
 
     void addKey(const KeyModel& key, QObject* context, Done<KeyModel> done);
@@ -98,6 +108,8 @@ private:
     KeyManagementRepository& m_repository;
     int m_tenantId;
     const AppClock* m_clock;
+    QPointer<QObject> m_draftGuardOwner;
+    DraftReplaceGuard m_draftGuard;
 };
 
 // By tenant id, for the scope's life.

@@ -234,6 +234,29 @@ struct Fixture {
         return nullptr;
     }
     QString location() { return app.router().current() ? app.router().current()->path : QString(); }
+    // A click on a key set's tile in the drawer; false when it is not
+    // selected then.
+    bool clickSet(qint64 keyId) {
+        QWidget* window = &app.window;
+        auto* drawer = window->findChild<KeyManagementDrawer*>();
+        int row = -1;
+        for (int i = 0; drawer && i < drawer->model().rows().size(); ++i)
+            if (drawer->model().rows()[i].key.schluesselId == keyId)
+                row = i;
+        if (row < 0)
+            return false;
+        const QModelIndex set = drawer->model().index(row);
+        drawer->list()->scrollTo(set);
+        clickAt(window, drawer->list()->viewport()->mapTo(window, drawer->list()->visualRect(set).topLeft() +
+                                                                      QPoint(20, 10)));
+        return QTest::qWaitFor(
+            [&] { return state().selectedKey && state().selectedKey->schluesselId == keyId; });
+    }
+    // "Neue Ausgabe" on the main bar.
+    CommandBarButton* addButton() {
+        auto* bar = app.window.findChild<KeyManagementMainCommandBar*>();
+        return bar->bar()->item(CommandBarKey(Key::addKey))->button();
+    }
     // A tap (press and release) in the middle of a card.
     void tapCard(const QString& title) {
         QListView* list = view()->list();
@@ -658,17 +681,7 @@ private slots:
         const auto centreOf = [window](const QWidget* w) { return w->mapTo(window, w->rect().center()); };
 
         // The set K-10 in the drawer, then Beat Roth's card.
-        auto* drawer = window->findChild<KeyManagementDrawer*>();
-        int row = -1;
-        for (int i = 0; i < drawer->model().rows().size(); ++i)
-            if (drawer->model().rows()[i].key.schluesselId == f.key10)
-                row = i;
-        QVERIFY(row >= 0);
-        const QModelIndex set = drawer->model().index(row);
-        drawer->list()->scrollTo(set);
-        clickAt(window, drawer->list()->viewport()->mapTo(window, drawer->list()->visualRect(set).topLeft() +
-                                                                      QPoint(20, 10)));
-        QTRY_VERIFY(f.state().selectedKey && f.state().selectedKey->schluesselId == f.key10);
+        QVERIFY(f.clickSet(f.key10));
         QTRY_VERIFY(f.rowTitled(QStringLiteral("Beat Roth")) >= 0);
         QListView* cards = f.view()->list();
         clickAt(
@@ -698,8 +711,7 @@ private slots:
         QVERIFY(!inView(page->personSection()->firstName()));
 
         // "Neue Ausgabe" on the bar.
-        auto* bar = window->findChild<KeyManagementMainCommandBar*>();
-        CommandBarButton* add = bar->bar()->item(CommandBarKey(Key::addKey))->button();
+        CommandBarButton* add = f.addButton();
         QTRY_VERIFY(add->isVisible() && add->isEnabled());
         QCOMPARE(add->label(), QStringLiteral("Neue Ausgabe"));
         clickAt(window, centreOf(add));
@@ -709,6 +721,70 @@ private slots:
         QCOMPARE(scroll->value(), 0);
         QVERIFY(inView(page->keySection()->serialNumber()));
         QVERIFY(inView(page->personSection()->firstName()));
+    }
+
+    // "Neue Ausgabe" while a new draft is open opens another empty form at
+    // its top; when the open draft holds typed values it asks first, and
+    // "Weiter bearbeiten" keeps them.
+    void aNewDistributionOverADraft_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("untouched") << QString() << QString();
+        QTest::newRow("typed, discarded") << QStringLiteral("Zoé") << QStringLiteral("Verwerfen");
+        QTest::newRow("typed, kept") << QStringLiteral("Zoé") << QStringLiteral("Weiter bearbeiten");
+    }
+    void aNewDistributionOverADraft() {
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        Fixture f(2);
+        QVERIFY(f.openModule(kBusy));
+        QWidget* window = &f.app.window;
+        const auto centreOf = [window](const QWidget* w) { return w->mapTo(window, w->rect().center()); };
+        QVERIFY(f.clickSet(f.key10));
+        CommandBarButton* add = f.addButton();
+        QTRY_VERIFY(add->isVisible() && add->isEnabled());
+        clickAt(window, centreOf(add));
+        QTRY_VERIFY(f.state().isDraftNewDistribution);
+        const qint64 first = f.state().selectedDistribution->schluesselausgabeId;
+        KeyManagementPage* page = nullptr;
+        QTRY_VERIFY((page = f.mainView()) && page->currentView() == page->form());
+        QLineEdit* firstName = page->personSection()->firstName();
+        if (!typed.isEmpty()) {
+            clickAt(window, centreOf(firstName));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(firstName));
+            QVERIFY(typeKeys(typed));
+            QCOMPARE(firstName->text(), typed);
+        }
+        // Lower down in the form, as after working in it.
+        QScrollBar* scroll = page->form()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        for (int i = 0; i < 30 && scroll->value() < scroll->maximum(); ++i)
+            turnWheel(window, centreOf(page->form()->viewport()), -1);
+        QVERIFY(scroll->value() > 0);
+
+        clickAt(window, centreOf(add));
+        if (!answer.isEmpty()) {
+            QPushButton* button = nullptr;
+            QTRY_VERIFY((button = f.dialogButton(answer)));
+            // Nothing is replaced while the question is open.
+            QCOMPARE(f.state().selectedDistribution->schluesselausgabeId, first);
+            QCOMPARE(firstName->text(), typed);
+            clickAt(window, centreOf(button));
+            QTRY_VERIFY(!openDialog(window));
+        }
+        if (answer == QStringLiteral("Weiter bearbeiten")) {
+            QCOMPARE(f.state().selectedDistribution->schluesselausgabeId, first);
+            QCOMPARE(firstName->text(), typed);
+            QVERIFY(scroll->value() > 0);
+            return;
+        }
+        QTRY_VERIFY(f.state().selectedDistribution->schluesselausgabeId != first);
+        QVERIFY(f.state().isDraftNewDistribution);
+        QCOMPARE(f.state().selectedKey->schluesselId, f.key10);
+        QVERIFY(!openDialog(window));
+        QTRY_COMPARE(firstName->text(), QString());
+        QCOMPARE(page->currentView(), static_cast<QWidget*>(page->form()));
+        QCOMPARE(scroll->value(), 0);
     }
 
     // On a phone a tapped card opens its page, whose back button leads to

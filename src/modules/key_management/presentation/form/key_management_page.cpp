@@ -31,6 +31,7 @@
 #include "modules/key_management/services/export/key_pdf_service.h"
 #include "modules/key_management/state/key_management_command_bars.h"
 #include "shared/controls/calendar/widgets/date_picker_dialogs.h"
+#include "shared/dialogs/widgets/question_dialogs.h"
 
 namespace orv {
 
@@ -151,6 +152,8 @@ bool KeyManagementPage::mayWrite() const {
 }
 
 void KeyManagementPage::bindTenant() {
+    if (KeyManagementDrawerNotifier* previous = notifier())
+        previous->setDraftReplaceGuard(nullptr, {});
     m_tenantId = m_tenant.state();
     m_filledId.reset();
     delete m_detail;
@@ -172,6 +175,13 @@ void KeyManagementPage::bindTenant() {
                 self->notifier()->selectDistribution(d);
         });
         m_stack->widget(detailView)->layout()->addWidget(m_detail);
+        notifier()->setDraftReplaceGuard(
+            this, [self = QPointer<KeyManagementPage>(this)](std::function<void()> proceed) {
+                if (self)
+                    self->askBeforeReplacingDraft(std::move(proceed));
+                else
+                    proceed();
+            });
     }
     updateWriteAccess();
     refresh();
@@ -223,6 +233,38 @@ void KeyManagementPage::showForm(const KeyManagementDrawerState& state) {
     updateTypeOfUse();
     updateOverview();
     m_stack->setCurrentIndex(formView);
+}
+
+void KeyManagementPage::askBeforeReplacingDraft(std::function<void()> proceed) {
+    const KeyManagementDrawerState* state = drawerState();
+    const bool typedIntoDraft = isVisible() && m_stack->currentIndex() == formView && state &&
+                                state->isDraftNewDistribution && state->selectedDistribution &&
+                                m_filledId == state->selectedDistribution->schluesselausgabeId &&
+                                formValues() != distributionFormValues(*state->selectedDistribution);
+    if (!typedIntoDraft) {
+        proceed();
+        return;
+    }
+    if (m_askingToReplaceDraft)
+        return; // the question on show decides
+    m_askingToReplaceDraft = true;
+    const AppLocalizations& l = BuildContextX::l10n(this);
+    const ConfirmationDialogLabels labels{
+        .cancelLabel =
+            l.pick(u"Weiter bearbeiten", u"Keep editing", u"Continuer la saisie", u"Continua a modificare"),
+        .confirmLabel = l.pick(u"Verwerfen", u"Discard", u"Abandonner", u"Scarta")};
+    showConfirmationDialog(
+        this,
+        l.pick(u"Die Eingaben dieser neuen Ausgabe sind nicht gespeichert und gehen verloren.",
+               u"What was entered for this new distribution is not saved and will be lost.",
+               u"Les saisies de cette nouvelle remise ne sont pas enregistrées et seront perdues.",
+               u"I dati inseriti per questa nuova consegna non sono salvati e andranno persi."),
+        l.pick(u"Eingaben verwerfen?", u"Discard entries?", u"Abandonner les saisies ?", u"Scartare i dati?"),
+        labels, [this, proceed = std::move(proceed)](bool discard) {
+            m_askingToReplaceDraft = false;
+            if (discard)
+                proceed();
+        });
 }
 
 void KeyManagementPage::fill(const KeyDistribution& distribution) {

@@ -79,6 +79,9 @@ private:
     // Opens the date picker on initial and hands the picked day's midnight
     // in the application zone to apply.
     void pickDay(const QDateTime& initial, std::function<void(QDateTime)> apply);
+    // Lets a new draft replace the one on show: at once, or when the user
+    // agrees to drop what was typed into it.
+    void askBeforeReplacingDraft(std::function<void()> proceed);
 
     AppScope& m_scope;
     const AppClock* m_clock;
@@ -97,6 +100,7 @@ private:
     // The distribution the form was last filled from, while it is shown.
     std::optional<qint64> m_filledId;
     bool m_saving = false;
+    bool m_askingToReplaceDraft = false;
 
     QStackedWidget* m_stack = nullptr;
     FailedLoadView* m_error = nullptr;

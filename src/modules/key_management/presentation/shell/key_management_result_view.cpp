@@ -545,7 +545,7 @@ void KeyManagementResultView::handleAddKey() {
     KeyManagementDrawerNotifier* n = notifier();
     if (!n || !mayWrite() || !n->state().hasValue() || !n->state().value().selectedKey)
         return;
-    n->startNewDistributionDraft(KeyDistribution::newDraft(*n->state().value().selectedKey));
+    n->startNewDistribution(*n->state().value().selectedKey);
 }
 
 void KeyManagementResultView::handleSettings() {

@@ -474,10 +474,8 @@ void KeyManagementDrawer::handleToggleActive(const KeyModel& key) {
 }
 
 void KeyManagementDrawer::handleNewDistribution(const KeyModel& key) {
-    if (KeyManagementDrawerNotifier* n = notifier()) {
-        n->selectKey(key);
-        n->startNewDistributionDraft(KeyDistribution::newDraft(key));
-    }
+    if (KeyManagementDrawerNotifier* n = notifier())
+        n->startNewDistribution(key);
 }
 
 QLabel* KeyManagementDrawer::errorLabel() const {
