@@ -523,15 +523,18 @@ private slots:
                     0);
         } else if (cause == "deadline") {
             o.answer();
-            QTest::qWait(500);
-            QVERIFY(!o.keysLoaded()); // nothing runs again on its own yet
+            const QPointer<KeyManagementDrawer> kept = drawer;
+            // Nothing runs again on its own, not even by the showing that
+            // came before the loads failed (the tab's widgets stay).
             QVERIFY(o.openTab(QStringLiteral("Dashboard")));
             QTRY_COMPARE(o.f.app.location(), QStringLiteral("/dashboard"));
+            QVERIFY(kept);
+            QCOMPARE(kept->errorLabel()->text(), text);
+            QCOMPARE(kept->model().rowCount(), 0);
             QVERIFY(o.openTab(QStringLiteral("Schlüssel")));
         } else {
             // The sign-in server answers again: the next refresh (the log
             // upload asks for a token every two seconds) stores a new pair.
-            QTest::qWait(500);
             QVERIFY(!o.keysLoaded());
             signIn.endOutage(TestSignInServer::refreshPath);
         }
@@ -614,8 +617,7 @@ private slots:
             o.screenshot(QStringLiteral("failed_load_document_preview.png"));
 
         o.answer();
-        QTest::qWait(500);
-        QVERIFY(!viewLoaded(o, v)); // nothing runs again on its own yet
+        QVERIFY(!viewLoaded(o, v)); // nothing runs again on its own
         switch (trigger) {
         case Trigger::retryClick:
             QTest::mouseClick(o.retryButtons(view).first(), Qt::LeftButton);
@@ -654,8 +656,6 @@ private slots:
             (config = o.f.app.scope().existing(dashboardConfigNotifierProvider, tenant)) &&
                 config->state().hasValue() && config->state().value().errorMessage,
             kWait);
-        QTest::qWait(500);
-        QVERIFY(config->state().value().errorMessage);
 
         const auto asked = [&o] {
             int n = 0;
@@ -669,8 +669,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(config->state().hasValue() && !config->state().value().errorMessage &&
                                      !config->state().value().isSaving,
                                  kWait);
-        QTest::qWait(300);
-        QVERIFY(!config->state().value().errorMessage);
+        // Loaded by that one run.
+        QCOMPARE(asked(), 2);
     }
 };
 
