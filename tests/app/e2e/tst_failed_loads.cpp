@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/auth/auth_repository.h"
 #include "core/navigation/route_links.h"
 #include "core/shell/statusbar/app_status_bar.h"
 #include "features/dashboard/state/dashboard_config_notifier.h"
@@ -544,6 +545,37 @@ private slots:
             QVERIFY(signIn.requestsTo(TestSignInServer::refreshPath).size() >= 2);
             o.screenshot(QStringLiteral("failed_load_keys_recovered.png"));
         }
+    }
+
+    // "Erneut versuchen" while the sign-in client waits after failed
+    // refreshes: the click asks the sign-in server at once, as a user's
+    // click is no hammering the wait is there to prevent, and the tab loads
+    // before that wait would have ended.
+    void theRetryButtonAsksTheSignInServerAtOnce() {
+        Outage o;
+        TestSignInServer& signIn = o.f.app.life.auth.server;
+        signIn.startOutage(TestSignInServer::refreshPath, 503, "Service Unavailable");
+        QVERIFY(o.start([](int action) { return action >= 600 && action < 700; }));
+        QVERIFY(o.openTab(QStringLiteral("Schlüssel")));
+        QTRY_VERIFY_WITH_TIMEOUT(o.causeTexts().join('\n').contains(kSignedOut), kWait);
+        AuthRepository* auth = o.f.app.scope().existing(authRepositoryProvider);
+        QVERIFY(auth);
+        // Three refreshes failed: the client waits eight seconds now, and
+        // the loads that ran on the last wait's end have failed again.
+        QTRY_VERIFY_WITH_TIMEOUT(signIn.requestsTo(TestSignInServer::refreshPath).size() >= 3 &&
+                                     auth->isRefreshWaiting() && !o.retryButtons().isEmpty(),
+                                 kWait);
+        QSignalSpy waitEnded(auth, &AuthRepository::refreshWaitEnded);
+        signIn.endOutage(TestSignInServer::refreshPath);
+        const qsizetype asked = signIn.requestsTo(TestSignInServer::refreshPath).size();
+
+        QList<QPushButton*> retry = o.retryButtons();
+        QVERIFY(!retry.isEmpty());
+        QTest::mouseClick(retry.first(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(o.keysLoaded(), kWait);
+        QVERIFY(signIn.requestsTo(TestSignInServer::refreshPath).size() > asked);
+        // Loaded by the click, not by the end of the wait.
+        QCOMPARE(waitEnded.count(), 0);
     }
 
     // A view inside a tab and a card of the dashboard whose own load found
