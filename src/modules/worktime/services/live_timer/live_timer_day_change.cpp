@@ -85,6 +85,11 @@ void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* cont
     // of more than a day. Its end is the user's to say.
     if (LiveTimerDayPolicy::endOfDay(*state->startTimeUtc) < at)
         return answerLater(context, std::move(done), Outcome::askUser);
+    if (hoursLoadedFirst<Outcome>(m_scope, m_tenantId, m_clock, context, done, Outcome::retryLater,
+                                  [at](LiveTimerActions& a, QObject* c, Callback<Outcome> d) {
+                                      a.rolloverRunningTimerAt(at, c, std::move(d));
+                                  }))
+        return;
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done), Outcome::retryLater);
@@ -151,16 +156,22 @@ void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool>
     // Paused only after its day: its end is asked for in the prompt.
     if (currentIsPausedAfterItsDay())
         return answerLater(context, std::move(done), false);
+    const AppDuration work = LiveTimerDayPolicy::workDuration(
+        AppInstant::fromDateTime(*state->startTimeUtc), AppInstant::fromDateTime(*state->breakStartTimeUtc),
+        state->breakDuration);
+    const bool booking = !LiveTimerDayPolicy::hasNoWork(work) && !LiveTimerDayPolicy::isBelowMinimum(work);
+    if (booking && hoursLoadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                                          [](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                              a.resolvePausedPreviousDay(c, std::move(d));
+                                          }))
+        return;
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done), false);
     const Parts parts = partsOf(m_scope, m_tenantId);
-    const AppDuration work = LiveTimerDayPolicy::workDuration(
-        AppInstant::fromDateTime(*state->startTimeUtc), AppInstant::fromDateTime(*state->breakStartTimeUtc),
-        state->breakDuration);
     // Messages show also when the caller's context is gone: the work was
     // booked or dropped all the same.
-    if (!LiveTimerDayPolicy::hasNoWork(work) && !LiveTimerDayPolicy::isBelowMinimum(work)) {
+    if (booking) {
         ForgottenClockOutRequests* prompt = &m_scope.read(forgottenClockOutRequestsProvider);
         return runFinalize(
             lock, *state->breakStartTimeUtc, parts.guard,
@@ -211,6 +222,14 @@ void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* co
             context, std::move(done),
             LiveTimerClockOutResult::failed(parts.texts().worktimeTimerInvalidEndTime(), false));
     }
+    if (!currentIsBookedByHand() &&
+        hoursLoadedFirst<LiveTimerClockOutResult>(
+            m_scope, m_tenantId, m_clock, context, done,
+            LiveTimerClockOutResult::failed(parts.texts().worktimeHoursNotLoaded(), true),
+            [end](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
+                a.finishForgottenClockOut(end, c, std::move(d));
+            }))
+        return;
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done),

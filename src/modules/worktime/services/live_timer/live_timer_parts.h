@@ -79,6 +79,14 @@ bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& erro
 template <class T>
 bool reloadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context, Callback<T>& done,
                    T failed, std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again);
+// When a failed load left the tenant's hours out, loads them (telling the
+// user) and runs again once they came; failed goes to done when they did
+// not. False when the hours are there. Every step that books from the
+// timer checks the week's sum against them.
+template <class T>
+bool hoursLoadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context,
+                      Callback<T>& done, T failed,
+                      std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again);
 
 } // namespace live_timer
 

@@ -4,6 +4,7 @@
 // again; a command that was carried out after all is not sent twice.
 
 #include "core/l10n/app_locale.h"
+#include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/services/live_timer/live_timer_parts.h"
@@ -97,6 +98,34 @@ bool reloadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject
     return true;
 }
 
+QString hoursLoadingText(const AppLocalizations& l) {
+    return l.pick(u"Die gebuchten Stunden werden zuerst geladen, damit die Limiten geprüft werden können.",
+                  u"The booked hours are loaded first, so that the limits can be checked.",
+                  u"Les heures saisies sont d'abord chargées, afin que les limites puissent être vérifiées.",
+                  u"Le ore registrate vengono prima caricate, affinché i limiti possano essere verificati.");
+}
+
+template <class T>
+bool hoursLoadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context,
+                      Callback<T>& done, T failed,
+                      std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again) {
+    const Parts parts = partsOf(scope, tenantId);
+    if (!parts.hours->loadFailed())
+        return false;
+    parts.messages->info(hoursLoadingText(parts.texts()));
+    loadHours(*parts.hours, *parts.repository, parts.guard, HoursLoadFailure::empty,
+              [&scope, tenantId, clock, parts, failed, again,
+               done = guarded(context, std::move(done))](RepoResult<QList<HourModel>> result) {
+                  if (result.isFailure() || parts.hours->loadFailed()) {
+                      parts.showFailure(result.error(), parts.texts().worktimeHoursNotLoaded());
+                      return done(failed);
+                  }
+                  LiveTimerActions actions(scope, tenantId, clock);
+                  again(actions, parts.guard, done);
+              });
+    return true;
+}
+
 // A start (timerAfter) or a delete whose answer was lost, when the read
 // back shows the server carried it out.
 bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& error, bool timerAfter) {
@@ -110,6 +139,14 @@ template bool reloadedFirst<LiveTimerClockOutResult>(
     AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerClockOutResult>&, LiveTimerClockOutResult,
     std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerClockOutResult>)>);
 template bool reloadedFirst<LiveTimerRolloverOutcome>(
+    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerRolloverOutcome>&, LiveTimerRolloverOutcome,
+    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerRolloverOutcome>)>);
+template bool hoursLoadedFirst<bool>(AppScope&, int, const AppClock*, QObject*, Callback<bool>&, bool,
+                                     std::function<void(LiveTimerActions&, QObject*, Callback<bool>)>);
+template bool hoursLoadedFirst<LiveTimerClockOutResult>(
+    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerClockOutResult>&, LiveTimerClockOutResult,
+    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerClockOutResult>)>);
+template bool hoursLoadedFirst<LiveTimerRolloverOutcome>(
     AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerRolloverOutcome>&, LiveTimerRolloverOutcome,
     std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerRolloverOutcome>)>);
 
