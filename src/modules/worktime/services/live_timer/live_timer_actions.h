@@ -234,9 +234,10 @@ public:
     // The answers to the forgotten clock-out prompt: book the running timer
     // up to end (after its start, not in the future); a failure says why in
     // the user's language. Or delete the timer the prompt was opened for
-    // (its id and start), and no other. A timer paused only after its
-    // start day keeps, whatever the answer, the minutes from the next
-    // midnight to its pause: they go on on a timer from that midnight.
+    // (its id and start), and no other. A timer running past its start day,
+    // or paused only after it, keeps, whatever the answer, the minutes from
+    // the next midnight on: they go on on a timer from that midnight, and
+    // the user is told.
     void finishForgottenClockOut(const QDateTime& end, QObject* context,
                                  Callback<LiveTimerClockOutResult> done);
     void discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
@@ -287,17 +288,19 @@ private:
     // Drops the current timer when it is that one (else false, nothing
     // sent); done only runs while context lives.
     void dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
-    // A timer paused only after its start day, closed on that day: books
-    // it up to end (none: nothing, its day was discarded or booked by
-    // hand) and keeps the minutes from the next midnight to the pause on
+    // A timer running past its start day, or paused only after it, closed
+    // on that day: books it up to end (none: nothing, its day was discarded
+    // or booked by hand) and keeps the minutes from the next midnight on on
     // the timer, in one rollover. failed: the fallback text of a failure.
-    void carryOverPausedTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
-                              const QString& failed, QObject* context,
-                              Callback<LiveTimerClockOutResult> done);
+    void carryOverTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
+                        const QString& failed, QObject* context, Callback<LiveTimerClockOutResult> done);
     // The current timer, booked by hand and still to be removed.
     bool currentIsBookedByHand() const;
     // The current timer was paused only after its start day.
     bool currentIsPausedAfterItsDay() const;
+    // The current timer holds minutes after its start day: it runs past
+    // that day's end, or was paused only after it.
+    bool currentGoesOnAfterItsDay() const;
 
     AppScope& m_scope;
     int m_tenantId;
