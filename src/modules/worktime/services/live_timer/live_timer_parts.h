@@ -65,8 +65,7 @@ void sendTimer(const Parts& parts, TimerCommand command, const LiveTimerModel& t
 
 // The reload after an unknown outcome (live_timer_reload.cpp).
 QString reloadFailedText(const AppLocalizations& l);
-// A failure made on our side: the server may have carried the command out.
-bool outcomeUnknown(const std::optional<RepoError>& error);
+using worktime::outcomeUnknown;
 // Marks the tenant for a reload, reloads at once, then continues.
 void reloadAfterUnknownOutcome(const Parts& parts, std::function<void(bool reloaded)> next);
 // A start (timerAfter) or a delete whose answer was lost, when the read

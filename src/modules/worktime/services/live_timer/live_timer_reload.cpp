@@ -55,12 +55,6 @@ QString reloadFailedText(const AppLocalizations& l) {
                   u"Non è stato possibile caricare dal server lo stato della registrazione live. Riprova.");
 }
 
-// A failure made on our side (the answer was lost, or could not be read):
-// the server may have carried the command out all the same.
-bool outcomeUnknown(const std::optional<RepoError>& error) {
-    return error && error->code() == RepoErrorCode::internal;
-}
-
 // After a command whose outcome is unknown: marks the tenant for a reload
 // and reloads at once, then continues (also when the reload failed; the
 // mark then makes the next command reload first).
