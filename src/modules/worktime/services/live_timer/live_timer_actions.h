@@ -79,6 +79,19 @@ enum class LiveTimerRolloverOutcome {
     askUser,
 };
 
+// What the hours read back tell of an open booking by hand.
+enum class BookingByHandCheck {
+    // None was open (or its save still waits for its answer).
+    none,
+    // Its entries are stored: the timer is marked booked by hand.
+    stored,
+    // None of them is: the booking is dropped, the timer keeps its time.
+    notStored,
+    // More than one new entry, or only some: dropped as well, and the user
+    // is asked to look at the day's entries.
+    unclear,
+};
+
 // One tenant's claim on its live timer. While a command on the timer
 // waits for the server, a second one is refused: a double click would
 // otherwise start two timers or send two clock-outs. Kept for the scope's
@@ -116,10 +129,12 @@ public:
     // stores them. Saved, the timer is marked booked. Otherwise (refused,
     // or the answer never came) the booking stays open until the timer and
     // the hours are read again: resolveBookingByHand() with those hours
-    // marks the timer booked when they list its entries, else drops it.
+    // marks the timer booked when they list its entries, known by the ids
+    // the server gave them (those not listed when they were sent), else
+    // drops it; an entry of equal values never counts.
     void beginBookingByHand(const LiveTimerIdentity& timer, const QList<HourModel>& entries);
     void endBookingByHand(bool saved);
-    void resolveBookingByHand(const QList<HourModel>& hours);
+    BookingByHandCheck resolveBookingByHand(const QList<HourModel>& hours);
 
 private:
     friend class LiveTimerCommandLock;

@@ -17,6 +17,18 @@ namespace live_timer {
 
 namespace {
 
+QString bookingByHandUnclearText(const AppLocalizations& l) {
+    return l.pick(
+        u"Ob die Zeit des Timers schon von Hand gebucht wurde, ist unklar: Am Tag sind mehrere neue "
+        u"Einträge gespeichert. Bitte prüfe die Einträge des Tages, bevor du den Timer ausstempelst.",
+        u"It is unclear whether the timer's time was already booked by hand: several new entries "
+        u"are stored for the day. Please check the day's entries before you clock the timer out.",
+        u"On ne sait pas si le temps du minuteur a déjà été saisi à la main : plusieurs nouvelles "
+        u"saisies sont enregistrées pour ce jour. Vérifiez-les avant de pointer la sortie.",
+        u"Non è chiaro se il tempo del timer sia già stato registrato a mano: per il giorno sono "
+        u"salvate più registrazioni nuove. Controllale prima di timbrare l'uscita.");
+}
+
 // Reads the tenant's timer and hours from the server and sets them; true
 // when both came. Run under the tenant's command claim, so no answer of
 // another timer command lands in between. What arrives meanwhile (a timer
@@ -37,7 +49,10 @@ void reloadTimerAndHours(const Parts& parts, Callback<bool> done) {
                                parts.liveTimer->finishLoad(ticket, timer);
                                // A booking by hand left open is settled by
                                // the hours the server holds.
-                               parts.guard->resolveBookingByHand(parts.hours->state());
+                               if (parts.guard->resolveBookingByHand(parts.hours->state()) ==
+                                   BookingByHandCheck::unclear)
+                                   parts.messages->warning(bookingByHandUnclearText(parts.texts()),
+                                                           {.persistent = true});
                                parts.guard->setNeedsReload(false);
                                done(true);
                            });
