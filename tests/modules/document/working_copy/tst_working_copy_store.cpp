@@ -236,11 +236,29 @@ private slots:
             WorkingCopyFixture::write(source, big);
         }
         const DocumentModel d = WorkingCopyFixture::document(13, u"Big"_qs, u"bin"_qs);
+        // The steps as they happen, with what the copy's name held then.
+        QStringList steps;
+        QByteArray placedAtRecord;
+        *f->stepHook = [&](WorkingCopyStep step, const QString& folder) {
+            steps.append(workingCopyStepName(step));
+            if (step == WorkingCopyStep::metadataPlaced)
+                placedAtRecord = WorkingCopyFixture::read(folder + u"/Big.bin"_qs);
+            return true;
+        };
         const Result<QString> saved =
             WorkingCopyFixture::await<Result<QString>>([&](QObject* c, Callback<Result<QString>> done) {
                 f->manager.saveDocumentFromFile(d, download, std::nullopt, c, done);
             });
+        *f->stepHook = {};
         QVERIFY(saved);
+        // Durable before the record names it: the bytes are forced to disk
+        // before they take the copy's name, and that name before the sync
+        // record is placed. (The seams show the order of the flushes, not
+        // that a disk kept them.)
+        QCOMPARE(steps,
+                 (QStringList{u"checked"_qs, u"bytesStaged"_qs, u"bytesFlushed"_qs, u"metadataStaged"_qs,
+                              u"bytesPlaced"_qs, u"folderFlushed"_qs, u"metadataPlaced"_qs}));
+        QCOMPARE(placedAtRecord, big);
         QCOMPARE(WorkingCopyFixture::read(saved.value()), big);
         QCOMPARE(f->manager.readMetadata(d).value()->localSyncedHash, OptText(WorkingCopyFixture::sha(big)));
         QCOMPARE(QFileInfo::exists(source), !moved);

@@ -205,12 +205,16 @@ QString workingCopyStepName(WorkingCopyStep step) {
         return QStringLiteral("checked");
     case WorkingCopyStep::bytesStaged:
         return QStringLiteral("bytesStaged");
+    case WorkingCopyStep::bytesFlushed:
+        return QStringLiteral("bytesFlushed");
     case WorkingCopyStep::metadataStaged:
         return QStringLiteral("metadataStaged");
     case WorkingCopyStep::otherRemoved:
         return QStringLiteral("otherRemoved");
     case WorkingCopyStep::bytesPlaced:
         return QStringLiteral("bytesPlaced");
+    case WorkingCopyStep::folderFlushed:
+        return QStringLiteral("folderFlushed");
     case WorkingCopyStep::metadataPlaced:
         return QStringLiteral("metadataPlaced");
     case WorkingCopyStep::parked:
