@@ -274,8 +274,10 @@ void DocumentWorkingCopies::followRename(const DocumentModel& before, const Docu
                 // An editor may hold the copy open: its watch moves along,
                 // and still counts saves made under the former name.
                 if (status && m_watchManager.isWatching(before.id)) {
-                    if (const Result<QString> file = m_localDocumentManager.getDocumentFile(after); file)
-                        m_watchManager.followRename(before.id, after, file.value());
+                    const Result<QString> from = m_localDocumentManager.getDocumentFile(before);
+                    const Result<QString> to = m_localDocumentManager.getDocumentFile(after);
+                    if (from && to)
+                        m_watchManager.followRename(before.id, after, from.value(), to.value());
                 }
                 report(status);
             });
