@@ -263,13 +263,14 @@ private slots:
             QCOMPARE(f.serverBytes(d), serverAfter);
     }
 
-    // The overview's upload sends the local file's own name.
+    // The overview's upload sends the local file's own name (of the
+    // document's type: another one is never uploaded as the document).
     void syncDocumentNames_data() {
         QTest::addColumn<QString>("localName");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("ending");
         QTest::newRow("two dots") << u"Offer.final.docx"_qs << u"Offer.final"_qs << u"docx"_qs;
-        QTest::newRow("leading dot only") << u".profile"_qs << u".profile"_qs << QString();
+        QTest::newRow("leading dot") << u".profile.docx"_qs << u".profile"_qs << u"docx"_qs;
     }
     void syncDocumentNames() {
         QFETCH(QString, localName);
@@ -327,6 +328,50 @@ private slots:
         QCOMPARE(f.filesAsked, (QList<QStringList>{{u"Brief.docx"_qs, u"Memo.docx"_qs}}));
         QCOMPARE(*opened, two.draft);
         QCOMPARE(f.asked, 0);
+    }
+
+    // A file of another type beside the copy (an editor's "save as") is
+    // never the document's content: neither its save in the editor nor
+    // "Lokal hochladen" of its row sends it. The user is told why; the file
+    // and the copy stay as they are, and the record keeps its type.
+    void otherTypeNeverUploaded_data() {
+        QTest::addColumn<bool>("viaOverview");
+        QTest::newRow("saved in its editor") << false;
+        QTest::newRow("Lokal hochladen of its row") << true;
+    }
+    void otherTypeNeverUploaded() {
+        QFETCH(bool, viaOverview);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Memo"_qs, u"docx"_qs, v1);
+        const std::optional<QString> copy = f.openCopy(d);
+        QVERIFY(copy);
+        const QString other = QFileInfo(*copy).dir().filePath(u"Memo.odt"_qs);
+        WorkingCopyFixture::writeDated(other, "saved as odt", 5);
+        QByteArray saved = "saved as odt";
+        if (viaOverview) {
+            const DocumentSyncResult answered =
+                f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+                    f.workingCopies().syncDocument(f.item(d, other), c, done);
+                });
+            QCOMPARE(answered, DocumentSyncResult::failed);
+        } else {
+            WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
+                f.workingCopies().openSyncItemForEdit(f.item(d, other), f.recordPrompt(std::nullopt),
+                                                      SyncFixture::kTenant, c, done);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
+            saved = "saved as odt, and again";
+            EditorSimulator(other).writeInPlace(saved);
+        }
+        const QString why = u"„Memo.odt“ wird nicht hochgeladen: Die Endung .odt passt nicht zum Dokument "
+                            u"(.docx). Die Datei bleibt im Ordner der Arbeitskopie."_qs;
+        QTRY_VERIFY2_WITH_TIMEOUT(f.notices(AppMessageType::error).contains(why),
+                                  qPrintable(f.notices(AppMessageType::error).join(u" | "_qs)), kWait);
+        QCOMPARE(f.puts(), 0);
+        QCOMPARE(f.serverBytes(d), v1);
+        QCOMPARE(QString::fromStdString(f.serverRecord(d)->ending()), u"docx"_qs);
+        QCOMPARE(WorkingCopyFixture::read(*copy), v1);
+        QCOMPARE(WorkingCopyFixture::read(other), saved);
     }
 
     // Overview items without server record or without copy.

@@ -92,6 +92,21 @@ QString DocumentActionTexts::keptSinceAskedMessage(const QStringList& fileNames)
            fileNames.join(QStringLiteral(", "));
 }
 
+QString DocumentActionTexts::otherTypeNotUploadedMessage(const QString& fileName, const QString& fileExt,
+                                                         const QString& documentExt) const {
+    const QString shownExt = fileExt.isEmpty() ? QStringLiteral("–") : QLatin1Char('.') + fileExt;
+    return l10n()
+        .pick(u"„%1“ wird nicht hochgeladen: Die Endung %2 passt nicht zum Dokument (.%3). Die Datei bleibt "
+              u"im Ordner der Arbeitskopie.",
+              u"“%1” is not uploaded: its ending %2 does not match the document (.%3). The file stays "
+              u"in the working copy's folder.",
+              u"« %1 » n’est pas téléversé : l’extension %2 ne correspond pas au document (.%3). Le fichier "
+              u"reste dans le dossier de la copie de travail.",
+              u"«%1» non viene caricato: l’estensione %2 non corrisponde al documento (.%3). Il file resta "
+              u"nella cartella della copia di lavoro.")
+        .arg(fileName, shownExt, documentExt);
+}
+
 QString DocumentActionTexts::deletedMessage(bool isTemplate) const {
     if (isTemplate)
         return l10n().pick(u"Vorlage wurde gelöscht.", u"The template was deleted.",

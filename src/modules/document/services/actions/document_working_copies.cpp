@@ -144,6 +144,13 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
         document, file,
         [this, savePrompt, tenantId, isTemplate](const DocumentModel& watched, const QString& path,
                                                  bool editCompleted, std::function<void()> finished) {
+            if (!DocumentSyncService::hasDocumentType(watched, path)) {
+                // Another type (an editor's "save as"): never the document's
+                // content. The file stays; the user learns why nothing went up.
+                refuseOtherType(watched, path);
+                finished();
+                return;
+            }
             const Result<QString> named = m_localDocumentManager.getDocumentFile(watched);
             if (!named || QFileInfo(path).fileName() == QFileInfo(named.value()).fileName()) {
                 saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId, std::move(finished),
@@ -374,6 +381,11 @@ void DocumentWorkingCopies::syncDocument(const DocumentSyncItem& item, QObject* 
             // The user chose to overwrite: the local name becomes the
             // document's name, whoever changed the server version.
             const DocumentModel server = *queried.data();
+            if (!DocumentSyncService::hasDocumentType(server, item.file)) {
+                refuseOtherType(server, item.file);
+                answer(DocumentSyncResult::failed);
+                return;
+            }
             const auto [name, ext] = DocumentPathHelper::splitFileName(localFileName(item.file));
             DocumentRepository::UploadRequest request;
             request.fileName = name;
@@ -459,6 +471,18 @@ void DocumentWorkingCopies::removeListed(int documentId, int tenantId, const Cop
         return;
     }
     done(true);
+}
+
+void DocumentWorkingCopies::refuseOtherType(const DocumentModel& document, const QString& file) {
+    logFailure("uploadOtherType", QStringLiteral("the file's ending is not the document's"),
+               {{QStringLiteral("tenantId"), document.documentTenantId},
+                {QStringLiteral("documentId"), document.id},
+                {QStringLiteral("fileExt"), DocumentSyncService::fileExt(file)},
+                {QStringLiteral("documentExt"), DocumentSyncService::documentExt(document)}});
+    m_notices.invalidateSyncStatus(document.documentTenantId);
+    m_notices.error(m_texts.otherTypeNotUploadedMessage(QFileInfo(file).fileName(),
+                                                        DocumentSyncService::fileExt(file),
+                                                        DocumentSyncService::documentExt(document)));
 }
 
 void DocumentWorkingCopies::keepCopy(int documentId, int tenantId, const QString& reason,

@@ -88,6 +88,19 @@ Result<Snapshot> takeSnapshot(const QString& source, const QString& target) {
 
 } // namespace
 
+QString DocumentSyncService::documentExt(const DocumentModel& document) {
+    // The ending of the copy's own name.
+    return fileExt(DocumentPathHelper::buildFileName(document.name, document.ext));
+}
+
+QString DocumentSyncService::fileExt(const QString& file) {
+    return DocumentPathHelper::splitFileName(QFileInfo(file).fileName()).second;
+}
+
+bool DocumentSyncService::hasDocumentType(const DocumentModel& document, const QString& file) {
+    return fileExt(file).compare(documentExt(document), Qt::CaseInsensitive) == 0;
+}
+
 DocumentSyncService::DocumentSyncService(const LocalDocumentManager& manager, DocumentRepository& repository,
                                          QString scratchDirectory)
     : m_manager(manager), m_repository(repository), m_scratchDirectory(std::move(scratchDirectory)) {}
@@ -246,6 +259,13 @@ void DocumentSyncService::uploadAs(const DocumentModel& serverDocument, const QS
     using R = RepoResult<DocumentModel>;
     request.folderId = serverDocument.folderId;
     request.existingDocumentId = serverDocument.id;
+    if (!hasDocumentType(serverDocument, file)) {
+        // Its bytes would corrupt the record; the callers say so on screen.
+        const QString failure = QStringLiteral("%1 hat nicht die Endung des Dokuments (%2).")
+                                    .arg(QFileInfo(file).fileName(), documentExt(serverDocument));
+        postToUi(context, [done, failure] { done(R::failureMessage(failure)); });
+        return;
+    }
     const Result<QString> scratch = scratchFile(m_scratchDirectory, QStringLiteral("upload"));
     if (!scratch) {
         const QString failure = scratch.errorMessage();
