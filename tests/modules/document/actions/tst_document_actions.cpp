@@ -374,6 +374,81 @@ private slots:
         QCOMPARE(WorkingCopyFixture::read(other), saved);
     }
 
+    // A file beside the tracked copy is never moved over it nor uploaded by
+    // its save. After "Lokal hochladen" of the draft, the older file chosen
+    // in the open question and saved stays beside: the draft stays on the
+    // disk and the server, and the user is told. Only a save under the
+    // copy's recorded earlier name (an editor that held it before the
+    // rename), while the copy is unchanged since its sync, takes the copy's
+    // place and goes up.
+    void fileBesideNotFolded_data() {
+        QTest::addColumn<bool>("earlierName");
+        QTest::newRow("older file after the draft went up") << false;
+        QTest::newRow("earlier name right after a rename") << true;
+    }
+    void fileBesideNotFolded() {
+        QFETCH(bool, earlierName);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        QString tracked;
+        QString beside;
+        QByteArray trackedBytes;
+        DocumentModel renamed = d.copyWith({.name = u"Memo"_qs});
+        if (earlierName) {
+            const std::optional<QString> opened = f.openDocument(d);
+            QVERIFY(opened);
+            QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
+            f.renameOnServer(d, "Memo");
+            WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
+                f.workingCopies().followRename(d, renamed, false, c, done);
+            });
+            beside = *opened;
+            tracked = f.mine().getDocumentFile(renamed).value();
+            QVERIFY(QFileInfo::exists(tracked));
+            trackedBytes = v1;
+        } else {
+            const std::optional<QString> copy = f.openCopy(d);
+            QVERIFY(copy);
+            const QByteArray draft = "the draft under the new name";
+            const SyncFixture::DraftBeside two = f.draftBeside(f.mine(), d, *copy, "Memo", false, draft);
+            renamed = two.renamed;
+            const DocumentSyncResult uploaded =
+                f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+                    f.workingCopies().syncDocument(f.item(two.renamed, two.draft), c, done);
+                });
+            QCOMPARE(uploaded, DocumentSyncResult::synced);
+            QCOMPARE(f.serverBytes(d), draft);
+            f.fileChoice = [&](const QStringList&) { return std::optional<QString>(two.synced); };
+            const std::optional<QString> opened = f.openDocument(two.renamed);
+            QCOMPARE(opened, std::optional<QString>(two.synced));
+            QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
+            tracked = two.draft;
+            beside = two.synced;
+            trackedBytes = draft;
+        }
+        const int putsBefore = f.puts();
+        const QByteArray edit = "the older text, edited";
+        EditorSimulator(beside).writeInPlace(edit);
+        if (earlierName) {
+            QTRY_COMPARE_WITH_TIMEOUT(f.puts(), putsBefore + 1, kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(f.serverBytes(d), edit, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(beside), kWait);
+            QCOMPARE(WorkingCopyFixture::read(tracked), edit);
+            return;
+        }
+        const QString told =
+            u"„Brief.docx“ wurde gespeichert, aber nicht hochgeladen: Die Datei liegt neben der "
+            u"Arbeitskopie „Memo.docx“ und ersetzt sie nicht. Hochladen lässt sie sich über "
+            u"„Dokumente in Arbeit“."_qs;
+        QTRY_VERIFY2_WITH_TIMEOUT(f.notices(AppMessageType::error).contains(told),
+                                  qPrintable(f.notices(AppMessageType::error).join(u" | "_qs)), kWait);
+        QCOMPARE(f.puts(), putsBefore);
+        QCOMPARE(f.serverBytes(d), trackedBytes);
+        QCOMPARE(WorkingCopyFixture::read(tracked), trackedBytes);
+        QCOMPARE(WorkingCopyFixture::read(beside), edit);
+        QCOMPARE(f.asked, 0);
+    }
+
     // Overview items without server record or without copy.
     void overviewEdges() {
         ActionsFixture f;

@@ -134,6 +134,10 @@ private slots:
             R"("localChangedAtUtc":"2024-03-05T08:15:01.000250Z","localSyncedHash":"ab12"})");
         QTest::newRow("nulls") << QByteArray(
             R"({"tenantId":3,"documentId":44,"serverChangedAtUtc":null,"localChangedAtUtc":null,"localSyncedHash":null})");
+        // The tracked file's name and its name before a rename, when known.
+        QTest::newRow("tracked file") << QByteArray(
+            R"({"tenantId":3,"documentId":44,"serverChangedAtUtc":null,"localChangedAtUtc":null,)"
+            R"("localSyncedHash":"ab12","fileName":"Memo.docx","previousFileName":"Brief.docx"})");
     }
 
     void metadataRoundTrip() {
@@ -162,6 +166,7 @@ private slots:
             << QByteArray(R"({"tenantId":3,"documentId":4,"localChangedAtUtc":"soon"})");
         QTest::newRow("hash as number")
             << QByteArray(R"({"tenantId":3,"documentId":4,"localSyncedHash":12})");
+        QTest::newRow("file name as number") << QByteArray(R"({"tenantId":3,"documentId":4,"fileName":7})");
     }
 
     void metadataRejects() {
@@ -531,7 +536,13 @@ private slots:
         QCOMPARE(WorkingCopyFixture::filesIn(f->folderOf(d)),
                  (QStringList{expectedFile, u"metadata.json"_qs}));
         QCOMPARE(WorkingCopyFixture::read(f->folderOf(d) + u"/"_qs + expectedFile), QByteArray("edited"));
-        QCOMPARE(WorkingCopyFixture::read(f->folderOf(d) + u"/metadata.json"_qs), metadata);
+        // The same sync record, naming the moved copy and its name before.
+        LocalDocumentMetadata expected = LocalDocumentMetadata::fromJsonBytes(metadata).value();
+        if (expectedFile != u"Agenda.docx"_qs) {
+            expected.fileName = expectedFile;
+            expected.previousFileName = u"Agenda.docx"_qs;
+        }
+        QCOMPARE(f->manager.readMetadata(d).value(), std::optional(expected));
     }
 
     void renameOntoChangedFileRefused() {
@@ -555,8 +566,8 @@ private slots:
 
     // Two files beside each other and none under the record's name: no
     // operation takes either for the working copy (not the newer one),
-    // each is listed in its own state, a rename moves neither, and only
-    // the file named to the fold takes the record's name.
+    // each is listed in its own state, a rename moves neither, and the
+    // file beside the tracked copy never takes the record's name.
     void severalFilesNoneNamed() {
         const DocumentModel d = WorkingCopyFixture::document(41, u"Agenda"_qs);
         const QString agenda = f->save(d, "synced", instant("2024-03-05T08:15:00Z")).value();
@@ -603,10 +614,11 @@ private slots:
         // Not into an edited file of the record's name; not from outside.
         QVERIFY(!fold(renamed, draft));
         QVERIFY(!fold(renamed, f->root.filePath(u"sentinel/x"_qs)));
-        // The older file, named, takes the record's name.
-        QVERIFY(fold(other, draft));
+        // Nor a file beside the tracked copy that is not its earlier name:
+        // it stays an extra file under its own name.
+        QVERIFY(!fold(other, draft));
         QCOMPARE(WorkingCopyFixture::copiesIn(folder),
-                 (QMap<QString, QByteArray>{{u"Memo.docx"_qs, "draft"}, {u"Plan.docx"_qs, "edited"}}));
+                 (QMap<QString, QByteArray>{{u"Entwurf.docx"_qs, "draft"}, {u"Plan.docx"_qs, "edited"}}));
     }
 
     void deletes() {

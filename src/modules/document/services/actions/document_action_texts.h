@@ -33,6 +33,9 @@ public:
     // (an editor's "save as"): it is never uploaded as the document.
     QString otherTypeNotUploadedMessage(const QString& fileName, const QString& fileExt,
                                         const QString& documentExt) const;
+    // A save of a file beside the working copy, which is not uploaded by
+    // itself.
+    QString besideNotUploadedMessage(const QString& fileName, const QString& copyName) const;
     QString deletedMessage(bool isTemplate) const;
     QString couldNotDeleteMessage(bool isTemplate) const;
     QString renamedMessage(bool isTemplate) const;

@@ -157,20 +157,30 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
                                    isTemplate);
                 return;
             }
-            // Saved under another name than the record's (the copy's name
-            // from before a rename, or a file the user chose to open): this
-            // file takes the current name (where only synchronised content
-            // is replaced) and goes up from there; failing that, from where
-            // it is.
+            // Saved under another name than the record's: only the copy's
+            // name from before the client renamed it (an editor that held
+            // it then) takes the copy's place, while the copy holds its
+            // synchronised content, and goes up from there. Any other file
+            // of the folder is no upload by itself: it stays beside the
+            // copy, and the user learns that it did not go up.
             m_localDocumentManager.foldLocalCopy(
                 watched, path, this,
                 [this, watched, path, named, editCompleted, savePrompt, tenantId, isTemplate,
                  finished = std::move(finished)](Status folded) mutable {
-                    const bool moved = folded && QFileInfo::exists(named.value());
-                    if (moved)
-                        m_watchManager.noteOwnWrite(watched.id);
-                    saveEditedDocument(watched, editCompleted, moved ? named.value() : path, savePrompt,
-                                       tenantId, std::move(finished), isTemplate);
+                    if (!folded || !QFileInfo::exists(named.value())) {
+                        logFailure("saveEditedDocument",
+                                   folded ? QStringLiteral("the copy is gone") : folded.errorMessage(),
+                                   {{QStringLiteral("tenantId"), watched.documentTenantId},
+                                    {QStringLiteral("documentId"), watched.id}});
+                        m_notices.invalidateSyncStatus(tenantId);
+                        m_notices.error(m_texts.besideNotUploadedMessage(
+                            QFileInfo(path).fileName(), QFileInfo(named.value()).fileName()));
+                        finished();
+                        return;
+                    }
+                    m_watchManager.noteOwnWrite(watched.id);
+                    saveEditedDocument(watched, editCompleted, named.value(), savePrompt, tenantId,
+                                       std::move(finished), isTemplate);
                 });
         });
 }

@@ -81,6 +81,11 @@ public:
     static bool hasDocumentType(const DocumentModel& document, const QString& file);
 
 private:
+    // keepPreviousName: the sync record keeps the tracked file's name from
+    // before a rename.
+    void send(const DocumentModel& serverDocument, const QString& file,
+              DocumentRepository::UploadRequest request, bool keepPreviousName, QObject* context,
+              Callback<RepoResult<DocumentModel>> done);
     void download(const DocumentModel& server, QObject* context,
                   Callback<std::optional<DocumentSyncOpenResult>> done);
 
