@@ -54,20 +54,23 @@ function(orv_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   set_property(TARGET ${name} PROPERTY ORV_WIDGETS ${A_WIDGETS})
-  # Folders below add the library's files; its moc runs once they have.
+  # Folders below add the library's files; its moc runs once they have,
+  # and then its files are put in batches (see _orv_batches): one batch per
+  # directory, as names a file keeps to itself (anonymous namespaces,
+  # statics) only have to differ within its directory.
   # (The name is put in now: a deferred call reads its variables when it runs.)
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL orv_moc [[${name}]])")
-  # Files compiled in batches: the headers and the template code they
-  # share are compiled once per batch instead of once per file.
-  # One batch per directory: names a file keeps to itself (anonymous
-  # namespaces, statics) only have to differ within its directory.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ORV_UNITY_BUILD} UNITY_BUILD_MODE GROUP)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _orv_library_done [[${name}]])")
   if(A_WIDGETS)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
     _orv_library_pch(${name} widgets ${ORV_PCH_QT} ${ORV_PCH_WIDGETS})
   elseif(NOT A_NO_PCH)
     _orv_library_pch(${name} logic ${ORV_PCH_QT})
   endif()
+endfunction()
+
+function(_orv_library_done name)
+  orv_moc(${name})
+  _orv_batches(${name} GROUPS)
 endfunction()
 
 # The first library of a kind (logic or widgets) builds the precompiled
@@ -99,7 +102,7 @@ function(orv_library_sources target)
   foreach(f IN LISTS ARGN)
     get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR}/${f} DIRECTORY)
     file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${dir})
-    set_source_files_properties(${f} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+    set_source_files_properties(${f} TARGET_DIRECTORY ${target} PROPERTIES ORV_BATCH ${group})
   endforeach()
 endfunction()
 
@@ -195,12 +198,79 @@ function(orv_moc target)
   get_filename_component(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc ABSOLUTE)
   target_include_directories(${target} PRIVATE ${dir})
   target_sources(${target} PRIVATE ${outputs})
-  # In a unity build, one batch for all of a target's moc output, as
-  # AUTOMOC's mocs_compilation.cpp had it.
+  # One batch for all of a target's moc output, as AUTOMOC's
+  # mocs_compilation.cpp had it.
   foreach(out IN LISTS outputs)
     if(out MATCHES "\\.cpp$")
-      set_source_files_properties(${out} PROPERTIES UNITY_GROUP moc)
+      set_source_files_properties(${out} PROPERTIES ORV_BATCH moc)
     endif()
+  endforeach()
+endfunction()
+
+# _orv_batches(<target> GROUPS|<size>)
+# Compiles a target's C++ files in batches (with ORV_UNITY_BUILD): the
+# headers and the template code they share are compiled once per batch
+# instead of once per file. GROUPS makes one batch of each ORV_BATCH name
+# (files without one are compiled alone); a number, batches of that many
+# files in the order of the target's sources.
+# As CMake's unity build, but each batch includes its files by their path
+# relative to the batch, not by the absolute one: a batch is then the same
+# file in every clone, and ccache (with CCACHE_BASEDIR) hashes it alike
+# there. A file with its own compile settings
+# (SKIP_UNITY_BUILD_INCLUSION, COMPILE_DEFINITIONS, COMPILE_OPTIONS,
+# INCLUDE_DIRECTORIES) is compiled alone.
+function(_orv_batches target how)
+  if(NOT ORV_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(dir ${binary_dir}/${target}_batches)
+  set(names)
+  set(count 0)
+  foreach(f IN LISTS sources)
+    if(NOT f MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    set(alone FALSE)
+    foreach(property IN ITEMS SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS
+                              INCLUDE_DIRECTORIES HEADER_FILE_ONLY)
+      get_source_file_property(value ${f} TARGET_DIRECTORY ${target} ${property})
+      if(value)
+        set(alone TRUE)
+      endif()
+    endforeach()
+    if(alone)
+      continue()
+    endif()
+    if(how STREQUAL "GROUPS")
+      get_source_file_property(name ${f} TARGET_DIRECTORY ${target} ORV_BATCH)
+      if(NOT name)
+        continue()
+      endif()
+      string(REPLACE "/" "_" name ${name})
+    else()
+      math(EXPR name "${count} / ${how}")
+      math(EXPR count "${count} + 1")
+    endif()
+    if(NOT name IN_LIST names)
+      list(APPEND names ${name})
+      set(batch_${name})
+    endif()
+    if(IS_ABSOLUTE ${f})
+      set(path ${f})
+    else()
+      set(path ${source_dir}/${f})
+    endif()
+    file(RELATIVE_PATH path ${dir} ${path})
+    string(APPEND batch_${name} "#include \"${path}\"\n")
+    set_source_files_properties(${f} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  foreach(name IN LISTS names)
+    # Written only when it changed: the batch is then not compiled again.
+    file(CONFIGURE OUTPUT ${dir}/${name}.cpp CONTENT "${batch_${name}}" @ONLY)
+    target_sources(${target} PRIVATE ${dir}/${name}.cpp)
   endforeach()
 endfunction()
 
@@ -335,10 +405,10 @@ function(orv_add_test_programs)
     list(REMOVE_DUPLICATES libs)
     add_executable(${program} ${sources})
     target_link_libraries(${program} PRIVATE orv_test_main orv_test_base ${libs})
+    orv_moc(${program})
     # Compiled in batches of eight files: each test file keeps its names in
     # a namespace named after it.
-    set_target_properties(${program} PROPERTIES UNITY_BUILD ${ORV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
-    orv_moc(${program})
+    _orv_batches(${program} 8)
     if(grpc)
       orv_use_test_pch(${program} GRPC)
     else()

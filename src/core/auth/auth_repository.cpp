@@ -251,6 +251,10 @@ std::chrono::seconds AuthRepository::refreshWait() const {
                     refreshRetryLongestWait);
 }
 
+void AuthRepository::endRefreshWait() {
+    m_refreshWaitTimer.stop();
+}
+
 bool AuthRepository::isRefreshWaiting() const {
     // Over when the timer says so, too: a caller it wakes must not be
     // turned away by a clock a moment behind it.

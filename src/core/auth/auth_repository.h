@@ -106,6 +106,14 @@ public:
     bool isExpiredSoon(const QString& token) const;
     bool isExpired(const QString& token) const;
 
+    // Whether the wait after a failed refresh lasts: tryRefresh() asks no
+    // server until it ends.
+    bool isRefreshWaiting() const;
+    // The user asked to try again: the wait ends without its signal, so the
+    // next caller asks the server at once. The failures still count, so a
+    // refresh that fails again waits longer.
+    void endRefreshWait();
+
     const AuthTokenKeys& tokenKeys() const { return m_keys; }
     // The same server and trust, for the permission catalogues.
     AuthHttpClient& http() { return *m_http; }
@@ -132,7 +140,6 @@ private:
                  Callback<std::optional<AuthDto>> done);
     void finishRefresh(bool stored);
     void noteFailedRefresh();
-    bool isRefreshWaiting() const;
     std::chrono::seconds refreshWait() const;
     // Stores the pair (and the installation id) unless tokens were stored
     // or cleared after the request with this ticket went out.

@@ -30,6 +30,7 @@ public:
     // Fetches again for the current user (after a failure).
     void reload();
     void rebuildIfFailed() override;
+    std::optional<FailureMark> lastFailure() const override { return state().failureMark(); }
 
 private:
     void follow();

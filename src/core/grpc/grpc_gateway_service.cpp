@@ -44,11 +44,6 @@ void GrpcGatewayService::stampTenant(communicator::ProtoCommand& command, int te
     command.mutable_meta()->set_tenant_id(tenantId);
 }
 
-void GrpcGatewayService::noteFailure(const Failure& failure) {
-    if (failure.cause != FailureCause::none)
-        ++m_unansweredFailures;
-}
-
 template <class Envelope>
 void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool retryTransientTransport,
                                    QObject* context, Callback<GatewayOutcome<Envelope>> done,
@@ -69,7 +64,6 @@ void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool r
             if (!guard)
                 return;
             if (!options) {
-                noteFailure(options.failure());
                 done(O::failure(options.failure()));
                 return;
             }
@@ -81,23 +75,20 @@ void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool r
                     startUnaryCall<Envelope, Envelope>(tracker, self, o, *service, method, envelope,
                                                        std::move(onAnswer));
                 };
-            m_retry.execute<Envelope>(std::move(attempt), options.value(), retryTransientTransport, guard,
-                                      [self = QPointer<GrpcGatewayService>(this), done = std::move(done),
-                                       logError](grpc::Status status, Envelope answer) {
-                                          if (!status.ok()) {
-                                              const Failure failure = statusFailure(status);
-                                              if (self)
-                                                  self->noteFailure(failure);
-                                              done(O::failure(failure));
-                                              return;
-                                          }
-                                          if (answer.error().code() != communicator::ERROR_NONE) {
-                                              logError(answer);
-                                              done(O::serverError(answer.error()));
-                                              return;
-                                          }
-                                          done(O::ok(std::move(answer)));
-                                      });
+            m_retry.execute<Envelope>(
+                std::move(attempt), options.value(), retryTransientTransport, guard,
+                [done = std::move(done), logError](grpc::Status status, Envelope answer) {
+                    if (!status.ok()) {
+                        done(O::failure(statusFailure(status)));
+                        return;
+                    }
+                    if (answer.error().code() != communicator::ERROR_NONE) {
+                        logError(answer);
+                        done(O::serverError(answer.error()));
+                        return;
+                    }
+                    done(O::ok(std::move(answer)));
+                });
         });
 }
 
@@ -152,7 +143,6 @@ GrpcGatewayService::startStream(communicator::ProtoQuery query, int tenantId, QO
             if (!guard || handle->m_cancelled)
                 return;
             if (!options) {
-                noteFailure(options.failure());
                 onDone(O::failure(options.failure()));
                 return;
             }
@@ -183,15 +173,11 @@ GrpcGatewayService::startStream(communicator::ProtoQuery query, int tenantId, QO
                     }
                     return onItem(std::move(envelope));
                 },
-                [self = QPointer<GrpcGatewayService>(this), serverError,
-                 onDone = std::move(onDone)](grpc::Status status) {
+                [serverError, onDone = std::move(onDone)](grpc::Status status) {
                     // A failure of the call outweighs an error envelope.
-                    if (!status.ok()) {
-                        const Failure failure = statusFailure(status);
-                        if (self)
-                            self->noteFailure(failure);
-                        onDone(O::failure(failure));
-                    } else if (*serverError)
+                    if (!status.ok())
+                        onDone(O::failure(statusFailure(status)));
+                    else if (*serverError)
                         onDone(O::serverError(**serverError));
                     else
                         onDone(O::ok({}));

@@ -50,11 +50,6 @@ public:
     // next call tries again.
     Status initialize();
 
-    // How many calls have ended without the server's answer for a reason
-    // that may pass (FailureCause: the transport, the deadline, the
-    // session), after the retry handler's repeat.
-    int unansweredFailures() const { return m_unansweredFailures; }
-
     // The answer when it carries no error.
     void query(communicator::ProtoQuery query, int tenantId, QObject* context,
                Callback<GatewayOutcome<communicator::ProtoQuery>> done);
@@ -107,9 +102,6 @@ private:
     void unaryCall(Envelope envelope, const char* method, bool retryTransientTransport, QObject* context,
                    Callback<GatewayOutcome<Envelope>> done, void (*logError)(const Envelope&));
 
-    // Counts a call that failed for a reason that may pass.
-    void noteFailure(const Failure& failure);
-
     static void stampTenant(communicator::ProtoQuery& query, int tenantId);
     static void stampTenant(communicator::ProtoCommand& command, int tenantId);
     static void logQueryError(const communicator::ProtoQuery& answer);
@@ -121,7 +113,6 @@ private:
     QPointer<QObject> m_liveStream;
     std::function<void()> m_restartLiveStream;
     bool m_initialized = false;
-    int m_unansweredFailures = 0;
 };
 
 template <class T>

@@ -32,7 +32,7 @@ const Provider<GatewayLiveStream> gatewayLiveStreamProvider{
                                       scope.read(grpcClientLogClientProvider).channel()});
         FailedLoadRetry& retry = scope.read(failedLoadRetryProvider);
         QObject::connect(stream.get(), &GatewayLiveStream::connectionReturned, stream.get(),
-                         [&retry] { retry.retry(); });
+                         [&retry] { retry.retry(momentNow()); });
         return stream;
     }};
 

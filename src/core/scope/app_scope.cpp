@@ -24,6 +24,14 @@ void* AppScope::objectOf(quint64 serial) const {
 }
 
 void AppScope::rebuildFailed() {
+    forEachRebuilding([](RebuildsWhenFailed& object) { object.rebuildIfFailed(); });
+}
+
+void AppScope::rebuildFailedBefore(Moment trigger) {
+    forEachRebuilding([trigger](RebuildsWhenFailed& object) { object.rebuildIfFailedBefore(trigger); });
+}
+
+void AppScope::forEachRebuilding(const std::function<void(RebuildsWhenFailed&)>& run) {
     if (m_disposing)
         return;
     // A rebuild may make or drop objects: look each one up again.
@@ -34,7 +42,7 @@ void AppScope::rebuildFailed() {
     for (quint64 serial : serials) {
         const auto it = m_slots.find(serial);
         if (it != m_slots.end() && it->second.rebuilds)
-            it->second.rebuilds->rebuildIfFailed();
+            run(*it->second.rebuilds);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include "core/scope/provider.h"
+#include "core/utils/result.h"
 
 namespace orv {
 
@@ -31,6 +33,18 @@ public:
     virtual ~RebuildsWhenFailed() = default;
     // Starts the work again when the last outcome was a failure.
     virtual void rebuildIfFailed() = 0;
+    // The last outcome when it was a failure.
+    virtual std::optional<FailureMark> lastFailure() const = 0;
+
+    // For a trigger that happened at that moment (the connection or the
+    // session back, a tab shown): runs again only a failure that came
+    // before it and had no answer from the server. A later one has not
+    // seen its cause go; a refusal stays until the user acts.
+    void rebuildIfFailedBefore(Moment trigger) {
+        const std::optional<FailureMark> failure = lastFailure();
+        if (failure && failure->cause != FailureCause::none && failure->at < trigger)
+            rebuildIfFailed();
+    }
 };
 
 class AppScope;
@@ -136,8 +150,11 @@ public:
     bool isDisposing() const { return m_disposing; }
 
     // Every object of the scope whose last outcome was a failure starts its
-    // work anew (see RebuildsWhenFailed), oldest first.
+    // work anew (see RebuildsWhenFailed), oldest first: the user asked.
     void rebuildFailed();
+    // Only those whose failure had no answer from the server and came
+    // before the trigger (RebuildsWhenFailed::rebuildIfFailedBefore).
+    void rebuildFailedBefore(Moment trigger);
 
 signals:
     // Emitted when an object was created by a read (diagnostics, tests).
@@ -196,6 +213,7 @@ private:
         const auto found = m_index.find(key);
         return found == m_index.end() ? nullptr : static_cast<T*>(objectOf(found->second));
     }
+    void forEachRebuilding(const std::function<void(RebuildsWhenFailed&)>& run);
     void beginCreate(const SlotKey& key, const QString& name);
     void endCreate(const SlotKey& key);
     quint64 store(SlotKey key, const QString& name, std::shared_ptr<void> object);

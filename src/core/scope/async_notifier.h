@@ -41,6 +41,7 @@ public:
         if (this->state().hasError())
             refresh();
     }
+    std::optional<FailureMark> lastFailure() const override { return this->state().failureMark(); }
 
     // How many times the work was started (diagnostics, tests).
     int runs() const { return m_generation; }

@@ -22,6 +22,8 @@ public:
         QString message;
         // Why no answer came (FailureCause::none for the server's own).
         FailureCause cause = FailureCause::none;
+        // Made when the failure is published, on the UI thread.
+        Moment at = momentNow();
     };
 
     static AsyncValue loading() { return AsyncValue(Loading{}); }
@@ -47,6 +49,12 @@ public:
     T takeValue() && { return std::get<T>(std::move(m_v)); }
     const QString& errorMessage() const { return std::get<Error>(m_v).message; }
     FailureCause errorCause() const { return std::get<Error>(m_v).cause; }
+    // The error with its moment; none in every other state.
+    std::optional<FailureMark> failureMark() const {
+        if (const Error* e = std::get_if<Error>(&m_v))
+            return FailureMark{e->cause, e->at};
+        return std::nullopt;
+    }
     // The error as a failure value, for a holder that hands it on.
     Failure failure() const { return Failure{errorMessage(), 0, errorCause()}; }
 

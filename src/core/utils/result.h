@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <utility>
 #include <variant>
 
@@ -16,6 +17,19 @@ enum class FailureCause {
     transport, // the server out of reach, the connection dropped
     deadline,  // no answer in time
     session,   // the token refused and no new one to be had
+};
+
+// When something happened on the UI thread, to tell which of two events
+// came first: a failure and a trigger that runs failed loads again.
+using Moment = std::chrono::steady_clock::time_point;
+inline Moment momentNow() {
+    return std::chrono::steady_clock::now();
+}
+
+// A failure published by a holder: why no answer came, and when.
+struct FailureMark {
+    FailureCause cause = FailureCause::none;
+    Moment at;
 };
 
 // A failure carried as a value.

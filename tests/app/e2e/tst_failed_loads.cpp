@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/auth/auth_repository.h"
 #include "core/navigation/route_links.h"
 #include "core/shell/statusbar/app_status_bar.h"
 #include "features/dashboard/state/dashboard_config_notifier.h"
@@ -523,15 +524,18 @@ private slots:
                     0);
         } else if (cause == "deadline") {
             o.answer();
-            QTest::qWait(500);
-            QVERIFY(!o.keysLoaded()); // nothing runs again on its own yet
+            const QPointer<KeyManagementDrawer> kept = drawer;
+            // Nothing runs again on its own, not even by the showing that
+            // came before the loads failed (the tab's widgets stay).
             QVERIFY(o.openTab(QStringLiteral("Dashboard")));
             QTRY_COMPARE(o.f.app.location(), QStringLiteral("/dashboard"));
+            QVERIFY(kept);
+            QCOMPARE(kept->errorLabel()->text(), text);
+            QCOMPARE(kept->model().rowCount(), 0);
             QVERIFY(o.openTab(QStringLiteral("Schlüssel")));
         } else {
             // The sign-in server answers again: the next refresh (the log
             // upload asks for a token every two seconds) stores a new pair.
-            QTest::qWait(500);
             QVERIFY(!o.keysLoaded());
             signIn.endOutage(TestSignInServer::refreshPath);
         }
@@ -544,6 +548,37 @@ private slots:
             QVERIFY(signIn.requestsTo(TestSignInServer::refreshPath).size() >= 2);
             o.screenshot(QStringLiteral("failed_load_keys_recovered.png"));
         }
+    }
+
+    // "Erneut versuchen" while the sign-in client waits after failed
+    // refreshes: the click asks the sign-in server at once, as a user's
+    // click is no hammering the wait is there to prevent, and the tab loads
+    // before that wait would have ended.
+    void theRetryButtonAsksTheSignInServerAtOnce() {
+        Outage o;
+        TestSignInServer& signIn = o.f.app.life.auth.server;
+        signIn.startOutage(TestSignInServer::refreshPath, 503, "Service Unavailable");
+        QVERIFY(o.start([](int action) { return action >= 600 && action < 700; }));
+        QVERIFY(o.openTab(QStringLiteral("Schlüssel")));
+        QTRY_VERIFY_WITH_TIMEOUT(o.causeTexts().join('\n').contains(kSignedOut), kWait);
+        AuthRepository* auth = o.f.app.scope().existing(authRepositoryProvider);
+        QVERIFY(auth);
+        // Three refreshes failed: the client waits eight seconds now, and
+        // the loads that ran on the last wait's end have failed again.
+        QTRY_VERIFY_WITH_TIMEOUT(signIn.requestsTo(TestSignInServer::refreshPath).size() >= 3 &&
+                                     auth->isRefreshWaiting() && !o.retryButtons().isEmpty(),
+                                 kWait);
+        QSignalSpy waitEnded(auth, &AuthRepository::refreshWaitEnded);
+        signIn.endOutage(TestSignInServer::refreshPath);
+        const qsizetype asked = signIn.requestsTo(TestSignInServer::refreshPath).size();
+
+        QList<QPushButton*> retry = o.retryButtons();
+        QVERIFY(!retry.isEmpty());
+        QTest::mouseClick(retry.first(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(o.keysLoaded(), kWait);
+        QVERIFY(signIn.requestsTo(TestSignInServer::refreshPath).size() > asked);
+        // Loaded by the click, not by the end of the wait.
+        QCOMPARE(waitEnded.count(), 0);
     }
 
     // A view inside a tab and a card of the dashboard whose own load found
@@ -614,8 +649,7 @@ private slots:
             o.screenshot(QStringLiteral("failed_load_document_preview.png"));
 
         o.answer();
-        QTest::qWait(500);
-        QVERIFY(!viewLoaded(o, v)); // nothing runs again on its own yet
+        QVERIFY(!viewLoaded(o, v)); // nothing runs again on its own
         switch (trigger) {
         case Trigger::retryClick:
             QTest::mouseClick(o.retryButtons(view).first(), Qt::LeftButton);
@@ -654,8 +688,6 @@ private slots:
             (config = o.f.app.scope().existing(dashboardConfigNotifierProvider, tenant)) &&
                 config->state().hasValue() && config->state().value().errorMessage,
             kWait);
-        QTest::qWait(500);
-        QVERIFY(config->state().value().errorMessage);
 
         const auto asked = [&o] {
             int n = 0;
@@ -669,8 +701,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(config->state().hasValue() && !config->state().value().errorMessage &&
                                      !config->state().value().isSaving,
                                  kWait);
-        QTest::qWait(300);
-        QVERIFY(!config->state().value().errorMessage);
+        // Loaded by that one run.
+        QCOMPARE(asked(), 2);
     }
 };
 

@@ -375,15 +375,17 @@ private slots:
         server->setAnswerHeartbeats(true);
         Fixture f(t, port);
         AppScope scope;
-        FailedLoadRetry retry(scope, *f.gateway);
+        FailedLoadRetry retry(scope);
         QObject::connect(f.stream.get(), &GatewayLiveStream::connectionReturned, &f.context,
-                         [&] { retry.retry(); });
+                         [&] { retry.retry(momentNow()); });
         scope.overrideWith(kLoad, [&f](AppScope&) {
             return std::make_unique<AsyncNotifier<int>>([&f](QObject* context, Callback<Result<int>> done) {
                 communicator::ProtoQuery q;
                 q.set_action(communicator::WT_QUERY_OVTIME_CFG);
                 f.gateway->query(q, 1, context, [done](GatewayOutcome<communicator::ProtoQuery> o) {
-                    done(o.isOk() ? Result<int>::ok(1) : Result<int>::fail(o.errorMessage()));
+                    done(o.isOk()        ? Result<int>::ok(1)
+                         : o.isFailure() ? Result<int>::fail(o.failure())
+                                         : Result<int>::fail(o.errorMessage()));
                 });
             });
         });
@@ -405,7 +407,7 @@ private slots:
                       Reply::errorEnvelope(communicator::DATA_NOT_FOUND, "nothing"));
         load.refresh();
         QVERIFY(TestGateway::waitFor([&] { return load.state().hasError(); }));
-        retry.retry();
+        retry.retry(momentNow());
         QTest::qWait(0);
         QCoreApplication::processEvents();
         QCOMPARE(load.runs(), 3);

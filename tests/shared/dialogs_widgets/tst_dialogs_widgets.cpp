@@ -17,6 +17,7 @@
 #include "support/screenshot.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
+#include "support/user_input.h"
 
 using namespace orv;
 
@@ -410,6 +411,57 @@ private slots:
             if (lastOnLine)
                 QCOMPARE(b->mapTo(dialog->panel(), QPoint(b->width(), 0)).x(), panelRight - 12);
         }
+    }
+
+    // A question that comes while another is open waits until that one is
+    // answered: it never lies where the first one's buttons are and takes a
+    // click meant for them. A question asked from inside the open one shows
+    // at once; one whose screen went while it waited never shows.
+    void aQuestionWaitsForTheOneOnShow() {
+        Window w;
+        QVERIFY(w.ready());
+        QWidget* window = w.window.get();
+        QStringList answers;
+        const auto ask = [&](QWidget* context, const QString& title, const QString& no, const QString& yes) {
+            showConfirmationDialog(context, QStringLiteral("Was soll geschehen?"), title, {no, yes},
+                                   [&answers, title](bool a) { answers << title + (a ? " ja" : " nein"); });
+        };
+        ask(w.page, QStringLiteral("Arbeit beenden?"), QStringLiteral("Zurück"),
+            QStringLiteral("Trotzdem beenden"));
+        AppDialog* first = w.dialog();
+        QVERIFY(first);
+        QAbstractButton* finish = buttonOf(first, QStringLiteral("Trotzdem beenden"));
+        const QPoint finishAt = finish->mapTo(window, finish->rect().center());
+
+        // Two questions arrive meanwhile, one of a screen that then goes.
+        auto* otherScreen = new QWidget(w.page);
+        ask(otherScreen, QStringLiteral("Ordner löschen?"), QStringLiteral("Abbrechen"),
+            QStringLiteral("Löschen"));
+        ask(w.page, QStringLiteral("Dokument überschreiben?"), QStringLiteral("Später"),
+            QStringLiteral("Jetzt überschreiben"));
+        QCOMPARE(w.dialogs(), QList<AppDialog*>{first});
+        delete otherScreen;
+
+        // Asked from inside the open question: shown over it at once.
+        ask(first->panel(), QStringLiteral("Wirklich?"), QStringLiteral("Nein"), QStringLiteral("Ja"));
+        QCOMPARE(w.dialogs().size(), 2);
+        AppDialog* nested = w.dialogs().last();
+        QCOMPARE(nested->titleLabel()->text(), QStringLiteral("Wirklich?"));
+        QAbstractButton* no = buttonOf(nested, QStringLiteral("Nein"));
+        test::clickAt(window, no->mapTo(window, no->rect().center()));
+        QCOMPARE(answers, QStringList{"Wirklich? nein"});
+        QTRY_COMPARE(w.dialogs(), QList<AppDialog*>{first});
+
+        test::clickAt(window, finishAt);
+        QCOMPARE(answers, (QStringList{"Wirklich? nein", "Arbeit beenden? ja"}));
+        AppDialog* second = nullptr;
+        QTRY_VERIFY((second = w.dialog()) && second != first);
+        QCOMPARE(second->titleLabel()->text(), QStringLiteral("Dokument überschreiben?"));
+        QAbstractButton* later = buttonOf(second, QStringLiteral("Später"));
+        test::clickAt(window, later->mapTo(window, later->rect().center()));
+        QCOMPARE(answers,
+                 (QStringList{"Wirklich? nein", "Arbeit beenden? ja", "Dokument überschreiben? nein"}));
+        QTRY_VERIFY(!w.window->findChild<AppDialog*>());
     }
 
     void closingTheOwnerDeliversNothing_data() {

@@ -8,11 +8,15 @@
 
 #include "core/diagnostic/debug_log_model.h"
 #include "core/diagnostic/debug_log_notifier.h"
+#include "core/grpc/grpc_gateway_service.h"
+#include "core/grpc/grpc_providers.h"
 #include "core/l10n/app_locale.h"
+#include "core/live/failed_load_retry.h"
 #include "core/logging/app_logger.h"
 #include "core/navigation/shell_controller.h"
 #include "core/permissions/enabled_modules.h"
 #include "core/permissions/permission_mask.h"
+#include "core/scope/async_notifier.h"
 #include "core/shell/debug_console/debug_console_panel.h"
 #include "core/shell/views/shell_views.h"
 #include "core/theme/device_type.h"
@@ -29,6 +33,7 @@
 #include "shared/layout/widgets/narrow_fallback_page.h"
 #include "shared/layout/widgets/perfect_splitter.h"
 #include "support/session_fixture.h"
+#include "support/test_gateway.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -104,6 +109,56 @@ struct Guarded {
         guard->show();
     }
 };
+
+// Two loads of the module through the gateway: one the server does not
+// answer in time, one it refuses. Each answer is held until the test
+// publishes it, so that a failure can come after a tab was shown and
+// before that showing's work runs.
+const Provider<AsyncNotifier<int>> kLateLoad{QStringLiteral("lateLoad"), nullptr};
+const Provider<AsyncNotifier<int>> kRefusedLoad{QStringLiteral("refusedLoad"), nullptr};
+
+struct HeldLoads {
+    static constexpr int kLateAction = communicator::WT_QUERY_OVTIME_CFG;
+    static constexpr int kRefusedAction = communicator::MEM_QUERY_FAMILY_BY_KEY;
+    QList<std::function<void()>> held;
+
+    HeldLoads(SignedIn& s) {
+        s.life.gateway.reply(kLateAction,
+                             Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded"));
+        s.life.gateway.reply(kRefusedAction, Reply::errorEnvelope(communicator::DATA_NOT_FOUND, "nothing"));
+        for (const auto& load :
+             {std::pair{&kLateLoad, kLateAction}, std::pair{&kRefusedLoad, kRefusedAction}})
+            s.scope().overrideWith(*load.first, [this, action = load.second](AppScope& scope) {
+                GrpcGatewayService& gateway = scope.read(grpcGatewayProvider);
+                return std::make_unique<AsyncNotifier<int>>(
+                    [this, action, &gateway](QObject* context, Callback<Result<int>> done) {
+                        communicator::ProtoQuery q;
+                        q.set_action(communicator::ProtoAction(action));
+                        gateway.query(q, 3, context,
+                                      [this, done](GatewayOutcome<communicator::ProtoQuery> o) {
+                                          held.append([done, o] {
+                                              done(o.isOk()        ? Result<int>::ok(1)
+                                                   : o.isFailure() ? Result<int>::fail(o.failure())
+                                                                   : Result<int>::fail(o.errorMessage()));
+                                          });
+                                      });
+                    });
+            });
+    }
+    void publish() {
+        for (const auto& answer : std::exchange(held, {}))
+            answer();
+    }
+};
+
+// Returns once every event posted before the call has run.
+bool drained() {
+    bool ran = false;
+    QObject marker;
+    QMetaObject::invokeMethod(
+        &marker, [&ran] { ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&ran] { return ran; });
+}
 
 } // namespace
 
@@ -245,6 +300,45 @@ private slots:
         s.life.session().setActiveTenant(7);
         QCoreApplication::processEvents();
         QVERIFY(g.activations.isEmpty());
+    }
+
+    // Showing the tab is the moment to run again what failed before it
+    // without the server's answer. The showing's work runs after the
+    // switch: a load that fails in between came after the showing, and
+    // its cause need not be gone. A refusal is the server's answer and
+    // stays until the user asks.
+    void aShowingRunsAgainOnlyWhatFailedUnansweredBeforeIt() {
+        SignedIn s;
+        Guarded g(s.scope(), kMembers);
+        QVERIFY(s.life.settled());
+        HeldLoads loads(s);
+        s.scope().read(failedLoadRetryProvider);
+        AsyncNotifier<int>& late = s.scope().read(kLateLoad);
+        AsyncNotifier<int>& refused = s.scope().read(kRefusedLoad);
+        QTRY_COMPARE(loads.held.size(), 2);
+
+        // The tab is shown; both loads fail before its work runs.
+        s.shell(kMembers).markActivated();
+        loads.publish();
+        QVERIFY(late.state().hasError() && refused.state().hasError());
+        QTRY_COMPARE(g.activations.size(), 1);
+        QVERIFY(drained());
+        QCOMPARE(late.runs(), 1);
+        QCOMPARE(refused.runs(), 1);
+
+        // Shown again: the late load runs again, the refused one does not.
+        s.shell(kMembers).markActivated();
+        QTRY_COMPARE(g.activations.size(), 2);
+        QVERIFY(drained());
+        QCOMPARE(late.runs(), 2);
+        QCOMPARE(refused.runs(), 1);
+        QTRY_COMPARE(loads.held.size(), 1);
+
+        // The user asks: whatever failed runs again.
+        loads.publish();
+        s.scope().read(failedLoadRetryProvider).retryNow();
+        QTRY_COMPARE(refused.runs(), 2);
+        QCOMPARE(late.runs(), 3);
     }
 
     void workspaceAsTheUserSeesIt() {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/auth/auth_repository.h"
 #include "core/l10n/app_localizations.h"
 #include "core/live/failed_load_retry.h"
 #include "core/scope/app_scope.h"
@@ -31,8 +32,13 @@ FailedLoadView::FailedLoadView(AppScope& scope, QWidget* parent)
     connect(
         m_retry, &QPushButton::clicked, this,
         [this] {
-            if (m_scope)
-                m_scope->read(failedLoadRetryProvider).retryNow();
+            if (!m_scope)
+                return;
+            // A click is no hammering: the sign-in server is asked at once,
+            // not when the wait after failed refreshes ends.
+            if (AuthRepository* auth = m_scope->existing(authRepositoryProvider))
+                auth->endRefreshWait();
+            m_scope->read(failedLoadRetryProvider).retryNow();
         },
         Qt::QueuedConnection);
     bindUi(this, [this] {

@@ -62,14 +62,14 @@ void DashboardConfigNotifier::publishError(const QString& message) {
 
 void DashboardConfigNotifier::load(const DashboardCardConfigs& defaults) {
     m_defaults = defaults;
-    m_loadFailed = false;
+    m_loadFailure.reset();
     publish(m_layout.copyWith(m_savesPending > 0, std::nullopt));
     const int generation = ++m_generation;
     enqueue([this, generation] { runLoad(generation); });
 }
 
 void DashboardConfigNotifier::rebuildIfFailed() {
-    if (m_loadFailed)
+    if (m_loadFailure)
         load(m_defaults);
 }
 
@@ -133,7 +133,8 @@ void DashboardConfigNotifier::runLoad(int generation) {
         if (failure) {
             // Silent: the board goes on with the layout it shows.
             if (generation == m_generation) {
-                m_loadFailed = true;
+                // No channel to the server: nothing answered.
+                m_loadFailure = FailureMark{FailureCause::transport, momentNow()};
                 publishError(*failure);
             }
             finishStep();
@@ -152,7 +153,7 @@ void DashboardConfigNotifier::runLoad(int generation) {
                                 m_scope.read(appLocalizationsProvider).l10n().dashboardConfigLoadFailed());
                             if (result.error()->code() != RepoErrorCode::unavailable)
                                 m_scope.read(errorBusProvider).show(message);
-                            m_loadFailed = true;
+                            m_loadFailure = FailureMark{result.cause(), momentNow()};
                             publish(DashboardConfigState{m_savesPending > 0, message,
                                                          normalizeCards(m_defaults, {})});
                         }

@@ -63,6 +63,7 @@ public:
     void save(QObject* context = nullptr, Callback<bool> done = {});
 
     void rebuildIfFailed() override;
+    std::optional<FailureMark> lastFailure() const override { return m_loadFailure; }
 
     // The defaults, in their order, with place and visibility of the given
     // layout of the same key (the later of two wins); other keys dropped.
@@ -93,7 +94,8 @@ private:
     DashboardConfigState m_layout;
     int m_generation = 0;
     bool m_running = false;
-    bool m_loadFailed = false;
+    // The last load's failure, while it stands.
+    std::optional<FailureMark> m_loadFailure;
     int m_savesPending = 0;
     std::deque<Step> m_queue;
 };

@@ -37,6 +37,7 @@ public:
         if (this->state().hasError())
             reload();
     }
+    std::optional<FailureMark> lastFailure() const override { return this->state().failureMark(); }
 
     int tenantId() const { return m_tenantId; }
 

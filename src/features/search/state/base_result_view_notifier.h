@@ -32,6 +32,7 @@ public:
         if (state().hasError())
             build();
     }
+    std::optional<FailureMark> lastFailure() const override { return state().failureMark(); }
 
     // Marks an entry of the loaded list (null clears the mark); before the
     // first load, and after a failed one, nothing happens.

@@ -77,6 +77,15 @@ void SearchInputNotifier::rebuildIfFailed() {
         std::exchange(m_rerun, {})();
 }
 
+std::optional<FailureMark> SearchInputNotifier::lastFailure() const {
+    if (state().hasError())
+        return state().failureMark();
+    const SearchInputState* s = current();
+    if (s && s->inlineHitsPhase() == SearchHitsPhase::failed && m_rerun)
+        return FailureMark{s->errorCause(), m_searchFailedAt};
+    return std::nullopt;
+}
+
 void SearchInputNotifier::build() {
     const int generation = ++m_buildGeneration;
     if (!state().isLoading())
@@ -316,6 +325,7 @@ void SearchInputNotifier::_setSearchFailure(const SearchInputState& state, const
                                             std::function<void()> rerun) {
     const QString hint = m_scope.read(appLocalizationsProvider).l10n().searchLoadFailedHint();
     m_rerun = std::move(rerun);
+    m_searchFailedAt = momentNow();
     publish(state.copyWith({.quickResults = QList<ResultEntry>{},
                             .inlineResults = QList<ResultEntry>{},
                             .isLoading = false,

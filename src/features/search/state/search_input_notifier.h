@@ -64,6 +64,7 @@ public:
     int builds() const { return m_buildGeneration; }
 
     void rebuildIfFailed() override;
+    std::optional<FailureMark> lastFailure() const override;
 
     void openQuickResultsOverlay();
     void openFilterOverlay();
@@ -160,6 +161,8 @@ private:
     bool m_saving = false;
     // How to run the search whose failure the state shows.
     std::function<void()> m_rerun;
+    // When the search to run again failed.
+    Moment m_searchFailedAt;
 };
 
 // Read it plainly: the state is kept for the scope's life (a watch alone

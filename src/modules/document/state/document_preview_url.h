@@ -33,6 +33,7 @@ public:
     ~DocumentPreviewUrl() override;
 
     void rebuildIfFailed() override;
+    std::optional<FailureMark> lastFailure() const override { return state().failureMark(); }
 
     const DocumentKey& key() const { return m_key; }
 

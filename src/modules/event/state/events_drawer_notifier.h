@@ -54,6 +54,7 @@ public:
     // Reloads only after an error.
     void checkState();
     void rebuildIfFailed() override { checkState(); }
+    std::optional<FailureMark> lastFailure() const override { return state().failureMark(); }
     // Selects the tenant node and shows the whole tenant in the calendar.
     void initSelection();
 

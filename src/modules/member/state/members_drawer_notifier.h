@@ -43,6 +43,7 @@ public:
     // Reloads only after an error.
     void checkState();
     void rebuildIfFailed() override { checkState(); }
+    std::optional<FailureMark> lastFailure() const override { return state().failureMark(); }
 
     // The ids of the groups at and below a node, depth-first in tree order.
     static QList<qint64> collectGroupHeaderIds(const MembersTreeController& controller,

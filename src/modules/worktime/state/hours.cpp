@@ -108,6 +108,7 @@ void Hours::finish(LoadTicket ticket, QList<HourModel> loaded, bool fromServer, 
     // Told with the list, so that whoever reads it sees both agree.
     m_loadFailed = !fromServer;
     m_loadFailure = cause;
+    m_loadFailedAt = momentNow();
     TenantListNotifier::set(std::move(loaded));
 }
 
@@ -160,6 +161,12 @@ void HoursReload::rebuildIfFailed() {
     // Quiet: the start-up told of the failure, and a check that needs the
     // hours says they are missing.
     loadHours(m_hours, m_repository, this, HoursLoadFailure::empty, [](RepoResult<QList<HourModel>>) {});
+}
+
+std::optional<FailureMark> HoursReload::lastFailure() const {
+    if (!m_hours.loadFailed() || m_hours.isLoading())
+        return std::nullopt;
+    return FailureMark{m_hours.loadFailure(), m_hours.loadFailedAt()};
 }
 
 const Family<HoursReload, int> hoursReloadProvider{

@@ -28,6 +28,8 @@ public:
     bool loadFailed() const { return m_loadFailed; }
     // Why no answer of the server came to that load (none: it refused).
     FailureCause loadFailure() const { return m_loadFailure; }
+    // When that load failed.
+    Moment loadFailedAt() const { return m_loadFailedAt; }
     // A load of the whole list is under way.
     bool isLoading() const { return !m_openLoads.empty(); }
 
@@ -76,6 +78,7 @@ private:
     quint64 m_serial = 0;
     bool m_loadFailed = false;
     FailureCause m_loadFailure = FailureCause::none;
+    Moment m_loadFailedAt;
 };
 
 // What a failed load of the whole list leaves: an empty list (the start-up
@@ -100,6 +103,7 @@ public:
 
     // Nothing while the list is loaded or a load of it is under way.
     void rebuildIfFailed() override;
+    std::optional<FailureMark> lastFailure() const override;
 
 private:
     Hours& m_hours;

@@ -104,8 +104,8 @@ private:
 };
 
 AppDialog::AppDialog(QWidget* context, Params params)
-    : QWidget(hostFor(context, params.useRootNavigator)), m_params(std::move(params)),
-      m_host(parentWidget()) {
+    : QWidget(hostFor(context, params.useRootNavigator)), m_params(std::move(params)), m_host(parentWidget()),
+      m_context(context) {
     setAttribute(Qt::WA_NoMousePropagation);
     hide();
     build();
@@ -242,9 +242,26 @@ QWidget* AppDialog::panel() const {
     return m_panel;
 }
 
+AppDialog* AppDialog::questionAhead() const {
+    if (m_params.look != Look::alert || !m_host)
+        return nullptr;
+    for (AppDialog* other : m_host->window()->findChildren<AppDialog*>()) {
+        if (other == this || other->m_closing || !other->isVisible() || other->m_params.look != Look::alert)
+            continue;
+        if (m_context && other->isAncestorOf(m_context))
+            continue; // asked from inside the open question
+        return other;
+    }
+    return nullptr;
+}
+
 void AppDialog::open() {
     if (m_closing || !m_host)
         return;
+    if (AppDialog* ahead = questionAhead()) {
+        connect(ahead, &QObject::destroyed, this, &AppDialog::open);
+        return;
+    }
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus->window() == window() && !isAncestorOf(focus))
         m_previousFocus = focus;

@@ -74,7 +74,10 @@ public:
     void setInitialFocus(QWidget* widget);
 
     // Shows the dialog over its host and returns at once; the answer comes
-    // through finished().
+    // through finished(). A question (Look::alert) waits while another
+    // question is open on the window, unless it is asked from inside that
+    // one: shown over it, it would take a click meant for the other's
+    // buttons. It shows when that one is gone.
     void open();
 
     void done(int result);
@@ -116,6 +119,8 @@ private:
     QSize preferredPanelSize() const;
     void abandon();
     void dismissAsked();
+    // The question open on the window that this one must wait for, or null.
+    AppDialog* questionAhead() const;
     // The second click of a double click whose first click opened the
     // dialog lands in it; it belongs to that gesture, not to the dialog.
     bool skipsOpeningGesture(QObject* watched, QEvent* event);
@@ -123,6 +128,7 @@ private:
 
     Params m_params;
     QPointer<QWidget> m_host;
+    QPointer<QWidget> m_context;
     QPointer<QWidget> m_previousFocus;
     QPointer<QWidget> m_initialFocus;
     Panel* m_panel = nullptr;

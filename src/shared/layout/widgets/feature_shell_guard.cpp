@@ -158,15 +158,19 @@ void FeatureShellGuard::followShellState() {
     m_lastTick = tick;
     // After the current event: the switch that raised the tick finishes
     // first. Every tick runs its own work, also while an earlier one runs.
-    QMetaObject::invokeMethod(this, &FeatureShellGuard::runActivation, Qt::QueuedConnection);
+    // The work knows when the tab was shown: what fails until it runs
+    // came after.
+    const Moment shown = momentNow();
+    QMetaObject::invokeMethod(
+        this, [this, shown] { runActivation(shown); }, Qt::QueuedConnection);
 }
 
-void FeatureShellGuard::runActivation() {
-    // Showing the tab again is the moment to run what failed while the
-    // server was out of reach.
+void FeatureShellGuard::runActivation(Moment shown) {
+    // Showing the tab again is the moment to run what failed before while
+    // the server was out of reach.
     if (m_scope)
         if (FailedLoadRetry* retry = m_scope->existing(failedLoadRetryProvider))
-            retry->retry();
+            retry->retry(shown);
     const std::optional<int> tenant = activeTenant();
     if (tenant && isAllowed(*tenant) && m_onActivated && m_scope)
         m_onActivated(*m_scope, *tenant);

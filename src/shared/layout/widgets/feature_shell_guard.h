@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/navigation/app_tab.h"
+#include "core/utils/result.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -83,7 +84,7 @@ private:
     QWidget* buildFallback(const AppTabItem& tab);
     void clear();
     void followShellState();
-    void runActivation();
+    void runActivation(Moment shown);
 
     QPointer<AppScope> m_scope;
     QString m_permissionKey;

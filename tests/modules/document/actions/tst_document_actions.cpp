@@ -263,13 +263,14 @@ private slots:
             QCOMPARE(f.serverBytes(d), serverAfter);
     }
 
-    // The overview's upload sends the local file's own name.
+    // The overview's upload sends the local file's own name (of the
+    // document's type: another one is never uploaded as the document).
     void syncDocumentNames_data() {
         QTest::addColumn<QString>("localName");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("ending");
         QTest::newRow("two dots") << u"Offer.final.docx"_qs << u"Offer.final"_qs << u"docx"_qs;
-        QTest::newRow("leading dot only") << u".profile"_qs << u".profile"_qs << QString();
+        QTest::newRow("leading dot") << u".profile.docx"_qs << u".profile"_qs << u"docx"_qs;
     }
     void syncDocumentNames() {
         QFETCH(QString, localName);
@@ -326,6 +327,125 @@ private slots:
         QCOMPARE(WorkingCopyFixture::read(two.synced), v1);
         QCOMPARE(f.filesAsked, (QList<QStringList>{{u"Brief.docx"_qs, u"Memo.docx"_qs}}));
         QCOMPARE(*opened, two.draft);
+        QCOMPARE(f.asked, 0);
+    }
+
+    // A file of another type beside the copy (an editor's "save as") is
+    // never the document's content: neither its save in the editor nor
+    // "Lokal hochladen" of its row sends it. The user is told why; the file
+    // and the copy stay as they are, and the record keeps its type.
+    void otherTypeNeverUploaded_data() {
+        QTest::addColumn<bool>("viaOverview");
+        QTest::newRow("saved in its editor") << false;
+        QTest::newRow("Lokal hochladen of its row") << true;
+    }
+    void otherTypeNeverUploaded() {
+        QFETCH(bool, viaOverview);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Memo"_qs, u"docx"_qs, v1);
+        const std::optional<QString> copy = f.openCopy(d);
+        QVERIFY(copy);
+        const QString other = QFileInfo(*copy).dir().filePath(u"Memo.odt"_qs);
+        WorkingCopyFixture::writeDated(other, "saved as odt", 5);
+        QByteArray saved = "saved as odt";
+        if (viaOverview) {
+            const DocumentSyncResult answered =
+                f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+                    f.workingCopies().syncDocument(f.item(d, other), c, done);
+                });
+            QCOMPARE(answered, DocumentSyncResult::failed);
+        } else {
+            WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
+                f.workingCopies().openSyncItemForEdit(f.item(d, other), f.recordPrompt(std::nullopt),
+                                                      SyncFixture::kTenant, c, done);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
+            saved = "saved as odt, and again";
+            EditorSimulator(other).writeInPlace(saved);
+        }
+        const QString why = u"„Memo.odt“ wird nicht hochgeladen: Die Endung .odt passt nicht zum Dokument "
+                            u"(.docx). Die Datei bleibt im Ordner der Arbeitskopie."_qs;
+        QTRY_VERIFY2_WITH_TIMEOUT(f.notices(AppMessageType::error).contains(why),
+                                  qPrintable(f.notices(AppMessageType::error).join(u" | "_qs)), kWait);
+        QCOMPARE(f.puts(), 0);
+        QCOMPARE(f.serverBytes(d), v1);
+        QCOMPARE(QString::fromStdString(f.serverRecord(d)->ending()), u"docx"_qs);
+        QCOMPARE(WorkingCopyFixture::read(*copy), v1);
+        QCOMPARE(WorkingCopyFixture::read(other), saved);
+    }
+
+    // A file beside the tracked copy is never moved over it nor uploaded by
+    // its save. After "Lokal hochladen" of the draft, the older file chosen
+    // in the open question and saved stays beside: the draft stays on the
+    // disk and the server, and the user is told. Only a save under the
+    // copy's recorded earlier name (an editor that held it before the
+    // rename), while the copy is unchanged since its sync, takes the copy's
+    // place and goes up.
+    void fileBesideNotFolded_data() {
+        QTest::addColumn<bool>("earlierName");
+        QTest::newRow("older file after the draft went up") << false;
+        QTest::newRow("earlier name right after a rename") << true;
+    }
+    void fileBesideNotFolded() {
+        QFETCH(bool, earlierName);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        QString tracked;
+        QString beside;
+        QByteArray trackedBytes;
+        DocumentModel renamed = d.copyWith({.name = u"Memo"_qs});
+        if (earlierName) {
+            const std::optional<QString> opened = f.openDocument(d);
+            QVERIFY(opened);
+            QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
+            f.renameOnServer(d, "Memo");
+            WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
+                f.workingCopies().followRename(d, renamed, false, c, done);
+            });
+            beside = *opened;
+            tracked = f.mine().getDocumentFile(renamed).value();
+            QVERIFY(QFileInfo::exists(tracked));
+            trackedBytes = v1;
+        } else {
+            const std::optional<QString> copy = f.openCopy(d);
+            QVERIFY(copy);
+            const QByteArray draft = "the draft under the new name";
+            const SyncFixture::DraftBeside two = f.draftBeside(f.mine(), d, *copy, "Memo", false, draft);
+            renamed = two.renamed;
+            const DocumentSyncResult uploaded =
+                f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+                    f.workingCopies().syncDocument(f.item(two.renamed, two.draft), c, done);
+                });
+            QCOMPARE(uploaded, DocumentSyncResult::synced);
+            QCOMPARE(f.serverBytes(d), draft);
+            f.fileChoice = [&](const QStringList&) { return std::optional<QString>(two.synced); };
+            const std::optional<QString> opened = f.openDocument(two.renamed);
+            QCOMPARE(opened, std::optional<QString>(two.synced));
+            QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), kWait);
+            tracked = two.draft;
+            beside = two.synced;
+            trackedBytes = draft;
+        }
+        const int putsBefore = f.puts();
+        const QByteArray edit = "the older text, edited";
+        EditorSimulator(beside).writeInPlace(edit);
+        if (earlierName) {
+            QTRY_COMPARE_WITH_TIMEOUT(f.puts(), putsBefore + 1, kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(f.serverBytes(d), edit, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(beside), kWait);
+            QCOMPARE(WorkingCopyFixture::read(tracked), edit);
+            return;
+        }
+        const QString told =
+            u"„Brief.docx“ wurde gespeichert, aber nicht hochgeladen: Die Datei liegt neben der "
+            u"Arbeitskopie „Memo.docx“ und ersetzt sie nicht. Hochladen lässt sie sich über "
+            u"„Dokumente in Arbeit“."_qs;
+        QTRY_VERIFY2_WITH_TIMEOUT(f.notices(AppMessageType::error).contains(told),
+                                  qPrintable(f.notices(AppMessageType::error).join(u" | "_qs)), kWait);
+        QCOMPARE(f.puts(), putsBefore);
+        QCOMPARE(f.serverBytes(d), trackedBytes);
+        QCOMPARE(WorkingCopyFixture::read(tracked), trackedBytes);
+        QCOMPARE(WorkingCopyFixture::read(beside), edit);
         QCOMPARE(f.asked, 0);
     }
 

@@ -221,7 +221,9 @@ private slots:
         documentOpenConflictPrompt(w.page)(document, w.page, open.callback());
         Answers<std::optional<Choice>> save;
         documentSavePrompt(w.page)(document, w.page, save.callback());
-        QCOMPARE(w.dialogs().size(), 2);
+        // One question at a time: the second waits for the first's answer,
+        // and answers too when its screen goes while it waits.
+        QCOMPARE(w.dialogs().size(), 1);
         delete w.page.data();
         QCOMPARE(open.given, (QList<std::optional<Choice>>{std::nullopt}));
         QCOMPARE(save.given, (QList<std::optional<Choice>>{std::nullopt}));

@@ -309,20 +309,31 @@ private slots:
     }
 
     // The server changed meanwhile (another editor): the user decides.
+    // The answer is about the saved file only: another file of the folder
+    // (a copy the user made beside it) stays as it is, whatever the answer.
     void saveAfterServerChange_data() {
         QTest::addColumn<int>("answer");
-        QTest::newRow("keepDraft") << int(Choice::keepDraft);
-        QTest::newRow("cancel") << int(Choice::cancel);
-        QTest::newRow("closed") << kNone;
-        QTest::newRow("uploadLocal") << int(Choice::uploadLocal);
-        QTest::newRow("useServer") << int(Choice::useServer);
+        QTest::addColumn<bool>("fileBeside");
+        for (const bool beside : {false, true}) {
+            const QString suffix = beside ? u", a file beside"_qs : QString();
+            QTest::newRow(qPrintable(u"keepDraft"_qs + suffix)) << int(Choice::keepDraft) << beside;
+            QTest::newRow(qPrintable(u"cancel"_qs + suffix)) << int(Choice::cancel) << beside;
+            QTest::newRow(qPrintable(u"closed"_qs + suffix)) << kNone << beside;
+            QTest::newRow(qPrintable(u"uploadLocal"_qs + suffix)) << int(Choice::uploadLocal) << beside;
+            QTest::newRow(qPrintable(u"useServer"_qs + suffix)) << int(Choice::useServer) << beside;
+        }
     }
     void saveAfterServerChange() {
         QFETCH(int, answer);
+        QFETCH(bool, fileBeside);
         SyncFixture f;
         const DocumentModel d = f.seed(u"Budget"_qs, u"xlsx"_qs, v1);
         const auto opened = f.open(d);
         QVERIFY(opened);
+        const QString beside = QFileInfo(opened->file).dir().filePath(u"Budget Kopie.xlsx"_qs);
+        const QByteArray besideBytes = "the copy the user keeps beside";
+        if (fileBeside)
+            WorkingCopyFixture::writeDated(beside, besideBytes, -20);
         EditorSimulator(opened->file).writeInPlace(edit);
         f.serverEdit(d, v2);
         const LocalDocumentMetadata before = *f.metadata(d);
@@ -333,7 +344,8 @@ private slots:
         if (answer == int(Choice::uploadLocal)) {
             QVERIFY(saved.isSuccess());
             QCOMPARE(f.serverBytes(d), edit);
-            QCOMPARE(f.stateOf(d), DocumentSyncState::synced);
+            // The file beside still holds content of its own.
+            QCOMPARE(f.stateOf(d), fileBeside ? DocumentSyncState::localNewer : DocumentSyncState::synced);
             QVERIFY(f.messages.isEmpty());
         } else if (answer == int(Choice::useServer)) {
             QCOMPARE(saved.message().value(), DocumentSyncCoordinator::discardedResultText);
@@ -349,6 +361,8 @@ private slots:
             QCOMPARE(f.stateOf(d), DocumentSyncState::conflict);
             QVERIFY(f.messages.isEmpty());
         }
+        if (fileBeside)
+            QCOMPARE(WorkingCopyFixture::read(beside), besideBytes);
     }
 
     // A failing upload leaves the sync record alone; the copy stays changed.

@@ -97,10 +97,11 @@ private slots:
         using S = WorkingCopyStep;
         const QList<QPair<Operation, QList<S>>> steps{
             {Operation::download,
-             {S::checked, S::bytesStaged, S::metadataStaged, S::bytesPlaced, S::metadataPlaced}},
+             {S::checked, S::bytesStaged, S::bytesFlushed, S::metadataStaged, S::bytesPlaced,
+              S::folderFlushed, S::metadataPlaced}},
             {Operation::cleanup,
-             {S::checked, S::bytesStaged, S::metadataStaged, S::otherRemoved, S::bytesPlaced,
-              S::metadataPlaced}},
+             {S::checked, S::bytesStaged, S::bytesFlushed, S::metadataStaged, S::otherRemoved, S::bytesPlaced,
+              S::folderFlushed, S::metadataPlaced}},
             {Operation::save, {S::metadataStaged, S::metadataPlaced}},
             {Operation::rename, {S::parked, S::moved, S::metadataStaged, S::metadataPlaced}},
             {Operation::remove, {S::checked, S::contentRemoved}},

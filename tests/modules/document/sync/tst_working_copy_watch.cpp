@@ -188,6 +188,27 @@ private slots:
         QVERIFY(first.isEmpty());
     }
 
+    // Two files of one document's folder open in two editors: each keeps
+    // its own watch, and each save is handed on with its own file. Ending
+    // the document's work ends both.
+    void secondFileKeepsTheFirstWatch() {
+        Watched w;
+        const QString other = w.dir.filePath(u"doc_5/Bericht (Entwurf).docx"_qs);
+        WorkingCopyFixture::write(other, "the draft");
+        QList<Seen> second;
+        QVERIFY(w.watch());
+        QVERIFY(w.manager.watch(w.document, other, w.recorder(&second)));
+        QVERIFY(w.armed());
+        w.editor.writeInPlace("saved in the first editor");
+        EditorSimulator(other).writeInPlace("saved in the second editor, longer");
+        QTRY_COMPARE_WITH_TIMEOUT(second.size(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(w.seen.size(), 1, kWait);
+        QCOMPARE(w.seen.first().content, QByteArray("saved in the first editor"));
+        QCOMPARE(second.first().content, QByteArray("saved in the second editor, longer"));
+        w.dispose(false);
+        QVERIFY(!w.manager.isWatching(w.document.id));
+    }
+
     // Ending a watch drops a pending notification; finalize reports once
     // with editCompleted instead.
     void disposeDropsPending_data() {

@@ -134,6 +134,10 @@ private slots:
             R"("localChangedAtUtc":"2024-03-05T08:15:01.000250Z","localSyncedHash":"ab12"})");
         QTest::newRow("nulls") << QByteArray(
             R"({"tenantId":3,"documentId":44,"serverChangedAtUtc":null,"localChangedAtUtc":null,"localSyncedHash":null})");
+        // The tracked file's name and its name before a rename, when known.
+        QTest::newRow("tracked file") << QByteArray(
+            R"({"tenantId":3,"documentId":44,"serverChangedAtUtc":null,"localChangedAtUtc":null,)"
+            R"("localSyncedHash":"ab12","fileName":"Memo.docx","previousFileName":"Brief.docx"})");
     }
 
     void metadataRoundTrip() {
@@ -162,6 +166,7 @@ private slots:
             << QByteArray(R"({"tenantId":3,"documentId":4,"localChangedAtUtc":"soon"})");
         QTest::newRow("hash as number")
             << QByteArray(R"({"tenantId":3,"documentId":4,"localSyncedHash":12})");
+        QTest::newRow("file name as number") << QByteArray(R"({"tenantId":3,"documentId":4,"fileName":7})");
     }
 
     void metadataRejects() {
@@ -236,11 +241,29 @@ private slots:
             WorkingCopyFixture::write(source, big);
         }
         const DocumentModel d = WorkingCopyFixture::document(13, u"Big"_qs, u"bin"_qs);
+        // The steps as they happen, with what the copy's name held then.
+        QStringList steps;
+        QByteArray placedAtRecord;
+        *f->stepHook = [&](WorkingCopyStep step, const QString& folder) {
+            steps.append(workingCopyStepName(step));
+            if (step == WorkingCopyStep::metadataPlaced)
+                placedAtRecord = WorkingCopyFixture::read(folder + u"/Big.bin"_qs);
+            return true;
+        };
         const Result<QString> saved =
             WorkingCopyFixture::await<Result<QString>>([&](QObject* c, Callback<Result<QString>> done) {
                 f->manager.saveDocumentFromFile(d, download, std::nullopt, c, done);
             });
+        *f->stepHook = {};
         QVERIFY(saved);
+        // Durable before the record names it: the bytes are forced to disk
+        // before they take the copy's name, and that name before the sync
+        // record is placed. (The seams show the order of the flushes, not
+        // that a disk kept them.)
+        QCOMPARE(steps,
+                 (QStringList{u"checked"_qs, u"bytesStaged"_qs, u"bytesFlushed"_qs, u"metadataStaged"_qs,
+                              u"bytesPlaced"_qs, u"folderFlushed"_qs, u"metadataPlaced"_qs}));
+        QCOMPARE(placedAtRecord, big);
         QCOMPARE(WorkingCopyFixture::read(saved.value()), big);
         QCOMPARE(f->manager.readMetadata(d).value()->localSyncedHash, OptText(WorkingCopyFixture::sha(big)));
         QCOMPARE(QFileInfo::exists(source), !moved);
@@ -513,7 +536,13 @@ private slots:
         QCOMPARE(WorkingCopyFixture::filesIn(f->folderOf(d)),
                  (QStringList{expectedFile, u"metadata.json"_qs}));
         QCOMPARE(WorkingCopyFixture::read(f->folderOf(d) + u"/"_qs + expectedFile), QByteArray("edited"));
-        QCOMPARE(WorkingCopyFixture::read(f->folderOf(d) + u"/metadata.json"_qs), metadata);
+        // The same sync record, naming the moved copy and its name before.
+        LocalDocumentMetadata expected = LocalDocumentMetadata::fromJsonBytes(metadata).value();
+        if (expectedFile != u"Agenda.docx"_qs) {
+            expected.fileName = expectedFile;
+            expected.previousFileName = u"Agenda.docx"_qs;
+        }
+        QCOMPARE(f->manager.readMetadata(d).value(), std::optional(expected));
     }
 
     void renameOntoChangedFileRefused() {
@@ -537,8 +566,8 @@ private slots:
 
     // Two files beside each other and none under the record's name: no
     // operation takes either for the working copy (not the newer one),
-    // each is listed in its own state, a rename moves neither, and only
-    // the file named to the fold takes the record's name.
+    // each is listed in its own state, a rename moves neither, and the
+    // file beside the tracked copy never takes the record's name.
     void severalFilesNoneNamed() {
         const DocumentModel d = WorkingCopyFixture::document(41, u"Agenda"_qs);
         const QString agenda = f->save(d, "synced", instant("2024-03-05T08:15:00Z")).value();
@@ -585,10 +614,11 @@ private slots:
         // Not into an edited file of the record's name; not from outside.
         QVERIFY(!fold(renamed, draft));
         QVERIFY(!fold(renamed, f->root.filePath(u"sentinel/x"_qs)));
-        // The older file, named, takes the record's name.
-        QVERIFY(fold(other, draft));
+        // Nor a file beside the tracked copy that is not its earlier name:
+        // it stays an extra file under its own name.
+        QVERIFY(!fold(other, draft));
         QCOMPARE(WorkingCopyFixture::copiesIn(folder),
-                 (QMap<QString, QByteArray>{{u"Memo.docx"_qs, "draft"}, {u"Plan.docx"_qs, "edited"}}));
+                 (QMap<QString, QByteArray>{{u"Entwurf.docx"_qs, "draft"}, {u"Plan.docx"_qs, "edited"}}));
     }
 
     void deletes() {

@@ -632,6 +632,65 @@ private slots:
     // A pick in the type-of-use drop-down leaves the focus in it; the wheel
     // turned over it next, to read on, scrolls the form and keeps the pick,
     // on screen and in what is saved.
+    // "Speichern" refused by a check far above it: the form scrolls to the
+    // first field with a message, its label in view, and the keyboard goes
+    // there, so the user sees why and types the mend at once.
+    void aRefusedSaveShowsTheFirstMessage_data() {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("serial number") << QString() << QString() << QStringLiteral("serial");
+        QTest::newRow("serial before e-mail")
+            << QString() << QStringLiteral("anna@") << QStringLiteral("serial");
+        QTest::newRow("e-mail") << QStringLiteral("7") << QStringLiteral("anna@") << QStringLiteral("email");
+    }
+    void aRefusedSaveShowsTheFirstMessage() {
+        QFETCH(QString, serial);
+        QFETCH(QString, email);
+        QFETCH(QString, first);
+        Fixture f;
+        const qint64 set = f.seedKey("A");
+        f.show();
+        // As high as a small screen leaves: the form scrolls.
+        f.window.resize(1050, 600);
+        f.startDraft(set);
+        QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->form()));
+        QLineEdit* serialField = f.page->keySection()->serialNumber();
+        QLineEdit* emailField = f.person()->email();
+        f.person()->firstName()->setText(QStringLiteral("Anna"));
+        f.person()->lastName()->setText(QStringLiteral("Muster"));
+        serialField->setText(serial);
+        emailField->setText(email);
+
+        // Down to "Speichern" with the wheel, and a click on it.
+        QWidget* viewport = f.page->form()->viewport();
+        QScrollBar* scroll = f.page->form()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        const auto inView = [viewport](const QWidget* w, int above = 0) {
+            return viewport->rect().contains(
+                QRect(w->mapTo(viewport, QPoint(0, -above)), w->size() + QSize(0, above)));
+        };
+        QPushButton* save = f.page->saveButton();
+        for (int i = 0; i < 40 && !inView(save); ++i)
+            turnWheel(&f.window, viewport->mapTo(&f.window, viewport->rect().center()), -1);
+        QVERIFY(inView(save));
+        QVERIFY(!inView(serialField));
+        clickAt(&f.window, save->mapTo(&f.window, save->rect().center()));
+
+        QLineEdit* expected = first == QStringLiteral("serial") ? serialField : emailField;
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(expected));
+        // The field with its label above it.
+        QTRY_VERIFY(inView(expected, 24));
+        QVERIFY(!f.page->keySection()->errorOf(serialField).isEmpty() || first != QStringLiteral("serial"));
+        QVERIFY(!f.person()->errorOf(emailField).isEmpty() || email.isEmpty());
+        QVERIFY(f.distributionCommands().empty());
+        // The mend goes where the keyboard is.
+        if (expected == serialField) {
+            QVERIFY(typeKeys(QStringLiteral("7")));
+            QCOMPARE(serialField->text(), QStringLiteral("7"));
+        }
+    }
+
     void theWheelAfterAPickScrollsTheForm() {
         Fixture f;
         const qint64 set = f.seedKey("A");

@@ -339,9 +339,10 @@ private slots:
         if (!booked)
             QVERIFY(!result.failureMessage.isEmpty());
         QCOMPARE(f.lastError(), error);
-        // A pause after the start day: the day is booked and the minutes
-        // from midnight to the pause stay on the timer, in one rollover.
-        const bool carried = !pausedAt.isEmpty() && booked;
+        // Running past its start day, or paused after it: the day is booked
+        // and the minutes from midnight on stay on the timer, in one
+        // rollover.
+        const bool carried = booked;
         QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(),
                  size_t(booked && !carried ? 1 : 0));
         QCOMPARE(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).size(), size_t(carried ? 1 : 0));
@@ -353,9 +354,10 @@ private slots:
         if (carried) {
             const LiveTimerModel left = *f.liveTimer().state();
             QCOMPARE(left.startTimeUtc, utc("2024-06-10T22:00:00"));
-            QCOMPARE(left.breakStartTimeUtc, std::optional(utc(pausedAt)));
+            QCOMPARE(left.breakStartTimeUtc,
+                     pausedAt.isEmpty() ? std::nullopt : std::optional(utc(pausedAt)));
             QCOMPARE(left.breakDuration, AppDuration::zero());
-            QVERIFY(!left.isRunning);
+            QCOMPARE(left.isRunning, pausedAt.isEmpty());
         }
     }
 
@@ -379,24 +381,46 @@ private slots:
     }
 
     // A timer paused only after its start day (at 00:08) holds minutes of
-    // the new day. Whatever the prompt's answer does with the start day
-    // (booked up to an end, discarded, or booked by hand and the timer
-    // removed), those minutes go on on a timer from that midnight, paused
-    // at 00:08; nothing of the start day is booked but the answer's.
+    // the new day, and so does a running one left to the prompt at
+    // midnight (its day's 16 hours pass the week's limit), answered at
+    // 00:30. Whatever the prompt's answer does with the start day (booked
+    // up to an end, discarded, or booked by hand and the timer removed),
+    // those minutes go on on a timer from that midnight, running or paused
+    // at 00:08, and the user is told; nothing of the start day is booked
+    // but the answer's.
     void everyAnswerKeepsTheMinutesAfterMidnight_data() {
         QTest::addColumn<int>("answer"); // 0 clock out, 1 discard, 2 removal after a booking by hand
-        QTest::newRow("Ausstempeln vergessen") << 0;
-        QTest::newRow("Erfassung verwerfen") << 1;
-        QTest::newRow("Timer entfernen after booking by hand") << 2;
+        QTest::addColumn<bool>("running");
+        for (const bool running : {false, true}) {
+            const QByteArray timer = running ? "running, " : "paused at 00:08, ";
+            QTest::newRow(timer + "Ausstempeln vergessen") << 0 << running;
+            QTest::newRow(timer + "Erfassung verwerfen") << 1 << running;
+            QTest::newRow(timer + "Timer entfernen after booking by hand") << 2 << running;
+        }
     }
     void everyAnswerKeepsTheMinutesAfterMidnight() {
         QFETCH(int, answer);
+        QFETCH(bool, running);
         DayFixture f;
-        f.pausedOnServer(utc("2024-06-10T06:00:00"), hms(16, 8), utc("2024-06-11T07:00:00"));
+        if (running) {
+            f.config({15, 7, 24.0, 10});
+            f.clock.setNow(utc("2024-06-10T06:00:00"));
+            f.select();
+            QVERIFY(f.start());
+            f.coordinator();
+            f.clock.setNow(utc("2024-06-10T22:00:00.200"));
+            QVERIFY(f.armed->trigger());
+            QTRY_COMPARE(f.promptRequests(), 1);
+            QVERIFY(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).empty());
+            f.clock.setNow(utc("2024-06-10T22:30:00"));
+        } else {
+            f.pausedOnServer(utc("2024-06-10T06:00:00"), hms(16, 8), utc("2024-06-11T07:00:00"));
+        }
         const LiveTimerIdentity timer{f.liveTimer().state()->id, utc("2024-06-10T06:00:00")};
         switch (answer) {
         case 0:
             QVERIFY(f.finishAt(utc("2024-06-10T14:00:00")).success);
+            QCOMPARE(f.lastMessage(), AppLocalizations::german().worktimeForgottenClockOutSaved());
             break;
         case 1:
             QVERIFY(f.discard(timer.id, timer.startTimeUtc));
@@ -418,9 +442,9 @@ private slots:
         const std::optional<LiveTimerModel> left = f.storedTimer();
         QVERIFY(left);
         QCOMPARE(left->startTimeUtc, utc("2024-06-10T22:00:00"));
-        QCOMPARE(left->breakStartTimeUtc, std::optional(utc("2024-06-10T22:08:00")));
+        QCOMPARE(left->isRunning, running);
+        QCOMPARE(left->breakStartTimeUtc, running ? std::nullopt : std::optional(utc("2024-06-10T22:08:00")));
         QCOMPARE(left->breakDuration, AppDuration::zero());
-        QVERIFY(!left->isRunning);
         QTRY_COMPARE(f.liveTimer().state(), left);
         QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
         for (const RecordedRequest& r : f.commands(communicator::WT_COMMAND_LIVE_TIMER))
@@ -431,14 +455,20 @@ private slots:
         QCOMPARE(hours.size(), answer == 1 ? 0 : 1);
         if (!hours.isEmpty())
             QCOMPARE(hours.first().workHours, answer == 0 ? 8.0 : 2.0);
+        const QList<AppMessage> shown = f.messages();
+        QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const AppMessage& m) {
+            return m.text ==
+                   QStringLiteral("Die Zeit ab Mitternacht läuft auf einer Erfassung ab 00:00 weiter.");
+        }));
+        // The timer that goes on is today's: no prompt for it.
+        QCOMPARE(f.promptRequests(), running ? 1 : 0);
     }
 
+    // A timer paused on its start day holds nothing after midnight: the
+    // prompt's discard deletes it.
     void discardDeletesAndInforms() {
         DayFixture f;
-        f.clock.setNow(utc("2024-06-10T06:00:00"));
-        f.select();
-        QVERIFY(f.start());
-        f.clock.setNow(utc("2024-06-11T07:00:00"));
+        f.pausedOnServer(utc("2024-06-10T06:00:00"), hms(6, 0), utc("2024-06-11T07:00:00"));
         QVERIFY(f.discard(f.liveTimer().state()->id, f.liveTimer().state()->startTimeUtc));
         QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).back().command->operation(),
                  communicator::CRUD_DELETE);
@@ -596,8 +626,9 @@ private slots:
         QCOMPARE(entries, 1);
     }
 
-    // The prompt's discard deletes the timer it was opened for; after a
-    // rollover made today's timer meanwhile, that one stays.
+    // The prompt's discard drops the timer it was opened for (the minutes
+    // after its midnight go on on a timer from there); after a rollover
+    // made today's timer meanwhile, that one stays.
     void discardOnlyThePromptsTimer_data() {
         QTest::addColumn<bool>("rolledOver");
         QTest::newRow("still the prompt's timer") << false;
@@ -616,14 +647,15 @@ private slots:
         const std::optional<LiveTimerModel> before = f.liveTimer().state();
         f.clock.setNow(utc("2024-06-11T07:00:00"));
         QCOMPARE(f.discard(prompted.id, prompted.startTimeUtc), !rolledOver);
-        bool deleteSent = false;
         for (const RecordedRequest& r : f.commands(communicator::WT_COMMAND_LIVE_TIMER))
-            deleteSent |= r.command->operation() == communicator::CRUD_DELETE;
-        QCOMPARE(deleteSent, !rolledOver);
-        if (rolledOver)
+            QVERIFY(r.command->operation() != communicator::CRUD_DELETE);
+        QCOMPARE(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).size(), size_t(1));
+        if (rolledOver) {
             QCOMPARE(f.liveTimer().state(), before);
-        else
-            QVERIFY(!f.liveTimer().state());
+        } else {
+            QVERIFY(!f.sentRollover().has_completed_hour());
+            QCOMPARE(f.liveTimer().state()->startTimeUtc, utc("2024-06-10T22:00:00"));
+        }
     }
 
     void realTimerSendsTheRolloverAtMidnight() {

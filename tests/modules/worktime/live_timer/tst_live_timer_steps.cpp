@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include "core/messages/app_message_bus.h"
 #include "live_timer_fixture.h"
 #include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "modules/worktime/state/input/worktime_input.h"
@@ -280,6 +281,90 @@ private slots:
         }
         // The client shows what the server holds.
         QTRY_COMPARE(f.liveTimer().state(), left);
+    }
+
+    // The day holds "2 h Verwaltung"; a timer runs 08:00-12:00 and its
+    // clock-out passes the week's limit. The user books 2 h by hand (no
+    // times: this user enters only hours), and that save never reaches the
+    // server: the program stops meanwhile, or the save fails in the same
+    // run. The earlier entry of equal values is not the booking: the timer
+    // and its four hours stay, and the next clock-out books nothing of its
+    // own accord. When the save was stored but another device stored an
+    // entry of that day and article meanwhile, which one is the booking
+    // cannot be told: the user is asked to look, and the timer keeps its
+    // time.
+    void aBookingByHandIsKnownByItsIdNotItsValues_data() {
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("another");
+        QTest::newRow("the program stops and starts again") << true << false;
+        QTest::newRow("in the same run") << false << false;
+        QTest::newRow("stored, beside another device's entry") << false << true;
+    }
+    void aBookingByHandIsKnownByItsIdNotItsValues() {
+        QFETCH(bool, restart);
+        QFETCH(bool, another);
+        Fixture f;
+        f.config({15, 7, 24.0, 5});
+        std::atomic<bool> armed{false};
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            if (armed && request.command && request.action() == communicator::WT_COMMAND_HOUR_DATA) {
+                armed = false;
+                if (another) {
+                    f.store.withRecords([](devserver::Records& r) {
+                        worktime::ProtoHourData other =
+                            WorktimeMapper::hoursToProto(booked(0, "2024-06-10T00:00:00", 1.0, 2));
+                        return r.insert(kTenant, "hour", other);
+                    });
+                    return f.store.answer(request);
+                }
+                Reply lost = Reply::failure(grpc::StatusCode::UNAVAILABLE, "weg");
+                return restart ? lost.held() : lost;
+            }
+            return f.store.answer(request);
+        });
+        f.clock.setNow(utc("2024-06-10T06:00:00"));
+        QVERIFY(f.await<RepoResult<HourModel>>([&](QObject* c, Callback<RepoResult<HourModel>> d) {
+                     f.scope()
+                         .read(hourEntryActionsProvider, kTenant)
+                         .addHour(booked(0, "2024-06-10T00:00:00", 2.0, 2), c, d);
+                 }).isSuccess());
+        f.select();
+        QVERIFY(f.start());
+        f.clock.setNow(utc("2024-06-10T10:00:00"));
+        const LiveTimerClockOutResult refused = f.clockOut();
+        QVERIFY(refused.editable);
+        armed = true;
+        if (another)
+            f.life.gateway.loseAnswerOnce(communicator::WT_COMMAND_HOUR_DATA);
+        if (restart) {
+            QObject context;
+            bookByHand(f, refused, &context, [] {});
+            QVERIFY(f.life.gateway.waitForHeld(1));
+            f.restart();
+            f.life.gateway.releaseHeld();
+        } else {
+            awaitOne<bool>([&](QObject* context, Callback<bool> done) {
+                bookByHand(f, refused, context, [done] { done(true); });
+            });
+        }
+
+        const LiveTimerClockOutResult again = f.clockOut();
+        QVERIFY(!again.success);
+        QVERIFY(again.editable);
+        QCOMPARE(again.editable->workHours, 4.0);
+        const std::optional<LiveTimerModel> left = f.storedTimer();
+        QVERIFY(left);
+        QCOMPARE(left->startTimeUtc, utc("2024-06-10T06:00:00"));
+        const int entries =
+            f.store.withRecords([](devserver::Records& r) { return int(r.all(kTenant, "hour").size()); });
+        QCOMPARE(entries, another ? 3 : 1);
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        const QList<AppMessage> told = f.scope().read(appMessageBusProvider).state();
+        const bool asked = std::any_of(told.cbegin(), told.cend(), [](const AppMessage& m) {
+            return m.text.startsWith(
+                QStringLiteral("Ob die Zeit des Timers schon von Hand gebucht wurde, ist unklar"));
+        });
+        QCOMPARE(asked, another);
     }
 };
 

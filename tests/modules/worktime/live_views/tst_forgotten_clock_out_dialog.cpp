@@ -266,12 +266,14 @@ private slots:
                                                           ? "forgotten_clock_out_again_en.png"
                                                           : "forgotten_clock_out_again_de.png");
 
-        // Once the cause is gone, the same prompt books the day.
+        // Once the cause is gone, the same prompt books the day; the timer
+        // goes on from midnight.
         f.config({15, 7, 24.0, 50});
         again->setSelectedTime(QTime(10, 0));
         QTest::mouseClick(host.dialog()->findChild<QPushButton*>("forgottenClockOutConfirm"), Qt::LeftButton);
-        QTRY_COMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(1));
-        QTRY_VERIFY(!f.liveTimer().state());
+        QTRY_COMPARE(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).size(), size_t(1));
+        QTRY_VERIFY(f.liveTimer().state() &&
+                    f.liveTimer().state()->startTimeUtc == utc("2023-11-13T23:00:00"));
         QTRY_VERIFY(!prompt.isOpen());
         QVERIFY(host.dialogs().isEmpty());
     }
@@ -316,8 +318,8 @@ private slots:
 
     // The shell's prompt with the module's hooks: a timer left running since
     // yesterday on the gateway asks once, and the chosen end is booked, up
-    // to the day's last second when the day's end is chosen. The session's
-    // clock stands at 2023-11-14.
+    // to the day's last second when the day's end is chosen; the timer goes
+    // on from midnight. The session's clock stands at 2023-11-14.
     void shellPromptBooksTheChosenEnd_data() {
         QTest::addColumn<QTime>("pick");
         QTest::addColumn<int>("interval");
@@ -358,21 +360,31 @@ private slots:
 
         auto* body = host.dialog()->findChild<ForgottenClockOutBody*>();
         QCOMPARE(body->selectedTime(), QTime(16, 0));
+        // It says where the time since midnight goes before it is answered.
+        auto* afterMidnight = body->findChild<QLabel*>("forgottenClockOutAfterMidnight");
+        QVERIFY(afterMidnight && afterMidnight->isVisible());
+        QCOMPARE(afterMidnight->text(),
+                 QStringLiteral(
+                     "Die Zeit ab Mitternacht bleibt, was du auch wählst, auf einer Erfassung ab 00:00."));
         body->setSelectedTime(pick);
         f.clock.setNow(utc("2023-11-14T08:00:00"));
         QTest::mouseClick(host.dialog()->findChild<QPushButton*>("forgottenClockOutConfirm"), Qt::LeftButton);
-        QTRY_COMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(1));
-        worktime::ProtoFinalizeLiveTimerRequest sent;
+        QTRY_COMPARE(f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).size(), size_t(1));
+        worktime::ProtoRolloverLiveTimerRequest sent;
         QVERIFY(!wire::unpackInto(
-            f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).front().command->data(), sent));
-        const worktime::ProtoHourData& hour = sent.hour_data();
+            f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER).front().command->data(), sent));
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        QVERIFY(sent.has_completed_hour());
+        const worktime::ProtoHourData& hour = sent.completed_hour();
         // From 08:00 in Zurich, on the start day (the wire dates a day at its
         // UTC midnight).
         QCOMPARE(AppTime::fromProtoTimestamp(hour.date()).toDateTime().toUTC(), utc("2023-11-13T00:00:00"));
         QCOMPARE(AppTime::fromProtoDuration(hour.start_time()), AppDuration(8h));
         QCOMPARE(AppTime::fromProtoDuration(hour.end_time()), endTime);
         QCOMPARE(hour.work_hours(), workHours);
-        QTRY_VERIFY(!f.liveTimer().state());
+        QTRY_VERIFY(f.liveTimer().state() &&
+                    f.liveTimer().state()->startTimeUtc == utc("2023-11-13T23:00:00"));
+        QVERIFY(f.liveTimer().state()->isRunning);
         QVERIFY(host.dialogs().isEmpty());
     }
 
@@ -441,9 +453,9 @@ private slots:
     // all the same: the prompt no longer asks for an end nor warns that the
     // clocked time is lost; it says what happened and offers to remove the
     // timer, which books nothing more.
-    // A timer paused only after its start day (at 00:08) is not removed:
-    // the minutes from midnight to its pause go on on a timer from that
-    // midnight, with nothing more booked.
+    // Neither a running timer nor one paused only after its start day (at
+    // 00:08) is removed: the minutes from midnight on go on on a timer from
+    // that midnight, with nothing more booked.
     void overTheWeekLimitTheEntryOpensToBookByHand_data() {
         QTest::addColumn<bool>("removalRefused");
         QTest::addColumn<bool>("pausedAfterItsDay");
@@ -466,15 +478,10 @@ private slots:
         f.config({15, 7, 24.0, 2});
         f.clock.setNow(utc("2023-11-14T08:00:00"));
         f.life.auth.clock.setNow(utc("2023-11-14T08:00:00"));
-        // The timer's removal: its deletion, or the rollover that carries
-        // the paused timer over to the midnight.
-        auto isRemoval = [pausedAfterItsDay](const RecordedRequest& r) {
-            if (!r.command)
-                return false;
-            if (pausedAfterItsDay)
-                return r.action() == communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER;
-            return r.action() == communicator::WT_COMMAND_LIVE_TIMER &&
-                   r.command->operation() == communicator::CRUD_DELETE;
+        // The timer's removal: the rollover that carries it over to the
+        // midnight.
+        auto isRemoval = [](const RecordedRequest& r) {
+            return r.command && r.action() == communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER;
         };
         std::atomic<int> refuseDeletes{removalRefused ? 1 : 0};
         f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
@@ -535,19 +542,17 @@ private slots:
                 keepScreenshot(host.window->grab().toImage(), "forgotten_clock_out_booked_not_removed.png");
             QTest::mouseClick(buttonOf(again, "Timer entfernen"), Qt::LeftButton);
         }
-        if (pausedAfterItsDay)
-            QTRY_VERIFY(f.liveTimer().state() &&
-                        f.liveTimer().state()->startTimeUtc == utc("2023-11-13T23:00:00"));
-        else
-            QTRY_VERIFY(!f.liveTimer().state());
+        QTRY_VERIFY(f.liveTimer().state() &&
+                    f.liveTimer().state()->startTimeUtc == utc("2023-11-13T23:00:00"));
         QCOMPARE(f.commands(communicator::WT_COMMAND_HOUR_DATA).size(), size_t(1));
         QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
-        if (pausedAfterItsDay) {
+        {
             const LiveTimerModel left = *f.liveTimer().state();
             QCOMPARE(left.id, timerId);
-            QCOMPARE(left.breakStartTimeUtc, std::optional(utc("2023-11-13T23:08:00")));
+            QCOMPARE(left.breakStartTimeUtc,
+                     pausedAfterItsDay ? std::optional(utc("2023-11-13T23:08:00")) : std::nullopt);
             QCOMPARE(left.breakDuration, AppDuration::zero());
-            QVERIFY(!left.isRunning);
+            QCOMPARE(left.isRunning, !pausedAfterItsDay);
             QCOMPARE(f.storedTimer(), f.liveTimer().state());
             QVERIFY(f.commands(communicator::WT_COMMAND_LIVE_TIMER).empty());
             const auto carried = f.commands(communicator::WT_COMMAND_ROLLOVER_LIVE_TIMER);
@@ -557,13 +562,6 @@ private slots:
                 QVERIFY(!wire::unpackInto(r.command->data(), sent));
                 QVERIFY(!sent.has_completed_hour());
                 QCOMPARE(sent.restarted_timer().id(), timerId);
-            }
-        } else {
-            const auto deleted = f.commands(communicator::WT_COMMAND_LIVE_TIMER);
-            QCOMPARE(deleted.size(), size_t(removalRefused ? 2 : 1));
-            for (const RecordedRequest& r : deleted) {
-                QCOMPARE(r.command->operation(), communicator::CRUD_DELETE);
-                QCOMPARE(f.sentTimer(r).id(), timerId);
             }
         }
         QTRY_VERIFY(!shellPrompt.isOpen());

@@ -12,6 +12,7 @@
 #include "support/screenshot.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
+#include "support/user_input.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -194,6 +195,67 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(c.card->findChildren<QLabel*>().isEmpty());
         QVERIFY(c.card->findChildren<QPushButton*>().isEmpty() || (c.controls() && c.controls()->isHidden()));
+    }
+
+    // The start-up could not load the booked hours; the card's clock-out
+    // loads them first and says so, then books, instead of opening an entry
+    // whose save is refused for the missing hours.
+    void clockOutLoadsTheMissingHoursFirst() {
+        std::atomic<bool> failHours{true};
+        std::atomic<bool> holdHours{false};
+        Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
+        f.clock.setNow(utc("2024-06-10T09:00:00"));
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            if (request.query && request.action() == communicator::WT_QUERY_STREAM_HOUR_DATA) {
+                if (failHours)
+                    return Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Stunden nicht lesbar");
+                std::optional<Reply> reply = f.store.answer(request);
+                if (reply && holdHours)
+                    reply->held();
+                return reply;
+            }
+            return f.store.answer(request);
+        });
+        f.store.withRecords([](devserver::Records& r) {
+            worktime::ProtoOvTimeCfg cfg;
+            cfg.set_tenant_id(kTenant);
+            cfg.set_time_minute_interval_input(15);
+            cfg.set_return_booking_duration(7);
+            cfg.set_max_hours_day_limit(10.0);
+            cfg.set_max_hours_week_limit(50);
+            r.put(kTenant, "ovtime_cfg", 1, wire::pack(cfg));
+            return 0;
+        });
+        Card c(f);
+        QTRY_VERIFY(c.loaded());
+        Hours& hours = f.hours();
+        QTRY_VERIFY(hours.loadFailed());
+        failHours = false;
+        holdHours = true;
+        QTRY_VERIFY(c.controls() && c.controls()->isVisible() && c.controls()->stopButton()->isEnabled());
+        QPushButton* stop = c.controls()->stopButton();
+        const QPoint at = stop->mapTo(c.host.window.get(), stop->rect().center());
+        clickAt(c.host.window.get(), at);
+
+        QTRY_COMPARE(f.life.gateway.heldCount(), 1);
+        const QList<AppMessage> shown = f.scope().read(appMessageBusProvider).state();
+        QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const AppMessage& m) {
+            return m.text.startsWith(QStringLiteral("Die gebuchten Stunden werden zuerst geladen"));
+        }));
+        QVERIFY(c.host.dialogs().isEmpty());
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+
+        holdHours = false;
+        f.life.gateway.releaseHeld();
+        QTRY_VERIFY(!f.liveTimer().state());
+        QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(1));
+        QVERIFY(!hours.loadFailed());
+        // The day's 1.5 h and the clocked 3 h.
+        double booked = 0;
+        for (const HourModel& e : hours.state())
+            booked += e.workHours;
+        QCOMPARE(booked, 4.5);
+        QVERIFY(c.host.dialogs().isEmpty());
     }
 
     void failedStartShowsRetryThatLoads() {

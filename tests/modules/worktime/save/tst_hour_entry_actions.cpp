@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/errors/error_bus.h"
+#include "core/messages/app_message_bus.h"
 #include "core/permissions/permission_mask.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
@@ -579,6 +580,57 @@ private slots:
         // Once answered, the next save goes through.
         QCOMPARE(f.save(), HourEntrySaveResult(true, QString()));
         QCOMPARE(f.commands().size(), size_t(2));
+    }
+
+    // The server stores the entry and its answer is lost. The save reads
+    // the hours back and takes as its entry only one that was not there
+    // before (the day already holds one of equal values): stored, and the
+    // form says it is being checked. When that read fails as well, the form
+    // hears that it could not be checked, and the next save checks first
+    // instead of storing the entry a second time.
+    void aLostAnswerIsCheckedNotStoredTwice_data() {
+        QTest::addColumn<bool>("readBackFails");
+        QTest::newRow("read back at once") << false;
+        QTest::newRow("the read back fails once") << true;
+    }
+    void aLostAnswerIsCheckedNotStoredTwice() {
+        QFETCH(bool, readBackFails);
+        Fixture f;
+        std::atomic<int> failHourLoads{0};
+        f.store.onQueryStream(communicator::WT_QUERY_STREAM_HOUR_DATA,
+                              devserver::RecordStore::listOf(kHourKind));
+        f.life.gateway.setResponder(
+            [&f, &failHourLoads](const RecordedRequest& request) -> std::optional<Reply> {
+                if (request.query && request.action() == communicator::WT_QUERY_STREAM_HOUR_DATA &&
+                    failHourLoads > 0) {
+                    --failHourLoads;
+                    return Reply::failure(grpc::StatusCode::UNAVAILABLE, "failed to connect");
+                }
+                return f.store.answer(request);
+            });
+        f.booked({entry(7, day(4, 2), 2.0)});
+        f.form(0, day(4, 2), [](auto& s) { workHours(s, hm(2)); });
+        f.life.gateway.loseAnswerOnce(communicator::WT_COMMAND_HOUR_DATA);
+        failHourLoads = readBackFails ? 2 : 0;
+        const HourEntrySaveResult first = f.save();
+        // Told that it failed, the user saves again.
+        const std::optional<HourEntrySaveResult> second =
+            first.first ? std::nullopt : std::optional(f.save());
+        QCOMPARE(f.storedCount(), 2);
+        QCOMPARE(f.commands().size(), size_t(1));
+        QCOMPARE(f.hours().state().size(), 2);
+        QCOMPARE(first.first, !readBackFails);
+        if (readBackFails) {
+            QCOMPARE(first.second,
+                     QStringLiteral("Ob die Erfassung gespeichert wurde, konnte nicht geprüft "
+                                    "werden. Beim nächsten Speichern wird zuerst nachgesehen."));
+            QCOMPARE(second, std::optional(HourEntrySaveResult(true, QString())));
+        }
+        const QList<AppMessage> told = f.scope().read(appMessageBusProvider).state();
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.first().text, QStringLiteral("Die Antwort auf das Speichern ist ausgeblieben. Es wird "
+                                                   "geprüft, ob die Erfassung gespeichert wurde."));
+        QCOMPARE(told.last().text, QStringLiteral("Die Erfassung wurde gespeichert."));
     }
 
     void lunchAndKilometresNeedTheirWriteLevel_data() {

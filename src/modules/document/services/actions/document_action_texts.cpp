@@ -92,6 +92,37 @@ QString DocumentActionTexts::keptSinceAskedMessage(const QStringList& fileNames)
            fileNames.join(QStringLiteral(", "));
 }
 
+QString DocumentActionTexts::otherTypeNotUploadedMessage(const QString& fileName, const QString& fileExt,
+                                                         const QString& documentExt) const {
+    const QString shownExt = fileExt.isEmpty() ? QStringLiteral("–") : QLatin1Char('.') + fileExt;
+    return l10n()
+        .pick(u"„%1“ wird nicht hochgeladen: Die Endung %2 passt nicht zum Dokument (.%3). Die Datei bleibt "
+              u"im Ordner der Arbeitskopie.",
+              u"“%1” is not uploaded: its ending %2 does not match the document (.%3). The file stays "
+              u"in the working copy's folder.",
+              u"« %1 » n’est pas téléversé : l’extension %2 ne correspond pas au document (.%3). Le fichier "
+              u"reste dans le dossier de la copie de travail.",
+              u"«%1» non viene caricato: l’estensione %2 non corrisponde al documento (.%3). Il file resta "
+              u"nella cartella della copia di lavoro.")
+        .arg(fileName, shownExt, documentExt);
+}
+
+QString DocumentActionTexts::besideNotUploadedMessage(const QString& fileName,
+                                                      const QString& copyName) const {
+    return l10n()
+        .pick(
+            u"„%1“ wurde gespeichert, aber nicht hochgeladen: Die Datei liegt neben der Arbeitskopie „%2“ "
+            u"und ersetzt sie nicht. Hochladen lässt sie sich über „Dokumente in Arbeit“.",
+            u"“%1” was saved but not uploaded: the file lies beside the working copy “%2” and "
+            u"does not replace it. It can be uploaded from “Documents in progress”.",
+            u"« %1 » a été enregistré mais pas téléversé : le fichier se trouve à côté de la copie de "
+            u"travail "
+            u"« %2 » et ne la remplace pas. Il peut être téléversé depuis « Documents en cours ».",
+            u"«%1» è stato salvato ma non caricato: il file si trova accanto alla copia di lavoro «%2» e non "
+            u"la sostituisce. Può essere caricato da «Documenti in elaborazione».")
+        .arg(fileName, copyName);
+}
+
 QString DocumentActionTexts::deletedMessage(bool isTemplate) const {
     if (isTemplate)
         return l10n().pick(u"Vorlage wurde gelöscht.", u"The template was deleted.",

@@ -29,6 +29,13 @@ public:
     // Files of a working copy that "finish work" kept, changed after the
     // user confirmed removing them.
     QString keptSinceAskedMessage(const QStringList& fileNames) const;
+    // A file of the working copy's folder whose type is not the document's
+    // (an editor's "save as"): it is never uploaded as the document.
+    QString otherTypeNotUploadedMessage(const QString& fileName, const QString& fileExt,
+                                        const QString& documentExt) const;
+    // A save of a file beside the working copy, which is not uploaded by
+    // itself.
+    QString besideNotUploadedMessage(const QString& fileName, const QString& copyName) const;
     QString deletedMessage(bool isTemplate) const;
     QString couldNotDeleteMessage(bool isTemplate) const;
     QString renamedMessage(bool isTemplate) const;

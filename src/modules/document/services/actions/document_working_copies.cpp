@@ -144,26 +144,43 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
         document, file,
         [this, savePrompt, tenantId, isTemplate](const DocumentModel& watched, const QString& path,
                                                  bool editCompleted, std::function<void()> finished) {
+            if (!DocumentSyncService::hasDocumentType(watched, path)) {
+                // Another type (an editor's "save as"): never the document's
+                // content. The file stays; the user learns why nothing went up.
+                refuseOtherType(watched, path);
+                finished();
+                return;
+            }
             const Result<QString> named = m_localDocumentManager.getDocumentFile(watched);
             if (!named || QFileInfo(path).fileName() == QFileInfo(named.value()).fileName()) {
                 saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId, std::move(finished),
                                    isTemplate);
                 return;
             }
-            // Saved under another name than the record's (the copy's name
-            // from before a rename, or a file the user chose to open): this
-            // file takes the current name (where only synchronised content
-            // is replaced) and goes up from there; failing that, from where
-            // it is.
+            // Saved under another name than the record's: only the copy's
+            // name from before the client renamed it (an editor that held
+            // it then) takes the copy's place, while the copy holds its
+            // synchronised content, and goes up from there. Any other file
+            // of the folder is no upload by itself: it stays beside the
+            // copy, and the user learns that it did not go up.
             m_localDocumentManager.foldLocalCopy(
                 watched, path, this,
                 [this, watched, path, named, editCompleted, savePrompt, tenantId, isTemplate,
                  finished = std::move(finished)](Status folded) mutable {
-                    const bool moved = folded && QFileInfo::exists(named.value());
-                    if (moved)
-                        m_watchManager.noteOwnWrite(watched.id);
-                    saveEditedDocument(watched, editCompleted, moved ? named.value() : path, savePrompt,
-                                       tenantId, std::move(finished), isTemplate);
+                    if (!folded || !QFileInfo::exists(named.value())) {
+                        logFailure("saveEditedDocument",
+                                   folded ? QStringLiteral("the copy is gone") : folded.errorMessage(),
+                                   {{QStringLiteral("tenantId"), watched.documentTenantId},
+                                    {QStringLiteral("documentId"), watched.id}});
+                        m_notices.invalidateSyncStatus(tenantId);
+                        m_notices.error(m_texts.besideNotUploadedMessage(
+                            QFileInfo(path).fileName(), QFileInfo(named.value()).fileName()));
+                        finished();
+                        return;
+                    }
+                    m_watchManager.noteOwnWrite(watched.id);
+                    saveEditedDocument(watched, editCompleted, named.value(), savePrompt, tenantId,
+                                       std::move(finished), isTemplate);
                 });
         });
 }
@@ -274,8 +291,10 @@ void DocumentWorkingCopies::followRename(const DocumentModel& before, const Docu
                 // An editor may hold the copy open: its watch moves along,
                 // and still counts saves made under the former name.
                 if (status && m_watchManager.isWatching(before.id)) {
-                    if (const Result<QString> file = m_localDocumentManager.getDocumentFile(after); file)
-                        m_watchManager.followRename(before.id, after, file.value());
+                    const Result<QString> from = m_localDocumentManager.getDocumentFile(before);
+                    const Result<QString> to = m_localDocumentManager.getDocumentFile(after);
+                    if (from && to)
+                        m_watchManager.followRename(before.id, after, from.value(), to.value());
                 }
                 report(status);
             });
@@ -372,6 +391,11 @@ void DocumentWorkingCopies::syncDocument(const DocumentSyncItem& item, QObject* 
             // The user chose to overwrite: the local name becomes the
             // document's name, whoever changed the server version.
             const DocumentModel server = *queried.data();
+            if (!DocumentSyncService::hasDocumentType(server, item.file)) {
+                refuseOtherType(server, item.file);
+                answer(DocumentSyncResult::failed);
+                return;
+            }
             const auto [name, ext] = DocumentPathHelper::splitFileName(localFileName(item.file));
             DocumentRepository::UploadRequest request;
             request.fileName = name;
@@ -457,6 +481,18 @@ void DocumentWorkingCopies::removeListed(int documentId, int tenantId, const Cop
         return;
     }
     done(true);
+}
+
+void DocumentWorkingCopies::refuseOtherType(const DocumentModel& document, const QString& file) {
+    logFailure("uploadOtherType", QStringLiteral("the file's ending is not the document's"),
+               {{QStringLiteral("tenantId"), document.documentTenantId},
+                {QStringLiteral("documentId"), document.id},
+                {QStringLiteral("fileExt"), DocumentSyncService::fileExt(file)},
+                {QStringLiteral("documentExt"), DocumentSyncService::documentExt(document)}});
+    m_notices.invalidateSyncStatus(document.documentTenantId);
+    m_notices.error(m_texts.otherTypeNotUploadedMessage(QFileInfo(file).fileName(),
+                                                        DocumentSyncService::fileExt(file),
+                                                        DocumentSyncService::documentExt(document)));
 }
 
 void DocumentWorkingCopies::keepCopy(int documentId, int tenantId, const QString& reason,

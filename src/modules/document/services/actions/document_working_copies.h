@@ -116,6 +116,9 @@ public:
 
 private:
     void removeListed(int documentId, int tenantId, const CopySignatures& listed, Callback<bool> done);
+    // A file of another type than the document's is not uploaded: logged,
+    // the user is told why.
+    void refuseOtherType(const DocumentModel& document, const QString& file);
     // The copy stays: logged, the status reloads, the user is told.
     void keepCopy(int documentId, int tenantId, const QString& reason, Callback<bool> done);
 

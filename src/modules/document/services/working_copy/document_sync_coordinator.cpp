@@ -11,12 +11,11 @@ namespace orv {
 
 namespace {
 
-// The copies as the user is asked about them: a save that lands while the
-// question is up is no part of a discard. When they cannot be looked at, a
-// discard removes nothing.
-CopySignatures askedAbout(const LocalDocumentManager& manager, const DocumentModel& document) {
-    Result<CopySignatures> seen = manager.lookAtCopies(document);
-    return seen ? std::move(seen).value() : CopySignatures{};
+// The file the user is asked about, as it is then: an answer is about that
+// file only (another file of the folder is not what the question named),
+// and a save that lands while the question is up is no part of a discard.
+CopySignatures askedAbout(const QString& file) {
+    return CopySignatures{{QFileInfo(file).fileName(), FileSignature::of(file)}};
 }
 
 } // namespace
@@ -41,7 +40,7 @@ void DocumentSyncCoordinator::openWithConflictHandling(const OpenTexts& texts, c
                 return;
             }
             const DocumentSyncOpenResult found = *opened;
-            const CopySignatures seen = askedAbout(m_manager, found.document);
+            const CopySignatures seen = askedAbout(found.file);
             prompt(context, [this, texts, whichFile, message, context, found, seen,
                              done](std::optional<DocumentConflictChoice> choice) {
                 DocumentSyncOpenResult result = found;
@@ -146,7 +145,7 @@ void DocumentSyncCoordinator::saveWithConflictHandling(
                           done);
                 return;
             }
-            const CopySignatures seen = askedAbout(m_manager, document);
+            const CopySignatures seen = askedAbout(file);
             prompt(context, [this, texts, document, file, message, uploadType, context, checked, seen,
                              done](std::optional<DocumentConflictChoice> choice) {
                 switch (choice.value_or(DocumentConflictChoice::cancel)) {

@@ -88,6 +88,19 @@ Result<Snapshot> takeSnapshot(const QString& source, const QString& target) {
 
 } // namespace
 
+QString DocumentSyncService::documentExt(const DocumentModel& document) {
+    // The ending of the copy's own name.
+    return fileExt(DocumentPathHelper::buildFileName(document.name, document.ext));
+}
+
+QString DocumentSyncService::fileExt(const QString& file) {
+    return DocumentPathHelper::splitFileName(QFileInfo(file).fileName()).second;
+}
+
+bool DocumentSyncService::hasDocumentType(const DocumentModel& document, const QString& file) {
+    return fileExt(file).compare(documentExt(document), Qt::CaseInsensitive) == 0;
+}
+
 DocumentSyncService::DocumentSyncService(const LocalDocumentManager& manager, DocumentRepository& repository,
                                          QString scratchDirectory)
     : m_manager(manager), m_repository(repository), m_scratchDirectory(std::move(scratchDirectory)) {}
@@ -237,15 +250,28 @@ void DocumentSyncService::upload(const DocumentModel& serverDocument, const QStr
     request.fileName = serverDocument.name.value_or(QStringLiteral("no_name"));
     request.ext = serverDocument.ext.value_or(serverDocument.type.value_or(QString()));
     request.type = uploadType;
-    uploadAs(serverDocument, file, std::move(request), context, std::move(done));
+    send(serverDocument, file, std::move(request), true, context, std::move(done));
 }
 
 void DocumentSyncService::uploadAs(const DocumentModel& serverDocument, const QString& file,
                                    DocumentRepository::UploadRequest request, QObject* context,
                                    Callback<RepoResult<DocumentModel>> done) {
+    send(serverDocument, file, std::move(request), false, context, std::move(done));
+}
+
+void DocumentSyncService::send(const DocumentModel& serverDocument, const QString& file,
+                               DocumentRepository::UploadRequest request, bool keepPreviousName,
+                               QObject* context, Callback<RepoResult<DocumentModel>> done) {
     using R = RepoResult<DocumentModel>;
     request.folderId = serverDocument.folderId;
     request.existingDocumentId = serverDocument.id;
+    if (!hasDocumentType(serverDocument, file)) {
+        // Its bytes would corrupt the record; the callers say so on screen.
+        const QString failure = QStringLiteral("%1 hat nicht die Endung des Dokuments (%2).")
+                                    .arg(QFileInfo(file).fileName(), documentExt(serverDocument));
+        postToUi(context, [done, failure] { done(R::failureMessage(failure)); });
+        return;
+    }
     const Result<QString> scratch = scratchFile(m_scratchDirectory, QStringLiteral("upload"));
     if (!scratch) {
         const QString failure = scratch.errorMessage();
@@ -255,7 +281,7 @@ void DocumentSyncService::uploadAs(const DocumentModel& serverDocument, const QS
     const QString target = scratch.value();
     runFileJob<Result<Snapshot>>(
         context, [file, target] { return takeSnapshot(file, target); },
-        [this, serverDocument, request, context, target, done](Result<Snapshot> snapshot) {
+        [this, serverDocument, request, keepPreviousName, context, target, done](Result<Snapshot> snapshot) {
             if (!snapshot) {
                 QFile::remove(target);
                 done(R::failureMessage(snapshot.errorMessage()));
@@ -264,7 +290,8 @@ void DocumentSyncService::uploadAs(const DocumentModel& serverDocument, const QS
             const Snapshot sent = snapshot.value();
             m_repository.uploadFileFromPath(
                 serverDocument.documentTenantId, sent.path, request, context,
-                [this, serverDocument, sent, done](RepoResult<DocumentModel> uploaded) {
+                [this, serverDocument, sent, request, keepPreviousName,
+                 done](RepoResult<DocumentModel> uploaded) {
                     QFile::remove(sent.path);
                     if (uploaded.isSuccess() && uploaded.data()) {
                         LocalDocumentMetadata metadata;
@@ -273,6 +300,18 @@ void DocumentSyncService::uploadAs(const DocumentModel& serverDocument, const QS
                         metadata.serverChangedAtUtc = documentChangeTime(*uploaded.data());
                         metadata.localChangedAtUtc = sent.modified;
                         metadata.localSyncedHash = sent.hash;
+                        // The file sent under this name is the tracked one.
+                        metadata.fileName = DocumentPathHelper::buildFileName(request.fileName, request.ext);
+                        // A save of the tracked file keeps its name from
+                        // before a rename (its editor may still save there);
+                        // other content sent under it makes that name an
+                        // extra file's.
+                        if (keepPreviousName) {
+                            const Result<std::optional<LocalDocumentMetadata>> before =
+                                m_manager.readMetadata(serverDocument);
+                            if (before && before.value())
+                                metadata.previousFileName = before.value()->previousFileName;
+                        }
                         if (Status written = m_manager.saveMetadata(serverDocument, metadata); !written) {
                             done(R::failureMessage(written.errorMessage()));
                             return;

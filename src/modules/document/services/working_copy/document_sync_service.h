@@ -73,7 +73,19 @@ public:
 
     const LocalDocumentManager& manager() const { return m_manager; }
 
+    // The ending a file must have to go up as the document's content: the
+    // record's (letter case aside). A file of another type beside the copy
+    // (an editor's "save as") is never uploaded as the document.
+    static QString documentExt(const DocumentModel& document);
+    static QString fileExt(const QString& file);
+    static bool hasDocumentType(const DocumentModel& document, const QString& file);
+
 private:
+    // keepPreviousName: the sync record keeps the tracked file's name from
+    // before a rename.
+    void send(const DocumentModel& serverDocument, const QString& file,
+              DocumentRepository::UploadRequest request, bool keepPreviousName, QObject* context,
+              Callback<RepoResult<DocumentModel>> done);
     void download(const DocumentModel& server, QObject* context,
                   Callback<std::optional<DocumentSyncOpenResult>> done);
 

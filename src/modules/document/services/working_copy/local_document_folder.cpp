@@ -137,6 +137,39 @@ Result<std::optional<LocalDocumentMetadata>> readMetadataIn(const QString& folde
     return readMetadataFile(QDir(folder).filePath(metadataName()));
 }
 
+namespace {
+
+QString endingOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QString() : name.mid(dot + 1);
+}
+
+} // namespace
+
+Status mayTakeCopysPlace(const QString& folder, const QString& name, const QString& trackedName,
+                         const std::optional<LocalDocumentMetadata>& metadata) {
+    if (name == trackedName)
+        return Status::ok({});
+    if (endingOf(name).compare(endingOf(trackedName), Qt::CaseInsensitive) != 0)
+        return fail(QStringLiteral("%1 hat eine andere Endung als die Arbeitskopie %2; die Datei bleibt.")
+                        .arg(name, trackedName));
+    const bool earlierName = metadata && metadata->previousFileName == name;
+    // Listing tells the tracked file apart from name seen through a file
+    // system that ignores letter case.
+    if (!QDir(folder).entryList(QDir::Files | QDir::Hidden).contains(trackedName)) {
+        const bool tracked =
+            metadata && metadata->fileName ? *metadata->fileName == name : contentFiles(folder).size() == 1;
+        if (tracked || earlierName)
+            return Status::ok({});
+    } else if (earlierName) {
+        // Replaced only while it holds the synchronised content (checked
+        // by the move).
+        return Status::ok({});
+    }
+    return fail(
+        QStringLiteral("%1 liegt neben der Arbeitskopie %2 und ersetzt sie nicht.").arg(name, trackedName));
+}
+
 // Replaces target by source, atomically where the file system allows.
 Status renameOver(const QString& source, const QString& target) {
     std::error_code error;
@@ -205,12 +238,16 @@ QString workingCopyStepName(WorkingCopyStep step) {
         return QStringLiteral("checked");
     case WorkingCopyStep::bytesStaged:
         return QStringLiteral("bytesStaged");
+    case WorkingCopyStep::bytesFlushed:
+        return QStringLiteral("bytesFlushed");
     case WorkingCopyStep::metadataStaged:
         return QStringLiteral("metadataStaged");
     case WorkingCopyStep::otherRemoved:
         return QStringLiteral("otherRemoved");
     case WorkingCopyStep::bytesPlaced:
         return QStringLiteral("bytesPlaced");
+    case WorkingCopyStep::folderFlushed:
+        return QStringLiteral("folderFlushed");
     case WorkingCopyStep::metadataPlaced:
         return QStringLiteral("metadataPlaced");
     case WorkingCopyStep::parked:

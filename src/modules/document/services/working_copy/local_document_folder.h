@@ -112,6 +112,15 @@ Result<std::optional<LocalDocumentMetadata>> readMetadataIn(const QString& folde
 Status writeMetadataIn(const QString& folder, const LocalDocumentMetadata& metadata,
                        const WorkingCopyStepHook& hook = {});
 
+// Whether the content file name of the folder may take the tracked file's
+// name (trackedName, the record's file name): only a file of the same
+// ending that is the tracked file itself under an earlier name of the
+// record, or, beside the tracked file, the name the tracked file had before
+// the client renamed it (an editor that opened it then saves there). Any
+// other file is an extra file: it stays beside, never replaces the copy.
+Status mayTakeCopysPlace(const QString& folder, const QString& name, const QString& trackedName,
+                         const std::optional<LocalDocumentMetadata>& metadata);
+
 // Replaces target by source.
 Status renameOver(const QString& source, const QString& target);
 // Renames source to target unless target exists.

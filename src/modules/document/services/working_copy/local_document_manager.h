@@ -29,9 +29,11 @@ struct WorkingCopyFolderLocks;
 enum class WorkingCopyStep {
     checked,        // every file that may be replaced or removed holds synchronised content
     bytesStaged,    // a download's bytes wait in a hidden file beside the copy
+    bytesFlushed,   // those bytes are on the disk
     metadataStaged, // its sync record waits beside "metadata.json"
     otherRemoved,   // one synchronised file under another name is gone
     bytesPlaced,    // the download replaced the copy
+    folderFlushed,  // that replacement is on the disk
     metadataPlaced, // the sync record replaced "metadata.json"
     parked,         // a renamed copy waits under its hidden name
     moved,          // the renamed copy has its new name

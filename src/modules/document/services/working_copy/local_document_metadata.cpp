@@ -66,7 +66,10 @@ QByteArray LocalDocumentMetadata::toJsonBytes() const {
            ",\"documentId\":" + QByteArray::number(documentId) +
            ",\"serverChangedAtUtc\":" + jsonText(time(serverChangedAtUtc)) +
            ",\"localChangedAtUtc\":" + jsonText(time(localChangedAtUtc)) +
-           ",\"localSyncedHash\":" + jsonText(localSyncedHash) + "}";
+           ",\"localSyncedHash\":" + jsonText(localSyncedHash) +
+           // Only when known, so that a record without them reads as before.
+           (fileName ? ",\"fileName\":" + jsonText(fileName) : QByteArray()) +
+           (previousFileName ? ",\"previousFileName\":" + jsonText(previousFileName) : QByteArray()) + "}";
 }
 
 Result<LocalDocumentMetadata> LocalDocumentMetadata::fromJson(const QJsonObject& json) {
@@ -87,11 +90,16 @@ Result<LocalDocumentMetadata> LocalDocumentMetadata::fromJson(const QJsonObject&
     metadata.serverChangedAtUtc = server.value();
     metadata.localChangedAtUtc = local.value();
 
-    const QJsonValue hash = json.value(QStringLiteral("localSyncedHash"));
-    if (hash.isString())
-        metadata.localSyncedHash = hash.toString();
-    else if (!hash.isNull() && !hash.isUndefined())
+    const auto text = [&json](const char* key, std::optional<QString>& into) {
+        const QJsonValue value = json.value(QLatin1String(key));
+        if (value.isString())
+            into = value.toString();
+        return value.isString() || value.isNull() || value.isUndefined();
+    };
+    if (!text("localSyncedHash", metadata.localSyncedHash))
         return R::fail(QStringLiteral("localSyncedHash ist kein Text."));
+    if (!text("fileName", metadata.fileName) || !text("previousFileName", metadata.previousFileName))
+        return R::fail(QStringLiteral("fileName und previousFileName müssen Text sein."));
     return R::ok(metadata);
 }
 

@@ -20,11 +20,20 @@ struct LocalDocumentMetadata {
     std::optional<AppInstant> localChangedAtUtc = {};
     // SHA-256 of the content, 64 lower-case hexadecimal characters.
     std::optional<QString> localSyncedHash = {};
+    // The tracked file: the one file of the folder that holds this content
+    // and is watched and uploaded by itself. Absent in records of earlier
+    // versions: then the file of the record's name, or the only one.
+    std::optional<QString> fileName = {};
+    // Its name before the client renamed it, while no other content was
+    // synchronised since: an editor that opened the copy before the rename
+    // may still save there, and only such a save takes the copy's place.
+    std::optional<QString> previousFileName = {};
 
     // The file's text: compact JSON with the keys in a fixed order and null
     // for absent values (QJsonObject would sort the keys).
     QByteArray toJsonBytes() const;
-    // Ids must be integers, times strings or null, the hash a string or null.
+    // Ids must be integers, times strings or null, the hash and names
+    // strings or null (the names may be missing).
     static Result<LocalDocumentMetadata> fromJson(const QJsonObject& json);
     // The file's bytes: JSON text that holds one object.
     static Result<LocalDocumentMetadata> fromJsonBytes(const QByteArray& bytes);

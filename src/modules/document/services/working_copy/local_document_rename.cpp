@@ -76,28 +76,43 @@ Status moveCopy(const QString& copy, const Place& to) {
 }
 
 // The copy a rename moves: the file of the old name, else the only content
-// file of the folder.
-Status moveRenamedCopy(const Place& from, const Place& to, const QString& source) {
+// file of the folder. Its name before the move comes back; none when no
+// copy moved.
+Result<std::optional<QString>> moveRenamedCopy(const Place& from, const Place& to, const QString& source) {
+    using R = Result<std::optional<QString>>;
     const std::optional<QString> copy = workingCopyIn(source, from.fileName);
     if (!copy)
-        return Status::ok({});
-    return moveCopy(*copy, to);
+        return R::ok(std::nullopt);
+    const QString name = QFileInfo(*copy).fileName();
+    if (Status moved = moveCopy(*copy, to); !moved)
+        return R::fail(moved.failure());
+    return R::ok(name == to.fileName ? std::nullopt : std::optional<QString>(name));
 }
 
 // A rename changes the server record's time, not its content: a copy in step
 // with the record before it stays in step with the renamed one, so its next
-// save does not ask about the user's own change.
+// save does not ask about the user's own change. The record names the moved
+// copy and its name before, which an editor that still holds it may save to.
 Status followRenamedRecord(const QString& folder, std::optional<AppInstant> before,
-                           std::optional<AppInstant> after, const WorkingCopyStepHook& hook) {
-    if (!before || !after || before == after)
+                           std::optional<AppInstant> after, const std::optional<QString>& movedFrom,
+                           const QString& movedTo, const WorkingCopyStepHook& hook) {
+    const bool timeFollows = before && after && before != after;
+    if (!timeFollows && !movedFrom)
         return Status::ok({});
     Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder);
     if (!metadata)
         return Status::fail(metadata.failure());
-    if (!metadata.value() || metadata.value()->serverChangedAtUtc != before)
+    if (!metadata.value())
         return Status::ok({});
     LocalDocumentMetadata followed = *metadata.value();
-    followed.serverChangedAtUtc = after;
+    if (timeFollows && followed.serverChangedAtUtc == before)
+        followed.serverChangedAtUtc = after;
+    if (movedFrom) {
+        followed.fileName = movedTo;
+        followed.previousFileName = movedFrom;
+    }
+    if (followed == *metadata.value())
+        return Status::ok({});
     return writeMetadataIn(folder, followed, hook);
 }
 
@@ -125,9 +140,12 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
             const FolderLock lock(from.value().locks, source.value(), true);
             if (Status recovered = recoverFolder(source.value()); !recovered)
                 return recovered;
-            if (Status moved = moveRenamedCopy(from.value(), to.value(), source.value()); !moved)
-                return moved;
-            return followRenamedRecord(source.value(), before, after, to.value().hook);
+            const Result<std::optional<QString>> moved =
+                moveRenamedCopy(from.value(), to.value(), source.value());
+            if (!moved)
+                return Status::fail(moved.failure());
+            return followRenamedRecord(source.value(), before, after, moved.value(), to.value().fileName,
+                                       to.value().hook);
         },
         std::move(done));
 }
@@ -154,7 +172,23 @@ void LocalDocumentManager::foldLocalCopy(const DocumentModel& document, const QS
             const QString copy = QDir(folder.value()).filePath(info.fileName());
             if (!QFileInfo(copy).isFile())
                 return fail(QStringLiteral("%1 ist nicht mehr da.").arg(copy));
-            return moveCopy(copy, place.value());
+            Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder.value());
+            if (!metadata)
+                return Status::fail(metadata.failure());
+            if (Status may = mayTakeCopysPlace(folder.value(), info.fileName(), place.value().fileName,
+                                               metadata.value());
+                !may)
+                return may;
+            if (Status moved = moveCopy(copy, place.value()); !moved)
+                return moved;
+            // The record names the copy under its new name; the earlier name
+            // stays known, the editor may save there again.
+            if (!metadata.value() || info.fileName() == place.value().fileName ||
+                metadata.value()->fileName == place.value().fileName)
+                return Status::ok({});
+            LocalDocumentMetadata named = *metadata.value();
+            named.fileName = place.value().fileName;
+            return writeMetadataIn(folder.value(), named, place.value().hook);
         },
         std::move(done));
 }

@@ -1,13 +1,14 @@
 // Stage and place: a download's bytes and its sync record are written to
 // hidden files beside the copy, then renamed over it, with a seam after
-// every step (checked, bytesStaged, metadataStaged, otherRemoved,
-// bytesPlaced, metadataPlaced).
+// every step (checked, bytesStaged, bytesFlushed, metadataStaged,
+// otherRemoved, bytesPlaced, folderFlushed, metadataPlaced).
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
+#include "core/system/durable_file.h"
 #include "core/utils/sha256.h"
 #include "modules/document/services/working_copy/file_job.h"
 #include "modules/document/services/working_copy/local_document_folder.h"
@@ -77,10 +78,8 @@ ByteSource fileSource(const QString& sourcePath) {
 // A finished download as the staged bytes: renamed beside the target
 // when its hash is known and it is still the file that was hashed (and on
 // the same volume), so its bytes are neither read nor written again;
-// otherwise copied and hashed on the way. A renamed download is not forced
-// to disk first (that would cost as much as the transfer): should a power
-// cut lose its bytes, the copy no longer matches its sync record and reads
-// as changed, so it is kept, never taken for synchronised content.
+// otherwise copied and hashed on the way. Either way the caller forces the
+// staged bytes to disk before they take the copy's name.
 Result<Staged> stageDownload(const QString& folder, const QString& name,
                              const LocalDocumentManager::Download& download) {
     if (download.sha256 && FileSignature::of(download.path) == download.signature) {
@@ -104,9 +103,13 @@ Status writeMetadataIn(const QString& folder, const LocalDocumentMetadata& metad
     if (!stepDone(hook, WorkingCopyStep::metadataStaged, folder))
         return stopped(WorkingCopyStep::metadataStaged);
     Status moved = renameOver(staged.value().path, QDir(folder).filePath(metadataName()));
-    if (!moved)
+    if (!moved) {
         QFile::remove(staged.value().path);
-    else if (!stepDone(hook, WorkingCopyStep::metadataPlaced, folder))
+        return moved;
+    }
+    if (Status flushed = DurableFile::flushFolder(folder); !flushed)
+        return flushed;
+    if (!stepDone(hook, WorkingCopyStep::metadataPlaced, folder))
         return stopped(WorkingCopyStep::metadataPlaced);
     return moved;
 }
@@ -145,6 +148,14 @@ Result<QString> saveInFolder(const Place& place, const Stager& stageBytes,
         return R::fail(bytes.failure());
     if (!stepDone(hook, WorkingCopyStep::bytesStaged, dir))
         return R::fail(stopped(WorkingCopyStep::bytesStaged).failure());
+    // On the disk before the sync record can name them: after a power cut
+    // the copy the record vouches for must not be empty.
+    if (Status flushed = DurableFile::flush(bytes.value().path); !flushed) {
+        QFile::remove(bytes.value().path);
+        return R::fail(flushed.failure());
+    }
+    if (!stepDone(hook, WorkingCopyStep::bytesFlushed, dir))
+        return R::fail(stopped(WorkingCopyStep::bytesFlushed).failure());
     const QString target = QDir(dir).filePath(place.fileName);
 
     LocalDocumentMetadata metadata;
@@ -156,6 +167,9 @@ Result<QString> saveInFolder(const Place& place, const Stager& stageBytes,
     if (modified.isValid())
         metadata.localChangedAtUtc = AppInstant::fromDateTime(modified);
     metadata.localSyncedHash = bytes.value().hash;
+    // The download is the tracked file; a name it had before is no longer
+    // one an editor holds with this content.
+    metadata.fileName = place.fileName;
     const QByteArray json = metadata.toJsonBytes();
     Result<Staged> meta = stage(dir, metadataName(), bytesSource(json));
     // The record first: a staged record with no staged bytes beside it
@@ -202,10 +216,17 @@ Result<QString> saveInFolder(const Place& place, const Stager& stageBytes,
     }
     if (!stepDone(hook, WorkingCopyStep::bytesPlaced, dir))
         return R::fail(stopped(WorkingCopyStep::bytesPlaced).failure());
-    // The replaced content equalled a server version, so a failure here
-    // loses nothing; the next operation on the folder finishes the switch.
+    // The new name on the disk before the record that vouches for it; the
+    // replaced content equalled a server version, so a failure here loses
+    // nothing, and the next operation on the folder finishes the switch.
+    if (Status flushed = DurableFile::flushFolder(dir); !flushed)
+        return R::fail(flushed.failure());
+    if (!stepDone(hook, WorkingCopyStep::folderFlushed, dir))
+        return R::fail(stopped(WorkingCopyStep::folderFlushed).failure());
     if (Status moved = renameOver(meta.value().path, QDir(dir).filePath(metadataName())); !moved)
         return R::fail(moved.failure());
+    if (Status flushed = DurableFile::flushFolder(dir); !flushed)
+        return R::fail(flushed.failure());
     if (!stepDone(hook, WorkingCopyStep::metadataPlaced, dir))
         return R::fail(stopped(WorkingCopyStep::metadataPlaced).failure());
     return R::ok(target);

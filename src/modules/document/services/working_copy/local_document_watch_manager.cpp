@@ -1,5 +1,6 @@
 #include "modules/document/services/working_copy/local_document_watch_manager.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -35,18 +36,53 @@ LocalDocumentWatchManager::~LocalDocumentWatchManager() {
     m_runs.clear();
 }
 
-LocalDocumentWatchManager::Signatures LocalDocumentWatchManager::signaturesOf(int documentId) const {
+QList<int> LocalDocumentWatchManager::watchesOf(int documentId) const {
+    QList<int> keys;
+    for (auto it = m_documents.constBegin(); it != m_documents.constEnd(); ++it) {
+        if (it->id == documentId)
+            keys.append(it.key());
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::optional<int> LocalDocumentWatchManager::watchOf(int documentId, const QString& path) const {
+    const auto found = m_watchOfPath.constFind(path);
+    if (found == m_watchOfPath.constEnd() || documentOf(*found) != documentId)
+        return std::nullopt;
+    return *found;
+}
+
+void LocalDocumentWatchManager::addFolder(const QString& folder, int key) {
+    QList<int>& keys = m_watchesOfFolder[folder];
+    if (!keys.contains(key))
+        keys.append(key);
+}
+
+void LocalDocumentWatchManager::removeFolder(const QString& folder, int key) {
+    const auto found = m_watchesOfFolder.find(folder);
+    if (found == m_watchesOfFolder.end())
+        return;
+    found->removeAll(key);
+    // The folder stays watched while another file in it is.
+    if (found->isEmpty()) {
+        m_watchesOfFolder.erase(found);
+        m_watcher.removePath(folder);
+    }
+}
+
+LocalDocumentWatchManager::Signatures LocalDocumentWatchManager::signaturesOf(int key) const {
     Signatures now;
-    now.file = signatureOf(m_files.value(documentId));
-    const auto subscription = m_subscriptions.constFind(documentId);
+    now.file = signatureOf(m_files.value(key));
+    const auto subscription = m_subscriptions.constFind(key);
     if (subscription != m_subscriptions.constEnd() && !subscription->formerFile.isEmpty())
         now.former = signatureOf(subscription->formerFile);
     return now;
 }
 
-QString LocalDocumentWatchManager::newestFileOf(int documentId) const {
-    const QString file = m_files.value(documentId);
-    const auto subscription = m_subscriptions.constFind(documentId);
+QString LocalDocumentWatchManager::newestFileOf(int key) const {
+    const QString file = m_files.value(key);
+    const auto subscription = m_subscriptions.constFind(key);
     if (subscription == m_subscriptions.constEnd() || subscription->formerFile.isEmpty())
         return file;
     const Signature current = signatureOf(file);
@@ -57,25 +93,37 @@ QString LocalDocumentWatchManager::newestFileOf(int documentId) const {
     return file;
 }
 
+bool LocalDocumentWatchManager::isWatching(int documentId) const {
+    const QList<int> keys = watchesOf(documentId);
+    return std::any_of(keys.cbegin(), keys.cend(), [this](int key) { return m_subscriptions.contains(key); });
+}
+
 bool LocalDocumentWatchManager::isArmed(int documentId) const {
-    const auto run = m_runs.constFind(documentId);
-    return run != m_runs.constEnd() && run->armed;
+    const QList<int> keys = watchesOf(documentId);
+    return !keys.isEmpty() && std::all_of(keys.cbegin(), keys.cend(), [this](int key) {
+        const auto run = m_runs.constFind(key);
+        return run != m_runs.constEnd() && run->armed;
+    });
 }
 
 bool LocalDocumentWatchManager::hasPendingWork(int documentId) const {
-    if (const QTimer* debounce = m_debounceTimers.value(documentId); debounce && debounce->isActive())
-        return true;
-    const auto run = m_runs.constFind(documentId);
-    return run != m_runs.constEnd() && (run->running || run->rerun);
+    const QList<int> keys = watchesOf(documentId);
+    return std::any_of(keys.cbegin(), keys.cend(), [this](int key) {
+        if (const QTimer* debounce = m_debounceTimers.value(key); debounce && debounce->isActive())
+            return true;
+        const auto run = m_runs.constFind(key);
+        return run != m_runs.constEnd() && (run->running || run->rerun);
+    });
 }
 
 bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QString& file,
                                       ChangeCallback callback) {
-    const int id = document.id;
-    endWatch(id);
-
     const QString path = normalised(file);
     const QString folder = QFileInfo(path).absolutePath();
+    if (const std::optional<int> existing = watchOf(document.id, path))
+        endWatch(*existing);
+    const int id = m_nextKey++;
+
     m_documents.insert(id, document);
     m_files.insert(id, path);
     m_callbacks.insert(id, std::move(callback));
@@ -83,18 +131,18 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
     run.generation = m_nextGeneration++;
     m_runs.insert(id, run);
 
-    if (!QFileInfo(folder).isDir() || !m_watcher.addPath(folder)) {
+    if (!QFileInfo(folder).isDir() || (!m_watchesOfFolder.contains(folder) && !m_watcher.addPath(folder))) {
         forget(id);
         AppLogger::error(QStringLiteral("Could not start document file watching"),
                          {.source = watchSource,
                           .error = QStringLiteral("%1 kann nicht beobachtet werden.").arg(folder),
-                          .data = {{"documentId", id}}});
+                          .data = {{"documentId", document.id}}});
         return false;
     }
     Subscription& subscription = m_subscriptions[id];
     subscription = Subscription{.folder = folder, .file = path};
-    m_documentOfPath.insert(folder, id);
-    m_documentOfPath.insert(path, id);
+    addFolder(folder, id);
+    m_watchOfPath.insert(path, id);
     watchFile(subscription, signatureOf(path));
 
     auto* arm = new QTimer(this);
@@ -117,18 +165,26 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
 }
 
 void LocalDocumentWatchManager::onPathChanged(const QString& path) {
-    const auto found = m_documentOfPath.constFind(QDir::fromNativeSeparators(path));
-    if (found != m_documentOfPath.constEnd())
+    const QString normal = QDir::fromNativeSeparators(path);
+    const auto found = m_watchOfPath.constFind(normal);
+    if (found != m_watchOfPath.constEnd()) {
         onEvent(*found);
+        return;
+    }
+    // A copy of the list: an event may end a watch.
+    const QList<int> keys = m_watchesOfFolder.value(normal);
+    for (const int key : keys)
+        onEvent(key);
 }
 
-void LocalDocumentWatchManager::onEvent(int documentId) {
-    const auto run = m_runs.find(documentId);
-    if (run == m_runs.end() || !m_subscriptions.contains(documentId))
+void LocalDocumentWatchManager::onEvent(int key) {
+    const int documentId = documentOf(key);
+    const auto run = m_runs.find(key);
+    if (run == m_runs.end() || !m_subscriptions.contains(key))
         return;
-    const Signatures now = signaturesOf(documentId);
-    watchFile(m_subscriptions[documentId], now.file);
-    Subscription& subscription = m_subscriptions[documentId];
+    const Signatures now = signaturesOf(key);
+    watchFile(m_subscriptions[key], now.file);
+    Subscription& subscription = m_subscriptions[key];
     if (!subscription.formerFile.isEmpty())
         watchPath(subscription.formerFile, subscription.watchedFormerId, now.former);
     if (!run->armed)
@@ -138,32 +194,45 @@ void LocalDocumentWatchManager::onEvent(int documentId) {
     run->baseline = now;
     emit changeDetected(documentId);
 
-    QTimer*& debounce = m_debounceTimers[documentId];
+    QTimer*& debounce = m_debounceTimers[key];
     if (!debounce) {
         debounce = new QTimer(this);
         debounce->setSingleShot(true);
-        connect(debounce, &QTimer::timeout, this, [this, documentId] {
+        connect(debounce, &QTimer::timeout, this, [this, key, documentId] {
             emit notificationDue(documentId);
-            notify(documentId, false, {});
+            notify(key, false, {});
         });
     }
     debounce->start(m_timing.debounceDelay);
 }
 
 void LocalDocumentWatchManager::noteOwnWrite(int documentId) {
-    const auto run = m_runs.find(documentId);
-    if (run != m_runs.end()) {
-        run->baseline = signaturesOf(documentId);
-        run->handedOn = run->baseline.file;
+    for (const int key : watchesOf(documentId)) {
+        const auto run = m_runs.find(key);
+        if (run != m_runs.end()) {
+            run->baseline = signaturesOf(key);
+            run->handedOn = run->baseline.file;
+        }
     }
 }
 
 void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel& renamed,
-                                             const QString& newFile) {
-    const auto subscription = m_subscriptions.find(documentId);
+                                             const QString& oldFile, const QString& newFile) {
+    const QList<int> keys = watchesOf(documentId);
+    for (const int key : keys)
+        m_documents.insert(key, renamed);
+    // The watch of the renamed copy moves (the only watch, when the copy
+    // had yet another name); that of another file of the folder stays on
+    // its file.
+    std::optional<int> moving = watchOf(documentId, normalised(oldFile));
+    if (!moving && keys.size() == 1)
+        moving = keys.first();
+    if (!moving)
+        return;
+    const int key = *moving;
+    const auto subscription = m_subscriptions.find(key);
     if (subscription == m_subscriptions.end())
         return;
-    m_documents.insert(documentId, renamed);
     const QString path = normalised(newFile);
     if (path == subscription->file)
         return;
@@ -173,7 +242,7 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
     if (!subscription->formerFile.isEmpty() && subscription->formerFile != path) {
         if (m_watcher.files().contains(subscription->formerFile))
             m_watcher.removePath(subscription->formerFile);
-        m_documentOfPath.remove(subscription->formerFile);
+        m_watchOfPath.remove(subscription->formerFile);
     }
     if (m_watcher.files().contains(subscription->file))
         m_watcher.removePath(subscription->file);
@@ -181,29 +250,29 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
     subscription->watchedFormerId = 0;
     subscription->file = path;
     subscription->watchedFileId = 0;
-    m_files.insert(documentId, path);
-    m_documentOfPath.insert(path, documentId);
-    m_documentOfPath.insert(subscription->formerFile, documentId);
-    const Signatures now = signaturesOf(documentId);
+    m_files.insert(key, path);
+    m_watchOfPath.insert(path, key);
+    m_watchOfPath.insert(subscription->formerFile, key);
+    const Signatures now = signaturesOf(key);
     watchFile(*subscription, now.file);
     watchPath(subscription->formerFile, subscription->watchedFormerId, now.former);
     // The move itself is no save: a notification its events started goes,
     // unless the file changed before it moved.
-    const auto run = m_runs.find(documentId);
+    const auto run = m_runs.find(key);
     if (run == m_runs.end() || !run->armed)
         return;
     run->baseline = now;
     const Signature& before = run->handedOn;
     const bool untouched = now.file.exists && before.exists && now.file.fileId == before.fileId &&
                            now.file.size == before.size && now.file.modifiedNs == before.modifiedNs;
-    if (QTimer* debounce = m_debounceTimers.value(documentId); debounce && untouched && !now.former.exists)
+    if (QTimer* debounce = m_debounceTimers.value(key); debounce && untouched && !now.former.exists)
         debounce->stop();
     if (untouched)
         run->handedOn = now.file;
 }
 
-void LocalDocumentWatchManager::notify(int documentId, bool editCompleted, std::function<void()> afterwards) {
-    const auto run = m_runs.find(documentId);
+void LocalDocumentWatchManager::notify(int key, bool editCompleted, std::function<void()> afterwards) {
+    const auto run = m_runs.find(key);
     if (run == m_runs.end()) {
         if (afterwards)
             afterwards();
@@ -213,8 +282,8 @@ void LocalDocumentWatchManager::notify(int documentId, bool editCompleted, std::
         run->rerun = true;
         return;
     }
-    const QString file = newestFileOf(documentId);
-    const ChangeCallback callback = m_callbacks.value(documentId);
+    const QString file = newestFileOf(key);
+    const ChangeCallback callback = m_callbacks.value(key);
     if (!callback || !QFileInfo::exists(file)) {
         if (afterwards)
             afterwards();
@@ -224,19 +293,19 @@ void LocalDocumentWatchManager::notify(int documentId, bool editCompleted, std::
     run->handedOn = signatureOf(file);
     run->afterRun = std::move(afterwards);
     const quint64 generation = run->generation;
-    emit notificationStarted(documentId, editCompleted);
+    emit notificationStarted(documentOf(key), editCompleted);
     // Answered once, and never inside the callback's own call.
     auto once = std::make_shared<bool>(false);
     QPointer<QObject> guard(this);
-    callback(m_documents.value(documentId), file, editCompleted, [this, guard, once, documentId, generation] {
+    callback(m_documents.value(key), file, editCompleted, [this, guard, once, key, generation] {
         if (std::exchange(*once, true))
             return;
-        postToUi(guard, [this, documentId, generation] { finishRun(documentId, generation); });
+        postToUi(guard, [this, key, generation] { finishRun(key, generation); });
     });
 }
 
-void LocalDocumentWatchManager::finishRun(int documentId, quint64 generation) {
-    const auto run = m_runs.find(documentId);
+void LocalDocumentWatchManager::finishRun(int key, quint64 generation) {
+    const auto run = m_runs.find(key);
     if (run == m_runs.end() || run->generation != generation || !run->running)
         return;
     run->running = false;
@@ -245,7 +314,7 @@ void LocalDocumentWatchManager::finishRun(int documentId, quint64 generation) {
         return;
     }
     if (std::exchange(run->rerun, false))
-        notify(documentId, false, {});
+        notify(key, false, {});
 }
 
 // The folder's events cover a replacement; the file's own cover a write in
@@ -271,40 +340,55 @@ void LocalDocumentWatchManager::watchPath(const QString& path, quint64& watchedI
     watchedId = now.fileId;
 }
 
-void LocalDocumentWatchManager::stopWatching(int documentId) {
-    if (QTimer* timer = m_armTimers.take(documentId))
+void LocalDocumentWatchManager::stopWatching(int key) {
+    if (QTimer* timer = m_armTimers.take(key))
         delete timer;
-    if (QTimer* timer = m_debounceTimers.take(documentId))
+    if (QTimer* timer = m_debounceTimers.take(key))
         delete timer;
-    const auto subscription = m_subscriptions.constFind(documentId);
+    const auto subscription = m_subscriptions.constFind(key);
     if (subscription == m_subscriptions.constEnd())
         return;
-    m_documentOfPath.remove(subscription->folder);
-    m_documentOfPath.remove(subscription->file);
-    m_watcher.removePath(subscription->folder);
+    m_watchOfPath.remove(subscription->file);
+    removeFolder(subscription->folder, key);
     if (m_watcher.files().contains(subscription->file))
         m_watcher.removePath(subscription->file);
     if (!subscription->formerFile.isEmpty()) {
-        m_documentOfPath.remove(subscription->formerFile);
+        m_watchOfPath.remove(subscription->formerFile);
         if (m_watcher.files().contains(subscription->formerFile))
             m_watcher.removePath(subscription->formerFile);
     }
-    m_subscriptions.remove(documentId);
+    m_subscriptions.remove(key);
 }
 
-void LocalDocumentWatchManager::forget(int documentId) {
-    m_documents.remove(documentId);
-    m_files.remove(documentId);
-    m_callbacks.remove(documentId);
-    m_runs.remove(documentId);
+void LocalDocumentWatchManager::forget(int key) {
+    m_documents.remove(key);
+    m_files.remove(key);
+    m_callbacks.remove(key);
+    m_runs.remove(key);
 }
 
 void LocalDocumentWatchManager::disposeDocument(int documentId, bool finalize, QObject* context,
                                                 Callback<Unit> done) {
     QPointer<QObject> guard(context);
-    std::function<void()> answer = [guard, done] { deliver<Unit>(guard, done, Unit{}); };
-    stopWatching(documentId);
-    const auto run = m_runs.find(documentId);
+    // One answer when every watch of the document has ended.
+    const QList<int> keys = watchesOf(documentId);
+    auto left = std::make_shared<int>(int(keys.size()));
+    std::function<void()> answer = [guard, done, left] {
+        if (--*left <= 0)
+            deliver<Unit>(guard, done, Unit{});
+    };
+    if (keys.isEmpty()) {
+        *left = 1;
+        answer();
+        return;
+    }
+    for (const int key : keys)
+        disposeWatch(key, finalize, answer);
+}
+
+void LocalDocumentWatchManager::disposeWatch(int key, bool finalize, std::function<void()> answer) {
+    stopWatching(key);
+    const auto run = m_runs.find(key);
     if (run == m_runs.end()) {
         answer();
         return;
@@ -312,7 +396,7 @@ void LocalDocumentWatchManager::disposeDocument(int documentId, bool finalize, Q
     // A pending notification is dropped.
     run->rerun = false;
     if (!finalize) {
-        endWatch(documentId);
+        endWatch(key);
         answer();
         return;
     }
@@ -321,14 +405,14 @@ void LocalDocumentWatchManager::disposeDocument(int documentId, bool finalize, Q
     if (std::exchange(run->disposing, true))
         return;
     const quint64 generation = run->generation;
-    auto final = [this, documentId, generation] {
-        const auto current = m_runs.constFind(documentId);
+    auto final = [this, key, generation] {
+        const auto current = m_runs.constFind(key);
         if (current == m_runs.constEnd() || current->generation != generation)
             return;
-        notify(documentId, true, [this, documentId, generation] {
-            const auto ended = m_runs.constFind(documentId);
+        notify(key, true, [this, key, generation] {
+            const auto ended = m_runs.constFind(key);
             if (ended != m_runs.constEnd() && ended->generation == generation)
-                endWatch(documentId);
+                endWatch(key);
         });
     };
     // The final call never runs beside another one.
@@ -338,18 +422,23 @@ void LocalDocumentWatchManager::disposeDocument(int documentId, bool finalize, Q
         final();
 }
 
-void LocalDocumentWatchManager::endWatch(int documentId) {
+void LocalDocumentWatchManager::endWatch(int key) {
     QList<std::function<void()>> waiters;
-    if (const auto run = m_runs.find(documentId); run != m_runs.end())
+    if (const auto run = m_runs.find(key); run != m_runs.end())
         waiters = std::move(run->disposeWaiters);
-    stopWatching(documentId);
-    forget(documentId);
+    stopWatching(key);
+    forget(key);
     for (const std::function<void()>& waiter : waiters)
         waiter();
 }
 
 void LocalDocumentWatchManager::disposeAll(bool finalize, QObject* context, Callback<Unit> done) {
-    disposeNext(m_subscriptions.keys(), finalize, QPointer<QObject>(context), std::move(done));
+    QList<int> documents;
+    for (const int key : m_subscriptions.keys()) {
+        if (!documents.contains(documentOf(key)))
+            documents.append(documentOf(key));
+    }
+    disposeNext(documents, finalize, QPointer<QObject>(context), std::move(done));
 }
 
 void LocalDocumentWatchManager::disposeNext(QList<int> ids, bool finalize, QPointer<QObject> context,

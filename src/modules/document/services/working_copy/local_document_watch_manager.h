@@ -30,7 +30,10 @@ namespace orv {
 // armingDelay after watch is ignored (the opening settles), and a burst of
 // saves becomes one notification debounceDelay after its last write.
 //
-// One callback runs at a time per document: a notification due while it
+// Each opened file has a watch of its own: a second file of the same
+// document's folder, opened beside the first, is watched beside it (both
+// editors' saves count), and watching the same file again replaces its
+// watch. One callback runs at a time per watch: a notification due while it
 // runs becomes a single rerun after it ends, and the final callback of
 // disposeDocument waits for a running one.
 class LocalDocumentWatchManager : public QObject {
@@ -51,26 +54,31 @@ public:
     LocalDocumentWatchManager(Timing timing, QObject* parent = nullptr);
     ~LocalDocumentWatchManager() override;
 
-    // Replaces any watch of the document and starts a new one. A failed
-    // start is logged and leaves the document unwatched (false).
+    // Replaces any watch of that file and starts a new one; the document's
+    // watches of other files go on. A failed start is logged and leaves the
+    // file unwatched (false).
     bool watch(const DocumentModel& document, const QString& file, ChangeCallback callback);
-    // Ends the watch; a pending notification is dropped. With finalize the
-    // callback runs once more (editCompleted true) when the file exists,
-    // after any running one. done follows when all of that is over.
+    // Ends every watch of the document; a pending notification is dropped.
+    // With finalize each callback runs once more (editCompleted true) when
+    // its file exists, after any running one. done follows when all of
+    // that is over.
     void disposeDocument(int documentId, bool finalize, QObject* context, Callback<Unit> done);
     // Ends every watch, one after another.
     void disposeAll(bool finalize, QObject* context, Callback<Unit> done);
 
-    // The client itself wrote the watched file: its new state is the
-    // baseline and starts no upload.
+    // The client itself wrote the document's watched files: their new
+    // state is the baseline and starts no upload.
     void noteOwnWrite(int documentId);
-    // The working copy was renamed while open: the watch moves to the new
-    // file and record. An editor that still holds the former path may save
-    // there again; such a save counts too, and the newer of the two files is
-    // the one handed on.
-    void followRename(int documentId, const DocumentModel& renamed, const QString& newFile);
+    // The working copy was renamed while open: the watch of oldFile moves
+    // to the new file, and every watch of the document gets the new record.
+    // An editor that still holds the former path may save there again;
+    // such a save counts too, and the newer of the two files is the one
+    // handed on.
+    void followRename(int documentId, const DocumentModel& renamed, const QString& oldFile,
+                      const QString& newFile);
 
-    bool isWatching(int documentId) const { return m_subscriptions.contains(documentId); }
+    bool isWatching(int documentId) const;
+    // Every watch of the document settled.
     bool isArmed(int documentId) const;
     // A save was seen and is not handed on yet, or its callback runs.
     bool hasPendingWork(int documentId) const;
@@ -92,7 +100,8 @@ private:
         Signature former;
         friend bool operator==(const Signatures&, const Signatures&) = default;
     };
-    // The paths the shared watcher observes for a document.
+    // The paths the shared watcher observes for one watch. Below, every
+    // table is keyed by the watch's key.
     struct Subscription {
         QString folder;
         QString file;
@@ -121,28 +130,40 @@ private:
     };
 
     static Signature signatureOf(const QString& path) { return FileSignature::of(path); }
-    Signatures signaturesOf(int documentId) const;
+    // The keys of the watches of a document (also of those ending), and of
+    // its watch of a file.
+    QList<int> watchesOf(int documentId) const;
+    std::optional<int> watchOf(int documentId, const QString& path) const;
+    int documentOf(int key) const { return m_documents.value(key).id; }
+    void addFolder(const QString& folder, int key);
+    void removeFolder(const QString& folder, int key);
+    Signatures signaturesOf(int key) const;
     // The file a notification hands on: the newer of the copy and a file
     // saved again under its former name.
-    QString newestFileOf(int documentId) const;
+    QString newestFileOf(int key) const;
     void onPathChanged(const QString& path);
-    void onEvent(int documentId);
-    void notify(int documentId, bool editCompleted, std::function<void()> afterwards);
-    void finishRun(int documentId, quint64 generation);
+    void onEvent(int key);
+    void notify(int key, bool editCompleted, std::function<void()> afterwards);
+    void finishRun(int key, quint64 generation);
     void watchFile(Subscription& subscription, const Signature& now);
     void watchPath(const QString& path, quint64& watchedId, const Signature& now);
-    void stopWatching(int documentId);
-    void forget(int documentId);
+    void stopWatching(int key);
+    void forget(int key);
     // Forgets the watch and answers every dispose waiting for its end.
-    void endWatch(int documentId);
+    void endWatch(int key);
     void disposeNext(QList<int> ids, bool finalize, QPointer<QObject> context, Callback<Unit> done);
+    void disposeWatch(int key, bool finalize, std::function<void()> answer);
 
     Timing m_timing;
     // One watcher for every document: a watcher per document would cost
     // one inotify instance each, of which a user has few.
     QFileSystemWatcher m_watcher;
-    QHash<QString, int> m_documentOfPath;
+    // Watched files (and former names) by path, each of one watch; a folder
+    // may hold several watched files of one document.
+    QHash<QString, int> m_watchOfPath;
+    QHash<QString, QList<int>> m_watchesOfFolder;
     quint64 m_nextGeneration = 1;
+    int m_nextKey = 1;
 
     QHash<int, Subscription> m_subscriptions;
     QHash<int, QTimer*> m_debounceTimers;

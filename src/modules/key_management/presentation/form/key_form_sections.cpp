@@ -181,6 +181,14 @@ QString KeyFormSection::errorOf(const QWidget* field) const {
     return {};
 }
 
+QWidget* KeyFormSection::firstFieldWithError() const {
+    for (const Check& c : m_checks) {
+        if (c.error->isVisibleTo(this) && !c.error->text().isEmpty())
+            return c.field;
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- key
 
 KeySection::KeySection(QWidget* parent) : KeyFormSection({u"Schlüssel", u"Key", u"Clé", u"Chiave"}, parent) {

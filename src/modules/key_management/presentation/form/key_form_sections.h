@@ -85,6 +85,8 @@ public:
     bool validate();
     // The message shown under a field, empty when none.
     QString errorOf(const QWidget* field) const;
+    // The first field, in the order shown, with a message; null when none.
+    QWidget* firstFieldWithError() const;
 
 protected:
     KeyFormSection(KeyFormText title, QWidget* parent);

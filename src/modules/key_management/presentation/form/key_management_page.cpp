@@ -357,8 +357,21 @@ void KeyManagementPage::save() {
     bool valid = m_keySection->validate();
     valid = m_personSection->validate() && valid;
     valid = m_distributionSection->validate() && valid;
-    if (!valid || !isVisible())
+    if (!isVisible())
         return;
+    if (!valid) {
+        // The first message may lie far above "Speichern": it is brought
+        // into view with its label, and the keyboard goes to its field.
+        for (const KeyFormSection* section : std::initializer_list<const KeyFormSection*>{
+                 m_keySection, m_personSection, m_distributionSection}) {
+            if (QWidget* field = section->firstFieldWithError()) {
+                m_form->ensureWidgetVisible(field, 16, 48);
+                field->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+        return;
+    }
     const AppLocalizations& l = BuildContextX::l10n(this);
     AppMessageBus& bus = m_scope.read(appMessageBusProvider);
     const bool draft = state->isDraftNewDistribution;

@@ -42,6 +42,8 @@ ForgottenClockOutBody::ForgottenClockOutBody(AppInstant start, std::optional<App
       // its month.
       m_latestEnd(LiveTimerDayPolicy::endOfDay(m_startLocal)) {
     setObjectName(QStringLiteral("forgottenClockOutBody"));
+    // Running, or paused only after its day: it holds minutes of the next.
+    const bool afterMidnight = !pausedAt || pausedAt->toDateTime() > m_latestEnd;
     if (pausedAt && pausedAt->toDateTime() < m_latestEnd)
         m_latestEnd = AppTime::inAppZone(pausedAt->toDateTime());
     QDateTime proposal = m_startLocal.addSecs(kProposedWorkSeconds);
@@ -55,6 +57,12 @@ ForgottenClockOutBody::ForgottenClockOutBody(AppInstant start, std::optional<App
     column->setSpacing(0);
     m_hint = makeDialogMessage(QString());
     column->addWidget(m_hint);
+    if (afterMidnight) {
+        column->addSpacing(8);
+        m_afterMidnight = makeDialogMessage(QString());
+        m_afterMidnight->setObjectName(QStringLiteral("forgottenClockOutAfterMidnight"));
+        column->addWidget(m_afterMidnight);
+    }
     column->addSpacing(16);
     m_field = new TimeFieldTrigger({.time = m_selected, .onChanged = [this](QTime t) { setSelectedTime(t); }},
                                    this);
@@ -66,6 +74,12 @@ ForgottenClockOutBody::ForgottenClockOutBody(AppInstant start, std::optional<App
 void ForgottenClockOutBody::applyTexts() {
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     m_hint->setText(forgottenClockOutHint(l10n));
+    if (m_afterMidnight)
+        m_afterMidnight->setText(l10n.pick(
+            u"Die Zeit ab Mitternacht bleibt, was du auch wählst, auf einer Erfassung ab 00:00.",
+            u"Whatever you choose, the time since midnight stays on an entry from 00:00.",
+            u"Quel que soit votre choix, le temps depuis minuit reste sur une saisie à partir de 00:00.",
+            u"Qualunque cosa tu scelga, il tempo dalla mezzanotte resta su una registrazione dalle 00:00."));
     m_field->field()->setLabel(l10n.pick(u"Tatsächliche Endzeit", u"Actual end time", u"Heure de fin réelle",
                                          u"Orario di fine effettivo"));
 }

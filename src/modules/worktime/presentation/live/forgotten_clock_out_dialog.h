@@ -52,6 +52,8 @@ private:
     QTime m_selected;
     std::optional<QString> m_error;
     QLabel* m_hint = nullptr;
+    // Where the minutes after midnight go; only for a timer that holds some.
+    QLabel* m_afterMidnight = nullptr;
     TimeFieldTrigger* m_field = nullptr;
 };
 

@@ -1,11 +1,11 @@
 #include "modules/worktime/services/live_timer/live_timer_actions.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
@@ -110,37 +110,12 @@ QString markOf(const LiveTimerIdentity& timer) {
            timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs);
 }
 
-qint64 msOf(const std::optional<AppDuration>& d) {
-    return d ? std::chrono::duration_cast<std::chrono::milliseconds>(*d).count() : 0;
-}
-
-// What finds a booked entry again in the hours read back: its day, times,
-// hours and article. A time the server leaves out counts as 00:00.
-QJsonObject spanOf(const HourModel& e) {
-    return {{QStringLiteral("day"), double(e.date.dayNumber())},
-            {QStringLiteral("start"), double(msOf(e.startTime))},
-            {QStringLiteral("end"), double(msOf(e.endTime))},
-            {QStringLiteral("hours"), e.workHours},
-            {QStringLiteral("structure"), e.projectStructureId},
-            {QStringLiteral("segment"), e.projectSegmentId},
-            {QStringLiteral("article"), e.projectArticleId}};
-}
-
-bool isSpanOf(const QJsonObject& span, const HourModel& e) {
-    const QJsonObject other = spanOf(e);
-    for (auto it = span.constBegin(); it != span.constEnd(); ++it) {
-        const double a = it.value().toDouble();
-        const double b = other.value(it.key()).toDouble();
-        if (std::abs(a - b) > 1e-6)
-            return false;
-    }
-    return true;
-}
-
-// An open booking: the timer and the spans of its entries.
+// An open booking: the timer, the ids its entries' days listed before they
+// were sent, and the day and article of each entry.
 struct OpenBooking {
     LiveTimerIdentity timer;
-    QJsonArray spans;
+    QSet<int> before;
+    QList<std::pair<qint64, int>> entries;
 
     static std::optional<OpenBooking> read(const QString& text) {
         const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
@@ -148,22 +123,46 @@ struct OpenBooking {
             return std::nullopt;
         QDateTime start =
             QDateTime::fromString(o.value(QStringLiteral("start")).toString(), Qt::ISODateWithMs);
-        return OpenBooking{{o.value(QStringLiteral("timer")).toInt(), start.toUTC()},
-                           o.value(QStringLiteral("spans")).toArray()};
+        OpenBooking open{{o.value(QStringLiteral("timer")).toInt(), start.toUTC()}, {}, {}};
+        for (const QJsonValue& id : o.value(QStringLiteral("before")).toArray())
+            open.before.insert(id.toInt());
+        for (const QJsonValue& e : o.value(QStringLiteral("entries")).toArray()) {
+            const QJsonObject entry = e.toObject();
+            open.entries.append({qint64(entry.value(QStringLiteral("day")).toDouble()),
+                                 entry.value(QStringLiteral("article")).toInt()});
+        }
+        return open;
     }
     QString text() const {
+        QJsonArray ids;
+        for (int id : before)
+            ids.append(id);
+        QJsonArray sent;
+        for (const auto& [day, article] : entries)
+            sent.append(
+                QJsonObject{{QStringLiteral("day"), double(day)}, {QStringLiteral("article"), article}});
         const QJsonObject o{{QStringLiteral("timer"), timer.id},
                             {QStringLiteral("start"), timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs)},
-                            {QStringLiteral("spans"), spans}};
+                            {QStringLiteral("before"), ids},
+                            {QStringLiteral("entries"), sent}};
         return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
     }
-    // One of its entries is in hours: the timer's time is (at least in
-    // part) booked, and it is never booked again from the timer.
-    bool isListedIn(const QList<HourModel>& hours) const {
-        return std::any_of(spans.cbegin(), spans.cend(), [&](const QJsonValue& span) {
-            return std::any_of(hours.cbegin(), hours.cend(),
-                               [&](const HourModel& e) { return isSpanOf(span.toObject(), e); });
-        });
+    // What hours show of its entries, known by the ids the server gave
+    // them: each one's only new entry of its day and article is there
+    // (stored), none is (not stored), or it cannot be told.
+    BookingByHandCheck checkIn(const QList<HourModel>& hours) const {
+        int stored = 0;
+        int missing = 0;
+        for (const auto& [day, article] : entries) {
+            const qsizetype found = entriesStoredSince(before, day, article, hours).size();
+            stored += found == 1;
+            missing += found == 0;
+        }
+        if (!entries.isEmpty() && stored == entries.size())
+            return BookingByHandCheck::stored;
+        if (missing == entries.size())
+            return BookingByHandCheck::notStored;
+        return BookingByHandCheck::unclear;
     }
 };
 
@@ -192,7 +191,7 @@ bool LiveTimerCommandGuard::isBookedByHand(const LiveTimerIdentity& timer) const
     if (m_bookingInFlight || !m_hours)
         return false;
     const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
-    return open && open->timer == timer && open->isListedIn(m_hours->state());
+    return open && open->timer == timer && open->checkIn(m_hours->state()) == BookingByHandCheck::stored;
 }
 
 void LiveTimerCommandGuard::setBookedByHand(std::optional<LiveTimerIdentity> timer) {
@@ -232,9 +231,9 @@ void LiveTimerCommandGuard::setOpenBooking(const QString& booking) {
 
 void LiveTimerCommandGuard::beginBookingByHand(const LiveTimerIdentity& timer,
                                                const QList<HourModel>& entries) {
-    OpenBooking open{timer, {}};
+    OpenBooking open{timer, idsOnTheDaysOf(entries, m_hours ? m_hours->state() : QList<HourModel>{}), {}};
     for (const HourModel& e : entries)
-        open.spans.append(spanOf(e));
+        open.entries.append({e.date.dayNumber(), e.projectArticleId});
     m_bookingInFlight = true;
     setOpenBooking(open.text());
 }
@@ -247,16 +246,20 @@ void LiveTimerCommandGuard::endBookingByHand(bool saved) {
         setBookedByHand(open->timer);
 }
 
-void LiveTimerCommandGuard::resolveBookingByHand(const QList<HourModel>& hours) {
+BookingByHandCheck LiveTimerCommandGuard::resolveBookingByHand(const QList<HourModel>& hours) {
     if (m_bookingInFlight)
-        return;
+        return BookingByHandCheck::none;
     const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
     if (!open)
-        return;
-    if (open->isListedIn(hours))
+        return BookingByHandCheck::none;
+    const BookingByHandCheck check = open->checkIn(hours);
+    // Unclear, the timer is not taken as booked in silence: its time stays
+    // on it, and the caller asks the user to look at the day's entries.
+    if (check == BookingByHandCheck::stored)
         setBookedByHand(open->timer);
     else
         setOpenBooking(QString());
+    return check;
 }
 
 std::optional<LiveTimerCommandLock> LiveTimerCommandLock::tryAcquire(LiveTimerCommandGuard& guard) {

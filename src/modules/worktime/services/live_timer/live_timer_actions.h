@@ -79,6 +79,19 @@ enum class LiveTimerRolloverOutcome {
     askUser,
 };
 
+// What the hours read back tell of an open booking by hand.
+enum class BookingByHandCheck {
+    // None was open (or its save still waits for its answer).
+    none,
+    // Its entries are stored: the timer is marked booked by hand.
+    stored,
+    // None of them is: the booking is dropped, the timer keeps its time.
+    notStored,
+    // More than one new entry, or only some: dropped as well, and the user
+    // is asked to look at the day's entries.
+    unclear,
+};
+
 // One tenant's claim on its live timer. While a command on the timer
 // waits for the server, a second one is refused: a double click would
 // otherwise start two timers or send two clock-outs. Kept for the scope's
@@ -116,10 +129,12 @@ public:
     // stores them. Saved, the timer is marked booked. Otherwise (refused,
     // or the answer never came) the booking stays open until the timer and
     // the hours are read again: resolveBookingByHand() with those hours
-    // marks the timer booked when they list its entries, else drops it.
+    // marks the timer booked when they list its entries, known by the ids
+    // the server gave them (those not listed when they were sent), else
+    // drops it; an entry of equal values never counts.
     void beginBookingByHand(const LiveTimerIdentity& timer, const QList<HourModel>& entries);
     void endBookingByHand(bool saved);
-    void resolveBookingByHand(const QList<HourModel>& hours);
+    BookingByHandCheck resolveBookingByHand(const QList<HourModel>& hours);
 
 private:
     friend class LiveTimerCommandLock;
@@ -234,9 +249,10 @@ public:
     // The answers to the forgotten clock-out prompt: book the running timer
     // up to end (after its start, not in the future); a failure says why in
     // the user's language. Or delete the timer the prompt was opened for
-    // (its id and start), and no other. A timer paused only after its
-    // start day keeps, whatever the answer, the minutes from the next
-    // midnight to its pause: they go on on a timer from that midnight.
+    // (its id and start), and no other. A timer running past its start day,
+    // or paused only after it, keeps, whatever the answer, the minutes from
+    // the next midnight on: they go on on a timer from that midnight, and
+    // the user is told.
     void finishForgottenClockOut(const QDateTime& end, QObject* context,
                                  Callback<LiveTimerClockOutResult> done);
     void discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
@@ -287,17 +303,19 @@ private:
     // Drops the current timer when it is that one (else false, nothing
     // sent); done only runs while context lives.
     void dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
-    // A timer paused only after its start day, closed on that day: books
-    // it up to end (none: nothing, its day was discarded or booked by
-    // hand) and keeps the minutes from the next midnight to the pause on
+    // A timer running past its start day, or paused only after it, closed
+    // on that day: books it up to end (none: nothing, its day was discarded
+    // or booked by hand) and keeps the minutes from the next midnight on on
     // the timer, in one rollover. failed: the fallback text of a failure.
-    void carryOverPausedTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
-                              const QString& failed, QObject* context,
-                              Callback<LiveTimerClockOutResult> done);
+    void carryOverTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
+                        const QString& failed, QObject* context, Callback<LiveTimerClockOutResult> done);
     // The current timer, booked by hand and still to be removed.
     bool currentIsBookedByHand() const;
     // The current timer was paused only after its start day.
     bool currentIsPausedAfterItsDay() const;
+    // The current timer holds minutes after its start day: it runs past
+    // that day's end, or was paused only after it.
+    bool currentGoesOnAfterItsDay() const;
 
     AppScope& m_scope;
     int m_tenantId;

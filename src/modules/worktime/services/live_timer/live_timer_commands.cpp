@@ -271,6 +271,15 @@ void LiveTimerActions::finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc,
                 a.finalizeCurrentTimer(endTimeUtc, c, std::move(d));
             }))
         return;
+    // A timer booked by hand books nothing and needs no hours.
+    if (!currentIsBookedByHand() &&
+        hoursLoadedFirst<LiveTimerClockOutResult>(
+            m_scope, m_tenantId, m_clock, context, done,
+            LiveTimerClockOutResult::failed(texts.worktimeHoursNotLoaded(), true),
+            [endTimeUtc](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
+                a.finalizeCurrentTimer(endTimeUtc, c, std::move(d));
+            }))
+        return;
     std::optional<LiveTimerCommandLock> lock = tryLock();
     // Refused while another command waits: nothing to show, worth a retry.
     if (!lock)

@@ -25,6 +25,13 @@ QString busyText(const AppLocalizations& l) {
                   u"Il timer è in fase di salvataggio. Riprova tra un momento.");
 }
 
+QString keptAfterMidnightText(const AppLocalizations& l) {
+    return l.pick(u"Die Zeit ab Mitternacht läuft auf einer Erfassung ab 00:00 weiter.",
+                  u"The time since midnight goes on on an entry from 00:00.",
+                  u"Le temps depuis minuit continue sur une saisie à partir de 00:00.",
+                  u"Il tempo dalla mezzanotte continua su una registrazione dalle 00:00.");
+}
+
 // Sends the day's entry (none: nothing to book) and the timer that goes on
 // from midnight in one command; on success the holders take the server's
 // answer. done(true) once it was carried out, also when its answer was lost
@@ -85,6 +92,11 @@ void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* cont
     // of more than a day. Its end is the user's to say.
     if (LiveTimerDayPolicy::endOfDay(*state->startTimeUtc) < at)
         return answerLater(context, std::move(done), Outcome::askUser);
+    if (hoursLoadedFirst<Outcome>(m_scope, m_tenantId, m_clock, context, done, Outcome::retryLater,
+                                  [at](LiveTimerActions& a, QObject* c, Callback<Outcome> d) {
+                                      a.rolloverRunningTimerAt(at, c, std::move(d));
+                                  }))
+        return;
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done), Outcome::retryLater);
@@ -151,16 +163,22 @@ void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool>
     // Paused only after its day: its end is asked for in the prompt.
     if (currentIsPausedAfterItsDay())
         return answerLater(context, std::move(done), false);
+    const AppDuration work = LiveTimerDayPolicy::workDuration(
+        AppInstant::fromDateTime(*state->startTimeUtc), AppInstant::fromDateTime(*state->breakStartTimeUtc),
+        state->breakDuration);
+    const bool booking = !LiveTimerDayPolicy::hasNoWork(work) && !LiveTimerDayPolicy::isBelowMinimum(work);
+    if (booking && hoursLoadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
+                                          [](LiveTimerActions& a, QObject* c, Callback<bool> d) {
+                                              a.resolvePausedPreviousDay(c, std::move(d));
+                                          }))
+        return;
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done), false);
     const Parts parts = partsOf(m_scope, m_tenantId);
-    const AppDuration work = LiveTimerDayPolicy::workDuration(
-        AppInstant::fromDateTime(*state->startTimeUtc), AppInstant::fromDateTime(*state->breakStartTimeUtc),
-        state->breakDuration);
     // Messages show also when the caller's context is gone: the work was
     // booked or dropped all the same.
-    if (!LiveTimerDayPolicy::hasNoWork(work) && !LiveTimerDayPolicy::isBelowMinimum(work)) {
+    if (booking) {
         ForgottenClockOutRequests* prompt = &m_scope.read(forgottenClockOutRequestsProvider);
         return runFinalize(
             lock, *state->breakStartTimeUtc, parts.guard,
@@ -211,6 +229,14 @@ void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* co
             context, std::move(done),
             LiveTimerClockOutResult::failed(parts.texts().worktimeTimerInvalidEndTime(), false));
     }
+    if (!currentIsBookedByHand() &&
+        hoursLoadedFirst<LiveTimerClockOutResult>(
+            m_scope, m_tenantId, m_clock, context, done,
+            LiveTimerClockOutResult::failed(parts.texts().worktimeHoursNotLoaded(), true),
+            [end](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
+                a.finishForgottenClockOut(end, c, std::move(d));
+            }))
+        return;
     std::optional<LiveTimerCommandLock> lock = tryLock();
     if (!lock)
         return answerLater(context, std::move(done),
@@ -220,12 +246,13 @@ void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* co
             parts.messages->success(parts.texts().worktimeForgottenClockOutSaved());
         done(std::move(result));
     };
-    // Paused only after its start day: the minutes from the next midnight
-    // to the pause are work of that day and stay on the timer. (Booked by
-    // hand already, it books nothing; the booked case keeps them too.)
-    if (!currentIsBookedByHand() && currentIsPausedAfterItsDay())
-        return carryOverPausedTimer(std::move(lock), end, parts.texts().worktimeClockOutFailed(), parts.guard,
-                                    std::move(saved));
+    // Running past its start day, or paused only after it: the minutes from
+    // the next midnight on are work of that day and stay on the timer.
+    // (Booked by hand already, it books nothing; the booked case keeps them
+    // too.)
+    if (!currentIsBookedByHand() && currentGoesOnAfterItsDay())
+        return carryOverTimer(std::move(lock), end, parts.texts().worktimeClockOutFailed(), parts.guard,
+                              std::move(saved));
     runFinalize(std::move(lock), end, parts.guard, std::move(saved));
 }
 
@@ -236,9 +263,18 @@ bool LiveTimerActions::currentIsPausedAfterItsDay() const {
                                                    AppInstant::fromDateTime(*state->breakStartTimeUtc));
 }
 
-void LiveTimerActions::carryOverPausedTimer(std::optional<LiveTimerCommandLock> owned,
-                                            std::optional<QDateTime> end, const QString& failed,
-                                            QObject* context, Callback<LiveTimerClockOutResult> done) {
+bool LiveTimerActions::currentGoesOnAfterItsDay() const {
+    const std::optional<WorktimeInputLiveState> state = liveState();
+    if (!state || !state->startTimeUtc)
+        return false;
+    if (state->isRunning)
+        return nowUtc() > LiveTimerDayPolicy::endOfDay(*state->startTimeUtc);
+    return currentIsPausedAfterItsDay();
+}
+
+void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
+                                      const QString& failed, QObject* context,
+                                      Callback<LiveTimerClockOutResult> done) {
     using namespace live_timer;
     const Parts parts = partsOf(m_scope, m_tenantId);
     std::optional<HourModel> entry;
@@ -252,13 +288,15 @@ void LiveTimerActions::carryOverPausedTimer(std::optional<LiveTimerCommandLock> 
         entry = prepared.entry;
     }
     const std::optional<WorktimeInputLiveState> state = liveState();
-    // The timer goes on from the midnight after its start day, paused where
-    // it was paused, as a rollover at that midnight would have left it.
+    // The timer goes on from the midnight after its start day, running or
+    // paused where it was paused, as a rollover at that midnight would have
+    // left it. Its breaks that ended are the start day's: the timer keeps
+    // no record of when they were taken.
     LiveTimerModel carried = _stateToModel(*state, 0);
     carried.startTimeUtc = LiveTimerDayPolicy::endOfDay(*state->startTimeUtc).toUTC();
-    carried.breakStartTimeUtc = state->breakStartTimeUtc;
+    carried.breakStartTimeUtc = state->isRunning ? std::nullopt : state->breakStartTimeUtc;
     carried.breakDuration = AppDuration::zero();
-    carried.isRunning = false;
+    carried.isRunning = state->isRunning;
     withUserId(parts, [parts, carried, entry, owned, failed,
                        done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
         auto finish = [owned, done](LiveTimerClockOutResult result) {
@@ -274,21 +312,25 @@ void LiveTimerActions::carryOverPausedTimer(std::optional<LiveTimerCommandLock> 
         if (!userId)
             return fail(std::nullopt);
         carried.userId = *userId;
-        sendRollover(parts, entry, carried, [finish, fail](bool carriedOut, std::optional<RepoError> error) {
-            if (carriedOut)
-                return finish(LiveTimerClockOutResult::ok());
-            fail(error);
-        });
+        sendRollover(parts, entry, carried,
+                     [parts, finish, fail](bool carriedOut, std::optional<RepoError> error) {
+                         if (!carriedOut)
+                             return fail(error);
+                         // Whatever the answer did with the start day, the
+                         // user learns where the minutes after it went.
+                         parts.messages->info(keptAfterMidnightText(parts.texts()));
+                         finish(LiveTimerClockOutResult::ok());
+                     });
     });
 }
 
 void LiveTimerActions::runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context,
                                Callback<bool> done) {
-    if (!currentIsPausedAfterItsDay())
+    if (!currentGoesOnAfterItsDay())
         return runDelete(std::move(owned), context, std::move(done));
     const QString failed = m_scope.read(appLocalizationsProvider).l10n().worktimeTimerDiscardFailed();
-    carryOverPausedTimer(std::move(owned), std::nullopt, failed, context,
-                         [done = std::move(done)](LiveTimerClockOutResult result) { done(result.success); });
+    carryOverTimer(std::move(owned), std::nullopt, failed, context,
+                   [done = std::move(done)](LiveTimerClockOutResult result) { done(result.success); });
 }
 
 void LiveTimerActions::discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,

@@ -137,17 +137,17 @@ PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> end
     entry.projectArticleName =
         nameOf(m_scope.read(projectArticlesProvider, m_tenantId).state(), entry.projectArticleId);
 
-    // Over the week's limit the clocked time is not lost: the entry goes
-    // back to the caller for the user to book with times of their own.
-    // Without the tenant's hours the week's sum would pass anything: the
-    // check says so, and the clocked time goes back as over the limit.
+    // Without the tenant's hours the week's sum would pass anything. The
+    // steps load them first; one that failed meanwhile is worth a retry,
+    // which loads them again.
     const WorktimeService service(m_clock);
     const Hours& booked = m_scope.read(hoursProvider, m_tenantId);
-    const bool unchecked = booked.loadFailed();
-    if (unchecked ||
-        service.wouldExceedMaxHoursForWeek(date, hours, booked.state(), double(config->maxHoursWeekLimit))) {
-        PreparedHourData refused =
-            failure(unchecked ? texts.worktimeHoursNotLoaded() : weekLimitText(texts), false);
+    if (booked.loadFailed())
+        return failure(texts.worktimeHoursNotLoaded(), true);
+    // Over the week's limit the clocked time is not lost: the entry goes
+    // back to the caller for the user to book with times of their own.
+    if (service.wouldExceedMaxHoursForWeek(date, hours, booked.state(), double(config->maxHoursWeekLimit))) {
+        PreparedHourData refused = failure(weekLimitText(texts), false);
         refused.result.editable = entry;
         refused.result.editableFrom = LiveTimerIdentity{state->liveTimerId, *state->startTimeUtc};
         return refused;

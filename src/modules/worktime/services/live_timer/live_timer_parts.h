@@ -65,8 +65,7 @@ void sendTimer(const Parts& parts, TimerCommand command, const LiveTimerModel& t
 
 // The reload after an unknown outcome (live_timer_reload.cpp).
 QString reloadFailedText(const AppLocalizations& l);
-// A failure made on our side: the server may have carried the command out.
-bool outcomeUnknown(const std::optional<RepoError>& error);
+using worktime::outcomeUnknown;
 // Marks the tenant for a reload, reloads at once, then continues.
 void reloadAfterUnknownOutcome(const Parts& parts, std::function<void(bool reloaded)> next);
 // A start (timerAfter) or a delete whose answer was lost, when the read
@@ -79,6 +78,14 @@ bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& erro
 template <class T>
 bool reloadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context, Callback<T>& done,
                    T failed, std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again);
+// When a failed load left the tenant's hours out, loads them (telling the
+// user) and runs again once they came; failed goes to done when they did
+// not. False when the hours are there. Every step that books from the
+// timer checks the week's sum against them.
+template <class T>
+bool hoursLoadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context,
+                      Callback<T>& done, T failed,
+                      std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again);
 
 } // namespace live_timer
 

@@ -4,6 +4,7 @@
 // again; a command that was carried out after all is not sent twice.
 
 #include "core/l10n/app_locale.h"
+#include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/services/live_timer/live_timer_parts.h"
@@ -15,6 +16,18 @@ namespace orv {
 namespace live_timer {
 
 namespace {
+
+QString bookingByHandUnclearText(const AppLocalizations& l) {
+    return l.pick(
+        u"Ob die Zeit des Timers schon von Hand gebucht wurde, ist unklar: Am Tag sind mehrere neue "
+        u"Einträge gespeichert. Bitte prüfe die Einträge des Tages, bevor du den Timer ausstempelst.",
+        u"It is unclear whether the timer's time was already booked by hand: several new entries "
+        u"are stored for the day. Please check the day's entries before you clock the timer out.",
+        u"On ne sait pas si le temps du minuteur a déjà été saisi à la main : plusieurs nouvelles "
+        u"saisies sont enregistrées pour ce jour. Vérifiez-les avant de pointer la sortie.",
+        u"Non è chiaro se il tempo del timer sia già stato registrato a mano: per il giorno sono "
+        u"salvate più registrazioni nuove. Controllale prima di timbrare l'uscita.");
+}
 
 // Reads the tenant's timer and hours from the server and sets them; true
 // when both came. Run under the tenant's command claim, so no answer of
@@ -36,7 +49,10 @@ void reloadTimerAndHours(const Parts& parts, Callback<bool> done) {
                                parts.liveTimer->finishLoad(ticket, timer);
                                // A booking by hand left open is settled by
                                // the hours the server holds.
-                               parts.guard->resolveBookingByHand(parts.hours->state());
+                               if (parts.guard->resolveBookingByHand(parts.hours->state()) ==
+                                   BookingByHandCheck::unclear)
+                                   parts.messages->warning(bookingByHandUnclearText(parts.texts()),
+                                                           {.persistent = true});
                                parts.guard->setNeedsReload(false);
                                done(true);
                            });
@@ -52,12 +68,6 @@ QString reloadFailedText(const AppLocalizations& l) {
                   u"L'état de la saisie en direct n'a pas pu être chargé depuis le serveur. Veuillez "
                   u"réessayer.",
                   u"Non è stato possibile caricare dal server lo stato della registrazione live. Riprova.");
-}
-
-// A failure made on our side (the answer was lost, or could not be read):
-// the server may have carried the command out all the same.
-bool outcomeUnknown(const std::optional<RepoError>& error) {
-    return error && error->code() == RepoErrorCode::internal;
 }
 
 // After a command whose outcome is unknown: marks the tenant for a reload
@@ -97,6 +107,34 @@ bool reloadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject
     return true;
 }
 
+QString hoursLoadingText(const AppLocalizations& l) {
+    return l.pick(u"Die gebuchten Stunden werden zuerst geladen, damit die Limiten geprüft werden können.",
+                  u"The booked hours are loaded first, so that the limits can be checked.",
+                  u"Les heures saisies sont d'abord chargées, afin que les limites puissent être vérifiées.",
+                  u"Le ore registrate vengono prima caricate, affinché i limiti possano essere verificati.");
+}
+
+template <class T>
+bool hoursLoadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context,
+                      Callback<T>& done, T failed,
+                      std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again) {
+    const Parts parts = partsOf(scope, tenantId);
+    if (!parts.hours->loadFailed())
+        return false;
+    parts.messages->info(hoursLoadingText(parts.texts()));
+    loadHours(*parts.hours, *parts.repository, parts.guard, HoursLoadFailure::empty,
+              [&scope, tenantId, clock, parts, failed, again,
+               done = guarded(context, std::move(done))](RepoResult<QList<HourModel>> result) {
+                  if (result.isFailure() || parts.hours->loadFailed()) {
+                      parts.showFailure(result.error(), parts.texts().worktimeHoursNotLoaded());
+                      return done(failed);
+                  }
+                  LiveTimerActions actions(scope, tenantId, clock);
+                  again(actions, parts.guard, done);
+              });
+    return true;
+}
+
 // A start (timerAfter) or a delete whose answer was lost, when the read
 // back shows the server carried it out.
 bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& error, bool timerAfter) {
@@ -110,6 +148,14 @@ template bool reloadedFirst<LiveTimerClockOutResult>(
     AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerClockOutResult>&, LiveTimerClockOutResult,
     std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerClockOutResult>)>);
 template bool reloadedFirst<LiveTimerRolloverOutcome>(
+    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerRolloverOutcome>&, LiveTimerRolloverOutcome,
+    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerRolloverOutcome>)>);
+template bool hoursLoadedFirst<bool>(AppScope&, int, const AppClock*, QObject*, Callback<bool>&, bool,
+                                     std::function<void(LiveTimerActions&, QObject*, Callback<bool>)>);
+template bool hoursLoadedFirst<LiveTimerClockOutResult>(
+    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerClockOutResult>&, LiveTimerClockOutResult,
+    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerClockOutResult>)>);
+template bool hoursLoadedFirst<LiveTimerRolloverOutcome>(
     AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerRolloverOutcome>&, LiveTimerRolloverOutcome,
     std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerRolloverOutcome>)>);
 

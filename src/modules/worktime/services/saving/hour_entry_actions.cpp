@@ -10,6 +10,7 @@
 
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_locale.h"
+#include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "core/time/app_date.h"
 #include "core/time/app_time.h"
@@ -48,6 +49,16 @@ const QString kUpdateFailed = QStringLiteral("Fehler beim Aktualisieren der Stun
 const QString kDeleteFailed = QStringLiteral("Fehler beim Löschen der Stunde.");
 const QString kDeleteUnexpected = QStringLiteral("Unerwarteter Fehler beim Löschen der Stunde: ");
 const QString kEntryNotFound = QStringLiteral("Der Stundeneintrag wurde nicht gefunden.");
+const QString kChecking = QStringLiteral(
+    "Die Antwort auf das Speichern ist ausgeblieben. Es wird geprüft, ob die Erfassung gespeichert wurde.");
+const QString kCheckedStored = QStringLiteral("Die Erfassung wurde gespeichert.");
+const QString kCheckedNotStored =
+    QStringLiteral("Die Erfassung wurde nicht gespeichert. Bitte speichere sie nochmals.");
+const QString kNotChecked = QStringLiteral("Ob die Erfassung gespeichert wurde, konnte nicht geprüft werden. "
+                                           "Beim nächsten Speichern wird zuerst nachgesehen.");
+const QString kCheckedUnclear =
+    QStringLiteral("Ob die Erfassung gespeichert wurde, ist unklar: Am Tag sind %1 neue Einträge dieses "
+                   "Artikels gespeichert. Bitte prüfe die Einträge des Tages, bevor du nochmals speicherst.");
 constexpr int kDefaultBookingWindowDays = 7;
 constexpr double kTolerance = 1e-6;
 
@@ -61,6 +72,7 @@ struct Parts {
     WorktimeRepository* repository;
     Hours* hours;
     ErrorBus* errorBus;
+    AppMessageBus* messages;
     const AppLocalizationsHolder* l10n;
     HourEntrySaveGuard* guard;
 
@@ -74,11 +86,13 @@ Parts partsOf(AppScope& scope, int tenantId) {
                  &scope.read(worktimeRepositoryProvider),
                  &scope.read(hoursProvider, tenantId),
                  &scope.read(errorBusProvider),
+                 &scope.read(appMessageBusProvider),
                  &scope.read(appLocalizationsProvider),
                  &scope.read(hourEntrySaveGuardProvider, tenantId)};
 }
 
 using worktime::answerLater;
+using worktime::outcomeUnknown;
 
 // Sends the entry; on success with the server's copy Hours takes it, any
 // other outcome goes to the error bus.
@@ -90,7 +104,9 @@ void sendHour(const Parts& parts, HourCommand command, const HourModel& hour,
                 parts.hours->add(*result.data());
             else
                 parts.hours->update(*result.data());
-        } else {
+        } else if (command == HourCommand::update || !outcomeUnknown(result.error())) {
+            // A new entry whose answer was lost is looked for first; what
+            // comes of that is told then.
             parts.showFailure(result.error(), command == HourCommand::add ? kAddFailed : kUpdateFailed);
         }
         done(std::move(result));
@@ -112,14 +128,47 @@ bool savedWithCopy(const RepoResult<HourModel>& result) {
     return result.isSuccess() && result.data().has_value();
 }
 
+void saveInOrder(const Parts& parts, HourCommand command, std::shared_ptr<const QList<HourModel>> entries,
+                 qsizetype index, Callback<HourEntrySaveResult> done);
+
+// The save of entries->at(index), a new entry, lost its answer: the hours
+// are read back, and the entry counts as stored only when exactly one
+// entry is there that was not before. Stored, the rest is saved.
+void checkStored(const Parts& parts, const QSet<int>& before, std::shared_ptr<const QList<HourModel>> entries,
+                 qsizetype index, Callback<HourEntrySaveResult> done) {
+    parts.messages->info(kChecking);
+    loadHours(
+        *parts.hours, *parts.repository, parts.guard, HoursLoadFailure::keep,
+        [parts, before, entries, index, done](RepoResult<QList<HourModel>> loaded) {
+            if (loaded.isFailure()) {
+                parts.guard->setUnchecked(HourEntrySaveGuard::UncheckedSave{before, entries->mid(index)});
+                return done({false, kNotChecked});
+            }
+            const HourModel& sent = entries->at(index);
+            const qsizetype found =
+                entriesStoredSince(before, sent.date.dayNumber(), sent.projectArticleId, parts.hours->state())
+                    .size();
+            if (found == 0)
+                return done({false, kCheckedNotStored});
+            if (found > 1)
+                return done({false, kCheckedUnclear.arg(found)});
+            if (index + 1 == entries->size())
+                parts.messages->success(kCheckedStored);
+            saveInOrder(parts, HourCommand::add, entries, index + 1, done);
+        });
+}
+
 // Saves the entries one after another, each once the previous one was
 // answered; the first failure stops the rest.
 void saveInOrder(const Parts& parts, HourCommand command, std::shared_ptr<const QList<HourModel>> entries,
                  qsizetype index, Callback<HourEntrySaveResult> done) {
     if (index >= entries->size())
         return done({true, QString()});
+    const QSet<int> before = idsOnTheDaysOf({entries->at(index)}, parts.hours->state());
     sendHour(parts, command, entries->at(index),
-             [parts, command, entries, index, done](RepoResult<HourModel> result) {
+             [parts, command, entries, index, before, done](RepoResult<HourModel> result) {
+                 if (command == HourCommand::add && result.isFailure() && outcomeUnknown(result.error()))
+                     return checkStored(parts, before, entries, index, done);
                  if (!savedWithCopy(result))
                      return done({false, saveFailureText(parts, result)});
                  saveInOrder(parts, command, entries, index + 1, done);
@@ -150,6 +199,27 @@ const HourModel* findById(const QList<HourModel>& entries, int id) {
 }
 
 } // namespace
+
+QSet<int> idsOnTheDaysOf(const QList<HourModel>& entries, const QList<HourModel>& hours) {
+    QSet<qint64> days;
+    for (const HourModel& e : entries)
+        days.insert(e.date.dayNumber());
+    QSet<int> ids;
+    for (const HourModel& e : hours)
+        if (days.contains(e.date.dayNumber()))
+            ids.insert(e.id);
+    return ids;
+}
+
+QList<HourModel> entriesStoredSince(const QSet<int>& before, qint64 day, int articleId,
+                                    const QList<HourModel>& hours) {
+    QList<HourModel> out;
+    for (const HourModel& e : hours)
+        if (e.id != 0 && !before.contains(e.id) && e.date.dayNumber() == day &&
+            e.projectArticleId == articleId)
+            out.append(e);
+    return out;
+}
 
 HourEntryActions::HourEntryActions(AppScope& scope, int tenantId, const AppClock* clock)
     : m_scope(scope), m_tenantId(tenantId), m_clock(clock) {}
@@ -273,15 +343,24 @@ void HourEntryActions::saveInput(const QString& comment, int km, QObject* contex
     };
     // The hook hears of the checked entries before they go out, and of how
     // the save ended.
-    auto send = [&finish, &hook, parts](HourCommand command, QList<HourModel> entries) {
+    Callback<HourEntrySaveResult> told = finish;
+    if (hook.ended)
+        told = [finish, ended = hook.ended](HourEntrySaveResult r) {
+            ended(r.first);
+            finish(std::move(r));
+        };
+    auto send = [&told, &hook, parts](HourCommand command, QList<HourModel> entries) {
+        // The same form's last save lost its answer and could not be
+        // checked: that entry is looked for first, and what the save left
+        // unsent is sent once it is found. Another form's save goes on.
+        const std::optional<HourEntrySaveGuard::UncheckedSave> unchecked = parts.guard->takeUnchecked();
+        if (unchecked && command == HourCommand::add && unchecked->entries.size() <= entries.size() &&
+            entries.mid(entries.size() - unchecked->entries.size()) == unchecked->entries)
+            return checkStored(parts, unchecked->before,
+                               std::make_shared<const QList<HourModel>>(unchecked->entries), 0,
+                               std::move(told));
         if (hook.sending)
             hook.sending(entries);
-        Callback<HourEntrySaveResult> told = finish;
-        if (hook.ended)
-            told = [finish, ended = hook.ended](HourEntrySaveResult r) {
-                ended(r.first);
-                finish(std::move(r));
-            };
         saveInOrder(parts, command, std::make_shared<const QList<HourModel>>(std::move(entries)), 0,
                     std::move(told));
     };
@@ -457,6 +536,7 @@ const Family<HourEntrySaveGuard, int> hourEntrySaveGuardProvider{
         scope.read(worktimeRepositoryProvider);
         scope.read(hoursProvider, tenantId);
         scope.read(errorBusProvider);
+        scope.read(appMessageBusProvider);
         scope.read(appLocalizationsProvider);
         return std::make_unique<HourEntrySaveGuard>(tenantId);
     }};

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include "core/grpc/repo_result.h"
@@ -29,6 +30,17 @@ struct TimeOffDates {
     std::optional<QString> error;
 };
 
+// The ids of the entries of hours on the days of entries: what a save of
+// entries finds listed before it is sent.
+QSet<int> idsOnTheDaysOf(const QList<HourModel>& entries, const QList<HourModel>& hours);
+// The entries of hours that a save of an entry may have stored: those on
+// its day (day number) and of its article whose ids were not listed before
+// it was sent. A save whose answer was lost stored its entry exactly when
+// one is left; its values never tell, as an entry of equal values may be
+// booked already.
+QList<HourModel> entriesStoredSince(const QSet<int>& before, qint64 day, int articleId,
+                                    const QList<HourModel>& hours);
+
 // One tenant's claim on saving: while a save waits for the server, a second
 // one is refused, since a double click would book the entry twice. Kept
 // for the scope's life, so answers reach the tenant's lists even when the
@@ -50,9 +62,21 @@ public:
     }
     void release() { m_busy = false; }
 
+    // A save whose answer was lost and whose read-back failed: whether the
+    // server stored it is open. The next save looks for it first instead of
+    // storing it a second time.
+    struct UncheckedSave {
+        QSet<int> before;
+        // The entry in question first, then those still to be sent.
+        QList<HourModel> entries;
+    };
+    void setUnchecked(std::optional<UncheckedSave> save) { m_unchecked = std::move(save); }
+    std::optional<UncheckedSave> takeUnchecked() { return std::exchange(m_unchecked, std::nullopt); }
+
 private:
     int m_tenantId;
     bool m_busy = false;
+    std::optional<UncheckedSave> m_unchecked;
 };
 
 extern const Family<HourEntrySaveGuard, int> hourEntrySaveGuardProvider;
@@ -79,7 +103,9 @@ public:
     // Validates the form's state and books it; (true, "") when everything
     // was saved, else (false, the message for the form). comment: "" when
     // empty; km: 0 when empty. hook: told of the entries once they are
-    // checked, before they are sent.
+    // checked, before they are sent. A new entry whose answer was lost is
+    // looked for in the hours read back (the user is told so); when that
+    // read fails too, the next save looks for it first.
     void saveInput(const QString& comment, int km, QObject* context, Callback<HourEntrySaveResult> done,
                    HourSaveHook hook = {});
 

@@ -45,6 +45,9 @@ public:
 
     // A failed load of the balance is tried again.
     void rebuildIfFailed() override;
+    std::optional<FailureMark> lastFailure() const override {
+        return m_balance ? m_balance->lastFailure() : std::nullopt;
+    }
 
     // The months of the year of date, newest first: in the year of today
     // only up to today's month, and that month with its required hours up

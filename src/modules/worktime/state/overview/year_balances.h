@@ -59,6 +59,9 @@ public:
         if (m_balances)
             m_balances->rebuildIfFailed();
     }
+    std::optional<FailureMark> lastFailure() const override {
+        return m_balances ? m_balances->lastFailure() : std::nullopt;
+    }
 
 private:
     void follow() {
