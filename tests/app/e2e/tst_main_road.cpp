@@ -82,6 +82,7 @@
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
 #include "modules/worktime/state/shell/worktime_command_bars.h"
+#include "modules/worktime/state/shell/worktime_tree_ui.h"
 #include "shared/controls/command_bar/widgets/command_bar_button.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
@@ -1191,12 +1192,19 @@ private slots:
             switchLanguage(r, AppLanguage::de);
         }
         QTRY_COMPARE(r.app().location(), QStringLiteral("/dashboard"));
+        // The drawer's tree, made anew, reports its selection once it is
+        // shown again: the event after which drawer, bar and page agree.
+        WorktimeTreeUi* tree = r.app().scope().existing(worktimeTreeUiProvider, 1);
+        QVERIFY(tree);
+        bool reported = false;
+        QObject listening; // goes before what the lambda reads
+        connect(tree, &StateHolder::changed, &listening, [&reported, tree] {
+            reported = reported || tree->state().selectedType == WorktimeTreeNodeType::absence;
+        });
         QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
         QTRY_COMPARE_WITH_TIMEOUT(r.app().location(), QStringLiteral("/worktime/absence"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(reported, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), absences, kWait);
-        // And it stays so once the drawer has reported its selection.
-        QTest::qWait(200);
-        QCOMPARE(worktimeSectionsShown(r), absences);
         QCOMPARE(r.app().location(), QStringLiteral("/worktime/absence"));
         r.screenshot(QStringLiteral("road_worktime_absences_again.png"));
 
