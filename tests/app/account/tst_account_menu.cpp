@@ -13,6 +13,7 @@
 #include "core/config/app_info.h"
 #include "core/core_data/tenants_notifier.h"
 #include "core/navigation/module_registry.h"
+#include "support/posted_events.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 
@@ -260,7 +261,7 @@ private slots:
         QTRY_COMPARE(world.messages().size(), 1);
         QVERIFY2(world.messages().first().startsWith("Fehler: "), qPrintable(world.messages().first()));
         QVERIFY(world.popup() && world.popup()->isVisible());
-        QTest::qWait(50);
+        QVERIFY(postedEventsRan());
         QCOMPARE(world.life.root.counter(), 1);
         QVERIFY(world.life.session().state().hasValue());
     }

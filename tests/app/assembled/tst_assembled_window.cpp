@@ -17,6 +17,7 @@
 #include "core/shell/titlebar/title_bar_right.h"
 #include "core/shell/titlebar/window_buttons.h"
 #include "core/time/app_time.h"
+#include "support/posted_events.h"
 #include "support/sample_life.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
@@ -179,7 +180,7 @@ private slots:
             };
             QTRY_VERIFY_WITH_TIMEOUT(shown(), 15000);
         }
-        QTest::qWait(50); // the page's last layout
+        QVERIFY(postedEventsRan()); // the page's last layout, a posted request
         const QImage shot = f.app.window.grab().toImage();
         keepScreenshot(shot, QStringLiteral("ribbon-%1.png").arg(QString(location).replace('/', '_')));
         // The ribbon is there to be seen.

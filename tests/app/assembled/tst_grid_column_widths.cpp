@@ -14,6 +14,7 @@
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/data_grid_delegate.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
+#include "support/posted_events.h"
 #include "support/sample_life.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
@@ -193,7 +194,7 @@ private slots:
             }
         }
         QVERIFY(grid->isVisible());
-        QTest::qWait(50); // the page's last layout
+        QVERIFY(postedEventsRan()); // the page's last layout, a posted request
         keepScreenshot(tab.f.app.window.grab().toImage(), QStringLiteral("grid-%1.png").arg(view));
         const ColumnsSeen seen = seeColumns(grid);
         QVERIFY2(seen.cut.isEmpty() || seen.spare.isEmpty(),

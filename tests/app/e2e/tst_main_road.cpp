@@ -82,6 +82,7 @@
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
 #include "modules/worktime/state/shell/worktime_command_bars.h"
+#include "modules/worktime/state/shell/worktime_tree_ui.h"
 #include "shared/controls/command_bar/widgets/command_bar_button.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
@@ -94,6 +95,7 @@
 #include "shared/dialogs/save_failed_decision.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/open_dialogs.h"
+#include "support/posted_events.h"
 #include "support/sample_documents.h"
 #include "support/sample_life.h"
 #include "support/test_main.h"
@@ -626,7 +628,7 @@ private slots:
             QVERIFY(page);
             checkPersonPage(page, person);
             // And it stays there, in the members tab.
-            QTest::qWait(200);
+            QVERIFY(postedEventsRan());
             QVERIFY2(atPerson(r, person.id), qPrintable(r.app().location()));
             QCOMPARE(r.onScreen<MembersMain>(), page);
             QCOMPARE(r.shell()->navigation()->selectedIndex(), std::optional<int>(1));
@@ -946,7 +948,7 @@ private slots:
         QTest::mouseClick(listView()->viewport(), Qt::LeftButton, {}, rowOf(listed[1]));
         QTRY_VERIFY_WITH_TIMEOUT(
             r.app().location().startsWith(QStringLiteral("/documents/%1/").arg(listed[1].id)), kWait);
-        QTest::qWait(100);
+        QVERIFY(postedEventsRan());
         QVERIFY(!search->panel());
         QVERIFY(!search->field()->inputHasFocus());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
@@ -993,8 +995,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             search->panel() && search->panel()->isVisible() && state.state().value().isOverlayOpen(), kWait);
         QVERIFY(edit->hasFocus());
-        // The user looks at the panel before going on.
-        QTest::qWait(200);
+        // What its opening set off has run; the panel stays.
+        QVERIFY(postedEventsRan());
         QVERIFY(search->panel());
         r.screenshot(QStringLiteral("road_search_panel_over_the_list.png"));
 
@@ -1030,7 +1032,7 @@ private slots:
         QTRY_VERIFY(!search->panel());
         QVERIFY(!state.state().value().isOverlayOpen());
         // What the shell does after the panel closed has run by now.
-        QTest::qWait(100);
+        QVERIFY(postedEventsRan());
         QCOMPARE(QApplication::focusWidget(), expected);
         if (way == "row") {
             QVERIFY(pressKey(next > row ? Qt::Key_Down : Qt::Key_Up));
@@ -1068,7 +1070,7 @@ private slots:
         QTRY_VERIFY(search->field()->resetButton()->isVisible());
         QTest::mouseClick(search->field()->resetButton(), Qt::LeftButton);
         QTRY_VERIFY(!committed());
-        QTest::qWait(100);
+        QVERIFY(postedEventsRan());
         QVERIFY(!search->panel());
         QVERIFY(r.openTab(QStringLiteral("Mitglieder")));
         QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/members")), kWait);
@@ -1191,12 +1193,19 @@ private slots:
             switchLanguage(r, AppLanguage::de);
         }
         QTRY_COMPARE(r.app().location(), QStringLiteral("/dashboard"));
+        // The drawer's tree, made anew, reports its selection once it is
+        // shown again: the event after which drawer, bar and page agree.
+        WorktimeTreeUi* tree = r.app().scope().existing(worktimeTreeUiProvider, 1);
+        QVERIFY(tree);
+        bool reported = false;
+        QObject listening; // goes before what the lambda reads
+        connect(tree, &StateHolder::changed, &listening, [&reported, tree] {
+            reported = reported || tree->state().selectedType == WorktimeTreeNodeType::absence;
+        });
         QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
         QTRY_COMPARE_WITH_TIMEOUT(r.app().location(), QStringLiteral("/worktime/absence"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(reported, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), absences, kWait);
-        // And it stays so once the drawer has reported its selection.
-        QTest::qWait(200);
-        QCOMPARE(worktimeSectionsShown(r), absences);
         QCOMPARE(r.app().location(), QStringLiteral("/worktime/absence"));
         r.screenshot(QStringLiteral("road_worktime_absences_again.png"));
 
@@ -1287,12 +1296,12 @@ private slots:
         QVERIFY(r.openTab(QStringLiteral("Events")));
         QTRY_COMPARE(r.app().location(), QStringLiteral("/events"));
         switchLanguage(r, AppLanguage::fr);
-        QTest::qWait(200);
+        QVERIFY(postedEventsRan());
         QCOMPARE(r.app().location(), QStringLiteral("/events"));
         QTRY_COMPARE(tabLabels(*r.shell()).at(2), QStringLiteral("Événements"));
         r.screenshot(QStringLiteral("road_events_in_french.png"));
         switchLanguage(r, AppLanguage::de);
-        QTest::qWait(200);
+        QVERIFY(postedEventsRan());
         QCOMPARE(r.app().location(), QStringLiteral("/events"));
 
         // The keys' tab is not offered in St. Josef: its dashboard. There
@@ -1301,20 +1310,20 @@ private slots:
         QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
         switchTenant(r, 2, kJosef);
         discardForgottenTimer(r);
-        QTest::qWait(200);
+        QVERIFY(postedEventsRan());
         QCOMPARE(r.app().location(), QStringLiteral("/dashboard"));
         // Members in St. Josef; back to St. Anna's keys and to St. Josef's
         // members, in another language in between.
         QVERIFY(r.openTab(QStringLiteral("Mitglieder")));
         QTRY_COMPARE(r.app().location(), QStringLiteral("/members"));
         switchTenant(r, 1, kAnna);
-        QTest::qWait(200);
+        QVERIFY(postedEventsRan());
         QCOMPARE(r.app().location(), QStringLiteral("/key-management"));
         switchLanguage(r, AppLanguage::en);
-        QTest::qWait(200);
+        QVERIFY(postedEventsRan());
         QCOMPARE(r.app().location(), QStringLiteral("/key-management"));
         switchTenant(r, 2, kJosef);
-        QTest::qWait(200);
+        QVERIFY(postedEventsRan());
         QCOMPARE(r.app().location(), QStringLiteral("/members"));
         r.screenshot(QStringLiteral("road_members_after_switches.png"));
 

@@ -20,6 +20,7 @@
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "shared/layout/widgets/module_page_frame.h"
 #include "support/app_life.h"
+#include "support/posted_events.h"
 #include "support/test_main.h"
 #include "support/user_input.h"
 #include "test_module/test_module_registration.h"
@@ -138,7 +139,7 @@ private slots:
         app.scope().read(sessionManagerProvider).setActiveTenant(3);
         QTRY_VERIFY(!shell->isRestoring());
         QCOMPARE(app.location(), QString("/documents/9/pdf"));
-        QTest::qWait(20);
+        QVERIFY(postedEventsRan());
         QCOMPARE(module.startups, QList<int>({3, 12}));
     }
 

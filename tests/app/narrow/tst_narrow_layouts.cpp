@@ -26,6 +26,7 @@
 #include "modules/member/state/members_drawer_notifier.h"
 #include "shared/layout/widgets/modal_bottom_sheet.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
+#include "support/posted_events.h"
 #include "support/sample_life.h"
 #include "support/test_main.h"
 #include "support/user_input.h"
@@ -434,7 +435,7 @@ private slots:
               QStringLiteral("/members/3?tenantId=1&name=A"), QStringLiteral("/fullsearch?tenantId=1")}) {
             d.router().go(location);
             QTRY_COMPARE(d.f.app.location(), location);
-            QTest::qWait(20);
+            QVERIFY(postedEventsRan());
             seen << narrowParts(d.f.app.window);
         }
         QCOMPARE(seen, QStringList());

@@ -3,6 +3,7 @@
 
 #include "app/router/app_router.h"
 #include "core/navigation/module_registry.h"
+#include "support/posted_events.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -227,7 +228,7 @@ private slots:
         QVERIFY(caller.answers.isEmpty()); // never inside the call
         QTRY_COMPARE(caller.answers, QList<QVariant>({QString("Anna")}));
         QVERIFY(!router.pop());
-        QTest::qWait(10);
+        QVERIFY(postedEventsRan());
         QCOMPARE(caller.answers.size(), 1);
     }
 
@@ -238,7 +239,7 @@ private slots:
         QVERIFY(router.push("/members/3", caller, [&heard](QVariant) { heard = true; }));
         delete caller;
         QVERIFY(router.pop(1));
-        QTest::qWait(20);
+        QVERIFY(postedEventsRan());
         QVERIFY(!heard);
         QCOMPARE(router.current()->location, QString("/dashboard"));
     }

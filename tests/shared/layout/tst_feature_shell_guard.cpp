@@ -32,6 +32,7 @@
 #include "shared/layout/widgets/module_page_frame.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
 #include "shared/layout/widgets/perfect_splitter.h"
+#include "support/posted_events.h"
 #include "support/session_fixture.h"
 #include "support/test_gateway.h"
 #include "support/test_main.h"
@@ -150,15 +151,6 @@ struct HeldLoads {
             answer();
     }
 };
-
-// Returns once every event posted before the call has run.
-bool drained() {
-    bool ran = false;
-    QObject marker;
-    QMetaObject::invokeMethod(
-        &marker, [&ran] { ran = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([&ran] { return ran; });
-}
 
 } // namespace
 
@@ -322,14 +314,14 @@ private slots:
         loads.publish();
         QVERIFY(late.state().hasError() && refused.state().hasError());
         QTRY_COMPARE(g.activations.size(), 1);
-        QVERIFY(drained());
+        QVERIFY(postedEventsRan());
         QCOMPARE(late.runs(), 1);
         QCOMPARE(refused.runs(), 1);
 
         // Shown again: the late load runs again, the refused one does not.
         s.shell(kMembers).markActivated();
         QTRY_COMPARE(g.activations.size(), 2);
-        QVERIFY(drained());
+        QVERIFY(postedEventsRan());
         QCOMPARE(late.runs(), 2);
         QCOMPARE(refused.runs(), 1);
         QTRY_COMPARE(loads.held.size(), 1);

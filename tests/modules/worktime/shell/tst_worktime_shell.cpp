@@ -27,6 +27,7 @@
 #include "modules/worktime/presentation/tabs/worktime_work_tab.h"
 #include "modules/worktime/presentation/work_input/time_off_form.h"
 #include "modules/worktime/presentation/work_input/worktime_input_page.h"
+#include "modules/worktime/state/navigation/selected_worktime_entry_date.h"
 #include "modules/worktime/state/shell/worktime_command_bars.h"
 #include "modules/worktime/state/shell/worktime_tree_ui.h"
 #include "modules/worktime/worktime_app.h"
@@ -405,6 +406,64 @@ private slots:
         QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
         QTRY_VERIFY(f.onScreen<WorktimeEntriesTab>());
         QTRY_COMPARE(f.labels(f.mainBar()), week);
+    }
+
+    // Each new controller of the main bar (another language, another day)
+    // is on screen in the same event that took the old one away: no frame
+    // shows the bar empty, not even for a moment.
+    void theBarIsNeverBlankWhileItIsMadeAnew_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another language") << "language";
+        QTest::newRow("another day") << "day";
+    }
+    void theBarIsNeverBlankWhileItIsMadeAnew() {
+        QFETCH(QString, change);
+        ShellLife f;
+        f.app.router().go("/worktime/actions");
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        f.release();
+        QTRY_COMPARE_WITH_TIMEOUT(f.labels(f.mainBar()).value(0), QStringLiteral("Heute"), 15000);
+        const int tenant = *f.app.scope().read(activeTenantIdProvider).state();
+        WorktimeMainCommandBarHolder* holder =
+            f.app.scope().existing(worktimeMainCommandBarControllerProvider, tenant);
+        QVERIFY(holder);
+
+        // Right after each new controller was announced: what each bar on
+        // screen (they connected to it first) shows at that moment.
+        QList<QPointer<WorktimeMainCommandBar>> views;
+        for (WorktimeMainCommandBar* view : f.app.window.findChildren<WorktimeMainCommandBar*>())
+            if (view->isVisible())
+                views << view;
+        QVERIFY(!views.isEmpty());
+        QStringList seen;
+        QObject listening; // goes before what the lambda reads
+        connect(holder, &StateHolder::changed, &listening, [&] {
+            for (WorktimeMainCommandBar* view : views) {
+                if (!view || !view->isVisible())
+                    continue;
+                SuperCommandbar* bar = view->bar();
+                QStringList shown;
+                for (SuperCommandbarItem* item : bar ? bar->items() : QList<SuperCommandbarItem*>())
+                    if (item->isVisible() && !item->geometry().isEmpty() &&
+                        bar->rect().contains(item->geometry().topLeft()))
+                        shown << item->action().label;
+                seen << (shown.isEmpty() ? QStringLiteral("(blank)") : shown.join(QLatin1Char(',')));
+            }
+        });
+        if (change == "language")
+            f.app.scope().read(appLocaleProvider).set(AppLanguage::fr);
+        else
+            f.app.scope().read(selectedWorktimeEntryDateProvider, tenant).nextDay();
+        const QString first = change == "language" ? QStringLiteral("Aujourd'hui") : QStringLiteral("Heute");
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 10000);
+        QVERIFY2(!seen.join('\n').contains(QStringLiteral("(blank)")), qPrintable(seen.join('\n')));
+        QTRY_COMPARE(f.labels(f.mainBar()).value(0), first);
+        // The old bar is gone from the screen by then.
+        WorktimeMainCommandBar* view = f.mainBar();
+        QVERIFY(view);
+        const QList<SuperCommandbar*> bars = view->findChildren<SuperCommandbar*>();
+        QCOMPARE(std::count_if(bars.cbegin(), bars.cend(), [](SuperCommandbar* b) { return b->isVisible(); }),
+                 1);
     }
 
     // Adding is offered to users who may write working time; readers see

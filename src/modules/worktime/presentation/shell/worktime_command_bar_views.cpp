@@ -61,26 +61,32 @@ void WorktimeCommandBarView::bindTenant() {
 }
 
 void WorktimeCommandBarView::rebuild() {
+    QWidget* next = nullptr;
+    m_bar = nullptr;
+    if (!m_holder || !m_holder->controllerBase()) {
+        next = m_progressWithoutTenant ? OverviewLook::progress() : new QWidget;
+    } else {
+        SuperCommandBarControllerBase* controller = m_holder->controllerBase();
+        // Each new controller gets the add actions once.
+        if (controller != m_wired) {
+            m_wired = controller;
+            wire(controller, m_holder->tenantId());
+        }
+        m_bar = new SuperCommandbar(controller);
+        next = new ContentCommandBarTemplate(m_bar);
+    }
+    // The new body takes the old one's place in this same event, shown and
+    // laid out now: a layout shows an added widget only after the event,
+    // and no frame may show the row without either.
+    m_row->addWidget(next);
+    next->show();
     if (m_body) {
         m_row->removeWidget(m_body);
         m_body->hide();
         m_body->deleteLater();
     }
-    m_bar = nullptr;
-    if (!m_holder || !m_holder->controllerBase()) {
-        m_body = m_progressWithoutTenant ? OverviewLook::progress() : new QWidget;
-        m_row->addWidget(m_body);
-        return;
-    }
-    SuperCommandBarControllerBase* controller = m_holder->controllerBase();
-    // Each new controller gets the add actions once.
-    if (controller != m_wired) {
-        m_wired = controller;
-        wire(controller, m_holder->tenantId());
-    }
-    m_bar = new SuperCommandbar(controller);
-    m_body = new ContentCommandBarTemplate(m_bar);
-    m_row->addWidget(m_body);
+    m_body = next;
+    m_row->activate();
 }
 
 WorktimeDrawerCommandBar::WorktimeDrawerCommandBar(AppScope& scope, QWidget* parent)
