@@ -523,8 +523,8 @@ void SearchInputNotifier::saveFilterConfiguration(std::optional<SearchCategory> 
         return;
     const SearchInputState taken = *published;
     m_saving = true;
-    m_rerun = {}; // a failed save is no search to run again
-    publish(taken.copyWith({.isLoading = true, .errorMessage = std::optional<QString>{}}));
+    // The search's own outcome (its hits or its failure) stays as it is.
+    publish(taken.copyWith({.isLoading = true, .saveFailure = std::optional<QString>{}}));
     // All categories have no fields of their own: nothing to store.
     if (!category || *category == SearchCategory::all) {
         postToUi(QPointer<QObject>(this), [this, taken] { finishSave(taken, std::nullopt, false); });
@@ -630,7 +630,7 @@ void SearchInputNotifier::finishSave(const SearchInputState& fallback, std::opti
         m_saving = false;
         SearchInputState::Change change{.isLoading = false};
         if (failure)
-            change.errorMessage = failure;
+            change.saveFailure = failure;
         publish((current() ? *current() : fallback).copyWith(std::move(change)));
         return;
     }
@@ -645,9 +645,9 @@ void SearchInputNotifier::finishSave(const SearchInputState& fallback, std::opti
                     change.filterEntriesByCategory =
                         _buildFilterEntriesByCategory(saved.value(), searchableOf(fields.value()));
                 if (failure)
-                    change.errorMessage = failure;
+                    change.saveFailure = failure;
                 else if (!saved || !fields)
-                    change.errorMessage = saved ? fields.errorMessage() : saved.errorMessage();
+                    change.saveFailure = saved ? fields.errorMessage() : saved.errorMessage();
                 publish((current() ? *current() : fallback).copyWith(std::move(change)));
             });
     });

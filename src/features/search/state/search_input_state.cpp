@@ -111,6 +111,7 @@ SearchInputState SearchInputState::copyWith(Change c) const {
         s.m_errorCause = FailureCause::none;
     take(s.m_errorMessage, c.errorMessage);
     take(s.m_errorCause, c.errorCause);
+    take(s.m_saveFailure, c.saveFailure);
     return s;
 }
 
@@ -140,7 +141,8 @@ bool operator==(const SearchInputState& a, const SearchInputState& b) {
            a.m_fileContentsFilter == b.m_fileContentsFilter && a.m_recentResults == b.m_recentResults &&
            a.m_quickResults == b.m_quickResults && a.m_inlineResults == b.m_inlineResults &&
            a.m_hasCommittedSearch == b.m_hasCommittedSearch && a.m_isLoading == b.m_isLoading &&
-           a.m_errorMessage == b.m_errorMessage && a.m_errorCause == b.m_errorCause;
+           a.m_errorMessage == b.m_errorMessage && a.m_errorCause == b.m_errorCause &&
+           a.m_saveFailure == b.m_saveFailure;
 }
 
 size_t qHash(const SearchInputState& s, size_t seed) {
@@ -150,12 +152,12 @@ size_t qHash(const SearchInputState& s, size_t seed) {
             h = combine(h, quintptr(e.get()));
         return h;
     };
-    size_t h =
-        qHashMulti(seed, s.isOverlayOpen(), int(s.activePanel()), s.hasInvalidQueryFilter(), s.query(),
-                   s.selectedCategory() ? int(*s.selectedCategory()) : -1, quintptr(s.containsFilter().get()),
-                   quintptr(s.notContainsFilter().get()), s.isFileContentsFilterAdded(),
-                   quintptr(s.fileContentsFilter().get()), s.hasCommittedSearch(), s.isLoading(),
-                   s.errorMessage().value_or(QString()), bool(s.errorMessage()), int(s.errorCause()));
+    size_t h = qHashMulti(seed, s.isOverlayOpen(), int(s.activePanel()), s.hasInvalidQueryFilter(), s.query(),
+                          s.selectedCategory() ? int(*s.selectedCategory()) : -1,
+                          quintptr(s.containsFilter().get()), quintptr(s.notContainsFilter().get()),
+                          s.isFileContentsFilterAdded(), quintptr(s.fileContentsFilter().get()),
+                          s.hasCommittedSearch(), s.isLoading(), s.errorMessage().value_or(QString()),
+                          bool(s.errorMessage()), int(s.errorCause()), s.saveFailure().value_or(QString()));
     for (SearchCategory c : s.availableCategories())
         h = combine(h, int(c));
     for (const auto& [category, entries] : s.filterEntriesByCategory()) {

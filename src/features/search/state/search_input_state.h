@@ -92,6 +92,7 @@ public:
         // Why the failed search brought no answer; a new errorMessage without
         // it has none.
         std::optional<FailureCause> errorCause = std::nullopt;
+        std::optional<std::optional<QString>> saveFailure = std::nullopt;
     };
 
     // The state before anything was built: no category, no categories
@@ -123,6 +124,9 @@ public:
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     // Why the search of errorMessage brought no answer of the server.
     FailureCause errorCause() const { return m_errorCause; }
+    // Why the last save of the filter choice failed: the save's own
+    // failure, not the search's, whose hits stay.
+    const std::optional<QString>& saveFailure() const { return m_saveFailure; }
     // The phase of the inline hits: a search under way that has brought no
     // hits yet is busy, not a search that found nothing.
     SearchHitsPhase inlineHitsPhase() const;
@@ -153,6 +157,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     FailureCause m_errorCause = FailureCause::none;
+    std::optional<QString> m_saveFailure;
 };
 
 size_t qHash(const SearchInputState& state, size_t seed = 0);

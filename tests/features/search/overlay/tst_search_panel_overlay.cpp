@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -472,6 +473,50 @@ private slots:
         QTRY_VERIFY(h.state().hasCommittedSearch());
         // The filters decided: the line was rebuilt from them.
         QVERIFY(h.state().query().contains(QStringLiteral("Bern")));
+    }
+
+    // A save of the filter choice that the server refuses is the save's
+    // failure: the filter panel says it beside "Speichern", the hits found
+    // before stay, and the search shows no failure.
+    void aFailedSaveOfTheFilterChoiceStaysWithTheSave() {
+        Host h(QStringLiteral("/members"));
+        h.f.life.gateway.reply(kPersonSearch, personHits({"Muster", "Keller"}));
+        h.focusWithShortcut();
+        QVERIFY(typeKeys(QStringLiteral("Anna")));
+        QuickResultPanel* quick = nullptr;
+        QTRY_VERIFY(
+            (quick = h.host()->panel() ? h.host()->panel()->findChild<QuickResultPanel*>() : nullptr) &&
+            quick->form() == QuickResultPanel::Form::hits);
+        const qsizetype hits = h.state().quickResults().size();
+
+        h.clickOn(h.field()->filterButton());
+        FilterSearchPanel* panel = nullptr;
+        QTRY_VERIFY(
+            (panel = h.host()->panel() ? h.host()->panel()->findChild<FilterSearchPanel*>() : nullptr) &&
+            panel->addMenuTrigger()->isVisible());
+        h.clickOn(panel->addMenuTrigger());
+        QTRY_VERIFY(!panel->addMenuEntries().isEmpty());
+        QWidget* entry = panel->addMenuEntry(panel->addMenuEntries().first());
+        QTRY_VERIFY(entry->isVisible());
+        h.clickOn(entry);
+        h.f.failCommand = h.f.commandsSeen + 1;
+        QTRY_VERIFY(panel->saveButton()->isVisible() && panel->saveButton()->isEnabled());
+        h.clickOn(panel->saveButton());
+
+        QLabel* failure = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = panel->findChild<QLabel*>(QStringLiteral("filterSaveFailure"))) &&
+                                     failure->isVisible(),
+                                 15000);
+        QVERIFY2(failure->text().contains(QStringLiteral("nicht gespeichert")), qPrintable(failure->text()));
+        QVERIFY(!h.state().isLoading());
+        QVERIFY2(!h.state().errorMessage(), qPrintable(h.state().errorMessage().value_or(QString())));
+        QCOMPARE(h.state().quickResults().size(), hits);
+
+        // Back in the field: the hits, not a failed search.
+        h.clickOn(h.edit());
+        QTRY_VERIFY(
+            (quick = h.host()->panel() ? h.host()->panel()->findChild<QuickResultPanel*>() : nullptr) &&
+            quick->form() == QuickResultPanel::Form::hits);
     }
 
     void failingFieldReadLeavesThePanelAsItWas() {

@@ -386,8 +386,10 @@ private slots:
         f.failCommand = 2;
         n.saveFilterConfiguration(SearchCategory::persons);
         QTRY_VERIFY_WITH_TIMEOUT(!valueOf(n).isLoading(), 15000);
-        QVERIFY(valueOf(n).errorMessage());
-        QCOMPARE(*valueOf(n).errorMessage(), QStringLiteral("Exception: Speichern abgelehnt"));
+        // The save's failure, not the search's.
+        QVERIFY(!valueOf(n).errorMessage());
+        QVERIFY(valueOf(n).saveFailure());
+        QCOMPARE(*valueOf(n).saveFailure(), QStringLiteral("Exception: Speichern abgelehnt"));
         // The first addition reached the server and shows; the second not.
         QCOMPARE(idsOf(valueOf(n).filterEntriesByCategory().at(SearchCategory::persons)),
                  (QList<int>{1, 3, 5, 6, 11}));
@@ -397,7 +399,7 @@ private slots:
         const std::size_t before = operationsSent(f).size();
         n.saveFilterConfiguration(SearchCategory::persons);
         QTRY_VERIFY_WITH_TIMEOUT(!valueOf(n).isLoading(), 15000);
-        QVERIFY(!valueOf(n).errorMessage());
+        QVERIFY(!valueOf(n).saveFailure());
         QCOMPARE(operationsSent(f).size(), before + 1);
         QCOMPARE(storedChoices(f).count(3), 1);
         QCOMPARE(storedChoices(f).count(12), 1);

@@ -56,6 +56,21 @@ int inkFrom(const QImage& image, int y, QColor background) {
     return ink;
 }
 
+// What is drawn inside box of a tile's picture: the pixels far from its
+// background colour; empty when none is.
+QRect inkIn(const QImage& image, const QRect& box, const QColor& background) {
+    QRect ink;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                    qAbs(c.blue() - background.blue()) >
+                200)
+                ink |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
 } // namespace
 
 class TestAppointmentTile : public QObject {
@@ -366,6 +381,43 @@ private slots:
     // and the title. In the tiles of a 1280 x 820 window (118 px wide in the
     // week view, 166 in the work week) the time then reads at its full
     // size, and the title is cut first.
+    // A month tile of a 1050 x 600 window has room for the start time only:
+    // the time keeps its 11 px size and shows the start rather than both
+    // ends shrunk unreadable. Where both fit, both show at full size.
+    void theMonthTileKeepsTheTimeReadable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("month at 1050 x 600") << 96 << u"19:30"_qs;
+        QTest::newRow("month at 1280 x 820") << 160 << u"19:30 – 22:15"_qs;
+    }
+    void theMonthTileKeepsTheTimeReadable() {
+        QFETCH(int, width);
+        QFETCH(QString, shown);
+        AppointmentModel a = appointment(at(2025, 10, 15, 19, 30), at(2025, 10, 15, 22, 15));
+        a.name = u"Pfarreiversammlung"_qs;
+        EventAppointmentTile tile(area(a, 24, width), CalendarViewKind::month, {});
+        tile.resize(width, 24);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        TileText* time = text(tile, "appointment-time");
+        QVERIFY(time);
+        QCOMPARE(time->shownLines(), QStringList{shown});
+
+        QFont font(embeddedFamily(u"Roboto"_qs));
+        font.setPixelSize(11);
+        const int digits = qRound(QFontMetricsF(font).tightBoundingRect(u"19:30"_qs).height());
+        const QImage image = tile.grab().toImage();
+        const QColor background(0x1E, 0x90, 0xFF);
+        const QRect box = time->geometry().translated(time->parentWidget()->mapTo(&tile, QPoint(0, 0)));
+        const QRect ink = inkIn(image, box, background);
+        const int inkHeight = ink.height();
+        const int right = ink.isEmpty() ? -1 : ink.right();
+        QVERIFY2(inkHeight >= digits - 1,
+                 qPrintable(QStringLiteral("digits %1 px high, drawn %2").arg(digits).arg(inkHeight)));
+        // Never cut at its end.
+        QVERIFY(right < box.right());
+    }
+
     void theTimeReadsAtTheWeekViewsTileWidth_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("week view at 1280 x 820") << 118;
@@ -391,19 +443,7 @@ private slots:
         const QImage image = tile.grab().toImage();
         const QColor background(0x1E, 0x90, 0xFF);
         const QRect box = time->geometry().translated(time->parentWidget()->mapTo(&tile, QPoint(0, 0)));
-        int top = -1;
-        int bottom = -1;
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
-                        qAbs(c.blue() - background.blue()) >
-                    200) {
-                    top = top < 0 ? y : top;
-                    bottom = y;
-                }
-            }
-        const int inkHeight = top < 0 ? 0 : bottom - top + 1;
+        const int inkHeight = inkIn(image, box, background).height();
         const int digits = qRound(metrics.tightBoundingRect(u"19:30"_qs).height());
         QVERIFY2(inkHeight >= digits - 1,
                  qPrintable(QStringLiteral("digits %1 px high, drawn %2").arg(digits).arg(inkHeight)));

@@ -580,15 +580,45 @@ private slots:
         QCOMPARE(form->hoursField()->time(), f.state().totalHours);
         QVERIFY(f.state().totalHours.hour >= 8);
 
-        // The first click of a new range leaves the end open.
+        // The first click of a new range makes that day the period; a
+        // second one on a later day makes the range.
         f.clickDay(QDate(2025, 11, 5));
-        QTRY_COMPARE(form->toField()->value(), QStringLiteral("-"));
+        QTRY_COMPARE(form->toField()->value(), QStringLiteral("Mittwoch, 05.11.2025"));
         QCOMPARE(form->fromField()->value(), QStringLiteral("Mittwoch, 05.11.2025"));
-        QVERIFY(!f.state().selectedEndDate);
+        QCOMPARE(f.state().selectedEndDate, std::optional(day(11, 5)));
         f.clickDay(QDate(2025, 11, 7));
         QTRY_COMPARE(form->toField()->value(), QStringLiteral("Freitag, 07.11.2025"));
         QCOMPARE(f.state().selectedEndDate, std::optional(day(11, 7)));
         keepScreenshot(f.window.grab().toImage(), QStringLiteral("worktime-input-holiday.png"));
+    }
+
+    // One click on a day other than the block's makes a one-day absence:
+    // "Von" and "Bis" are that day, and "Eintragen" saves it.
+    void oneClickMakesAOneDayAbsence_data() {
+        QTest::addColumn<int>("type");
+        QTest::newRow("absence") << int(HourEntryType::absence);
+        QTest::newRow("holiday") << int(HourEntryType::holiday);
+    }
+    void oneClickMakesAOneDayAbsence() {
+        QFETCH(int, type);
+        Fixture f;
+        WorktimeInputContent* c = f.open(0, day(11, 3), HourEntryType(type));
+        TimeOffForm* form = c->timeOffForm();
+        QVERIFY(form);
+        QTRY_COMPARE(form->fromField()->value(), QStringLiteral("Montag, 03.11.2025"));
+        f.clickDay(QDate(2025, 11, 6));
+        QTRY_COMPARE(form->fromField()->value(), QStringLiteral("Donnerstag, 06.11.2025"));
+        QCOMPARE(form->toField()->value(), QStringLiteral("Donnerstag, 06.11.2025"));
+        QVERIFY(c->saveButton());
+        QTest::mouseClick(c->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.closedWith, std::optional<bool>(true));
+        QCOMPARE(f.messages().size(), 0);
+        const auto commands = f.hourCommands();
+        QCOMPARE(int(commands.size()), 1);
+        worktime::ProtoHourData sent;
+        QVERIFY(commands[0].command->data().UnpackTo(&sent));
+        QCOMPARE(AppTime::inAppZone(QDateTime::fromSecsSinceEpoch(sent.date().seconds())).date(),
+                 QDate(2025, 11, 6));
     }
 
     void aTenantWithoutAHolidayArticleKeepsTheWorkDefaults() {

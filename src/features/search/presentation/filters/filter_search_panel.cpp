@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -171,6 +172,13 @@ FilterSearchPanel::FilterSearchPanel(AppScope& scope, Params params, QWidget* pa
     m_save = new QPushButton(bar);
     m_search = new QPushButton(bar);
     barBox->addWidget(m_save);
+    // A failed save is said here, where it was asked for.
+    m_saveFailure = new QLabel(bar);
+    m_saveFailure->setObjectName(QStringLiteral("filterSaveFailure"));
+    m_saveFailure->setWordWrap(true);
+    m_saveFailure->setTextFormat(Qt::PlainText);
+    m_saveFailure->hide();
+    barBox->addWidget(m_saveFailure, 1);
     barBox->addStretch();
     barBox->addWidget(m_search);
     outer->addWidget(bar);
@@ -181,6 +189,7 @@ FilterSearchPanel::FilterSearchPanel(AppScope& scope, Params params, QWidget* pa
     m_shownCategory = selectedCategory();
     // Only the selected category redraws the panel.
     connect(&m_notifier, &StateHolder::changed, this, [this] {
+        showSaveFailure();
         if (selectedCategory() != m_shownCategory) {
             m_shownCategory = selectedCategory();
             rebuildRows();
@@ -188,6 +197,14 @@ FilterSearchPanel::FilterSearchPanel(AppScope& scope, Params params, QWidget* pa
     });
     bindUi(this, [this] { retranslate(); });
     rebuildRows();
+}
+
+void FilterSearchPanel::showSaveFailure() {
+    const AsyncValue<SearchInputState>& async = m_notifier.state();
+    const std::optional<QString> failure = async.hasValue() ? async.value().saveFailure() : std::nullopt;
+    if (failure)
+        m_saveFailure->setText(SearchFilterTexts::saveFailed(BuildContextX::l10n(this), *failure));
+    m_saveFailure->setVisible(failure.has_value());
 }
 
 void FilterSearchPanel::setParams(Params params) {
@@ -521,6 +538,9 @@ void FilterSearchPanel::retranslate() {
         ->setText(SearchFilterTexts::addMoreOptions(l10n));
     m_save->setText(SearchFilterTexts::saveOptions(l10n));
     applyButtonStyle(m_save, BuildContextX::textButtonStyle(this, UIRegion::search));
+    applyTextStyle(m_saveFailure, BuildContextX::textStyle(this, UITextRole::body, UIRegion::search)
+                                      .withColor(BuildContextX::colors(this).error));
+    showSaveFailure();
     m_search->setText(SearchFilterTexts::search(l10n));
     applyButtonStyle(m_search, BuildContextX::filledButtonStyle(this, UIRegion::search));
     rebuildMenu();

@@ -14,6 +14,7 @@
 #include "features/search/services/search_family_key.h"
 #include "features/search/state/search_input_state.h"
 
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -90,6 +91,8 @@ public:
     QStringList addMenuEntries() const;
     QWidget* addMenuEntry(const QString& label) const;
     QPushButton* saveButton() const { return m_save; }
+    // Why the last save of the choice failed; hidden while none did.
+    QLabel* saveFailureLabel() const { return m_saveFailure; }
     QPushButton* searchButton() const { return m_search; }
     SearchCategorySelector* selector() const { return m_selector; }
 
@@ -99,6 +102,7 @@ private:
     void hydrate();
     std::optional<SearchCategory> selectedCategory() const;
     void rebuildRows();
+    void showSaveFailure();
     void rebuildMenu();
     void setMenuOpen(bool open);
     void requestInitialFocusIfNeeded();
@@ -144,6 +148,7 @@ private:
     QVBoxLayout* m_menuBox;
     QList<TapRow*> m_menuEntries;
     QPushButton* m_save;
+    QLabel* m_saveFailure = nullptr;
     QPushButton* m_search;
 };
 

@@ -54,6 +54,13 @@ QString SearchFilterTexts::saveOptions(const AppLocalizations& l10n) {
     return l10n.pick(u"Optionen speichern", u"Save options", u"Enregistrer les options", u"Salva opzioni");
 }
 
+QString SearchFilterTexts::saveFailed(const AppLocalizations& l10n, const QString& reason) {
+    return l10n
+        .pick(u"Die Optionen wurden nicht gespeichert: %1", u"The options were not saved: %1",
+              u"Les options n’ont pas été enregistrées : %1", u"Le opzioni non sono state salvate: %1")
+        .arg(reason);
+}
+
 QString SearchFilterTexts::search(const AppLocalizations& l10n) {
     return l10n.pick(u"Suchen", u"Search", u"Rechercher", u"Cerca");
 }

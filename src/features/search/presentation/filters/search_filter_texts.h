@@ -19,6 +19,8 @@ struct SearchFilterTexts {
     static QString addMoreOptions(const AppLocalizations& l10n);
     static QString noFurtherFields(const AppLocalizations& l10n);
     static QString saveOptions(const AppLocalizations& l10n);
+    // A save of the options the server did not take, with its reason.
+    static QString saveFailed(const AppLocalizations& l10n, const QString& reason);
     static QString search(const AppLocalizations& l10n);
 };
 

@@ -62,9 +62,24 @@ QSize TileText::minimumSizeHint() const {
     return {0, height()};
 }
 
+namespace {
+
+// The room a text takes: its advance and its ink, so no last digit is cut.
+double neededWidth(const QFontMetricsF& metrics, const QString& text) {
+    return std::ceil(std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right())) + 1;
+}
+
+} // namespace
+
+QString TileText::fittingText(const QFontMetricsF& metrics) const {
+    return m_shorter.isEmpty() || neededWidth(metrics, m_text) <= width() ? m_text : m_shorter;
+}
+
 QStringList TileText::shownLines() const {
     const QFontMetricsF metrics(font());
     const double width = std::max(1, this->width());
+    if (m_fit == Fit::scaleDown)
+        return {fittingText(metrics)};
     if (m_fit != Fit::lines)
         return {m_fit == Fit::elide ? metrics.elidedText(m_text, Qt::ElideRight, width) : m_text};
     QTextLayout layout(m_text, font());
@@ -97,15 +112,15 @@ void TileText::paintEvent(QPaintEvent*) {
         // and by the ink as well as the advance: the time must never lose
         // its last digit.
         const QFontMetricsF metrics(painter.font(), painter.device());
-        const double needed =
-            std::ceil(std::max(metrics.horizontalAdvance(m_text), metrics.boundingRect(m_text).right())) + 1;
+        const QString text = fittingText(metrics);
+        const double needed = neededWidth(metrics, text);
         if (needed > width() && needed > 0) {
             const double factor = width() / needed;
             painter.translate(0, height() * (1 - factor) / 2);
             painter.scale(factor, factor);
         }
         painter.drawText(QRectF(0, 0, std::max<double>(width(), needed), height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, m_text);
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
         return;
     }
     const QStringList lines = shownLines();
@@ -178,6 +193,10 @@ QWidget* EventAppointmentTile::compactLine(const AppointmentModel& a, const QStr
     auto* time = new TileText(timeText(a), kTimeSize * m_scale, QFont::Normal, TileText::Fit::scaleDown, 1,
                               m_textColor, line);
     time->setObjectName(QStringLiteral("appointment-time"));
+    // Where both ends do not fit (a month tile of a small window), the
+    // start stays readable rather than both ends shrunk to a few pixels.
+    if (!a.fullDay)
+        time->setShorterText(formatTime(a.start));
     // Two thirds of the free width for the time, one for the title: the
     // title is cut first, and the time shrinks only where even that is short.
     row->addWidget(time, 2);

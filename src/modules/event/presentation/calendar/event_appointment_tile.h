@@ -10,6 +10,8 @@
 
 class QPainter;
 
+class QFontMetricsF;
+
 namespace orv {
 
 class AppLocalizations;
@@ -26,6 +28,9 @@ public:
              QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
+    // Fit::scaleDown: shown in place of the text where the text would have
+    // to shrink (the start of a time span), so the digits keep their size.
+    void setShorterText(const QString& text) { m_shorter = text; }
     // The lines as painted at the current width.
     QStringList shownLines() const;
     QSize sizeHint() const override;
@@ -37,8 +42,11 @@ protected:
 private:
     QFont font() const;
     double lineHeight() const { return m_pixelSize * 1.2; }
+    // Fit::scaleDown: the text or its shorter form, whichever fits.
+    QString fittingText(const QFontMetricsF& metrics) const;
 
     QString m_text;
+    QString m_shorter;
     double m_pixelSize;
     int m_weight;
     Fit m_fit;

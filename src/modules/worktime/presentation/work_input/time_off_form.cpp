@@ -72,8 +72,10 @@ TimeOffForm::TimeOffForm(AppScope& scope, int tenantId, const WorktimeInputState
     const auto select = [this](const QDateTime& first, const std::optional<QDateTime>& last) {
         m_input->selectDateRange(first, last);
     };
+    // The first click of a range is a period of that one day, ready to
+    // enter; a second click on another day makes the range.
     connect(m_calendar, &SuperMonthCalendar::rangeStartPicked, this,
-            [select](const QDateTime& start) { select(start, std::nullopt); });
+            [select](const QDateTime& start) { select(start, start); });
     connect(m_calendar, &SuperMonthCalendar::rangePicked, this,
             [select](const QDateTime& start, const QDateTime& end) { select(start, end); });
     connect(m_calendar, &SuperMonthCalendar::dayPicked, this,
