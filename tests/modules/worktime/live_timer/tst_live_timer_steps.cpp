@@ -130,11 +130,13 @@ private slots:
         QFETCH(int, operation);
         QFETCH(int, stop);
         const auto op = Operation(operation);
+        // Outlives the fixture: the gateway's thread may still ask the
+        // responder while it shuts down.
+        std::atomic<bool> armed{false};
         Fixture f;
         const bool overTheWeekLimit = op == Operation::removeBookedByHand || op == Operation::bookByHand ||
                                       op == Operation::forgottenByHandPausedAfterItsDay;
         f.config({15, 7, 24.0, overTheWeekLimit ? 2 : 50});
-        std::atomic<bool> armed{false};
         f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
             if (armed && isStep(request)) {
                 armed = false;
@@ -303,9 +305,9 @@ private slots:
     void aBookingByHandIsKnownByItsIdNotItsValues() {
         QFETCH(bool, restart);
         QFETCH(bool, another);
+        std::atomic<bool> armed{false}; // outlives the fixture, as above
         Fixture f;
         f.config({15, 7, 24.0, 5});
-        std::atomic<bool> armed{false};
         f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
             if (armed && request.command && request.action() == communicator::WT_COMMAND_HOUR_DATA) {
                 armed = false;

@@ -595,8 +595,10 @@ private slots:
     }
     void aLostAnswerIsCheckedNotStoredTwice() {
         QFETCH(bool, readBackFails);
-        Fixture f;
+        // Outlives the fixture: the gateway's thread may still ask the
+        // responder while it shuts down.
         std::atomic<int> failHourLoads{0};
+        Fixture f;
         f.store.onQueryStream(communicator::WT_QUERY_STREAM_HOUR_DATA,
                               devserver::RecordStore::listOf(kHourKind));
         f.life.gateway.setResponder(
@@ -631,6 +633,33 @@ private slots:
         QCOMPARE(told.first().text, QStringLiteral("Die Antwort auf das Speichern ist ausgeblieben. Es wird "
                                                    "geprüft, ob die Erfassung gespeichert wurde."));
         QCOMPARE(told.last().text, QStringLiteral("Die Erfassung wurde gespeichert."));
+    }
+
+    // A save refused for the missing hours loads them: the next one is
+    // checked against them and goes through.
+    void aRefusalForMissingHoursLoadsThem() {
+        std::atomic<bool> failHours{true}; // outlives the fixture, as above
+        Fixture f;
+        f.store.onQueryStream(communicator::WT_QUERY_STREAM_HOUR_DATA,
+                              devserver::RecordStore::listOf(kHourKind));
+        f.life.gateway.setResponder([&f, &failHours](const RecordedRequest& request) -> std::optional<Reply> {
+            if (request.query && request.action() == communicator::WT_QUERY_STREAM_HOUR_DATA && failHours)
+                return Reply::failure(grpc::StatusCode::UNAVAILABLE, "failed to connect");
+            return f.store.answer(request);
+        });
+        const RepoResult<QList<HourModel>> first =
+            awaitOne<RepoResult<QList<HourModel>>>([&](Callback<RepoResult<QList<HourModel>>> done) {
+                loadHours(f.hours(), f.scope().read(worktimeRepositoryProvider), &f.context,
+                          HoursLoadFailure::empty, done);
+            });
+        QVERIFY(first.isFailure() && f.hours().loadFailed());
+        // The server answers again.
+        failHours = false;
+        f.form(0, day(4, 2), [](auto& s) { workHours(s, hm(2)); });
+        QCOMPARE(f.save(), HourEntrySaveResult(false, kHoursNotLoaded));
+        QTRY_VERIFY(!f.hours().loadFailed());
+        QCOMPARE(f.save(), HourEntrySaveResult(true, QString()));
+        QCOMPARE(f.storedCount(), 1);
     }
 
     void lunchAndKilometresNeedTheirWriteLevel_data() {

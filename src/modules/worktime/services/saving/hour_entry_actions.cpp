@@ -440,9 +440,12 @@ void HourEntryActions::saveInput(const QString& comment, int km, QObject* contex
     const HourCommand command = s.hourDataId != 0 ? HourCommand::update : HourCommand::add;
 
     // Without the tenant's booked hours the sums of the day and the week
-    // would pass anything.
-    if (parts.hours->loadFailed())
+    // would pass anything. The refusal loads them, so that the next save
+    // can be checked.
+    if (parts.hours->loadFailed()) {
+        m_scope.read(hoursReloadProvider, m_tenantId).rebuildIfFailed();
         return refuse(parts.l10n->l10n().worktimeHoursNotLoaded());
+    }
 
     if (work) {
         // 10-12: the day and week limits and, for a new period, overlaps.
