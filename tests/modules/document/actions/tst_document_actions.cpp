@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include "actions_fixture.h"
+#include "core/l10n/app_localizations.h"
+#include "modules/document/services/sync_overview/document_sync_overview_helpers.h"
 #include "support/editor_simulator.h"
 #include "support/log_recorder.h"
 #include "support/test_main.h"
@@ -447,6 +449,35 @@ private slots:
         QCOMPARE(WorkingCopyFixture::read(tracked), trackedBytes);
         QCOMPARE(WorkingCopyFixture::read(beside), edit);
         QCOMPARE(f.asked, 0);
+    }
+
+    // A file that holds an earlier version of the document as the client
+    // synchronised it is no local change: after "Lokal hochladen" of the
+    // draft, the file beside it (the version before) reads as older, the
+    // draft as synchronised. Edited, the older file is a local change again.
+    void olderVersionIsNoLocalChange() {
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const std::optional<QString> copy = f.openCopy(d);
+        QVERIFY(copy);
+        const SyncFixture::DraftBeside two = f.draftBeside(f.mine(), d, *copy, "Memo", false, "the draft");
+        const DocumentSyncResult uploaded = f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+            f.workingCopies().syncDocument(f.item(two.renamed, two.draft), c, done);
+        });
+        QCOMPARE(uploaded, DocumentSyncResult::synced);
+        const auto shown = [&f] {
+            QStringList rows;
+            for (const DocumentSyncItem& item : f.status().items)
+                rows.append(QFileInfo(item.file).fileName() + u": "_qs +
+                            DocumentSyncOverviewHelpers::statusText(item, AppLocalizations::german()));
+            rows.sort();
+            return rows;
+        };
+        QCOMPARE(shown(), (QStringList{u"Brief.docx: Ältere Version"_qs, u"Memo.docx: Synchron"_qs}));
+
+        WorkingCopyFixture::writeDated(two.synced, "the older text, edited", 10);
+        f.scope->read(documentSyncStatusProvider, SyncFixture::kTenant).refresh();
+        QCOMPARE(shown(), (QStringList{u"Brief.docx: Lokal geändert"_qs, u"Memo.docx: Synchron"_qs}));
     }
 
     // Overview items without server record or without copy.

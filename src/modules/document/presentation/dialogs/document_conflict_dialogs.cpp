@@ -203,8 +203,7 @@ void showOpenFileChoiceDialog(QWidget* screen, const QList<DocumentSyncItem>& fi
             .leadingKind = AppLeadingKind::icon,
             .icon = materialIcon(QStringLiteral("description"), ListTileRow::kIconSize, muted),
             .title = QFileInfo(file.file).fileName(),
-            .subtitle =
-                DocumentSyncOverviewHelpers::statusText(file.state, l10n) + QStringLiteral(" · ") + when,
+            .subtitle = DocumentSyncOverviewHelpers::statusText(file, l10n) + QStringLiteral(" · ") + when,
             .trailing = radio,
             .onTap = [radio] { radio->setChecked(true); },
         }));

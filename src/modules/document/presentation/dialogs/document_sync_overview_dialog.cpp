@@ -306,7 +306,9 @@ void _DocumentSyncTable::showItems(const QList<DocumentSyncItem>& items,
         GridCell name{kNameColumn, DocumentNameCell::title(item)};
         name.tooltip = DocumentNameCell::subtitle(item, l10n).value_or(QString());
         row.cells.append(name);
-        row.cells.append(StatusBadge::cell(kStatusColumn, item.state, this));
+        GridCell status = StatusBadge::cell(kStatusColumn, item.state, this);
+        status.text = DocumentSyncOverviewHelpers::statusText(item, BuildContextX::l10n(this));
+        row.cells.append(status);
         row.cells.append(
             GridCell{kLocalColumn, DocumentSyncOverviewHelpers::formatDateOrDash(
                                        DocumentSyncOverviewHelpers::safeLastModifiedUtc(item.file), l10n)});

@@ -52,6 +52,12 @@ QString DocumentSyncOverviewHelpers::statusText(DocumentSyncState state, const A
     return {};
 }
 
+QString DocumentSyncOverviewHelpers::statusText(const DocumentSyncItem& item, const AppLocalizations& l10n) {
+    if (item.olderVersion && item.state != DocumentSyncState::synced)
+        return l10n.pick(u"Ältere Version", u"Older version", u"Version antérieure", u"Versione precedente");
+    return statusText(item.state, l10n);
+}
+
 Argb DocumentSyncOverviewHelpers::statusColor(DocumentSyncState state, const ColorScheme& colors) {
     switch (state) {
     case DocumentSyncState::synced:

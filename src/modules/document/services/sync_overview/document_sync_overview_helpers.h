@@ -26,6 +26,9 @@ public:
     // The file's own name without its folders.
     static QString fileName(const QString& file);
     static QString statusText(DocumentSyncState state, const AppLocalizations& l10n);
+    // The item's state; a file that holds an earlier synchronised version
+    // says so instead of reading as a local change.
+    static QString statusText(const DocumentSyncItem& item, const AppLocalizations& l10n);
     static Argb statusColor(DocumentSyncState state, const ColorScheme& colors);
 };
 

@@ -49,6 +49,9 @@ struct DocumentSyncItem {
     // Absent when missing or unreadable.
     std::optional<LocalDocumentMetadata> metadata = {};
     DocumentSyncState state = DocumentSyncState::synced;
+    // Its content is a version of the document synchronised before the
+    // current one (not a local change, though not the current content).
+    bool olderVersion = false;
     // The server record, once the status has fetched it.
     std::optional<DocumentModel> document = {};
 

@@ -306,11 +306,12 @@ void DocumentSyncService::send(const DocumentModel& serverDocument, const QStrin
                         // before a rename (its editor may still save there);
                         // other content sent under it makes that name an
                         // extra file's.
-                        if (keepPreviousName) {
-                            const Result<std::optional<LocalDocumentMetadata>> before =
-                                m_manager.readMetadata(serverDocument);
-                            if (before && before.value())
+                        const Result<std::optional<LocalDocumentMetadata>> before =
+                            m_manager.readMetadata(serverDocument);
+                        if (before) {
+                            if (keepPreviousName && before.value())
                                 metadata.previousFileName = before.value()->previousFileName;
+                            metadata.keepEarlierOf(before.value());
                         }
                         if (Status written = m_manager.saveMetadata(serverDocument, metadata); !written) {
                             done(R::failureMessage(written.errorMessage()));

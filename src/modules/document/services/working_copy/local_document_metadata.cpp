@@ -69,7 +69,12 @@ QByteArray LocalDocumentMetadata::toJsonBytes() const {
            ",\"localSyncedHash\":" + jsonText(localSyncedHash) +
            // Only when known, so that a record without them reads as before.
            (fileName ? ",\"fileName\":" + jsonText(fileName) : QByteArray()) +
-           (previousFileName ? ",\"previousFileName\":" + jsonText(previousFileName) : QByteArray()) + "}";
+           (previousFileName ? ",\"previousFileName\":" + jsonText(previousFileName) : QByteArray()) +
+           (earlierSyncedHashes.isEmpty()
+                ? QByteArray()
+                : ",\"earlierSyncedHashes\":" + QJsonDocument(QJsonArray::fromStringList(earlierSyncedHashes))
+                                                    .toJson(QJsonDocument::Compact)) +
+           "}";
 }
 
 Result<LocalDocumentMetadata> LocalDocumentMetadata::fromJson(const QJsonObject& json) {
@@ -100,7 +105,30 @@ Result<LocalDocumentMetadata> LocalDocumentMetadata::fromJson(const QJsonObject&
         return R::fail(QStringLiteral("localSyncedHash ist kein Text."));
     if (!text("fileName", metadata.fileName) || !text("previousFileName", metadata.previousFileName))
         return R::fail(QStringLiteral("fileName und previousFileName müssen Text sein."));
+    const QJsonValue earlier = json.value(QStringLiteral("earlierSyncedHashes"));
+    if (earlier.isArray()) {
+        for (const QJsonValue& hash : earlier.toArray()) {
+            if (!hash.isString())
+                return R::fail(QStringLiteral("earlierSyncedHashes enthält keinen Text."));
+            metadata.earlierSyncedHashes.append(hash.toString());
+        }
+    } else if (!earlier.isNull() && !earlier.isUndefined()) {
+        return R::fail(QStringLiteral("earlierSyncedHashes ist keine Liste."));
+    }
     return R::ok(metadata);
+}
+
+void LocalDocumentMetadata::keepEarlierOf(const std::optional<LocalDocumentMetadata>& before) {
+    if (!before)
+        return;
+    QStringList earlier;
+    if (before->localSyncedHash)
+        earlier.append(*before->localSyncedHash);
+    earlier.append(before->earlierSyncedHashes);
+    earlier.removeDuplicates();
+    if (localSyncedHash)
+        earlier.removeAll(*localSyncedHash);
+    earlierSyncedHashes = earlier.mid(0, maxEarlierSyncedHashes);
 }
 
 Result<LocalDocumentMetadata> LocalDocumentMetadata::fromJsonBytes(const QByteArray& bytes) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include "core/time/app_instant.h"
 #include "core/utils/result.h"
@@ -28,6 +29,19 @@ struct LocalDocumentMetadata {
     // synchronised since: an editor that opened the copy before the rename
     // may still save there, and only such a save takes the copy's place.
     std::optional<QString> previousFileName = {};
+    // Hashes of content synchronised before this one, newest first: a file
+    // that holds one of them is an older version of the document, not a
+    // local change.
+    QStringList earlierSyncedHashes = {};
+    static constexpr int maxEarlierSyncedHashes = 10;
+
+    // Takes over before's earlier hashes, and before's own when it differs
+    // from this record's.
+    void keepEarlierOf(const std::optional<LocalDocumentMetadata>& before);
+    // Whether the hash is of a version synchronised before this one.
+    bool isEarlierVersion(const QString& hash) const {
+        return hash != localSyncedHash && earlierSyncedHashes.contains(hash);
+    }
 
     // The file's text: compact JSON with the keys in a fixed order and null
     // for absent values (QJsonObject would sort the keys).

@@ -69,33 +69,40 @@ Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant
 }
 
 // The state of one file of a document folder against the folder's sync
-// record and the server's change time.
-Result<DocumentSyncState> fileStateAgainst(const QString& file,
-                                           const std::optional<LocalDocumentMetadata>& metadata,
-                                           std::optional<AppInstant> serverChangedAtUtc, FileHashMemo* memo) {
-    using R = Result<DocumentSyncState>;
+// record and the server's change time, and whether it holds a version
+// synchronised before.
+struct FileState {
+    DocumentSyncState state = DocumentSyncState::synced;
+    bool olderVersion = false;
+};
+
+Result<FileState> fileStateAgainst(const QString& file, const std::optional<LocalDocumentMetadata>& metadata,
+                                   std::optional<AppInstant> serverChangedAtUtc, FileHashMemo* memo) {
+    using R = Result<FileState>;
     if (!metadata)
-        return R::ok(DocumentSyncState::localNewer);
+        return R::ok({DocumentSyncState::localNewer, false});
     const LocalDocumentMetadata& recorded = *metadata;
     bool locallyChanged = !recorded.localSyncedHash;
+    bool older = false;
     if (!locallyChanged) {
         Result<QString> hash = LocalDocumentManager::hashFile(file, memo);
         if (!hash)
             return R::fail(hash.failure());
         locallyChanged = hash.value() != *recorded.localSyncedHash;
+        older = recorded.isEarlierVersion(hash.value());
     }
     const bool serverNewer = serverChangedAtUtc && recorded.serverChangedAtUtc &&
                              *serverChangedAtUtc > *recorded.serverChangedAtUtc;
-    return R::ok(stateOf(locallyChanged, serverNewer));
+    return R::ok({stateOf(locallyChanged, serverNewer), older});
 }
 
 // The same, reading the sync record of the file's folder; a damaged one
 // fails.
-Result<DocumentSyncState> fileStateIn(const QString& file, std::optional<AppInstant> serverChangedAtUtc,
-                                      FileHashMemo* memo) {
+Result<FileState> fileStateIn(const QString& file, std::optional<AppInstant> serverChangedAtUtc,
+                              FileHashMemo* memo) {
     Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(QFileInfo(file).absolutePath());
     if (!metadata)
-        return Result<DocumentSyncState>::fail(metadata.failure());
+        return Result<FileState>::fail(metadata.failure());
     return fileStateAgainst(file, metadata.value(), serverChangedAtUtc, memo);
 }
 
@@ -118,11 +125,12 @@ Result<QList<DocumentSyncItem>> filesIn(const Place& place, std::optional<AppIns
         item.signature = FileSignature::of(file.filePath());
         item.metadata = metadata.value();
         // Every file is judged against the one record read above.
-        Result<DocumentSyncState> state =
+        Result<FileState> state =
             fileStateAgainst(file.filePath(), metadata.value(), serverChangedAtUtc, &memo);
         if (!state)
             return R::fail(state.failure());
-        item.state = state.value();
+        item.state = state.value().state;
+        item.olderVersion = state.value().olderVersion;
         items.append(std::move(item));
     }
     return R::ok(std::move(items));
@@ -172,6 +180,7 @@ Result<LocalDocumentManager::Scan> scanIn(const QString& base, qint64 tenantId,
             item.signature = signature;
             item.metadata = metadata;
             item.state = synced ? DocumentSyncState::synced : DocumentSyncState::localNewer;
+            item.olderVersion = hash && metadata && metadata->isEarlierVersion(hash.value());
             scan.items.append(std::move(item));
         }
     }
@@ -268,10 +277,11 @@ void LocalDocumentManager::judgeScan(std::shared_ptr<Scan> scan, QHash<qint64, D
                 item.folderPath = std::nullopt;
                 // Each listed file is judged by its own content: the record's
                 // file name may no longer be the one on disk.
-                Result<DocumentSyncState> state = base ? fileStateIn(scanned.file, serverTime, &scan->memo)
-                                                       : Result<DocumentSyncState>::fail(base.failure());
+                Result<FileState> state = base ? fileStateIn(scanned.file, serverTime, &scan->memo)
+                                               : Result<FileState>::fail(base.failure());
                 if (state) {
-                    item.state = state.value();
+                    item.state = state.value().state;
+                    item.olderVersion = state.value().olderVersion;
                 } else {
                     // The copy is kept and offered as changed: a damaged sync
                     // record must not hide it.

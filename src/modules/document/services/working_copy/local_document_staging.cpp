@@ -170,6 +170,7 @@ Result<QString> saveInFolder(const Place& place, const Stager& stageBytes,
     // The download is the tracked file; a name it had before is no longer
     // one an editor holds with this content.
     metadata.fileName = place.fileName;
+    metadata.keepEarlierOf(previous.value());
     const QByteArray json = metadata.toJsonBytes();
     Result<Staged> meta = stage(dir, metadataName(), bytesSource(json));
     // The record first: a staged record with no staged bytes beside it
