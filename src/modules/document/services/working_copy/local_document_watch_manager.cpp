@@ -150,6 +150,11 @@ void LocalDocumentWatchManager::onEvent(int documentId) {
     debounce->start(m_timing.debounceDelay);
 }
 
+void LocalDocumentWatchManager::checkNow() {
+    for (const int documentId : m_subscriptions.keys())
+        onEvent(documentId);
+}
+
 void LocalDocumentWatchManager::noteOwnWrite(int documentId) {
     const auto run = m_runs.find(documentId);
     if (run != m_runs.end()) {

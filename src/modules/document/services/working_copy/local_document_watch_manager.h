@@ -70,6 +70,11 @@ public:
     // the one handed on.
     void followRename(int documentId, const DocumentModel& renamed, const QString& newFile);
 
+    // Looks at every watched file now, as a change event of the system
+    // would make it: a caller that wrote a file itself (a test driving the
+    // watch step by step) needs no wait for the event.
+    void checkNow();
+
     bool isWatching(int documentId) const { return m_subscriptions.contains(documentId); }
     bool isArmed(int documentId) const;
     // A save was seen and is not handed on yet, or its callback runs.
