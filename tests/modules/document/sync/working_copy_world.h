@@ -331,14 +331,21 @@ private:
             toldCount() == told && !m_broken)
             m_broken = explore::Violation{
                 u"opened file's save neither uploaded nor told"_qs,
-                u"%1 was opened through the program; its save stayed on disk and nobody was told"_qs.arg(
-                    nameOf(file))};
+                u"%1 was opened through the program; its save stayed on disk and nobody was told (notices: %2)"_qs
+                    .arg(nameOf(file), noticeTexts())};
         return m_lastAsked;
+    }
+
+    QString noticeTexts() {
+        QStringList texts;
+        for (const AppMessage& m : f.scope->read(appMessageBusProvider).state())
+            texts.append(u"%1 \"%2\""_qs.arg(m.id).arg(m.text));
+        return texts.join(u", "_qs);
     }
 
     // The newest notice on the bus other than a save's success (ids grow).
     int toldCount() {
-        int newest = 0;
+        int newest = -1;
         for (const AppMessage& m : f.scope->read(appMessageBusProvider).state()) {
             if (m.text != u"Dokument wurde gespeichert."_qs && m.text != u"Dokument wurde synchronisiert."_qs)
                 newest = qMax(newest, m.id);
