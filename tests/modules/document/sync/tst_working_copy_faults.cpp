@@ -504,6 +504,9 @@ private slots:
         QTest::newRow("file of another type uploaded by the open question")
             << u"open 0, save 1, save 0, colleague-uploads 0, overview 4, open 3"_qs
             << u"Brief.odt, chosen on opening and uploaded by its question, becomes the .docx's content"_qs;
+        QTest::newRow("older file chosen on opening and saved over the uploaded draft")
+            << u"open 0, rename-here 1, restart 0, save 0, open 5, save 1, open 5, save 0"_qs
+            << u"Brief.docx, chosen and saved, is moved over Memo.docx and uploaded: the draft is gone"_qs;
         QTest::newRow("file of another type chosen on opening and saved")
             << u"open 0, save 1, save 0, open 5, save 1"_qs
             << u"the save of Brief.odt is moved over Brief.docx and uploaded: the docx's saved text is gone"_qs;
@@ -511,7 +514,7 @@ private slots:
             << u"open 0, save 1, open 0, save 0"_qs
             << u"opening Brief.odt ends the watch of Brief.docx: its save is not uploaded, nobody is told"_qs;
         QTest::newRow("opened again after a rename")
-            << u"rename-here 1, open 0, rename-here 2, open 0, save 0"_qs
+            << u"open 0, rename-here 1, open 0, save 0"_qs
             << u"opening again ends the watch of the name the first editor holds"_qs;
         QTest::newRow("save question's discard")
             << u"open 0, colleague-uploads 0, save 1, save 8"_qs
