@@ -529,8 +529,11 @@ private slots:
     void explored() {
         QFETCH(QString, steps);
         QFETCH(QString, fault);
-        const explore::Explorer<WorkingCopyWorld> explorer =
-            WorkingCopyWorld::explorer(std::make_shared<ActionsFixture>());
+        // The servers serve every row, as they serve every sequence of the
+        // explorer; each row has a document and a program start of its own.
+        if (!m_servers)
+            m_servers = std::make_shared<ActionsFixture>();
+        const explore::Explorer<WorkingCopyWorld> explorer = WorkingCopyWorld::explorer(m_servers);
         const std::optional<QList<explore::Choice>> choices = explorer.parse(steps);
         QVERIFY(choices);
         const explore::Outcome outcome = explorer.run(*choices);
@@ -539,6 +542,9 @@ private slots:
             QEXPECT_FAIL("", reason.constData(), Abort);
         QVERIFY2(!outcome.failed(), qPrintable(explorer.report(outcome)));
     }
+
+private:
+    std::shared_ptr<ActionsFixture> m_servers;
 };
 
 ORV_TEST_GUILESS_MAIN(WorkingCopyFaultsTest)

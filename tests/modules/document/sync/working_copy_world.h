@@ -323,10 +323,12 @@ private:
         stamped.close();
         m_saved.append({bytes, file});
         m_savingFile = file;
+        m_savingBytes = bytes;
         const int asked = m_asked;
         const int told = toldCount();
         settle();
         m_savingFile.clear();
+        m_savingBytes.clear();
         if (m_opened.contains(file) && f.serverBytes(m_document) != bytes && m_asked == asked &&
             toldCount() == told && !m_broken)
             m_broken = explore::Violation{
@@ -422,12 +424,13 @@ private:
 
     // The user confirmed losing what these files hold now.
     void dropNamed(const QStringList& files) {
-        for (const QString& file : files) {
-            const QByteArray bytes = WorkingCopyFixture::read(file);
-            for (Saved& saved : m_saved) {
-                if (saved.bytes == bytes)
-                    saved.dropped = true;
-            }
+        for (const QString& file : files)
+            dropBytes(WorkingCopyFixture::read(file));
+    }
+    void dropBytes(const QByteArray& bytes) {
+        for (Saved& saved : m_saved) {
+            if (saved.bytes == bytes)
+                saved.dropped = true;
         }
     }
 
@@ -436,7 +439,11 @@ private:
     DocumentRecordPrompt savePrompt() {
         return [this](const DocumentModel&, QObject* context,
                       Callback<std::optional<DocumentConflictChoice>> done) {
+            // It is about the save, wherever the program has put its
+            // content by now.
             asked(u"save question"_qs, m_savingFile.isEmpty() ? QStringList{} : QStringList{m_savingFile});
+            if (m_answer == DocumentConflictChoice::useServer)
+                dropBytes(m_savingBytes);
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(done), m_answer);
         };
     }
@@ -478,6 +485,7 @@ private:
     std::optional<DocumentConflictChoice> m_answer;
     quint32 m_fileChoice = 0;
     QString m_savingFile;
+    QByteArray m_savingBytes;
     QString m_lastAsked;
     int m_asked = 0;
     std::optional<QByteArray> m_unseenColleague;
