@@ -13,7 +13,8 @@
 // goes on). A sequence is replayed from its (kind, argument) pairs, so the
 // shrunk list can be pasted into a table test as text ("open 3, save 0").
 //
-// Modes, read from the environment:
+// Modes, read from the environment (the fixed seeds stop at the first
+// failure; the others go on and keep the first failure of each rule):
 //   ORV_EXPLORE_SECONDS=n  new seeds for n seconds instead of the fixed ones
 //   ORV_EXPLORE_SEED=s     this one seed
 //   ORV_EXPLORE_REPLAY="open 3, save 0"  this one sequence
@@ -259,8 +260,12 @@ public:
                                      .arg(clock.elapsed() / 1000)
                                      .arg(summary.failures.size());
         } else {
-            for (const quint64 seed : fixedSeeds)
+            // A test stops at its first failure: one shrink, not one per rule.
+            for (const quint64 seed : fixedSeeds) {
                 take(run(draw(seed, steps), seed));
+                if (!summary.failures.isEmpty())
+                    break;
+            }
         }
         return summary;
     }

@@ -326,8 +326,10 @@ void TestHttpServer::readStreamedBody(QTcpSocket* socket, Connection& connection
     connection.bodyFile->close();
     request.bodyFile = connection.bodyFile->fileName();
     handle(socket, std::move(request));
-    // Whatever the handler left in place goes now.
-    connection.bodyFile.reset();
+    // Whatever the handler left in place goes now. A dropped answer closed
+    // the connection, and with it went its state and file.
+    if (const auto still = m_connections.find(socket); still != m_connections.end())
+        still->second->bodyFile.reset();
 }
 
 void TestHttpServer::handle(QTcpSocket* socket, HttpRequest request) {

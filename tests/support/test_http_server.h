@@ -98,6 +98,8 @@ public:
     void setBodyDirectory(const QString& directory) { m_bodyDirectory = directory; }
     // A scripted reply, used once, before any handler of the path.
     void enqueue(const QString& path, HttpReply reply);
+    // Forgets the scripted replies not used yet.
+    void clearQueued() { m_queued.clear(); }
 
     // Holds every later reply to a path (a handler's as well as a queued
     // one) until releaseHeld(), so that a test can act while a transfer is

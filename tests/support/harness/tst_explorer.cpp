@@ -119,7 +119,8 @@ private slots:
         QVERIFY2(report.contains(u"seed %1 "_qs.arg(shrunk.seed)), qPrintable(report));
         QVERIFY2(report.contains(u"ORV_EXPLORE_REPLAY=\"write 0, write 0, write 0, flush 0\""_qs),
                  qPrintable(report));
-        QVERIFY(summary.sequences == 20 && summary.steps > 20 * 20);
+        // The fixed seeds stop at the first failure.
+        QCOMPARE(summary.sequences, int(shrunk.seed));
 
         // The printed form replays to the same failure.
         const std::optional<QList<Choice>> replay = e.parse(e.format(shrunk.choices));

@@ -76,7 +76,7 @@ struct ActionsFixture : SyncFixture {
                             [this](AppScope&) { return std::make_unique<RecordingLauncher>(shownFolders); });
         scope->overrideWith(documentActionsSettingsProvider, [this](AppScope&) {
             return std::make_unique<DocumentActionsSettings>(
-                DocumentActionsSettings{scratch.path(), kTiming});
+                DocumentActionsSettings{scratch.path(), watchTiming});
         });
         scope->overrideWith(systemLocaleProvider,
                             [](AppScope&) { return std::make_unique<QLocale>(QLocale::German); });
@@ -169,6 +169,8 @@ struct ActionsFixture : SyncFixture {
         });
     }
 
+    // The watch's waits of the next scope.
+    LocalDocumentWatchManager::Timing watchTiming = kTiming;
     QStringList opened;
     DocumentOpenResultKind openAnswer = DocumentOpenResultKind::done;
     QStringList shownFolders;

@@ -206,6 +206,11 @@ void LocalDocumentWatchManager::onEvent(int key) {
     debounce->start(m_timing.debounceDelay);
 }
 
+void LocalDocumentWatchManager::checkNow() {
+    for (const int key : m_subscriptions.keys())
+        onEvent(key);
+}
+
 void LocalDocumentWatchManager::noteOwnWrite(int documentId) {
     for (const int key : watchesOf(documentId)) {
         const auto run = m_runs.find(key);

@@ -77,6 +77,11 @@ public:
     void followRename(int documentId, const DocumentModel& renamed, const QString& oldFile,
                       const QString& newFile);
 
+    // Looks at every watched file now, as a change event of the system
+    // would make it: a caller that wrote a file itself (a test driving the
+    // watch step by step) needs no wait for the event.
+    void checkNow();
+
     bool isWatching(int documentId) const;
     // Every watch of the document settled.
     bool isArmed(int documentId) const;
