@@ -14,6 +14,7 @@
 // timer plus the timer's own on the server; entries the user typed are
 // not the timer's and each typed form is stored at most once.
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -137,6 +138,13 @@ public:
             }
         }
         return out;
+    }
+    // A timer ran into the day across its midnight.
+    bool startsAtMidnight(const QDate& day) const {
+        const AppInstant midnight = AppInstant::fromDateTime(day.startOfDay(AppTime::zone()));
+        return std::any_of(m_spans.cbegin(), m_spans.cend(), [&](const auto& span) {
+            return span.first <= midnight && span.second > midnight;
+        });
     }
     qint64 totalFrom(AppInstant from) const {
         qint64 sum = 0;
@@ -301,7 +309,7 @@ public:
         if (result && result->success) {
             m_promptAsked = false;
         } else if (result && result->editable && result->editableFrom) {
-            words += QStringLiteral(", refused: ") + byHand(arg / 4, *result, spanOf(*t, end));
+            words += QStringLiteral(", refused: ") + byHand(arg / 4, *result, spanOf(*t, startDayEnd(*t)));
         }
         return words;
     }
@@ -500,8 +508,7 @@ public:
             const qint64 have = booked.value(d) + onTimer.value(d);
             if (std::abs(want - have) > kSlack)
                 return Broken{
-                    want > have ? QStringLiteral("clocked minutes lost")
-                                : QStringLiteral("minutes counted twice"),
+                    want > have ? lostKey(d) : QStringLiteral("minutes counted twice"),
                     QStringLiteral("%1: clocked %2, booked %3, on the timer %4")
                         .arg(d.toString(Qt::ISODate), hm(want), hm(booked.value(d)), hm(onTimer.value(d)))};
         }
@@ -537,6 +544,16 @@ public:
 
 private:
     static constexpr qint64 kSlack = 60;
+
+    // Where minutes went missing: beside a booking by hand, after a
+    // midnight the timer ran through, or elsewhere.
+    QString lostKey(const QDate& day) const {
+        if (m_byHandDays.contains(day))
+            return QStringLiteral("clocked minutes lost beside a booking by hand");
+        if (m_clocked.startsAtMidnight(day))
+            return QStringLiteral("clocked minutes after midnight lost");
+        return QStringLiteral("clocked minutes lost");
+    }
 
     struct Form {
         bool byHand = false;
@@ -574,6 +591,7 @@ private:
         const double hours = arg % 3;
         HourModel preset = *refused.editable;
         const QDate day = QDate(1970, 1, 1).addDays(preset.date.dayNumber());
+        m_byHandDays.insert(day);
         openForm(Form{.byHand = true,
                       .hours = hours,
                       .day = day,
@@ -760,8 +778,16 @@ private:
     void settle() {
         GrpcGatewayService& gateway = f().scope().read(grpcGatewayProvider);
         TestGateway& server = f().life.gateway;
-        TestGateway::settle(
-            [&] { return std::max(0, gateway.callsInFlight() - server.heldCount() - m_liveCalls); }, 10000);
+        // Answers lead to further steps of the program (a reload, the next
+        // command, the day handling's next try): settled when none is left.
+        LiveTimerLifecycleCoordinator& coordinator = f().scope().read(liveTimerLifecycleProvider, kTenant);
+        auto quiet = [&] {
+            return server.heldCount() > 0 || (gateway.callsInFlight() == 0 && !coordinator.isBusy());
+        };
+        for (int round = 0; round < 3; ++round) {
+            expect(QTest::qWaitFor(quiet, 10000), QStringLiteral("the end of the program's work"));
+            QCoreApplication::processEvents();
+        }
         const std::optional<LiveTimerModel> stored = f().storedTimer();
         expect(
             QTest::qWaitFor(
@@ -781,7 +807,6 @@ private:
     void programStarted() {
         Fixture& f = this->f();
         f.openLiveStream();
-        m_liveCalls = f.scope().read(grpcGatewayProvider).callsInFlight();
         Hours& hours = f.hours();
         bool loaded = false;
         loadHours(hours, f.scope().read(worktimeRepositoryProvider), screen(), HoursLoadFailure::empty,
@@ -844,9 +869,9 @@ private:
     std::atomic<bool> m_failHoursLoad{false};
     std::atomic<bool> m_refusalSent{false};
     bool m_userStep = true;
-    int m_liveCalls = 0;
     ClockedSpans m_clocked;
     QMap<QDate, qint64> m_byHand;
+    QSet<QDate> m_byHandDays;
     QMap<int, int> m_typedForm;
     int m_forms = 0;
     std::optional<Form> m_form;
