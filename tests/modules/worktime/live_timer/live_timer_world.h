@@ -900,10 +900,10 @@ inline QList<LiveTimerStep> liveTimerSteps() {
         {QStringLiteral("wait"), &W::wait, 6},         {QStringLiteral("night"), &W::night, 2},
         {QStringLiteral("start"), &W::start, 4},       {QStringLiteral("pause"), &W::pause, 2},
         {QStringLiteral("resume"), &W::resume, 2},     {QStringLiteral("switch"), &W::switchProject, 1},
-        {QStringLiteral("clockout"), &W::clockOut, 4}, {QStringLiteral("prompt"), &W::prompt, 3},
-        {QStringLiteral("typed"), &W::typed, 2},       {QStringLiteral("other"), &W::otherDevice, 2},
-        {QStringLiteral("fault"), &W::fault, 3},       {QStringLiteral("hoursfail"), &W::failHoursLoad, 1},
-        {QStringLiteral("limit"), &W::weekLimit, 2},   {QStringLiteral("restart"), &W::restart, 2},
+        {QStringLiteral("clockout"), &W::clockOut, 6}, {QStringLiteral("prompt"), &W::prompt, 3},
+        {QStringLiteral("typed"), &W::typed, 3},       {QStringLiteral("other"), &W::otherDevice, 2},
+        {QStringLiteral("fault"), &W::fault, 4},       {QStringLiteral("hoursfail"), &W::failHoursLoad, 1},
+        {QStringLiteral("limit"), &W::weekLimit, 3},   {QStringLiteral("restart"), &W::restart, 2},
     };
 }
 

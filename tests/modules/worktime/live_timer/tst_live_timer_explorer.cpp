@@ -54,9 +54,14 @@ private slots:
         const QString promptDropsNewDay = QStringLiteral("the forgotten clock-out prompt's answers remove a "
                                                          "running timer with its minutes after midnight");
         QTest::newRow("prompt discards at 00:15 a timer the week limit kept from rolling over")
-            << "limit 0, start 0, night 1, prompt 0" << promptDropsNewDay;
+            << "start 0, limit 0, night 1, prompt 0" << promptDropsNewDay;
         QTest::newRow("prompt ends at 10:00, answered at 00:30")
             << "limit 0, start 0, night 2, prompt 1" << promptDropsNewDay;
+        QTest::newRow("prompt discards at Thursday 00:30 a timer from Monday")
+            << "start 0, night 0, night 0, night 0, wait 0, prompt 0" << promptDropsNewDay;
+        QTest::newRow("a pause from midnight to 01:00 taken off the start day's entry")
+            << "start 0, limit 0, night 0, pause 0, wait 1, resume 0, prompt 1"
+            << QStringLiteral("the forgotten clock-out books the start day less the breaks of the next day");
         QTest::newRow("a pause across midnight counts as work on the new day")
             << "limit 0, start 0, wait 11, wait 11, wait 6, pause 0, night 2, resume 0, wait 0, pause 0, "
                "prompt 1"
@@ -93,10 +98,6 @@ private slots:
     void randomSequences() {
         const explore::Summary s = explorer().explore({1, 2, 3, 4, 5, 6}, kLength);
         qInfo("%d sequences, %lld steps", s.sequences, s.steps);
-        QEXPECT_FAIL(
-            "",
-            "the forgotten clock-out prompt's answers remove a running timer with its minutes after midnight",
-            Continue);
         QVERIFY(s.failures.isEmpty());
     }
 };
