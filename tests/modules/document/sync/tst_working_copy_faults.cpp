@@ -500,29 +500,22 @@ private slots:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("fault");
         QTest::newRow("file of another type uploaded from the overview")
-            << u"open 0, save 1, overview 2"_qs
-            << u"Lokal hochladen of Brief.odt makes the .docx record an .odt"_qs;
+            << u"open 0, save 1, overview 2"_qs << QString();
         QTest::newRow("file of another type uploaded by the open question")
-            << u"open 0, save 1, save 0, colleague-uploads 0, overview 4, open 3"_qs
-            << u"Brief.odt, chosen on opening and uploaded by its question, becomes the .docx's content"_qs;
+            << u"open 0, save 1, save 0, colleague-uploads 0, overview 4, open 3"_qs << QString();
         QTest::newRow("older file chosen on opening and saved over the uploaded draft")
             << u"open 0, rename-here 1, restart 0, save 0, open 5, save 1, open 5, save 0"_qs
             << u"Brief.docx, chosen and saved, is moved over Memo.docx and uploaded: the draft is gone"_qs;
         QTest::newRow("file of another type chosen on opening and saved")
-            << u"open 0, save 1, save 0, open 5, save 1"_qs
-            << u"the save of Brief.odt is moved over Brief.docx and uploaded: the docx's saved text is gone"_qs;
-        QTest::newRow("second file opened")
-            << u"open 0, save 1, open 0, save 0"_qs
-            << u"opening Brief.odt ends the watch of Brief.docx: its save is not uploaded, nobody is told"_qs;
+            << u"open 0, save 1, save 0, open 5, save 1"_qs << QString();
+        QTest::newRow("second file opened") << u"open 0, save 1, open 0, save 0"_qs << QString();
         QTest::newRow("opened again after a rename")
             << u"open 0, rename-here 1, open 0, save 0"_qs
             << u"opening again ends the watch of the name the first editor holds"_qs;
         QTest::newRow("save question's discard")
-            << u"open 0, colleague-uploads 0, save 1, save 8"_qs
-            << u"the save question about Brief.docx, answered with the server's version, removes Brief.odt too"_qs;
+            << u"open 0, colleague-uploads 0, save 1, save 8"_qs << QString();
         QTest::newRow("save question's discard after a colleague's rename")
-            << u"rename-there 1, colleague-uploads 0, open 0, save 1, save 12"_qs
-            << u"the save question about Memo.docx, answered with the server's version, removes Brief.docx too"_qs;
+            << u"rename-there 1, colleague-uploads 0, open 0, save 1, save 12"_qs << QString();
         QTest::newRow("unrecorded file uploaded over a colleague's version")
             << u"open 0, overview 4, save 0, colleague-uploads 0, overview 1"_qs
             << u"Lokal hochladen of a file without a sync record replaces an unseen version without a question"_qs;

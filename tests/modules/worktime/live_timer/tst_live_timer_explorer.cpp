@@ -51,14 +51,12 @@ private slots:
     void foundSequences_data() {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("fault"); // empty: mended
-        const QString promptDropsNewDay = QStringLiteral("the forgotten clock-out prompt's answers remove a "
-                                                         "running timer with its minutes after midnight");
         QTest::newRow("prompt discards at 00:15 a timer the week limit kept from rolling over")
-            << "start 0, limit 0, night 1, prompt 0" << promptDropsNewDay;
+            << "start 0, limit 0, night 1, prompt 0" << QString();
         QTest::newRow("prompt ends at 10:00, answered at 00:30")
-            << "limit 0, start 0, night 2, prompt 1" << promptDropsNewDay;
+            << "limit 0, start 0, night 2, prompt 1" << QString();
         QTest::newRow("prompt discards at Thursday 00:30 a timer from Monday")
-            << "start 0, night 0, night 0, night 0, wait 0, prompt 0" << promptDropsNewDay;
+            << "start 0, night 0, night 0, night 0, wait 0, prompt 0" << QString();
         QTest::newRow("a pause from midnight to 01:00 taken off the start day's entry")
             << "start 0, limit 0, night 0, pause 0, wait 1, resume 0, prompt 1"
             << QStringLiteral("the forgotten clock-out books the start day less the breaks of the next day");
@@ -66,21 +64,15 @@ private slots:
             << "limit 0, start 0, wait 11, wait 11, wait 6, pause 0, night 2, resume 0, wait 0, pause 0, "
                "prompt 1"
             << QStringLiteral("the carried timer's break starts at midnight, not at the resume");
-        QTest::newRow("typed entry saved again after its answer was lost")
-            << "fault 3, typed 2" << QStringLiteral("a form saved again after a lost answer is stored twice");
+        QTest::newRow("typed entry saved again after its answer was lost") << "fault 3, typed 2" << QString();
         QTest::newRow("booking by hand saved again after its answer was lost")
-            << "limit 0, start 0, wait 11, fault 3, clockout 4"
-            << QStringLiteral("a form saved again after a lost answer is stored twice");
+            << "limit 0, start 0, wait 11, fault 3, clockout 4" << QString();
         QTest::newRow("booking by hand closed after its answer was lost")
-            << "limit 0, start 0, wait 11, fault 3, clockout 1"
-            << QStringLiteral(
-                   "a booking by hand whose answer was lost is reported as failed although stored");
-        const QString byValue = QStringLiteral(
-            "an open booking by hand is recognised by equal values: the typed entry is taken for it");
+            << "limit 0, start 0, wait 11, fault 3, clockout 1" << QString();
         QTest::newRow("booking by hand lost, the typed entry of the same hours taken for it")
-            << "typed 1, limit 0, start 0, wait 7, fault 2, clockout 2, clockout 0" << byValue;
+            << "typed 1, limit 0, start 0, wait 7, fault 2, clockout 2, clockout 0" << QString();
         QTest::newRow("booking by hand never answered, program stopped")
-            << "typed 1, limit 0, start 0, wait 7, fault 5, clockout 2, restart 0, clockout 0" << byValue;
+            << "typed 1, limit 0, start 0, wait 7, fault 5, clockout 2, restart 0, clockout 0" << QString();
     }
     void foundSequences() {
         QFETCH(QString, steps);
