@@ -13,7 +13,8 @@ namespace orv::test {
 inline bool postedEventsRan() {
     bool ran = false;
     QObject marker;
-    QMetaObject::invokeMethod(&marker, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &marker, [&ran] { ran = true; }, Qt::QueuedConnection);
     return QTest::qWaitFor([&ran] { return ran; });
 }
 
