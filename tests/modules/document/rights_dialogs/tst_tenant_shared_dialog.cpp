@@ -85,10 +85,11 @@ private slots:
         SharesScreen s;
         s.open();
         QVERIFY(s.shows(QStringLiteral("Zugriffsberechtigte Kirchgemeinden: Archiv")));
-        QTRY_VERIFY_WITH_TIMEOUT(s.content->box(2), 30000);
+        // A row added to a shown list is shown by the layout one event later:
+        // wait for what the user reads, not for the box to exist.
+        QTRY_VERIFY_WITH_TIMEOUT(s.shows(QStringLiteral("Pfarrei St. Josef")), 30000);
         QVERIFY(s.shows(QStringLiteral("Kirchgemeinde")));
         QVERIFY(s.shows(QStringLiteral("Freigabe")));
-        QVERIFY(s.shows(QStringLiteral("Pfarrei St. Josef")));
         QCheckBox* box = s.content->box(2);
         QVERIFY(!box->isChecked());
         SharesScreen::click(box);
