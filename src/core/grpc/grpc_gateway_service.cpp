@@ -45,7 +45,7 @@ void GrpcGatewayService::stampTenant(communicator::ProtoCommand& command, int te
 }
 
 void GrpcGatewayService::noteFailure(const Failure& failure) {
-    if (failure.cause != FailureCause::none)
+    if (passesByItself(failure.cause))
         ++m_unansweredFailures;
 }
 

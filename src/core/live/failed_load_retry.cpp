@@ -13,12 +13,12 @@ FailedLoadRetry::FailedLoadRetry(AppScope& scope, GrpcGatewayService& gateway, Q
 void FailedLoadRetry::retry() {
     if (!m_scope || !m_gateway || m_gateway->unansweredFailures() == m_seen)
         return;
-    runLater();
+    runLater(Rebuild::byItself);
 }
 
 void FailedLoadRetry::retryNow() {
     if (m_scope)
-        runLater();
+        runLater(Rebuild::byUser);
 }
 
 void FailedLoadRetry::followSession(AuthRepository& auth) {
@@ -27,15 +27,15 @@ void FailedLoadRetry::followSession(AuthRepository& auth) {
     connect(&auth, &AuthRepository::refreshWaitEnded, this, &FailedLoadRetry::retry);
 }
 
-void FailedLoadRetry::runLater() {
+void FailedLoadRetry::runLater(Rebuild who) {
     if (m_gateway)
         m_seen = m_gateway->unansweredFailures();
     // Not inside the handler that asked: a rebuild may change what it holds.
     QMetaObject::invokeMethod(
         m_scope.data(),
-        [scope = m_scope] {
+        [scope = m_scope, who] {
             if (scope)
-                scope->rebuildFailed();
+                scope->rebuildFailed(who);
         },
         Qt::QueuedConnection);
 }

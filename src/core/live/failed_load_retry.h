@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
 
 namespace orv {
@@ -29,14 +30,15 @@ public:
     // After the current event; nothing when no call ended without the
     // server's answer since the last run.
     void retry();
-    // After the current event, whatever failed and why: the user asked.
+    // After the current event, whatever failed and why (an answer that could
+    // not be read too): the user asked.
     void retryNow();
     // Runs the loads again (as retry()) whenever the sign-in client stored
     // a renewed token pair, and when its wait after a failed refresh ends.
     void followSession(AuthRepository& auth);
 
 private:
-    void runLater();
+    void runLater(Rebuild who);
 
     QPointer<AppScope> m_scope;
     QPointer<GrpcGatewayService> m_gateway;

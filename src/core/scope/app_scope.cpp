@@ -23,7 +23,7 @@ void* AppScope::objectOf(quint64 serial) const {
     return it == m_slots.end() ? nullptr : it->second.object.get();
 }
 
-void AppScope::rebuildFailed() {
+void AppScope::rebuildFailed(Rebuild who) {
     if (m_disposing)
         return;
     // A rebuild may make or drop objects: look each one up again.
@@ -33,8 +33,11 @@ void AppScope::rebuildFailed() {
             serials.push_back(serial);
     for (quint64 serial : serials) {
         const auto it = m_slots.find(serial);
-        if (it != m_slots.end() && it->second.rebuilds)
-            it->second.rebuilds->rebuildIfFailed();
+        if (it == m_slots.end() || !it->second.rebuilds)
+            continue;
+        if (who == Rebuild::byItself && !it->second.rebuilds->failureMayPass())
+            continue;
+        it->second.rebuilds->rebuildIfFailed();
     }
 }
 

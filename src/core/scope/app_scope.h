@@ -31,7 +31,16 @@ public:
     virtual ~RebuildsWhenFailed() = default;
     // Starts the work again when the last outcome was a failure.
     virtual void rebuildIfFailed() = 0;
+    // Whether the last failure may pass by itself, so that a run nobody
+    // asked for may start the work again (see AppScope::rebuildFailed). An
+    // answer that could not be read would come the same way again.
+    virtual bool failureMayPass() const { return true; }
 };
+
+// Who starts failed work again: the user ("Erneut versuchen"), or the
+// program by itself once a cause may have passed (the connection or the
+// session back, a tab shown).
+enum class Rebuild { byUser, byItself };
 
 class AppScope;
 
@@ -136,8 +145,9 @@ public:
     bool isDisposing() const { return m_disposing; }
 
     // Every object of the scope whose last outcome was a failure starts its
-    // work anew (see RebuildsWhenFailed), oldest first.
-    void rebuildFailed();
+    // work anew (see RebuildsWhenFailed), oldest first; by itself only those
+    // whose failure may pass.
+    void rebuildFailed(Rebuild who = Rebuild::byUser);
 
 signals:
     // Emitted when an object was created by a read (diagnostics, tests).

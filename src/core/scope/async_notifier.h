@@ -41,6 +41,9 @@ public:
         if (this->state().hasError())
             refresh();
     }
+    bool failureMayPass() const override {
+        return !this->state().hasError() || this->state().errorCause() != FailureCause::undecodable;
+    }
 
     // How many times the work was started (diagnostics, tests).
     int runs() const { return m_generation; }
