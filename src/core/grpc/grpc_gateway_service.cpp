@@ -45,8 +45,10 @@ void GrpcGatewayService::stampTenant(communicator::ProtoCommand& command, int te
 }
 
 void GrpcGatewayService::noteFailure(const Failure& failure) {
-    if (passesByItself(failure.cause))
-        ++m_unansweredFailures;
+    if (!passesByItself(failure.cause))
+        return;
+    ++m_unansweredFailures;
+    emit unansweredFailure(failure.cause);
 }
 
 template <class Envelope>

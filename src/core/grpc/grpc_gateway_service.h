@@ -55,6 +55,12 @@ public:
     // session), after the retry handler's repeat.
     int unansweredFailures() const { return m_unansweredFailures; }
 
+signals:
+    // A call ended without the server's answer for a reason that may pass
+    // (counted in unansweredFailures()).
+    void unansweredFailure(orv::FailureCause cause);
+
+public:
     // The answer when it carries no error.
     void query(communicator::ProtoQuery query, int tenantId, QObject* context,
                Callback<GatewayOutcome<communicator::ProtoQuery>> done);

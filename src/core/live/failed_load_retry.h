@@ -1,15 +1,20 @@
 #pragma once
 
+#include <chrono>
+
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
+#include "core/utils/result.h"
 
 namespace orv {
 
 class AppScope;
 class AuthRepository;
+class GatewayLiveStream;
 class GrpcGatewayService;
 
 // Runs the loads of the signed-in life that ended in a failure again, once
@@ -36,13 +41,26 @@ public:
     // Runs the loads again (as retry()) whenever the sign-in client stored
     // a renewed token pair, and when its wait after a failed refresh ends.
     void followSession(AuthRepository& auth);
+    // While the live stream stays connected, a load that found the server
+    // out of reach has no return of the connection to wait for: the loads
+    // run again (as retry()) after a short pause, twice as long at each
+    // such failure in a row, up to maxPause; a change of the connection
+    // starts the pauses anew.
+    void followConnection(GatewayLiveStream& stream);
+    void setPauses(std::chrono::milliseconds first, std::chrono::milliseconds max);
 
 private:
     void runLater(Rebuild who);
+    void failedWhileConnected(FailureCause cause);
 
     QPointer<AppScope> m_scope;
     QPointer<GrpcGatewayService> m_gateway;
     int m_seen = 0;
+    bool m_connected = false;
+    std::chrono::milliseconds m_firstPause{2000};
+    std::chrono::milliseconds m_maxPause{30000};
+    std::chrono::milliseconds m_pause{2000};
+    QTimer m_pauseTimer;
 };
 
 extern const Provider<FailedLoadRetry> failedLoadRetryProvider;
