@@ -64,8 +64,12 @@ private:
                         done(Result<QList<T>>::ok(*result.data()));
                         return;
                     }
-                    const QString message = result.message().value_or(QString());
-                    done(Result<QList<T>>::fail(message.isEmpty() ? fallbackFailure : message));
+                    // The cause stays with the failure: a screen names it, and
+                    // the load runs again when it may be gone.
+                    Failure failure = result.failureOr(fallbackFailure);
+                    if (failure.message.isEmpty())
+                        failure.message = fallbackFailure;
+                    done(Result<QList<T>>::fail(std::move(failure)));
                 });
             };
     }
@@ -82,7 +86,7 @@ private:
         const auto& state = this->state();
         if (state.hasValue())
             return Result<QList<T>>::ok(state.value());
-        return Result<QList<T>>::fail(state.errorMessage());
+        return Result<QList<T>>::fail(state.failure());
     }
 
     int m_tenantId;

@@ -23,13 +23,22 @@ bool fromByteBuffer(const grpc::ByteBuffer& buffer, google::protobuf::Message* m
     return message->ParseFromString(bytes);
 }
 
+namespace {
+// Marks the status of an answer that arrived but did not decode, so that it
+// is not taken for a failure of the connection (both are INTERNAL).
+constexpr char kUndecodableDetails[] = "orv:undecodable-answer";
+} // namespace
+
 grpc::Status invalidAnswerStatus(const google::protobuf::Message& expected) {
     return grpc::Status(grpc::StatusCode::INTERNAL,
-                        "Ungültige Antwort: keine gültige Nachricht vom Typ " + expected.GetTypeName());
+                        "Ungültige Antwort: keine gültige Nachricht vom Typ " + expected.GetTypeName(),
+                        kUndecodableDetails);
 }
 
-FailureCause failureCauseOf(grpc::StatusCode code) {
-    switch (code) {
+FailureCause failureCauseOf(const grpc::Status& status) {
+    if (status.error_code() == grpc::StatusCode::INTERNAL && status.error_details() == kUndecodableDetails)
+        return FailureCause::undecodable;
+    switch (status.error_code()) {
     case grpc::StatusCode::DEADLINE_EXCEEDED:
         return FailureCause::deadline;
     case grpc::StatusCode::UNAUTHENTICATED:
@@ -49,7 +58,7 @@ Failure statusFailure(const grpc::Status& status) {
     return Failure{QStringLiteral("gRPC %1: %2")
                        .arg(int(status.error_code()))
                        .arg(QString::fromStdString(status.error_message())),
-                   int(status.error_code()), failureCauseOf(status.error_code())};
+                   int(status.error_code()), failureCauseOf(status)};
 }
 
 void releaseOnUiThread(std::shared_ptr<grpc::GenericStub> stub) {

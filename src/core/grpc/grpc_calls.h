@@ -33,8 +33,9 @@ struct StatusError {
     static StatusError from(const grpc::Status& s) { return {int(s.error_code()), s.error_message()}; }
 };
 
-// Why a call that ended with this status brought no answer of the server.
-FailureCause failureCauseOf(grpc::StatusCode code);
+// Why a call that ended with this status brought no answer of the server
+// (none: the status is the server's own verdict).
+FailureCause failureCauseOf(const grpc::Status& status);
 
 // A failed call as a failure value: "gRPC <code>: <message>", the code and
 // its cause.
@@ -80,6 +81,8 @@ private:
 // that are not a valid encoding of the expected message.
 grpc::ByteBuffer toByteBuffer(const google::protobuf::Message& message);
 bool fromByteBuffer(const grpc::ByteBuffer& buffer, google::protobuf::Message* message);
+// The status of an answer that did not decode: INTERNAL, told apart from a
+// connection's INTERNAL by failureCauseOf.
 grpc::Status invalidAnswerStatus(const google::protobuf::Message& expected);
 
 // Lets go of a finished call's stub, and so perhaps of the last hold on its

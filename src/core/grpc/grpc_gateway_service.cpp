@@ -44,6 +44,11 @@ void GrpcGatewayService::stampTenant(communicator::ProtoCommand& command, int te
     command.mutable_meta()->set_tenant_id(tenantId);
 }
 
+void GrpcGatewayService::noteFailure(const Failure& failure) {
+    if (passesByItself(failure.cause))
+        emit unansweredFailure(failure.cause);
+}
+
 template <class Envelope>
 void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool retryTransientTransport,
                                    QObject* context, Callback<GatewayOutcome<Envelope>> done,
@@ -64,6 +69,7 @@ void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool r
             if (!guard)
                 return;
             if (!options) {
+                noteFailure(options.failure());
                 done(O::failure(options.failure()));
                 return;
             }
@@ -75,20 +81,23 @@ void GrpcGatewayService::unaryCall(Envelope envelope, const char* method, bool r
                     startUnaryCall<Envelope, Envelope>(tracker, self, o, *service, method, envelope,
                                                        std::move(onAnswer));
                 };
-            m_retry.execute<Envelope>(
-                std::move(attempt), options.value(), retryTransientTransport, guard,
-                [done = std::move(done), logError](grpc::Status status, Envelope answer) {
-                    if (!status.ok()) {
-                        done(O::failure(statusFailure(status)));
-                        return;
-                    }
-                    if (answer.error().code() != communicator::ERROR_NONE) {
-                        logError(answer);
-                        done(O::serverError(answer.error()));
-                        return;
-                    }
-                    done(O::ok(std::move(answer)));
-                });
+            m_retry.execute<Envelope>(std::move(attempt), options.value(), retryTransientTransport, guard,
+                                      [self = QPointer<GrpcGatewayService>(this), done = std::move(done),
+                                       logError](grpc::Status status, Envelope answer) {
+                                          if (!status.ok()) {
+                                              const Failure failure = statusFailure(status);
+                                              if (self)
+                                                  self->noteFailure(failure);
+                                              done(O::failure(failure));
+                                              return;
+                                          }
+                                          if (answer.error().code() != communicator::ERROR_NONE) {
+                                              logError(answer);
+                                              done(O::serverError(answer.error()));
+                                              return;
+                                          }
+                                          done(O::ok(std::move(answer)));
+                                      });
         });
 }
 
@@ -143,6 +152,7 @@ GrpcGatewayService::startStream(communicator::ProtoQuery query, int tenantId, QO
             if (!guard || handle->m_cancelled)
                 return;
             if (!options) {
+                noteFailure(options.failure());
                 onDone(O::failure(options.failure()));
                 return;
             }
@@ -173,11 +183,15 @@ GrpcGatewayService::startStream(communicator::ProtoQuery query, int tenantId, QO
                     }
                     return onItem(std::move(envelope));
                 },
-                [serverError, onDone = std::move(onDone)](grpc::Status status) {
+                [self = QPointer<GrpcGatewayService>(this), serverError,
+                 onDone = std::move(onDone)](grpc::Status status) {
                     // A failure of the call outweighs an error envelope.
-                    if (!status.ok())
-                        onDone(O::failure(statusFailure(status)));
-                    else if (*serverError)
+                    if (!status.ok()) {
+                        const Failure failure = statusFailure(status);
+                        if (self)
+                            self->noteFailure(failure);
+                        onDone(O::failure(failure));
+                    } else if (*serverError)
                         onDone(O::serverError(**serverError));
                     else
                         onDone(O::ok({}));

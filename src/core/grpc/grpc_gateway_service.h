@@ -50,6 +50,13 @@ public:
     // next call tries again.
     Status initialize();
 
+signals:
+    // A call ended without the server's answer for a reason that may pass
+    // (the transport, the deadline, the session), after the retry
+    // handler's repeat.
+    void unansweredFailure(orv::FailureCause cause);
+
+public:
     // The answer when it carries no error.
     void query(communicator::ProtoQuery query, int tenantId, QObject* context,
                Callback<GatewayOutcome<communicator::ProtoQuery>> done);
@@ -101,6 +108,9 @@ private:
     template <class Envelope>
     void unaryCall(Envelope envelope, const char* method, bool retryTransientTransport, QObject* context,
                    Callback<GatewayOutcome<Envelope>> done, void (*logError)(const Envelope&));
+
+    // Tells of a call that failed for a reason that may pass.
+    void noteFailure(const Failure& failure);
 
     static void stampTenant(communicator::ProtoQuery& query, int tenantId);
     static void stampTenant(communicator::ProtoCommand& command, int tenantId);

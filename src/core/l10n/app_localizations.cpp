@@ -156,6 +156,10 @@ QString AppLocalizations::failureCause(FailureCause cause) const {
                     u"The sign-in has expired and could not be renewed.",
                     u"La connexion a expiré et n’a pas pu être renouvelée.",
                     u"L’accesso è scaduto e non è stato possibile rinnovarlo.");
+    case FailureCause::undecodable:
+        return pick(u"Die Antwort des Servers konnte nicht gelesen werden.",
+                    u"The server’s answer could not be read.", u"La réponse du serveur n’a pas pu être lue.",
+                    u"Non è stato possibile leggere la risposta del server.");
     case FailureCause::none:
         break;
     }

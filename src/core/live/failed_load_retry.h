@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
+
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
+#include "core/scope/app_scope.h"
 #include "core/scope/provider.h"
 #include "core/utils/result.h"
 
@@ -10,6 +14,8 @@ namespace orv {
 
 class AppScope;
 class AuthRepository;
+class GatewayLiveStream;
+class GrpcGatewayService;
 
 // Runs the loads of the signed-in life that ended without the server's
 // answer (the server out of reach, no answer in time, the token refused
@@ -26,19 +32,34 @@ class FailedLoadRetry : public QObject {
     Q_OBJECT
 
 public:
-    explicit FailedLoadRetry(AppScope& scope, QObject* parent = nullptr);
+    FailedLoadRetry(AppScope& scope, GrpcGatewayService& gateway, QObject* parent = nullptr);
 
     // After the current event, the failures without the server's answer
     // that came before the trigger.
     void retry(Moment trigger);
-    // After the current event, whatever failed and why: the user asked.
+    // After the current event, whatever failed and why (an answer that could
+    // not be read too): the user asked.
     void retryNow();
     // Runs the loads again (as retry()) whenever the sign-in client stored
     // a renewed token pair, and when its wait after a failed refresh ends.
     void followSession(AuthRepository& auth);
+    // While the live stream stays connected, a load that found the server
+    // out of reach has no return of the connection to wait for: the loads
+    // run again (as retry()) after a short pause, twice as long at each
+    // such failure in a row, up to maxPause; a change of the connection
+    // starts the pauses anew.
+    void followConnection(GatewayLiveStream& stream);
+    void setPauses(std::chrono::milliseconds first, std::chrono::milliseconds max);
 
 private:
+    void failedWhileConnected(FailureCause cause);
+
     QPointer<AppScope> m_scope;
+    bool m_connected = false;
+    std::chrono::milliseconds m_firstPause{2000};
+    std::chrono::milliseconds m_maxPause{30000};
+    std::chrono::milliseconds m_pause{2000};
+    QTimer m_pauseTimer;
 };
 
 extern const Provider<FailedLoadRetry> failedLoadRetryProvider;

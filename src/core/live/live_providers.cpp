@@ -31,6 +31,7 @@ const Provider<GatewayLiveStream> gatewayLiveStreamProvider{
         stream->setCompanionChannels({scope.read(grpcDataClientProvider).channel(),
                                       scope.read(grpcClientLogClientProvider).channel()});
         FailedLoadRetry& retry = scope.read(failedLoadRetryProvider);
+        retry.followConnection(*stream);
         QObject::connect(stream.get(), &GatewayLiveStream::connectionReturned, stream.get(),
                          [&retry] { retry.retry(momentNow()); });
         return stream;

@@ -39,10 +39,11 @@ public:
     // For a trigger that happened at that moment (the connection or the
     // session back, a tab shown): runs again only a failure that came
     // before it and had no answer from the server. A later one has not
-    // seen its cause go; a refusal stays until the user acts.
+    // seen its cause go; a refusal stays until the user acts, and an
+    // answer that could not be read would come the same way again.
     void rebuildIfFailedBefore(Moment trigger) {
         const std::optional<FailureMark> failure = lastFailure();
-        if (failure && failure->cause != FailureCause::none && failure->at < trigger)
+        if (failure && passesByItself(failure->cause) && failure->at < trigger)
             rebuildIfFailed();
     }
 };

@@ -10,13 +10,17 @@ namespace orv {
 
 // Why a call ended without the server's own answer. A load that failed
 // for one of these reasons may succeed once the cause is gone, so it is
-// run again then; none: the server answered (with its error), or the
-// failure lies on this side and stays.
+// run again then (all but undecodable, see passesByItself); none: the
+// server answered (with its error), or the failure lies on this side and
+// stays.
 enum class FailureCause {
     none,
     transport, // the server out of reach, the connection dropped
     deadline,  // no answer in time
     session,   // the token refused and no new one to be had
+    // The server answered, but with bytes that are no valid message. Asking
+    // again by itself would most likely bring the same bytes.
+    undecodable,
 };
 
 // When something happened on the UI thread, to tell which of two events
@@ -31,6 +35,14 @@ struct FailureMark {
     FailureCause cause = FailureCause::none;
     Moment at;
 };
+
+// Whether a failure of this cause may pass without anyone acting, so that
+// its load is run again by itself when the connection or the session is
+// back.
+inline bool passesByItself(FailureCause cause) {
+    return cause == FailureCause::transport || cause == FailureCause::deadline ||
+           cause == FailureCause::session;
+}
 
 // A failure carried as a value.
 struct Failure {

@@ -512,7 +512,10 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), kWait);
             QCOMPARE(label->text(), text);
         }
-        QCOMPARE(o.retryButtons().size(), 3);
+        // Each pane has its one button (another view's load may fail in the
+        // same outage and show its own).
+        for (QWidget* pane : std::initializer_list<QWidget*>{drawer, cards, page})
+            QCOMPARE(o.retryButtons(pane).size(), 1);
         if (cause == "session")
             o.screenshot(QStringLiteral("failed_load_keys_signed_out.png"));
 

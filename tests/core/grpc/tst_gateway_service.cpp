@@ -7,8 +7,11 @@
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/grpc/repo_result.h"
 #include "core/grpc/update_gate.h"
+#include "core/l10n/app_localizations.h"
+#include "core/live/failed_load_retry.h"
 #include "core/logging/app_logger.h"
 #include "core/repository/repo_operation.h"
+#include "core/scope/async_notifier.h"
 #include "core/time/app_clock.h"
 #include "support/await_answer.h"
 #include "support/scripted_token_source.h"
@@ -19,6 +22,9 @@
 
 using namespace orv;
 using namespace orv::test;
+
+Q_DECLARE_METATYPE(grpc::Status)
+Q_DECLARE_METATYPE(orv::FailureCause)
 
 // Its own namespace: the tests of an area are compiled together.
 namespace tst_gateway_service {
@@ -140,6 +146,31 @@ template <class T> QString shown(const RepoResult<T>& result) {
         for (int v : *result.data())
             values << QString::number(v);
     return "ok: " + values.join(',');
+}
+
+int countAction(const TestGateway& server, int action) {
+    int n = 0;
+    for (const RecordedRequest& r : server.requests())
+        n += r.action() == action;
+    return n;
+}
+
+// Two loads of a signed-in life, made by the test.
+const Provider<AsyncNotifier<int>> kUnreadableLoad{
+    QStringLiteral("unreadableLoad"), [](AppScope&) { return std::unique_ptr<AsyncNotifier<int>>(); }};
+const Provider<AsyncNotifier<int>> kOtherLoad{
+    QStringLiteral("otherLoad"), [](AppScope&) { return std::unique_ptr<AsyncNotifier<int>>(); }};
+
+// A load that asks the gateway one query of the action.
+std::unique_ptr<AsyncNotifier<int>> gatewayLoad(GrpcGatewayService& gateway, int action) {
+    return std::make_unique<AsyncNotifier<int>>(
+        [&gateway, action](QObject* context, Callback<Result<int>> done) {
+            gateway.query(queryFor(action), 1, context, [done, action](QueryOutcome o) {
+                done(o.isOk()        ? Result<int>::ok(action)
+                     : o.isFailure() ? Result<int>::fail(o.failure())
+                                     : Result<int>::fail(o.errorMessage()));
+            });
+        });
 }
 
 const std::function<int(const tenant::ProtoTenant&)> idOfTenant = [](const tenant::ProtoTenant& t) {
@@ -541,6 +572,84 @@ private slots:
         StreamOutcome stream = runStream(f, 805, &context);
         QCOMPARE(stream.items.size(), 1);
         QVERIFY(stream.end->isFailure());
+    }
+
+    // Every status a call can end with, and what it says about the server's
+    // answer. An answer that arrived and did not decode is INTERNAL too,
+    // but the server was reached.
+    void theCauseOfEveryStatus_data() {
+        QTest::addColumn<grpc::Status>("status");
+        QTest::addColumn<FailureCause>("cause");
+        using C = grpc::StatusCode;
+        const auto row = [](const char* name, C code, FailureCause cause) {
+            QTest::newRow(name) << grpc::Status(code, "x") << cause;
+        };
+        row("OK", C::OK, FailureCause::none);
+        row("CANCELLED", C::CANCELLED, FailureCause::none);
+        row("UNKNOWN", C::UNKNOWN, FailureCause::transport);
+        row("INVALID_ARGUMENT", C::INVALID_ARGUMENT, FailureCause::none);
+        row("DEADLINE_EXCEEDED", C::DEADLINE_EXCEEDED, FailureCause::deadline);
+        row("NOT_FOUND", C::NOT_FOUND, FailureCause::none);
+        row("ALREADY_EXISTS", C::ALREADY_EXISTS, FailureCause::none);
+        row("PERMISSION_DENIED", C::PERMISSION_DENIED, FailureCause::none);
+        row("RESOURCE_EXHAUSTED", C::RESOURCE_EXHAUSTED, FailureCause::none);
+        row("FAILED_PRECONDITION", C::FAILED_PRECONDITION, FailureCause::none);
+        row("ABORTED", C::ABORTED, FailureCause::transport);
+        row("OUT_OF_RANGE", C::OUT_OF_RANGE, FailureCause::none);
+        row("UNIMPLEMENTED", C::UNIMPLEMENTED, FailureCause::none);
+        row("INTERNAL", C::INTERNAL, FailureCause::transport);
+        row("UNAVAILABLE", C::UNAVAILABLE, FailureCause::transport);
+        row("DATA_LOSS", C::DATA_LOSS, FailureCause::none);
+        row("UNAUTHENTICATED", C::UNAUTHENTICATED, FailureCause::session);
+        QTest::newRow("answer that did not decode")
+            << invalidAnswerStatus(communicator::ProtoQuery()) << FailureCause::undecodable;
+        QTest::newRow("INTERNAL with other details")
+            << grpc::Status(C::INTERNAL, "x", "details of the server") << FailureCause::transport;
+    }
+    void theCauseOfEveryStatus() {
+        QFETCH(grpc::Status, status);
+        QFETCH(FailureCause, cause);
+        QCOMPARE(failureCauseOf(status), cause);
+        QCOMPARE(statusFailure(status).cause, cause);
+    }
+
+    // An answer that does not decode says so (not "out of reach"), is not
+    // run again by itself when a cause that may pass is gone (it would
+    // bring the same bytes), and runs again when the user asks.
+    void anUnreadableAnswerHasItsOwnCauseAndWaitsForTheUser() {
+        Fixture f;
+        AppScope scope;
+        FailedLoadRetry retry(scope, f.gateway);
+        scope.overrideWith(kUnreadableLoad, [&f](AppScope&) { return gatewayLoad(f.gateway, 801); });
+        scope.overrideWith(kOtherLoad, [&f](AppScope&) { return gatewayLoad(f.gateway, 802); });
+        f.server.reply(801, Reply::raw({std::string("\x0a\xff\xff", 3)}));
+        // Out of reach for the call and its own repeat.
+        f.server.replyOnce(802, Reply::failure(grpc::StatusCode::UNAVAILABLE, "gone"));
+        f.server.replyOnce(802, Reply::failure(grpc::StatusCode::UNAVAILABLE, "gone"));
+
+        AsyncNotifier<int>& unreadable = scope.read(kUnreadableLoad);
+        QVERIFY(TestGateway::waitFor([&] { return unreadable.state().hasError(); }));
+        QCOMPARE(unreadable.state().errorCause(), FailureCause::undecodable);
+        QCOMPARE(AppLocalizations::german().failureCause(unreadable.state().errorCause()),
+                 QStringLiteral("Die Antwort des Servers konnte nicht gelesen werden."));
+        for (AppLanguage l : {AppLanguage::en, AppLanguage::fr, AppLanguage::it})
+            QVERIFY(!AppLocalizations::of(l).failureCause(FailureCause::undecodable).isEmpty());
+
+        // A load that failed on the way, after it: the trigger runs it again.
+        AsyncNotifier<int>& other = scope.read(kOtherLoad);
+        QVERIFY(TestGateway::waitFor([&] { return other.state().hasError(); }));
+        retry.retry(momentNow());
+        QVERIFY(TestGateway::waitFor([&] { return other.state().hasValue(); }));
+        // The failed loads run oldest first: had the unreadable one been run
+        // again, it would have been before the other's answer came.
+        QCOMPARE(unreadable.runs(), 1);
+        QCOMPARE(countAction(f.server, 801), 1);
+
+        retry.retryNow();
+        QVERIFY(
+            TestGateway::waitFor([&] { return unreadable.runs() == 2 && unreadable.state().hasError(); }));
+        QCOMPARE(countAction(f.server, 801), 2);
+        QCOMPARE(other.runs(), 2);
     }
 
     void noAnswerReachesAGoneCaller() {

@@ -124,6 +124,20 @@ struct Fixture {
             });
     }
 
+    // A load of the signed-in life: one data query.
+    std::unique_ptr<AsyncNotifier<int>> configLoad() {
+        return std::make_unique<AsyncNotifier<int>>([this](QObject* context, Callback<Result<int>> done) {
+            communicator::ProtoQuery q;
+            q.set_action(communicator::WT_QUERY_OVTIME_CFG);
+            gateway->query(q, 1, context, [done](GatewayOutcome<communicator::ProtoQuery> o) {
+                // The server's own refusal has no cause; a failed call has one.
+                done(o.isOk()        ? Result<int>::ok(1)
+                     : o.isFailure() ? Result<int>::fail(o.failure())
+                                     : Result<int>::fail(o.errorMessage()));
+            });
+        });
+    }
+
     int logged(LogLevel level, const QString& message) const { return log.count(level, message); }
     int loggedStarting(const QString& prefix) const {
         return int(std::count_if(log.entries.begin(), log.entries.end(),
@@ -375,20 +389,10 @@ private slots:
         server->setAnswerHeartbeats(true);
         Fixture f(t, port);
         AppScope scope;
-        FailedLoadRetry retry(scope);
+        FailedLoadRetry retry(scope, *f.gateway);
         QObject::connect(f.stream.get(), &GatewayLiveStream::connectionReturned, &f.context,
                          [&] { retry.retry(momentNow()); });
-        scope.overrideWith(kLoad, [&f](AppScope&) {
-            return std::make_unique<AsyncNotifier<int>>([&f](QObject* context, Callback<Result<int>> done) {
-                communicator::ProtoQuery q;
-                q.set_action(communicator::WT_QUERY_OVTIME_CFG);
-                f.gateway->query(q, 1, context, [done](GatewayOutcome<communicator::ProtoQuery> o) {
-                    done(o.isOk()        ? Result<int>::ok(1)
-                         : o.isFailure() ? Result<int>::fail(o.failure())
-                                         : Result<int>::fail(o.errorMessage()));
-                });
-            });
-        });
+        scope.overrideWith(kLoad, [&f](AppScope&) { return f.configLoad(); });
         QVERIFY(f.connect()->isOk());
         QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }));
 
@@ -411,6 +415,30 @@ private slots:
         QTest::qWait(0);
         QCoreApplication::processEvents();
         QCOMPARE(load.runs(), 3);
+    }
+
+    // A load that found the server out of reach while the live stream stays
+    // connected has no return of the connection to wait for: it runs again
+    // by itself after a short pause, and again after a longer one.
+    void aLoadThatFailedWhileConnectedRunsAgainAfterAPause() {
+        Fixture f(patient());
+        f.server.setAnswerHeartbeats(true);
+        AppScope scope;
+        FailedLoadRetry retry(scope, *f.gateway);
+        retry.setPauses(100ms, 1s);
+        retry.followConnection(*f.stream);
+        scope.overrideWith(kLoad, [&f](AppScope&) { return f.configLoad(); });
+        QVERIFY(f.connect()->isOk());
+        QVERIFY(TestGateway::waitFor([&] { return f.statuses.contains(S::connected); }));
+        // Two runs find the server out of reach, each with the call's own
+        // repeat; the third is answered.
+        for (int i = 0; i < 4; ++i)
+            f.server.replyOnce(communicator::WT_QUERY_OVTIME_CFG,
+                               Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"));
+        AsyncNotifier<int>& load = scope.read(kLoad);
+        QVERIFY(TestGateway::waitFor([&] { return load.state().hasValue(); }, 15000));
+        QCOMPARE(load.runs(), 3);
+        QCOMPARE(f.statuses.last(), S::connected);
     }
 
     // Heartbeats go out once the call is up: a reconnect that waits for the

@@ -1,5 +1,7 @@
 #include "core/components/widgets/failed_load_view.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,20 +16,38 @@
 
 namespace orv {
 
-FailedLoadView::FailedLoadView(AppScope& scope, QWidget* parent)
-    : QWidget(parent), m_scope(&scope), m_label(new QLabel(this)), m_retry(new QPushButton(this)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    column->addStretch(1);
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setWordWrap(true);
+FailedLoadView::FailedLoadView(AppScope& scope, QWidget* parent, Shape shape)
+    : QWidget(parent), m_scope(&scope), m_shape(shape), m_label(new QLabel(this)),
+      m_retry(new QPushButton(this)) {
     m_label->setTextFormat(Qt::PlainText);
-    column->addWidget(m_label);
     m_retry->setObjectName(QStringLiteral("failedLoadRetry"));
     m_retry->setCursor(Qt::PointingHandCursor);
-    column->addWidget(m_retry, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    if (shape != Shape::block) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        if (shape == Shape::line) {
+            // Takes the room there is, however long the text: the line
+            // never grows its bar.
+            m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            m_label->setMinimumWidth(24);
+            m_label->installEventFilter(this);
+        } else {
+            m_label->setWordWrap(true);
+        }
+        row->addWidget(m_label, 1);
+        row->addWidget(m_retry, 0, Qt::AlignVCenter);
+    } else {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        column->addStretch(1);
+        m_label->setAlignment(Qt::AlignCenter);
+        m_label->setWordWrap(true);
+        column->addWidget(m_label);
+        column->addWidget(m_retry, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+    }
     // Queued: the loads' new state replaces this view, button and all.
     connect(
         m_retry, &QPushButton::clicked, this,
@@ -64,12 +84,30 @@ void FailedLoadView::applyTexts() {
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     const QString own = m_text ? m_text(l10n) : QString();
     const QString why = l10n.failureCause(m_cause);
-    m_label->setText(why.isEmpty() || own.isEmpty() ? own + why : own + QLatin1Char('\n') + why);
+    const QChar between = m_shape == Shape::block ? QLatin1Char('\n') : QLatin1Char(' ');
+    m_full = why.isEmpty() || own.isEmpty() ? own + why : own + between + why;
     m_retry->setText(l10n.loadRetry());
+    showText();
+}
+
+void FailedLoadView::showText() {
+    if (m_shape != Shape::line) {
+        m_label->setText(m_full);
+        return;
+    }
+    const QString shown = m_label->fontMetrics().elidedText(m_full, Qt::ElideRight, m_label->width());
+    m_label->setText(shown);
+    m_label->setToolTip(shown == m_full ? QString() : m_full);
+}
+
+bool FailedLoadView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_label && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        showText();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString FailedLoadView::text() const {
-    return m_label->text();
+    return m_full;
 }
 
 } // namespace orv

@@ -24,7 +24,13 @@ class FailedLoadView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FailedLoadView(AppScope& scope, QWidget* parent = nullptr);
+    // block: centred in the room of the data it stands for; row: the text
+    // beside its button, for a part of a form or pane; line: a row of one
+    // line for a bar, the text cut short with an ellipsis (whole in its
+    // tooltip) where the room ends.
+    enum class Shape { block, row, line };
+
+    explicit FailedLoadView(AppScope& scope, QWidget* parent = nullptr, Shape shape = Shape::block);
 
     // The screen's own sentence in a language.
     using Text = std::function<QString(const AppLocalizations&)>;
@@ -37,12 +43,20 @@ public:
     // again when the language changes).
     void setFailure(const QString& text, FailureCause cause = FailureCause::none);
 
+    // The whole text, also where a row shows it cut short.
     QString text() const;
     QLabel* label() const { return m_label; }
     QPushButton* retryButton() const { return m_retry; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showText();
+
     QPointer<AppScope> m_scope;
+    Shape m_shape = Shape::block;
+    QString m_full;
     QLabel* m_label = nullptr;
     QPushButton* m_retry = nullptr;
     Text m_text;

@@ -94,7 +94,7 @@ void SearchInputNotifier::build() {
     auto settle = [this, generation, &session] {
         const AsyncValue<SessionModel>& s = session.state();
         if (s.hasError())
-            failBuild(generation, s.errorMessage());
+            failBuild(generation, s.failure());
         else if (s.hasValue())
             buildWithSession(generation, s.value().userId);
         else
@@ -136,7 +136,7 @@ void SearchInputNotifier::buildWithSession(int generation, int userId) {
                     if (generation != m_buildGeneration)
                         return;
                     if (!fields) {
-                        failBuild(generation, fields.errorMessage());
+                        failBuild(generation, fields.failure());
                         return;
                     }
                     const QList<FieldModel> searchable = searchableOf(fields.value());
@@ -146,7 +146,7 @@ void SearchInputNotifier::buildWithSession(int generation, int userId) {
                             if (generation != m_buildGeneration)
                                 return;
                             if (!saved) {
-                                failBuild(generation, saved.errorMessage());
+                                failBuild(generation, saved.failure());
                                 return;
                             }
                             const SearchInputState built(
@@ -158,9 +158,9 @@ void SearchInputNotifier::buildWithSession(int generation, int userId) {
         });
 }
 
-void SearchInputNotifier::failBuild(int generation, const QString& message) {
+void SearchInputNotifier::failBuild(int generation, const Failure& failure) {
     if (generation == m_buildGeneration)
-        setState(AsyncValue<SearchInputState>::error(message));
+        setState(AsyncValue<SearchInputState>::error(failure));
 }
 
 QList<SearchCategory> SearchInputNotifier::_resolveAvailableCategories() const {

@@ -140,7 +140,7 @@ protected:
 private:
     void build();
     void buildWithSession(int generation, int userId);
-    void failBuild(int generation, const QString& message);
+    void failBuild(int generation, const Failure& failure);
     QList<SearchCategory> _resolveAvailableCategories() const;
     void resolveFrom(std::shared_ptr<ResolvedQueryFiltersState> result, SearchCategory category,
                      SearchFilterEntries entries, int index, QObject* context,

@@ -29,7 +29,9 @@ void loadOptions(CoreRepository& core, const KeyTxtOptionsKey& key, QObject* con
                     {.source = QStringLiteral("KeyTxtOptionsProvider"),
                      .data = {{QStringLiteral("error"),
                                result.error() ? result.error()->debugText() : QStringLiteral("unknown")}}});
-                done(Result<QList<TxtModel>>::ok({}));
+                // Kept as a failure: an empty list would read as "no options"
+                // and stay so, while a failure is said and runs again.
+                done(Result<QList<TxtModel>>::fail(result.failureOr(QStringLiteral("queryTxt"))));
                 return;
             }
             done(Result<QList<TxtModel>>::ok(

@@ -30,9 +30,10 @@ struct KeyTxtOptionsKey {
     }
 };
 
-// The options, sorted. A failed load is logged and shows as no options
-// rather than an error. Changes go to the server first and are applied to
-// the list current when the answer arrives.
+// The options, sorted. A failed load is logged and kept as the holder's
+// error, with its cause, so that a screen says it and it runs again.
+// Changes go to the server first and are applied to the list current when
+// the answer arrives.
 class KeyTxtOptionsNotifier : public AsyncNotifier<QList<TxtModel>> {
 public:
     template <class T> using Done = Callback<RepoResult<T>>;

@@ -11,6 +11,7 @@
 
 #include "../filters/filter_test_support.h"
 #include "app/router/app_router_provider.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/core_data/core_data_providers.h"
 #include "core/l10n/app_locale.h"
 #include "core/navigation/module_registry.h"
@@ -57,20 +58,26 @@ struct Host {
     QPushButton* outside = nullptr;
     int closed = 0;
 
+    // fieldsAnswer: what the field definitions' first read gets, when not
+    // the definitions.
     explicit Host(const QString& location = QStringLiteral("/dashboard"),
                   const QStringList& modules = {ModuleKeys::members, ModuleKeys::events,
-                                                ModuleKeys::documents})
+                                                ModuleKeys::documents},
+                  std::optional<Reply> fieldsAnswer = std::nullopt)
         : f(modules) {
         // Two recent searches, so that the quick panel has rows at once.
         f.life.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY, personHits({"Keller", "Zaugg"}));
+        if (fieldsAnswer)
+            f.life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, *fieldsAnswer);
         registerSearchFeature(f.scope());
         router = &f.scope().read(appRouterProvider).router();
         router->go(location);
         n = &static_cast<ProbeNotifier&>(
             f.scope().read(inputSearchProvider, SearchInputKey{SearchFamilyKey{}, kTenant}));
         n->setDebounceInterval(0ms);
-        if (!QTest::qWaitFor([this] { return n->state().hasValue(); }, 15000))
-            qFatal("the search state did not build");
+        if (!QTest::qWaitFor([this] { return !n->state().isLoading(); }, 15000) ||
+            n->state().hasError() != fieldsAnswer.has_value())
+            qFatal("the search state did not build as meant");
         f.scope()
             .read(shellSessionProvider)
             .setSession(AsyncValue<ShellUser>::data(ShellUser{kUserId, QStringLiteral("Dora"), kTenant}));
@@ -533,6 +540,61 @@ private slots:
         QCOMPARE(h.host()->snapshotVersion(), 0);
         QCOMPARE(h.state().activePanel(), SearchOverlayPanel::quickResults);
         QVERIFY(h.host()->panel()->findChild<QuickResultPanel*>());
+    }
+
+    // A search that could not be set up keeps the title bar's one row:
+    // why, on one line inside the bar, and "Erneut versuchen", which sets
+    // it up.
+    void aSearchThatCouldNotBeSetUpStaysOneRowInTheBar_data() {
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("server out of reach")
+            << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
+            << QStringLiteral("Fehler beim Laden. Der Server ist nicht erreichbar.");
+        QTest::newRow("no answer in time")
+            << Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded")
+            << QStringLiteral("Fehler beim Laden. Der Server hat nicht rechtzeitig geantwortet.");
+    }
+    void aSearchThatCouldNotBeSetUpStaysOneRowInTheBar() {
+        QFETCH(Reply, answer);
+        QFETCH(QString, text);
+        Host h(QStringLiteral("/dashboard"), {ModuleKeys::members, ModuleKeys::events, ModuleKeys::documents},
+               answer);
+        QTRY_COMPARE(h.field()->form(), SearchInput::Form::failed);
+        QPointer<FailedLoadView> failure = h.field()->findChild<FailedLoadView*>();
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->text(), text);
+        QPushButton* retry = failure->retryButton();
+        QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
+        // Inside the bar, button and text on one line, once the bar is laid
+        // out (a layout pass may come an event after the widget shows).
+        QTRY_VERIFY(h.field()->width() > SearchInput::kNarrowWidth);
+        const QRect bar = h.bar->rect();
+        const auto inBar = [&](QWidget* part) {
+            return bar.contains(QRect(part->mapTo(h.bar, QPoint(0, 0)), part->size()));
+        };
+        QTRY_VERIFY(inBar(failure->label()) && inBar(retry) &&
+                    failure->label()->height() < 2 * failure->label()->fontMetrics().height());
+        for (QWidget* part : {static_cast<QWidget*>(failure->label()), static_cast<QWidget*>(retry)}) {
+            const QRect at(part->mapTo(h.bar, QPoint(0, 0)), part->size());
+            QVERIFY2(bar.contains(at), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a bar of %6 px")
+                                                      .arg(part->metaObject()->className())
+                                                      .arg(at.x())
+                                                      .arg(at.y())
+                                                      .arg(at.width())
+                                                      .arg(at.height())
+                                                      .arg(bar.height())));
+        }
+        QVERIFY(failure->label()->height() < 2 * failure->label()->fontMetrics().height());
+        QVERIFY(!h.field()->findChild<QLabel*>(QStringLiteral("searchInputErrorLabel")));
+        keepScreenshot(h.window.grab().toImage(), "search_input_failed_setup.png");
+
+        h.f.life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, fieldsReply());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(h.field()->form(), SearchInput::Form::field);
+        QVERIFY(h.edit()->isVisible());
+        QVERIFY(!failure || !failure->isVisible());
     }
 
     void badPastedInputStartsOneQuickSearch_data() {

@@ -2,6 +2,7 @@
 
 #include "../state/search_state_fixture.h"
 #include "core/components/widgets/chip_selector.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/l10n/app_locale.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
@@ -124,6 +125,27 @@ class TestQuickResultPanel : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(AppTime::initialize()); }
+
+    // A quick search that brought no answer says why in the panel, and
+    // "Erneut versuchen" sends it again.
+    void aFailedQuickSearchSaysWhyAndRunsAgain() {
+        ShownPanel s;
+        s.f.life.gateway.reply(kPersonSearch,
+                               Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"));
+        s.n.setQuery(QStringLiteral("ann"));
+        QTRY_COMPARE_WITH_TIMEOUT(s.host.panel->form(), QuickResultPanel::Form::searchFailed, 15000);
+        QPointer<FailedLoadView> failure = s.host.panel->findChild<FailedLoadView*>();
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->text(), QStringLiteral("Fehler beim Laden\nDer Server ist nicht erreichbar."));
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+
+        s.f.life.gateway.reply(kPersonSearch, personHits({"Neu"}));
+        QTRY_VERIFY(laidOut(failure->retryButton()));
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(s.host.panel->form(), QuickResultPanel::Form::hits, 15000);
+        QCOMPARE(s.host.panel->tiles().size(), 1);
+    }
 
     void followsTheStateOfTheSearch() {
         Fixture f;

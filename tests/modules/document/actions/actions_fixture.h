@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "core/l10n/app_locale.h"
+#include "core/live/failed_load_retry.h"
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "modules/document/services/actions/document_commands.h"
@@ -80,6 +81,10 @@ struct ActionsFixture : SyncFixture {
         });
         scope->overrideWith(systemLocaleProvider,
                             [](AppScope&) { return std::make_unique<QLocale>(QLocale::German); });
+        // "Erneut versuchen" of a failed load runs the loads of this scope.
+        scope->overrideWith(failedLoadRetryProvider, [this](AppScope& s) {
+            return std::make_unique<FailedLoadRetry>(s, net.client.gateway);
+        });
     }
 
     DocumentWorkingCopies& workingCopies() { return scope->read(documentWorkingCopiesProvider); }

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/l10n/app_locale.h"
 #include "drawer_fixture.h"
 #include "features/search/presentation/search_result/result_list_model.h"
@@ -110,6 +111,42 @@ private slots:
         QCOMPARE(v.drawer->showing(), S::tree);
         QCOMPARE(v.drawer->treeView(), view);
         QVERIFY(view->isVisible());
+    }
+
+    // A reload that brought no answer keeps the tree under its failure,
+    // which says why within the pane and loads again at "Erneut versuchen".
+    void aFailedReloadSaysWhyAndLoadsAgain() {
+        DrawerFixture f;
+        DrawerView v(f);
+        QCOMPARE(v.drawer->showing(), S::tree);
+        f.life.gateway.replyOnce(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT,
+                                 Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"));
+        f.life.gateway.replyOnce(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT,
+                                 Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"));
+        f.scope().existing(foldersByTenantProvider, kTenant)->reload();
+        const auto reloadFailure = [&]() -> FailedLoadView* {
+            for (FailedLoadView* view : v.drawer->findChildren<FailedLoadView*>())
+                if (view != v.drawer->failure() && view->isVisible())
+                    return view;
+            return nullptr;
+        };
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY((failure = reloadFailure()));
+        QCOMPARE(v.drawer->showing(), S::tree);
+        QCOMPARE(failure->text(),
+                 u"Der Dokumentenbaum konnte nicht geladen werden. Der Server ist nicht erreichbar."_qs);
+        // Whole, in the pane: wrapped, not cut at its edge.
+        QLabel* label = failure->label();
+        QVERIFY(label->wordWrap());
+        QCOMPARE(label->text(), failure->text());
+        const QRect pane = v.drawer->rect();
+        for (QWidget* part : {static_cast<QWidget*>(label), static_cast<QWidget*>(failure->retryButton())})
+            QVERIFY(pane.contains(QRect(part->mapTo(v.drawer, QPoint(0, 0)), part->size())));
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!failure->isVisible());
+        QCOMPARE(v.drawer->showing(), S::tree);
     }
 
     // The bar's "Neuer Ordner" works on the node selected at the press: the

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/widgets/elided_label.h"
 #include "modules/document/presentation/rights_dialogs/tenant_shared_dialog.h"
 #include "modules/document/templates/templates_fixture.h"
@@ -183,6 +184,36 @@ private slots:
         s.open();
         QTRY_VERIFY_WITH_TIMEOUT(s.shows(QStringLiteral("Die Freigaben konnten nicht geladen werden.")),
                                  30000);
+    }
+
+    // A failed load says why, and "Erneut versuchen" loads the list.
+    void aFailedLoadSaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the server's refusal")
+            << Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "down")
+            << QStringLiteral("Die Freigaben konnten nicht geladen werden.");
+        QTest::newRow("server out of reach")
+            << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
+            << QStringLiteral(
+                   "Die Freigaben konnten nicht geladen werden.\nDer Server ist nicht erreichbar.");
+    }
+    void aFailedLoadSaysWhyAndLoadsAgain() {
+        QFETCH(Reply, answer);
+        QFETCH(QString, text);
+        SharesScreen s;
+        s.answerStream(communicator::DOC_QUERY_STREAM_SHARED_ROOT_FOLDER_TENANT_OPTIONS, answer);
+        s.open();
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = s.dialog->findChild<FailedLoadView*>()) && failure->isVisible(),
+                                 30000);
+        QCOMPARE(failure->text(), text);
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+
+        s.offer({option(2, "St. Anna", true)});
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(s.shows(QStringLiteral("Freigabe")), 30000);
+        QVERIFY(!failure->isVisible());
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/components/widgets/app_text_field.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/list_tile_row.h"
 #include "modules/document/presentation/template_dialogs/document_template_dialog.h"
 #include "modules/document/presentation/template_dialogs/template_share_dialog.h"
@@ -166,10 +167,13 @@ private slots:
         QTRY_VERIFY(s.closed);
 
         s.answerStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER,
-                       Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
+                       Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"));
         s.open(s.templateRoot);
-        QTRY_VERIFY(s.content->message()->isVisible());
-        QCOMPARE(s.content->message()->text(), QStringLiteral("Die Vorlagen konnten nicht geladen werden."));
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY((failure = s.content->findChild<FailedLoadView*>()) && failure->isVisible());
+        QCOMPARE(failure->text(), QStringLiteral("Die Vorlagen konnten nicht geladen werden.\n"
+                                                 "Der Server ist nicht erreichbar."));
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
         QVERIFY(s.content->tiles().isEmpty());
         QVERIFY(s.headerButton("document-template-import")->isEnabled());
         QVERIFY(s.headerButton("document-template-blank")->isEnabled());

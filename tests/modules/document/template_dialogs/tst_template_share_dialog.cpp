@@ -3,6 +3,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/list_tile_row.h"
 #include "modules/document/presentation/template_dialogs/template_share_dialog.h"
 #include "support/test_main.h"
@@ -212,15 +213,35 @@ private slots:
         QTRY_COMPARE(s.infos().size(), 1); // the data side still reports the save
     }
 
+    // A failed load says why, and "Erneut versuchen" loads the list.
+    void aFailedLoadSaysSo_data() {
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the server's refusal")
+            << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Nicht erlaubt")
+            << QStringLiteral("Die Vorlagenfreigaben konnten nicht geladen werden.");
+        QTest::newRow("no answer in time")
+            << Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded")
+            << QStringLiteral("Die Vorlagenfreigaben konnten nicht geladen werden.\n"
+                              "Der Server hat nicht rechtzeitig geantwortet.");
+    }
     void aFailedLoadSaysSo() {
+        QFETCH(Reply, answer);
+        QFETCH(QString, text);
         ShareScreen s;
-        s.answerStream(communicator::DOC_QUERY_STREAM_TEMPLATE_ROOT_FOLDER_LINKS,
-                       Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Nicht erlaubt"));
+        s.answerStream(communicator::DOC_QUERY_STREAM_TEMPLATE_ROOT_FOLDER_LINKS, answer);
         s.open();
-        QTRY_VERIFY(s.content->stateMessage()->isVisible());
-        QCOMPARE(s.content->stateMessage()->text(),
-                 QStringLiteral("Die Vorlagenfreigaben konnten nicht geladen werden."));
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY((failure = s.content->findChild<FailedLoadView*>()) && failure->isVisible());
+        QCOMPARE(failure->text(), text);
         QVERIFY(!s.content->saveButton()->isVisible());
+
+        s.answerStream(communicator::DOC_QUERY_STREAM_TEMPLATE_ROOT_FOLDER_LINKS,
+                       Reply::stream({streamItem(linkOption(s.templateRoot, "Vorlagen", true))}));
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(s.content->selection().isInitialised());
+        QVERIFY(!failure->isVisible());
+        QVERIFY(s.content->saveButton()->isVisible());
     }
 };
 

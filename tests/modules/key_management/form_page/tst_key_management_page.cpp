@@ -10,7 +10,9 @@
 #include <QScrollBar>
 
 #include "core.pb.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/l10n/app_locale.h"
+#include "core/live/failed_load_retry.h"
 #include "core/messages/app_message_bus.h"
 #include "core/theme/ui/ui_context.h"
 #include "core/time/app_time.h"
@@ -167,7 +169,7 @@ struct Fixture {
         return store.withRecords([&](Records& r) { return r.insert(kTenant, kKeys, k, "schluessel_id"); });
     }
     qint64 seedDistribution(qint64 keyId, const std::string& first, const std::string& last,
-                            int memberKey = 0, qint64 issued = 1700000000000) {
+                            int memberKey = 0, qint64 issued = 1700000000000, int typeOfUse = 0) {
         ProtoSchluesselausgabe d;
         d.set_pfarrei_id(kTenant);
         d.set_schluesselausgabe_laufnummer(1);
@@ -176,6 +178,8 @@ struct Fixture {
         d.set_schluesselausgabe_vorname(first);
         d.set_schluesselausgabe_nachname(last);
         d.set_schluesselausgabe_ausgabe(wire::epochMillisToTicks(issued));
+        if (typeOfUse)
+            d.set_txt_id_benutzungsart(typeOfUse);
         return store.withRecords(
             [&](Records& r) { return r.insert(kTenant, kDistributions, d, "schluesselausgabe_id"); });
     }
@@ -735,6 +739,65 @@ private slots:
         QTRY_VERIFY(!f.state().isDraftNewDistribution);
         QTRY_VERIFY(f.page->keySection()->receiptButton()->isVisible());
         QCOMPARE(scroll->value(), scrolled);
+    }
+
+    // Types of use that failed to load are not an empty list: the form says
+    // why under the drop-down and gets them by the one retry path, the
+    // user's "Erneut versuchen" or the connection coming back.
+    void typeOfUseThatFailedToLoadSaysWhyAndComesBack_data() {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Erneut versuchen") << true;
+        QTest::newRow("connection back") << false;
+    }
+    void typeOfUseThatFailedToLoadSaysWhyAndComesBack() {
+        QFETCH(bool, byButton);
+        Fixture f;
+        const qint64 set = f.seedKey("A");
+        f.store.withRecords([](Records& r) {
+            for (const auto& [id, name] : {std::pair(1, "Dauerhaft"), std::pair(2, "Befristet")}) {
+                core::ProtoTxt t;
+                t.set_id(id);
+                t.set_txt_art("benutzungsart");
+                t.set_txt_name(name);
+                r.insert(kTenant, "txt", t);
+            }
+        });
+        const qint64 lent = f.seedDistribution(set, "Anna", "Muster", 0, 1700000000000, 2);
+        // The server out of reach for the types of use (the call's own
+        // repeat included) until the test says.
+        auto outage = std::make_shared<std::atomic<bool>>(true);
+        f.store.onQueryStream(communicator::PROF_QUERY_STREAM_TXTS_BY_ART, [outage](Records& r,
+                                                                                    const StoreCall& call) {
+            core::ProtoTxt wanted;
+            call.query->data().UnpackTo(&wanted);
+            if (*outage && wanted.txt_art() == "benutzungsart")
+                return StoreAnswer{Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"), {}};
+            std::vector<communicator::ProtoQuery> items;
+            for (const auto& [id, record] : r.all(call.tenantId, "txt")) {
+                core::ProtoTxt txt;
+                if (record.UnpackTo(&txt) && txt.txt_art() == wanted.txt_art())
+                    *items.emplace_back().mutable_data() = record;
+            }
+            return StoreAnswer{Reply::stream(std::move(items)), {}};
+        });
+        f.show();
+        f.open(lent);
+        QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->form()));
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY((failure = f.page->form()->findChild<FailedLoadView*>()) && failure->isVisible());
+        QCOMPARE(failure->text(), QStringLiteral("Die Benutzungsarten konnten nicht geladen werden. "
+                                                 "Der Server ist nicht erreichbar."));
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        QCOMPARE(f.handout()->typeOfUse()->count(), 0);
+
+        *outage = false;
+        if (byButton)
+            click(failure->retryButton());
+        else
+            f.scope().read(failedLoadRetryProvider).retry(momentNow());
+        QTRY_COMPARE(f.handout()->typeOfUse()->count(), 2);
+        QCOMPARE(f.handout()->typeOfUse()->currentText(), QStringLiteral("Befristet"));
+        QVERIFY(!failure->isVisible());
     }
 
     // Read access only: nothing in the form can be saved or returned.

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "core/components/widgets/failed_load_view.h"
+#include "core/live/failed_load_retry.h"
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/repository/core_repository.h"
@@ -129,6 +131,9 @@ struct Fixture : RepositoryFixture<> {
         });
         scope.overrideWith(coreRepositoryProvider,
                            [this](AppScope&) { return std::make_unique<CoreRepository>(client.gateway); });
+        scope.overrideWith(failedLoadRetryProvider, [this](AppScope& s) {
+            return std::make_unique<FailedLoadRetry>(s, client.gateway);
+        });
         QList<int> bits{10};
         if (permissionLevel >= 2)
             bits.append(11);
@@ -529,6 +534,58 @@ private slots:
                  qPrintable(bus.state()[0].text));
         QVERIFY(bus.state()[0].text.contains(QStringLiteral("Raum gesperrt")));
         QCOMPARE(tileRooms(*section), (QStringList{"Saal", "Unbekannter Raum"}));
+    }
+
+    // Rooms that did not load say why (no answer, no answer in time, the
+    // server's refusal) and come back with "Erneut versuchen".
+    void roomsThatFailedToLoadSayWhyAndComeBack_data() {
+        QTest::addColumn<Reply>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("server out of reach")
+            << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
+            << QStringLiteral("Räume konnten nicht geladen werden. Der Server ist nicht erreichbar.");
+        QTest::newRow("no answer in time")
+            << Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded")
+            << QStringLiteral(
+                   "Räume konnten nicht geladen werden. Der Server hat nicht rechtzeitig geantwortet.");
+        QTest::newRow("the server's refusal")
+            << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Zugriff")
+            << QStringLiteral("Räume konnten nicht geladen werden. Exception: Kein Zugriff");
+    }
+    void roomsThatFailedToLoadSayWhyAndComeBack() {
+        QFETCH(Reply, failure);
+        QFETCH(QString, text);
+        Fixture f;
+        auto failing = std::make_shared<std::atomic<bool>>(true);
+        f.store.onQueryStream(communicator::KEY_QUERY_STREAM_RAUMSCHLUESSEL_BY_SCHLUESSEL,
+                              [failing, failure](Records& r, const StoreCall& call) {
+                                  if (*failing)
+                                      return StoreAnswer{failure, {}};
+                                  std::vector<communicator::ProtoQuery> items;
+                                  for (const auto& [id, record] : r.all(call.tenantId, "raumschluessel")) {
+                                      key_management::ProtoRaumschluessel a;
+                                      if (record.UnpackTo(&a) && a.schluessel_id() == call.query->get_id())
+                                          *items.emplace_back().mutable_data() = record;
+                                  }
+                                  return StoreAnswer{Reply::stream(std::move(items)), {}};
+                              });
+        QWidget window;
+        window.resize(900, 800);
+        auto* section = new RoomAssignmentSection(f.scope, kTenant, 77, &window);
+        section->resize(800, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<FailedLoadView> failed;
+        QTRY_VERIFY((failed = section->findChild<FailedLoadView*>()) && failed->isVisible());
+        QCOMPARE(failed->text(), text);
+        QPushButton* retry = failed->retryButton();
+        QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
+        QVERIFY(section->tiles().isEmpty());
+
+        *failing = false;
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(tileRooms(*section), (QStringList{"Saal", "Unbekannter Raum"}));
+        QVERIFY(!section->findChild<FailedLoadView*>());
     }
 
     // Read permission only: no add and no remove buttons.

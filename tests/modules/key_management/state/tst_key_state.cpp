@@ -427,15 +427,16 @@ private slots:
         QCOMPARE(idents, order);
     }
 
-    // A failed text query is one warning and no options, not an error.
-    void failedTextQueryIsAnEmptyList() {
+    // A failed text query is one warning and a failure, not an empty list
+    // that would read as "no options" and stay so.
+    void failedTextQueryIsAFailure() {
         Fixture f; // no text handler: the store answers with an error
         LogRecorder log;
         KeyTxtOptionsNotifier& options =
             f.scope.read(keyTxtOptionsProvider, KeyTxtOptionsKey{kTenant, KeyTxtKind::keyCategory});
         QTRY_VERIFY(!options.state().isLoading());
-        QVERIFY(options.state().hasValue());
-        QVERIFY(options.state().value().isEmpty());
+        QVERIFY(options.state().hasError());
+        QVERIFY(!options.state().hasValue());
         QCOMPARE(log.count(LogLevel::warning,
                            QStringLiteral("KeyTxtOptionsProvider(schluesseltyp): queryTxt fehlgeschlagen")),
                  1);

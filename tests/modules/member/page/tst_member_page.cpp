@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "member_page_fixture.h"
 #include "modules/member/state/members_main_notifier.h"
 #include "support/test_main.h"
@@ -128,6 +129,47 @@ private slots:
         page->show();
         QTRY_VERIFY(loaded(*page));
         QCOMPARE(f.familyQueries.load(), 2);
+    }
+
+    // A tenant list that brought no answer names why on the page, and
+    // "Erneut versuchen" loads it and the page.
+    void aListWithoutAnswerNamesItsCause_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("view fields, server out of reach")
+            << int(communicator::PROF_QUERY_STREAM_VIEW_FIELDS) << QStringLiteral("view_field")
+            << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
+            << QStringLiteral("Die Mitgliederverwaltung konnte nicht geladen werden.\n"
+                              "Der Server ist nicht erreichbar.");
+        QTest::newRow("fields, no answer in time")
+            << int(communicator::PROF_QUERY_STREAM_FIELDS) << QStringLiteral("field")
+            << Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded")
+            << QStringLiteral("Die Mitgliederverwaltung konnte nicht geladen werden.\n"
+                              "Der Server hat nicht rechtzeitig geantwortet.");
+    }
+    void aListWithoutAnswerNamesItsCause() {
+        QFETCH(int, action);
+        QFETCH(QString, kind);
+        QFETCH(Reply, answer);
+        QFETCH(QString, text);
+        PageFixture f(false);
+        auto fails = std::make_shared<std::atomic<bool>>(true);
+        f.store.onQueryStream(action, [fails, answer, list = RecordStore::listOf(kind.toStdString())](
+                                          Records& r, const StoreCall& call) {
+            return *fails ? StoreAnswer{answer, {}} : list(r, call);
+        });
+        auto page = f.open(500);
+        QTRY_COMPARE(page->showing(), MembersMain::Showing::failure);
+        QCOMPARE(page->failureLabel()->text(), text);
+        auto* failure = page->findChild<FailedLoadView*>();
+        QVERIFY(failure && failure->retryButton()->isVisible());
+
+        *fails = false;
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(loaded(*page));
+        QCOMPARE(shownValues(page->familyFields()->grid()), QStringList{"Haushaltswert"});
     }
 
     void selectingAnotherMemberShowsItInThePersonGridOnly() {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/list_tile_row.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -57,7 +58,8 @@ void dropLater(QWidget* widget) {
 
 QuickResultPanel::QuickResultPanel(AppScope& scope, const SearchFamilyKey& searchKey, int tenantId,
                                    Params params, QWidget* parent)
-    : QWidget(parent), m_notifier(scope.read(inputSearchProvider, SearchInputKey{searchKey, tenantId})),
+    : QWidget(parent), m_scope(scope),
+      m_notifier(scope.read(inputSearchProvider, SearchInputKey{searchKey, tenantId})),
       m_params(std::move(params)), m_layout(new QVBoxLayout(this)),
       m_selector(new SearchCategorySelector(scope, searchKey, tenantId, this)), m_divider(new QWidget(this)) {
     setObjectName(QStringLiteral("quickResultPanel"));
@@ -106,7 +108,7 @@ void QuickResultPanel::rebuild() {
     } else if (async.hasError()) {
         m_form = Form::stateFailed;
         withSelector = false;
-        body = message(SearchPanelTexts::loadFailed(l10n));
+        body = failure(async.errorCause());
     } else {
         const SearchInputState& state = async.value();
         const bool hasQuery = state.query().trimmed().size() >= kMinQueryLength;
@@ -117,7 +119,7 @@ void QuickResultPanel::rebuild() {
         }
         if (state.errorMessage()) {
             m_form = Form::searchFailed;
-            body = message(SearchPanelTexts::loadFailed(l10n));
+            body = failure(state.errorCause());
         } else if (!hasQuery && state.recentResults().isEmpty()) {
             m_form = Form::nothing;
             withSelector = false;
@@ -161,6 +163,15 @@ QWidget* QuickResultPanel::spinner() {
         addBody(m_spinner);
     }
     return m_spinner;
+}
+
+QWidget* QuickResultPanel::failure(FailureCause cause) {
+    if (!m_failure) {
+        m_failure = new FailedLoadView(m_scope, this);
+        addBody(m_failure);
+    }
+    m_failure->setFailure([](const AppLocalizations& l) { return SearchPanelTexts::loadFailed(l); }, cause);
+    return m_failure;
 }
 
 QWidget* QuickResultPanel::message(const QString& text) {

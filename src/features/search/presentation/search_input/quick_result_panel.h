@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+#include "core/utils/result.h"
 #include "features/search/models/result_model.h"
 #include "features/search/services/search_family_key.h"
 
@@ -15,6 +16,7 @@ class QVBoxLayout;
 namespace orv {
 
 class AppScope;
+class FailedLoadView;
 class ListTileRow;
 class ResultTileBuilder;
 class SearchCategorySelector;
@@ -60,12 +62,15 @@ private:
     // refills only what changed.
     QWidget* spinner();
     QWidget* message(const QString& text);
+    // Why the search or its hits did not load, with "Erneut versuchen".
+    QWidget* failure(FailureCause cause);
     QWidget* list(bool hasQuery);
     void fillHits(const QList<ResultEntry>& topHits);
     void fillRecent(const QList<ResultEntry>& recent);
     void dropRows();
     void addBody(QWidget* body);
 
+    AppScope& m_scope;
     SearchInputNotifier& m_notifier;
     Params m_params;
     QVBoxLayout* m_layout;
@@ -74,6 +79,7 @@ private:
     QWidget* m_body = nullptr;
     QWidget* m_spinner = nullptr;
     QLabel* m_message = nullptr;
+    FailedLoadView* m_failure = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QLabel* m_header = nullptr;

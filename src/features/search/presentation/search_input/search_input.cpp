@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -60,7 +61,7 @@ SearchInput::SearchInput(AppScope& scope, const SearchFamilyKey& searchKey, int 
                          QWidget* parent)
     : QWidget(parent), m_notifier(scope.read(inputSearchProvider, SearchInputKey{searchKey, tenantId})),
       m_params(std::move(params)), m_progress(new QProgressBar(this)), m_box(new QWidget(this)),
-      m_errorLabel(new QLabel(m_box)), m_edit(new QLineEdit(m_box)), m_buttonBox(new QWidget(m_box)),
+      m_edit(new QLineEdit(m_box)), m_buttonBox(new QWidget(m_box)),
       m_filter(makeButton(m_buttonBox, "searchFilterButton",
                           [this] {
                               if (m_params.onFilterPressed)
@@ -68,15 +69,14 @@ SearchInput::SearchInput(AppScope& scope, const SearchFamilyKey& searchKey, int 
                           })),
       m_run(makeButton(m_buttonBox, "searchRunButton", [this] { submit(); })),
       m_reset(makeButton(m_buttonBox, "searchResetButton", [this] { clearSearch(); })),
-      m_errorText(new QLabel(m_box)), m_widthAnimation(new QVariantAnimation(this)) {
+      m_failure(new FailedLoadView(scope, m_box, FailedLoadView::Shape::line)),
+      m_widthAnimation(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("searchInput"));
     m_progress->setObjectName(QStringLiteral("searchInputProgress"));
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_progress->setFixedSize(kLoadingWidth, 4);
-    m_errorLabel->setObjectName(QStringLiteral("searchInputErrorLabel"));
-    m_errorText->setObjectName(QStringLiteral("searchInputErrorText"));
-    m_errorText->setWordWrap(true);
+    m_failure->setObjectName(QStringLiteral("searchInputFailure"));
     m_edit->setObjectName(QStringLiteral("searchInputEdit"));
     m_edit->setFrame(false);
     m_edit->installEventFilter(this);
@@ -99,12 +99,12 @@ SearchInput::SearchInput(AppScope& scope, const SearchFamilyKey& searchKey, int 
     row->setSpacing(0);
     row->addWidget(m_edit, 1);
     row->addWidget(m_buttonBox);
+    // Takes the text's place, so that the bar keeps its one row.
+    row->addWidget(m_failure, 1);
     auto* column = new QVBoxLayout(m_box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(m_errorLabel);
+    column->setSpacing(0);
     column->addLayout(row);
-    column->addWidget(m_errorText);
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -142,15 +142,11 @@ SearchInput::SearchInput(AppScope& scope, const SearchFamilyKey& searchKey, int 
             l10n.pick(u"Suche ausführen", u"Run search", u"Lancer la recherche", u"Esegui la ricerca"));
         m_reset->setToolTip(l10n.pick(u"Suche zurücksetzen", u"Reset search", u"Réinitialiser la recherche",
                                       u"Reimposta la ricerca"));
-        m_errorLabel->setText(l10n.pick(u"Suche", u"Search", u"Recherche", u"Ricerca"));
         const auto actions = m_edit->actions();
         for (QAction* action : actions)
             m_edit->removeAction(action);
         m_edit->addAction(materialIcon(QStringLiteral("search"), kIconSize, iconColor),
                           QLineEdit::LeadingPosition);
-        QPalette errorPalette = m_errorText->palette();
-        errorPalette.setColor(QPalette::WindowText, toQColor(colors.error));
-        m_errorText->setPalette(errorPalette);
         m_styled = false;
         refresh();
     });
@@ -235,8 +231,8 @@ void SearchInput::refresh() {
     m_form = async.isLoading() ? Form::loading : async.hasError() ? Form::failed : Form::field;
     m_progress->setVisible(m_form == Form::loading);
     m_box->setVisible(m_form != Form::loading);
-    m_errorLabel->setVisible(m_form == Form::failed);
-    m_errorText->setVisible(m_form == Form::failed);
+    m_failure->setVisible(m_form == Form::failed);
+    m_edit->setVisible(m_form != Form::failed);
     const bool desktop = BuildContextX::isDesktopLayout(this);
     if (m_form == Form::loading) {
         m_widthAnimation->stop();
@@ -245,12 +241,18 @@ void SearchInput::refresh() {
         return;
     }
     if (m_form == Form::failed) {
-        m_edit->setPlaceholderText(SearchPanelTexts::loadFailed(l10n));
-        m_errorText->setText(async.errorMessage());
-        m_filter->setVisible(desktop);
-        m_run->hide();
-        m_reset->hide();
-        m_buttonBox->setVisible(desktop);
+        const FailureCause cause = async.errorCause();
+        // The cause follows in the view's words; a failure of this side
+        // keeps its own message.
+        m_failure->setFailure(
+            [message = async.errorMessage(), cause](const AppLocalizations& l) {
+                const QString own = SearchPanelTexts::loadFailed(l);
+                return cause == FailureCause::none && !message.isEmpty()
+                           ? own + QStringLiteral(": ") + message
+                           : own + QLatin1Char('.');
+            },
+            cause);
+        m_buttonBox->hide();
         animateWidth(kWideWidth);
         return;
     }

@@ -17,6 +17,7 @@ namespace orv {
 
 class AppLocalizations;
 class AppScope;
+class FailedLoadView;
 class SearchInputNotifier;
 
 // The one text input of the global search. Three forms by the search
@@ -73,8 +74,9 @@ public:
     QToolButton* runButton() const { return m_run; }
     QToolButton* resetButton() const { return m_reset; }
     QProgressBar* progressBar() const { return m_progress; }
-    QLabel* errorLabel() const { return m_errorLabel; }
-    QLabel* errorText() const { return m_errorText; }
+    // In place of the text while the search could not be set up: why, on
+    // one line, with "Erneut versuchen".
+    FailedLoadView* failure() const { return m_failure; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,13 +100,12 @@ private:
     int m_widthLimit = std::numeric_limits<int>::max();
     QProgressBar* m_progress;
     QWidget* m_box;
-    QLabel* m_errorLabel;
     QLineEdit* m_edit;
     QWidget* m_buttonBox;
     QToolButton* m_filter;
     QToolButton* m_run;
     QToolButton* m_reset;
-    QLabel* m_errorText;
+    FailedLoadView* m_failure;
     QVariantAnimation* m_widthAnimation;
 };
 

@@ -31,17 +31,14 @@ QString DocumentDrawer::loadFailedText(const AppLocalizations& l10n) {
 DocumentDrawer::DocumentDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
       m_stack(new QStackedLayout(this)), m_progress(RightsDialogParts::progressIndicator(this)),
-      m_failure(new FailedLoadView(scope, this)), m_page(new QWidget(this)), m_errorLine(new QLabel(m_page)) {
+      m_failure(new FailedLoadView(scope, this)), m_page(new QWidget(this)),
+      m_errorLine(new FailedLoadView(scope, m_page, FailedLoadView::Shape::row)) {
     setObjectName(QStringLiteral("documentDrawer"));
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_page->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(m_page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    bindUi(m_errorLine, [label = m_errorLine] {
-        label->setText(loadFailedText(BuildContextX::l10n(label)));
-        applyTextStyle(label, BuildContextX::textStyle(label, UITextRole::body, UIRegion::content));
-    });
     m_errorLine->hide();
     column->addWidget(m_errorLine);
     m_stack->addWidget(m_progress);
@@ -101,6 +98,8 @@ void DocumentDrawer::showState() {
         m_failure->setFailure(&DocumentDrawer::loadFailedText, m_tree->state().errorCause());
         return display(Showing::failure);
     }
+    if (m_tree->state().hasError())
+        m_errorLine->setFailure(&DocumentDrawer::loadFailedText, m_tree->state().errorCause());
     m_errorLine->setVisible(m_tree->state().hasError());
     if (!m_view)
         buildView();

@@ -35,8 +35,9 @@ public:
     Showing showing() const { return m_showing; }
     QLabel* failureLabel() const;
     FailedLoadView* failure() const { return m_failure; }
-    // The one line above the tree after a failed reload.
-    QLabel* errorLine() const { return m_errorLine; }
+    // Above the tree after a failed reload: why, wrapped to the pane, and
+    // "Erneut versuchen".
+    FailedLoadView* errorLine() const { return m_errorLine; }
     // The tree while one is built, else null.
     DocumentTreeView* treeView() const { return m_view; }
 
@@ -63,7 +64,7 @@ private:
     QWidget* m_progress;
     FailedLoadView* m_failure;
     QWidget* m_page;
-    QLabel* m_errorLine;
+    FailedLoadView* m_errorLine;
     QPointer<DocumentTreeView> m_view;
     Showing m_showing = Showing::waiting;
 };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
@@ -78,9 +79,8 @@ FolderRightsContent::FolderRightsContent(AppScope& scope, int folderId, FolderRi
                                          QWidget* parent)
     : QWidget(parent), m_scope(scope), m_key{folderId, identity.tenantId.value_or(0)}, m_identity(identity),
       m_stack(new QStackedWidget(this)), m_progress(RightsDialogParts::progressIndicator(m_stack)),
-      m_loadFailed(RightsDialogParts::centredText(m_stack, &FolderRightsTexts::loadFailed)),
-      m_data(new QWidget(m_stack)), m_tabs(new FolderRightsTabs(m_data)),
-      m_buttons(new FolderRightsButtonBar(m_data)) {
+      m_loadFailed(new FailedLoadView(scope, m_stack)), m_data(new QWidget(m_stack)),
+      m_tabs(new FolderRightsTabs(m_data)), m_buttons(new FolderRightsButtonBar(m_data)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_stack);
@@ -118,7 +118,9 @@ void FolderRightsContent::refresh() {
     const std::optional<FolderRightsState> shown =
         rights.hasValue() ? std::optional(rights.value()) : rights.previousValue();
     if (!shown) {
-        m_stack->setCurrentWidget(rights.hasError() ? m_loadFailed : m_progress);
+        if (rights.hasError())
+            m_loadFailed->setFailure(&FolderRightsTexts::loadFailed, rights.errorCause());
+        m_stack->setCurrentWidget(rights.hasError() ? static_cast<QWidget*>(m_loadFailed) : m_progress);
         return;
     }
     m_stack->setCurrentWidget(m_data);

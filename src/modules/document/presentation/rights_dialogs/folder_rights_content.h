@@ -14,6 +14,8 @@ class QStackedWidget;
 
 namespace orv {
 
+class FailedLoadView;
+
 class FolderRightsTabs;
 
 // Who edits: the signed-in user and the active tenant (none: not known yet).
@@ -76,7 +78,7 @@ private:
     Watch<FolderRightsActions> m_actions;
     QStackedWidget* m_stack;
     QWidget* m_progress;
-    QWidget* m_loadFailed;
+    FailedLoadView* m_loadFailed;
     QWidget* m_data;
     FolderRightsTabs* m_tabs;
     FolderRightsButtonBar* m_buttons;

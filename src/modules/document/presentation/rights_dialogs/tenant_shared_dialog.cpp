@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
@@ -48,13 +49,13 @@ QLabel* boldLabel(QWidget* parent, QString (*text)(const AppLocalizations&)) {
 TenantSharedContent::TenantSharedContent(AppScope& scope, int tenantId, int rootFolderId, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_key{rootFolderId, tenantId}, m_stack(new QStackedWidget(this)),
       m_progress(RightsDialogParts::progressIndicator(m_stack)),
-      m_loadFailed(RightsDialogParts::centredText(m_stack, &TenantSharedTexts::loadFailed)),
+      m_loadFailed(new FailedLoadView(scope, m_stack)),
       m_empty(RightsDialogParts::centredText(m_stack, &TenantSharedTexts::empty)),
       m_list(new QWidget(m_stack)), m_rows(nullptr) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_stack);
-    for (QWidget* page : {m_progress, m_loadFailed, m_empty, m_list})
+    for (QWidget* page : {m_progress, static_cast<QWidget*>(m_loadFailed), m_empty, m_list})
         m_stack->addWidget(page);
 
     auto* column = new QVBoxLayout(m_list);
@@ -91,7 +92,9 @@ QCheckBox* TenantSharedContent::box(int targetTenantId) const {
 void TenantSharedContent::refresh() {
     const auto& shares = m_shares.get()->state();
     if (!shares.hasValue()) {
-        m_stack->setCurrentWidget(shares.hasError() ? m_loadFailed : m_progress);
+        if (shares.hasError())
+            m_loadFailed->setFailure(&TenantSharedTexts::loadFailed, shares.errorCause());
+        m_stack->setCurrentWidget(shares.hasError() ? static_cast<QWidget*>(m_loadFailed) : m_progress);
         return;
     }
     const QList<DocumentFolderRootTenantOptions>& options = shares.value();

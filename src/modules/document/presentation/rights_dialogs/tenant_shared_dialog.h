@@ -13,6 +13,8 @@ class QVBoxLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 class AppDialog;
 
 // The tenants a root folder may be shared with, one row each with a tick
@@ -35,7 +37,7 @@ private:
     Watch<TenantSharesByRootFolder> m_shares;
     QStackedWidget* m_stack;
     QWidget* m_progress;
-    QWidget* m_loadFailed;
+    FailedLoadView* m_loadFailed;
     QWidget* m_empty;
     QWidget* m_list;
     QVBoxLayout* m_rows;

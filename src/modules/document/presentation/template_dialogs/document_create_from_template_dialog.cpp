@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/app_text_field.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/list_tile_row.h"
 #include "core/messages/app_message_bus.h"
 #include "core/theme/ui/app_fonts.h"
@@ -104,6 +105,9 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     m_listMessage->setAlignment(Qt::AlignCenter);
     m_listMessage->setWordWrap(true);
     m_rowsColumn->addWidget(m_listMessage, 1);
+    m_listFailure = new FailedLoadView(m_scope, rows);
+    m_listFailure->hide();
+    m_rowsColumn->addWidget(m_listFailure, 1);
     m_rowsColumn->addStretch(1);
     scroll->setWidget(rows);
     m_group = new QButtonGroup(this);
@@ -261,11 +265,16 @@ void DocumentCreateFromTemplateContent::showTemplates() {
         m_templates ? m_templates->state() : AsyncValue<QList<DocumentModel>>::error(QString());
     if (state.hasValue())
         m_shown = state.value();
-    m_listMessage->setVisible(!state.hasValue() || m_shown.isEmpty());
+    m_listMessage->setVisible(!state.hasError() && (!state.hasValue() || m_shown.isEmpty()));
+    m_listFailure->setVisible(state.hasError());
     if (state.hasError())
-        m_listMessage->setText(l10n.pick(
-            u"Die Vorlagen konnten nicht geladen werden.", u"The templates could not be loaded.",
-            u"Les modèles n’ont pas pu être chargés.", u"Non è stato possibile caricare i modelli."));
+        m_listFailure->setFailure(
+            [](const AppLocalizations& l) {
+                return l.pick(
+                    u"Die Vorlagen konnten nicht geladen werden.", u"The templates could not be loaded.",
+                    u"Les modèles n’ont pas pu être chargés.", u"Non è stato possibile caricare i modelli.");
+            },
+            state.errorCause());
     else if (state.isLoading())
         m_listMessage->setText(QStringLiteral("…"));
     else if (m_shown.isEmpty())

@@ -22,6 +22,8 @@ class QVBoxLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 class AppTextField;
 class ElidedLabel;
 
@@ -60,6 +62,8 @@ public:
     // The parts the user works with (tests drive them).
     QLabel* stepLabel() const { return m_stepLabel; }
     QLabel* listMessage() const { return m_listMessage; }
+    // Why the templates did not load, with "Erneut versuchen".
+    FailedLoadView* listFailure() const { return m_listFailure; }
     QList<QRadioButton*> templateRadios() const { return m_radios; }
     AppTextField* nameField() const { return m_nameField; }
     QLabel* nameSuffix() const { return m_suffix; }
@@ -96,6 +100,7 @@ private:
     QWidget* m_templateStep = nullptr;
     QVBoxLayout* m_rowsColumn = nullptr;
     QLabel* m_listMessage = nullptr;
+    FailedLoadView* m_listFailure = nullptr;
     QList<QWidget*> m_rows;
     QList<QRadioButton*> m_radios;
     QButtonGroup* m_group = nullptr;

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/logging/app_logger.h"
 #include "core/messages/app_message_bus.h"
 #include "core/services/system/ui/file_import_service.h"
@@ -77,11 +78,13 @@ DocumentTemplateContent::DocumentTemplateContent(AppScope& scope, int tenantId, 
                                                  QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId), m_rootFolderId(rootFolderId),
       m_stack(new QStackedWidget(this)), m_progress(RightsDialogParts::progressIndicator(m_stack)),
-      m_message(new QLabel(m_stack)), m_list(new QScrollArea(m_stack)), m_rows(nullptr) {
+      m_message(new QLabel(m_stack)), m_loadFailed(new FailedLoadView(scope, m_stack)),
+      m_list(new QScrollArea(m_stack)), m_rows(nullptr) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_stack);
-    for (QWidget* page : {m_progress, static_cast<QWidget*>(m_message), m_list})
+    for (QWidget* page :
+         {m_progress, static_cast<QWidget*>(m_message), static_cast<QWidget*>(m_loadFailed), m_list})
         m_stack->addWidget(page);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
@@ -118,9 +121,13 @@ void DocumentTemplateContent::refresh() {
         m_stack->setCurrentWidget(m_progress);
         return;
     }
-    if (state.hasError() || state.value().isEmpty()) {
-        m_message->setText(state.hasError() ? DocumentTemplateTexts::loadFailed(l10n)
-                                            : DocumentTemplateTexts::empty(l10n));
+    if (state.hasError()) {
+        m_loadFailed->setFailure(&DocumentTemplateTexts::loadFailed, state.errorCause());
+        m_stack->setCurrentWidget(m_loadFailed);
+        return;
+    }
+    if (state.value().isEmpty()) {
+        m_message->setText(DocumentTemplateTexts::empty(l10n));
         m_stack->setCurrentWidget(m_message);
         return;
     }

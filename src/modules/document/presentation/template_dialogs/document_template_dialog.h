@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 class AppDialog;
 class DocumentTile;
 class SuperContextMenuPopup;
@@ -46,6 +48,8 @@ public:
 
     // What the user sees (tests read it): the state's text, or the tiles.
     QLabel* message() const { return m_message; }
+    // Why the templates did not load, with "Erneut versuchen".
+    FailedLoadView* loadFailed() const { return m_loadFailed; }
     QList<DocumentTile*> tiles() const { return m_tiles; }
     const QList<DocumentModel>& templates() const { return m_shown; }
     // The "more" button of the tile at position i.
@@ -68,6 +72,7 @@ private:
     QStackedWidget* m_stack;
     QWidget* m_progress;
     QLabel* m_message;
+    FailedLoadView* m_loadFailed;
     QWidget* m_list;
     QVBoxLayout* m_rows;
     QList<DocumentModel> m_shown;

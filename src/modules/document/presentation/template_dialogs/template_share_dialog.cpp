@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/list_tile_row.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -92,7 +93,7 @@ TemplateShareContent::TemplateShareContent(AppScope& scope, TemplateShareTarget 
     m_stack = new QStackedWidget(this);
     outer->addWidget(m_stack);
     m_progress = RightsDialogParts::progressIndicator(m_stack);
-    m_stateMessage = RightsDialogParts::centredText(m_stack, &TemplateShareTexts::loadFailed);
+    m_stateMessage = new FailedLoadView(scope, m_stack);
     m_main = new QWidget(m_stack);
     for (QWidget* page : {m_progress, static_cast<QWidget*>(m_stateMessage), m_main})
         m_stack->addWidget(page);
@@ -213,6 +214,7 @@ void TemplateShareContent::showList() {
         return;
     }
     if (state.hasError()) {
+        m_stateMessage->setFailure(&TemplateShareTexts::loadFailed, state.errorCause());
         m_stack->setCurrentWidget(m_stateMessage);
         return;
     }

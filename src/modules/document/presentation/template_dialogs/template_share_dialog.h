@@ -22,6 +22,8 @@ class QVBoxLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 class AppDialog;
 class ListTileRow;
 
@@ -53,7 +55,8 @@ public:
     QList<int> shownRootFolders() const { return m_shownIds; }
     QLabel* countLabel() const { return m_count; }
     QLabel* listMessage() const { return m_listMessage; }
-    QLabel* stateMessage() const { return m_stateMessage; }
+    // Why the list did not load, with "Erneut versuchen".
+    FailedLoadView* stateMessage() const { return m_stateMessage; }
     QToolButton* closeButton() const { return m_close; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* saveButton() const { return m_save; }
@@ -76,7 +79,7 @@ private:
 
     QStackedWidget* m_stack = nullptr;
     QWidget* m_progress = nullptr;
-    QLabel* m_stateMessage = nullptr;
+    FailedLoadView* m_stateMessage = nullptr;
     QWidget* m_main = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_rowsColumn = nullptr;

@@ -80,6 +80,10 @@ KeyManagementPage::KeyManagementPage(AppScope& scope, const AppClock* clock, QWi
     column->addSpacing(20);
     m_distributionSection = new DistributionSection(content);
     column->addWidget(m_distributionSection);
+    // Under the section whose drop-down lacks the types of use.
+    m_typeOfUseFailure = new FailedLoadView(m_scope, content, FailedLoadView::Shape::row);
+    m_typeOfUseFailure->hide();
+    column->addWidget(m_typeOfUseFailure);
     column->addSpacing(24);
     auto* saveRow = new QHBoxLayout;
     saveRow->addStretch(1);
@@ -330,6 +334,17 @@ void KeyManagementPage::updateTypeOfUse() {
         for (const TxtModel& o : options)
             m_typeOfUseLabels.insert(o.id, o.txtName.value_or(o.txtSys.value_or(QString())));
     }
+    const bool failed = m_typeOfUseOptions && m_typeOfUseOptions->state().hasError();
+    if (failed)
+        m_typeOfUseFailure->setFailure(
+            [](const AppLocalizations& l) {
+                return l.pick(u"Die Benutzungsarten konnten nicht geladen werden.",
+                              u"The types of use could not be loaded.",
+                              u"Les types d’utilisation n’ont pas pu être chargés.",
+                              u"Non è stato possibile caricare i tipi di utilizzo.");
+            },
+            m_typeOfUseOptions->state().errorCause());
+    m_typeOfUseFailure->setVisible(failed);
     m_distributionSection->setTypeOfUse(options, m_typeOfUseId);
 }
 

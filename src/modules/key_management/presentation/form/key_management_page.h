@@ -111,6 +111,7 @@ private:
     KeySection* m_keySection = nullptr;
     PersonSection* m_personSection = nullptr;
     DistributionSection* m_distributionSection = nullptr;
+    FailedLoadView* m_typeOfUseFailure = nullptr;
     QPushButton* m_save = nullptr;
     DistributionKeysOverviewSection* m_overview = nullptr;
 };

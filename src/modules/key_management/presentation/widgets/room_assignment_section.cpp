@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
@@ -303,6 +304,8 @@ void RoomAssignmentSection::rebuild() {
     m_tiles.clear();
     delete m_notice;
     m_notice = nullptr;
+    delete m_failure;
+    m_failure = nullptr;
     if (!m_assignments)
         return;
     const AppLocalizations& l = BuildContextX::l10n(this);
@@ -316,10 +319,22 @@ void RoomAssignmentSection::rebuild() {
         m_list->addWidget(m_notice);
     };
     if (state.hasError()) {
-        showNotice(l.pick(u"Räume konnten nicht geladen werden: ", u"Rooms could not be loaded: ",
-                          u"Les locaux n'ont pas pu être chargés : ", u"Impossibile caricare i locali: ") +
-                       keyManagementErrorText(l, state.errorMessage()),
-                   {.color = BuildContextX::colors(this).error}, Qt::AlignLeft);
+        m_failure = new FailedLoadView(m_scope, this, FailedLoadView::Shape::row);
+        m_failure->setContentsMargins(0, 16, 0, 16);
+        const FailureCause cause = state.errorCause();
+        // The cause follows in the view's words; the server's own refusal
+        // is said here.
+        m_failure->setFailure(
+            [message = state.errorMessage(), cause](const AppLocalizations& l) {
+                const QString own =
+                    l.pick(u"Räume konnten nicht geladen werden.", u"Rooms could not be loaded.",
+                           u"Les locaux n'ont pas pu être chargés.", u"Impossibile caricare i locali.");
+                return cause == FailureCause::none
+                           ? own + QLatin1Char(' ') + keyManagementErrorText(l, message)
+                           : own;
+            },
+            cause);
+        m_list->addWidget(m_failure);
         return;
     }
     if (!state.hasValue()) {

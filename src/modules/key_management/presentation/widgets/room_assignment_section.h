@@ -21,6 +21,8 @@ class QVBoxLayout;
 
 namespace orv {
 
+class FailedLoadView;
+
 // One assigned room: its label (or the unknown-room text), its building and
 // the remark, with a remove button when removing is allowed.
 class RoomAssignmentTile : public QWidget {
@@ -113,7 +115,7 @@ public:
 
     QPushButton* addButton() const { return m_add; }
     QList<RoomAssignmentTile*> tiles() const { return m_tiles; }
-    // The loading, failure or empty text, or null while tiles show.
+    // The loading or empty text, or null while tiles or a failure show.
     QLabel* notice() const { return m_notice; }
 
     // The button's action: opens the dialog and stores its answer.
@@ -135,6 +137,7 @@ private:
     QPushButton* m_add = nullptr;
     QVBoxLayout* m_list = nullptr;
     QLabel* m_notice = nullptr;
+    FailedLoadView* m_failure = nullptr;
     QList<RoomAssignmentTile*> m_tiles;
 };
 
