@@ -8,7 +8,7 @@
 // return's may exceed the copy's by at most 0.15. The list view holds no
 // widget per card: its child count and the resident memory are printed.
 // Then one selection change in all data, the commonest change. All of
-// them take turns over seven rounds after one untimed round, each figure
+// them take turns over eleven rounds after one untimed round, each figure
 // the median of its side. The user waits for the list to show the change,
 // so the list's sides are timed on the wall clock; the copy, pure work on
 // the one thread, on the process's CPU clock.
@@ -38,7 +38,7 @@ using orv::bench::memoryLine;
 using orv::bench::millisSince;
 
 constexpr int kKeySets = 200;
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 
 // A list model and its shown view over count distributions.
 struct Case {
