@@ -4,8 +4,8 @@
 // calendar filter, for a tenant of many rooms, a room in four an address.
 // Both steps must cost no worse than linear in the rooms: the
 // floor is a plain copy of the same rooms. The sides (drawer and copy at
-// three sizes, from 300 to 3,000 rooms with a room in four an address
-// (below 300 the drawer's fixed cost is a fifth or more of its time), and
+// three sizes, from 1,000 to 10,000 rooms with a room in four an address
+// (below 1,000 the drawer's fixed cost is a fifth or more of its time), and
 // the drawer of two rooms: its fixed cost, under a fifth of the smallest
 // size's time) take turns over 41 rounds after one untimed round, each
 // figure the median of its side, on the process's CPU clock: the steps run
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     AppTime::initialize();
     const bench::Scale scale{.work = "load_and_overlay",
                              .floor = "copy",
-                             .sizes = {300, 1000, 3000},
+                             .sizes = {1000, 3000, 10000},
                              .tiny = 2,
                              .unit = "rooms_ms"};
     std::map<long, std::unique_ptr<Case>> cases;
