@@ -6,11 +6,14 @@
 // untimed round, each figure the median of its side. Prints the medians in
 // milliseconds as "name: value" and, last, how much longer 500 tenants
 // take than 50 (target: at most 10, linear).
+// Timed on the wall clock: the user waits for the popup a click opens, the
+// event loop's turns and any other thread's work included.
 
 #include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include "app/account/account_menu_world.h"
 #include "support/bench_support.h"
@@ -42,7 +45,7 @@ bench::Figure measure(int tenants) {
         return {};
     std::vector<double> opens;
     for (int run = 0; run < kRuns; ++run) {
-        bench::WorkTimer timer;
+        QElapsedTimer timer;
         timer.start();
         QTest::mouseClick(right->accountChip(), Qt::LeftButton);
         AnchoredMenu* menu = right->menu();

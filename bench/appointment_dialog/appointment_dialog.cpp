@@ -7,6 +7,8 @@
 // its side; "ratio:" is the editor over the empty dialog (target: at most
 // 8; the form with its tabs, fields and the texts' round trip measures four
 // to five empty dialogs here).
+// Timed on the wall clock: a user waits for this work, the event loop's
+// turns, the disk and other threads included.
 
 #include <algorithm>
 #include <chrono>

@@ -12,6 +12,8 @@
 // round, each figure the median of its side. "ratio:" is the large
 // tenant's build over the small one's (target: at most 4). Run with
 // QT_QPA_PLATFORM=offscreen.
+// Timed on the wall clock: the user waits for the editor and for each key to
+// show, the event loop's turns and any other thread's work included.
 
 #include <algorithm>
 #include <chrono>
@@ -42,7 +44,7 @@
 #include "wire/any_codec.h"
 
 using namespace orv;
-using Clock = orv::bench::WorkClock;
+using Clock = orv::bench::Clock;
 
 namespace {
 

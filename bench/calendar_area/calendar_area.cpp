@@ -7,6 +7,8 @@
 // switches and the ten steps; the sizes take turns over five rounds after
 // one untimed round, each figure the median of its side, and the ratio of
 // the large tenant to the small stays at most 2.
+// Timed on the wall clock: the user waits for each switch and step to show,
+// the event loop's turns and any other thread's work included.
 
 #include <cstdio>
 #include <vector>
@@ -83,7 +85,7 @@ Figures measure(int total) {
     };
     settle(CalendarViewKind::month);
 
-    const auto begin = bench::WorkClock::now();
+    const auto begin = bench::Clock::now();
     for (const CalendarViewKind view :
          {CalendarViewKind::week, CalendarViewKind::month, CalendarViewKind::week}) {
         controller->setView(view);
@@ -92,7 +94,7 @@ Figures measure(int total) {
     const double switchMs = bench::millisSince(begin);
     std::vector<double> moves;
     for (int i = 0; i < 10; ++i) {
-        const auto step = bench::WorkClock::now();
+        const auto step = bench::Clock::now();
         controller->forward();
         settle(CalendarViewKind::week);
         moves.push_back(bench::millisSince(step));

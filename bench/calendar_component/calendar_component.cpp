@@ -6,6 +6,8 @@
 // repainted and moved through the weeks; the sizes take turns over five
 // rounds after one untimed round, each figure the median of its side, and
 // the ratio of the large tenant to the small stays at most 2.
+// Timed on the wall clock: the user waits for the painted week, the event
+// loop's turns and any other thread's work included.
 
 #include <cstdio>
 #include <vector>
@@ -72,13 +74,13 @@ Figures measure(const QList<AppointmentModel>& list) {
 
     std::vector<double> repaints;
     for (int i = 0; i < kRepaints; ++i) {
-        const auto begin = bench::WorkClock::now();
+        const auto begin = bench::Clock::now();
         calendar.grab();
         repaints.push_back(bench::millisSince(begin));
     }
     std::vector<double> moves;
     for (int w = 0; w < kWeeks; ++w) {
-        const auto begin = bench::WorkClock::now();
+        const auto begin = bench::Clock::now();
         controller.forward();
         calendar.grab();
         moves.push_back(bench::millisSince(begin));

@@ -1,13 +1,17 @@
-// The calendar's sizing for a visible month (42 days) holding 500 and
+// The calendar's sizing for a visible month (42 days) holding 500 to
 // 5,000 entries: measure (texts laid out per entry, then the busiest day)
 // and the concurrency sweep. Both must grow with the entries no worse than
 // sorting them: the floor is a plain sort of a copy of the same entries by
-// their start. The four (sizing and sort, small and large) take turns over
-// fifteen rounds after one untimed round, each figure the median of its
-// side; "ratio:" is how the sizing grows from 500 to 5,000 entries over
-// how the sort grows in the same run (target: at most 1.3).
+// their start. The sides (sizing and sort at three sizes, and the sizing
+// of a handful: its fixed cost, under a fifth of the smallest size's time)
+// take turns over fifteen rounds after one untimed round, each figure the
+// median of its side, on the process's CPU clock: pure work on the one
+// thread, nothing waits beside it. The exponent of time over size is
+// fitted for both; the sizing's may exceed the sort's by at most 0.15.
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
@@ -79,19 +83,21 @@ bench::Figure sorting(const Month& m) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!AppTime::initialize())
         return 1;
-    const Month small(500);
-    const Month large(5000);
+    const bench::Scale scale{.work = "sizing", .floor = "sort", .sizes = {500, 1500, 5000}, .tiny = 5};
+    std::map<long, std::unique_ptr<Month>> months;
+    for (long size : scale.sizes)
+        months[size] = std::make_unique<Month>(int(size));
+    months[scale.tiny] = std::make_unique<Month>(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("sizing_500_ms", [&] { return sizing(small); })
-        .side("sizing_5000_ms", [&] { return sizing(large); })
-        .side("sort_500_ms", [&] { return sorting(small); })
-        .side("sort_5000_ms", [&] { return sorting(large); });
+    scale.addTo(
+        sides, [&](long size) { return sizing(*months.at(size)); },
+        [&](long size) { return sorting(*months.at(size)); });
     sides.run(kRounds); // the untimed round loads the fonts
-    return bench::Report().growthAtMost(1.3, sides, "sizing_500_ms", "sizing_5000_ms", "sort_500_ms",
-                                        "sort_5000_ms");
+    return bench::Report().exponentWithin(0.15, sides, scale);
 }

@@ -7,6 +7,8 @@
 // Prints the medians in microseconds per round of the six texts as "name:
 // value" and, last, the ratio of the filter to the bare scan (target: at
 // most 4).
+// Timed on the process's CPU clock: pure work on the one thread from start to
+// end, nothing waits beside it.
 
 #include <cstdio>
 #include <random>

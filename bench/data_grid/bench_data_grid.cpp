@@ -5,12 +5,18 @@
 // over seven rounds after one untimed round, each figure the median of its
 // side. Prints the medians in milliseconds as "name: value" and, last, how
 // showing the rows grows from 10,000 to 100,000 over how the copy grows in
-// the same run (target: at most 1.3).
+// the same run (target: at most 1.3). The user waits for the painted grid,
+// so the grid's sides are timed on the wall clock; the copy, pure work on
+// the one thread, on the process's CPU clock. Its growth stays a ratio of
+// two sizes: showing new rows lays out only the rows on screen, so a
+// screen's paint is a fifth or more of the time up to a million rows and
+// no three sizes fit the exponent past that fixed cost.
 
 #include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimeZone>
 
 #include "shared/controls/data_grid/super_data_grid_model.h"
@@ -104,7 +110,7 @@ struct Case {
 // New rows shown and painted, in milliseconds.
 double reset(Case& c) {
     std::vector<GridRow> copy = c.rows;
-    bench::WorkTimer timer;
+    QElapsedTimer timer;
     timer.start();
     c.grid.setRows(std::move(copy));
     c.grid.grab();
@@ -114,7 +120,7 @@ double reset(Case& c) {
 // Two clicks on the name column's header, each painted, in milliseconds.
 double twoSorts(Case& c) {
     const int nameColumn = c.grid.gridModel()->columnIndex(QStringLiteral("name"));
-    bench::WorkTimer timer;
+    QElapsedTimer timer;
     timer.start();
     c.grid.gridModel()->cycleSort(nameColumn);
     c.grid.grab();

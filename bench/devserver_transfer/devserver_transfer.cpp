@@ -1,8 +1,8 @@
 // A 200 MB upload and download through transfer tickets of the devserver,
 // with curl as the client in a process of its own: how much the server's
-// resident memory grows while the bytes pass. Prints "ratio:" of the peak
-// growth to the file size; the bodies go through files in chunks, so the
-// ratio stays far below 0.15.
+// resident memory grows while the bytes pass. The ratio is the peak growth
+// over the file size; the bodies go through files in chunks, so it stays
+// far below 0.15. No time is taken.
 
 #include <cstdio>
 
@@ -21,6 +21,7 @@
 #include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/interleaved.h"
 #include "support/test_jwt.h"
 #include "wire/any_codec.h"
 
@@ -111,12 +112,12 @@ int run() {
 
     const double mb = 1024.0 * 1024.0;
     const qint64 growth = std::max(uploadPeak - before, downloadPeak - beforeDownload);
-    std::printf("file: %.0f MB, server resident before: %.1f MB\n", kFileSize / mb, before / mb);
-    std::printf("upload: peak growth %.1f MB\n", (uploadPeak - before) / mb);
-    std::printf("download: peak growth %.1f MB\n", (downloadPeak - beforeDownload) / mb);
-    std::printf("target: <= 0.15\n");
-    std::printf("ratio: %.4f\n", double(growth) / double(kFileSize));
-    return 0;
+    bench::Report report;
+    report.figure("file_mb", kFileSize / mb, 0);
+    report.figure("server_resident_before_mb", before / mb, 1);
+    report.figure("upload_peak_growth_mb", (uploadPeak - before) / mb, 1);
+    report.figure("download_peak_growth_mb", (downloadPeak - beforeDownload) / mb, 1);
+    return report.atMost(0.15, double(growth) / double(kFileSize));
 }
 
 } // namespace

@@ -2,15 +2,19 @@
 // (the search's filter) and the folder list's filter of removed folders
 // (100 of them, with their subtrees), over 10,000 and 100,000 folders of
 // three tenants several levels deep. Both must stay linear in the list's
-// length: the filter grows from the small to the large list as a plain
-// copy of the same folders grows in the same run (the figure is the one
-// over the other), whatever the machine's caches make of ten times the
-// data. The six (walks and copy, small and large) take turns over fifteen
-// rounds after one untimed round, each figure the median of its side.
+// length: the exponent of the filter's time over the list's length, fitted
+// over three sizes, may exceed that of a plain copy of the same folders in
+// the same run by at most 0.15, whatever the machine's caches make of more
+// data. The sides (walks and copy at three sizes, and the filter over a
+// handful of folders: its fixed cost, under a fifth of the smallest size's
+// time) take turns over fifteen rounds after one untimed round, each
+// figure the median of its side, on the process's CPU clock: pure work on
+// the one thread, nothing waits beside it.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <QCoreApplication>
@@ -64,22 +68,24 @@ bench::Figure filter(const QList<DocumentFolder>& folders) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
-    const QList<DocumentFolder> small = folderList(10000);
-    const QList<DocumentFolder> large = folderList(100000);
+    const bench::Scale scale{.work = "filter", .floor = "copy", .sizes = {10000, 30000, 100000}, .tiny = 100};
+    std::map<long, QList<DocumentFolder>> lists;
+    for (long size : scale.sizes)
+        lists[size] = folderList(int(size));
+    lists[scale.tiny] = folderList(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("reachable_10000_ms", [&] { return reachable(small); })
-        .side("reachable_100000_ms", [&] { return reachable(large); })
-        .side("filter_10000_ms", [&] { return filter(small); })
-        .side("filter_100000_ms", [&] { return filter(large); })
-        .side("copy_10000_ms", [&] { return bench::plainCopyMs(small); })
-        .side("copy_100000_ms", [&] { return bench::plainCopyMs(large); });
+    scale.addTo(
+        sides, [&](long size) { return filter(lists.at(size)); },
+        [&](long size) { return bench::plainCopyMs(lists.at(size)); });
+    sides.side("reachable_10000_ms", [&] { return reachable(lists.at(10000)); })
+        .side("reachable_100000_ms", [&] { return reachable(lists.at(100000)); });
     sides.run(kRounds);
     bench::Report report;
     report.figure("reachable_10000_ms", sides.median("reachable_10000_ms"));
     report.figure("reachable_100000_ms", sides.median("reachable_100000_ms"));
     report.figure("reachable_ratio",
                   bench::ratioOf(sides.median("reachable_100000_ms"), sides.median("reachable_10000_ms")), 2);
-    return report.growthAtMost(1.3, sides, "filter_10000_ms", "filter_100000_ms", "copy_10000_ms",
-                               "copy_100000_ms");
+    return report.exponentWithin(0.15, sides, scale);
 }

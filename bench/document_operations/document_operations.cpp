@@ -4,6 +4,8 @@
 // take at most about twice one tap (ratio at most 2). The two take turns
 // over seven rounds after one untimed round, each figure the median of its
 // side.
+// Timed on the wall clock: a user waits for this work, the event loop's
+// turns, the disk and other threads included.
 
 #include <cstdio>
 

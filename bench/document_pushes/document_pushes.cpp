@@ -3,14 +3,13 @@
 // the first push until the tenant's drawer tree is built again from the
 // reloaded list. The pushes of a burst arrive in one event-loop turn and
 // must cost one reload, so the burst stays within 3 times the one push.
-// Both sides take turns over seven rounds, each figure the median of its
-// side, on the process's CPU clock: the loads answer in the next turn and
-// the loop runs them at once, so the work runs on the CPU throughout, and
-// another program on the same cores would otherwise weigh on a few
-// milliseconds' sample.
-
-#include <cstdio>
-#include <vector>
+// A burst that costs more than one reload, or a push that costs none, fails
+// the benchmark. Both sides take turns over seven rounds, each figure the
+// median of its side, on the process's CPU clock: pushes arrive without a
+// user waiting on them, the loads answer in the next turn and the loop runs
+// them at once, so the work runs on the one thread throughout, and another
+// program on the same cores would otherwise weigh on a few milliseconds'
+// sample.
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -22,12 +21,12 @@
 #include "modules/document/state/tree/document_tree_ui.h"
 #include "support/bench_support.h"
 #include "support/document_folder_list.h"
+#include "support/interleaved.h"
 
 using namespace orv;
 
 namespace {
 
-using orv::bench::median;
 using orv::bench::millisSince;
 
 constexpr int kTenant = 1;
@@ -101,22 +100,26 @@ struct World {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     World world;
-    std::vector<double> one;
-    std::vector<double> burst;
-    int burstReloads = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        one.push_back(world.pushes(1).ms);
-        const Timed b = world.pushes(kBurst);
-        burst.push_back(b.ms);
-        burstReloads = std::max(burstReloads, b.reloads);
-    }
-    const double oneMs = median(one);
-    const double burstMs = median(burst);
-    std::printf("folders: %d\n", kFolders);
-    std::printf("one_push_ms: %.3f\n", oneMs);
-    std::printf("burst_%d_ms: %.3f\n", kBurst, burstMs);
-    std::printf("burst_reloads: %d\n", burstReloads);
-    std::printf("target: <= 3\n");
-    std::printf("ratio: %.2f\n", burstMs / oneMs);
-    return 0;
+    int fewestBurstReloads = kBurst;
+    int mostBurstReloads = 0;
+    int fewestOneReloads = kBurst;
+    int mostOneReloads = 0;
+    const auto timed = [&](int count, int& fewest, int& most) {
+        const Timed t = world.pushes(count);
+        fewest = std::min(fewest, t.reloads);
+        most = std::max(most, t.reloads);
+        return bench::Figure(t.ms);
+    };
+    bench::Interleaved sides;
+    sides.side("one_push_ms", [&] { return timed(1, fewestOneReloads, mostOneReloads); })
+        .side("burst_" + std::to_string(kBurst) + "_ms",
+              [&] { return timed(kBurst, fewestBurstReloads, mostBurstReloads); });
+    sides.run(kRounds);
+    bench::Report report;
+    report.count("folders", kFolders);
+    report.count("burst_reloads", mostBurstReloads);
+    report.require(fewestBurstReloads == 1 && mostBurstReloads == 1,
+                   "a burst of pushes costs exactly one reload");
+    report.require(fewestOneReloads == 1 && mostOneReloads == 1, "one push costs exactly one reload");
+    return report.ratioAtMost(3, sides, "burst_" + std::to_string(kBurst) + "_ms", "one_push_ms");
 }

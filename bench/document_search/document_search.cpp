@@ -3,13 +3,17 @@
 // unreadable links) over 100 candidates and their link targets, and the
 // walk that picks the hits; against 5,000 and 50,000 folders. The page is
 // fixed, so the cost may only grow with the folder list, and linearly: the
-// floor is a plain copy of the same folder list. The four (page and copy,
-// small and large) take turns over 21 rounds after one untimed round, each
-// figure the median of its side; "ratio:" is how the page grows from 5,000
-// to 50,000 folders over how the copy grows in the same run (target: at
-// most 1.3).
+// floor is a plain copy of the same folder list. The sides (page and copy
+// at three sizes, and the page over a handful of folders: its fixed cost,
+// under a fifth of the smallest size's time) take turns over 21 rounds
+// after one untimed round, each figure the median of its side, on the
+// process's CPU clock: pure work on the one thread, nothing waits beside
+// it. The exponent of time over size is fitted for both; the page's may
+// exceed the copy's by at most 0.15.
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include <QCoreApplication>
@@ -101,15 +105,17 @@ bench::Figure sortOut(const Case& c) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
-    const Case small(5000);
-    const Case large(50000);
+    const bench::Scale scale{.work = "page", .floor = "copy", .sizes = {5000, 15000, 50000}, .tiny = 150};
+    std::map<long, std::unique_ptr<Case>> cases;
+    for (long size : scale.sizes)
+        cases[size] = std::make_unique<Case>(int(size));
+    cases[scale.tiny] = std::make_unique<Case>(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("page_5000_folders_ms", [&] { return sortOut(small); })
-        .side("page_50000_folders_ms", [&] { return sortOut(large); })
-        .side("copy_5000_folders_ms", [&] { return bench::plainCopyMs(small.folders); })
-        .side("copy_50000_folders_ms", [&] { return bench::plainCopyMs(large.folders); });
+    scale.addTo(
+        sides, [&](long size) { return sortOut(*cases.at(size)); },
+        [&](long size) { return bench::plainCopyMs(cases.at(size)->folders); });
     sides.run(kRounds);
-    return bench::Report().growthAtMost(1.3, sides, "page_5000_folders_ms", "page_50000_folders_ms",
-                                        "copy_5000_folders_ms", "copy_50000_folders_ms");
+    return bench::Report().exponentWithin(0.15, sides, scale);
 }

@@ -1,9 +1,10 @@
 // One 256 MB document uploaded from a file and downloaded into a file by
 // the documents repository, through transfer tickets of the devserver's
 // back end on loopback (gateway and REST server in this process). Prints
-// the times, the size and the peak resident growth of the process while
-// the bytes pass, and last "ratio:" of that growth to the file size
-// (target: at most 0.1).
+// the times (wall clock: disk, network and threads are what the user waits
+// for), the size and the peak resident growth of the process while the
+// bytes pass; the ratio is that growth over the file size (target: at most
+// 0.1).
 
 #include <chrono>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "support/document_back_end.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/interleaved.h"
 #include "support/test_http_server.h"
 
 using namespace orv;
@@ -102,14 +104,13 @@ int run() {
 
     const double mb = 1024.0 * 1024.0;
     const qint64 growth = std::max(uploadPeak - before, downloadPeak - beforeDownload);
-    std::printf("file_mb: %.0f\n", kFileSize / mb);
-    std::printf("upload_ms: %lld\n", uploadMs);
-    std::printf("download_ms: %lld\n", downloadMs);
-    std::printf("upload_peak_growth_mb: %.1f\n", (uploadPeak - before) / mb);
-    std::printf("download_peak_growth_mb: %.1f\n", (downloadPeak - beforeDownload) / mb);
-    std::printf("target: <= 0.1\n");
-    std::printf("ratio: %.4f\n", double(growth) / double(kFileSize));
-    return 0;
+    bench::Report report;
+    report.figure("file_mb", kFileSize / mb, 0);
+    report.count("upload_ms", uploadMs);
+    report.count("download_ms", downloadMs);
+    report.figure("upload_peak_growth_mb", (uploadPeak - before) / mb, 1);
+    report.figure("download_peak_growth_mb", (downloadPeak - beforeDownload) / mb, 1);
+    return report.atMost(0.1, double(growth) / double(kFileSize));
 }
 
 } // namespace

@@ -3,15 +3,19 @@
 // previous tree whose selected folder is gone (so the selection climbs to
 // an ancestor), and one added folder on the 10,000 tree. The build must
 // stay about linear in the folder count, and a node operation far below a
-// build. Linear is judged against the floor of the same run: the build
-// grows from 1,000 to 10,000 folders about as mapping each folder to its
-// node grows (the figure is the one over the other), whatever the
-// machine's caches make of ten times the data. The four (build and
-// mapping, small and large) take turns over fifteen rounds after one
-// untimed round, each figure the median of its side (target: at most 1.5).
+// build. Linear is judged against the floor of the same run: the exponent
+// of the build's time over the folder count, fitted over three sizes, may
+// exceed that of mapping each folder to its node by at most 0.15, whatever
+// the machine's caches make of more data. The sides (build and mapping at
+// three sizes, and the build of a handful of folders: its fixed cost,
+// under a fifth of the smallest size's time) take turns over fifteen
+// rounds after one untimed round, each figure the median of its side, on
+// the process's CPU clock: pure work on the one thread, nothing waits
+// beside it.
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <QCoreApplication>
@@ -143,16 +147,19 @@ double measureAdd(int count) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
-    const Case small = caseOf(1000);
-    const Case large = caseOf(10000);
+    const bench::Scale scale{.work = "build", .floor = "map", .sizes = {1000, 3000, 10000}, .tiny = 20};
+    std::map<long, Case> cases;
+    for (long size : scale.sizes)
+        cases.emplace(size, caseOf(int(size)));
+    cases.emplace(scale.tiny, caseOf(int(scale.tiny)));
     bench::Interleaved sides;
-    sides.side("build_1000_ms", [&] { return build(small); })
-        .side("build_10000_ms", [&] { return build(large); })
-        .side("map_1000_ms", [&] { return mapping(small.reloaded); })
-        .side("map_10000_ms", [&] { return mapping(large.reloaded); });
+    scale.addTo(
+        sides, [&](long size) { return build(cases.at(size)); },
+        [&](long size) { return mapping(cases.at(size).reloaded); });
     sides.run(kRounds);
     bench::Report report;
     report.figure("add_folder_node_10000_ms", measureAdd(10000), 4);
-    return report.growthAtMost(1.5, sides, "build_1000_ms", "build_10000_ms", "map_1000_ms", "map_10000_ms");
+    return report.exponentWithin(0.15, sides, scale);
 }

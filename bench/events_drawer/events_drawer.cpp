@@ -1,16 +1,21 @@
 // The events drawer of one tenant: the tree of tenant, addresses and rooms
 // loaded with every node checked, then one overlay (half the addresses
 // whole, a room of each other address) applied to the tree and the
-// calendar filter, for 5 addresses with 20 rooms and for 50 addresses with
-// 200 rooms. Both steps must cost no worse than linear in the rooms: the
-// floor is a plain copy of the same rooms. The four (drawer and copy,
-// small and large) take turns over 41 rounds after one untimed round, each
-// figure the median of its side; "ratio:" is how load and overlay grow
-// from 20 to 200 rooms over how the copy grows in the same run (target: at
-// most 1.3).
+// calendar filter, for a tenant of many rooms, a room in four an address.
+// Both steps must cost no worse than linear in the rooms: the
+// floor is a plain copy of the same rooms. The sides (drawer and copy at
+// three sizes, from 1,000 to 10,000 rooms with a room in four an address
+// (below 1,000 the drawer's fixed cost is a fifth or more of its time), and
+// the drawer of two rooms: its fixed cost, under a fifth of the smallest
+// size's time) take turns over 41 rounds after one untimed round, each
+// figure the median of its side, on the process's CPU clock: the steps run
+// on the one thread from start to end, nothing waits beside them. The
+// exponent of time over the rooms is fitted for both; the drawer's may
+// exceed the copy's by at most 0.15.
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <QCoreApplication>
@@ -110,17 +115,22 @@ bench::Figure loadAndOverlay(const Case& c) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
     AppTime::initialize();
-    const Case small(5, 20);
-    const Case large(50, 200);
+    const bench::Scale scale{.work = "load_and_overlay",
+                             .floor = "copy",
+                             .sizes = {1000, 3000, 10000},
+                             .tiny = 2,
+                             .unit = "rooms_ms"};
+    std::map<long, std::unique_ptr<Case>> cases;
+    for (long rooms : scale.sizes)
+        cases[rooms] = std::make_unique<Case>(int(rooms) / 4, int(rooms));
+    cases[scale.tiny] = std::make_unique<Case>(1, int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("load_and_overlay_20_rooms_ms", [&] { return loadAndOverlay(small); })
-        .side("load_and_overlay_200_rooms_ms", [&] { return loadAndOverlay(large); })
-        .side("copy_20_rooms_ms", [&] { return bench::plainCopyMs(small.roomList, 1000); })
-        .side("copy_200_rooms_ms", [&] { return bench::plainCopyMs(large.roomList, 1000); });
+    scale.addTo(
+        sides, [&](long rooms) { return loadAndOverlay(*cases.at(rooms)); },
+        [&](long rooms) { return bench::plainCopyMs(cases.at(rooms)->roomList, 1000); });
     sides.run(kRounds);
-    return bench::Report().growthAtMost(1.3, sides, "load_and_overlay_20_rooms_ms",
-                                        "load_and_overlay_200_rooms_ms", "copy_20_rooms_ms",
-                                        "copy_200_rooms_ms", 4);
+    return bench::Report().exponentWithin(0.15, sides, scale, 4);
 }

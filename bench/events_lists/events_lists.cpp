@@ -6,6 +6,8 @@
 // the sizes take turns over five rounds after one untimed round, each
 // figure the median of its side, and the large list's push over the small
 // one's stays at most 12.
+// Timed on the wall clock: a user waits for this work, the event loop's
+// turns, the disk and other threads included.
 
 #include <algorithm>
 #include <chrono>

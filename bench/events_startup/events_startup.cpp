@@ -7,6 +7,8 @@
 // take turns over five rounds after one untimed round, the server serving
 // the tenant of the turn, each figure the median of its side; the large
 // tenant's start-up over the small one's stays at most 12.
+// Timed on the wall clock: a user waits for this work, the event loop's
+// turns, the disk and other threads included.
 
 #include <cstdio>
 #include <vector>

@@ -1,18 +1,23 @@
-// Arranges and builds the stacked form of the narrow person page over 30
-// and over 300 cells (every sixth a separator, handed over in reverse
-// order so that the sort has work), shown in a window; the floor is the
-// same cells built plainly: a label and a line edit with the value per
-// cell in a grid, shown in a window. The six (arranging, building and the
-// plain grid, small and large) take turns over nine rounds after one
-// untimed round, each figure the median of its side. Prints the medians in
-// milliseconds as "name: value" and, last, how the build grows from 30 to
-// 300 cells over how the plain grid grows in the same run (target: at most
-// 1.3).
+// Arranges and builds the stacked form of the narrow person page over 100 to
+// 1,000 cells (every sixth a separator, handed over in reverse order so that
+// the sort has work), shown in a window; the floor is the same cells built
+// plainly: a label and a line edit with the value per cell in a grid, shown
+// in a window. The sides (building and the plain grid at three sizes from 100
+// to 1,000 cells, arranging at the smallest and the largest, and the build of
+// three cells: its fixed cost, under a fifth of the smallest size's time)
+// take turns over nine rounds after one untimed round, each figure the median
+// of its side. The user waits for the shown form, so the builds and the plain
+// grid are timed on the wall clock; arranging, pure work on the one thread,
+// on the process's CPU clock. Prints the medians in milliseconds as "name:
+// value"; the exponent of time over the cells is fitted for the build and the
+// plain grid, and the build's may exceed the grid's by at most 0.15.
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +79,7 @@ double build(const Case& c) {
     builder.resize(400, 800);
     builder.show();
     QApplication::processEvents();
-    bench::WorkTimer timer;
+    QElapsedTimer timer;
     timer.start();
     builder.setFields(c.cells, c.values, {});
     QApplication::processEvents();
@@ -88,7 +93,7 @@ double plainGrid(const Case& c) {
     window.resize(400, 800);
     window.show();
     QApplication::processEvents();
-    bench::WorkTimer timer;
+    QElapsedTimer timer;
     timer.start();
     auto* form = new QWidget(&window);
     auto* grid = new QGridLayout(form);
@@ -107,21 +112,24 @@ double plainGrid(const Case& c) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    bench::keepHeapLikeARunningClient();
     QApplication app(argc, argv);
     UiTestContext ctx;
-    const Case small(30);
-    const Case large(300);
+    const bench::Scale scale{.work = "build", .floor = "plain_grid", .sizes = {100, 300, 1000}, .tiny = 3};
+    std::map<long, std::unique_ptr<Case>> cases;
+    for (long size : scale.sizes)
+        cases[size] = std::make_unique<Case>(int(size));
+    cases[scale.tiny] = std::make_unique<Case>(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("arrange_30_ms", [&] { return arrange(small); })
-        .side("arrange_300_ms", [&] { return arrange(large); })
-        .side("build_30_ms", [&] { return build(small); })
-        .side("build_300_ms", [&] { return build(large); })
-        .side("plain_grid_30_ms", [&] { return plainGrid(small); })
-        .side("plain_grid_300_ms", [&] { return plainGrid(large); });
+    scale.addTo(
+        sides, [&](long size) { return build(*cases.at(size)); },
+        [&](long size) { return plainGrid(*cases.at(size)); });
+    sides.side("arrange_100_ms", [&] { return arrange(*cases.at(100)); }).side("arrange_1000_ms", [&] {
+        return arrange(*cases.at(1000));
+    });
     sides.run(kRuns); // the untimed round loads fonts and styles
     bench::Report report;
-    report.figure("arrange_30_ms", sides.median("arrange_30_ms"), 4);
-    report.figure("arrange_300_ms", sides.median("arrange_300_ms"), 4);
-    return report.growthAtMost(1.3, sides, "build_30_ms", "build_300_ms", "plain_grid_30_ms",
-                               "plain_grid_300_ms", 4);
+    report.figure("arrange_100_ms", sides.median("arrange_100_ms"), 4);
+    report.figure("arrange_1000_ms", sides.median("arrange_1000_ms"), 4);
+    return report.exponentWithin(0.15, sides, scale, 4);
 }

@@ -4,14 +4,19 @@
 // import should grow with the files as the same files uploaded bare one
 // after another through the repository grow (the floor: the server's own
 // work per file, on this machine), and the resident memory should not grow
-// with them. Import and bare uploads, small and large, take turns over
-// three rounds after one untimed round, each into a root folder of its
-// own, each figure the median of its side; "ratio:" is how the import
-// grows from 200 to 2,000 files over how the bare uploads grow in the same
-// run (target: at most 1.3). The export of each imported tree follows
-// once, as figures.
+// with them. Import and bare uploads at three sizes from 200 files in 10
+// folders to 2,000 in 100, and the import of two files (its fixed cost,
+// under a fifth of the smallest size's time), take turns over three rounds
+// after one untimed round, each into a root folder of its own, each figure
+// the median of its side, on the wall clock: the user waits for the
+// import, the disk and the network threads included. The exponent of time
+// over the files is fitted for the import and the bare uploads; the
+// import's may exceed the uploads' by at most 0.15. The export of the
+// smallest and the largest imported tree follows once, as figures.
 
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,24 +148,27 @@ int run() {
         return 1;
     DocumentRepository repository(backEnd.client->gateway, backEnd.http, backEnd.config);
     World world{backEnd, repository, dir.path()};
-    const Drop small(dir.path(), 200, 10);
-    const Drop large(dir.path(), 2000, 100);
+    const bench::Scale scale{
+        .work = "import", .floor = "bare_uploads", .sizes = {200, 600, 2000}, .tiny = 2, .unit = "files_ms"};
+    std::map<long, std::unique_ptr<Drop>> drops;
+    for (long files : scale.sizes)
+        drops[files] = std::make_unique<Drop>(dir.path(), int(files), int(files) / 20);
+    drops[scale.tiny] = std::make_unique<Drop>(dir.path(), int(scale.tiny), 1);
     bench::Interleaved sides;
-    sides.side("import_200_files_ms", [&] { return world.import(small); })
-        .side("import_2000_files_ms", [&] { return world.import(large); })
-        .side("bare_uploads_200_files_ms", [&] { return world.bareUploads(small); })
-        .side("bare_uploads_2000_files_ms", [&] { return world.bareUploads(large); });
+    scale.addTo(
+        sides, [&](long files) { return world.import(*drops.at(files)); },
+        [&](long files) { return world.bareUploads(*drops.at(files)); });
     sides.run(3);
     bench::Report report;
-    world.importAndExport(small, report);
-    world.importAndExport(large, report);
-    return report.growthAtMost(1.3, sides, "import_200_files_ms", "import_2000_files_ms",
-                               "bare_uploads_200_files_ms", "bare_uploads_2000_files_ms", 1);
+    world.importAndExport(*drops.at(200), report);
+    world.importAndExport(*drops.at(2000), report);
+    return report.exponentWithin(0.15, sides, scale, 1);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
     return run();
 }

@@ -3,13 +3,16 @@
 // admin count computed. Prints the time per round for each size, the same
 // for the round's work done plainly (the floor: the rows mapped, their
 // rights put in a hash by user and each row looked up there again; what
-// ten times the data costs on this machine's caches) and last "ratio:",
-// how the round grows from 200 to 2,000 rows against how the floor grows
-// in the same run (about 1 when linear). The four (round and floor, small
-// and large) take turns over fifteen rounds after one untimed round, each
-// figure the median of its side (target: at most 1.3).
+// more data costs on this machine's caches). The sides (round and floor
+// at three sizes from 200 to 2,000 rows, and the round over two rows: its
+// fixed cost, under a fifth of the smallest size's time) take turns over
+// fifteen rounds after one untimed round, each figure the median of its
+// side, on the process's CPU clock: pure work on the one thread, nothing
+// waits beside it. The exponent of time over the rows is fitted for both;
+// the round's may exceed the floor's by at most 0.15.
 
 #include <cstdio>
+#include <map>
 
 #include <QCoreApplication>
 #include <QHash>
@@ -89,14 +92,16 @@ double microsPerRound(const std::vector<document::ProtoFolderUserRight>& wire, R
 int main(int argc, char* argv[]) {
     bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
-    const auto small = wireRows(200);
-    const auto large = wireRows(2000);
+    const bench::Scale scale{
+        .work = "rows", .floor = "plain", .sizes = {200, 600, 2000}, .tiny = 2, .unit = "us"};
+    std::map<long, std::vector<document::ProtoFolderUserRight>> rows;
+    for (long size : scale.sizes)
+        rows[size] = wireRows(int(size));
+    rows[scale.tiny] = wireRows(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("rows_200_us", [&] { return microsPerRound(small, rightsRound); })
-        .side("rows_2000_us", [&] { return microsPerRound(large, rightsRound); })
-        .side("plain_200_us", [&] { return microsPerRound(small, plainRound); })
-        .side("plain_2000_us", [&] { return microsPerRound(large, plainRound); });
+    scale.addTo(
+        sides, [&](long size) { return microsPerRound(rows.at(size), rightsRound); },
+        [&](long size) { return microsPerRound(rows.at(size), plainRound); });
     sides.run(15);
-    return bench::Report().growthAtMost(1.3, sides, "rows_200_us", "rows_2000_us", "plain_200_us",
-                                        "plain_2000_us", 1);
+    return bench::Report().exponentWithin(0.15, sides, scale, 1);
 }

@@ -1,11 +1,11 @@
 // Round trip of a query through the gateway service (token, options,
 // interceptor, retry handler, decode, hand-over to the UI thread) against a
 // bare grpc++ unary call of the same envelope to the same loopback server.
+// The two take turns, each figure the median of its side, on the wall
+// clock: the caller waits for the answer, and the gRPC threads that carry
+// it are part of that wait.
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <vector>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -14,20 +14,12 @@
 
 #include "communicator.grpc.pb.h"
 #include "core/grpc/grpc_gateway_service.h"
+#include "support/bench_support.h"
 #include "support/fixed_token_source.h"
+#include "support/interleaved.h"
 #include "support/test_gateway.h"
 
 using namespace orv;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double medianMicros(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -45,43 +37,33 @@ int main(int argc, char** argv) {
     query.mutable_meta()->set_tenant_id(1);
 
     QObject context;
-    auto gatewayOnce = [&] {
+    const auto micros = [](bench::Clock::time_point started) { return bench::millisSince(started) * 1000; };
+    const auto viaGateway = [&]() -> bench::Figure {
+        const bench::Clock::time_point started = bench::Clock::now();
+        bool ok = false;
         QEventLoop loop;
-        gateway.query(query, 1, &context, [&](GatewayOutcome<communicator::ProtoQuery>) { loop.quit(); });
+        gateway.query(query, 1, &context, [&](GatewayOutcome<communicator::ProtoQuery> outcome) {
+            ok = outcome.isOk();
+            loop.quit();
+        });
         loop.exec();
+        return ok ? bench::Figure(micros(started)) : bench::Figure();
     };
 
     auto channel = grpc::CreateChannel(server.target(), grpc::InsecureChannelCredentials());
     auto stub = communicator::CommunicatorCore::NewStub(channel);
-    auto bareOnce = [&] {
+    const auto bare = [&]() -> bench::Figure {
+        const bench::Clock::time_point started = bench::Clock::now();
         grpc::ClientContext ctx;
         ctx.AddMetadata("authorization", "Bearer token");
         ctx.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(30));
         communicator::ProtoQuery answer;
-        stub->Query(&ctx, query, &answer);
+        const grpc::Status status = stub->Query(&ctx, query, &answer);
+        return status.ok() ? bench::Figure(micros(started)) : bench::Figure();
     };
 
-    std::vector<double> viaGateway;
-    std::vector<double> bare;
-    for (int i = 0; i < warmup; ++i) {
-        gatewayOnce();
-        bareOnce();
-    }
-    // Interleaved, so both see the same machine load.
-    for (int i = 0; i < rounds; ++i) {
-        auto t0 = Clock::now();
-        gatewayOnce();
-        auto t1 = Clock::now();
-        bareOnce();
-        auto t2 = Clock::now();
-        viaGateway.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        bare.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-    }
-    const double g = medianMicros(viaGateway);
-    const double b = medianMicros(bare);
-    std::printf("gateway_query_median_us: %.1f\n", g);
-    std::printf("bare_unary_median_us: %.1f\n", b);
-    std::printf("target: <= 1.3\n");
-    std::printf("ratio: %.3f\n", g / b);
-    return 0;
+    bench::Interleaved sides;
+    sides.side("gateway_query_median_us", viaGateway).side("bare_unary_median_us", bare);
+    sides.run(rounds, warmup);
+    return bench::Report().ratioAtMost(1.3, sides, "gateway_query_median_us", "bare_unary_median_us", 1);
 }

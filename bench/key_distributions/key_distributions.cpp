@@ -1,16 +1,20 @@
 // A tenant's distributions streamed from a loopback gateway through the
-// repository (5,000 and 50,000), and the per-set counts over each. Both
+// repository (5,000 to 50,000), and the per-set counts over each. Both
 // must grow no worse than linearly with the list: the floor of the
 // collect is the same stream read bare from the same server
-// (bench/support/bare_stream.h). The four (collect and bare stream, small
-// and large) take turns over five rounds after one untimed round, each
-// figure the median of its side; "ratio:" is how the collect grows from
-// 5,000 to 50,000 over how the bare stream grows in the same run (target:
-// at most 1.3).
+// (bench/support/bare_stream.h). The sides (collect and bare stream at
+// three sizes, and the collect of a handful: its fixed cost, under a fifth
+// of the smallest size's time) take turns over five rounds after one
+// untimed round, each figure the median of its side. The user waits for
+// the load, so it and its floor are timed on the wall clock; the counts,
+// pure work on the one thread, on the process's CPU clock. The exponent of
+// time over size is fitted for the collect and the bare stream; the
+// collect's may exceed the stream's by at most 0.15.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <QCoreApplication>
@@ -30,7 +34,7 @@
 #include "wire/ticks.h"
 
 using namespace orv;
-using Clock = orv::bench::WorkClock;
+using Clock = orv::bench::Clock;
 
 namespace {
 
@@ -94,7 +98,7 @@ bench::Figure collect(test::TestGateway& server, KeyManagementRepository& reposi
         std::fprintf(stderr, "collected %lld of %d\n", qlonglong(list.size()), count);
         return {};
     }
-    const Clock::time_point counted = Clock::now();
+    const bench::WorkClock::time_point counted = bench::WorkClock::now();
     const QHash<qint64, DistributionCounts> byId = countsByKeyId(list);
     sides.note("counts_" + std::to_string(count) + "_ms", millisSince(counted));
     if (byId.size() != std::min(count, kKeySets)) {
@@ -116,23 +120,24 @@ int main(int argc, char** argv) {
 
     KeyManagementRepository repository(client.gateway);
     bench::BareStream bare(server);
-    const std::vector<communicator::ProtoQuery> small = envelopes(5000);
-    const std::vector<communicator::ProtoQuery> large = envelopes(50000);
-    const auto bareStream = [&](const std::vector<communicator::ProtoQuery>& items) {
-        serve(server, items);
-        return bare.take(communicator::KEY_QUERY_STREAM_AUSGABEN_BY_TENANT, kTenant, int(items.size()));
-    };
+    const bench::Scale scale{
+        .work = "collect", .floor = "bare_stream", .sizes = {5000, 15000, 50000}, .tiny = 50};
+    std::map<long, std::vector<communicator::ProtoQuery>> lists;
+    for (long size : scale.sizes)
+        lists[size] = envelopes(int(size));
+    lists[scale.tiny] = envelopes(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("collect_5000_ms", [&] { return collect(server, repository, small, sides); })
-        .side("collect_50000_ms", [&] { return collect(server, repository, large, sides); })
-        .side("bare_stream_5000_ms", [&] { return bareStream(small); })
-        .side("bare_stream_50000_ms", [&] { return bareStream(large); });
+    scale.addTo(
+        sides, [&](long size) { return collect(server, repository, lists.at(size), sides); },
+        [&](long size) {
+            serve(server, lists.at(size));
+            return bare.take(communicator::KEY_QUERY_STREAM_AUSGABEN_BY_TENANT, kTenant, int(size));
+        });
     sides.run(5);
     bench::Report report;
     report.figure("counts_5000_ms", sides.median("counts_5000_ms"), 4);
     report.figure("counts_50000_ms", sides.median("counts_50000_ms"), 4);
     report.figure("counts_ratio",
                   bench::ratioOf(sides.median("counts_50000_ms"), sides.median("counts_5000_ms")), 2);
-    return report.growthAtMost(1.3, sides, "collect_5000_ms", "collect_50000_ms", "bare_stream_5000_ms",
-                               "bare_stream_50000_ms", 2);
+    return report.exponentWithin(0.15, sides, scale, 2);
 }

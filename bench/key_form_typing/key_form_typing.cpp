@@ -8,6 +8,8 @@
 // signed-in programs cannot live in one process at once); the sizes take
 // turns over five rounds after one untimed round, each figure the median
 // of its side (target: at most 12).
+// Timed on the wall clock: the user waits for each character to show, the
+// event loop's turns and any other thread's work included.
 
 #include <cstdio>
 #include <vector>
@@ -36,7 +38,7 @@ using namespace orv::test;
 
 namespace {
 
-using Clock = orv::bench::WorkClock;
+using Clock = orv::bench::Clock;
 using orv::bench::median;
 using orv::bench::millisSince;
 

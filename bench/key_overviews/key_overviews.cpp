@@ -1,13 +1,18 @@
-// The summary grid's rows rebuilt from 2,000 key sets and 5,000 or 50,000
-// distributions: counts per set, the search and status filter, and the
-// order by number. The work must grow no worse than linearly with the
-// distributions: the floor is a plain copy of the same distributions. The
-// four (rows and copy, small and large) take turns over fifteen rounds
-// after one untimed round, each figure the median of its side; "ratio:" is
-// how the rows grow from 5,000 to 50,000 distributions over how the copy
-// grows in the same run (target: at most 1.3).
+// The summary grid's rows rebuilt from 5,000 to 50,000 distributions and
+// their key sets, one for 25 distributions: counts per set, the search and
+// status filter, and the order by number. The work must grow no worse than
+// linearly with the distributions: the floor is a plain copy of the same
+// distributions. The sides (rows and copy at three sizes, and the rows over a
+// handful of distributions: their fixed cost, which must stay under a fifth
+// of the smallest size's time) take turns over fifteen rounds after one
+// untimed round, each figure the median of its side, on the process's CPU
+// clock: the rows are computed on the one thread from start to end, nothing
+// waits beside them. The exponent of time over size is fitted for the rows
+// and for the copy; the rows' may exceed the copy's by at most 0.15.
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <QCoreApplication>
@@ -23,12 +28,19 @@ namespace {
 using Clock = orv::bench::WorkClock;
 using orv::bench::millisSince;
 
-constexpr int kKeySets = 2000;
+// A key set for every 25 distributions (2,000 sets at 50,000), so that the
+// sets grow with the parish and no fixed number of them hides how the rows
+// grow.
+constexpr int kDistributionsPerSet = 25;
 constexpr int kRounds = 15;
 
-QList<KeyModel> keySets() {
+int setsFor(int distributions) {
+    return std::max(1, distributions / kDistributionsPerSet);
+}
+
+QList<KeyModel> keySets(int count) {
     QList<KeyModel> keys;
-    for (int i = 0; i < kKeySets; ++i) {
+    for (int i = 0; i < count; ++i) {
         // Numbers out of order, so the sort has work to do.
         keys.append(KeyModel{.schluesselId = i + 1,
                              .schluesselNummer = QString::number((i * 7919) % 10007),
@@ -44,7 +56,7 @@ QList<KeyDistribution> distributions(int count) {
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
         out.append(KeyDistribution{.schluesselausgabeId = i + 1,
-                                   .schluesselId = 1 + i % kKeySets,
+                                   .schluesselId = 1 + i % setsFor(count),
                                    .schluesselausgabeAusgabe = 1577836800000LL + qint64(i) * 3600000,
                                    .schluesselausgabeZurueck =
                                        i % 4 == 0 ? 0 : 1577836800000LL + qint64(i) * 7200000});
@@ -67,16 +79,21 @@ bench::Figure summaryRows(const QList<KeyModel>& keys, const QList<KeyDistributi
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
-    const QList<KeyModel> keys = keySets();
-    const QList<KeyDistribution> small = distributions(5000);
-    const QList<KeyDistribution> large = distributions(50000);
+    const bench::Scale scale{
+        .work = "summary_rows", .floor = "copy", .sizes = {5000, 15000, 50000}, .tiny = 75};
+    std::map<long, QList<KeyDistribution>> lists;
+    std::map<long, QList<KeyModel>> keys;
+    for (long size : scale.sizes)
+        lists[size] = distributions(int(size));
+    lists[scale.tiny] = distributions(int(scale.tiny));
+    for (const auto& [size, list] : lists)
+        keys[size] = keySets(setsFor(int(size)));
     bench::Interleaved sides;
-    sides.side("summary_rows_5000_ms", [&] { return summaryRows(keys, small); })
-        .side("summary_rows_50000_ms", [&] { return summaryRows(keys, large); })
-        .side("copy_5000_ms", [&] { return bench::plainCopyMs(small); })
-        .side("copy_50000_ms", [&] { return bench::plainCopyMs(large); });
+    scale.addTo(
+        sides, [&](long size) { return summaryRows(keys.at(size), lists.at(size)); },
+        [&](long size) { return bench::plainCopyMs(lists.at(size)); });
     sides.run(kRounds);
-    return bench::Report().growthAtMost(1.3, sides, "summary_rows_5000_ms", "summary_rows_50000_ms",
-                                        "copy_5000_ms", "copy_50000_ms");
+    return bench::Report().exponentWithin(0.15, sides, scale);
 }

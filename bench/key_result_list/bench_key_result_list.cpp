@@ -1,17 +1,23 @@
 // A state change of the key-management result list: one distribution is
 // returned, then the list is filtered by set and mode and the list model
-// updated, with 5,000 and 50,000 distributions in all data and under a set.
-// The cost must grow no worse than linearly: in all data it is held
-// against a plain copy of the same distributions. The list view holds no
+// updated and shown, with 12,000 to 50,000 distributions in all data and
+// under a set. The cost must grow no worse than linearly: in all data it
+// is held against a plain copy of the same distributions, at three sizes
+// and once over a handful (the fixed cost, under a fifth of the smallest
+// size's time), the exponents of time over size fitted for both; the
+// return's may exceed the copy's by at most 0.15. The list view holds no
 // widget per card: its child count and the resident memory are printed.
 // Then one selection change in all data, the commonest change. All of
-// them take turns over seven rounds after one untimed round, each figure
-// the median of its side; "ratio:" is how returning one in all data grows
-// from 5,000 to 50,000 over how the copy grows in the same run (target: at
-// most 1.3).
+// them take turns over eleven rounds after one untimed round, each figure
+// the median of its side. The user waits for the list to show the change,
+// so the list's sides are timed on the wall clock; the copy, pure work on
+// the one thread, on the process's CPU clock.
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -24,7 +30,7 @@
 #include "support/interleaved.h"
 
 using namespace orv;
-using Clock = orv::bench::WorkClock;
+using Clock = orv::bench::Clock;
 
 namespace {
 
@@ -32,7 +38,7 @@ using orv::bench::memoryLine;
 using orv::bench::millisSince;
 
 constexpr int kKeySets = 200;
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 
 // A list model and its shown view over count distributions.
 struct Case {
@@ -105,28 +111,36 @@ struct Case {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QApplication app(argc, argv);
     AppTime::initialize();
-    Case small(5000);
-    Case large(50000);
+    // The list's screen costs its paint whatever the size: from 12,000 on it
+    // is under a fifth of the change. Larger lists than 50,000 are mapped
+    // afresh on every copy here, and the page faults would swamp the work.
+    const bench::Scale scale{
+        .work = "return_all", .floor = "copy", .sizes = {12000, 25000, 50000}, .tiny = 50};
+    std::map<long, std::unique_ptr<Case>> cases;
+    for (long size : scale.sizes)
+        cases[size] = std::make_unique<Case>(int(size));
+    cases[scale.tiny] = std::make_unique<Case>(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("return_all_5000_ms", [&] { return small.returned(false); })
-        .side("return_all_50000_ms", [&] { return large.returned(false); })
-        .side("return_set_5000_ms", [&] { return small.returned(true); })
-        .side("return_set_50000_ms", [&] { return large.returned(true); })
-        .side("select_5000_ms", [&] { return small.selected(); })
-        .side("select_50000_ms", [&] { return large.selected(); })
-        .side("copy_5000_ms", [&] { return bench::plainCopyMs(small.distributions); })
-        .side("copy_50000_ms", [&] { return bench::plainCopyMs(large.distributions); });
+    scale.addTo(
+        sides, [&](long size) { return cases.at(size)->returned(false); },
+        [&](long size) { return bench::plainCopyMs(cases.at(size)->distributions); });
+    const long ends[] = {scale.sizes.front(), scale.sizes.back()};
+    for (long size : ends) {
+        Case& c = *cases.at(size);
+        sides.side("return_set_" + std::to_string(size) + "_ms", [&c] { return c.returned(true); })
+            .side("select_" + std::to_string(size) + "_ms", [&c] { return c.selected(); });
+    }
     sides.run(kRounds);
     bench::Report report;
-    for (const char* name :
-         {"return_set_5000_ms", "return_set_50000_ms", "select_5000_ms", "select_50000_ms"})
-        report.figure(name, sides.median(name));
-    report.count("card_widgets_5000", small.viewChildren());
-    report.count("card_widgets_50000", large.viewChildren());
-    report.figure("rss_5000_mib", double(small.rss) / (1024.0 * 1024.0), 1);
-    report.figure("rss_50000_mib", double(large.rss) / (1024.0 * 1024.0), 1);
-    return report.growthAtMost(1.3, sides, "return_all_5000_ms", "return_all_50000_ms", "copy_5000_ms",
-                               "copy_50000_ms");
+    for (long size : ends) {
+        const std::string n = std::to_string(size);
+        report.figure("return_set_" + n + "_ms", sides.median("return_set_" + n + "_ms"));
+        report.figure("select_" + n + "_ms", sides.median("select_" + n + "_ms"));
+        report.count("card_widgets_" + n, cases.at(size)->viewChildren());
+        report.figure("rss_" + n + "_mib", double(cases.at(size)->rss) / (1024.0 * 1024.0), 1);
+    }
+    return report.exponentWithin(0.15, sides, scale);
 }

@@ -4,6 +4,8 @@
 // rounds after one untimed round. Prints the median of each as "name:
 // value" and, last, the ratio of the folded person sort to the plain sort
 // (target: at most 4).
+// Timed on the process's CPU clock: pure work on the one thread from start to
+// end, nothing waits beside it.
 
 #include <algorithm>
 #include <cstdio>

@@ -1,13 +1,17 @@
 // The members' result list of a group folder: the persons of 20 and of
 // 200 groups (200 each, sharing 50 with the next) merged and sorted, the
 // state published and the first screen painted in a shown pane; the floor
-// is a plain copy of the same groups' persons into one list. The four
-// (list and copy, small and large) take turns over five rounds after one
-// untimed round, each figure the median of its side; "ratio:" is how the
-// list grows from 20 to 200 groups over how the copy grows in the same run
-// (target: at most 1.3).
+// is a plain copy of the same groups' persons into one list. The sides
+// (list and copy at three sizes from 150 to 1,500 groups, and the list of one
+// group: its fixed cost, under a fifth of the smallest size's time) take
+// turns over five rounds after one untimed round, each figure the median
+// of its side. The user waits for the first screen, so the list is timed
+// on the wall clock; the copy, pure work on the one thread, on the
+// process's CPU clock. The exponent of time over the groups is fitted for
+// both; the list's may exceed the copy's by at most 0.15.
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,15 +75,15 @@ std::optional<Steps> show(const QList<QList<PersonSummaryModel>>& groups) {
     QCoreApplication::processEvents();
 
     Steps steps;
-    auto start = bench::WorkClock::now();
+    auto start = bench::Clock::now();
     const QList<PersonSummaryModel> persons = MembersResultViewNotifier::mergePersons(groups);
     steps.merge = bench::millisSince(start);
 
-    start = bench::WorkClock::now();
+    start = bench::Clock::now();
     GenericResultViewState state = MembersResultViewNotifier::stateOf(key, persons);
     steps.publish = bench::millisSince(start);
 
-    start = bench::WorkClock::now();
+    start = bench::Clock::now();
     view.setParams({.state = std::move(state), .draggable = true});
     view.list()->viewport()->repaint();
     QCoreApplication::processEvents();
@@ -107,35 +111,38 @@ double copyPersons(const QList<QList<PersonSummaryModel>>& groups) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QApplication app(argc, argv);
     if (!AppTime::initialize())
         return 1;
     UiTestContext ui;
 
-    const QList<QList<PersonSummaryModel>> small = groupsOf(20);
-    const QList<QList<PersonSummaryModel>> large = groupsOf(200);
+    const bench::Scale scale{
+        .work = "groups", .floor = "copy", .sizes = {150, 500, 1500}, .tiny = 1, .unit = "total_ms"};
+    std::map<long, QList<QList<PersonSummaryModel>>> groups;
+    for (long size : scale.sizes)
+        groups[size] = groupsOf(int(size));
+    groups[scale.tiny] = groupsOf(int(scale.tiny));
     bench::Interleaved sides;
     // Each step's median beside the total's.
-    const auto total = [&](const std::string& name,
-                           const QList<QList<PersonSummaryModel>>& groups) -> bench::Figure {
-        const std::optional<Steps> s = show(groups);
-        if (!s)
-            return {};
-        sides.note(name + "_merge_sort_ms", s->merge);
-        sides.note(name + "_publish_ms", s->publish);
-        sides.note(name + "_first_screen_ms", s->paint);
-        return s->total();
-    };
-    sides.side("groups_20_total_ms", [&] { return total("groups_20", small); })
-        .side("groups_200_total_ms", [&] { return total("groups_200", large); })
-        .side("copy_20_ms", [&] { return copyPersons(small); })
-        .side("copy_200_ms", [&] { return copyPersons(large); });
+    scale.addTo(
+        sides,
+        [&](long size) -> bench::Figure {
+            const std::optional<Steps> s = show(groups.at(size));
+            if (!s)
+                return {};
+            const std::string name = "groups_" + std::to_string(size);
+            sides.note(name + "_merge_sort_ms", s->merge);
+            sides.note(name + "_publish_ms", s->publish);
+            sides.note(name + "_first_screen_ms", s->paint);
+            return s->total();
+        },
+        [&](long size) { return copyPersons(groups.at(size)); });
     sides.run(kRounds); // the untimed round loads fonts, icons and style caches
     bench::Report report;
-    for (const char* size : {"groups_20", "groups_200"}) {
+    for (const char* size : {"groups_150", "groups_1500"}) {
         for (const char* step : {"_merge_sort_ms", "_publish_ms", "_first_screen_ms"})
             report.figure(std::string(size) + step, sides.median(std::string(size) + step), 2);
     }
-    return report.growthAtMost(1.3, sides, "groups_20_total_ms", "groups_200_total_ms", "copy_20_ms",
-                               "copy_200_ms", 2);
+    return report.exponentWithin(0.15, sides, scale, 2);
 }

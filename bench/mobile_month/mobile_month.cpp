@@ -8,6 +8,8 @@
 // sizes take turns over five rounds after one untimed round, each figure
 // the median of its side, and the ratio of the large tenant to the small
 // stays at most 2.
+// Timed on the wall clock: the user waits for each month to show, the event
+// loop's turns and any other thread's work included.
 
 #include <cstdio>
 #include <vector>
@@ -67,7 +69,7 @@ Figures measure(int total) {
     main.loadAppointmentsFromSelectedTenant();
     CalendarController* controller = scope.read(calendarControllerProvider, kTenant).controller();
 
-    const auto begin = bench::WorkClock::now();
+    const auto begin = bench::Clock::now();
     EventCalendarWidget area(scope, kTenant);
     area.resize(420, 860);
     area.show();
@@ -88,7 +90,7 @@ Figures measure(int total) {
     std::vector<double> moves;
     double sum = 0;
     for (int i = 0; i < 10; ++i) {
-        const auto step = bench::WorkClock::now();
+        const auto step = bench::Clock::now();
         controller->forward();
         settle();
         moves.push_back(bench::millisSince(step));

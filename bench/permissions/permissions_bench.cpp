@@ -5,6 +5,8 @@
 // sample is one round of calls; the three take turns over nine rounds
 // after one untimed round, each figure the median of its side, and the
 // ratio of the large catalogue's call to the small one's stays at most 2.
+// Timed on the process's CPU clock: pure work on the one thread from start to
+// end, nothing waits beside it.
 
 #include <algorithm>
 #include <chrono>

@@ -4,12 +4,15 @@
 // household member is picked, each round in a grid of its own. Prints
 // medians in milliseconds as "name: value" and, last, the equal rebuild's
 // share of the first build (target: at most 0.1).
+// Timed on the wall clock: the user waits for the shown grid, the event
+// loop's turns and any other thread's work included.
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include "modules/member/presentation/fields/field_grid_builder.h"
 #include "support/bench_support.h"
@@ -89,7 +92,7 @@ int main(int argc, char* argv[]) {
         const FieldValueMap values = makeValues(cells);
         const TxtMap txts = makeTxts(cells);
 
-        bench::WorkTimer timer;
+        QElapsedTimer timer;
         timer.start();
         grid.setFields(cells, values, txts, 220);
         QApplication::processEvents();

@@ -3,12 +3,15 @@
 // The state is loaded once over a loopback gateway beforehand, so both
 // figures are the page's own work. Prints medians in milliseconds as
 // "name: value" and, last, the member switch's share of the first show.
+// Timed on the wall clock: the user waits for the shown page, the event
+// loop's turns and any other thread's work included.
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include "core.pb.h"
 #include "core/auth/token_source_provider.h"
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
     std::vector<double> switches;
     for (int run = 0; run < kRuns; ++run) {
         state.selectPersonInFamily(members.first());
-        bench::WorkTimer t;
+        QElapsedTimer t;
         t.start();
         {
             MembersMain page(life.scope(), 1, kTenant);

@@ -6,9 +6,10 @@
 // gateway, so the figure is what the dialog's widgets add to its queries.
 // The 50 household queries alone through the members repository are shown
 // beside it: the search's round trip comes on top of them whatever the
-// dialog does.
+// dialog does. The three take turns, each figure the median of its side,
+// on the wall clock: the user waits for the dialog and its previews, and
+// the gateway's threads carry the answers.
 
-#include <cstdio>
 #include <functional>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "modules/member/data/members_repository.h"
 #include "modules/member/member_registration.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "support/session_fixture.h"
 #include "wire/any_codec.h"
 
@@ -123,59 +125,59 @@ int main(int argc, char** argv) {
     muster.set_raw_query("Muster");
     muster.set_contains_text("Muster");
 
-    std::vector<double> dialogRuns;
-    std::vector<double> withoutDialogRuns;
-    std::vector<double> searchRuns;
-    std::vector<double> bareRuns;
-    for (int round = 0; round < kRounds; ++round) {
-        // Every round a new dialog, as every opening loads its lists anew;
-        // the scope keeps the lists it read, as in the program.
+    Interleaved sides;
+    // Every sample a new dialog, as every opening loads its lists anew; the
+    // scope keeps the lists it read, as in the program.
+    const auto withDialog = [&]() -> Figure {
         const bench::Clock::time_point opened = bench::Clock::now();
-        {
-            PersonSearchDialog dialog(life.scope(),
-                                      {.tenantId = kTenant, .initialQuery = "Muster", .limit = kHits}, {});
-            dialog.resize(600, 500);
-            dialog.show();
-            waitUntil([&] { return !dialog.addressPreview(kHits).isEmpty(); });
-            dialogRuns.push_back(millisSince(opened));
-        }
+        PersonSearchDialog dialog(life.scope(),
+                                  {.tenantId = kTenant, .initialQuery = "Muster", .limit = kHits}, {});
+        dialog.resize(600, 500);
+        dialog.show();
+        waitUntil([&] { return !dialog.addressPreview(kHits).isEmpty(); });
+        return millisSince(opened);
+    };
 
-        // The dialog's search and previews without the dialog.
-        {
-            QObject context;
-            PersonSearchDetailsLoader loader(life.scope(), kTenant);
-            QList<std::shared_ptr<const ResultPersonModel>> found;
-            int previews = 0;
-            const bench::Clock::time_point searched = bench::Clock::now();
-            bool searchDone = false;
-            search.fetchQuickSearch(
-                kTenant, kHits, muster, {}, SearchCategory::persons, &context,
-                [&](RepoResult<QList<ResultEntry>> answer) {
-                    if (!answer.data())
-                        qFatal("no search answer");
-                    for (const ResultEntry& entry : *answer.data())
-                        if (auto person = std::dynamic_pointer_cast<const ResultPersonModel>(entry))
-                            found.append(std::move(person));
-                    searchRuns.push_back(millisSince(searched));
-                    searchDone = true;
-                    loader.loadAddressPreviews(found, &context, [&](int, Result<QString> preview) {
-                        if (!preview || preview.value().isEmpty())
-                            qFatal("no preview");
-                        ++previews;
-                    });
+    // The dialog's search and previews without the dialog.
+    const auto withoutDialog = [&]() -> Figure {
+        QObject context;
+        PersonSearchDetailsLoader loader(life.scope(), kTenant);
+        QList<std::shared_ptr<const ResultPersonModel>> found;
+        int previews = 0;
+        bool failed = false;
+        bool searchDone = false;
+        const bench::Clock::time_point searched = bench::Clock::now();
+        search.fetchQuickSearch(
+            kTenant, kHits, muster, {}, SearchCategory::persons, &context,
+            [&](RepoResult<QList<ResultEntry>> answer) {
+                searchDone = true;
+                if (!answer.data()) {
+                    failed = true;
+                    return;
+                }
+                for (const ResultEntry& entry : *answer.data())
+                    if (auto person = std::dynamic_pointer_cast<const ResultPersonModel>(entry))
+                        found.append(std::move(person));
+                sides.note("search_query_ms", millisSince(searched));
+                loader.loadAddressPreviews(found, &context, [&](int, Result<QString> preview) {
+                    failed = failed || !preview || preview.value().isEmpty();
+                    ++previews;
                 });
-            loader.prepareLists();
-            waitUntil([&] { return searchDone && previews == kHits; });
-            withoutDialogRuns.push_back(millisSince(searched));
-        }
+            });
+        loader.prepareLists();
+        waitUntil([&] { return failed || (searchDone && previews == kHits); });
+        const double ms = millisSince(searched);
+        return failed ? Figure() : Figure(ms);
+    };
 
+    const auto householdQueries = [&]() -> Figure {
         QObject context;
         int answered = 0;
+        bool failed = false;
         const bench::Clock::time_point asked = bench::Clock::now();
         std::function<void(int)> next = [&](int person) {
             members.queryFamily(kTenant, person, &context, [&, person](RepoResult<FamilyModel> family) {
-                if (!family.data())
-                    qFatal("no household");
+                failed = failed || !family.data();
                 ++answered;
                 if (person < kHits)
                     next(person + 1);
@@ -183,18 +185,21 @@ int main(int argc, char** argv) {
         };
         next(1);
         waitUntil([&] { return answered == kHits; });
-        bareRuns.push_back(millisSince(asked));
-    }
-    const double dialogMs = median(dialogRuns);
-    const double withoutDialogMs = median(withoutDialogRuns);
-    const double bareMs = median(bareRuns);
-    std::printf("hits: %d\n", kHits);
-    std::printf("search_query_ms: %.3f\n", median(searchRuns));
-    std::printf("bare_household_queries_ms: %.3f\n", bareMs);
-    std::printf("dialog_over_household_queries: %.2f\n", dialogMs / bareMs);
-    std::printf("search_and_previews_without_dialog_ms: %.3f\n", withoutDialogMs);
-    std::printf("dialog_until_last_preview_ms: %.3f\n", dialogMs);
-    std::printf("target: <= 1.5\n");
-    std::printf("ratio: %.2f\n", dialogMs / withoutDialogMs);
-    return 0;
+        const double ms = millisSince(asked);
+        return failed ? Figure() : Figure(ms);
+    };
+
+    sides.side("dialog_until_last_preview_ms", withDialog)
+        .side("search_and_previews_without_dialog_ms", withoutDialog)
+        .side("bare_household_queries_ms", householdQueries);
+    sides.run(kRounds);
+    Report report;
+    report.count("hits", kHits);
+    report.figure("search_query_ms", sides.median("search_query_ms"));
+    report.figure("bare_household_queries_ms", sides.median("bare_household_queries_ms"));
+    report.figure(
+        "dialog_over_household_queries",
+        ratioOf(sides.median("dialog_until_last_preview_ms"), sides.median("bare_household_queries_ms")), 2);
+    return report.ratioAtMost(1.5, sides, "dialog_until_last_preview_ms",
+                              "search_and_previews_without_dialog_ms");
 }

@@ -3,12 +3,17 @@
 // written back as the canonical line and the server's filters; with lists
 // of 500 and of 5,000 entries. Only the look-ups grow with the lists, and
 // no worse than linearly: the floor is a plain copy of the same ten lists.
-// The four (translation and copy, small and large) take turns over 31
-// rounds after one untimed round, each figure the median of its side;
-// "ratio:" is how the translation grows from 500 to 5,000 entries over how
-// the copy grows in the same run (target: at most 1.3).
+// The sides (translation and copy at three sizes, and the translation
+// over lists of a handful: its fixed cost, under a fifth of the smallest
+// size's time) take turns over 31 rounds after one untimed round, each
+// figure the median of its side, on the process's CPU clock: pure work on
+// the one thread, nothing waits beside it. The exponent of time over size
+// is fitted for both; the translation's may exceed the copy's by at most
+// 0.15.
 
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include <QCoreApplication>
 
@@ -105,16 +110,18 @@ double copyLists(const Case& c) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
     AppTime::initialize();
-    const Case small(500);
-    const Case large(5000);
+    const bench::Scale scale{.work = "lists", .floor = "copy", .sizes = {500, 1500, 5000}, .tiny = 5};
+    std::map<long, std::unique_ptr<Case>> cases;
+    for (long size : scale.sizes)
+        cases[size] = std::make_unique<Case>(int(size));
+    cases[scale.tiny] = std::make_unique<Case>(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("lists_500_ms", [&] { return translate(small); })
-        .side("lists_5000_ms", [&] { return translate(large); })
-        .side("copy_500_ms", [&] { return copyLists(small); })
-        .side("copy_5000_ms", [&] { return copyLists(large); });
+    scale.addTo(
+        sides, [&](long size) { return translate(*cases.at(size)); },
+        [&](long size) { return copyLists(*cases.at(size)); });
     sides.run(kRounds);
-    return bench::Report().growthAtMost(1.3, sides, "lists_500_ms", "lists_5000_ms", "copy_500_ms",
-                                        "copy_5000_ms");
+    return bench::Report().exponentWithin(0.15, sides, scale);
 }

@@ -2,6 +2,8 @@
 // second Tuesday) expanded for a one-week window, once for series that
 // began this year and once for series that began twenty years earlier.
 // The cost must not grow with a series' age: the ratio stays at most 2.
+// Timed on the process's CPU clock: pure work on the one thread from start to
+// end, nothing waits beside it.
 
 #include <algorithm>
 #include <chrono>

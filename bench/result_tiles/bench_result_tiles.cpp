@@ -4,6 +4,8 @@
 // turns over nine rounds after one untimed round, each figure the median
 // of its side; "ratio:" is the tiles over the plain rows (target: at most
 // 3).
+// Timed on the wall clock: the user waits for the painted rows, the event
+// loop's turns and any other thread's work included.
 
 #include <cstdio>
 
@@ -77,7 +79,7 @@ double paintRows(BenchView& view, QAbstractItemDelegate& delegate) {
     view.setItemDelegate(&delegate);
     view.doItemsLayout();
     QImage image(view.viewport()->width(), 80, QImage::Format_ARGB32_Premultiplied);
-    const auto start = bench::WorkClock::now();
+    const auto start = bench::Clock::now();
     QPainter painter(&image);
     for (int row = 0; row < kRows; ++row) {
         const QModelIndex index = view.model()->index(row, 0);

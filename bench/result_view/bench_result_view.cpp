@@ -1,12 +1,16 @@
 // The search's result pane handed 4,000 and 40,000 hits (persons,
 // documents, appointments) until its last row is painted at the bottom;
-// the floor is a plain copy of the same hits. The four (pane and copy,
-// small and large) take turns over five rounds after one untimed round,
-// each figure the median of its side; "ratio:" is how the pane grows from
-// 4,000 to 40,000 hits over how the copy grows in the same run (target: at
-// most 1.3).
+// the floor is a plain copy of the same hits. The sides (pane and copy at
+// three sizes from 40,000 to 400,000 hits, and the pane of 40 hits: its
+// fixed cost, under a fifth of the smallest size's time) take turns over
+// five rounds after one untimed round, each figure the median of its side.
+// The user waits for the pane, so it is timed on the wall clock; the copy,
+// pure work on the one thread, on the process's CPU clock. The exponent of
+// time over the hits is fitted for both; the pane's may exceed the copy's
+// by at most 0.15.
 
 #include <cstdio>
+#include <map>
 
 #include <QApplication>
 #include <QScrollBar>
@@ -72,7 +76,7 @@ bench::Figure showAndScroll(const QList<ResultEntry>& rows) {
     QCoreApplication::processEvents();
     InsideResultView::Params params;
     params.state.results = rows;
-    const auto start = bench::WorkClock::now();
+    const auto start = bench::Clock::now();
     view.setParams(std::move(params));
     view.list()->scrollToBottom();
     view.list()->viewport()->repaint();
@@ -89,19 +93,21 @@ bench::Figure showAndScroll(const QList<ResultEntry>& rows) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QApplication app(argc, argv);
     if (!AppTime::initialize())
         return 1;
     UiTestContext ui;
 
-    const QList<ResultEntry> small = hits(4000);
-    const QList<ResultEntry> large = hits(40000);
+    const bench::Scale scale{.work = "rows", .floor = "copy", .sizes = {40000, 120000, 400000}, .tiny = 40};
+    std::map<long, QList<ResultEntry>> lists;
+    for (long size : scale.sizes)
+        lists[size] = hits(int(size));
+    lists[scale.tiny] = hits(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("rows_4000_ms", [&] { return showAndScroll(small); })
-        .side("rows_40000_ms", [&] { return showAndScroll(large); })
-        .side("copy_4000_ms", [&] { return bench::plainCopyMs(small, 10); })
-        .side("copy_40000_ms", [&] { return bench::plainCopyMs(large, 10); });
+    scale.addTo(
+        sides, [&](long size) { return showAndScroll(lists.at(size)); },
+        [&](long size) { return bench::plainCopyMs(lists.at(size), 10); });
     sides.run(kRounds); // the untimed round loads fonts, icons and style caches
-    return bench::Report().growthAtMost(1.3, sides, "rows_4000_ms", "rows_40000_ms", "copy_4000_ms",
-                                        "copy_40000_ms");
+    return bench::Report().exponentWithin(0.15, sides, scale);
 }

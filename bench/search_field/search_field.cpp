@@ -1,9 +1,10 @@
 // 50 keystrokes into the search field of the overlay host with the quick
 // panel open, until the state holds the whole text and its quick search
 // is over (the gateway answers at once, no pause before the search),
-// against 50 keystrokes into a bare line edit of the same window.
+// against 50 keystrokes into a bare line edit of the same window. The two
+// take turns, each figure the median of its side, on the wall clock: the
+// user waits for what the keys show.
 
-#include <cstdio>
 #include <functional>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "features/search/state/search_input_notifier.h"
 #include "modules/member/data/member_search_source.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "support/person_hits.h"
 #include "support/session_fixture.h"
 
@@ -84,41 +86,39 @@ int main(int argc, char** argv) {
         if (!waitFor([&] { return field->hasFocus() && host->panel() && host->panel()->isVisible(); }))
             qFatal("the quick panel did not open");
     };
-    openPanel();
 
     const QString keys = keysOfRound();
-    std::vector<double> typed;
-    std::vector<double> plain;
-    for (int round = 0; round < kRounds; ++round) {
+    const auto typed = [&]() -> Figure {
+        openPanel();
         const bench::Clock::time_point started = bench::Clock::now();
         for (QChar key : keys) {
             QTest::keyClick(field, key.toLatin1());
             QCoreApplication::processEvents();
         }
-        waitFor([&] {
+        const bool searched = waitFor([&] {
             const SearchInputState& s = search.state().value();
             return s.query() == keys && !s.isLoading();
         });
-        typed.push_back(millisSince(started));
+        const double ms = millisSince(started);
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         waitFor([&] { return search.state().value().query().isEmpty(); });
-
+        return searched ? Figure(ms) : Figure();
+    };
+    const auto plain = [&]() -> Figure {
         bare->setFocus();
         const bench::Clock::time_point asked = bench::Clock::now();
         for (QChar key : keys) {
             QTest::keyClick(bare, key.toLatin1());
             QCoreApplication::processEvents();
         }
-        plain.push_back(millisSince(asked));
+        const double ms = millisSince(asked);
+        const bool shown = bare->text() == keys;
         bare->clear();
-        openPanel();
-    }
-    const double typedMs = median(typed);
-    const double plainMs = median(plain);
-    std::printf("search_field_ms: %.3f\n", typedMs);
-    std::printf("bare_line_edit_ms: %.3f\n", plainMs);
-    std::printf("target: <= 3\n");
-    std::printf("ratio: %.2f\n", typedMs / plainMs);
-    return 0;
+        return shown ? Figure(ms) : Figure();
+    };
+    Interleaved sides;
+    sides.side("search_field_ms", typed).side("bare_line_edit_ms", plain);
+    sides.run(kRounds);
+    return Report().ratioAtMost(3, sides, "search_field_ms", "bare_line_edit_ms");
 }

@@ -2,9 +2,10 @@
 // pause before the quick search) until its ten hits are published, against
 // one direct quick search of the same text through the search repository.
 // Both go over the same loopback gateway, which answers ten hits; the
-// typed run may cost only a little more than the request itself.
+// typed run may cost only a little more than the request itself. The two
+// take turns, each figure the median of its side, on the wall clock: the
+// user waits for the hits, and the gateway's threads carry them.
 
-#include <cstdio>
 #include <functional>
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include "features/search/state/search_input_notifier.h"
 #include "modules/member/data/member_search_source.h"
 #include "support/bench_support.h"
+#include "support/interleaved.h"
 #include "support/person_hits.h"
 #include "support/session_fixture.h"
 
@@ -49,41 +51,39 @@ int main(int argc, char** argv) {
     search.setDebounceInterval(std::chrono::milliseconds(0));
     SearchRepository& repository = life.scope().read(searchRepositoryProvider);
 
-    std::vector<double> typed;
-    std::vector<double> direct;
     QObject context;
-    for (int round = 0; round < kRounds; ++round) {
+    const auto typed = [&]() -> Figure {
         const bench::Clock::time_point started = bench::Clock::now();
         for (qsizetype i = 1; i <= kText.size(); ++i)
             search.setQuery(kText.left(i));
-        waitFor([&] {
+        const bool found = waitFor([&] {
             const SearchInputState& s = search.state().value();
             return s.query() == kText && !s.isLoading() && s.quickResults().size() == 10;
         });
-        typed.push_back(millisSince(started));
+        const double ms = millisSince(started);
         search.setQuery(QString());
         waitFor([&] { return search.state().value().query().isEmpty(); });
-
+        return found ? Figure(ms) : Figure();
+    };
+    const auto direct = [&]() -> Figure {
         core::ProtoSearchText text;
         text.set_raw_query(kText.toStdString());
         text.set_contains_text(kText.toStdString());
         bool answered = false;
+        bool tenHits = false;
         const bench::Clock::time_point asked = bench::Clock::now();
         repository.fetchQuickSearch(kTenant, SearchInputNotifier::kQuickLimit, text, {},
                                     SearchCategory::persons, &context,
                                     [&](RepoResult<QList<ResultEntry>> hits) {
-                                        if (!hits.data() || hits.data()->size() != 10)
-                                            qFatal("the direct search found no ten hits");
+                                        tenHits = hits.data() && hits.data()->size() == 10;
                                         answered = true;
                                     });
         waitFor([&] { return answered; });
-        direct.push_back(millisSince(asked));
-    }
-    const double typedMs = median(typed);
-    const double directMs = median(direct);
-    std::printf("typed_query_ms: %.3f\n", typedMs);
-    std::printf("direct_search_ms: %.3f\n", directMs);
-    std::printf("target: <= 1.5\n");
-    std::printf("ratio: %.2f\n", typedMs / directMs);
-    return 0;
+        const double ms = millisSince(asked);
+        return tenHits ? Figure(ms) : Figure();
+    };
+    Interleaved sides;
+    sides.side("typed_query_ms", typed).side("direct_search_ms", direct);
+    sides.run(kRounds);
+    return Report().ratioAtMost(1.5, sides, "typed_query_ms", "direct_search_ms");
 }

@@ -12,6 +12,8 @@
 // memory after the first frame as "name: value" lines, then
 // "empty_window_ratio: <sign-in / empty>" and last "ratio: <sign-in /
 // plain window>" (target: at most 1.5).
+// Timed on the wall clock: a user waits for this work, the event loop's
+// turns, the disk and other threads included.
 //
 //     bench_startup [samples]            (default 15 of each)
 //     bench_startup --sample empty|text|plain|signin

@@ -2,9 +2,9 @@
 
 // The floor of a streamed load: the same query streamed from the same
 // loopback server over a bare grpc++ call, every envelope read and nothing
-// mapped, handed over or kept. Timed on the process's CPU clock (the
-// server's threads are in this process): a load waits on its threads in
-// turn, and on busy cores each turn would wait for the processor.
+// mapped, handed over or kept. Timed on the wall clock, as the loads it is
+// the floor of: a user waits for a load, the turns of the threads that
+// carry it included.
 
 #include <chrono>
 #include <memory>
@@ -34,7 +34,7 @@ public:
         grpc::ClientContext context;
         context.AddMetadata("authorization", "Bearer token");
         context.set_deadline(std::chrono::system_clock::now() + std::chrono::minutes(5));
-        const WorkClock::time_point started = WorkClock::now();
+        const Clock::time_point started = Clock::now();
         std::unique_ptr<grpc::ClientReader<communicator::ProtoQuery>> reader =
             m_stub->QueryStream(&context, query);
         communicator::ProtoQuery envelope;

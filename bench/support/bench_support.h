@@ -85,6 +85,9 @@ inline void keepHeapLikeARunningClient() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     // glibc's highest mmap threshold on 64 bits; a larger value is refused.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // Larger lists still would be mapped apart and faulted in page by page
+    // on every copy: they come from the heap too.
+    mallopt(M_MMAP_MAX, 0);
 #endif
 }
 

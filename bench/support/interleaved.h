@@ -102,6 +102,58 @@ inline Figure growthOverFloor(Figure small, Figure large, Figure floorSmall, Fig
     return ratioOf(ratioOf(large, small), ratioOf(floorLarge, floorSmall));
 }
 
+// The exponent k of time = c * size^k that fits the times best, by least
+// squares over the logarithms of both; empty with fewer than three sizes
+// or where a time is missing or not above zero. A ratio of two sizes only
+// would double the noise of one sample into the growth; a line through
+// several sizes also shows a quadratic term where a pair of sizes hides it
+// behind a fixed cost.
+inline Figure exponentOf(const std::vector<double>& sizes, const std::vector<Figure>& times) {
+    if (sizes.size() < 3 || times.size() != sizes.size())
+        return {};
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (!times[i] || !(*times[i] > 0) || !(sizes[i] > 0))
+            return {};
+        const double x = std::log(sizes[i]);
+        const double y = std::log(*times[i]);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double n = double(sizes.size());
+    const double spread = n * sxx - sx * sx;
+    if (!(spread > 0))
+        return {};
+    return (n * sxy - sx * sy) / spread;
+}
+
+// A scale benchmark's sides: the work and its floor (the same data done
+// plainly) sampled at three or more sizes, and the work once more at a
+// size too small to count, whose time is the work's fixed cost. Each side
+// is named "<work or floor>_<size>_<unit>".
+struct Scale {
+    std::string work;
+    std::string floor;
+    std::vector<long> sizes;
+    long tiny = 1;
+    std::string unit = "ms";
+
+    std::string workAt(long size) const { return work + "_" + std::to_string(size) + "_" + unit; }
+    std::string floorAt(long size) const { return floor + "_" + std::to_string(size) + "_" + unit; }
+
+    // Adds the sides to sides: sample(size) for the work, floorSample(size)
+    // for its floor.
+    template <class Work, class Floor> void addTo(Interleaved& sides, Work sample, Floor floorSample) const {
+        sides.side(workAt(tiny), [sample, size = tiny] { return Figure(sample(size)); });
+        for (long size : sizes) {
+            sides.side(workAt(size), [sample, size] { return Figure(sample(size)); });
+            sides.side(floorAt(size), [floorSample, size] { return Figure(floorSample(size)); });
+        }
+    }
+};
+
 // Keeps the compiler from dropping work whose result is not used.
 inline void keep(const void* p) {
     asm volatile("" : : "g"(p) : "memory");
@@ -137,6 +189,13 @@ public:
 
     void count(const std::string& name, long long value) { std::printf("%s: %lld\n", name.c_str(), value); }
 
+    // A condition the figures rest on (the work did what it should); when it
+    // does not hold the benchmark fails, named on stderr.
+    void require(bool held, const std::string& what) {
+        if (!held)
+            m_failed.push_back(what);
+    }
+
     // main()'s exit status.
     int atMost(double target, Figure ratio) { return finish("<=", target, ratio); }
     int atLeast(double target, Figure ratio) { return finish(">=", target, ratio); }
@@ -163,15 +222,52 @@ public:
                                               sides.median(floorSmall), sides.median(floorLarge)));
     }
 
+    // A scale benchmark's end: every median, the fixed cost's share of the
+    // smallest size (under a fifth, or a fixed cost could hide how the work
+    // grows), the exponents of the work and of its floor, and the target
+    // that the work's exponent is at most the floor's plus margin.
+    int exponentWithin(double margin, const Interleaved& sides, const Scale& scale, int decimals = 3) {
+        return exponentWithin(
+            margin, scale, [&](const std::string& name) { return sides.median(name); }, decimals);
+    }
+
+    // The same over medians taken elsewhere: median(name) of each side.
+    int exponentWithin(double margin, const Scale& scale,
+                       const std::function<Figure(const std::string&)>& median, int decimals = 3) {
+        std::vector<double> sizes;
+        std::vector<Figure> work;
+        std::vector<Figure> floor;
+        const Figure fixed = median(scale.workAt(scale.tiny));
+        figure(scale.workAt(scale.tiny), fixed, decimals);
+        for (long size : scale.sizes) {
+            sizes.push_back(double(size));
+            work.push_back(median(scale.workAt(size)));
+            floor.push_back(median(scale.floorAt(size)));
+            figure(scale.workAt(size), work.back(), decimals);
+            figure(scale.floorAt(size), floor.back(), decimals);
+        }
+        const Figure share = ratioOf(fixed, work.empty() ? Figure() : work[0]);
+        figure("fixed_cost_share", share, 3);
+        require(!share || *share < 0.2, "the fixed cost is a fifth or more of the smallest size's time");
+        const Figure exponent = exponentOf(sizes, work);
+        const Figure floorExponent = exponentOf(sizes, floor);
+        figure("exponent", exponent, 3);
+        figure("floor_exponent", floorExponent, 3);
+        return finish("<=", floorExponent ? std::round((*floorExponent + margin) * 1000) / 1000 : margin,
+                      exponent);
+    }
+
 private:
     int finish(const char* comparison, double target, Figure ratio) {
         if (!ratio || !std::isfinite(*ratio))
             m_missing.push_back("ratio");
         std::printf("target: %s %g\n", comparison, target);
         std::fflush(stdout);
-        if (!m_missing.empty()) {
+        if (!m_missing.empty() || !m_failed.empty()) {
             for (const std::string& name : m_missing)
                 std::fprintf(stderr, "missing: %s\n", name.c_str());
+            for (const std::string& what : m_failed)
+                std::fprintf(stderr, "failed: %s\n", what.c_str());
             return 1;
         }
         std::printf("ratio: %.4g\n", *ratio);
@@ -179,6 +275,7 @@ private:
     }
 
     std::vector<std::string> m_missing;
+    std::vector<std::string> m_failed;
 };
 
 } // namespace orv::bench

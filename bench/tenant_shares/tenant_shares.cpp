@@ -5,6 +5,8 @@
 // one (ratio at most 10). The sizes take turns over seven rounds after one
 // untimed round, the back end offering the tenants of the turn, each
 // figure the median of its side.
+// Timed on the wall clock: a user waits for this work, the event loop's
+// turns, the disk and other threads included.
 
 #include <cstdio>
 

@@ -2,11 +2,14 @@
 // against curl's, moving the same 256 MB file through transfer tickets of
 // one devserver. The devserver runs on a thread of its own (as in its own
 // program), the client on the main thread's event loop, curl in its own
-// process. Three rounds, each side's median. Prints the throughputs, the
-// process's peak resident growth while the client moves the file over the
-// file's size ("memory_ratio", at most 0.1 wanted) and last "ratio:" of the
-// client's throughput to curl's, the lower of the two directions (at least
-// 0.5 wanted).
+// process. The four transfers take turns over three rounds after one
+// untimed round, each figure the median of its side, on the wall clock
+// (disk, network and threads are what the user waits for). Prints the
+// throughputs and the process's peak resident growth while the client
+// moves the file over the file's size ("memory_ratio", at most 0.1 wanted;
+// the devserver's thread shares the process, so it is a figure, not a
+// target); the ratio is the client's throughput over curl's, the
+// lower of the two directions (at least 0.5 wanted).
 
 #include <condition_variable>
 #include <cstdio>
@@ -32,6 +35,7 @@
 #include "support/bench_support.h"
 #include "support/fixed_token_source.h"
 #include "support/gateway_client.h"
+#include "support/interleaved.h"
 #include "support/test_jwt.h"
 #include "wire/any_codec.h"
 
@@ -40,7 +44,7 @@ using namespace orv::devserver;
 
 namespace {
 
-using orv::bench::median;
+using orv::bench::Figure;
 using orv::bench::memoryLine;
 using orv::bench::resetPeak;
 using orv::bench::sha256OfFile;
@@ -152,20 +156,21 @@ int run() {
     config.track = QStringLiteral("dev");
     DocumentRepository repository(client.gateway, http, config);
 
-    std::vector<double> clientUp, clientDown, curlUp, curlDown;
     qint64 uploadGrowth = 0;
     qint64 downloadGrowth = 0;
     // The first upload makes the document; every later one is a new version
-    // of it, which replaces its file on the server.
+    // of it, which replaces its file on the server. The untimed round starts
+    // with the client's upload.
     int documentId = 0;
-    QElapsedTimer clock;
-    for (int round = 0; round < kRounds; ++round) {
+    bool checked = false;
+    const auto clientUpload = [&]() -> Figure {
         DocumentRepository::UploadRequest upload{
             .folderId = 1, .fileName = QStringLiteral("bench"), .ext = QStringLiteral("bin")};
         if (documentId != 0)
             upload.existingDocumentId = documentId;
-        qint64 before = memoryLine("VmRSS:");
+        const qint64 before = memoryLine("VmRSS:");
         resetPeak();
+        QElapsedTimer clock;
         clock.start();
         using Uploaded = RepoResult<DocumentModel>;
         const auto uploaded = test::awaitCall<Uploaded>(
@@ -173,81 +178,99 @@ int run() {
                 repository.uploadFileFromPath(kTenant, source, upload, c, d);
             },
             kTimeoutMs);
-        clientUp.push_back(mbPerSecond(clock.elapsed()));
+        const double throughput = mbPerSecond(clock.elapsed());
         uploadGrowth = std::max(uploadGrowth, memoryLine("VmHWM:") - before);
         if (!uploaded.value || uploaded.value->isFailure()) {
             std::fprintf(stderr, "the client's upload failed: %s\n",
                          uploaded.value ? qPrintable(*uploaded.value->message()) : "no answer");
-            return 1;
+            return {};
         }
         documentId = uploaded.value->data()->id;
-
-        before = memoryLine("VmRSS:");
+        return throughput;
+    };
+    const auto clientDownload = [&]() -> Figure {
+        const qint64 before = memoryLine("VmRSS:");
         resetPeak();
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         using Fetched = RepoResult<QString>;
         const auto fetched = test::awaitCall<Fetched>(
             [&](QObject* c, Callback<Fetched> d) {
                 repository.downloadFileTo(kTenant, documentId, target, c, d);
             },
             kTimeoutMs);
-        clientDown.push_back(mbPerSecond(clock.elapsed()));
+        const double throughput = mbPerSecond(clock.elapsed());
         downloadGrowth = std::max(downloadGrowth, memoryLine("VmHWM:") - before);
         if (!fetched.value || fetched.value->isFailure() || QFileInfo(target).size() != kFileSize) {
             std::fprintf(stderr, "the client's download failed\n");
-            return 1;
+            return {};
         }
-        if (round == 0 && sha256OfFile(target) != sourceHash) {
+        if (!checked && sha256OfFile(target) != sourceHash) {
             std::fprintf(stderr, "the client's download differs from the file\n");
-            return 1;
+            return {};
         }
-
+        checked = true;
+        return throughput;
+    };
+    const auto curlUpload = [&]() -> Figure {
         const QString uploadAt = ticketEndpoint(client, communicator::DOC_QUERY_UPLOAD_TICKET, documentId);
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         if (uploadAt.isEmpty() ||
             !bench::curl({"-T", source, "-o", answer, server.restUrl() + uploadAt}, kTimeoutMs)) {
             std::fprintf(stderr, "curl's upload failed\n");
-            return 1;
+            return {};
         }
-        curlUp.push_back(mbPerSecond(clock.elapsed()));
+        const double throughput = mbPerSecond(clock.elapsed());
         QFile answerFile(answer);
         if (!answerFile.open(QIODevice::ReadOnly) ||
             QJsonDocument::fromJson(answerFile.readAll()).object().value("fileId").toString().toInt() !=
                 documentId) {
             std::fprintf(stderr, "curl's upload stored no new version\n");
-            return 1;
+            return {};
         }
-
+        return throughput;
+    };
+    const auto curlDownload = [&]() -> Figure {
         const QString downloadAt =
             ticketEndpoint(client, communicator::DOC_QUERY_DOWNLOAD_TICKET, documentId);
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         if (downloadAt.isEmpty() ||
             !bench::curl({"-o", curlTarget, server.restUrl() + downloadAt}, kTimeoutMs)) {
             std::fprintf(stderr, "curl's download failed\n");
-            return 1;
+            return {};
         }
-        curlDown.push_back(mbPerSecond(clock.elapsed()));
+        const double throughput = mbPerSecond(clock.elapsed());
         if (QFileInfo(curlTarget).size() != kFileSize) {
             std::fprintf(stderr, "curl's download is incomplete\n");
-            return 1;
+            return {};
         }
-    }
+        return throughput;
+    };
 
-    const double upload = median(clientUp) / median(curlUp);
-    const double download = median(clientDown) / median(curlDown);
-    std::printf("file_mb: %.0f\n", kFileSize / kMb);
-    std::printf("client_upload_mb_s: %.1f\n", median(clientUp));
-    std::printf("curl_upload_mb_s: %.1f\n", median(curlUp));
-    std::printf("client_download_mb_s: %.1f\n", median(clientDown));
-    std::printf("curl_download_mb_s: %.1f\n", median(curlDown));
-    std::printf("upload_ratio: %.3f\n", upload);
-    std::printf("download_ratio: %.3f\n", download);
-    std::printf("upload_peak_growth_mb: %.1f\n", uploadGrowth / kMb);
-    std::printf("download_peak_growth_mb: %.1f\n", downloadGrowth / kMb);
-    std::printf("memory_ratio: %.4f\n", double(std::max(uploadGrowth, downloadGrowth)) / double(kFileSize));
-    std::printf("target: >= 0.5\n");
-    std::printf("ratio: %.3f\n", std::min(upload, download));
-    return 0;
+    bench::Interleaved sides;
+    sides.side("client_upload_mb_s", clientUpload)
+        .side("client_download_mb_s", clientDownload)
+        .side("curl_upload_mb_s", curlUpload)
+        .side("curl_download_mb_s", curlDownload);
+    sides.run(kRounds);
+    const Figure upload =
+        bench::ratioOf(sides.median("client_upload_mb_s"), sides.median("curl_upload_mb_s"));
+    const Figure download =
+        bench::ratioOf(sides.median("client_download_mb_s"), sides.median("curl_download_mb_s"));
+    const double memoryRatio = double(std::max(uploadGrowth, downloadGrowth)) / double(kFileSize);
+    bench::Report report;
+    report.figure("file_mb", kFileSize / kMb, 0);
+    for (const char* side :
+         {"client_upload_mb_s", "curl_upload_mb_s", "client_download_mb_s", "curl_download_mb_s"})
+        report.figure(side, sides.median(side), 1);
+    report.figure("upload_ratio", upload);
+    report.figure("download_ratio", download);
+    report.figure("upload_peak_growth_mb", uploadGrowth / kMb, 1);
+    report.figure("download_peak_growth_mb", downloadGrowth / kMb, 1);
+    report.figure("memory_ratio", memoryRatio, 4);
+    return report.atLeast(0.5, upload && download ? Figure(std::min(*upload, *download)) : Figure());
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-// Building a drawer tree of 10,000 and 100,000 nodes, and one pushed change
+// Building a drawer tree of 10,000 to 100,000 nodes, and one pushed change
 // on the large tree, each with an item model attached as the drawer has it.
-// Prints the median of each as "name_unit: value" and, last, how the build
-// grows from the small to the large tree against how a plain copy of the
-// same nodes grows in the same run: a linear build grows like the copy
-// (about 1), whatever the machine's caches make of ten times the data. The
-// repetitions run interleaved; a median that is missing fails the
-// benchmark.
+// Prints the median of each as "name_unit: value", on the process's CPU
+// clock (pure work on the one thread, nothing waits beside it). The build
+// and a plain copy of the same nodes run at three sizes, and the build of
+// a hundred nodes once more: its fixed cost, under a fifth of the smallest
+// size's time. The exponent of time over the nodes is fitted for both; the
+// build's may exceed the copy's by at most 0.15, whatever the machine's
+// caches make of more data. The repetitions run interleaved; a median that
+// is missing fails the benchmark.
 
 #include <benchmark/benchmark.h>
 
@@ -191,12 +193,14 @@ public:
 
 // The process's CPU time, as the other benchmarks take their work's.
 BENCHMARK(initializeNodes)
+    ->Arg(100)
     ->Arg(10000)
+    ->Arg(30000)
     ->Arg(100000)
     ->MinTime(0.1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(copyNodes)->Arg(10000)->Arg(100000)->MinTime(0.1)->MeasureProcessCPUTime()->Unit(
+BENCHMARK(copyNodes)->Arg(10000)->Arg(30000)->Arg(100000)->MinTime(0.1)->MeasureProcessCPUTime()->Unit(
     benchmark::kMillisecond);
 BENCHMARK(pushedUpdate)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(pushedAdd)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
@@ -219,14 +223,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (const auto& [order, entry] : reporter.medians)
         std::cout << entry.first << ": " << entry.second << '\n';
-    bench::Report report;
-    const bench::Figure small = reporter.value("initializeNodes/10000_ms");
-    const bench::Figure large = reporter.value("initializeNodes/100000_ms");
-    const bench::Figure copySmall = reporter.value("copyNodes/10000_ms");
-    const bench::Figure copyLarge = reporter.value("copyNodes/100000_ms");
-    report.figure("build_ratio", bench::ratioOf(large, small));
-    report.figure("copy_ratio", bench::ratioOf(copyLarge, copySmall));
-    return report.atMost(1.3, bench::growthOverFloor(small, large, copySmall, copyLarge));
+    // The reporter names a size "<benchmark>/<size>_<unit>".
+    const bench::Scale scale{
+        .work = "initializeNodes", .floor = "copyNodes", .sizes = {10000, 30000, 100000}, .tiny = 100};
+    return bench::Report().exponentWithin(0.15, scale, [&](std::string name) {
+        name[name.find('_')] = '/';
+        return reporter.value(name);
+    });
 }
 
 #include "bench_tree.moc"

@@ -1,15 +1,18 @@
-// The tree view over 10,000 and 100,000 nodes, every one expanded: a new
+// The tree view over 10,000 to 100,000 nodes, every one expanded: a new
 // tree shown and painted (linear in the expanded rows, which the view lays
 // out once), one folder on screen collapsed or expanded, and every node
 // checked at once (linear in the nodes, with one repaint of the rows on
 // screen). Showing the new tree is held against a plain copy of the same
-// nodes: the four (tree and copy, small and large) take turns over seven
-// rounds after one untimed round, each figure the median of its side.
-// Prints the medians in milliseconds and, last, "ratio:", how showing the
-// tree grows from 10,000 to 100,000 nodes over how the copy grows in the
-// same run (target: at most 1.3).
+// nodes: both at three sizes, and the tree of one folder (its fixed cost,
+// under a fifth of the smallest size's time), take turns over seven rounds
+// after one untimed round, each figure the median of its side. The user waits
+// for the painted tree, so it is timed on the wall clock; the copy, pure
+// work on the one thread, on the process's CPU clock. Prints the medians
+// in milliseconds; the exponent of time over the nodes is fitted for the
+// tree and the copy, and the tree's may exceed the copy's by at most 0.15.
 
 #include <cstdio>
+#include <map>
 
 #include <QApplication>
 #include <QScrollBar>
@@ -35,15 +38,16 @@ using View = SuperTreeView<NodeType>;
 namespace {
 
 // tenants × 100 folders × 100 subfolders.
-QList<Node> tree(int tenants) {
+// Each tenant with folders (100 unless given) of 100 subfolders each.
+QList<Node> tree(int tenants, int folders = 100) {
     QList<Node> nodes;
-    nodes.reserve(tenants * 10101);
+    nodes.reserve(tenants * (1 + 101 * folders));
     for (int t = 1; t <= tenants; ++t) {
         nodes << Node({.id = t,
                        .title = QStringLiteral("Mandant %1").arg(t),
                        .type = NodeType::tenant,
                        .isExpanded = true});
-        for (int f = 0; f < 100; ++f) {
+        for (int f = 0; f < folders; ++f) {
             const qint64 fid = 1000 * t + f;
             nodes << Node({.id = fid,
                            .parentId = t,
@@ -69,7 +73,7 @@ double showNewTree(const QList<Node>& nodes) {
     View view({.controller = &c, .showCheckboxes = true});
     view.resize(320, 800);
     view.show();
-    const auto start = bench::WorkClock::now();
+    const auto start = bench::Clock::now();
     c.initializeNodes(nodes);
     view.viewport()->grab();
     return bench::millisSince(start);
@@ -114,19 +118,23 @@ double everyNodeChecked() {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QApplication app(argc, argv);
-    const QList<Node> small = tree(1);
-    const QList<Node> large = tree(10);
+    // Ten thousand nodes a tenant; the smallest tree one tenant's folder.
+    const bench::Scale scale{.work = "show", .floor = "copy", .sizes = {10000, 30000, 100000}, .tiny = 100};
+    std::map<long, QList<Node>> trees;
+    for (long size : scale.sizes)
+        trees[size] = tree(int(size / 10000));
+    trees[scale.tiny] = tree(1, 1);
     bench::Interleaved sides;
-    sides.side("show_10k_ms", [&] { return showNewTree(small); })
-        .side("show_100k_ms", [&] { return showNewTree(large); })
-        .side("copy_10k_ms", [&] { return bench::plainCopyMs(small); })
-        .side("copy_100k_ms", [&] { return bench::plainCopyMs(large); });
+    scale.addTo(
+        sides, [&](long size) { return showNewTree(trees.at(size)); },
+        [&](long size) { return bench::plainCopyMs(trees.at(size)); });
     sides.run(kRuns);
     bench::Report report;
     report.figure("toggle_one_100k_ms", oneNodeChanged());
     report.figure("check_all_100k_ms", everyNodeChecked(), 2);
-    return report.growthAtMost(1.3, sides, "show_10k_ms", "show_100k_ms", "copy_10k_ms", "copy_100k_ms", 2);
+    return report.exponentWithin(0.15, sides, scale, 2);
 }
 
 #include "bench_tree_view.moc"

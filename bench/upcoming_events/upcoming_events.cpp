@@ -4,6 +4,8 @@
 // than a new one: the two take turns over fifteen rounds after one untimed
 // round, each figure the median of its side, and the ratio of old to new
 // stays at most 2.
+// Timed on the process's CPU clock: pure work on the one thread from start to
+// end, nothing waits beside it.
 
 #include <algorithm>
 #include <chrono>

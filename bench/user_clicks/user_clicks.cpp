@@ -2,8 +2,7 @@
 // frames and shell) signed in against the devserver's sample records, with
 // its live pushes, each timed from the click until the screen has settled:
 //   key_form        "add" on a selected key: the new distribution's form;
-//   key_settings    the keys' settings: the side sheet built and its fixed
-//                   slide begun;
+//   key_settings    the keys' settings: the side sheet built and slid in;
 //   hour_edit       an hour entry of the week: its edit dialog with values;
 //   appointment     "save" in an appointment given a new end: the calendar,
 //                   in the view it opens with, drawing the new end;
@@ -14,22 +13,34 @@
 //                   configured pause), and what the client itself spent
 //                   of it (neither the pause nor the server's search).
 // Each runs with the sample a new user meets and with a large parish's
-// sizes, and is held against opening an empty framed AppDialog over the
-// dashboard in the same program right after it (seven times, the median),
-// so that action and floor meet the machine in the same state. The clicks
-// and their floor are timed on the process's CPU clock (what the program
-// works for them), the first search and its floor on the wall clock. The first click is what a user meets
-// first; the median of the later ones what comes after. Prints the figures, "large_parish_ratio:" (the
-// slowest action of the large parish over its empty dialog, to watch work that grows with the data), then
-// "target: <= 8" and last "ratio: <slowest action with the new user's sample over its empty dialog>".
+// sizes, and is held against its own floor: opening an empty framed
+// AppDialog over the same screen in the same program (for the settings,
+// which slide in for a fixed time, an empty panel slid in for that time),
+// once in every round of the action, before the action in every second
+// round and after it in the others, so that action and floor meet the
+// machine in the same state.
+// A user waits for every one of them, so all are timed on the wall clock,
+// the work of the gateway's and the store's threads and of the event loop's
+// turns included. An action's figure is the slower of its first round
+// (what a user meets first) and the median of its rounds, over the median
+// of its floor. Prints each action's figures and ratio, "slowest_action:"
+// (the action of the highest ratio with the new user's sample),
+// "large_parish_ratio:" (the slowest action of the large parish over its
+// floor, to watch work that grows with the data), then "target: <= 5" and
+// last "ratio: <the slowest action's ratio with the new user's sample>";
+// an action above the target is named on stderr.
 //
 //     bench_user_clicks [action...]     (default: all six)
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -66,6 +77,7 @@
 #include "modules/key_management/presentation/settings/key_settings_slide_in.h"
 #include "modules/key_management/presentation/shell/key_management_result_view.h"
 #include "modules/key_management/presentation/widgets/key_detail_summary.h"
+#include "modules/key_management/services/key_result_cards.h"
 #include "modules/key_management/state/key_management_command_bars.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
 #include "modules/worktime/presentation/tabs/hour_entry_tiles.h"
@@ -126,18 +138,6 @@ void calm() {
     QTest::qWait(50);
 }
 
-struct Figures {
-    double first = 0;
-    double later = 0; // the median of the rounds after the first
-};
-
-Figures figuresOf(std::vector<double> runs) {
-    Figures f{runs.front(), 0};
-    runs.erase(runs.begin());
-    f.later = runs.empty() ? f.first : bench::median(runs);
-    return f;
-}
-
 // The sample program on a desktop window, signed in with the tokens of an
 // earlier run; documents' files on a REST server of the bench.
 struct Program {
@@ -170,23 +170,72 @@ struct Program {
     }
 };
 
-// --- the baseline ------------------------------------------------------------
+// --- the floor ---------------------------------------------------------------
 
-// On the work clock, as the clicks are timed, or on the wall clock for the
-// first search.
-template <class Clock = bench::WorkClock> std::vector<double> emptyDialog(Program& p) {
-    std::vector<double> runs;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = Clock::now();
-        auto* dialog = new AppDialog(&p.window(), {.look = AppDialog::Look::framed});
-        dialog->setBody(new QWidget);
-        dialog->open();
-        need(settle([&] { return dialog->isVisible(); }), "the empty dialog did not show");
-        runs.push_back(bench::millisSince(start));
-        dialog->reject();
-        calm();
+// An empty framed dialog opened over the window until it shows.
+double emptyDialog(Program& p) {
+    const bench::Clock::time_point start = bench::Clock::now();
+    auto* dialog = new AppDialog(&p.window(), {.look = AppDialog::Look::framed});
+    dialog->setBody(new QWidget);
+    dialog->open();
+    need(settle([&] { return dialog->isVisible(); }), "the empty dialog did not show");
+    const double ms = bench::millisSince(start);
+    dialog->reject();
+    calm();
+    return ms;
+}
+
+// The floor of a sheet that slides in: an empty panel of the same width
+// slid in over the window for the same time and curve, until the slide
+// ends. The slide's fixed time is what any such sheet makes the user wait.
+double emptySlide(Program& p) {
+    const bench::Clock::time_point start = bench::Clock::now();
+    QWidget& window = p.window();
+    auto* panel = new QWidget(&window);
+    panel->setAutoFillBackground(true);
+    const int width = keySettingsPanelWidth(window.width(), false);
+    panel->resize(width, window.height());
+    const QPoint rest(window.width() - width, 0);
+    auto* slide = new QPropertyAnimation(panel, "pos", panel);
+    slide->setDuration(KeySettingsSlideIn::kSlideMs);
+    slide->setStartValue(QPoint(rest.x() + window.width(), 0));
+    slide->setEndValue(rest);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    panel->move(slide->startValue().toPoint());
+    panel->show();
+    panel->raise();
+    slide->start();
+    need(settle([&] { return slide->state() == QAbstractAnimation::Stopped && panel->pos() == rest; }),
+         "the empty panel did not slide in");
+    const double ms = bench::millisSince(start);
+    delete panel;
+    calm();
+    return ms;
+}
+
+// One round of an action: its untimed set-up, the timed click until the
+// screen settles, and what makes the next round start alike.
+using Round = std::function<double(int round)>;
+
+struct Timed {
+    std::vector<double> action;
+    std::vector<double> floor;
+};
+
+using Floor = double (*)(Program&);
+
+// The action's rounds, each with one sample of its floor: after the action
+// in even rounds, before it in odd ones.
+Timed interleaved(Program& p, const Round& round, Floor floor) {
+    Timed t;
+    for (int r = 0; r < kRounds; ++r) {
+        if (r % 2)
+            t.floor.push_back(floor(p));
+        t.action.push_back(round(r));
+        if (!(r % 2))
+            t.floor.push_back(floor(p));
     }
-    return runs;
+    return t;
 }
 
 // --- keys --------------------------------------------------------------------
@@ -210,17 +259,16 @@ KeyManagementDrawerNotifier& openKeys(Program& p) {
     return *keys;
 }
 
-std::vector<double> keyForm(Program& p) {
+Round keyForm(Program& p) {
     KeyManagementDrawerNotifier& keys = openKeys(p);
-    std::vector<double> runs;
-    for (int round = 0; round < kRounds; ++round) {
+    return [&p, &keys](int round) {
         keys.selectKey(keys.state().value().keys.at(round % keys.state().value().keys.size()));
         need(settle([&] {
                  KeyManagementPage* page = p.onScreen<KeyManagementPage>();
                  return page && page->currentView() == static_cast<QWidget*>(page->detail());
              }),
              "the key's page did not show");
-        const auto start = bench::WorkClock::now();
+        const bench::Clock::time_point start = bench::Clock::now();
         pressKeyAction(p, KeyManagementCommandKey::addKey);
         need(settle([&] {
                  KeyManagementPage* page = p.onScreen<KeyManagementPage>();
@@ -228,45 +276,41 @@ std::vector<double> keyForm(Program& p) {
                         page->form()->isVisible();
              }),
              "the form did not show");
-        runs.push_back(bench::millisSince(start));
+        const double ms = bench::millisSince(start);
         keys.selectKey(std::nullopt);
         calm();
-    }
-    return runs;
+        return ms;
+    };
 }
 
-std::vector<double> keySettings(Program& p) {
+Round keySettings(Program& p) {
     openKeys(p);
-    std::vector<double> runs;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = bench::WorkClock::now();
+    return [&p](int) {
+        const bench::Clock::time_point start = bench::Clock::now();
         pressKeyAction(p, KeyManagementCommandKey::settings);
         QPointer<KeySettingsSlideIn> sheet;
-        // Until the sheet is built and its slide under way: the slide is a
-        // fixed animation, its frames the same whatever the click did.
+        // Until the sheet has slid in: the user waits for the whole slide.
         const QPropertyAnimation* slide = nullptr;
+        bool slid = false;
         need(settle([&] {
                  auto* view = p.onScreen<KeyManagementResultView>();
                  sheet = view ? view->settings() : nullptr;
                  slide = sheet ? sheet->findChild<QPropertyAnimation*>() : nullptr;
-                 return slide && slide->state() != QAbstractAnimation::Stopped;
-             }),
-             "the settings did not start to slide in");
-        runs.push_back(bench::millisSince(start));
-        need(settle([&] {
-                 return sheet && slide->state() == QAbstractAnimation::Stopped && sheet->panel()->isVisible();
+                 slid = slid || (slide && slide->state() != QAbstractAnimation::Stopped);
+                 return slid && slide->state() == QAbstractAnimation::Stopped && sheet->panel()->isVisible();
              }),
              "the settings did not slide in");
+        const double ms = bench::millisSince(start);
         sheet->dismiss();
         need(settle([&] { return !sheet; }), "the settings did not slide out");
         calm();
-    }
-    return runs;
+        return ms;
+    };
 }
 
 // --- working time ------------------------------------------------------------
 
-std::vector<double> hourEdit(Program& p) {
+Round hourEdit(Program& p) {
     need(p.go(QStringLiteral("/worktime")), "no working-time page");
     auto mode = p.scope().watch(worktimeEntryViewModeProvider, kTenant);
     mode->set(WorktimeEntryViewModeType::week);
@@ -281,9 +325,8 @@ std::vector<double> hourEdit(Program& p) {
              return tile != nullptr;
          }),
          "no hour entry of the week");
-    std::vector<double> runs;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = bench::WorkClock::now();
+    return [&p, tile](int) {
+        const bench::Clock::time_point start = bench::Clock::now();
         QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 3, tile->height() / 2));
         WorktimeInputContent* content = nullptr;
         need(settle([&] {
@@ -292,11 +335,11 @@ std::vector<double> hourEdit(Program& p) {
                  return content && content->saveButton() && content->saveButton()->isVisible();
              }),
              "the entry's dialog did not show its values");
-        runs.push_back(bench::millisSince(start));
+        const double ms = bench::millisSince(start);
         p.dialogOnTop()->reject();
         calm();
-    }
-    return runs;
+        return ms;
+    };
 }
 
 // --- events ------------------------------------------------------------------
@@ -332,7 +375,7 @@ std::optional<CalendarAppointmentDetails> appointmentToEdit(CalendarComponent* c
     return single;
 }
 
-std::vector<double> appointmentSave(Program& p) {
+Round appointmentSave(Program& p) {
     // The calendar as it opens, in the view it opens with.
     need(p.go(QStringLiteral("/events")), "no events' page");
     CalendarComponent* calendar = nullptr;
@@ -342,8 +385,7 @@ std::vector<double> appointmentSave(Program& p) {
     const int id = area->appointments.first().id;
     const QTime firstEnd = area->appointments.first().end.time();
 
-    std::vector<double> runs;
-    for (int round = 0; round < kRounds; ++round) {
+    return [&p, calendar, area, id, firstEnd](int round) mutable {
         QTest::mouseClick(calendar, Qt::LeftButton, {}, area->bounds.center().toPoint());
         AppointmentInputContent* editor = nullptr;
         need(settle([&] {
@@ -374,22 +416,22 @@ std::vector<double> appointmentSave(Program& p) {
              }),
              "the end was not taken");
 
-        const auto start = bench::WorkClock::now();
+        const bench::Clock::time_point start = bench::Clock::now();
         QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
         need(settle([&] {
                  return !p.dialogOnTop() && (calendar = calendarOnScreen(p)) &&
                         (area = areaOf(calendar, id)) && area->appointments.first().end.time() == end;
              }),
              "the calendar did not show the new end");
-        runs.push_back(bench::millisSince(start));
+        const double ms = bench::millisSince(start);
         calm();
-    }
-    return runs;
+        return ms;
+    };
 }
 
 // --- documents ---------------------------------------------------------------
 
-std::vector<double> importFile(Program& p) {
+Round importFile(Program& p) {
     const int folderId = p.f.store.withRecords([](devserver::Records& records) {
         for (const auto& [id, any] : records.all(kTenant, "folder")) {
             document::ProtoDocumentFolder folder;
@@ -413,12 +455,11 @@ std::vector<double> importFile(Program& p) {
          }),
          "the folder's list did not show");
 
-    QTemporaryDir dir;
-    std::vector<double> runs;
-    for (int round = 0; round < kRounds; ++round) {
+    auto dir = std::make_shared<QTemporaryDir>();
+    return [&p, view, dir](int round) {
         // Listed without its extension.
         const QString name = QStringLiteral("Brief %1").arg(round);
-        const QString path = dir.filePath(name + QStringLiteral(".txt"));
+        const QString path = dir->filePath(name + QStringLiteral(".txt"));
         QFile file(path);
         need(file.open(QIODevice::WriteOnly) && file.write(QByteArray(20000, 'x')) == 20000, "no file");
         file.close();
@@ -431,7 +472,7 @@ std::vector<double> importFile(Program& p) {
                     return true;
             return false;
         };
-        const auto start = bench::WorkClock::now();
+        const bench::Clock::time_point start = bench::Clock::now();
         view->commands().dropFiles({path});
         if (!settle(listed)) {
             for (const AppMessage& m : p.scope().read(appMessageBusProvider).state())
@@ -441,10 +482,10 @@ std::vector<double> importFile(Program& p) {
                     std::fprintf(stderr, "entry: %s\n", qPrintable(e->name()));
             fail("the file was not listed");
         }
-        runs.push_back(bench::millisSince(start));
+        const double ms = bench::millisSince(start);
         calm();
-    }
-    return runs;
+        return ms;
+    };
 }
 
 // --- search ------------------------------------------------------------------
@@ -454,7 +495,7 @@ struct SearchRun {
     double sent = 0;     // from the last key until the first query reached the gateway
     double client = 0;   // of the answer, what is not the pause nor the server's work
     double debounce = 0;
-    double emptyDialog = 0; // the floor, in the same program afterwards
+    double emptyDialog = 0; // the floor, in the same program right after it
 };
 
 bool isSearch(int action) {
@@ -520,7 +561,10 @@ SearchRun firstSearch(bool large) {
     };
     run.sent = since(*reached);
     run.client = run.answered - run.debounce - (since(*replied) - run.sent);
-    run.emptyDialog = figuresOf(emptyDialog<bench::Clock>(p)).later;
+    // The program's first dialog builds what every dialog shares; the floor
+    // is the one after it.
+    emptyDialog(p);
+    run.emptyDialog = emptyDialog(p);
     return run;
 }
 
@@ -539,33 +583,36 @@ int main(int argc, char** argv) {
         return wanted.isEmpty() || wanted.contains(QLatin1String(name));
     };
 
-    // The slowest action over its empty dialog, with the sample a new user
-    // meets and in a large parish; every empty dialog for the figure.
-    double worst[2] = {0, 0};
-    std::vector<double> floors;
-    const auto against = [&](bool large, double action, double emptyDialog) {
-        floors.push_back(emptyDialog);
-        worst[large] = std::max(worst[large], action / emptyDialog);
+    // Every action's ratio with the new user's sample and in a large parish.
+    std::vector<std::pair<std::string, double>> ratios[2];
+    bench::Report report;
+    const auto against = [&](bool large, const std::string& name, double action, double floor) {
+        const double ratio = action / floor;
+        ratios[large].push_back({name, ratio});
+        report.figure(name + "_floor_ms", floor, 1);
+        report.figure(name + "_ratio", ratio, 2);
+        std::fflush(stdout);
     };
-    using Action = std::vector<double> (*)(Program&);
-    const std::pair<const char*, Action> actions[] = {{"key_form", keyForm},
-                                                      {"key_settings", keySettings},
-                                                      {"hour_edit", hourEdit},
-                                                      {"appointment", appointmentSave},
-                                                      {"import", importFile}};
+    using Action = Round (*)(Program&);
+    const std::tuple<const char*, Action, Floor> actions[] = {{"key_form", keyForm, emptyDialog},
+                                                              {"key_settings", keySettings, emptySlide},
+                                                              {"hour_edit", hourEdit, emptyDialog},
+                                                              {"appointment", appointmentSave, emptyDialog},
+                                                              {"import", importFile, emptyDialog}};
     // The sample as a new user meets it, then a large parish's sizes.
     for (const bool large : {false, true}) {
-        const char* size = large ? "_large" : "";
+        const std::string size = large ? "_large" : "";
         {
             Program p(large);
-            for (const auto& [name, action] : actions) {
+            for (const auto& [name, action, floor] : actions) {
                 if (!runs(name))
                     continue;
-                const Figures f = figuresOf(action(p));
-                const double floor = figuresOf(emptyDialog(p)).later;
-                std::printf("%s%s_first_ms: %.1f\n%s%s_ms: %.1f\n", name, size, f.first, name, size, f.later);
-                std::fflush(stdout);
-                against(large, std::max(f.first, f.later), floor);
+                const Timed t = interleaved(p, action(p), floor);
+                const double first = t.action.front();
+                const double typical = bench::median(t.action);
+                report.figure(name + size + "_first_ms", first, 1);
+                report.figure(name + size + "_ms", typical, 1);
+                against(large, name + size, std::max(first, typical), bench::median(t.floor));
             }
         }
         if (runs("first_search")) {
@@ -579,16 +626,30 @@ int main(int argc, char** argv) {
                 floor.push_back(r.emptyDialog);
                 debounce = r.debounce;
             }
-            std::printf("first_search%s_answered_ms: %.1f\n", size, bench::median(answered));
-            std::printf("first_search%s_sent_after_last_key_ms: %.1f\n", size, bench::median(sent));
-            std::printf("search_debounce_ms: %.0f\n", debounce);
-            std::printf("first_search%s_client_ms: %.1f\n", size, bench::median(client));
-            std::fflush(stdout);
-            against(large, bench::median(client), bench::median(floor));
+            report.figure("first_search" + size + "_answered_ms", bench::median(answered), 1);
+            report.figure("first_search" + size + "_sent_after_last_key_ms", bench::median(sent), 1);
+            report.figure("search_debounce_ms", debounce, 0);
+            report.figure("first_search" + size + "_client_ms", bench::median(client), 1);
+            against(large, "first_search" + size, bench::median(client), bench::median(floor));
         }
     }
-    bench::Report report;
-    report.figure("empty_dialog_ms", floors.empty() ? bench::Figure() : bench::median(floors), 1);
-    report.figure("large_parish_ratio", worst[1] > 0 ? bench::Figure(worst[1]) : std::nullopt, 2);
-    return report.atMost(8, worst[0] > 0 ? bench::Figure(worst[0]) : std::nullopt);
+    const auto slowest = [&](bool large) -> const std::pair<std::string, double>* {
+        const auto& all = ratios[large];
+        const auto it = std::max_element(all.begin(), all.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+        return it == all.end() ? nullptr : &*it;
+    };
+    constexpr double kTarget = 5;
+    for (const auto& [name, ratio] : ratios[0]) {
+        if (ratio > kTarget)
+            std::fprintf(stderr, "over the target: %s at %.2f\n", name.c_str(), ratio);
+    }
+    if (const auto* worst = slowest(false))
+        std::printf("slowest_action: %s\n", worst->first.c_str());
+    const auto* worstLarge = slowest(true);
+    if (worstLarge)
+        std::printf("slowest_large_action: %s\n", worstLarge->first.c_str());
+    report.figure("large_parish_ratio", worstLarge ? bench::Figure(worstLarge->second) : std::nullopt, 2);
+    const auto* worst = slowest(false);
+    return report.atMost(kTarget, worst ? bench::Figure(worst->second) : std::nullopt);
 }

@@ -3,10 +3,14 @@
 // sync record, the watch, a recording opener) against its floor, the same
 // bytes downloaded bare through the repository and made durable
 // (fdatasync): what any opening of a copy that survives a power cut pays
-// on this machine's network stack and disk. Both from the devserver's back
-// end on loopback, each a fresh copy, and nothing left to flush when a
-// sample starts. The two take turns over seven rounds after one untimed
-// round; each figure is the median of its side. Prints the medians, the
+// on this machine's network stack and disk. The opening forces its copy to
+// the disk too before it takes the copy's name, so the floor does nothing
+// the opening skips. Both from the devserver's back end on loopback, each
+// a fresh copy, and nothing left to flush when a sample starts. The user
+// waits for the opening, and the disk and the network threads are part of
+// that wait: both are timed on the wall clock. The three take turns over
+// seven rounds after one untimed round; each figure is the median of its
+// side. Prints the medians, the
 // opening over the bare download alone (where the disk's flush is not
 // counted) and last "ratio:" of opening to the floor (target: at most
 // 1.3).

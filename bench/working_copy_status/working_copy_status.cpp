@@ -6,6 +6,8 @@
 // rounds after one untimed round, each figure the median of its side.
 // Prints "name: value" lines, last "ratio:" of status build time to bare
 // hashing (target: at most 1.3).
+// Timed on the wall clock: a user waits for this work, the event loop's
+// turns, the disk and other threads included.
 
 #include <chrono>
 #include <cstdio>

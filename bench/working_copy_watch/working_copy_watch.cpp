@@ -5,6 +5,8 @@
 // sample. The two take turns over five rounds after one untimed round,
 // each figure the median of its side. Prints "name: value" lines, last
 // "ratio:" of 200 watched to 20 watched (target: at most 2).
+// Timed on the wall clock: a user waits for this work, the event loop's
+// turns, the disk and other threads included.
 
 #include <algorithm>
 #include <cstdio>

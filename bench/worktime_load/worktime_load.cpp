@@ -1,16 +1,20 @@
-// Loading a tenant's hour entries: a streamed query of 2,000 and of 20,000
+// Loading a tenant's hour entries: a streamed query of 2,000 to 20,000
 // entries through the repository into the Hours holder, and one change of
 // an entry in a list of 20,000. The load should grow with the number of
 // entries, not faster: the floor is the same stream read bare from the
-// same server (bench/support/bare_stream.h). The four (load and bare
-// stream, small and large) take turns over eleven rounds after one untimed
-// round, each figure the median of its side; "ratio:" is how the load
-// grows from 2,000 to 20,000 entries over how the bare stream grows in the
-// same run (target: at most 1.3).
+// same server (bench/support/bare_stream.h). The sides (load and bare
+// stream at three sizes, and the load of a handful: its fixed cost, under
+// a fifth of the smallest size's time) take turns over eleven rounds after
+// one untimed round, each figure the median of its side. The user waits
+// for the load, so it and its floor are timed on the wall clock; the
+// change, pure work on the one thread, on the process's CPU clock. The
+// exponent of time over size is fitted for the load and the bare stream;
+// the load's may exceed the stream's by at most 0.15.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <QCoreApplication>
@@ -30,7 +34,7 @@
 #include "worktime.pb.h"
 
 using namespace orv;
-using Clock = orv::bench::WorkClock;
+using Clock = orv::bench::Clock;
 
 namespace {
 
@@ -63,6 +67,7 @@ std::vector<communicator::ProtoQuery> entries(int count) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
     test::TestGateway server;
     test::FixedTokenSource tokens;
@@ -72,8 +77,13 @@ int main(int argc, char** argv) {
     WorktimeRepository repository(gateway);
     QObject context;
 
-    const std::vector<communicator::ProtoQuery> small = entries(2000);
-    const std::vector<communicator::ProtoQuery> large = entries(20000);
+    const bench::Scale scale{
+        .work = "load", .floor = "bare_stream", .sizes = {2000, 6000, 20000}, .tiny = 20};
+    std::map<long, std::vector<communicator::ProtoQuery>> lists;
+    for (long size : scale.sizes)
+        lists[size] = entries(int(size));
+    lists[scale.tiny] = entries(int(scale.tiny));
+    const std::vector<communicator::ProtoQuery>& large = lists.at(20000);
     // The server streams the entries of the case at hand (set untimed).
     const auto serve = [&](const std::vector<communicator::ProtoQuery>& list) {
         server.reply(communicator::WT_QUERY_STREAM_HOUR_DATA, test::Reply::stream(list));
@@ -102,10 +112,9 @@ int main(int argc, char** argv) {
         return bare.take(communicator::WT_QUERY_STREAM_HOUR_DATA, 1, int(list.size()));
     };
     bench::Interleaved sides;
-    sides.side("load_2000_ms", [&] { return load(small); })
-        .side("load_20000_ms", [&] { return load(large); })
-        .side("bare_stream_2000_ms", [&] { return bareStream(small); })
-        .side("bare_stream_20000_ms", [&] { return bareStream(large); });
+    scale.addTo(
+        sides, [&](long size) { return load(lists.at(size)); },
+        [&](long size) { return bareStream(lists.at(size)); });
     sides.run(11);
 
     Hours hours(1);
@@ -122,14 +131,13 @@ int main(int argc, char** argv) {
         changed.workHours += 0.25;
         // A reader holds the list, as a screen would: the change copies it.
         const QList<HourModel> held = hours.state();
-        const auto t0 = Clock::now();
+        const auto t0 = bench::WorkClock::now();
         hours.update(changed);
-        const auto t1 = Clock::now();
+        const auto t1 = bench::WorkClock::now();
         updates.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
 
     bench::Report report;
     report.figure("update_of_20000_ms", median(updates));
-    return report.growthAtMost(1.3, sides, "load_2000_ms", "load_20000_ms", "bare_stream_2000_ms",
-                               "bare_stream_20000_ms", 2);
+    return report.exponentWithin(0.15, sides, scale, 2);
 }

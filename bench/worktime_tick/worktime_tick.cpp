@@ -5,6 +5,8 @@
 // cannot live in one process at once); the sizes take turns over five
 // rounds after one untimed round, each figure the median of its side, and
 // the 20,000 tick over the 200 one stays at most 2.
+// Timed on the process's CPU clock: a timer's tick that no user waits for,
+// pure work on the one thread.
 
 #include <chrono>
 #include <cstdio>

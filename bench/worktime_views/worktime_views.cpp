@@ -1,15 +1,19 @@
-// Recomputing what a working-time screen watches after one pushed change
-// of an hour entry: today's week and the year overview, the day and week
-// lists with their totals, the week-day map, the available work days and
-// the absence and holiday ranges. 5,000 required-hours records over three
-// years, with 1,500 and with 15,000 hour entries. It should grow with the
-// entries, not faster: the floor is a plain copy of the same entries. The
-// four (recompute and copy, small and large) take turns over eleven rounds
-// after one untimed round, each figure the median of its side; "ratio:" is
-// how the recompute grows from 1,500 to 15,000 entries over how the copy
-// grows in the same run (target: at most 1.3).
+// Recomputing what a working-time screen watches after one pushed change of
+// an hour entry: today's week and the year overview, the day and week lists
+// with their totals, the week-day map, the available work days and the
+// absence and holiday ranges. 5,000 required-hours records over three years,
+// with 10,000 to 100,000 hour entries (from 10,000 on, the fixed work over
+// the required hours is under a fifth of the recompute). It should grow with
+// the entries, not faster: the floor is a plain copy of the same entries. The
+// sides (recompute and copy at three sizes, and the recompute over a handful
+// of entries: its fixed cost, under a fifth of the smallest size's time) take
+// turns over eleven rounds after one untimed round, each figure the median of
+// its side, on the process's CPU clock: pure work on the one thread, nothing
+// waits beside it. The exponent of time over size is fitted for both; the
+// recompute's may exceed the copy's by at most 0.15.
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -114,16 +118,19 @@ struct Case {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::keepHeapLikeARunningClient();
     QCoreApplication app(argc, argv);
     AppTime::initialize();
-    Case small(1500);
-    Case large(15000);
+    const bench::Scale scale{
+        .work = "recompute", .floor = "copy", .sizes = {10000, 30000, 100000}, .tiny = 15};
+    std::map<long, std::unique_ptr<Case>> cases;
+    for (long size : scale.sizes)
+        cases[size] = std::make_unique<Case>(int(size));
+    cases[scale.tiny] = std::make_unique<Case>(int(scale.tiny));
     bench::Interleaved sides;
-    sides.side("recompute_1500_ms", [&] { return small.recompute(); })
-        .side("recompute_15000_ms", [&] { return large.recompute(); })
-        .side("copy_1500_ms", [&] { return bench::plainCopyMs(small.list, 10); })
-        .side("copy_15000_ms", [&] { return bench::plainCopyMs(large.list, 10); });
+    scale.addTo(
+        sides, [&](long size) { return cases.at(size)->recompute(); },
+        [&](long size) { return bench::plainCopyMs(cases.at(size)->list, 10); });
     sides.run(11);
-    return bench::Report().growthAtMost(1.3, sides, "recompute_1500_ms", "recompute_15000_ms", "copy_1500_ms",
-                                        "copy_15000_ms");
+    return bench::Report().exponentWithin(0.15, sides, scale);
 }
