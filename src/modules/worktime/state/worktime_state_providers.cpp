@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "core/scope/app_scope.h"
+#include "core/system/preferences_store.h"
+
 namespace orv {
 
 namespace {
@@ -14,7 +17,12 @@ template <class Holder> typename Family<Holder, int>::Factory perTenant() {
 } // namespace
 
 const Family<Hours, int> hoursProvider{QStringLiteral("hoursProvider"), perTenant<Hours>()};
-const Family<LiveTimer, int> liveTimerProvider{QStringLiteral("liveTimerProvider"), perTenant<LiveTimer>()};
+const Family<LiveTimer, int> liveTimerProvider{QStringLiteral("liveTimerProvider"),
+                                               [](AppScope& scope, const int& tenantId) {
+                                                   auto timer = std::make_unique<LiveTimer>(tenantId);
+                                                   timer->keepNotesIn(&scope.read(preferencesStoreProvider));
+                                                   return timer;
+                                               }};
 const Family<Projects, int> projectsProvider{QStringLiteral("projectsProvider"), perTenant<Projects>()};
 const Family<ProjectStructures, int> projectStructuresProvider{QStringLiteral("projectStructuresProvider"),
                                                                perTenant<ProjectStructures>()};

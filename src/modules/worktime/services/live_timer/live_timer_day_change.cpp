@@ -290,12 +290,16 @@ void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned,
     const std::optional<WorktimeInputLiveState> state = liveState();
     // The timer goes on from the midnight after its start day, running or
     // paused where it was paused, as a rollover at that midnight would have
-    // left it. Its breaks that ended are the start day's: the timer keeps
-    // no record of when they were taken.
+    // left it, with the breaks taken from that midnight on.
+    const QDateTime midnight = LiveTimerDayPolicy::endOfDay(*state->startTimeUtc).toUTC();
     LiveTimerModel carried = _stateToModel(*state, 0);
-    carried.startTimeUtc = LiveTimerDayPolicy::endOfDay(*state->startTimeUtc).toUTC();
+    carried.startTimeUtc = midnight;
     carried.breakStartTimeUtc = state->isRunning ? std::nullopt : state->breakStartTimeUtc;
-    carried.breakDuration = AppDuration::zero();
+    carried.breakDuration =
+        m_scope.read(liveTimerProvider, m_tenantId)
+            .endedBreakBetween(state->liveTimerId, *state->startTimeUtc, state->breakDuration,
+                               AppInstant::fromDateTime(midnight),
+                               AppInstant::fromMSecsSinceEpoch(AppInstant::maxEpochMilliseconds));
     carried.isRunning = state->isRunning;
     withUserId(parts, [parts, carried, entry, owned, failed,
                        done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
