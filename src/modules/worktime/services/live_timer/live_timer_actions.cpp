@@ -353,9 +353,13 @@ std::optional<LiveTimerIdentity> LiveTimerActions::currentTimer() const {
     return LiveTimerIdentity{state->liveTimerId, *state->startTimeUtc};
 }
 
+bool LiveTimerActions::isBookedByHand(const LiveTimerIdentity& timer) const {
+    return m_scope.read(liveTimerCommandGuardProvider, m_tenantId).isBookedByHand(timer);
+}
+
 bool LiveTimerActions::currentIsBookedByHand() const {
     const std::optional<LiveTimerIdentity> current = currentTimer();
-    return current && m_scope.read(liveTimerCommandGuardProvider, m_tenantId).isBookedByHand(*current);
+    return current && isBookedByHand(*current);
 }
 
 const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{

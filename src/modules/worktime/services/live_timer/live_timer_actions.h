@@ -25,6 +25,10 @@ namespace orv {
 class AppScope;
 class Hours;
 
+namespace live_timer {
+template <class T> struct Command;
+}
+
 // Which timer something was made from: its id and its start.
 struct LiveTimerIdentity {
     int id = 0;
@@ -229,6 +233,9 @@ public:
 
     // A timer (running or paused) is there.
     bool timerExists() const;
+    // The timer's time was booked by hand and it is still to be removed:
+    // it is never booked again, only removed.
+    bool isBookedByHand(const LiveTimerIdentity& timer) const;
     // The current timer's id and start; none without a started timer.
     std::optional<LiveTimerIdentity> currentTimer() const;
     // A running timer from an earlier day: closed only by the forgotten
@@ -294,15 +301,17 @@ private:
     std::optional<WorktimeInputLiveState> liveState() const;
     QDateTime nowUtc() const;
     // owned: a claim taken for this call alone, given up when it ends.
+    // bookedByHand: only removes the timer and books nothing.
     void runFinalize(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> endTimeUtc,
-                     QObject* context, Callback<LiveTimerClockOutResult> done);
+                     bool bookedByHand, QObject* context, Callback<LiveTimerClockOutResult> done);
+    // The clock-out of that timer (none: the current one) up to the end
+    // (none: now, or the pause's start).
+    live_timer::Command<LiveTimerClockOutResult> clockOutCommand(std::optional<LiveTimerIdentity> timer,
+                                                                 std::optional<QDateTime> endTimeUtc);
     void runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
     // Ends the current timer without booking it: deleted, or carried over
     // when it was paused only after its start day.
     void runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
-    // Drops the current timer when it is that one (else false, nothing
-    // sent); done only runs while context lives.
-    void dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
     // A timer running past its start day, or paused only after it, closed
     // on that day: books it up to end (none: nothing, its day was discarded
     // or booked by hand) and keeps the minutes from the next midnight on on
