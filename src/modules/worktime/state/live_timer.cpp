@@ -24,8 +24,9 @@ LiveTimer::LiveTimer(int tenantId, QObject* parent) : TenantValueNotifier(tenant
     });
 }
 
-void LiveTimer::keepNotesIn(QSettings* preferences) {
+void LiveTimer::keepNotesIn(QSettings* preferences, std::function<std::optional<int>()> userId) {
     m_preferences = preferences;
+    m_userId = std::move(userId);
     if (!m_preferences)
         return;
     const QJsonObject o =
@@ -92,6 +93,43 @@ void LiveTimer::writeNotes() const {
                             QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
     // Written through: a stop of the program must not lose where a break
     // fell.
+    m_preferences->sync();
+}
+
+namespace {
+
+QString markOf(const LiveTimerIdentity& timer) {
+    return QString::number(timer.id) + QLatin1Char('@') +
+           timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+std::optional<QString> LiveTimer::markKey() const {
+    const std::optional<int> user = m_preferences && m_userId ? m_userId() : std::nullopt;
+    if (!user)
+        return std::nullopt;
+    return QStringLiteral("worktime/timerBookedByHand/user_%1/tenant_%2").arg(*user).arg(tenantId());
+}
+
+bool LiveTimer::isMarkedBookedByHand(const LiveTimerIdentity& timer) const {
+    if (m_bookedByHand == timer)
+        return true;
+    const std::optional<QString> key = markKey();
+    return key && m_preferences->value(*key).toString() == markOf(timer);
+}
+
+void LiveTimer::markBookedByHand(std::optional<LiveTimerIdentity> timer) {
+    m_bookedByHand = timer;
+    const std::optional<QString> key = markKey();
+    if (!key)
+        return;
+    // Written through at once: a span booked by hand must not be booked
+    // again from its timer after the program ends, however it ends.
+    if (timer)
+        m_preferences->setValue(*key, markOf(*timer));
+    else
+        m_preferences->remove(*key);
     m_preferences->sync();
 }
 

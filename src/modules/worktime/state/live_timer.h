@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QDateTime>
@@ -20,7 +21,8 @@ namespace orv {
 // tell the breaks of that day from those after it; this holder notes each
 // break as it sees it end (the pause's start and how much the sum grew),
 // whichever device ended it, and keeps the note in the preferences file
-// so that it outlives a stop of the program.
+// so that it outlives a stop of the program. Also kept beside the timer:
+// whether the user booked its time by hand.
 class LiveTimer : public TenantValueNotifier<LiveTimerModel> {
 public:
     explicit LiveTimer(int tenantId, QObject* parent = nullptr);
@@ -42,8 +44,16 @@ public:
     }
 
     // Where the notes are kept (none: in memory only). Notes already
-    // there are read, and the current timer is noted against them.
-    void keepNotesIn(QSettings* preferences);
+    // there are read, and the current timer is noted against them. userId:
+    // the signed-in user's id, none while unknown.
+    void keepNotesIn(QSettings* preferences, std::function<std::optional<int>()> userId = {});
+
+    // A timer whose time the user booked by hand and that is still to be
+    // removed: it is never booked again, only removed. The mark is written
+    // through to the preferences file per user (once the user is known),
+    // so it outlives a restart and a sign-out.
+    bool isMarkedBookedByHand(const LiveTimerIdentity& timer) const;
+    void markBookedByHand(std::optional<LiveTimerIdentity> timer);
 
     // The part of the ended breaks (breakSum together) of the timer of id
     // and start that fell between from and to. A break not seen ending,
@@ -62,10 +72,15 @@ private:
     };
     void note();
     void writeNotes() const;
+    // The preferences key of the mark; none without a store or a known
+    // user.
+    std::optional<QString> markKey() const;
 
     quint64 m_changes = 0;
     Notes m_notes;
     QSettings* m_preferences = nullptr;
+    std::function<std::optional<int>()> m_userId;
+    std::optional<LiveTimerIdentity> m_bookedByHand;
 };
 
 } // namespace orv

@@ -297,7 +297,7 @@ void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
             if (!deleted)
                 return done(
                     LiveTimerClockOutResult::failed(parts.texts().worktimeBookedTimerNotRemoved(), true));
-            parts.guard->setBookedByHand(std::nullopt);
+            parts.liveTimer->markBookedByHand(std::nullopt);
             done(LiveTimerClockOutResult::ok());
         });
     }

@@ -356,7 +356,8 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
     using namespace live_timer;
     const Parts parts = partsOf(m_scope, m_tenantId);
     // Marked first: from here on nothing books this timer again.
-    parts.guard->setBookedByHand(timer);
+    parts.liveTimer->markBookedByHand(timer);
+    parts.guard->settleOpenBooking(timer);
     auto notRemoved = [](const Parts& parts) {
         parts.messages->warning(parts.texts().worktimeBookedTimerNotRemoved(), {.persistent = true});
         return false;
@@ -366,7 +367,7 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
     // Gone already, or another timer is the tenant's now: nothing of this
     // one is left to remove, and the other is not this booking's.
     command.gone = [](const Parts& parts) {
-        parts.guard->setBookedByHand(std::nullopt);
+        parts.liveTimer->markBookedByHand(std::nullopt);
         return true;
     };
     command.busy = notRemoved;
@@ -375,8 +376,8 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
         const Parts parts = partsOf(a.m_scope, a.m_tenantId);
         a.runDrop(run.lock, parts.guard,
                   [parts, timer, notRemoved, done = guarded(context, std::move(done))](bool deleted) {
-                      if (deleted && parts.guard->isBookedByHand(timer))
-                          parts.guard->setBookedByHand(std::nullopt);
+                      if (deleted && parts.liveTimer->isMarkedBookedByHand(timer))
+                          parts.liveTimer->markBookedByHand(std::nullopt);
                       if (!deleted)
                           notRemoved(parts);
                       done(deleted);
