@@ -210,6 +210,12 @@ std::optional<int> SessionManager::activeTenantId() const {
     return state().value().activeTenantId;
 }
 
+std::optional<int> SessionManager::userIdOf(const AsyncValue<SessionModel>& session) {
+    if (session.hasValue() && session.value().userId > 0)
+        return session.value().userId;
+    return std::nullopt;
+}
+
 const Provider<SessionTimings> sessionTimingsProvider{
     QStringLiteral("sessionTimingsProvider"), [](AppScope&) { return std::make_unique<SessionTimings>(); }};
 

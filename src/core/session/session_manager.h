@@ -90,6 +90,9 @@ public:
 
     // None while loading or after an error.
     std::optional<int> activeTenantId() const;
+    // The signed-in user's id of a session value: none while it is being
+    // built, when it failed or names no user.
+    static std::optional<int> userIdOf(const AsyncValue<SessionModel>& session);
 
 private:
     void followSignInState();

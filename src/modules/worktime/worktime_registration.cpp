@@ -74,7 +74,7 @@ LiveTimerSlot worktimeLiveTimerSlot(AppScope& scope, QWidget* shell) {
                 [done, failed](bool removed) { done(removed ? Status::ok(Unit{}) : Status::fail(failed)); });
     };
     slot.isBookedByHand = [&scope](int tenantId, const ShellLiveTimer& timer) {
-        return scope.read(liveTimerCommandGuardProvider, tenantId)
+        return scope.read(liveTimerActionsProvider, tenantId)
             .isBookedByHand({timer.id, timer.startTimeUtc.toDateTime().toUTC()});
     };
     slot.finishForgottenClockOut = [&scope, shell = QPointer<QWidget>(shell)](

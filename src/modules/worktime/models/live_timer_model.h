@@ -31,4 +31,12 @@ struct LiveTimerModel {
     friend bool operator==(const LiveTimerModel&, const LiveTimerModel&) = default;
 };
 
+// Which timer something was made from: its id and its start.
+struct LiveTimerIdentity {
+    int id = 0;
+    QDateTime startTimeUtc;
+
+    friend bool operator==(const LiveTimerIdentity&, const LiveTimerIdentity&) = default;
+};
+
 } // namespace orv

@@ -5,38 +5,14 @@
 #include "modules/worktime/models/project_model.h"
 #include "modules/worktime/models/worktime_config_model.h"
 #include "modules/worktime/state/hours.h"
+#include "modules/worktime/state/live_timer.h"
 #include "modules/worktime/state/required_hours.h"
 #include "modules/worktime/state/tenant_state.h"
 
 namespace orv {
 
-// The other per-tenant holders: the live timer and the configuration are
-// one record or none; the project levels are set whole by the start-up.
-class LiveTimer : public TenantValueNotifier<LiveTimerModel> {
-public:
-    explicit LiveTimer(int tenantId, QObject* parent = nullptr) : TenantValueNotifier(tenantId, parent) {
-        connect(this, &StateHolder::changed, this, [this] { ++m_changes; });
-    }
-
-    // A read of the server's timer. What arrives after the query left (a
-    // push, a command's answer) is at least as new as its answer, so the
-    // answer is laid only when nothing changed the timer since beginLoad()
-    // went right before the query; finishLoad() says whether it was.
-    using LoadTicket = quint64;
-    LoadTicket beginLoad() const { return m_changes; }
-    bool finishLoad(LoadTicket ticket, const std::optional<LiveTimerModel>& loaded) {
-        if (ticket != m_changes)
-            return false;
-        if (loaded)
-            set(*loaded);
-        else
-            clear();
-        return true;
-    }
-
-private:
-    quint64 m_changes = 0;
-};
+// The other per-tenant holders: the configuration is one record or none;
+// the project levels are set whole by the start-up.
 class WorktimeConfig : public TenantValueNotifier<WorktimeConfigModel> {
 public:
     using TenantValueNotifier::TenantValueNotifier;

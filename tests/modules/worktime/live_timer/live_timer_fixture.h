@@ -146,6 +146,18 @@ struct Fixture {
         watched = scope().watch(liveTimerActionsProvider, kTenant);
     }
 
+    // The store answers every request; the answers to queries of action
+    // wait, held by the gateway, while hold is set.
+    void holdQueries(int action, const std::atomic<bool>& hold) {
+        life.gateway.setResponder(
+            [this, action, &hold](const RecordedRequest& request) -> std::optional<Reply> {
+                std::optional<Reply> reply = store.answer(request);
+                if (reply && hold && request.query && request.action() == action)
+                    reply->held();
+                return reply;
+            });
+    }
+
     void select() {
         if (!live().setSelectedProject(1, 1, 1, 2).isOk())
             qFatal("no selection");

@@ -272,8 +272,7 @@ public:
         if (!m_promptAsked || !t || m_form)
             return std::nullopt;
         const LiveTimerIdentity timer{t->id, t->startTimeUtc};
-        LiveTimerCommandGuard& guard = f().scope().read(liveTimerCommandGuardProvider, kTenant);
-        if (guard.isBookedByHand(timer)) {
+        if (f().actions().isBookedByHand(timer)) {
             const bool removed = call<bool>([&](QObject* c, Callback<bool> d) {
                                      f().actions().discardBookedTimer(timer, c, d);
                                  }).value_or(false);

@@ -555,13 +555,7 @@ private slots:
         }));
         f.hours().add(earlier);
         std::atomic<bool> holdHours{false};
-        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
-            std::optional<Reply> reply = f.store.answer(request);
-            if (reply && request.query && request.action() == communicator::WT_QUERY_STREAM_HOUR_DATA &&
-                holdHours)
-                reply->held();
-            return reply;
-        });
+        f.holdQueries(communicator::WT_QUERY_STREAM_HOUR_DATA, holdHours);
         f.select();
         QVERIFY(f.start());
         f.clock.advance(3h);
@@ -619,12 +613,7 @@ private slots:
         Fixture f;
         f.openLiveStream();
         std::atomic<bool> hold{false};
-        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
-            std::optional<Reply> reply = f.store.answer(request);
-            if (reply && request.query && request.action() == held && hold)
-                reply->held();
-            return reply;
-        });
+        f.holdQueries(held, hold);
         f.select();
         QVERIFY(f.start());
         f.clock.advance(1h);
@@ -657,6 +646,43 @@ private slots:
         QVERIFY(!f.storedTimer()->isRunning);
     }
 
+    // The retry of the save-failed dialog is for the timer the dialog was
+    // opened for. It waits for the hours (their load had failed); another
+    // device ends that timer and starts the next meanwhile: the retry books
+    // nothing, as the timer running now is not the one the user answered.
+    void aRetryWaitingForTheHoursEndsNoOtherTimer() {
+        Fixture f;
+        f.openLiveStream();
+        f.select();
+        QVERIFY(f.start());
+        f.clock.advance(2h);
+        const std::optional<LiveTimerIdentity> asked = f.actions().currentTimer();
+        QVERIFY(asked);
+        f.hours().failLoad(f.hours().beginLoad());
+        std::atomic<bool> holdHours{true};
+        f.holdQueries(communicator::WT_QUERY_STREAM_HOUR_DATA, holdHours);
+        Pending<LiveTimerClockOutResult> retry([&](Callback<LiveTimerClockOutResult> done) {
+            f.actions().finalizeTimer(*asked, &f.context, done);
+        });
+        QVERIFY(f.life.gateway.waitForHeld(1));
+        holdHours = false;
+
+        LiveTimerModel started = *f.liveTimer().state();
+        started.id = 0;
+        started.startTimeUtc = (f.clock.now() - 30min).toUtc();
+        const LiveTimerModel next = f.otherDeviceReplaces(started);
+        QTRY_VERIFY(f.liveTimer().state() && f.liveTimer().state()->id == next.id);
+        f.life.gateway.releaseHeld();
+        const LiveTimerClockOutResult result = retry.take();
+
+        QVERIFY(!result.success);
+        QVERIFY(!result.retryable);
+        QVERIFY(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).empty());
+        QVERIFY(f.storedTimer());
+        QCOMPARE(f.storedTimer()->id, next.id);
+        QVERIFY(f.storedTimer()->isRunning);
+    }
+
     // The program starts and reads the timer; another device starts,
     // pauses or ends it while that query is under way. The push is newer
     // than the answer and stays: the live input shows the server's timer.
@@ -674,12 +700,7 @@ private slots:
             QVERIFY(f.start());
         }
         std::atomic<bool> hold{true};
-        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
-            std::optional<Reply> reply = f.store.answer(request);
-            if (reply && hold && request.query && request.action() == communicator::WT_QUERY_LIVE_TIMER)
-                reply->held();
-            return reply;
-        });
+        f.holdQueries(communicator::WT_QUERY_LIVE_TIMER, hold);
         f.startAgain();
         f.openLiveStream();
         WorktimeInputLive& live = f.live();

@@ -435,7 +435,7 @@ private slots:
                      }).isSuccess());
             QVERIFY(f.await<bool>(
                 [&](QObject* c, Callback<bool> d) { f.actions().discardBookedTimer(timer, c, d); }));
-            QVERIFY(!f.scope().read(liveTimerCommandGuardProvider, kTenant).isBookedByHand(timer));
+            QVERIFY(!f.actions().isBookedByHand(timer));
             break;
         }
         }

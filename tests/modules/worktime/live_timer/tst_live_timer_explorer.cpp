@@ -58,12 +58,16 @@ private slots:
         QTest::newRow("prompt discards at Thursday 00:30 a timer from Monday")
             << "start 0, night 0, night 0, night 0, wait 0, prompt 0" << QString();
         QTest::newRow("a pause from midnight to 01:00 taken off the start day's entry")
-            << "start 0, limit 0, night 0, pause 0, wait 1, resume 0, prompt 1"
-            << QStringLiteral("the forgotten clock-out books the start day less the breaks of the next day");
+            << "start 0, limit 0, night 0, pause 0, wait 1, resume 0, prompt 1" << QString();
         QTest::newRow("a pause across midnight counts as work on the new day")
             << "limit 0, start 0, wait 11, wait 11, wait 6, pause 0, night 2, resume 0, wait 0, pause 0, "
                "prompt 1"
-            << QStringLiteral("the carried timer's break starts at midnight, not at the resume");
+            << QString();
+        QTest::newRow("a break after the prompt's end taken off the start day's entry")
+            << "limit 0, start 0, wait 7, pause 0, wait 1, resume 0, night 2, prompt 1" << QString();
+        QTest::newRow("a break after midnight, the program stopped before the prompt")
+            << "limit 0, start 0, night 0, pause 0, wait 1, resume 0, restart 0, clockout 0, prompt 1"
+            << QString();
         QTest::newRow("typed entry saved again after its answer was lost") << "fault 3, typed 2" << QString();
         QTest::newRow("booking by hand saved again after its answer was lost")
             << "limit 0, start 0, wait 11, fault 3, clockout 4" << QString();

@@ -43,21 +43,9 @@ Parts partsOf(AppScope& scope, int tenantId) {
                  &scope.read(liveTimerCommandGuardProvider, tenantId)};
 }
 
-namespace {
-
-// The session's user id; none while it is being built, when it failed or
-// names no user.
-std::optional<int> userIdOf(const AsyncValue<SessionModel>& session) {
-    if (session.hasValue() && session.value().userId > 0)
-        return session.value().userId;
-    return std::nullopt;
-}
-
-} // namespace
-
 void withUserId(const Parts& parts, Callback<std::optional<int>> next) {
     SessionManager* session = parts.session;
-    auto settle = [next](const AsyncValue<SessionModel>& state) { next(userIdOf(state)); };
+    auto settle = [next](const AsyncValue<SessionModel>& state) { next(SessionManager::userIdOf(state)); };
     if (!session->state().isLoading()) {
         const AsyncValue<SessionModel> state = session->state();
         postToUi(QPointer<QObject>(parts.guard), [settle, state] { settle(state); });
@@ -104,11 +92,6 @@ void sendTimer(const Parts& parts, TimerCommand command, const LiveTimerModel& t
 } // namespace live_timer
 
 namespace {
-
-QString markOf(const LiveTimerIdentity& timer) {
-    return QString::number(timer.id) + QLatin1Char('@') +
-           timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs);
-}
 
 // An open booking: the timer, the ids its entries' days listed before they
 // were sent, and the day and article of each entry.
@@ -169,57 +152,47 @@ struct OpenBooking {
 } // namespace
 
 void LiveTimerCommandGuard::setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId,
-                                         const Hours* hours) {
+                                         const Hours* hours, LiveTimer* liveTimer) {
     m_preferences = preferences;
     m_userId = std::move(userId);
     m_hours = hours;
+    m_liveTimer = liveTimer;
 }
 
-std::optional<QString> LiveTimerCommandGuard::markKey(QLatin1String kind) const {
+std::optional<QString> LiveTimerCommandGuard::bookingKey() const {
     const std::optional<int> user = m_preferences && m_userId ? m_userId() : std::nullopt;
     if (!user)
         return std::nullopt;
-    return QStringLiteral("worktime/%1/user_%2/tenant_%3").arg(kind).arg(*user).arg(m_tenantId);
+    return QStringLiteral("worktime/timerBookingByHand/user_%1/tenant_%2").arg(*user).arg(m_tenantId);
 }
 
-bool LiveTimerCommandGuard::isBookedByHand(const LiveTimerIdentity& timer) const {
-    if (m_bookedByHand == timer)
-        return true;
-    const std::optional<QString> key = markKey(QLatin1String("timerBookedByHand"));
-    if (key && m_preferences->value(*key).toString() == markOf(timer))
-        return true;
+bool LiveTimerCommandGuard::openBookingStored(const LiveTimerIdentity& timer) const {
     if (m_bookingInFlight || !m_hours)
         return false;
     const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
     return open && open->timer == timer && open->checkIn(m_hours->state()) == BookingByHandCheck::stored;
 }
 
-void LiveTimerCommandGuard::setBookedByHand(std::optional<LiveTimerIdentity> timer) {
-    m_bookedByHand = timer;
-    // Marked, an open booking of that timer is settled.
+void LiveTimerCommandGuard::settleOpenBooking(const LiveTimerIdentity& timer) {
     if (const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
         open && open->timer == timer)
         setOpenBooking(QString());
-    const std::optional<QString> key = markKey(QLatin1String("timerBookedByHand"));
-    if (!key)
-        return;
-    // Written through at once: a span booked by hand must not be booked
-    // again from its timer after the program ends, however it ends.
-    if (timer)
-        m_preferences->setValue(*key, markOf(*timer));
-    else
-        m_preferences->remove(*key);
-    m_preferences->sync();
+}
+
+void LiveTimerCommandGuard::markBooked(const LiveTimerIdentity& timer) {
+    if (m_liveTimer)
+        m_liveTimer->markBookedByHand(timer);
+    settleOpenBooking(timer);
 }
 
 QString LiveTimerCommandGuard::openBooking() const {
-    const std::optional<QString> key = markKey(QLatin1String("timerBookingByHand"));
+    const std::optional<QString> key = bookingKey();
     return key ? m_preferences->value(*key).toString() : m_openBooking;
 }
 
 void LiveTimerCommandGuard::setOpenBooking(const QString& booking) {
     m_openBooking = booking;
-    const std::optional<QString> key = markKey(QLatin1String("timerBookingByHand"));
+    const std::optional<QString> key = bookingKey();
     if (!key)
         return;
     if (booking.isEmpty())
@@ -243,7 +216,7 @@ void LiveTimerCommandGuard::endBookingByHand(bool saved) {
     if (!saved)
         return;
     if (const std::optional<OpenBooking> open = OpenBooking::read(openBooking()))
-        setBookedByHand(open->timer);
+        markBooked(open->timer);
 }
 
 BookingByHandCheck LiveTimerCommandGuard::resolveBookingByHand(const QList<HourModel>& hours) {
@@ -256,7 +229,7 @@ BookingByHandCheck LiveTimerCommandGuard::resolveBookingByHand(const QList<HourM
     // Unclear, the timer is not taken as booked in silence: its time stays
     // on it, and the caller asks the user to look at the day's entries.
     if (check == BookingByHandCheck::stored)
-        setBookedByHand(open->timer);
+        markBooked(open->timer);
     else
         setOpenBooking(QString());
     return check;
@@ -353,9 +326,14 @@ std::optional<LiveTimerIdentity> LiveTimerActions::currentTimer() const {
     return LiveTimerIdentity{state->liveTimerId, *state->startTimeUtc};
 }
 
+bool LiveTimerActions::isBookedByHand(const LiveTimerIdentity& timer) const {
+    return m_scope.read(liveTimerProvider, m_tenantId).isMarkedBookedByHand(timer) ||
+           m_scope.read(liveTimerCommandGuardProvider, m_tenantId).openBookingStored(timer);
+}
+
 bool LiveTimerActions::currentIsBookedByHand() const {
     const std::optional<LiveTimerIdentity> current = currentTimer();
-    return current && m_scope.read(liveTimerCommandGuardProvider, m_tenantId).isBookedByHand(*current);
+    return current && isBookedByHand(*current);
 }
 
 const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{
@@ -373,8 +351,8 @@ const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{
         SessionManager* session = &scope.read(sessionManagerProvider);
         auto guard = std::make_unique<LiveTimerCommandGuard>(tenantId);
         guard->setMarkStore(
-            &preferences, [session] { return live_timer::userIdOf(session->state()); },
-            &scope.read(hoursProvider, tenantId));
+            &preferences, [session] { return SessionManager::userIdOf(session->state()); },
+            &scope.read(hoursProvider, tenantId), &scope.read(liveTimerProvider, tenantId));
         return guard;
     }};
 

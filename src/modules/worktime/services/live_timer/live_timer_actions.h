@@ -24,14 +24,11 @@ namespace orv {
 
 class AppScope;
 class Hours;
+class LiveTimer;
 
-// Which timer something was made from: its id and its start.
-struct LiveTimerIdentity {
-    int id = 0;
-    QDateTime startTimeUtc;
-
-    friend bool operator==(const LiveTimerIdentity&, const LiveTimerIdentity&) = default;
-};
+namespace live_timer {
+template <class T> struct Command;
+}
 
 // The outcome of a clock-out. A success has no message and is not
 // retryable.
@@ -112,21 +109,23 @@ public:
     // hours are read again before the next.
     bool needsReload() const { return m_needsReload || hasOpenBookingByHand(); }
     void setNeedsReload(bool needed) { m_needsReload = needed; }
-    // A timer whose time the user booked by hand and that is still to be
-    // removed: it is never booked again, only removed. The mark is kept in
-    // the preferences file per user (when a store is set), so it outlives
-    // a restart and a sign-out. Also true while a booking of it is open
-    // and the tenant's hours list its entries.
-    bool isBookedByHand(const LiveTimerIdentity& timer) const;
-    void setBookedByHand(std::optional<LiveTimerIdentity> timer);
+    // A booking by hand of the timer is open and the tenant's hours list
+    // its entries: its time is booked, as if it were marked so.
+    bool openBookingStored(const LiveTimerIdentity& timer) const;
+    // The timer was marked booked by hand: an open booking of it is
+    // settled.
+    void settleOpenBooking(const LiveTimerIdentity& timer);
     // userId: the signed-in user's id, none while unknown; hours: the
-    // tenant's, which an open booking is looked up in.
-    void setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId, const Hours* hours);
+    // tenant's, which an open booking is looked up in; liveTimer: the
+    // tenant's, where a booking found stored marks its timer.
+    void setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId, const Hours* hours,
+                      LiveTimer* liveTimer);
 
     // The save of a timer's time booked by hand. Before its entries are
     // sent, an open booking naming the timer and the entries is written
-    // through like the mark, since the program may end while the server
-    // stores them. Saved, the timer is marked booked. Otherwise (refused,
+    // through to the preferences file, since the program may end while the
+    // server stores them. Saved, the timer is marked booked (in the
+    // tenant's LiveTimer). Otherwise (refused,
     // or the answer never came) the booking stays open until the timer and
     // the hours are read again: resolveBookingByHand() with those hours
     // marks the timer booked when they list its entries, known by the ids
@@ -145,9 +144,11 @@ private:
         return true;
     }
     void releaseClaim() { m_busy = false; }
-    // The preferences key of the mark (or of the open booking); none
-    // without a store or a known user.
-    std::optional<QString> markKey(QLatin1String kind) const;
+    // The preferences key of the open booking; none without a store or a
+    // known user.
+    std::optional<QString> bookingKey() const;
+    // Marks the timer booked by hand and settles its open booking.
+    void markBooked(const LiveTimerIdentity& timer);
     // The open booking as written, empty when none.
     QString openBooking() const;
     void setOpenBooking(const QString& booking);
@@ -157,12 +158,12 @@ private:
     int m_tenantId;
     bool m_busy = false;
     bool m_needsReload = false;
-    std::optional<LiveTimerIdentity> m_bookedByHand;
     QString m_openBooking;
     bool m_bookingInFlight = false;
     QSettings* m_preferences = nullptr;
     std::function<std::optional<int>()> m_userId;
     const Hours* m_hours = nullptr;
+    LiveTimer* m_liveTimer = nullptr;
 };
 
 extern const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider;
@@ -229,6 +230,9 @@ public:
 
     // A timer (running or paused) is there.
     bool timerExists() const;
+    // The timer's time was booked by hand and it is still to be removed:
+    // it is never booked again, only removed.
+    bool isBookedByHand(const LiveTimerIdentity& timer) const;
     // The current timer's id and start; none without a started timer.
     std::optional<LiveTimerIdentity> currentTimer() const;
     // A running timer from an earlier day: closed only by the forgotten
@@ -294,15 +298,17 @@ private:
     std::optional<WorktimeInputLiveState> liveState() const;
     QDateTime nowUtc() const;
     // owned: a claim taken for this call alone, given up when it ends.
+    // bookedByHand: only removes the timer and books nothing.
     void runFinalize(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> endTimeUtc,
-                     QObject* context, Callback<LiveTimerClockOutResult> done);
+                     bool bookedByHand, QObject* context, Callback<LiveTimerClockOutResult> done);
+    // The clock-out of that timer (none: the current one) up to the end
+    // (none: now, or the pause's start).
+    live_timer::Command<LiveTimerClockOutResult> clockOutCommand(std::optional<LiveTimerIdentity> timer,
+                                                                 std::optional<QDateTime> endTimeUtc);
     void runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
     // Ends the current timer without booking it: deleted, or carried over
     // when it was paused only after its start day.
     void runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
-    // Drops the current timer when it is that one (else false, nothing
-    // sent); done only runs while context lives.
-    void dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done);
     // A timer running past its start day, or paused only after it, closed
     // on that day: books it up to end (none: nothing, its day was discarded
     // or booked by hand) and keeps the minutes from the next midnight on on

@@ -1,6 +1,6 @@
 // The commands on the running timer: start, pause, resume, discard and
-// clock out. Each takes the tenant's command claim (or runs under one the
-// caller holds) and sends one command.
+// clock out. Each runs through runCommand (or under a claim the caller
+// holds) and sends one command.
 
 #include "core/l10n/app_locale.h"
 #include "core/scope/app_scope.h"
@@ -67,125 +67,129 @@ void changeTimer(const Parts& parts, const LiveTimerModel& base, const LiveTimer
 
 void LiveTimerActions::start(QObject* context, Callback<bool> done) {
     using namespace live_timer;
-    // A timer read back (the answer to an earlier start was lost) is not
-    // started a second time.
-    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
-                            [](LiveTimerActions& a, QObject* c, Callback<bool> d) {
-                                if (a.timerExists())
-                                    return answerLater(c, std::move(d), false);
-                                a.start(c, std::move(d));
-                            }))
-        return;
-    const Parts parts = partsOf(m_scope, m_tenantId);
-    const std::optional<WorktimeInputLiveState> state = liveState();
-    const WorktimeAuthorizationLevel level =
-        m_scope.read(worktimeAuthorizationsProvider, m_tenantId).state().startStop;
-    // A start needs the right to clock in and a complete selection; the
-    // screens enable their button only then, this keeps other callers to it.
-    if (!state || level != WorktimeAuthorizationLevel::write || !hasSelection(state->projectStructureId) ||
-        !hasSelection(state->projectSegementId) || !hasSelection(state->projectArticleId))
-        return answerLater(context, std::move(done), false);
-    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(*parts.guard);
-    if (!lock)
-        return answerLater(context, std::move(done), false);
-
-    LiveTimerModel timer;
-    timer.projectStructureId = *state->projectStructureId;
-    timer.projectSegementId = *state->projectSegementId;
-    timer.projectArticleId = *state->projectArticleId;
-    timer.startTimeUtc = nowUtc();
-    timer.note = state->note.value_or(QString());
-    timer.isRunning = true;
-    withUserId(parts, [parts, timer, lock = *lock,
-                       done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
-        if (!userId) {
-            lock.release();
-            parts.showFailure(std::nullopt, parts.texts().worktimeTimerStartFailed());
-            return done(false);
-        }
-        timer.userId = *userId;
-        sendTimer(parts, TimerCommand::add, timer, [parts, lock, done](RepoResult<LiveTimerModel> result) {
-            lock.release();
-            // The answer was lost, and the timer read back shows the server
-            // started it.
-            if (carriedOutAfterAll(parts, result.error(), true))
-                return done(true);
-            if (!result.isSuccess())
-                parts.showFailure(result.error(), parts.texts().worktimeTimerStartFailed());
-            done(result.isSuccess());
+    Command<bool> command = commandAnswering(false);
+    command.check = [](LiveTimerActions& a, const CommandFacts& facts) -> std::optional<bool> {
+        // A timer read back (the answer to an earlier start was lost) is not
+        // started a second time.
+        if (facts.readBack && a.timerExists())
+            return false;
+        const std::optional<WorktimeInputLiveState> state = a.liveState();
+        const WorktimeAuthorizationLevel level =
+            a.m_scope.read(worktimeAuthorizationsProvider, a.m_tenantId).state().startStop;
+        // A start needs the right to clock in and a complete selection; the
+        // screens enable their button only then, this keeps other callers
+        // to it.
+        if (!state || level != WorktimeAuthorizationLevel::write ||
+            !hasSelection(state->projectStructureId) || !hasSelection(state->projectSegementId) ||
+            !hasSelection(state->projectArticleId))
+            return false;
+        return std::nullopt;
+    };
+    command.run = [](LiveTimerActions& a, const CommandRun& run, QObject* context, Callback<bool> done) {
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        const WorktimeInputLiveState state = *a.liveState();
+        LiveTimerModel timer;
+        timer.projectStructureId = *state.projectStructureId;
+        timer.projectSegementId = *state.projectSegementId;
+        timer.projectArticleId = *state.projectArticleId;
+        timer.startTimeUtc = a.nowUtc();
+        timer.note = state.note.value_or(QString());
+        timer.isRunning = true;
+        withUserId(parts, [parts, timer, lock = run.lock,
+                           done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
+            if (!userId) {
+                lock.release();
+                parts.showFailure(std::nullopt, parts.texts().worktimeTimerStartFailed());
+                return done(false);
+            }
+            timer.userId = *userId;
+            sendTimer(parts, TimerCommand::add, timer,
+                      [parts, lock, done](RepoResult<LiveTimerModel> result) {
+                          lock.release();
+                          // The answer was lost, and the timer read back shows the
+                          // server started it.
+                          if (carriedOutAfterAll(parts, result.error(), true))
+                              return done(true);
+                          if (!result.isSuccess())
+                              parts.showFailure(result.error(), parts.texts().worktimeTimerStartFailed());
+                          done(result.isSuccess());
+                      });
         });
-    });
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
 void LiveTimerActions::pause(QObject* context, Callback<bool> done) {
     using namespace live_timer;
-    if (reloadedFirst<bool>(
-            m_scope, m_tenantId, m_clock, context, done, false,
-            [](LiveTimerActions& a, QObject* c, Callback<bool> d) { a.pause(c, std::move(d)); }))
-        return;
-    const Parts parts = partsOf(m_scope, m_tenantId);
-    const std::optional<WorktimeInputLiveState> state = liveState();
-    if (!state)
-        return answerLater(context, std::move(done), false);
-    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(*parts.guard);
-    if (!lock)
-        return answerLater(context, std::move(done), false);
-    const QDateTime now = nowUtc();
-    changeTimer(
-        parts, _stateToModel(*state, 0), *lock, parts.texts().worktimeTimerPauseFailed(),
-        [now](LiveTimerModel& t) {
-            t.breakStartTimeUtc = now;
-            t.isRunning = false;
-        },
-        guarded(context, std::move(done)));
+    Command<bool> command = commandAnswering(false);
+    command.check = [](LiveTimerActions& a, const CommandFacts&) -> std::optional<bool> {
+        if (!a.liveState())
+            return false;
+        return std::nullopt;
+    };
+    command.run = [](LiveTimerActions& a, const CommandRun& run, QObject* context, Callback<bool> done) {
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        const QDateTime now = a.nowUtc();
+        changeTimer(
+            parts, a._stateToModel(*a.liveState(), 0), run.lock, parts.texts().worktimeTimerPauseFailed(),
+            [now](LiveTimerModel& t) {
+                t.breakStartTimeUtc = now;
+                t.isRunning = false;
+            },
+            guarded(context, std::move(done)));
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
 void LiveTimerActions::resume(QObject* context, Callback<bool> done) {
     using namespace live_timer;
-    if (reloadedFirst<bool>(
-            m_scope, m_tenantId, m_clock, context, done, false,
-            [](LiveTimerActions& a, QObject* c, Callback<bool> d) { a.resume(c, std::move(d)); }))
-        return;
-    const Parts parts = partsOf(m_scope, m_tenantId);
-    const std::optional<WorktimeInputLiveState> state = liveState();
-    if (!state)
-        return answerLater(context, std::move(done), false);
-    if (!state->breakStartTimeUtc) {
-        parts.errorBus->show(parts.texts().worktimeTimerPauseCannotEnd());
-        return answerLater(context, std::move(done), false);
-    }
-    const QDateTime now = nowUtc();
-    const AppDuration newBreak = state->breakDuration + (AppInstant::fromDateTime(now) -
-                                                         AppInstant::fromDateTime(*state->breakStartTimeUtc));
-    // A break start after now cannot be ended; sending it would store a
-    // negative break.
-    if (newBreak < AppDuration::zero()) {
-        parts.errorBus->show(parts.texts().worktimeTimerBreakDurationInvalid());
-        return answerLater(context, std::move(done), false);
-    }
-    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(*parts.guard);
-    if (!lock)
-        return answerLater(context, std::move(done), false);
-    changeTimer(
-        parts, _stateToModel(*state, 0), *lock, parts.texts().worktimeTimerPauseEndFailed(),
-        [newBreak](LiveTimerModel& t) {
-            t.breakDuration = newBreak;
-            t.breakStartTimeUtc.reset();
-            t.isRunning = true;
-        },
-        guarded(context, std::move(done)));
+    // The break's sum once the pause in progress ends now.
+    auto breakUntil = [](const WorktimeInputLiveState& state, const QDateTime& now) {
+        return state.breakDuration +
+               (AppInstant::fromDateTime(now) - AppInstant::fromDateTime(*state.breakStartTimeUtc));
+    };
+    Command<bool> command = commandAnswering(false);
+    command.check = [breakUntil](LiveTimerActions& a, const CommandFacts&) -> std::optional<bool> {
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        const std::optional<WorktimeInputLiveState> state = a.liveState();
+        if (!state)
+            return false;
+        if (!state->breakStartTimeUtc) {
+            parts.errorBus->show(parts.texts().worktimeTimerPauseCannotEnd());
+            return false;
+        }
+        // A break start after now cannot be ended; sending it would store a
+        // negative break.
+        if (breakUntil(*state, a.nowUtc()) < AppDuration::zero()) {
+            parts.errorBus->show(parts.texts().worktimeTimerBreakDurationInvalid());
+            return false;
+        }
+        return std::nullopt;
+    };
+    command.run = [breakUntil](LiveTimerActions& a, const CommandRun& run, QObject* context,
+                               Callback<bool> done) {
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        const WorktimeInputLiveState state = *a.liveState();
+        const AppDuration newBreak = breakUntil(state, a.nowUtc());
+        changeTimer(
+            parts, a._stateToModel(state, 0), run.lock, parts.texts().worktimeTimerPauseEndFailed(),
+            [newBreak](LiveTimerModel& t) {
+                t.breakDuration = newBreak;
+                t.breakStartTimeUtc.reset();
+                t.isRunning = true;
+            },
+            guarded(context, std::move(done)));
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
 void LiveTimerActions::deleteEntry(QObject* context, Callback<bool> done) {
     using namespace live_timer;
-    if (reloadedFirst<bool>(
-            m_scope, m_tenantId, m_clock, context, done, false,
-            [](LiveTimerActions& a, QObject* c, Callback<bool> d) { a.deleteEntry(c, std::move(d)); }))
-        return;
-    std::optional<LiveTimerCommandLock> lock = tryLock();
-    if (!lock)
-        return answerLater(context, std::move(done), false);
-    runDelete(std::move(lock), context, std::move(done));
+    Command<bool> command = commandAnswering(false);
+    command.run = [](LiveTimerActions& a, const CommandRun& run, QObject* context, Callback<bool> done) {
+        a.runDelete(run.lock, context, std::move(done));
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
 void LiveTimerActions::deleteEntry(const LiveTimerCommandLock&, QObject* context, Callback<bool> done) {
@@ -226,84 +230,74 @@ void LiveTimerActions::runDelete(std::optional<LiveTimerCommandLock> owned, QObj
         });
 }
 
-void LiveTimerActions::finalizeTimer(const LiveTimerIdentity& timer, QObject* context,
-                                     Callback<LiveTimerClockOutResult> done) {
+live_timer::Command<LiveTimerClockOutResult>
+LiveTimerActions::clockOutCommand(std::optional<LiveTimerIdentity> timer,
+                                  std::optional<QDateTime> endTimeUtc) {
     using namespace live_timer;
-    const Parts parts = partsOf(m_scope, m_tenantId);
-    if (reloadedFirst<LiveTimerClockOutResult>(
-            m_scope, m_tenantId, m_clock, context, done,
-            LiveTimerClockOutResult::failed(reloadFailedText(parts.texts()), true),
-            [timer](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
-                a.finalizeTimer(timer, c, std::move(d));
-            }))
-        return;
-    if (currentTimer() != timer) {
+    using Result = LiveTimerClockOutResult;
+    const AppLocalizations& texts = m_scope.read(appLocalizationsProvider).l10n();
+    Command<Result> command;
+    command.timer = std::move(timer);
+    command.gone = [](const Parts& parts) {
         const QString gone = noLongerThereText(parts.texts());
         parts.errorBus->show(gone);
-        return answerLater(context, std::move(done), LiveTimerClockOutResult::failed(gone, false));
-    }
-    finalizeCurrentTimer(std::nullopt, context, std::move(done));
+        return Result::failed(gone, false);
+    };
+    // Refused while another command waits: nothing to show, worth a retry.
+    command.busy = [](const Parts&) { return Result::failed(QString(), true); };
+    command.reloadFailed = Result::failed(reloadFailedText(texts), true);
+    command.hoursFailed = Result::failed(texts.worktimeHoursNotLoaded(), true);
+    command.books = [](LiveTimerActions&) { return true; };
+    command.run = [endTimeUtc](LiveTimerActions& a, const CommandRun& run, QObject* context,
+                               Callback<Result> done) {
+        a.runFinalize(run.lock, endTimeUtc, run.bookedByHand, context, std::move(done));
+    };
+    return command;
+}
+
+void LiveTimerActions::finalizeTimer(const LiveTimerIdentity& timer, QObject* context,
+                                     Callback<LiveTimerClockOutResult> done) {
+    live_timer::runCommand(m_scope, m_tenantId, m_clock, clockOutCommand(timer, std::nullopt), context,
+                           std::move(done));
 }
 
 void LiveTimerActions::deleteTimer(const LiveTimerIdentity& timer, QObject* context, Callback<bool> done) {
     using namespace live_timer;
-    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
-                            [timer](LiveTimerActions& a, QObject* c, Callback<bool> d) {
-                                a.deleteTimer(timer, c, std::move(d));
-                            }))
-        return;
-    if (currentTimer() != timer) {
-        const Parts parts = partsOf(m_scope, m_tenantId);
+    Command<bool> command = commandAnswering(false);
+    command.timer = timer;
+    command.gone = [](const Parts& parts) {
         parts.errorBus->show(noLongerThereText(parts.texts()));
-        return answerLater(context, std::move(done), false);
-    }
-    dropTimerIfStill(timer, context, std::move(done));
+        return false;
+    };
+    command.run = [](LiveTimerActions& a, const CommandRun& run, QObject* context, Callback<bool> done) {
+        a.runDrop(run.lock, context, std::move(done));
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
 void LiveTimerActions::finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc, QObject* context,
                                             Callback<LiveTimerClockOutResult> done) {
-    using namespace live_timer;
-    const AppLocalizations& texts = m_scope.read(appLocalizationsProvider).l10n();
-    if (reloadedFirst<LiveTimerClockOutResult>(
-            m_scope, m_tenantId, m_clock, context, done,
-            LiveTimerClockOutResult::failed(reloadFailedText(texts), true),
-            [endTimeUtc](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
-                a.finalizeCurrentTimer(endTimeUtc, c, std::move(d));
-            }))
-        return;
-    // A timer booked by hand books nothing and needs no hours.
-    if (!currentIsBookedByHand() &&
-        hoursLoadedFirst<LiveTimerClockOutResult>(
-            m_scope, m_tenantId, m_clock, context, done,
-            LiveTimerClockOutResult::failed(texts.worktimeHoursNotLoaded(), true),
-            [endTimeUtc](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
-                a.finalizeCurrentTimer(endTimeUtc, c, std::move(d));
-            }))
-        return;
-    std::optional<LiveTimerCommandLock> lock = tryLock();
-    // Refused while another command waits: nothing to show, worth a retry.
-    if (!lock)
-        return answerLater(context, std::move(done), LiveTimerClockOutResult::failed(QString(), true));
-    runFinalize(std::move(lock), std::move(endTimeUtc), context, std::move(done));
+    live_timer::runCommand(m_scope, m_tenantId, m_clock, clockOutCommand(std::nullopt, std::move(endTimeUtc)),
+                           context, std::move(done));
 }
 
 void LiveTimerActions::finalizeCurrentTimer(const LiveTimerCommandLock&, std::optional<QDateTime> endTimeUtc,
                                             QObject* context, Callback<LiveTimerClockOutResult> done) {
-    runFinalize(std::nullopt, std::move(endTimeUtc), context, std::move(done));
+    runFinalize(std::nullopt, std::move(endTimeUtc), currentIsBookedByHand(), context, std::move(done));
 }
 
 void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
-                                   std::optional<QDateTime> endTimeUtc, QObject* context,
+                                   std::optional<QDateTime> endTimeUtc, bool bookedByHand, QObject* context,
                                    Callback<LiveTimerClockOutResult> done) {
     using namespace live_timer;
     const Parts parts = partsOf(m_scope, m_tenantId);
-    if (currentIsBookedByHand()) {
+    if (bookedByHand) {
         // Its time is booked already: what is left is to remove it.
         return runDrop(std::move(owned), context, [parts, done = std::move(done)](bool deleted) {
             if (!deleted)
                 return done(
                     LiveTimerClockOutResult::failed(parts.texts().worktimeBookedTimerNotRemoved(), true));
-            parts.guard->setBookedByHand(std::nullopt);
+            parts.liveTimer->markBookedByHand(std::nullopt);
             done(LiveTimerClockOutResult::ok());
         });
     }

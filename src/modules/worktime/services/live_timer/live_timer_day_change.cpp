@@ -71,189 +71,185 @@ void LiveTimerActions::rolloverRunningTimerAt(const QDateTime& at, QObject* cont
                                               Callback<LiveTimerRolloverOutcome> done) {
     using namespace live_timer;
     using Outcome = LiveTimerRolloverOutcome;
-    if (reloadedFirst<Outcome>(m_scope, m_tenantId, m_clock, context, done, Outcome::retryLater,
-                               [at](LiveTimerActions& a, QObject* c, Callback<Outcome> d) {
-                                   a.rolloverRunningTimerAt(at, c, std::move(d));
-                               }))
-        return;
-    const std::optional<WorktimeInputLiveState> state = liveState();
-    if (!state || !state->isRunning || !state->startTimeUtc || at <= *state->startTimeUtc)
-        return answerLater(context, std::move(done), Outcome::nothingToDo);
-    if (currentIsBookedByHand()) {
-        // Its time is booked already: it is removed, not rolled over.
-        std::optional<LiveTimerCommandLock> lock = tryLock();
-        if (!lock)
-            return answerLater(context, std::move(done), Outcome::retryLater);
-        return runDelete(std::move(lock), context, [done = std::move(done)](bool deleted) {
-            done(deleted ? Outcome::nothingToDo : Outcome::retryLater);
-        });
-    }
-    // Begun before the day that ends: booking up to at would make one entry
-    // of more than a day. Its end is the user's to say.
-    if (LiveTimerDayPolicy::endOfDay(*state->startTimeUtc) < at)
-        return answerLater(context, std::move(done), Outcome::askUser);
-    if (hoursLoadedFirst<Outcome>(m_scope, m_tenantId, m_clock, context, done, Outcome::retryLater,
-                                  [at](LiveTimerActions& a, QObject* c, Callback<Outcome> d) {
-                                      a.rolloverRunningTimerAt(at, c, std::move(d));
-                                  }))
-        return;
-    std::optional<LiveTimerCommandLock> lock = tryLock();
-    if (!lock)
-        return answerLater(context, std::move(done), Outcome::retryLater);
-    const Parts parts = partsOf(m_scope, m_tenantId);
-    const PreparedHourData prepared = _prepareHourData(at);
-    // Only a day without bookable minutes restarts without an entry; any
-    // other failure keeps the timer running, so the day's time is not lost:
-    // a missing configuration may come, the rest needs the user.
-    if (!prepared.entry && !prepared.nothingBookable) {
-        lock->release();
-        if (prepared.result.retryable)
-            return answerLater(context, std::move(done), Outcome::retryLater);
-        parts.errorBus->show(prepared.result.failureMessage);
-        return answerLater(context, std::move(done), Outcome::askUser);
-    }
-    const LiveTimerModel base = _stateToModel(*state, 0);
-    withUserId(parts, [parts, base, at, prepared, lock = *lock,
-                       done = guarded(context, std::move(done))](std::optional<int> userId) {
-        auto finish = [lock, done](Outcome outcome) {
-            lock.release();
-            done(outcome);
-        };
-        if (!userId) {
-            parts.showFailure(std::nullopt, parts.texts().worktimeTimerNextDayStartFailed());
-            return finish(Outcome::retryLater);
+    Command<Outcome> command = commandAnswering(Outcome::retryLater);
+    command.check = [at](LiveTimerActions& a, const CommandFacts& facts) -> std::optional<Outcome> {
+        const std::optional<WorktimeInputLiveState> state = a.liveState();
+        if (!state || !state->isRunning || !state->startTimeUtc || at <= *state->startTimeUtc)
+            return Outcome::nothingToDo;
+        // Begun before the day that ends: booking up to at would make one
+        // entry of more than a day. Its end is the user's to say. (Booked by
+        // hand, it is only removed.)
+        if (!facts.bookedByHand && LiveTimerDayPolicy::endOfDay(*state->startTimeUtc) < at)
+            return Outcome::askUser;
+        return std::nullopt;
+    };
+    command.books = [](LiveTimerActions&) { return true; };
+    command.run = [at](LiveTimerActions& a, const CommandRun& run, QObject* context, Callback<Outcome> done) {
+        if (run.bookedByHand) {
+            // Its time is booked already: it is removed, not rolled over.
+            return a.runDelete(run.lock, context, [done = std::move(done)](bool deleted) {
+                done(deleted ? Outcome::nothingToDo : Outcome::retryLater);
+            });
         }
-        LiveTimerModel restarted = base;
-        restarted.userId = *userId;
-        restarted.startTimeUtc = at.toUTC();
-        restarted.breakStartTimeUtc.reset();
-        restarted.breakDuration = AppDuration::zero();
-        restarted.isRunning = true;
-        auto succeeded = [parts, booked = prepared.entry.has_value(), finish] {
-            if (booked)
-                parts.messages->success(parts.texts().worktimePreviousDayAutoCompleted());
-            else
-                parts.messages->warning(parts.texts().worktimeDayRolloverNoBookableTime(),
-                                        {.persistent = false});
-            finish(Outcome::rolledOver);
-        };
-        sendRollover(parts, prepared.entry, restarted,
-                     [parts, finish, succeeded](bool carriedOut, std::optional<RepoError> error) {
-                         if (carriedOut)
-                             return succeeded();
-                         // An answer without data was not refused: nothing
-                         // to show, worth another try.
-                         if (error)
-                             parts.showFailure(error, parts.texts().worktimeTimerNextDayStartFailed());
-                         finish(Outcome::retryLater);
-                     });
-    });
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        const PreparedHourData prepared = a._prepareHourData(at);
+        // Only a day without bookable minutes restarts without an entry; any
+        // other failure keeps the timer running, so the day's time is not
+        // lost: a missing configuration may come, the rest needs the user.
+        if (!prepared.entry && !prepared.nothingBookable) {
+            run.lock.release();
+            if (prepared.result.retryable)
+                return answerLater(context, std::move(done), Outcome::retryLater);
+            parts.errorBus->show(prepared.result.failureMessage);
+            return answerLater(context, std::move(done), Outcome::askUser);
+        }
+        const LiveTimerModel base = a._stateToModel(*a.liveState(), 0);
+        withUserId(parts, [parts, base, at, prepared, lock = run.lock,
+                           done = guarded(context, std::move(done))](std::optional<int> userId) {
+            auto finish = [lock, done](Outcome outcome) {
+                lock.release();
+                done(outcome);
+            };
+            if (!userId) {
+                parts.showFailure(std::nullopt, parts.texts().worktimeTimerNextDayStartFailed());
+                return finish(Outcome::retryLater);
+            }
+            LiveTimerModel restarted = base;
+            restarted.userId = *userId;
+            restarted.startTimeUtc = at.toUTC();
+            restarted.breakStartTimeUtc.reset();
+            restarted.breakDuration = AppDuration::zero();
+            restarted.isRunning = true;
+            auto succeeded = [parts, booked = prepared.entry.has_value(), finish] {
+                if (booked)
+                    parts.messages->success(parts.texts().worktimePreviousDayAutoCompleted());
+                else
+                    parts.messages->warning(parts.texts().worktimeDayRolloverNoBookableTime(),
+                                            {.persistent = false});
+                finish(Outcome::rolledOver);
+            };
+            sendRollover(parts, prepared.entry, restarted,
+                         [parts, finish, succeeded](bool carriedOut, std::optional<RepoError> error) {
+                             if (carriedOut)
+                                 return succeeded();
+                             // An answer without data was not refused:
+                             // nothing to show, worth another try.
+                             if (error)
+                                 parts.showFailure(error, parts.texts().worktimeTimerNextDayStartFailed());
+                             finish(Outcome::retryLater);
+                         });
+        });
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
+
+namespace {
+
+// The work of a paused timer up to its pause.
+AppDuration workOf(const WorktimeInputLiveState& state) {
+    return LiveTimerDayPolicy::workDuration(AppInstant::fromDateTime(*state.startTimeUtc),
+                                            AppInstant::fromDateTime(*state.breakStartTimeUtc),
+                                            state.breakDuration);
+}
+
+// Worth booking: neither nothing nor less than the minimum.
+bool bookable(AppDuration work) {
+    return !LiveTimerDayPolicy::hasNoWork(work) && !LiveTimerDayPolicy::isBelowMinimum(work);
+}
+
+} // namespace
 
 void LiveTimerActions::resolvePausedPreviousDay(QObject* context, Callback<bool> done) {
     using namespace live_timer;
-    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
-                            [](LiveTimerActions& a, QObject* c, Callback<bool> d) {
-                                a.resolvePausedPreviousDay(c, std::move(d));
-                            }))
-        return;
-    const std::optional<WorktimeInputLiveState> state = liveState();
-    if (!state || state->isRunning || !state->startTimeUtc || !state->breakStartTimeUtc)
-        return answerLater(context, std::move(done), false);
-    // Paused only after its day: its end is asked for in the prompt.
-    if (currentIsPausedAfterItsDay())
-        return answerLater(context, std::move(done), false);
-    const AppDuration work = LiveTimerDayPolicy::workDuration(
-        AppInstant::fromDateTime(*state->startTimeUtc), AppInstant::fromDateTime(*state->breakStartTimeUtc),
-        state->breakDuration);
-    const bool booking = !LiveTimerDayPolicy::hasNoWork(work) && !LiveTimerDayPolicy::isBelowMinimum(work);
-    if (booking && hoursLoadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
-                                          [](LiveTimerActions& a, QObject* c, Callback<bool> d) {
-                                              a.resolvePausedPreviousDay(c, std::move(d));
-                                          }))
-        return;
-    std::optional<LiveTimerCommandLock> lock = tryLock();
-    if (!lock)
-        return answerLater(context, std::move(done), false);
-    const Parts parts = partsOf(m_scope, m_tenantId);
-    // Messages show also when the caller's context is gone: the work was
-    // booked or dropped all the same.
-    if (booking) {
-        ForgottenClockOutRequests* prompt = &m_scope.read(forgottenClockOutRequestsProvider);
-        return runFinalize(
-            lock, *state->breakStartTimeUtc, parts.guard,
-            [parts, prompt, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
-                if (result.success)
-                    parts.messages->success(parts.texts().worktimePausedPreviousDaySaved());
-                // A rule refused the booking (the week's limit, nothing left
-                // after rounding): only the user can close this timer, in
-                // the forgotten clock-out prompt.
-                else if (!result.retryable)
-                    prompt->request(parts.tenantId);
-                done(result.success);
+    Command<bool> command = commandAnswering(false);
+    command.check = [](LiveTimerActions& a, const CommandFacts&) -> std::optional<bool> {
+        const std::optional<WorktimeInputLiveState> state = a.liveState();
+        if (!state || state->isRunning || !state->startTimeUtc || !state->breakStartTimeUtc)
+            return false;
+        // Paused only after its day: its end is asked for in the prompt.
+        if (a.currentIsPausedAfterItsDay())
+            return false;
+        return std::nullopt;
+    };
+    command.books = [](LiveTimerActions& a) { return bookable(workOf(*a.liveState())); };
+    command.run = [](LiveTimerActions& a, const CommandRun& run, QObject* context, Callback<bool> done) {
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        const WorktimeInputLiveState state = *a.liveState();
+        const AppDuration work = workOf(state);
+        // Messages show also when the caller's context is gone: the work was
+        // booked or dropped all the same.
+        if (bookable(work)) {
+            ForgottenClockOutRequests* prompt = &a.m_scope.read(forgottenClockOutRequestsProvider);
+            return a.runFinalize(
+                run.lock, *state.breakStartTimeUtc, run.bookedByHand, parts.guard,
+                [parts, prompt, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
+                    if (result.success)
+                        parts.messages->success(parts.texts().worktimePausedPreviousDaySaved());
+                    // A rule refused the booking (the week's limit, nothing
+                    // left after rounding): only the user can close this
+                    // timer, in the forgotten clock-out prompt.
+                    else if (!result.retryable)
+                        prompt->request(parts.tenantId);
+                    done(result.success);
+                });
+        }
+        const bool noWork = LiveTimerDayPolicy::hasNoWork(work);
+        a.runDelete(
+            run.lock, parts.guard, [parts, noWork, done = guarded(context, std::move(done))](bool deleted) {
+                if (deleted)
+                    parts.messages->warning(noWork
+                                                ? parts.texts().worktimePausedPreviousDayNoWorkDiscarded()
+                                                : parts.texts().worktimePausedPreviousDayTooShortDiscarded(),
+                                            {.persistent = false});
+                done(deleted);
             });
-    }
-    const bool noWork = LiveTimerDayPolicy::hasNoWork(work);
-    runDelete(lock, parts.guard, [parts, noWork, done = guarded(context, std::move(done))](bool deleted) {
-        if (deleted)
-            parts.messages->warning(noWork ? parts.texts().worktimePausedPreviousDayNoWorkDiscarded()
-                                           : parts.texts().worktimePausedPreviousDayTooShortDiscarded(),
-                                    {.persistent = false});
-        done(deleted);
-    });
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
 void LiveTimerActions::finishForgottenClockOut(const QDateTime& end, QObject* context,
                                                Callback<LiveTimerClockOutResult> done) {
     using namespace live_timer;
-    const Parts parts = partsOf(m_scope, m_tenantId);
-    if (reloadedFirst<LiveTimerClockOutResult>(
-            m_scope, m_tenantId, m_clock, context, done,
-            LiveTimerClockOutResult::failed(reloadFailedText(parts.texts()), true),
-            [end](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
-                a.finishForgottenClockOut(end, c, std::move(d));
-            }))
-        return;
-    const std::optional<WorktimeInputLiveState> state = liveState();
-    if (!state || !state->startTimeUtc)
-        return answerLater(
-            context, std::move(done),
-            LiveTimerClockOutResult::failed(parts.texts().worktimeLiveTimerNotStarted(), false));
-    // A paused timer ends at the latest where its pause began.
-    QDateTime latest = nowUtc();
-    if (!state->isRunning && state->breakStartTimeUtc && *state->breakStartTimeUtc < latest)
-        latest = *state->breakStartTimeUtc;
-    if (end <= *state->startTimeUtc || end > latest) {
-        parts.errorBus->show(parts.texts().worktimeTimerInvalidEndTime());
-        return answerLater(
-            context, std::move(done),
-            LiveTimerClockOutResult::failed(parts.texts().worktimeTimerInvalidEndTime(), false));
-    }
-    if (!currentIsBookedByHand() &&
-        hoursLoadedFirst<LiveTimerClockOutResult>(
-            m_scope, m_tenantId, m_clock, context, done,
-            LiveTimerClockOutResult::failed(parts.texts().worktimeHoursNotLoaded(), true),
-            [end](LiveTimerActions& a, QObject* c, Callback<LiveTimerClockOutResult> d) {
-                a.finishForgottenClockOut(end, c, std::move(d));
-            }))
-        return;
-    std::optional<LiveTimerCommandLock> lock = tryLock();
-    if (!lock)
-        return answerLater(context, std::move(done),
-                           LiveTimerClockOutResult::failed(busyText(parts.texts()), true));
-    auto saved = [parts, done = guarded(context, std::move(done))](LiveTimerClockOutResult result) {
-        if (result.success)
-            parts.messages->success(parts.texts().worktimeForgottenClockOutSaved());
-        done(std::move(result));
+    using Result = LiveTimerClockOutResult;
+    const AppLocalizations& texts = m_scope.read(appLocalizationsProvider).l10n();
+    Command<Result> command;
+    command.gone = [](const Parts&) { return Result::failed(QString(), false); };
+    command.busy = [](const Parts& parts) { return Result::failed(busyText(parts.texts()), true); };
+    command.reloadFailed = Result::failed(reloadFailedText(texts), true);
+    command.hoursFailed = Result::failed(texts.worktimeHoursNotLoaded(), true);
+    command.check = [end](LiveTimerActions& a, const CommandFacts&) -> std::optional<Result> {
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        const std::optional<WorktimeInputLiveState> state = a.liveState();
+        if (!state || !state->startTimeUtc)
+            return Result::failed(parts.texts().worktimeLiveTimerNotStarted(), false);
+        // A paused timer ends at the latest where its pause began.
+        QDateTime latest = a.nowUtc();
+        if (!state->isRunning && state->breakStartTimeUtc && *state->breakStartTimeUtc < latest)
+            latest = *state->breakStartTimeUtc;
+        if (end <= *state->startTimeUtc || end > latest) {
+            parts.errorBus->show(parts.texts().worktimeTimerInvalidEndTime());
+            return Result::failed(parts.texts().worktimeTimerInvalidEndTime(), false);
+        }
+        return std::nullopt;
     };
-    // Running past its start day, or paused only after it: the minutes from
-    // the next midnight on are work of that day and stay on the timer.
-    // (Booked by hand already, it books nothing; the booked case keeps them
-    // too.)
-    if (!currentIsBookedByHand() && currentGoesOnAfterItsDay())
-        return carryOverTimer(std::move(lock), end, parts.texts().worktimeClockOutFailed(), parts.guard,
-                              std::move(saved));
-    runFinalize(std::move(lock), end, parts.guard, std::move(saved));
+    command.books = [](LiveTimerActions&) { return true; };
+    command.run = [end](LiveTimerActions& a, const CommandRun& run, QObject* context, Callback<Result> done) {
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        auto saved = [parts, done = guarded(context, std::move(done))](Result result) {
+            if (result.success)
+                parts.messages->success(parts.texts().worktimeForgottenClockOutSaved());
+            done(std::move(result));
+        };
+        // Running past its start day, or paused only after it: the minutes
+        // from the next midnight on are work of that day and stay on the
+        // timer. (Booked by hand already, it books nothing; the booked case
+        // keeps them too.)
+        if (!run.bookedByHand && a.currentGoesOnAfterItsDay())
+            return a.carryOverTimer(run.lock, end, parts.texts().worktimeClockOutFailed(), parts.guard,
+                                    std::move(saved));
+        a.runFinalize(run.lock, end, run.bookedByHand, parts.guard, std::move(saved));
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
 bool LiveTimerActions::currentIsPausedAfterItsDay() const {
@@ -290,12 +286,16 @@ void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned,
     const std::optional<WorktimeInputLiveState> state = liveState();
     // The timer goes on from the midnight after its start day, running or
     // paused where it was paused, as a rollover at that midnight would have
-    // left it. Its breaks that ended are the start day's: the timer keeps
-    // no record of when they were taken.
+    // left it, with the breaks taken from that midnight on.
+    const QDateTime midnight = LiveTimerDayPolicy::endOfDay(*state->startTimeUtc).toUTC();
     LiveTimerModel carried = _stateToModel(*state, 0);
-    carried.startTimeUtc = LiveTimerDayPolicy::endOfDay(*state->startTimeUtc).toUTC();
+    carried.startTimeUtc = midnight;
     carried.breakStartTimeUtc = state->isRunning ? std::nullopt : state->breakStartTimeUtc;
-    carried.breakDuration = AppDuration::zero();
+    carried.breakDuration =
+        m_scope.read(liveTimerProvider, m_tenantId)
+            .endedBreakBetween(state->liveTimerId, *state->startTimeUtc, state->breakDuration,
+                               AppInstant::fromDateTime(midnight),
+                               AppInstant::fromMSecsSinceEpoch(AppInstant::maxEpochMilliseconds));
     carried.isRunning = state->isRunning;
     withUserId(parts, [parts, carried, entry, owned, failed,
                        done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
@@ -336,20 +336,19 @@ void LiveTimerActions::runDrop(std::optional<LiveTimerCommandLock> owned, QObjec
 void LiveTimerActions::discardPreviousDayTimer(int timerId, const QDateTime& startUtc, QObject* context,
                                                Callback<bool> done) {
     using namespace live_timer;
-    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
-                            [timerId, startUtc](LiveTimerActions& a, QObject* c, Callback<bool> d) {
-                                a.discardPreviousDayTimer(timerId, startUtc, c, std::move(d));
-                            }))
-        return;
     // The prompt was opened for this timer; a rollover meanwhile made
     // another, which is today's and not the prompt's to delete.
-    const Parts parts = partsOf(m_scope, m_tenantId);
-    dropTimerIfStill({timerId, startUtc}, parts.guard,
-                     [parts, done = guarded(context, std::move(done))](bool deleted) {
-                         if (deleted)
-                             parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
-                         done(deleted);
-                     });
+    Command<bool> command = commandAnswering(false);
+    command.timer = LiveTimerIdentity{timerId, startUtc};
+    command.run = [](LiveTimerActions& a, const CommandRun& run, QObject* context, Callback<bool> done) {
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        a.runDrop(run.lock, parts.guard, [parts, done = guarded(context, std::move(done))](bool deleted) {
+            if (deleted)
+                parts.messages->info(parts.texts().worktimeLivePreviousDayDiscarded());
+            done(deleted);
+        });
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
 void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObject* context,
@@ -357,26 +356,34 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
     using namespace live_timer;
     const Parts parts = partsOf(m_scope, m_tenantId);
     // Marked first: from here on nothing books this timer again.
-    parts.guard->setBookedByHand(timer);
-    if (reloadedFirst<bool>(m_scope, m_tenantId, m_clock, context, done, false,
-                            [timer](LiveTimerActions& a, QObject* c, Callback<bool> d) {
-                                a.discardBookedTimer(timer, c, std::move(d));
-                            }))
-        return;
-    if (currentTimer() != timer) {
-        // Gone already, or another timer is the tenant's now: nothing of
-        // this one is left to remove, and the other is not this booking's.
-        parts.guard->setBookedByHand(std::nullopt);
-        return answerLater(context, std::move(done), true);
-    }
-    dropTimerIfStill(
-        timer, parts.guard, [parts, timer, done = guarded(context, std::move(done))](bool deleted) {
-            if (deleted && parts.guard->isBookedByHand(timer))
-                parts.guard->setBookedByHand(std::nullopt);
-            if (!deleted)
-                parts.messages->warning(parts.texts().worktimeBookedTimerNotRemoved(), {.persistent = true});
-            done(deleted);
-        });
+    parts.liveTimer->markBookedByHand(timer);
+    parts.guard->settleOpenBooking(timer);
+    auto notRemoved = [](const Parts& parts) {
+        parts.messages->warning(parts.texts().worktimeBookedTimerNotRemoved(), {.persistent = true});
+        return false;
+    };
+    Command<bool> command = commandAnswering(false);
+    command.timer = timer;
+    // Gone already, or another timer is the tenant's now: nothing of this
+    // one is left to remove, and the other is not this booking's.
+    command.gone = [](const Parts& parts) {
+        parts.liveTimer->markBookedByHand(std::nullopt);
+        return true;
+    };
+    command.busy = notRemoved;
+    command.run = [timer, notRemoved](LiveTimerActions& a, const CommandRun& run, QObject* context,
+                                      Callback<bool> done) {
+        const Parts parts = partsOf(a.m_scope, a.m_tenantId);
+        a.runDrop(run.lock, parts.guard,
+                  [parts, timer, notRemoved, done = guarded(context, std::move(done))](bool deleted) {
+                      if (deleted && parts.liveTimer->isMarkedBookedByHand(timer))
+                          parts.liveTimer->markBookedByHand(std::nullopt);
+                      if (!deleted)
+                          notRemoved(parts);
+                      done(deleted);
+                  });
+    };
+    runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
 HourSaveHook LiveTimerActions::bookingByHand(const LiveTimerIdentity& timer) {
@@ -389,17 +396,6 @@ HourSaveHook LiveTimerActions::bookingByHand(const LiveTimerIdentity& timer) {
                             if (guard)
                                 guard->endBookingByHand(saved);
                         }};
-}
-
-void LiveTimerActions::dropTimerIfStill(const LiveTimerIdentity& timer, QObject* context,
-                                        Callback<bool> done) {
-    using namespace live_timer;
-    if (currentTimer() != timer)
-        return answerLater(context, std::move(done), false);
-    std::optional<LiveTimerCommandLock> lock = tryLock();
-    if (!lock)
-        return answerLater(context, std::move(done), false);
-    runDrop(std::move(lock), context, std::move(done));
 }
 
 } // namespace orv

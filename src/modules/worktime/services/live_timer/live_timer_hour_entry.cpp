@@ -75,7 +75,13 @@ PreparedHourData LiveTimerActions::_prepareHourData(std::optional<QDateTime> end
 
     const QDateTime start = AppTime::roundToNearestInterval(*state->startTimeUtc, n);
     const QDateTime stop = AppTime::roundToNearestInterval(end, n);
-    const AppDuration pause = AppTime::roundDurationNearest(state->breakDuration, n);
+    // Only the breaks taken before the end: a timer closed on its start day
+    // after it went on past that day holds breaks of the next day too.
+    const AppDuration breaks =
+        m_scope.read(liveTimerProvider, m_tenantId)
+            .endedBreakBetween(state->liveTimerId, *state->startTimeUtc, state->breakDuration,
+                               AppInstant::fromDateTime(*state->startTimeUtc), AppInstant::fromDateTime(end));
+    const AppDuration pause = AppTime::roundDurationNearest(breaks, n);
     if (stop < start)
         return failure(texts.worktimeEndBeforeStart(), false);
     // An entry never reaches past its start day: an end that rounds to the

@@ -71,21 +71,66 @@ void reloadAfterUnknownOutcome(const Parts& parts, std::function<void(bool reloa
 // A start (timerAfter) or a delete whose answer was lost, when the read
 // back shows the server carried it out.
 bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& error, bool timerAfter);
-// When an earlier command ended without knowing what the server did, reads
-// the timer and the hours again and runs again on the fresh state; false
-// when nothing had to be read. For the answers bool,
-// LiveTimerClockOutResult and LiveTimerRolloverOutcome.
+// What the runner found out before a command's own step.
+struct CommandFacts {
+    // The current timer's time was booked by hand: it books nothing and is
+    // only removed.
+    bool bookedByHand = false;
+    // The timer and the hours were read back first, after an answer was
+    // lost.
+    bool readBack = false;
+};
+
+// What a command runs with under the tenant's claim.
+struct CommandRun {
+    LiveTimerCommandLock lock;
+    bool bookedByHand = false;
+};
+
+// A command of the live timer. Everything but run is optional.
+template <class T> struct Command {
+    // The timer the user answered about; none: whichever is current.
+    std::optional<LiveTimerIdentity> timer;
+    // Each tells the user what they need to know, if anything, and answers:
+    // the timer is no longer that one; another command holds the claim.
+    std::function<T(const Parts&)> gone;
+    std::function<T(const Parts&)> busy;
+    // The answers when the read-back or the hours' load failed (each has
+    // said so already).
+    T reloadFailed{};
+    T hoursFailed{};
+    // Checks of the state before the claim is taken; an answer ends the
+    // command there.
+    std::function<std::optional<T>(LiveTimerActions&, const CommandFacts&)> check;
+    // It books from the timer, so the week's sum is checked against the
+    // hours: they are loaded first. A timer booked by hand books nothing.
+    std::function<bool(LiveTimerActions&)> books;
+    std::function<void(LiveTimerActions&, const CommandRun&, QObject*, Callback<T>)> run;
+    bool readBack = false;
+};
+
+// A command whose every refusal answers failed and shows nothing.
+template <class T> Command<T> commandAnswering(T failed) {
+    Command<T> command;
+    command.gone = [failed](const Parts&) { return failed; };
+    command.busy = command.gone;
+    command.reloadFailed = failed;
+    command.hoursFailed = failed;
+    return command;
+}
+
+// Runs a command of the tenant's live timer through what every command
+// needs before it sends, in this order: when an earlier command ended
+// without knowing what the server did, the timer and the hours are read
+// back; the timer must still be the one the command was for; whether it
+// was booked by hand is looked up once; its checks; the hours when it
+// books; the tenant's claim. After every wait (the read-back, the hours)
+// it starts again from the top on the state as it is then. For the
+// answers bool, LiveTimerClockOutResult and LiveTimerRolloverOutcome
+// (live_timer_reload.cpp).
 template <class T>
-bool reloadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context, Callback<T>& done,
-                   T failed, std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again);
-// When a failed load left the tenant's hours out, loads them (telling the
-// user) and runs again once they came; failed goes to done when they did
-// not. False when the hours are there. Every step that books from the
-// timer checks the week's sum against them.
-template <class T>
-bool hoursLoadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context,
-                      Callback<T>& done, T failed,
-                      std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again);
+void runCommand(AppScope& scope, int tenantId, const AppClock* clock, const Command<T>& command,
+                QObject* context, Callback<T> done);
 
 } // namespace live_timer
 

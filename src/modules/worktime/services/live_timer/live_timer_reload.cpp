@@ -1,7 +1,9 @@
 // Reload after an unknown outcome: a timer command whose answer was lost
 // may have been carried out, so the timer and the hours are read back from
 // the server, under the tenant's command claim, before anything is sent
-// again; a command that was carried out after all is not sent twice.
+// again; a command that was carried out after all is not sent twice. And
+// the runner every timer command goes through, which does that read-back,
+// the check of the timer and the hours' load once for all of them.
 
 #include "core/l10n/app_locale.h"
 #include "core/messages/app_message_bus.h"
@@ -78,6 +80,8 @@ void reloadAfterUnknownOutcome(const Parts& parts, std::function<void(bool reloa
     reloadTimerAndHours(parts, std::move(next));
 }
 
+namespace {
+
 // When an earlier command of the tenant ended without knowing what the
 // server did, the timer and the hours are read again under the command
 // claim and again runs on the fresh state; failed goes to done when that
@@ -135,6 +139,41 @@ bool hoursLoadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObj
     return true;
 }
 
+} // namespace
+
+template <class T>
+void runCommand(AppScope& scope, int tenantId, const AppClock* clock, const Command<T>& command,
+                QObject* context, Callback<T> done) {
+    auto again = [&scope, tenantId, clock, command](bool readBack) {
+        return [&scope, tenantId, clock, command, readBack](LiveTimerActions&, QObject* c, Callback<T> d) {
+            Command<T> next = command;
+            next.readBack = next.readBack || readBack;
+            runCommand(scope, tenantId, clock, next, c, std::move(d));
+        };
+    };
+    if (reloadedFirst<T>(scope, tenantId, clock, context, done, command.reloadFailed, again(true)))
+        return;
+    LiveTimerActions actions(scope, tenantId, clock);
+    const Parts parts = partsOf(scope, tenantId);
+    const std::optional<LiveTimerIdentity> current = actions.currentTimer();
+    // A question was asked about one timer; ended or replaced meanwhile (on
+    // another device, by a rollover), the answer is not another's.
+    if (command.timer && current != command.timer)
+        return answerLater(context, std::move(done), command.gone(parts));
+    const CommandFacts facts{current && actions.isBookedByHand(*current), command.readBack};
+    if (command.check) {
+        if (std::optional<T> answer = command.check(actions, facts))
+            return answerLater(context, std::move(done), std::move(*answer));
+    }
+    if (!facts.bookedByHand && command.books && command.books(actions) &&
+        hoursLoadedFirst<T>(scope, tenantId, clock, context, done, command.hoursFailed, again(false)))
+        return;
+    std::optional<LiveTimerCommandLock> lock = actions.tryLock();
+    if (!lock)
+        return answerLater(context, std::move(done), command.busy(parts));
+    command.run(actions, CommandRun{*lock, facts.bookedByHand}, context, std::move(done));
+}
+
 // A start (timerAfter) or a delete whose answer was lost, when the read
 // back shows the server carried it out.
 bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& error, bool timerAfter) {
@@ -142,22 +181,14 @@ bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& erro
            parts.liveTimer->state().has_value() == timerAfter;
 }
 
-template bool reloadedFirst<bool>(AppScope&, int, const AppClock*, QObject*, Callback<bool>&, bool,
-                                  std::function<void(LiveTimerActions&, QObject*, Callback<bool>)>);
-template bool reloadedFirst<LiveTimerClockOutResult>(
-    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerClockOutResult>&, LiveTimerClockOutResult,
-    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerClockOutResult>)>);
-template bool reloadedFirst<LiveTimerRolloverOutcome>(
-    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerRolloverOutcome>&, LiveTimerRolloverOutcome,
-    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerRolloverOutcome>)>);
-template bool hoursLoadedFirst<bool>(AppScope&, int, const AppClock*, QObject*, Callback<bool>&, bool,
-                                     std::function<void(LiveTimerActions&, QObject*, Callback<bool>)>);
-template bool hoursLoadedFirst<LiveTimerClockOutResult>(
-    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerClockOutResult>&, LiveTimerClockOutResult,
-    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerClockOutResult>)>);
-template bool hoursLoadedFirst<LiveTimerRolloverOutcome>(
-    AppScope&, int, const AppClock*, QObject*, Callback<LiveTimerRolloverOutcome>&, LiveTimerRolloverOutcome,
-    std::function<void(LiveTimerActions&, QObject*, Callback<LiveTimerRolloverOutcome>)>);
+template void runCommand<bool>(AppScope&, int, const AppClock*, const Command<bool>&, QObject*,
+                               Callback<bool>);
+template void runCommand<LiveTimerClockOutResult>(AppScope&, int, const AppClock*,
+                                                  const Command<LiveTimerClockOutResult>&, QObject*,
+                                                  Callback<LiveTimerClockOutResult>);
+template void runCommand<LiveTimerRolloverOutcome>(AppScope&, int, const AppClock*,
+                                                   const Command<LiveTimerRolloverOutcome>&, QObject*,
+                                                   Callback<LiveTimerRolloverOutcome>);
 
 } // namespace live_timer
 
