@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 #include "document.pb.h"
@@ -144,11 +143,8 @@ HttpReply FileTransfers::sendDownload(const HttpRequest& request) {
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_tickets.find(ticketOf(request));
-        if (it != m_tickets.end() && !it->second.upload) {
-            const auto stored = m_files.find({it->second.tenantId, it->second.documentId});
-            if (stored != m_files.end())
-                file = stored->second;
-        }
+        if (it != m_tickets.end() && !it->second.upload)
+            file = fileLocked(it->second.tenantId, it->second.documentId);
     }
     if (!file)
         return HttpReply::text(404, "no such download ticket");
@@ -162,6 +158,7 @@ bool FileTransfers::adoptFile(int tenantId, qint64 documentId, const QString& fi
             .filePath(QStringLiteral("t%1-d%2-%3").arg(tenantId).arg(documentId).arg(++m_fileCounter));
     if (!QFile::rename(file, target))
         return false;
+    m_seeds.erase({tenantId, documentId});
     QString& slot = m_files[{tenantId, documentId}];
     if (!slot.isEmpty())
         QFile::remove(slot);
@@ -170,25 +167,41 @@ bool FileTransfers::adoptFile(int tenantId, qint64 documentId, const QString& fi
 }
 
 Status FileTransfers::putBytes(int tenantId, qint64 documentId, const QByteArray& bytes) {
-    QString path;
-    {
-        std::lock_guard lock(m_mutex);
-        path = QDir(m_directory).filePath(QStringLiteral("seed-%1").arg(++m_fileCounter));
+    std::lock_guard lock(m_mutex);
+    if (const auto stored = m_files.find({tenantId, documentId}); stored != m_files.end()) {
+        QFile::remove(stored->second);
+        m_files.erase(stored);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    if (!adoptFile(tenantId, documentId, path))
-        return Status::fail(QStringLiteral("cannot keep %1").arg(path));
+    m_seeds[{tenantId, documentId}] = bytes;
     return Status::ok({});
+}
+
+std::optional<QString> FileTransfers::fileLocked(int tenantId, qint64 documentId) const {
+    if (const auto stored = m_files.find({tenantId, documentId}); stored != m_files.end())
+        return stored->second;
+    const auto seed = m_seeds.find({tenantId, documentId});
+    if (seed == m_seeds.end())
+        return std::nullopt;
+    const QString path =
+        QDir(m_directory)
+            .filePath(QStringLiteral("t%1-d%2-%3").arg(tenantId).arg(documentId).arg(++m_fileCounter));
+    // Nobody sees the file before it is complete: its name is handed out
+    // only from here, under the lock.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(seed->second) != seed->second.size() ||
+        !file.flush()) {
+        qWarning("cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        file.remove();
+        return std::nullopt;
+    }
+    m_seeds.erase(seed);
+    m_files[{tenantId, documentId}] = path;
+    return path;
 }
 
 std::optional<QString> FileTransfers::fileOf(int tenantId, qint64 documentId) const {
     std::lock_guard lock(m_mutex);
-    const auto it = m_files.find({tenantId, documentId});
-    if (it == m_files.end())
-        return std::nullopt;
-    return it->second;
+    return fileLocked(tenantId, documentId);
 }
 
 } // namespace orv::devserver

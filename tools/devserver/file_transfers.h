@@ -42,7 +42,10 @@ public:
     // the REST server (which must run on this thread).
     void install(test::TestHttpServer& rest);
 
-    // The bytes of a document (seeding); replaces earlier ones.
+    // The bytes of a document (seeding); replaces earlier ones. They reach
+    // the folder only when first asked for: a back end seeds hundreds of
+    // sample documents that most of its users never fetch, and every file
+    // made costs more the busier the disk is.
     Status putBytes(int tenantId, qint64 documentId, const QByteArray& bytes);
     // Marks the record a finished upload stores (who changed it); runs under
     // the store's lock and must not call back into the store.
@@ -65,14 +68,19 @@ private:
     test::HttpReply sendDownload(const test::HttpRequest& request);
     // Moves a finished file into place for a document; under the store's lock.
     bool adoptFile(int tenantId, qint64 documentId, const QString& file);
+    // The file of a document, written from its seeded bytes on first use;
+    // under m_mutex.
+    std::optional<QString> fileLocked(int tenantId, qint64 documentId) const;
 
     RecordStore& m_store;
     const QString m_directory;
     UploadStamp m_uploadStamp;
     mutable std::mutex m_mutex; // tickets and files; taken after the store's lock
     std::map<std::string, Ticket> m_tickets;
-    std::map<std::pair<int, qint64>, QString> m_files;
-    quint64 m_fileCounter = 0;
+    // Written on first use, also from a look that changes nothing else.
+    mutable std::map<std::pair<int, qint64>, QString> m_files;
+    mutable std::map<std::pair<int, qint64>, QByteArray> m_seeds;
+    mutable quint64 m_fileCounter = 0;
 };
 
 } // namespace orv::devserver

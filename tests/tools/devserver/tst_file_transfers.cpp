@@ -215,6 +215,46 @@ private slots:
         QCOMPARE(f.filesOnDisk().size(), 1);
     }
 
+    // Seeded bytes are kept until a download or a look asks for them: a
+    // back end seeds a whole sample of documents for every test, and a file
+    // per document written (and removed) each time slowed the tests down to
+    // their timeout on a busy disk. What is asked for is served as seeded;
+    // seeding again or an upload replaces it.
+    void seededBytesAreWrittenWhenAsked() {
+        TransferFixture f;
+        for (int id = 1; id <= 50; ++id)
+            QVERIFY(f.files.putBytes(kTenant, id, randomBytes(2000 + id, quint32(id))));
+        QCOMPARE(f.filesOnDisk(), QStringList());
+
+        const auto download = f.ticket(communicator::DOC_QUERY_DOWNLOAD_TICKET, 7, ProtoDocument());
+        QVERIFY2(download.isOk(), qPrintable(download.errorMessage()));
+        QVERIFY(f.request("GET", download.value()).body == randomBytes(2007, 7));
+        QCOMPARE(f.filesOnDisk().size(), 1);
+
+        const QByteArray again = randomBytes(900, 70);
+        QVERIFY(f.files.putBytes(kTenant, 7, again));
+        QVERIFY(
+            f.request("GET", f.ticket(communicator::DOC_QUERY_DOWNLOAD_TICKET, 7, ProtoDocument()).value())
+                .body == again);
+        QCOMPARE(f.filesOnDisk().size(), 1);
+
+        // The store's first document takes id 1, seeded before it.
+        const QByteArray uploaded = randomBytes(1200, 80);
+        const HttpAnswer put = f.request("PUT", f.uploadTicket(0, "Neu"), uploaded);
+        QCOMPARE(put.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(put.body).object().value("fileId").toString(), QStringLiteral("1"));
+        QVERIFY(
+            f.request("GET", f.ticket(communicator::DOC_QUERY_DOWNLOAD_TICKET, 1, ProtoDocument()).value())
+                .body == uploaded);
+        QCOMPARE(f.filesOnDisk().size(), 2);
+        const std::optional<QString> looked = f.files.fileOf(kTenant, 12);
+        QVERIFY(looked);
+        QFile file(*looked);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == randomBytes(2012, 12));
+        QCOMPARE(f.filesOnDisk().size(), 3);
+    }
+
     // A test server can cut a reply short: the header announces the whole
     // body, the connection ends after the part.
     void aReplyCanBeCutShort() {
