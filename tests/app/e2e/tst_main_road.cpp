@@ -62,6 +62,7 @@
 #include "modules/key_management/presentation/widgets/key_management_command_bars.h"
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
 #include "modules/key_management/state/key_management_command_bars.h"
+#include "modules/key_management/state/key_management_drawer_notifier.h"
 #include "modules/member/presentation/fields/family_fields_widget.h"
 #include "modules/member/presentation/fields/field_builder.h"
 #include "modules/member/presentation/fields/field_grid_builder.h"
@@ -71,6 +72,7 @@
 #include "modules/member/presentation/persons_list/persons_list_widget.h"
 #include "modules/member/presentation/shell/members_drawer.h"
 #include "modules/member/presentation/shell/members_result_view.h"
+#include "modules/member/state/members_drawer_notifier.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/shell/work_time_drawer.h"
 #include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
@@ -1280,6 +1282,49 @@ private slots:
         QVERIFY(results->list()->viewport()->rect().intersects(
             results->list()->visualRect(results->model().index(card))));
         r.screenshot(QStringLiteral("road_keys_new_distribution.png"));
+    }
+
+    // St. Josef has neither keys nor events: a switch to it asks the server
+    // nothing of theirs, however much of them was open before.
+    void aTenantIsAskedNothingOfModulesItLacks() {
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            r.app().scope().existing(keyManagementDrawerProvider, 1) &&
+                r.app().scope().existing(keyManagementDrawerProvider, 1)->state().hasValue(),
+            kWait);
+        QVERIFY(r.openTab(QStringLiteral("Events")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/events"));
+        QVERIFY(r.openTab(QStringLiteral("Dashboard")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/dashboard"));
+
+        const int before = r.app().life.gateway.requestCount();
+        switchTenant(r, 2, kJosef);
+        discardForgottenTimer(r);
+        // A later load of St. Josef, answered: what the switch asked for
+        // reached the server before it.
+        QVERIFY(r.openTab(QStringLiteral("Mitglieder")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/members"));
+        const auto membersOfJosefAnswered = [&] {
+            const MembersDrawerNotifier* drawer = r.app().scope().existing(membersDrawerProvider, 2);
+            return drawer && drawer->state().hasValue();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(membersOfJosefAnswered(), kWait);
+        QStringList asked;
+        const std::vector<RecordedRequest> requests = r.app().life.gateway.requests();
+        for (std::size_t i = std::size_t(before); i < requests.size(); ++i) {
+            const RecordedRequest& q = requests[i];
+            const int tenant = q.query     ? q.query->meta().tenant_id()
+                               : q.command ? q.command->meta().tenant_id()
+                                           : 0;
+            const int hundred = q.action() / 100;
+            if (tenant == 2 && (hundred == 2 || hundred == 6))
+                asked << QString::fromStdString(
+                    communicator::ProtoAction_Name(communicator::ProtoAction(q.action())));
+        }
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QStringLiteral(", "))));
     }
 
     // The account menu: another tenant and another language keep the page
