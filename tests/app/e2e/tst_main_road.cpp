@@ -1284,6 +1284,59 @@ private slots:
         r.screenshot(QStringLiteral("road_keys_new_distribution.png"));
     }
 
+    // A member search, then a click on the group the list showed before it
+    // (the tree sees no new selection): the list is the group's again, and
+    // the search field says so (empty, without its clear button) instead of
+    // reading the search.
+    void aGroupPickedAfterASearchLeavesAnEmptySearchField() {
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Mitglieder")));
+        QTRY_VERIFY(r.app().location().startsWith(QStringLiteral("/members")));
+        InsideResultView* list = openGroupWithPersons(r);
+        QVERIFY(list);
+        const QString shownGroup = list->headerText();
+        const PersonSummaryModel person = personOf(list->params().state.results.first());
+
+        SearchPanelOverlay* search = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((search = r.onScreen<SearchPanelOverlay>()), kWait);
+        SearchInputNotifier& state =
+            r.app().scope().read(inputSearchProvider, SearchInputKey{search->searchKey(), 1});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            state.state().hasValue() && !state.state().value().availableCategories().isEmpty(), kWait);
+        QLineEdit* edit = search->field()->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QVERIFY(typeKeys(person.lastName));
+        QTRY_COMPARE_WITH_TIMEOUT(state.state().value().query(), person.lastName, kWait);
+        QVERIFY(pressKey(Qt::Key_Return));
+        QTRY_VERIFY_WITH_TIMEOUT((list = membersList(r)) && list->params().isSearchMode &&
+                                     list->shownPhase() == SearchHitsPhase::answered,
+                                 kWait);
+        QCOMPARE(edit->text(), person.lastName);
+        QTRY_VERIFY(search->field()->resetButton()->isVisible());
+
+        // The same group, as a user finds it in the side bar.
+        MembersDrawer* drawer = r.onScreen<MembersDrawer>();
+        QVERIFY(drawer && drawer->tree());
+        MembersTreeView* tree = drawer->tree();
+        QModelIndex at;
+        for (QModelIndex index = tree->treeModel()->index(0, 0); index.isValid() && !at.isValid();
+             index = tree->indexBelow(index))
+            if (index.data(SuperTreeModel::NodeTypeRole).toInt() == int(T::groupHeader) &&
+                shownGroup.contains(index.data(Qt::DisplayRole).toString()))
+                at = index;
+        QVERIFY(at.isValid());
+        tree->scrollTo(at);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->tileOf(at).title.center());
+        QTRY_VERIFY_WITH_TIMEOUT((list = membersList(r)) && !list->params().isSearchMode &&
+                                     list->headerText() == shownGroup,
+                                 kWait);
+        QTRY_COMPARE(edit->text(), QString());
+        QTRY_VERIFY(!search->field()->resetButton()->isVisible());
+        QVERIFY(!state.state().value().hasCommittedSearch());
+    }
+
     // St. Josef has neither keys nor events: a switch to it asks the server
     // nothing of theirs, however much of them was open before.
     void aTenantIsAskedNothingOfModulesItLacks() {
