@@ -62,6 +62,7 @@
 #include "modules/key_management/presentation/widgets/key_management_command_bars.h"
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
 #include "modules/key_management/state/key_management_command_bars.h"
+#include "modules/key_management/state/key_management_drawer_notifier.h"
 #include "modules/member/presentation/fields/family_fields_widget.h"
 #include "modules/member/presentation/fields/field_builder.h"
 #include "modules/member/presentation/fields/field_grid_builder.h"
@@ -71,6 +72,7 @@
 #include "modules/member/presentation/persons_list/persons_list_widget.h"
 #include "modules/member/presentation/shell/members_drawer.h"
 #include "modules/member/presentation/shell/members_result_view.h"
+#include "modules/member/state/members_drawer_notifier.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/shell/work_time_drawer.h"
 #include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
@@ -1280,6 +1282,102 @@ private slots:
         QVERIFY(results->list()->viewport()->rect().intersects(
             results->list()->visualRect(results->model().index(card))));
         r.screenshot(QStringLiteral("road_keys_new_distribution.png"));
+    }
+
+    // A member search, then a click on the group the list showed before it
+    // (the tree sees no new selection): the list is the group's again, and
+    // the search field says so (empty, without its clear button) instead of
+    // reading the search.
+    void aGroupPickedAfterASearchLeavesAnEmptySearchField() {
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Mitglieder")));
+        QTRY_VERIFY(r.app().location().startsWith(QStringLiteral("/members")));
+        InsideResultView* list = openGroupWithPersons(r);
+        QVERIFY(list);
+        const QString shownGroup = list->headerText();
+        const PersonSummaryModel person = personOf(list->params().state.results.first());
+
+        SearchPanelOverlay* search = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((search = r.onScreen<SearchPanelOverlay>()), kWait);
+        SearchInputNotifier& state =
+            r.app().scope().read(inputSearchProvider, SearchInputKey{search->searchKey(), 1});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            state.state().hasValue() && !state.state().value().availableCategories().isEmpty(), kWait);
+        QLineEdit* edit = search->field()->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QVERIFY(typeKeys(person.lastName));
+        QTRY_COMPARE_WITH_TIMEOUT(state.state().value().query(), person.lastName, kWait);
+        QVERIFY(pressKey(Qt::Key_Return));
+        QTRY_VERIFY_WITH_TIMEOUT((list = membersList(r)) && list->params().isSearchMode &&
+                                     list->shownPhase() == SearchHitsPhase::answered,
+                                 kWait);
+        QCOMPARE(edit->text(), person.lastName);
+        QTRY_VERIFY(search->field()->resetButton()->isVisible());
+
+        // The same group, as a user finds it in the side bar.
+        MembersDrawer* drawer = r.onScreen<MembersDrawer>();
+        QVERIFY(drawer && drawer->tree());
+        MembersTreeView* tree = drawer->tree();
+        QModelIndex at;
+        for (QModelIndex index = tree->treeModel()->index(0, 0); index.isValid() && !at.isValid();
+             index = tree->indexBelow(index))
+            if (index.data(SuperTreeModel::NodeTypeRole).toInt() == int(T::groupHeader) &&
+                shownGroup.contains(index.data(Qt::DisplayRole).toString()))
+                at = index;
+        QVERIFY(at.isValid());
+        tree->scrollTo(at);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->tileOf(at).title.center());
+        QTRY_VERIFY_WITH_TIMEOUT((list = membersList(r)) && !list->params().isSearchMode &&
+                                     list->headerText() == shownGroup,
+                                 kWait);
+        QTRY_COMPARE(edit->text(), QString());
+        QTRY_VERIFY(!search->field()->resetButton()->isVisible());
+        QVERIFY(!state.state().value().hasCommittedSearch());
+    }
+
+    // St. Josef has neither keys nor events: a switch to it asks the server
+    // nothing of theirs, however much of them was open before.
+    void aTenantIsAskedNothingOfModulesItLacks() {
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            r.app().scope().existing(keyManagementDrawerProvider, 1) &&
+                r.app().scope().existing(keyManagementDrawerProvider, 1)->state().hasValue(),
+            kWait);
+        QVERIFY(r.openTab(QStringLiteral("Events")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/events"));
+        QVERIFY(r.openTab(QStringLiteral("Dashboard")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/dashboard"));
+
+        const int before = r.app().life.gateway.requestCount();
+        switchTenant(r, 2, kJosef);
+        discardForgottenTimer(r);
+        // A later load of St. Josef, answered: what the switch asked for
+        // reached the server before it.
+        QVERIFY(r.openTab(QStringLiteral("Mitglieder")));
+        QTRY_COMPARE(r.app().location(), QStringLiteral("/members"));
+        const auto membersOfJosefAnswered = [&] {
+            const MembersDrawerNotifier* drawer = r.app().scope().existing(membersDrawerProvider, 2);
+            return drawer && drawer->state().hasValue();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(membersOfJosefAnswered(), kWait);
+        QStringList asked;
+        const std::vector<RecordedRequest> requests = r.app().life.gateway.requests();
+        for (std::size_t i = std::size_t(before); i < requests.size(); ++i) {
+            const RecordedRequest& q = requests[i];
+            const int tenant = q.query     ? q.query->meta().tenant_id()
+                               : q.command ? q.command->meta().tenant_id()
+                                           : 0;
+            const int hundred = q.action() / 100;
+            if (tenant == 2 && (hundred == 2 || hundred == 6))
+                asked << QString::fromStdString(
+                    communicator::ProtoAction_Name(communicator::ProtoAction(q.action())));
+        }
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QStringLiteral(", "))));
     }
 
     // The account menu: another tenant and another language keep the page

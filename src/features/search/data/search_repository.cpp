@@ -153,15 +153,17 @@ void SearchRepository::historyOne(SearchCategory category, int tenantId, int use
 }
 
 void SearchRepository::fetchHistory(int tenantId, int userId, std::optional<SearchCategory> category,
-                                    QObject* context, Callback<QList<ResultEntry>> done) {
+                                    const QList<SearchCategory>& tenantCategories, QObject* context,
+                                    Callback<QList<ResultEntry>> done) {
     using Entries = QList<ResultEntry>;
-    const QList<SearchCategory> categories = sourcedCategories(category);
+    QList<SearchCategory> categories = sourcedCategories(category);
+    categories.removeIf([&](SearchCategory c) { return !tenantCategories.contains(c); });
     if (categories.isEmpty()) {
         deliver<Entries>(context, std::move(done), Entries());
         return;
     }
     if (!isAll(category)) {
-        historyOne(*category, tenantId, userId, context, std::move(done));
+        historyOne(categories.first(), tenantId, userId, context, std::move(done));
         return;
     }
     auto join = Join<Entries>::of(int(categories.size()), [done = std::move(done)](QList<Entries> parts) {

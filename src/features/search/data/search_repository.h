@@ -49,8 +49,11 @@ public:
                              const QList<communicator::ProtoFilter>& filters,
                              std::optional<SearchCategory> category, QObject* context,
                              Callback<RepoResult<SearchResultsByCategory>> done);
-    // The user's recent searches of the category (all: every source at once).
-    void fetchHistory(int tenantId, int userId, std::optional<SearchCategory> category, QObject* context,
+    // The user's recent searches of the category (all: every source at once)
+    // among the tenant's categories (those of the modules it has): a module
+    // the tenant lacks is not asked.
+    void fetchHistory(int tenantId, int userId, std::optional<SearchCategory> category,
+                      const QList<SearchCategory>& tenantCategories, QObject* context,
                       Callback<QList<ResultEntry>> done);
 
 private:

@@ -128,7 +128,8 @@ void SearchInputNotifier::buildWithSession(int generation, int userId) {
     const QList<SearchCategory> available = _resolveAvailableCategories();
     SearchRepository& repository = m_scope.read(searchRepositoryProvider);
     repository.fetchHistory(
-        m_tenantId, userId, initial, this, [this, generation, initial, available](QList<ResultEntry> recent) {
+        m_tenantId, userId, initial, available, this,
+        [this, generation, initial, available](QList<ResultEntry> recent) {
             if (generation != m_buildGeneration)
                 return;
             m_scope.read(fieldsProvider, m_tenantId)

@@ -3,6 +3,7 @@
 #include "core/l10n/app_locale.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
 
@@ -60,7 +61,7 @@ SuperCommandBarControllerBase* KeyManagementDrawerCommandBarHolder::create() {
 }
 
 KeyManagementMainCommandBarController::KeyManagementMainCommandBarController(AppScope& scope)
-    : m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
+    : m_scope(scope), m_tenant(scope.read(moduleTenantProvider, ModuleKeys::keyManagement)) {
     setActions(keyManagementMainCommandBarActions());
     bindTenant();
     connect(&m_tenant, &StateHolder::changed, this, [this] { bindTenant(); });

@@ -14,7 +14,7 @@ namespace orv {
 
 class AppLocalizations;
 class AppLocalizationsHolder;
-class ActiveTenantIdNotifier;
+class ModuleTenantNotifier;
 class CanCreateDistributionNotifier;
 
 // The commands of the module's two bars. On the drawer bar addKey is a new
@@ -72,7 +72,7 @@ private:
     void followCanCreate();
 
     AppScope& m_scope;
-    ActiveTenantIdNotifier& m_tenant;
+    ModuleTenantNotifier& m_tenant;
     Watch<CanCreateDistributionNotifier> m_canCreate;
 };
 

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kTenant = 1;
 const QString kHint = QStringLiteral("Fehler beim Laden");
+const QList<SearchCategory> kEveryCategory{SearchCategory::persons, SearchCategory::events,
+                                           SearchCategory::documents};
 
 ProtoQuery packed(const google::protobuf::Message& message) {
     ProtoQuery envelope;
@@ -503,7 +505,7 @@ private slots:
             QVERIFY2(e->name().contains(surname, Qt::CaseInsensitive), qPrintable(e->name()));
 
         const auto history = s.f.await<QList<ResultEntry>>([&](QObject* c, Callback<QList<ResultEntry>> d) {
-            s.search.fetchHistory(kTenant, 1001, std::nullopt, c, d);
+            s.search.fetchHistory(kTenant, 1001, std::nullopt, kEveryCategory, c, d);
         });
         QCOMPARE(history.size(), 9);
     }
@@ -520,7 +522,7 @@ private slots:
 
         auto result = std::make_shared<std::optional<QList<ResultEntry>>>();
         QObject context;
-        s.search.fetchHistory(kTenant, 42, std::nullopt, &context,
+        s.search.fetchHistory(kTenant, 42, std::nullopt, kEveryCategory, &context,
                               [result](QList<ResultEntry> e) { *result = std::move(e); });
         QVERIFY(s.f.gateway.waitForHeld(3));
         s.f.gateway.releaseHeld();
@@ -538,10 +540,40 @@ private slots:
         s.f.gateway.reply(communicator::DOC_QUERY_STREAM_SEARCH_HISTORY,
                           Reply::failure(grpc::StatusCode::INTERNAL, "kaputt"));
         const auto none = s.f.await<QList<ResultEntry>>([&](QObject* c, Callback<QList<ResultEntry>> d) {
-            s.search.fetchHistory(kTenant, 42, SearchCategory::documents, c, d);
+            s.search.fetchHistory(kTenant, 42, SearchCategory::documents, kEveryCategory, c, d);
         });
         QVERIFY(none.isEmpty());
         QCOMPARE(log.count(LogLevel::error, QStringLiteral("Exception in _fetchDocumentHistory")), 1);
+    }
+
+    // A tenant without some module: its history is not asked for, over all
+    // categories nor for its own; the others' is.
+    void historyAsksOnlyTheTenantsModules_data() {
+        QTest::addColumn<SearchCategory>("category");
+        QTest::addColumn<QList<SearchCategory>>("tenantHas");
+        QTest::addColumn<QList<int>>("asked");
+        const QList<SearchCategory> noEvents{SearchCategory::persons, SearchCategory::documents};
+        QTest::newRow("all, no events") << SearchCategory::all << noEvents << QList<int>{308, 127};
+        QTest::newRow("events, no events") << SearchCategory::events << noEvents << QList<int>{};
+        QTest::newRow("persons, no events") << SearchCategory::persons << noEvents << QList<int>{308};
+        QTest::newRow("all, none") << SearchCategory::all << QList<SearchCategory>{} << QList<int>{};
+    }
+    void historyAsksOnlyTheTenantsModules() {
+        QFETCH(SearchCategory, category);
+        QFETCH(QList<SearchCategory>, tenantHas);
+        QFETCH(QList<int>, asked);
+        SearchFixture s;
+        s.f.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY,
+                          Reply::stream({personEnvelope(1, "Anna", "Muster")}));
+        s.f.gateway.reply(communicator::EVT_QUERY_STREAM_SEARCH_HISTORY,
+                          Reply::stream({appointmentEnvelope(2, "Probe")}));
+        s.f.gateway.reply(communicator::DOC_QUERY_STREAM_SEARCH_HISTORY, candidatePage({77}));
+        const auto history = s.f.await<QList<ResultEntry>>([&](QObject* c, Callback<QList<ResultEntry>> d) {
+            s.search.fetchHistory(kTenant, 42, category, tenantHas, c, d);
+        });
+        QCOMPARE(history.size(), asked.size());
+        for (int action : {308, 254, 127})
+            QCOMPARE(s.count(action), std::size_t(asked.contains(action) ? 1 : 0));
     }
 };
 

@@ -112,7 +112,7 @@ struct SourcesLife {
     }
     QList<ResultEntry> history(std::optional<SearchCategory> category) {
         return await<QList<ResultEntry>>([&](QObject* c, Callback<QList<ResultEntry>> d) {
-            search().fetchHistory(kTenant, kSampleUser, category, c, d);
+            search().fetchHistory(kTenant, kSampleUser, category, kSearchable, c, d);
         });
     }
 

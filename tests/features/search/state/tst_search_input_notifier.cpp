@@ -49,8 +49,13 @@ private slots:
         const SearchInputState& members = valueOf(f.open(QStringLiteral("/members/12")));
         QCOMPARE(members.selectedCategory(), std::optional(SearchCategory::persons));
         QCOMPARE(members.availableCategories(), available);
-        // Only the initial category's history is read.
-        QCOMPARE(f.count(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY), std::size_t(1));
+        // Only the initial category's history is read, and only where the
+        // tenant has its module.
+        const auto askedWhereAvailable = [&available](SearchCategory c) {
+            return std::size_t(available.contains(c) ? 1 : 0);
+        };
+        QCOMPARE(f.count(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY),
+                 askedWhereAvailable(SearchCategory::persons));
         QCOMPARE(f.count(communicator::EVT_QUERY_STREAM_SEARCH_HISTORY), std::size_t(0));
         QCOMPARE(f.count(communicator::DOC_QUERY_STREAM_SEARCH_HISTORY), std::size_t(0));
         // Definitions' order, once each; no entry without a searchable
@@ -65,8 +70,11 @@ private slots:
 
         const SearchInputState& dashboard = valueOf(f.open(QStringLiteral("/dashboard")));
         QCOMPARE(dashboard.selectedCategory(), std::nullopt);
-        QCOMPARE(f.count(communicator::EVT_QUERY_STREAM_SEARCH_HISTORY), std::size_t(1));
-        QCOMPARE(f.count(communicator::DOC_QUERY_STREAM_SEARCH_HISTORY), std::size_t(1));
+        // All categories: those of the tenant's modules.
+        QCOMPARE(f.count(communicator::EVT_QUERY_STREAM_SEARCH_HISTORY),
+                 askedWhereAvailable(SearchCategory::events));
+        QCOMPARE(f.count(communicator::DOC_QUERY_STREAM_SEARCH_HISTORY),
+                 askedWhereAvailable(SearchCategory::documents));
         // The definitions are the tenant's shared list, read once.
         QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_FIELDS), std::size_t(1));
     }

@@ -4,7 +4,9 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "modules/event/presentation/calendar_area/events_calendar_providers.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
@@ -21,7 +23,8 @@ EventsMainCommandBar::EventsMainCommandBar(AppScope& scope, QWidget* parent)
     busy->setMaximumWidth(120);
     column->addWidget(busy, 0, Qt::AlignCenter);
     m_stack->addWidget(m_progress);
-    connect(&scope.read(activeTenantIdProvider), &StateHolder::changed, this, &EventsMainCommandBar::rebuild);
+    connect(&scope.read(moduleTenantProvider, ModuleKeys::events), &StateHolder::changed, this,
+            &EventsMainCommandBar::rebuild);
     rebuild();
 }
 
@@ -30,7 +33,7 @@ void EventsMainCommandBar::rebuild() {
         m_stack->removeWidget(m_frame);
         m_frame->deleteLater();
     }
-    const std::optional<int> tenant = m_scope.read(activeTenantIdProvider).state();
+    const std::optional<int> tenant = m_scope.read(moduleTenantProvider, ModuleKeys::events).state();
     if (!tenant) {
         m_stack->setCurrentWidget(m_progress);
         return;

@@ -8,7 +8,9 @@
 
 #include "core/components/widgets/failed_load_view.h"
 #include "core/l10n/app_localizations.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
 #include "core/theme/device_type.h"
@@ -22,7 +24,7 @@
 namespace orv {
 
 EventsDrawer::EventsDrawer(AppScope& scope, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(moduleTenantProvider, ModuleKeys::events)) {
     setObjectName(QStringLiteral("eventsDrawer"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);

@@ -13,7 +13,7 @@ namespace orv {
 
 class FailedLoadView;
 
-class ActiveTenantIdNotifier;
+class ModuleTenantNotifier;
 class AppScope;
 class EventsDrawerNotifier;
 
@@ -48,7 +48,7 @@ private:
     void onTap(const EventTreeNode& node);
 
     AppScope& m_scope;
-    ActiveTenantIdNotifier& m_tenant;
+    ModuleTenantNotifier& m_tenant;
     QPointer<EventsDrawerNotifier> m_drawer;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_progress = nullptr;

@@ -4,7 +4,9 @@
 #include <QVBoxLayout>
 
 #include "core/l10n/app_locale.h"
+#include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
 #include "modules/event/state/events_drawer_notifier.h"
@@ -31,7 +33,7 @@ QString nameLabel(const AppLocalizations& l10n) {
 } // namespace
 
 EventsDrawerCommandBar::EventsDrawerCommandBar(AppScope& scope, QWidget* parent)
-    : EventsDrawerCommandBar(scope, scope.read(activeTenantIdProvider), parent) {}
+    : EventsDrawerCommandBar(scope, scope.read(moduleTenantProvider, ModuleKeys::events), parent) {}
 
 EventsDrawerCommandBar::EventsDrawerCommandBar(AppScope& scope, ActiveTenant& activeTenant, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(activeTenant) {

@@ -8,6 +8,7 @@
 #include "core/components/widgets/mobile_floating_action_button.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "core/startup/module_bootstrap.h"
 #include "core/theme/device_type.h"
@@ -34,7 +35,7 @@ QWidget* centredProgress(QWidget* parent) {
 } // namespace
 
 EventsMain::EventsMain(AppScope& scope, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(moduleTenantProvider, ModuleKeys::events)) {
     setObjectName(QStringLiteral("eventsMain"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);

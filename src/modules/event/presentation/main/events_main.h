@@ -7,7 +7,7 @@ class QStackedLayout;
 
 namespace orv {
 
-class ActiveTenantIdNotifier;
+class ModuleTenantNotifier;
 class AppScope;
 class EventsMainNotifier;
 class FailedLoadView;
@@ -48,7 +48,7 @@ private:
     void placeAddButton();
 
     AppScope& m_scope;
-    ActiveTenantIdNotifier& m_tenant;
+    ModuleTenantNotifier& m_tenant;
     QPointer<EventsMainNotifier> m_main;
     QPointer<ModuleBootstrapNotifier> m_startup;
     QStackedLayout* m_stack = nullptr;

@@ -15,6 +15,7 @@
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -46,7 +47,8 @@ QDate pickerDay(const QDateTime& dateTime) {
 } // namespace
 
 KeyManagementPage::KeyManagementPage(AppScope& scope, const AppClock* clock, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_clock(clock), m_tenant(scope.read(activeTenantIdProvider)) {
+    : QWidget(parent), m_scope(scope), m_clock(clock),
+      m_tenant(scope.read(moduleTenantProvider, ModuleKeys::keyManagement)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);

@@ -20,7 +20,7 @@ namespace orv {
 
 class FailedLoadView;
 
-class ActiveTenantIdNotifier;
+class ModuleTenantNotifier;
 class AppClock;
 class DistributionKeysOverviewSection;
 class DistributionSection;
@@ -85,7 +85,7 @@ private:
 
     AppScope& m_scope;
     const AppClock* m_clock;
-    ActiveTenantIdNotifier& m_tenant;
+    ModuleTenantNotifier& m_tenant;
     std::optional<int> m_tenantId;
     Watch<KeyManagementDrawerNotifier> m_state;
     Watch<KeyTxtOptionsNotifier> m_typeOfUseOptions;

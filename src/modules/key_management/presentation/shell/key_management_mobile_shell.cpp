@@ -6,6 +6,7 @@
 #include "core/components/widgets/mobile_floating_action_button.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "core/shell/views/shell_views.h"
 #include "core/theme/ui/build_context.h"
@@ -20,7 +21,7 @@ namespace orv {
 
 KeyManagementMobileShell::KeyManagementMobileShell(AppScope& scope, const AppTabItem& tab, QWidget* child,
                                                    bool root, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(moduleTenantProvider, ModuleKeys::keyManagement)) {
     setObjectName(QStringLiteral("keyManagementMobileShell"));
     const ShellViews& views = scope.read(shellViewsProvider);
     NarrowFallbackPage::Parts parts{

@@ -10,7 +10,7 @@
 
 namespace orv {
 
-class ActiveTenantIdNotifier;
+class ModuleTenantNotifier;
 class KeyManagementDrawerNotifier;
 class KeyManagementResultView;
 class MobileFloatingActionButton;
@@ -48,7 +48,7 @@ private:
     bool mayWrite() const;
 
     AppScope& m_scope;
-    ActiveTenantIdNotifier& m_tenant;
+    ModuleTenantNotifier& m_tenant;
     Watch<KeyManagementDrawerNotifier> m_state;
     NarrowFallbackPage* m_page = nullptr;
     KeyManagementResultView* m_results = nullptr;

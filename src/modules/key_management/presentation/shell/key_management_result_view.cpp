@@ -13,6 +13,7 @@
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -258,7 +259,7 @@ void KeyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
 KeyManagementResultView::KeyManagementResultView(AppScope& scope, QWidget* parent, bool navigateOnSelect)
     : QWidget(parent), m_scope(scope), m_navigateOnSelect(navigateOnSelect),
-      m_tenant(scope.read(activeTenantIdProvider)) {
+      m_tenant(scope.read(moduleTenantProvider, ModuleKeys::keyManagement)) {
     setObjectName(QStringLiteral("keyManagementResultView"));
     setMinimumWidth(320);
     m_pages = new QStackedLayout(this);

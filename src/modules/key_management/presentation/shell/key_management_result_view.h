@@ -19,7 +19,7 @@ namespace orv {
 
 class FailedLoadView;
 
-class ActiveTenantIdNotifier;
+class ModuleTenantNotifier;
 class TileListMouse;
 class KeyManagementDrawerNotifier;
 class KeySettingsSlideIn;
@@ -145,7 +145,7 @@ private:
 
     AppScope& m_scope;
     bool m_navigateOnSelect = false;
-    ActiveTenantIdNotifier& m_tenant;
+    ModuleTenantNotifier& m_tenant;
     Watch<KeyManagementDrawerNotifier> m_state;
     KeyResultListModel m_model;
     QStackedLayout* m_pages = nullptr;

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 
 #include "core/components/widgets/mode_switch.h"
+#include "core/permissions/module_keys.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/key_management/state/key_management_command_bars.h"
@@ -27,7 +29,7 @@ void KeyManagementDrawerCommandBar::rebuild() {
 }
 
 KeyManagementMainCommandBar::KeyManagementMainCommandBar(AppScope& scope, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(moduleTenantProvider, ModuleKeys::keyManagement)) {
     auto* inner = new QWidget;
     m_row = new QHBoxLayout(inner);
     m_row->setContentsMargins(0, 0, 16, 0);

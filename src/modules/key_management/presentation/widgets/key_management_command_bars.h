@@ -10,7 +10,7 @@ class QHBoxLayout;
 namespace orv {
 
 class ActiveDataViewModeSwitch;
-class ActiveTenantIdNotifier;
+class ModuleTenantNotifier;
 class KeyManagementDrawerNotifier;
 class SuperCommandbar;
 
@@ -51,7 +51,7 @@ private:
     void rebuildSwitch();
 
     AppScope& m_scope;
-    ActiveTenantIdNotifier& m_tenant;
+    ModuleTenantNotifier& m_tenant;
     Watch<KeyManagementDrawerNotifier> m_state;
     SuperCommandbar* m_bar;
     QHBoxLayout* m_row;

@@ -17,6 +17,7 @@
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
+#include "core/session/module_tenant.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -182,7 +183,7 @@ void KeyItemTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 }
 
 KeyManagementDrawer::KeyManagementDrawer(AppScope& scope, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)) {
+    : QWidget(parent), m_scope(scope), m_tenant(scope.read(moduleTenantProvider, ModuleKeys::keyManagement)) {
     m_pages = new QStackedLayout(this);
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 0);

@@ -20,7 +20,7 @@ namespace orv {
 
 class FailedLoadView;
 
-class ActiveTenantIdNotifier;
+class ModuleTenantNotifier;
 class RepoError;
 class TileListMouse;
 class KeyManagementDrawerNotifier;
@@ -106,7 +106,7 @@ private:
     void reportFailure(KeyChangeKind kind, const RepoError& error);
 
     AppScope& m_scope;
-    ActiveTenantIdNotifier& m_tenant;
+    ModuleTenantNotifier& m_tenant;
     Watch<KeyManagementDrawerNotifier> m_state;
     KeyDrawerListModel m_model;
     bool m_expanded = true;

@@ -71,7 +71,8 @@ void MembersDrawer::showState() {
         m_tree = new MembersTreeView(
             {.controller = controller,
              .onNodeSelected =
-                 [this](const SuperTreeNode<MembersTreeNodeTypes>& node) { nodeSelected(node); }},
+                 [this](const SuperTreeNode<MembersTreeNodeTypes>& node) { nodeSelected(node); },
+             .onNodeTap = [this](const SuperTreeNode<MembersTreeNodeTypes>&) { nodeTapped(); }},
             this);
         m_stack->addWidget(m_tree);
     } else if (m_tree->controller() != controller) {
@@ -90,6 +91,19 @@ void MembersDrawer::nodeSelected(const SuperTreeNode<MembersTreeNodeTypes>& node
         return;
     m_drawer->setSelectedNode(node, node.title());
     clearMembersSearch(m_scope, m_drawer->tenantId());
+}
+
+void MembersDrawer::nodeTapped() {
+    // A tap on the group the list shows under a search is not a new
+    // selection (the tree reports none): the list goes back to the group,
+    // and the search field with it (a new selection has cleared it already).
+    if (!m_drawer)
+        return;
+    const SearchInputNotifier* search =
+        m_scope.existing(inputSearchProvider, membersSearchKey(m_scope, m_drawer->tenantId()));
+    if (search && search->state().hasValue() &&
+        (search->state().value().hasCommittedSearch() || !search->state().value().query().isEmpty()))
+        clearMembersSearch(m_scope, m_drawer->tenantId());
 }
 
 } // namespace orv

@@ -44,6 +44,7 @@ private:
     void followTenant();
     void showState();
     void nodeSelected(const SuperTreeNode<MembersTreeNodeTypes>& node);
+    void nodeTapped();
 
     AppScope& m_scope;
     Notifier<std::optional<int>>& m_tenant;
