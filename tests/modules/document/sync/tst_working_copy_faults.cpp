@@ -517,8 +517,7 @@ private slots:
         QTest::newRow("save question's discard after a colleague's rename")
             << u"rename-there 1, colleague-uploads 0, open 0, save 1, save 12"_qs << QString();
         QTest::newRow("unrecorded file uploaded over a colleague's version")
-            << u"open 0, overview 4, save 0, colleague-uploads 0, overview 1"_qs
-            << u"Lokal hochladen of a file without a sync record replaces an unseen version without a question"_qs;
+            << u"open 0, overview 4, save 0, colleague-uploads 0, overview 1"_qs << QString();
     }
     void explored() {
         QFETCH(QString, steps);
