@@ -510,8 +510,7 @@ private slots:
             << u"open 0, save 1, save 0, open 5, save 1"_qs << QString();
         QTest::newRow("second file opened") << u"open 0, save 1, open 0, save 0"_qs << QString();
         QTest::newRow("opened again after a rename")
-            << u"open 0, rename-here 1, open 0, save 0"_qs
-            << u"opening again ends the watch of the name the first editor holds"_qs;
+            << u"open 0, rename-here 1, open 0, save 0"_qs << QString();
         QTest::newRow("save question's discard")
             << u"open 0, colleague-uploads 0, save 1, save 8"_qs << QString();
         QTest::newRow("save question's discard after a colleague's rename")

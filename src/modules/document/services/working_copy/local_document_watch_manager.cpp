@@ -120,8 +120,19 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
                                       ChangeCallback callback) {
     const QString path = normalised(file);
     const QString folder = QFileInfo(path).absolutePath();
-    if (const std::optional<int> existing = watchOf(document.id, path))
-        endWatch(*existing);
+    // An editor that opened the copy under its name before a rename may
+    // still save there: a new watch of the copy keeps watching that name,
+    // and a new watch of that name takes it over from the copy's watch.
+    QString formerFile;
+    if (const std::optional<int> existing = watchOf(document.id, path)) {
+        const Subscription earlier = m_subscriptions.value(*existing);
+        if (earlier.file == path) {
+            formerFile = earlier.formerFile;
+            endWatch(*existing);
+        } else {
+            dropFormerFile(*existing);
+        }
+    }
     const int id = m_nextKey++;
 
     m_documents.insert(id, document);
@@ -144,6 +155,11 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
     addFolder(folder, id);
     m_watchOfPath.insert(path, id);
     watchFile(subscription, signatureOf(path));
+    if (!formerFile.isEmpty() && !m_watchOfPath.contains(formerFile)) {
+        subscription.formerFile = formerFile;
+        m_watchOfPath.insert(formerFile, id);
+        watchPath(formerFile, subscription.watchedFormerId, signatureOf(formerFile));
+    }
 
     auto* arm = new QTimer(this);
     arm->setSingleShot(true);
@@ -343,6 +359,21 @@ void LocalDocumentWatchManager::watchPath(const QString& path, quint64& watchedI
         m_watcher.removePath(path);
     m_watcher.addPath(path);
     watchedId = now.fileId;
+}
+
+void LocalDocumentWatchManager::dropFormerFile(int key) {
+    const auto subscription = m_subscriptions.find(key);
+    if (subscription == m_subscriptions.end() || subscription->formerFile.isEmpty())
+        return;
+    if (m_watchOfPath.value(subscription->formerFile) == key)
+        m_watchOfPath.remove(subscription->formerFile);
+    if (m_watcher.files().contains(subscription->formerFile))
+        m_watcher.removePath(subscription->formerFile);
+    subscription->formerFile.clear();
+    subscription->watchedFormerId = 0;
+    // The copy's state alone is the baseline from here on.
+    if (const auto run = m_runs.find(key); run != m_runs.end())
+        run->baseline.former = Signature{};
 }
 
 void LocalDocumentWatchManager::stopWatching(int key) {
