@@ -504,8 +504,7 @@ private slots:
         QTest::newRow("file of another type uploaded by the open question")
             << u"open 0, save 1, save 0, colleague-uploads 0, overview 4, open 3"_qs << QString();
         QTest::newRow("older file chosen on opening and saved over the uploaded draft")
-            << u"open 0, rename-here 1, restart 0, save 0, open 5, save 1, open 5, save 0"_qs
-            << u"Brief.docx, chosen and saved, is moved over Memo.docx and uploaded: the draft is gone"_qs;
+            << u"open 0, rename-here 1, restart 0, save 0, open 5, save 1, open 5, save 0"_qs << QString();
         QTest::newRow("file of another type chosen on opening and saved")
             << u"open 0, save 1, save 0, open 5, save 1"_qs << QString();
         QTest::newRow("second file opened") << u"open 0, save 1, open 0, save 0"_qs << QString();

@@ -180,7 +180,7 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
                     }
                     m_watchManager.noteOwnWrite(watched.id);
                     saveEditedDocument(watched, editCompleted, named.value(), savePrompt, tenantId,
-                                       std::move(finished), isTemplate);
+                                       std::move(finished), isTemplate, true);
                 });
         });
 }
@@ -216,8 +216,8 @@ bool DocumentWorkingCopies::openLocalFile(const QString& file, bool isTemplate) 
 
 void DocumentWorkingCopies::saveEditedDocument(const DocumentModel& document, bool editCompleted,
                                                const QString& file, DocumentRecordPrompt savePrompt,
-                                               int tenantId, std::function<void()> finished,
-                                               bool isTemplate) {
+                                               int tenantId, std::function<void()> finished, bool isTemplate,
+                                               bool keepEarlierName) {
     auto finish = [finished = std::move(finished)] {
         if (finished)
             finished();
@@ -265,7 +265,8 @@ void DocumentWorkingCopies::saveEditedDocument(const DocumentModel& document, bo
             // again while this upload ran.
             m_watchManager.disposeDocument(document.id, false, this, [](Unit) {});
             m_localDocumentManager.deleteIfSynced(document, this, [report](Status) { report(); });
-        });
+        },
+        keepEarlierName);
 }
 
 // --- renaming ------------------------------------------------------------

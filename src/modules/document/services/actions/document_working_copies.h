@@ -78,10 +78,11 @@ public:
                       Callback<std::optional<QString>> done, bool isTemplate = false);
 
     // Uploads one save of an opened copy (the watch calls it); finished
-    // follows when everything is done.
+    // follows when everything is done. keepEarlierName: the save was made
+    // under the copy's name from before a rename and moved onto the copy.
     void saveEditedDocument(const DocumentModel& document, bool editCompleted, const QString& file,
                             DocumentRecordPrompt savePrompt, int tenantId, std::function<void()> finished,
-                            bool isTemplate = false);
+                            bool isTemplate = false, bool keepEarlierName = false);
 
     // The overview's "open": watched when the item has a server record.
     void openSyncItemForEdit(const DocumentSyncItem& item, DocumentRecordPrompt savePrompt, int tenantId,

@@ -128,12 +128,12 @@ void DocumentSyncCoordinator::settleOpened(const OpenTexts& texts,
 void DocumentSyncCoordinator::saveWithConflictHandling(
     const SaveTexts& texts, int currentUserId, const DocumentModel& document, const QString& file,
     DocumentConflictPrompt prompt, DocumentMessageSink message, const std::optional<QString>& uploadType,
-    QObject* context, Callback<RepoResult<DocumentModel>> done) {
+    QObject* context, Callback<RepoResult<DocumentModel>> done, bool keepEarlierName) {
     using R = RepoResult<DocumentModel>;
     m_service.checkBeforeSave(
         currentUserId, document, context,
-        [this, texts, document, file, prompt, message, uploadType, context,
-         done](RepoResult<DocumentSaveCheck> check) {
+        [this, texts, document, file, prompt, message, uploadType, context, done,
+         keepEarlierName](RepoResult<DocumentSaveCheck> check) {
             if (check.isFailure() || !check.data()) {
                 message(texts.checkFailed);
                 done(R::failureMessage(texts.checkFailed));
@@ -141,13 +141,13 @@ void DocumentSyncCoordinator::saveWithConflictHandling(
             }
             const DocumentSaveCheck checked = *check.data();
             if (checked.serverUnchanged && checked.lastEditorIsCurrentUser) {
-                uploadNow(texts.uploadFailed, checked.serverDocument, file, message, uploadType, context,
-                          done);
+                uploadNow(texts.uploadFailed, checked.serverDocument, file, message, uploadType,
+                          keepEarlierName, context, done);
                 return;
             }
             const CopySignatures seen = askedAbout(file);
-            prompt(context, [this, texts, document, file, message, uploadType, context, checked, seen,
-                             done](std::optional<DocumentConflictChoice> choice) {
+            prompt(context, [this, texts, document, file, message, uploadType, context, checked, seen, done,
+                             keepEarlierName](std::optional<DocumentConflictChoice> choice) {
                 switch (choice.value_or(DocumentConflictChoice::cancel)) {
                 case DocumentConflictChoice::cancel:
                 case DocumentConflictChoice::keepDraft:
@@ -162,8 +162,8 @@ void DocumentSyncCoordinator::saveWithConflictHandling(
                     done(R::failureMessage(discardedResultText));
                     return;
                 case DocumentConflictChoice::uploadLocal:
-                    uploadNow(texts.uploadFailed, checked.serverDocument, file, message, uploadType, context,
-                              done);
+                    uploadNow(texts.uploadFailed, checked.serverDocument, file, message, uploadType,
+                              keepEarlierName, context, done);
                     return;
                 }
             });
@@ -172,14 +172,16 @@ void DocumentSyncCoordinator::saveWithConflictHandling(
 
 void DocumentSyncCoordinator::uploadNow(const QString& uploadFailed, const DocumentModel& server,
                                         const QString& file, const DocumentMessageSink& message,
-                                        const std::optional<QString>& uploadType, QObject* context,
-                                        Callback<RepoResult<DocumentModel>> done) {
-    m_service.upload(server, file, uploadType, context,
-                     [uploadFailed, message, done](RepoResult<DocumentModel> uploaded) {
-                         if (uploaded.isFailure() || !uploaded.data())
-                             message(uploadFailed);
-                         done(std::move(uploaded));
-                     });
+                                        const std::optional<QString>& uploadType, bool keepEarlierName,
+                                        QObject* context, Callback<RepoResult<DocumentModel>> done) {
+    m_service.upload(
+        server, file, uploadType, context,
+        [uploadFailed, message, done](RepoResult<DocumentModel> uploaded) {
+            if (uploaded.isFailure() || !uploaded.data())
+                message(uploadFailed);
+            done(std::move(uploaded));
+        },
+        keepEarlierName);
 }
 
 } // namespace orv

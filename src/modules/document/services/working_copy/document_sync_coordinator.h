@@ -55,10 +55,12 @@ public:
 
     // Uploads a save when the server still has the version the copy came
     // from and this user made it; otherwise the user decides.
+    // keepEarlierName as DocumentSyncService::upload's.
     void saveWithConflictHandling(const SaveTexts& texts, int currentUserId, const DocumentModel& document,
                                   const QString& file, DocumentConflictPrompt prompt,
                                   DocumentMessageSink message, const std::optional<QString>& uploadType,
-                                  QObject* context, Callback<RepoResult<DocumentModel>> done);
+                                  QObject* context, Callback<RepoResult<DocumentModel>> done,
+                                  bool keepEarlierName = false);
 
 private:
     // What open found, settled: a choice of files asked, else as it is.
@@ -67,7 +69,7 @@ private:
                       Callback<std::optional<DocumentSyncOpenResult>> done);
     void uploadNow(const QString& uploadFailed, const DocumentModel& server, const QString& file,
                    const DocumentMessageSink& message, const std::optional<QString>& uploadType,
-                   QObject* context, Callback<RepoResult<DocumentModel>> done);
+                   bool keepEarlierName, QObject* context, Callback<RepoResult<DocumentModel>> done);
 
     const LocalDocumentManager& m_manager;
     DocumentSyncService& m_service;
