@@ -456,7 +456,7 @@ private slots:
         const QByteArray v2 = "server version 2";
         f.serverEdit(d, v2);
         // The question is up; the editor saves before the user answers.
-        const DocumentConflictPrompt prompt = [&](QObject* context,
+        const DocumentConflictPrompt prompt = [&](const DocumentModel&, const QString&, QObject* context,
                                                   Callback<std::optional<DocumentConflictChoice>> done) {
             ++f.asked;
             if (savedMeanwhile)

@@ -437,7 +437,7 @@ private:
     // The questions, answered by the step's argument. Each names a file:
     // the file being saved, or the one the document opens from.
     DocumentRecordPrompt savePrompt() {
-        return [this](const DocumentModel&, QObject* context,
+        return [this](const DocumentModel&, const QString&, QObject* context,
                       Callback<std::optional<DocumentConflictChoice>> done) {
             // It is about the save, wherever the program has put its
             // content by now.
@@ -448,12 +448,10 @@ private:
         };
     }
     DocumentRecordPrompt conflictPrompt() {
-        return [this](const DocumentModel&, QObject* context,
+        return [this](const DocumentModel&, const QString& file, QObject* context,
                       Callback<std::optional<DocumentConflictChoice>> done) {
-            // Asked when the folder holds one file: that one.
-            const QStringList names = WorkingCopyFixture::copiesIn(m_folder).keys();
-            asked(u"open question"_qs,
-                  names.size() == 1 ? QStringList{QDir(m_folder).filePath(names.first())} : QStringList{});
+            // It names the file its answer acts on.
+            asked(u"open question"_qs, {norm(file)});
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(done), m_answer);
         };
     }

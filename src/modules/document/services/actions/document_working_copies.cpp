@@ -29,14 +29,16 @@ DocumentModel copyKey(int documentId, int tenantId) {
     return d;
 }
 
-DocumentConflictPrompt bound(DocumentRecordPrompt prompt, const DocumentModel& document) {
-    return [prompt = std::move(prompt), document](QObject* context,
-                                                  Callback<std::optional<DocumentConflictChoice>> answer) {
+// The screens' question about the server's record as the coordinator has
+// just read it (newer than the caller's when a colleague changed it).
+DocumentConflictPrompt bound(DocumentRecordPrompt prompt) {
+    return [prompt = std::move(prompt)](const DocumentModel& server, const QString& file, QObject* context,
+                                        Callback<std::optional<DocumentConflictChoice>> answer) {
         if (!prompt) {
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(answer), std::nullopt);
             return;
         }
-        prompt(document, context, std::move(answer));
+        prompt(server, file, context, std::move(answer));
     };
 }
 
@@ -109,7 +111,7 @@ void DocumentWorkingCopies::openDocument(const DocumentModel& document, Document
     const QString couldNotOpen = m_texts.couldNotOpenMessage(isTemplate);
     const DocumentSyncCoordinator::OpenTexts texts{couldNotOpen, m_texts.couldNotSaveMessage(isTemplate)};
     syncCoordinator().openWithConflictHandling(
-        texts, document, bound(std::move(openPrompts.conflict), document),
+        texts, document, bound(std::move(openPrompts.conflict)),
         bound(std::move(openPrompts.whichFile), document), [this](const QString& t) { m_notices.message(t); },
         this,
         [this, document, savePrompt, tenantId, isTemplate, couldNotOpen,
@@ -239,7 +241,7 @@ void DocumentWorkingCopies::saveEditedDocument(const DocumentModel& document, bo
     const std::optional<QString> uploadType =
         isTemplate ? std::optional<QString>(QStringLiteral("template")) : std::nullopt;
     syncCoordinator().saveWithConflictHandling(
-        texts, *userId, document, file, bound(std::move(savePrompt), document),
+        texts, *userId, document, file, bound(std::move(savePrompt)),
         [this](const QString& t) { m_notices.message(t); }, uploadType, this,
         [this, document, editCompleted, tenantId, isTemplate, finish](RepoResult<DocumentModel> saved) {
             if (saved.isFailure() || !saved.data()) {

@@ -36,10 +36,12 @@ enum class DocumentSyncResult {
 // "DocumentSyncResult.synced" ...
 QString documentSyncResultName(DocumentSyncResult result);
 
-// Asks the user about a record (the screens' dialogs): answers a choice, or
-// none when closed or the screen is gone.
-using DocumentRecordPrompt = std::function<void(const DocumentModel& document, QObject* context,
-                                                Callback<std::optional<DocumentConflictChoice>> answer)>;
+// Asks the user about a record and the local file the answer acts on (the
+// screens' dialogs name both): answers a choice, or none when closed or the
+// screen is gone.
+using DocumentRecordPrompt =
+    std::function<void(const DocumentModel& document, const QString& file, QObject* context,
+                       Callback<std::optional<DocumentConflictChoice>> answer)>;
 
 // Asks which of several files of a document's working-copy folder to open
 // (each with its state): answers the chosen file, or none when closed or
