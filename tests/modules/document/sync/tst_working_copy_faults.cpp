@@ -516,6 +516,12 @@ private slots:
             << u"rename-there 1, colleague-uploads 0, open 0, save 1, save 12"_qs << QString();
         QTest::newRow("unrecorded file uploaded over a colleague's version")
             << u"open 0, overview 4, save 0, colleague-uploads 0, overview 1"_qs << QString();
+        QTest::newRow("renamed twice while open")
+            << u"open 0, rename-here 2, rename-here 1, save 0"_qs << QString();
+        QTest::newRow("file of another type taken for the copy by a rename")
+            << u"open 0, overview 2, save 1, rename-here 1, overview 1"_qs << QString();
+        QTest::newRow("save during finish work uploaded, then a colleague's version downloaded")
+            << u"open 0, save 1, overview 22, colleague-uploads 0, open 0"_qs << QString();
     }
     void explored() {
         QFETCH(QString, steps);

@@ -106,9 +106,15 @@ public:
         return u"colleague renames to %1"_qs.arg(name);
     }
 
-    // A colleague uploads a new version.
+    // A colleague uploads a new version. What the server held until then
+    // stays in its history: the colleague replaced it, not the program, so
+    // a later download over a copy of it loses nothing of the user's.
     std::optional<QString> colleagueUploads(quint32) {
         const QByteArray bytes = "colleague's version " + QByteArray::number(++m_colleagueUploads);
+        for (Saved& saved : m_saved) {
+            if (saved.bytes == f.serverBytes(m_document))
+                saved.superseded = true;
+        }
         f.serverEdit(m_document, bytes);
         m_unseenColleague = bytes;
         m_colleagueSeen = false;
@@ -199,7 +205,8 @@ public:
         }
         const QMap<QString, QByteArray> onDisk = WorkingCopyFixture::copiesIn(m_folder);
         for (const Saved& saved : m_saved) {
-            if (saved.dropped || now == saved.bytes || onDisk.values().contains(saved.bytes))
+            if (saved.dropped || saved.superseded || now == saved.bytes ||
+                onDisk.values().contains(saved.bytes))
                 continue;
             return explore::Violation{
                 u"saved content lost"_qs,
@@ -248,11 +255,15 @@ private:
     inline static const QStringList kNames{u"Brief"_qs, u"Memo"_qs, u"Notiz"_qs};
 
     // A content the user saved, the file it went to, and whether an answer
-    // to a question that named that file dropped it.
+    // to a question that named that file dropped it or a colleague's
+    // upload replaced it on the server.
     struct Saved {
         QByteArray bytes;
         QString file;
         bool dropped = false;
+        // Replaced on the server by a colleague's upload: kept in the
+        // server's history.
+        bool superseded = false;
     };
 
     // Waits for the answer of a call, turning the event loop: no poll,

@@ -109,7 +109,12 @@ Status followRenamedRecord(const QString& folder, std::optional<AppInstant> befo
         followed.serverChangedAtUtc = after;
     if (movedFrom) {
         followed.fileName = movedTo;
-        followed.previousFileName = movedFrom;
+        // An editor that opened the copy before the first of several
+        // renames holds that first name; a rename back to it ends it.
+        if (followed.previousFileName == movedTo)
+            followed.previousFileName.reset();
+        else if (!followed.previousFileName)
+            followed.previousFileName = movedFrom;
     }
     if (followed == *metadata.value())
         return Status::ok({});

@@ -257,26 +257,32 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
     const QString path = normalised(newFile);
     if (path == subscription->file)
         return;
-    // The earlier former name is of no more use: an editor holds at most
-    // the name it opened, which is the one being replaced now or was
-    // followed before.
-    if (!subscription->formerFile.isEmpty() && subscription->formerFile != path) {
-        if (m_watcher.files().contains(subscription->formerFile))
-            m_watcher.removePath(subscription->formerFile);
-        m_watchOfPath.remove(subscription->formerFile);
+    // The editor holds the name it opened: the first one, whatever names
+    // the copy had in between. Only a rename back to it ends the former
+    // name.
+    const bool backToFormer = subscription->formerFile == path;
+    if (backToFormer) {
+        subscription->formerFile.clear();
+        subscription->watchedFormerId = 0;
     }
     if (m_watcher.files().contains(subscription->file))
         m_watcher.removePath(subscription->file);
-    subscription->formerFile = subscription->file;
-    subscription->watchedFormerId = 0;
+    if (subscription->formerFile.isEmpty() && !backToFormer) {
+        subscription->formerFile = subscription->file;
+        subscription->watchedFormerId = 0;
+    } else {
+        m_watchOfPath.remove(subscription->file);
+    }
     subscription->file = path;
     subscription->watchedFileId = 0;
     m_files.insert(key, path);
     m_watchOfPath.insert(path, key);
-    m_watchOfPath.insert(subscription->formerFile, key);
+    if (!subscription->formerFile.isEmpty())
+        m_watchOfPath.insert(subscription->formerFile, key);
     const Signatures now = signaturesOf(key);
     watchFile(*subscription, now.file);
-    watchPath(subscription->formerFile, subscription->watchedFormerId, now.former);
+    if (!subscription->formerFile.isEmpty())
+        watchPath(subscription->formerFile, subscription->watchedFormerId, now.former);
     // The move itself is no save: a notification its events started goes,
     // unless the file changed before it moved.
     const auto run = m_runs.find(key);
