@@ -520,6 +520,11 @@ private slots:
             << u"open 0, rename-here 2, rename-here 1, save 0"_qs << QString();
         QTest::newRow("file of another type taken for the copy by a rename")
             << u"open 0, overview 2, save 1, rename-here 1, overview 1"_qs << QString();
+        QTest::newRow("opened under each name, renamed back")
+            << u"open 0, rename-here 1, overview 0, rename-here 0, save 1"_qs << QString();
+        QTest::newRow("save question during a rename, about the file it names")
+            << u"server-fails 0, open 0, rename-here 1, save 1, save 12, colleague-uploads 0, rename-here 2"_qs
+            << QString();
         QTest::newRow("save during finish work uploaded, then a colleague's version downloaded")
             << u"open 0, save 1, overview 22, colleague-uploads 0, open 0"_qs << QString();
     }

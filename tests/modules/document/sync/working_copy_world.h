@@ -448,11 +448,12 @@ private:
     // The questions, answered by the step's argument. Each names a file:
     // the file being saved, or the one the document opens from.
     DocumentRecordPrompt savePrompt() {
-        return [this](const DocumentModel&, const QString&, QObject* context,
+        return [this](const DocumentModel&, const QString& file, QObject* context,
                       Callback<std::optional<DocumentConflictChoice>> done) {
             // It is about the save, wherever the program has put its
-            // content by now.
-            asked(u"save question"_qs, m_savingFile.isEmpty() ? QStringList{} : QStringList{m_savingFile});
+            // content by now; outside an editor's save (a rename, say),
+            // about the file it names.
+            asked(u"save question"_qs, {m_savingFile.isEmpty() ? norm(file) : m_savingFile});
             if (m_answer == DocumentConflictChoice::useServer)
                 dropBytes(m_savingBytes);
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(done), m_answer);

@@ -155,8 +155,10 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
             }
             const Result<QString> named = m_localDocumentManager.getDocumentFile(watched);
             if (!named || QFileInfo(path).fileName() == QFileInfo(named.value()).fileName()) {
+                // The editor of the earlier name may have written into the
+                // moved copy: that name stays its own.
                 saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId, std::move(finished),
-                                   isTemplate);
+                                   isTemplate, true);
                 return;
             }
             // Saved under another name than the record's: only the copy's
@@ -165,6 +167,10 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
             // synchronised content, and goes up from there. Any other file
             // of the folder is no upload by itself: it stays beside the
             // copy, and the user learns that it did not go up.
+            // The earlier name moves over the copy only as the save of the
+            // editor that held it before the rename, never as a file the
+            // user opened by itself.
+            const bool editorsEarlierName = m_watchManager.isFormerFile(watched.id, path);
             m_localDocumentManager.foldLocalCopy(
                 watched, path, this,
                 [this, watched, path, named, editCompleted, savePrompt, tenantId, isTemplate,
@@ -183,7 +189,8 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
                     m_watchManager.noteOwnWrite(watched.id);
                     saveEditedDocument(watched, editCompleted, named.value(), savePrompt, tenantId,
                                        std::move(finished), isTemplate, true);
-                });
+                },
+                editorsEarlierName);
         });
 }
 

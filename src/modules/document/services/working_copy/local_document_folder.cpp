@@ -149,7 +149,7 @@ Result<std::optional<LocalDocumentMetadata>> readMetadataIn(const QString& folde
 }
 
 Status mayTakeCopysPlace(const QString& folder, const QString& name, const QString& trackedName,
-                         const std::optional<LocalDocumentMetadata>& metadata) {
+                         const std::optional<LocalDocumentMetadata>& metadata, bool editorsEarlierName) {
     if (name == trackedName)
         return Status::ok({});
     if (endingOf(name).compare(endingOf(trackedName), Qt::CaseInsensitive) != 0)
@@ -163,7 +163,7 @@ Status mayTakeCopysPlace(const QString& folder, const QString& name, const QStri
             metadata && metadata->fileName ? *metadata->fileName == name : contentFiles(folder).size() == 1;
         if (tracked || earlierName)
             return Status::ok({});
-    } else if (earlierName) {
+    } else if (earlierName && editorsEarlierName) {
         // Replaced only while it holds the synchronised content (checked
         // by the move).
         return Status::ok({});

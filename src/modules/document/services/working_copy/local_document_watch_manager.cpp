@@ -98,6 +98,15 @@ bool LocalDocumentWatchManager::isWatching(int documentId) const {
     return std::any_of(keys.cbegin(), keys.cend(), [this](int key) { return m_subscriptions.contains(key); });
 }
 
+bool LocalDocumentWatchManager::isFormerFile(int documentId, const QString& path) const {
+    const QString normal = normalised(path);
+    const QList<int> keys = watchesOf(documentId);
+    return std::any_of(keys.cbegin(), keys.cend(), [this, &normal](int key) {
+        const auto subscription = m_subscriptions.constFind(key);
+        return subscription != m_subscriptions.constEnd() && subscription->formerFile == normal;
+    });
+}
+
 bool LocalDocumentWatchManager::isArmed(int documentId) const {
     const QList<int> keys = watchesOf(documentId);
     return !keys.isEmpty() && std::all_of(keys.cbegin(), keys.cend(), [this](int key) {
@@ -258,16 +267,12 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
     if (path == subscription->file)
         return;
     // The editor holds the name it opened: the first one, whatever names
-    // the copy had in between. Only a rename back to it ends the former
-    // name.
+    // the copy had in between. A rename back to it makes the name it
+    // leaves the former one (an editor opened under it holds that).
     const bool backToFormer = subscription->formerFile == path;
-    if (backToFormer) {
-        subscription->formerFile.clear();
-        subscription->watchedFormerId = 0;
-    }
     if (m_watcher.files().contains(subscription->file))
         m_watcher.removePath(subscription->file);
-    if (subscription->formerFile.isEmpty() && !backToFormer) {
+    if (subscription->formerFile.isEmpty() || backToFormer) {
         subscription->formerFile = subscription->file;
         subscription->watchedFormerId = 0;
     } else {

@@ -85,6 +85,9 @@ public:
     void checkNow();
 
     bool isWatching(int documentId) const;
+    // Whether path is the name a watch of the document follows from before
+    // a rename (the one its editor opened).
+    bool isFormerFile(int documentId, const QString& path) const;
     // Every watch of the document settled.
     bool isArmed(int documentId) const;
     // A save was seen and is not handed on yet, or its callback runs.
