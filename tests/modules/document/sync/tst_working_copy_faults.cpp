@@ -525,6 +525,8 @@ private slots:
         QTest::newRow("save question during a rename, about the file it names")
             << u"server-fails 0, open 0, rename-here 1, save 1, save 12, colleague-uploads 0, rename-here 2"_qs
             << QString();
+        QTest::newRow("save under a name the copy left, after finishing work")
+            << u"rename-there 1, open 0, rename-here 0, overview 4, save 0"_qs << QString();
         QTest::newRow("save during finish work uploaded, then a colleague's version downloaded")
             << u"open 0, save 1, overview 22, colleague-uploads 0, open 0"_qs << QString();
     }

@@ -427,8 +427,9 @@ private:
         const bool removed = answer<bool>([&](QObject* c, Callback<bool> done) {
             f.workingCopies().finishLocalDocumentWork(m_document.id, SyncFixture::kTenant, c, done, listed);
         });
-        for (const QString& file : files)
-            m_opened.remove(file);
+        // Finishing ends the work on every file of the document, also one
+        // opened under a name the copy no longer has.
+        m_opened.clear();
         settle();
         return (removed ? u"removed"_qs : u"kept some"_qs) + during;
     }
