@@ -103,9 +103,10 @@ struct ActionsFixture : SyncFixture {
 
     // A prompt of the screens that answers later and counts its calls.
     DocumentRecordPrompt recordPrompt(std::optional<DocumentConflictChoice> answer) {
-        return [this, answer](const DocumentModel&, QObject* context,
+        return [this, answer](const DocumentModel&, const QString& file, QObject* context,
                               Callback<std::optional<DocumentConflictChoice>> done) {
             ++asked;
+            askedAbout.append(file);
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(done), answer);
         };
     }

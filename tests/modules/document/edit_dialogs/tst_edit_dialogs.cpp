@@ -80,6 +80,16 @@ private slots:
         QCOMPARE(paragraphs.size(), 2);
         QCOMPARE(paragraphs[0], lead + shown + end);
         w.keep(QStringLiteral("save-") + QTest::currentDataTag());
+        // Given the file whose save it is, the question names it.
+        QVERIFY(!dialog->body()->findChild<QLabel*>(u"saveFileName"_qs));
+        buttonOf(dialog, language == AppLanguage::de ? u"Später"_qs : u"Later"_qs)->click();
+        QTRY_VERIFY(w.dialogs().isEmpty());
+        showDocumentSaveDialog(w.page, name, answers.callback(), u"/tmp/doc_1/Protokoll.docx"_qs);
+        QTRY_VERIFY(w.dialog());
+        auto* file = w.dialog()->body()->findChild<QLabel*>(u"saveFileName"_qs);
+        QVERIFY(file);
+        QCOMPARE(file->text(),
+                 language == AppLanguage::de ? u"Datei: Protokoll.docx"_qs : u"File: Protokoll.docx"_qs);
     }
 
     void saveDialogAnswersItsTwoButtons() {
@@ -218,9 +228,9 @@ private slots:
         Answers<std::optional<Choice>> open;
         DocumentModel document;
         document.changedUserName = QStringLiteral("Rita");
-        documentOpenConflictPrompt(w.page)(document, w.page, open.callback());
+        documentOpenConflictPrompt(w.page)(document, u"Brief.docx"_qs, w.page, open.callback());
         Answers<std::optional<Choice>> save;
-        documentSavePrompt(w.page)(document, w.page, save.callback());
+        documentSavePrompt(w.page)(document, u"Brief.docx"_qs, w.page, save.callback());
         // One question at a time: the second waits for the first's answer,
         // and answers too when its screen goes while it waits.
         QCOMPARE(w.dialogs().size(), 1);
@@ -229,7 +239,7 @@ private slots:
         QCOMPARE(save.given, (QList<std::optional<Choice>>{std::nullopt}));
 
         Answers<std::optional<Choice>> late;
-        documentSavePrompt(w.page)(document, w.window.get(), late.callback());
+        documentSavePrompt(w.page)(document, u"Brief.docx"_qs, w.window.get(), late.callback());
         showConflictDialogWhenOpenDocument(nullptr, late.callback());
         QTRY_COMPARE(late.given.size(), 2);
         QCOMPARE(late.given, (QList<std::optional<Choice>>{std::nullopt, std::nullopt}));

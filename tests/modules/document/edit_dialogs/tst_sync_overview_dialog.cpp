@@ -553,6 +553,56 @@ private slots:
         QCOMPARE(o.column(1), QStringList{u"Synchron"_qs});
     }
 
+    // "Lokal hochladen" of a draft beside the synchronised copy: the draft
+    // has no known base version, so the upload is the conflict's question,
+    // naming the draft, its time, the server's version and the rename the
+    // upload makes. Only "Meine Version hochladen" sends it.
+    void extraFileUploadAsks_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("uploaded");
+        QTest::newRow("upload") << u"Meine Version hochladen"_qs << true;
+        QTest::newRow("keep") << u"Lokal behalten"_qs << false;
+        QTest::newRow("cancel") << u"Abbrechen"_qs << false;
+    }
+    void extraFileUploadAsks() {
+        QFETCH(QString, answer);
+        QFETCH(bool, uploaded);
+        OverviewFixture o;
+        DocumentModel d;
+        const QString brief = o.copy(u"Brief"_qs, State::synced, kMorning, &d);
+        const QString memo = QFileInfo(brief).absolutePath() + u"/Memo.docx"_qs;
+        WorkingCopyFixture::write(memo, "draft under the new name");
+        setModified(memo, kMorning.addSecs(-600));
+        o.open();
+        o.clickRowByTitle(u"Memo.docx"_qs);
+        QTest::mouseClick(o.overview->syncButtons()->uploadLocalButton(), Qt::LeftButton);
+        QTRY_VERIFY(o.question());
+        QCOMPARE(o.question()->titleLabel()->text(), u"Dokument wurde geändert"_qs);
+        const AppLocalizations& l10n = BuildContextX::l10n(o.question());
+        const auto text = [&](const char* name) {
+            auto* label = o.question()->body()->findChild<QLabel*>(QString::fromLatin1(name));
+            return label ? label->text() : QString();
+        };
+        QCOMPARE(text("conflictFile"), u"Datei: Memo.docx · "_qs + DocumentSyncOverviewHelpers::formatDate(
+                                                                       kMorning.addSecs(-600), l10n));
+        QVERIFY2(text("conflictServerVersion").startsWith(u"Server-Version: "_qs),
+                 qPrintable(text("conflictServerVersion")));
+        QCOMPARE(text("conflictRename"), u"Beim Hochladen wird das Dokument in „Memo“ umbenannt."_qs);
+        o.w.keep(u"sync_overview_extra_file_upload_"_qs + QString::fromUtf8(QTest::currentDataTag()));
+        buttonOf(o.question(), answer)->click();
+        if (uploaded) {
+            QTRY_COMPARE_WITH_TIMEOUT(o.f.puts(), 1, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!o.state().isBusy() && !o.state().isLoading(), kWait);
+            QCOMPARE(o.f.serverBytes(d), QByteArray("draft under the new name"));
+        } else {
+            QTRY_VERIFY(!o.question());
+            QVERIFY(!o.state().isBusy());
+            QCOMPARE(o.f.puts(), 0);
+            QCOMPARE(WorkingCopyFixture::read(memo), QByteArray("draft under the new name"));
+        }
+        QCOMPARE(WorkingCopyFixture::read(brief), v1);
+    }
+
     // "Arbeit beenden" on either row of a draft beside the synchronised
     // copy: the question lists both files, and confirming removes each file
     // still as listed. One saved while the question was open stays, listed

@@ -7,10 +7,13 @@
 #include "core/components/widgets/app_text_field.h"
 #include "core/components/widgets/list_tile_row.h"
 #include "core/errors/error_bus.h"
+#include "core/theme/ui/build_context.h"
 #include "core/widgets/elided_label.h"
 #include "modules/document/actions/actions_fixture.h"
 #include "modules/document/edit_dialogs/dialog_window.h"
+#include "modules/document/mappers/document_mapper.h"
 #include "modules/document/presentation/result_list/document_result_commands.h"
+#include "modules/document/services/sync_overview/document_sync_overview_helpers.h"
 #include "modules/document/state/tree/document_result_list_selection.h"
 #include "modules/document/state/tree/document_tree_ui.h"
 #include "support/test_main.h"
@@ -411,14 +414,22 @@ private slots:
     // synchronised copy asks which file to open, naming both: the file
     // whose row the user clicks opens as it is, and nothing goes up or
     // away, even when a colleague changed the server version meanwhile.
+    // The draft, changed here and there ("Konflikt"), is the conflict's
+    // question first, naming the draft, its time and the server's version;
+    // its answer acts on the draft alone.
     void openAsksWhichFile_data() {
-        QTest::addColumn<QString>("row"); // "draft", "synced" or nothing: cancelled
-        QTest::newRow("draft") << u"draft"_qs;
-        QTest::newRow("synchronised copy") << u"synced"_qs;
-        QTest::newRow("cancelled") << QString();
+        QTest::addColumn<QString>("row");    // "draft", "synced" or nothing: cancelled
+        QTest::addColumn<QString>("answer"); // to the conflict's question about the draft
+        QTest::newRow("draft, kept") << u"draft"_qs << u"Lokal behalten"_qs;
+        QTest::newRow("draft, uploaded") << u"draft"_qs << u"Meine Version hochladen"_qs;
+        QTest::newRow("draft, server's version") << u"draft"_qs << u"Server-Version übernehmen"_qs;
+        QTest::newRow("draft, cancelled") << u"draft"_qs << u"Abbrechen"_qs;
+        QTest::newRow("synchronised copy") << u"synced"_qs << QString();
+        QTest::newRow("cancelled") << QString() << QString();
     }
     void openAsksWhichFile() {
         QFETCH(QString, row);
+        QFETCH(QString, answer);
         CommandsFixture c;
         const DocumentModel d = c.f.seed(u"Sitzungsnotizen"_qs, u"docx"_qs, "server 1");
         const std::optional<QString> file = c.f.openCopy(d);
@@ -451,12 +462,46 @@ private slots:
             const int index = int(names.indexOf(QFileInfo(chosen).fileName()));
             QTest::mouseClick(c.dialog()->body()->findChildren<ListTileRow*>().at(index), Qt::LeftButton);
             buttonOf(c.dialog(), u"Öffnen"_qs)->click();
-            QTRY_COMPARE_WITH_TIMEOUT(c.f.opened, QStringList{chosen}, kWait);
-            QVERIFY(c.f.workingCopies().watchManager().isWatching(d.id));
+            if (!answer.isEmpty()) {
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    c.dialog() && c.dialog()->titleLabel()->text() == u"Dokument wurde geändert"_qs, kWait);
+                AppDialog* conflict = c.dialog();
+                const AppLocalizations& l10n = BuildContextX::l10n(conflict);
+                const DocumentModel server = DocumentMapper::mapDocument(*c.f.serverRecord(d));
+                auto* file = conflict->body()->findChild<QLabel*>(u"conflictFile"_qs);
+                auto* version = conflict->body()->findChild<QLabel*>(u"conflictServerVersion"_qs);
+                QVERIFY(file && version);
+                QCOMPARE(file->text(),
+                         u"Datei: "_qs + QFileInfo(chosen).fileName() + u" · "_qs +
+                             DocumentSyncOverviewHelpers::formatDate(
+                                 *DocumentSyncOverviewHelpers::safeLastModifiedUtc(chosen), l10n));
+                QString serverVersion = DocumentSyncOverviewHelpers::formatDate(*server.updatedAtUtc(), l10n);
+                if (const std::optional<QString> editor = server.lastEditorUserName())
+                    serverVersion += u" · "_qs + *editor;
+                QCOMPARE(version->text(), u"Server-Version: "_qs + serverVersion);
+                c.w.keep(u"open-conflict-"_qs + QString::fromUtf8(QTest::currentDataTag()));
+                buttonOf(conflict, answer)->click();
+            }
+            if (answer == u"Abbrechen"_qs) {
+                QTRY_VERIFY(c.w.dialogs().isEmpty());
+                QVERIFY(c.f.opened.isEmpty());
+            } else if (answer == u"Server-Version übernehmen"_qs) {
+                // Only the draft goes; the synchronised copy then comes down.
+                QTRY_COMPARE_WITH_TIMEOUT(c.f.opened, QStringList{two.synced}, kWait);
+                QCOMPARE(c.f.gets(), 1);
+                QCOMPARE(c.f.puts(), 0);
+                QCOMPARE(WorkingCopyFixture::copiesIn(folder),
+                         (QMap<QString, QByteArray>{{QFileInfo(two.synced).fileName(), "theirs"}}));
+                return;
+            } else {
+                QTRY_COMPARE_WITH_TIMEOUT(c.f.opened, QStringList{chosen}, kWait);
+                QVERIFY(c.f.workingCopies().watchManager().isWatching(d.id));
+            }
         }
-        QCOMPARE(c.f.puts(), 0);
+        const bool uploaded = answer == u"Meine Version hochladen"_qs;
+        QCOMPARE(c.f.puts(), uploaded ? 1 : 0);
         QCOMPARE(c.f.gets(), 0);
-        QCOMPARE(c.f.serverBytes(d), QByteArray("theirs"));
+        QCOMPARE(c.f.serverBytes(d), uploaded ? QByteArray("Entwurf") : QByteArray("theirs"));
         QCOMPARE(WorkingCopyFixture::copiesIn(folder), before);
     }
 

@@ -118,8 +118,10 @@ struct SyncFixture {
 
     // A prompt that answers later, as a dialog would, and counts its calls.
     DocumentConflictPrompt prompt(std::optional<DocumentConflictChoice> answer) {
-        return [this, answer](QObject* context, Callback<std::optional<DocumentConflictChoice>> done) {
+        return [this, answer](const DocumentModel&, const QString& file, QObject* context,
+                              Callback<std::optional<DocumentConflictChoice>> done) {
             ++asked;
+            askedAbout.append(file);
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(done), answer);
         };
     }
@@ -189,6 +191,7 @@ struct SyncFixture {
     DocumentSyncService service;
     DocumentSyncCoordinator coordinator;
     int asked = 0;
+    QStringList askedAbout; // the file each question named
     QStringList messages;
 };
 

@@ -110,8 +110,11 @@ private slots:
     // A draft beside a synchronised copy (the document renamed in between):
     // opening picks neither file. It asks which one to open, naming both,
     // and opens the chosen one as it is; nothing is uploaded, discarded or
-    // downloaded, whatever the server did meanwhile and whatever a question
-    // about one file would have answered.
+    // downloaded, whatever the server did meanwhile. Only the draft chosen
+    // while a colleague's version came (in conflict) is the conflict's
+    // question, about the draft alone: uploading sends the draft, taking
+    // the server's version discards only the draft, and the synchronised
+    // copy then comes down.
     void openWithDraftBeside_data() {
         QTest::addColumn<bool>("draftUnderOldName");
         QTest::addColumn<bool>("serverEdit");
@@ -156,13 +159,32 @@ private slots:
         };
 
         const auto result = f.open(d, answer == kNone ? std::nullopt : std::optional<Choice>(Choice(answer)));
+        QCOMPARE(f.filesAsked, (QList<QStringList>{{u"Brief.docx"_qs, u"Memo.docx"_qs}}));
+        QCOMPARE(bool(result), !pick.isEmpty());
+        if (pick == two.draft && serverEdit) {
+            QCOMPARE(f.askedAbout, QStringList{two.draft});
+            QVERIFY(result);
+            QVERIFY(!result->hasConflict);
+            if (answer == int(Choice::uploadLocal)) {
+                QCOMPARE(f.serverBytes(d), edit);
+                QCOMPARE(WorkingCopyFixture::copiesIn(folder), before);
+                QCOMPARE(f.puts(), 1);
+                QCOMPARE(result->file, two.draft);
+            } else {
+                QCOMPARE(f.serverBytes(d), serverBefore);
+                QCOMPARE(WorkingCopyFixture::copiesIn(folder),
+                         (QMap<QString, QByteArray>{{u"Memo.docx"_qs, v2}}));
+                QCOMPARE(f.gets(), 1);
+                QCOMPARE(QFileInfo(result->file).fileName(), u"Memo.docx"_qs);
+            }
+            QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u" | "_qs)));
+            return;
+        }
         QCOMPARE(f.serverBytes(d), serverBefore);
         QCOMPARE(WorkingCopyFixture::copiesIn(folder), before);
         QCOMPARE(f.puts(), 0);
         QCOMPARE(f.gets(), 0);
-        QCOMPARE(f.filesAsked, (QList<QStringList>{{u"Brief.docx"_qs, u"Memo.docx"_qs}}));
         QCOMPARE(f.asked, 0);
-        QCOMPARE(bool(result), !pick.isEmpty());
         if (result) {
             QCOMPARE(result->file, pick);
             QVERIFY(!result->hasConflict);

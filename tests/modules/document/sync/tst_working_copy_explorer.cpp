@@ -31,9 +31,8 @@ private slots:
         QStringList broken;
         for (const explore::Outcome& failure : summary.failures)
             broken.append(explorer.report(failure));
-        // Each failure is a row of tst_working_copy_faults, where it is
-        // named.
-        QEXPECT_FAIL("", "the store's faults of tst_working_copy_faults' explored rows", Abort);
+        // A failure printed here, shrunk, becomes a row of
+        // tst_working_copy_faults' explored sequences.
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
     }
 };

@@ -456,7 +456,7 @@ private slots:
         const QByteArray v2 = "server version 2";
         f.serverEdit(d, v2);
         // The question is up; the editor saves before the user answers.
-        const DocumentConflictPrompt prompt = [&](QObject* context,
+        const DocumentConflictPrompt prompt = [&](const DocumentModel&, const QString&, QObject* context,
                                                   Callback<std::optional<DocumentConflictChoice>> done) {
             ++f.asked;
             if (savedMeanwhile)
@@ -504,21 +504,31 @@ private slots:
         QTest::newRow("file of another type uploaded by the open question")
             << u"open 0, save 1, save 0, colleague-uploads 0, overview 4, open 3"_qs << QString();
         QTest::newRow("older file chosen on opening and saved over the uploaded draft")
-            << u"open 0, rename-here 1, restart 0, save 0, open 5, save 1, open 5, save 0"_qs
-            << u"Brief.docx, chosen and saved, is moved over Memo.docx and uploaded: the draft is gone"_qs;
+            << u"open 0, rename-here 1, restart 0, save 0, open 5, save 1, open 5, save 0"_qs << QString();
         QTest::newRow("file of another type chosen on opening and saved")
             << u"open 0, save 1, save 0, open 5, save 1"_qs << QString();
         QTest::newRow("second file opened") << u"open 0, save 1, open 0, save 0"_qs << QString();
         QTest::newRow("opened again after a rename")
-            << u"open 0, rename-here 1, open 0, save 0"_qs
-            << u"opening again ends the watch of the name the first editor holds"_qs;
+            << u"open 0, rename-here 1, open 0, save 0"_qs << QString();
         QTest::newRow("save question's discard")
             << u"open 0, colleague-uploads 0, save 1, save 8"_qs << QString();
         QTest::newRow("save question's discard after a colleague's rename")
             << u"rename-there 1, colleague-uploads 0, open 0, save 1, save 12"_qs << QString();
         QTest::newRow("unrecorded file uploaded over a colleague's version")
-            << u"open 0, overview 4, save 0, colleague-uploads 0, overview 1"_qs
-            << u"Lokal hochladen of a file without a sync record replaces an unseen version without a question"_qs;
+            << u"open 0, overview 4, save 0, colleague-uploads 0, overview 1"_qs << QString();
+        QTest::newRow("renamed twice while open")
+            << u"open 0, rename-here 2, rename-here 1, save 0"_qs << QString();
+        QTest::newRow("file of another type taken for the copy by a rename")
+            << u"open 0, overview 2, save 1, rename-here 1, overview 1"_qs << QString();
+        QTest::newRow("opened under each name, renamed back")
+            << u"open 0, rename-here 1, overview 0, rename-here 0, save 1"_qs << QString();
+        QTest::newRow("save question during a rename, about the file it names")
+            << u"server-fails 0, open 0, rename-here 1, save 1, save 12, colleague-uploads 0, rename-here 2"_qs
+            << QString();
+        QTest::newRow("save under a name the copy left, after finishing work")
+            << u"rename-there 1, open 0, rename-here 0, overview 4, save 0"_qs << QString();
+        QTest::newRow("save during finish work uploaded, then a colleague's version downloaded")
+            << u"open 0, save 1, overview 22, colleague-uploads 0, open 0"_qs << QString();
     }
     void explored() {
         QFETCH(QString, steps);

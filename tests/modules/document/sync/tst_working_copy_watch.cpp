@@ -209,6 +209,43 @@ private slots:
         QVERIFY(!w.manager.isWatching(w.document.id));
     }
 
+    // A copy renamed while an editor holds its former name, then opened
+    // again: under its new name, the new watch still hands on a save under
+    // the former name; under the former name (a file there again), that
+    // name gets a watch of its own and the copy's watch goes on.
+    void renamedCopyOpenedAgain_data() {
+        QTest::addColumn<bool>("underNewName");
+        QTest::newRow("under its new name") << true;
+        QTest::newRow("under its former name") << false;
+    }
+    void renamedCopyOpenedAgain() {
+        QFETCH(bool, underNewName);
+        Watched w;
+        QVERIFY(w.watch());
+        QVERIFY(w.armed());
+        const QString memo = w.dir.filePath(u"doc_5/Memo.docx"_qs);
+        QVERIFY(QFile::rename(w.file, memo));
+        DocumentModel renamed = w.document;
+        renamed.name = u"Memo"_qs;
+        w.manager.followRename(w.document.id, renamed, w.file, memo);
+        if (!underNewName)
+            WorkingCopyFixture::write(w.file, "a file under the former name");
+        QList<Seen> again;
+        QVERIFY(w.manager.watch(renamed, underNewName ? memo : w.file, w.recorder(&again)));
+        QVERIFY(w.armed());
+        w.editor.writeViaRename("saved under the former name");
+        QTRY_COMPARE_WITH_TIMEOUT(again.size(), 1, kWait);
+        QCOMPARE(again.first().content, QByteArray("saved under the former name"));
+        if (underNewName) {
+            QVERIFY(w.seen.isEmpty());
+            return;
+        }
+        EditorSimulator(memo).writeInPlace("saved under the new name, longer");
+        QTRY_COMPARE_WITH_TIMEOUT(w.seen.size(), 1, kWait);
+        QCOMPARE(w.seen.first().content, QByteArray("saved under the new name, longer"));
+        QCOMPARE(again.size(), 1);
+    }
+
     // Ending a watch drops a pending notification; finalize reports once
     // with editCompleted instead.
     void disposeDropsPending_data() {

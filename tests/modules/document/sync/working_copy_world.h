@@ -106,9 +106,15 @@ public:
         return u"colleague renames to %1"_qs.arg(name);
     }
 
-    // A colleague uploads a new version.
+    // A colleague uploads a new version. What the server held until then
+    // stays in its history: the colleague replaced it, not the program, so
+    // a later download over a copy of it loses nothing of the user's.
     std::optional<QString> colleagueUploads(quint32) {
         const QByteArray bytes = "colleague's version " + QByteArray::number(++m_colleagueUploads);
+        for (Saved& saved : m_saved) {
+            if (saved.bytes == f.serverBytes(m_document))
+                saved.superseded = true;
+        }
         f.serverEdit(m_document, bytes);
         m_unseenColleague = bytes;
         m_colleagueSeen = false;
@@ -199,7 +205,8 @@ public:
         }
         const QMap<QString, QByteArray> onDisk = WorkingCopyFixture::copiesIn(m_folder);
         for (const Saved& saved : m_saved) {
-            if (saved.dropped || now == saved.bytes || onDisk.values().contains(saved.bytes))
+            if (saved.dropped || saved.superseded || now == saved.bytes ||
+                onDisk.values().contains(saved.bytes))
                 continue;
             return explore::Violation{
                 u"saved content lost"_qs,
@@ -248,11 +255,15 @@ private:
     inline static const QStringList kNames{u"Brief"_qs, u"Memo"_qs, u"Notiz"_qs};
 
     // A content the user saved, the file it went to, and whether an answer
-    // to a question that named that file dropped it.
+    // to a question that named that file dropped it or a colleague's
+    // upload replaced it on the server.
     struct Saved {
         QByteArray bytes;
         QString file;
         bool dropped = false;
+        // Replaced on the server by a colleague's upload: kept in the
+        // server's history.
+        bool superseded = false;
     };
 
     // Waits for the answer of a call, turning the event loop: no poll,
@@ -416,8 +427,9 @@ private:
         const bool removed = answer<bool>([&](QObject* c, Callback<bool> done) {
             f.workingCopies().finishLocalDocumentWork(m_document.id, SyncFixture::kTenant, c, done, listed);
         });
-        for (const QString& file : files)
-            m_opened.remove(file);
+        // Finishing ends the work on every file of the document, also one
+        // opened under a name the copy no longer has.
+        m_opened.clear();
         settle();
         return (removed ? u"removed"_qs : u"kept some"_qs) + during;
     }
@@ -437,23 +449,22 @@ private:
     // The questions, answered by the step's argument. Each names a file:
     // the file being saved, or the one the document opens from.
     DocumentRecordPrompt savePrompt() {
-        return [this](const DocumentModel&, QObject* context,
+        return [this](const DocumentModel&, const QString& file, QObject* context,
                       Callback<std::optional<DocumentConflictChoice>> done) {
             // It is about the save, wherever the program has put its
-            // content by now.
-            asked(u"save question"_qs, m_savingFile.isEmpty() ? QStringList{} : QStringList{m_savingFile});
+            // content by now; outside an editor's save (a rename, say),
+            // about the file it names.
+            asked(u"save question"_qs, {m_savingFile.isEmpty() ? norm(file) : m_savingFile});
             if (m_answer == DocumentConflictChoice::useServer)
                 dropBytes(m_savingBytes);
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(done), m_answer);
         };
     }
     DocumentRecordPrompt conflictPrompt() {
-        return [this](const DocumentModel&, QObject* context,
+        return [this](const DocumentModel&, const QString& file, QObject* context,
                       Callback<std::optional<DocumentConflictChoice>> done) {
-            // Asked when the folder holds one file: that one.
-            const QStringList names = WorkingCopyFixture::copiesIn(m_folder).keys();
-            asked(u"open question"_qs,
-                  names.size() == 1 ? QStringList{QDir(m_folder).filePath(names.first())} : QStringList{});
+            // It names the file its answer acts on.
+            asked(u"open question"_qs, {norm(file)});
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(done), m_answer);
         };
     }

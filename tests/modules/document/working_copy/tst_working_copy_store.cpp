@@ -292,7 +292,8 @@ private slots:
         QTest::newRow("older server time") << false << true << true << earlier << S::synced;
         QTest::newRow("edited") << true << true << true << same << S::localNewer;
         QTest::newRow("edited and server later") << true << true << true << later << S::conflict;
-        QTest::newRow("no metadata") << false << false << true << later << S::localNewer;
+        QTest::newRow("no metadata") << false << false << true << later << S::conflict;
+        QTest::newRow("no metadata, no server time") << false << false << true << OptText() << S::localNewer;
         QTest::newRow("no hash") << false << true << false << same << S::localNewer;
     }
 

@@ -96,10 +96,32 @@ QVBoxLayout* bodyColumn(QWidget* body) {
     return column;
 }
 
+// "Datei: Brief.docx" in the body's style, named for tests and screen readers.
+QLabel* fileLine(const AppLocalizations& l10n, const QString& file, const std::optional<QDateTime>& time,
+                 const QString& objectName) {
+    QString text = l10n.pick(u"Datei: ", u"File: ", u"Fichier : ", u"File: ") + QFileInfo(file).fileName();
+    if (time)
+        text += QStringLiteral(" · ") + DocumentSyncOverviewHelpers::formatDate(*time, l10n);
+    QLabel* label = styledLabel(text, UITextRole::body, 600);
+    label->setObjectName(objectName);
+    return label;
+}
+
 } // namespace
 
+DocumentConflictFacts DocumentConflictFacts::of(const QString& file, const DocumentModel& server) {
+    DocumentConflictFacts facts;
+    facts.file = file;
+    facts.fileTime = DocumentSyncOverviewHelpers::safeLastModifiedUtc(file);
+    facts.serverTime = server.updatedAtUtc();
+    if (!facts.serverTime)
+        facts.serverTime = server.createdAtUtc();
+    facts.serverEditor = server.lastEditorUserName();
+    return facts;
+}
+
 void showDocumentSaveDialog(QWidget* screen, const std::optional<QString>& lastEditorName,
-                            Callback<std::optional<DocumentConflictChoice>> answer) {
+                            Callback<std::optional<DocumentConflictChoice>> answer, const QString& file) {
     const AppLocalizations& l10n = BuildContextX::l10n(screen);
     QString name = lastEditorName ? lastEditorName->trimmed() : QString();
     if (name.isEmpty())
@@ -122,11 +144,20 @@ void showDocumentSaveDialog(QWidget* screen, const std::optional<QString>& lastE
     const QString now =
         l10n.pick(u"Jetzt überschreiben", u"Overwrite now", u"Écraser maintenant", u"Sovrascrivi ora");
     using Choice = DocumentConflictChoice;
+    auto* body = new QWidget;
+    QVBoxLayout* column = bodyColumn(body);
+    column->addWidget(makeDialogMessage(message));
+    if (!file.isEmpty()) {
+        // Several files of the folder may be open: the question says which
+        // one's save it is about.
+        column->addSpacing(12);
+        column->addWidget(fileLine(l10n, file, std::nullopt, QStringLiteral("saveFileName")));
+    }
     askOnScreen<Choice>(
         screen,
         l10n.pick(u"Dokument überschreiben?", u"Overwrite document?", u"Écraser le document ?",
                   u"Sovrascrivere il documento?"),
-        makeDialogMessage(message), false, true,
+        body, false, true,
         [later, now](const AppDialogHandle<Choice>& dialog) {
             return QList<QAbstractButton*>{
                 closingButton(later, ButtonKind::text, dialog, Choice::keepDraft),
@@ -136,7 +167,8 @@ void showDocumentSaveDialog(QWidget* screen, const std::optional<QString>& lastE
 }
 
 void showConflictDialogWhenOpenDocument(QWidget* screen,
-                                        Callback<std::optional<DocumentConflictChoice>> answer) {
+                                        Callback<std::optional<DocumentConflictChoice>> answer,
+                                        const std::optional<DocumentConflictFacts>& facts) {
     const AppLocalizations& l10n = BuildContextX::l10n(screen);
     auto* body = new QWidget;
     QVBoxLayout* column = bodyColumn(body);
@@ -146,6 +178,36 @@ void showConflictDialogWhenOpenDocument(QWidget* screen,
         u"Le fichier local contient des modifications et ne peut pas être synchronisé automatiquement.",
         u"Il file locale contiene modifiche e non può essere sincronizzato automaticamente.")));
     column->addSpacing(16);
+    if (facts) {
+        // What the choices act on: this file against this server version.
+        column->addWidget(fileLine(l10n, facts->file, facts->fileTime, QStringLiteral("conflictFile")));
+        if (facts->serverTime || facts->serverEditor) {
+            QStringList parts;
+            if (facts->serverTime)
+                parts.append(DocumentSyncOverviewHelpers::formatDate(*facts->serverTime, l10n));
+            if (facts->serverEditor)
+                parts.append(*facts->serverEditor);
+            column->addSpacing(6);
+            QLabel* server = styledLabel(l10n.pick(u"Server-Version: ", u"Server version: ",
+                                                   u"Version du serveur : ", u"Versione del server: ") +
+                                             parts.join(QStringLiteral(" · ")),
+                                         UITextRole::body);
+            server->setObjectName(QStringLiteral("conflictServerVersion"));
+            column->addWidget(server);
+        }
+        if (facts->renamesTo) {
+            column->addSpacing(6);
+            QLabel* rename = styledLabel(l10n.pick(u"Beim Hochladen wird das Dokument in „%1“ umbenannt.",
+                                                   u"Uploading renames the document to “%1”.",
+                                                   u"Le téléversement renomme le document en « %1 ».",
+                                                   u"Il caricamento rinomina il documento in «%1».")
+                                             .arg(*facts->renamesTo),
+                                         UITextRole::body);
+            rename->setObjectName(QStringLiteral("conflictRename"));
+            column->addWidget(rename);
+        }
+        column->addSpacing(16);
+    }
     using Choice = DocumentConflictChoice;
     const QStringList labels{
         l10n.pick(u"Abbrechen", u"Cancel", u"Annuler", u"Annulla"),
@@ -232,16 +294,17 @@ void showOpenFileChoiceDialog(QWidget* screen, const QList<DocumentSyncItem>& fi
 }
 
 DocumentRecordPrompt documentSavePrompt(QWidget* screen) {
-    return [screen = QPointer<QWidget>(screen)](const DocumentModel& document, QObject*,
+    return [screen = QPointer<QWidget>(screen)](const DocumentModel& document, const QString& file, QObject*,
                                                 Callback<std::optional<DocumentConflictChoice>> answer) {
-        showDocumentSaveDialog(screen, document.changedUserName, std::move(answer));
+        showDocumentSaveDialog(screen, document.changedUserName, std::move(answer), file);
     };
 }
 
 DocumentRecordPrompt documentOpenConflictPrompt(QWidget* screen) {
-    return [screen = QPointer<QWidget>(screen)](const DocumentModel&, QObject*,
+    return [screen = QPointer<QWidget>(screen)](const DocumentModel& document, const QString& file, QObject*,
                                                 Callback<std::optional<DocumentConflictChoice>> answer) {
-        showConflictDialogWhenOpenDocument(screen, std::move(answer));
+        showConflictDialogWhenOpenDocument(screen, std::move(answer),
+                                           DocumentConflictFacts::of(file, document));
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QDateTime>
 #include <QString>
 
 #include "core/utils/callback.h"
@@ -20,15 +21,32 @@ namespace orv {
 // while the question is open, the question goes with it and answers no
 // choice then, so the operation waiting for it always gets an answer.
 
+// What a conflict question names besides its choices: the local file the
+// answer acts on with its time, the server's version (when, by whom), and
+// the name the document takes when the upload renames it.
+struct DocumentConflictFacts {
+    QString file;
+    std::optional<QDateTime> fileTime;
+    std::optional<QDateTime> serverTime;
+    std::optional<QString> serverEditor;
+    std::optional<QString> renamesTo;
+
+    // The file as it is now against the server's record.
+    static DocumentConflictFacts of(const QString& file, const DocumentModel& server);
+};
+
 // The server copy changed meanwhile: upload now (uploadLocal) or later
-// (keepDraft). A click beside it does nothing.
+// (keepDraft). A click beside it does nothing. file: the local file the
+// upload sends, named in the question when given.
 void showDocumentSaveDialog(QWidget* screen, const std::optional<QString>& lastEditorName,
-                            Callback<std::optional<DocumentConflictChoice>> answer);
+                            Callback<std::optional<DocumentConflictChoice>> answer, const QString& file = {});
 
 // The working copy holds changes that cannot be synchronised on opening:
-// one of the four choices, or none when dismissed.
+// one of the four choices, or none when dismissed. With facts the question
+// names the file, its time, the server's version and a rename.
 void showConflictDialogWhenOpenDocument(QWidget* screen,
-                                        Callback<std::optional<DocumentConflictChoice>> answer);
+                                        Callback<std::optional<DocumentConflictChoice>> answer,
+                                        const std::optional<DocumentConflictFacts>& facts = std::nullopt);
 
 // The working copy's folder holds several files, not all of them
 // synchronised: which one to open, each named with its state and time.

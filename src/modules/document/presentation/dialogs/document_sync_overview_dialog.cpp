@@ -553,6 +553,24 @@ void DocumentSyncOverview::askSync(DocumentConflictChoice choice) {
     if (!selected || m_state->isBusy())
         return;
     const DocumentSyncItem item = *selected;
+    if (choice == DocumentConflictChoice::uploadLocal && item.document && isExtraFile(item)) {
+        // A file other than the tracked one has no known base version: its
+        // upload is the conflict's question, naming the file, the server's
+        // version and the new name the upload gives the document.
+        DocumentConflictFacts facts = DocumentConflictFacts::of(item.file, *item.document);
+        const QString name = DocumentPathHelper::splitFileName(QFileInfo(item.file).fileName()).first;
+        if (name != item.document->name.value_or(QString()))
+            facts.renamesTo = name;
+        showConflictDialogWhenOpenDocument(
+            this,
+            [this, item](std::optional<DocumentConflictChoice> answer) {
+                if (answer == DocumentConflictChoice::uploadLocal ||
+                    answer == DocumentConflictChoice::useServer)
+                    m_state->_runSyncAction(item, *answer);
+            },
+            facts);
+        return;
+    }
     // Beside other files of the same document, the question names the one
     // it acts on.
     const bool several = m_state->selectedFiles().size() > 1;

@@ -29,14 +29,16 @@ DocumentModel copyKey(int documentId, int tenantId) {
     return d;
 }
 
-DocumentConflictPrompt bound(DocumentRecordPrompt prompt, const DocumentModel& document) {
-    return [prompt = std::move(prompt), document](QObject* context,
-                                                  Callback<std::optional<DocumentConflictChoice>> answer) {
+// The screens' question about the server's record as the coordinator has
+// just read it (newer than the caller's when a colleague changed it).
+DocumentConflictPrompt bound(DocumentRecordPrompt prompt) {
+    return [prompt = std::move(prompt)](const DocumentModel& server, const QString& file, QObject* context,
+                                        Callback<std::optional<DocumentConflictChoice>> answer) {
         if (!prompt) {
             deliver<std::optional<DocumentConflictChoice>>(context, std::move(answer), std::nullopt);
             return;
         }
-        prompt(document, context, std::move(answer));
+        prompt(server, file, context, std::move(answer));
     };
 }
 
@@ -109,7 +111,7 @@ void DocumentWorkingCopies::openDocument(const DocumentModel& document, Document
     const QString couldNotOpen = m_texts.couldNotOpenMessage(isTemplate);
     const DocumentSyncCoordinator::OpenTexts texts{couldNotOpen, m_texts.couldNotSaveMessage(isTemplate)};
     syncCoordinator().openWithConflictHandling(
-        texts, document, bound(std::move(openPrompts.conflict), document),
+        texts, document, bound(std::move(openPrompts.conflict)),
         bound(std::move(openPrompts.whichFile), document), [this](const QString& t) { m_notices.message(t); },
         this,
         [this, document, savePrompt, tenantId, isTemplate, couldNotOpen,
@@ -153,8 +155,10 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
             }
             const Result<QString> named = m_localDocumentManager.getDocumentFile(watched);
             if (!named || QFileInfo(path).fileName() == QFileInfo(named.value()).fileName()) {
+                // The editor of the earlier name may have written into the
+                // moved copy: that name stays its own.
                 saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId, std::move(finished),
-                                   isTemplate);
+                                   isTemplate, true);
                 return;
             }
             // Saved under another name than the record's: only the copy's
@@ -163,6 +167,10 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
             // synchronised content, and goes up from there. Any other file
             // of the folder is no upload by itself: it stays beside the
             // copy, and the user learns that it did not go up.
+            // The earlier name moves over the copy only as the save of the
+            // editor that held it before the rename, never as a file the
+            // user opened by itself.
+            const bool editorsEarlierName = m_watchManager.isFormerFile(watched.id, path);
             m_localDocumentManager.foldLocalCopy(
                 watched, path, this,
                 [this, watched, path, named, editCompleted, savePrompt, tenantId, isTemplate,
@@ -180,8 +188,9 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
                     }
                     m_watchManager.noteOwnWrite(watched.id);
                     saveEditedDocument(watched, editCompleted, named.value(), savePrompt, tenantId,
-                                       std::move(finished), isTemplate);
-                });
+                                       std::move(finished), isTemplate, true);
+                },
+                editorsEarlierName);
         });
 }
 
@@ -216,8 +225,8 @@ bool DocumentWorkingCopies::openLocalFile(const QString& file, bool isTemplate) 
 
 void DocumentWorkingCopies::saveEditedDocument(const DocumentModel& document, bool editCompleted,
                                                const QString& file, DocumentRecordPrompt savePrompt,
-                                               int tenantId, std::function<void()> finished,
-                                               bool isTemplate) {
+                                               int tenantId, std::function<void()> finished, bool isTemplate,
+                                               bool keepEarlierName) {
     auto finish = [finished = std::move(finished)] {
         if (finished)
             finished();
@@ -239,7 +248,7 @@ void DocumentWorkingCopies::saveEditedDocument(const DocumentModel& document, bo
     const std::optional<QString> uploadType =
         isTemplate ? std::optional<QString>(QStringLiteral("template")) : std::nullopt;
     syncCoordinator().saveWithConflictHandling(
-        texts, *userId, document, file, bound(std::move(savePrompt), document),
+        texts, *userId, document, file, bound(std::move(savePrompt)),
         [this](const QString& t) { m_notices.message(t); }, uploadType, this,
         [this, document, editCompleted, tenantId, isTemplate, finish](RepoResult<DocumentModel> saved) {
             if (saved.isFailure() || !saved.data()) {
@@ -265,7 +274,8 @@ void DocumentWorkingCopies::saveEditedDocument(const DocumentModel& document, bo
             // again while this upload ran.
             m_watchManager.disposeDocument(document.id, false, this, [](Unit) {});
             m_localDocumentManager.deleteIfSynced(document, this, [report](Status) { report(); });
-        });
+        },
+        keepEarlierName);
 }
 
 // --- renaming ------------------------------------------------------------

@@ -36,10 +36,12 @@ enum class DocumentSyncResult {
 // "DocumentSyncResult.synced" ...
 QString documentSyncResultName(DocumentSyncResult result);
 
-// Asks the user about a record (the screens' dialogs): answers a choice, or
-// none when closed or the screen is gone.
-using DocumentRecordPrompt = std::function<void(const DocumentModel& document, QObject* context,
-                                                Callback<std::optional<DocumentConflictChoice>> answer)>;
+// Asks the user about a record and the local file the answer acts on (the
+// screens' dialogs name both): answers a choice, or none when closed or the
+// screen is gone.
+using DocumentRecordPrompt =
+    std::function<void(const DocumentModel& document, const QString& file, QObject* context,
+                       Callback<std::optional<DocumentConflictChoice>> answer)>;
 
 // Asks which of several files of a document's working-copy folder to open
 // (each with its state): answers the chosen file, or none when closed or
@@ -78,10 +80,11 @@ public:
                       Callback<std::optional<QString>> done, bool isTemplate = false);
 
     // Uploads one save of an opened copy (the watch calls it); finished
-    // follows when everything is done.
+    // follows when everything is done. keepEarlierName: the save was made
+    // under the copy's name from before a rename and moved onto the copy.
     void saveEditedDocument(const DocumentModel& document, bool editCompleted, const QString& file,
                             DocumentRecordPrompt savePrompt, int tenantId, std::function<void()> finished,
-                            bool isTemplate = false);
+                            bool isTemplate = false, bool keepEarlierName = false);
 
     // The overview's "open": watched when the item has a server record.
     void openSyncItemForEdit(const DocumentSyncItem& item, DocumentRecordPrompt savePrompt, int tenantId,

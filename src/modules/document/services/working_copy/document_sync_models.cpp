@@ -1,6 +1,19 @@
 #include "modules/document/services/working_copy/document_sync_models.h"
 
+#include <QFileInfo>
+
+#include "modules/document/services/helpers/document_path_helper.h"
+
 namespace orv {
+
+bool isExtraFile(const DocumentSyncItem& item) {
+    if (!item.metadata)
+        return true;
+    std::optional<QString> tracked = item.metadata->fileName;
+    if (!tracked && item.document)
+        tracked = DocumentPathHelper::buildFileName(item.document->name, item.document->ext);
+    return !tracked || QFileInfo(item.file).fileName() != *tracked;
+}
 
 QString documentSyncStateName(DocumentSyncState state) {
     switch (state) {

@@ -64,6 +64,12 @@ struct DocumentSyncItem {
     }
 };
 
+// Whether the item's file is not the tracked file of its folder (the one
+// its sync record names, else the record's own file name): a file whose
+// base version is unknown, so uploading it is always the conflict's
+// question. Without a sync record no file is tracked.
+bool isExtraFile(const DocumentSyncItem& item);
+
 // The working copies of one tenant with their states.
 struct DocumentSyncStatus {
     int localNewerCount = 0;

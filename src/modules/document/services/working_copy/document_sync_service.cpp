@@ -245,12 +245,12 @@ void DocumentSyncService::checkBeforeSave(int currentUserId, const DocumentModel
 
 void DocumentSyncService::upload(const DocumentModel& serverDocument, const QString& file,
                                  const std::optional<QString>& uploadType, QObject* context,
-                                 Callback<RepoResult<DocumentModel>> done) {
+                                 Callback<RepoResult<DocumentModel>> done, bool keepEarlierName) {
     DocumentRepository::UploadRequest request;
     request.fileName = serverDocument.name.value_or(QStringLiteral("no_name"));
     request.ext = serverDocument.ext.value_or(serverDocument.type.value_or(QString()));
     request.type = uploadType;
-    send(serverDocument, file, std::move(request), true, context, std::move(done));
+    send(serverDocument, file, std::move(request), keepEarlierName, context, std::move(done));
 }
 
 void DocumentSyncService::uploadAs(const DocumentModel& serverDocument, const QString& file,
@@ -302,10 +302,10 @@ void DocumentSyncService::send(const DocumentModel& serverDocument, const QStrin
                         metadata.localSyncedHash = sent.hash;
                         // The file sent under this name is the tracked one.
                         metadata.fileName = DocumentPathHelper::buildFileName(request.fileName, request.ext);
-                        // A save of the tracked file keeps its name from
-                        // before a rename (its editor may still save there);
-                        // other content sent under it makes that name an
-                        // extra file's.
+                        // A save under the tracked file's name from before a
+                        // rename keeps that name (its editor may save there
+                        // again); other content sent makes it an extra
+                        // file's, never again moved over this content.
                         const Result<std::optional<LocalDocumentMetadata>> before =
                             m_manager.readMetadata(serverDocument);
                         if (before) {

@@ -61,9 +61,13 @@ public:
     // server's name. What is sent is a snapshot taken with its hash and the
     // file's time before the copy; the metadata then records exactly that,
     // so an edit made during the upload still reads as a local change.
+    // keepEarlierName: the file sent is a save under the tracked file's
+    // name from before a rename, moved onto it; its editor may save there
+    // again. Any other content sent forgets that name: a later save there
+    // is no longer a save of this content.
     void upload(const DocumentModel& serverDocument, const QString& file,
                 const std::optional<QString>& uploadType, QObject* context,
-                Callback<RepoResult<DocumentModel>> done);
+                Callback<RepoResult<DocumentModel>> done, bool keepEarlierName = false);
 
     // The same with the name, ending and type the caller sends (the
     // request's folder and document id are the server record's).

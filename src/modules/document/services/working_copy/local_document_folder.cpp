@@ -106,16 +106,27 @@ QList<QFileInfo> contentFiles(const QString& folder) {
     return files;
 }
 
+namespace {
+
+QString endingOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QString() : name.mid(dot + 1);
+}
+
+} // namespace
+
 // The working copy: the file of the record's name, or the only content
-// file of the folder (a copy still under an earlier name). Of several files
-// none under the record's name is taken: which of them holds the user's
-// work is for the user to say.
+// file of the folder (a copy still under an earlier name) when it has the
+// record's ending: a file of another type (an editor's "save as") is never
+// the document's copy. Of several files none under the record's name is
+// taken: which of them holds the user's work is for the user to say.
 std::optional<QString> workingCopyIn(const QString& folder, const QString& fileName) {
     const QFileInfo named(QDir(folder).filePath(fileName));
     if (named.isFile() && !named.isSymLink())
         return named.filePath();
     const QList<QFileInfo> files = contentFiles(folder);
-    if (files.size() != 1)
+    if (files.size() != 1 ||
+        endingOf(files.first().fileName()).compare(endingOf(fileName), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     return files.first().filePath();
 }
@@ -137,17 +148,8 @@ Result<std::optional<LocalDocumentMetadata>> readMetadataIn(const QString& folde
     return readMetadataFile(QDir(folder).filePath(metadataName()));
 }
 
-namespace {
-
-QString endingOf(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot <= 0 ? QString() : name.mid(dot + 1);
-}
-
-} // namespace
-
 Status mayTakeCopysPlace(const QString& folder, const QString& name, const QString& trackedName,
-                         const std::optional<LocalDocumentMetadata>& metadata) {
+                         const std::optional<LocalDocumentMetadata>& metadata, bool editorsEarlierName) {
     if (name == trackedName)
         return Status::ok({});
     if (endingOf(name).compare(endingOf(trackedName), Qt::CaseInsensitive) != 0)
@@ -161,7 +163,7 @@ Status mayTakeCopysPlace(const QString& folder, const QString& name, const QStri
             metadata && metadata->fileName ? *metadata->fileName == name : contentFiles(folder).size() == 1;
         if (tracked || earlierName)
             return Status::ok({});
-    } else if (earlierName) {
+    } else if (earlierName && editorsEarlierName) {
         // Replaced only while it holds the synchronised content (checked
         // by the move).
         return Status::ok({});

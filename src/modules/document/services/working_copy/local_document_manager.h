@@ -159,8 +159,11 @@ public:
                              QObject* context, Callback<Status> done) const;
     // Gives file, one of the record's folder (an edit saved under an earlier
     // name), the record's file name, on the same terms as a rename.
+    // editorsEarlierName: file is the name an editor held before the client
+    // renamed the copy (its watch says so); only then may a file beside the
+    // tracked one under the recorded earlier name replace it.
     void foldLocalCopy(const DocumentModel& document, const QString& file, QObject* context,
-                       Callback<Status> done) const;
+                       Callback<Status> done, bool editorsEarlierName = true) const;
     // Removes the folder of that document in that tenant, when it exists.
     Status deleteByDocumentId(int tenantId, int documentId) const;
 

@@ -109,7 +109,11 @@ Status followRenamedRecord(const QString& folder, std::optional<AppInstant> befo
         followed.serverChangedAtUtc = after;
     if (movedFrom) {
         followed.fileName = movedTo;
-        followed.previousFileName = movedFrom;
+        // An editor that opened the copy before the first of several
+        // renames holds that first name; after a rename back to it, the
+        // name it leaves is the earlier one.
+        if (!followed.previousFileName || followed.previousFileName == movedTo)
+            followed.previousFileName = movedFrom;
     }
     if (followed == *metadata.value())
         return Status::ok({});
@@ -151,12 +155,12 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
 }
 
 void LocalDocumentManager::foldLocalCopy(const DocumentModel& document, const QString& file, QObject* context,
-                                         Callback<Status> done) const {
+                                         Callback<Status> done, bool editorsEarlierName) const {
     using namespace working_copy;
     Result<Place> place = placeOf(*this, document);
     runFileJob<Status>(
         context,
-        [place, file]() -> Status {
+        [place, file, editorsEarlierName]() -> Status {
             Result<QString> folder = ensureFolder(place);
             if (!folder)
                 return Status::fail(folder.failure());
@@ -176,7 +180,7 @@ void LocalDocumentManager::foldLocalCopy(const DocumentModel& document, const QS
             if (!metadata)
                 return Status::fail(metadata.failure());
             if (Status may = mayTakeCopysPlace(folder.value(), info.fileName(), place.value().fileName,
-                                               metadata.value());
+                                               metadata.value(), editorsEarlierName);
                 !may)
                 return may;
             if (Status moved = moveCopy(copy, place.value()); !moved)

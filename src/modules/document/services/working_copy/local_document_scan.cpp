@@ -24,6 +24,13 @@ DocumentSyncState stateOf(bool locallyChanged, bool serverNewer) {
     return DocumentSyncState::synced;
 }
 
+// A file without a sync record came from no version the client knows: where
+// the server has a version, uploading it would replace one the user may not
+// have seen, so it is a conflict, never a plain local change.
+DocumentSyncState unrecordedState(std::optional<AppInstant> serverChangedAtUtc) {
+    return serverChangedAtUtc ? DocumentSyncState::conflict : DocumentSyncState::localNewer;
+}
+
 // The record's folder, its leftovers repaired when nothing else is under
 // way in it; otherwise it is read as it is.
 Result<QString> repairedFolder(const Place& place) {
@@ -49,7 +56,7 @@ Result<DocumentSyncInfo> syncInfoIn(const Place& place, std::optional<AppInstant
     if (!metadata)
         return R::fail(metadata.failure());
     if (!metadata.value())
-        return R::ok({true, DocumentSyncState::localNewer});
+        return R::ok({true, unrecordedState(serverChangedAtUtc)});
     const LocalDocumentMetadata& recorded = *metadata.value();
     bool locallyChanged = !recorded.localSyncedHash;
     // Any file of the folder that is not the synchronised content counts,
@@ -80,7 +87,7 @@ Result<FileState> fileStateAgainst(const QString& file, const std::optional<Loca
                                    std::optional<AppInstant> serverChangedAtUtc, FileHashMemo* memo) {
     using R = Result<FileState>;
     if (!metadata)
-        return R::ok({DocumentSyncState::localNewer, false});
+        return R::ok({unrecordedState(serverChangedAtUtc), false});
     const LocalDocumentMetadata& recorded = *metadata;
     bool locallyChanged = !recorded.localSyncedHash;
     bool older = false;

@@ -98,6 +98,15 @@ bool LocalDocumentWatchManager::isWatching(int documentId) const {
     return std::any_of(keys.cbegin(), keys.cend(), [this](int key) { return m_subscriptions.contains(key); });
 }
 
+bool LocalDocumentWatchManager::isFormerFile(int documentId, const QString& path) const {
+    const QString normal = normalised(path);
+    const QList<int> keys = watchesOf(documentId);
+    return std::any_of(keys.cbegin(), keys.cend(), [this, &normal](int key) {
+        const auto subscription = m_subscriptions.constFind(key);
+        return subscription != m_subscriptions.constEnd() && subscription->formerFile == normal;
+    });
+}
+
 bool LocalDocumentWatchManager::isArmed(int documentId) const {
     const QList<int> keys = watchesOf(documentId);
     return !keys.isEmpty() && std::all_of(keys.cbegin(), keys.cend(), [this](int key) {
@@ -120,8 +129,19 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
                                       ChangeCallback callback) {
     const QString path = normalised(file);
     const QString folder = QFileInfo(path).absolutePath();
-    if (const std::optional<int> existing = watchOf(document.id, path))
-        endWatch(*existing);
+    // An editor that opened the copy under its name before a rename may
+    // still save there: a new watch of the copy keeps watching that name,
+    // and a new watch of that name takes it over from the copy's watch.
+    QString formerFile;
+    if (const std::optional<int> existing = watchOf(document.id, path)) {
+        const Subscription earlier = m_subscriptions.value(*existing);
+        if (earlier.file == path) {
+            formerFile = earlier.formerFile;
+            endWatch(*existing);
+        } else {
+            dropFormerFile(*existing);
+        }
+    }
     const int id = m_nextKey++;
 
     m_documents.insert(id, document);
@@ -144,6 +164,11 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
     addFolder(folder, id);
     m_watchOfPath.insert(path, id);
     watchFile(subscription, signatureOf(path));
+    if (!formerFile.isEmpty() && !m_watchOfPath.contains(formerFile)) {
+        subscription.formerFile = formerFile;
+        m_watchOfPath.insert(formerFile, id);
+        watchPath(formerFile, subscription.watchedFormerId, signatureOf(formerFile));
+    }
 
     auto* arm = new QTimer(this);
     arm->setSingleShot(true);
@@ -241,26 +266,28 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
     const QString path = normalised(newFile);
     if (path == subscription->file)
         return;
-    // The earlier former name is of no more use: an editor holds at most
-    // the name it opened, which is the one being replaced now or was
-    // followed before.
-    if (!subscription->formerFile.isEmpty() && subscription->formerFile != path) {
-        if (m_watcher.files().contains(subscription->formerFile))
-            m_watcher.removePath(subscription->formerFile);
-        m_watchOfPath.remove(subscription->formerFile);
-    }
+    // The editor holds the name it opened: the first one, whatever names
+    // the copy had in between. A rename back to it makes the name it
+    // leaves the former one (an editor opened under it holds that).
+    const bool backToFormer = subscription->formerFile == path;
     if (m_watcher.files().contains(subscription->file))
         m_watcher.removePath(subscription->file);
-    subscription->formerFile = subscription->file;
-    subscription->watchedFormerId = 0;
+    if (subscription->formerFile.isEmpty() || backToFormer) {
+        subscription->formerFile = subscription->file;
+        subscription->watchedFormerId = 0;
+    } else {
+        m_watchOfPath.remove(subscription->file);
+    }
     subscription->file = path;
     subscription->watchedFileId = 0;
     m_files.insert(key, path);
     m_watchOfPath.insert(path, key);
-    m_watchOfPath.insert(subscription->formerFile, key);
+    if (!subscription->formerFile.isEmpty())
+        m_watchOfPath.insert(subscription->formerFile, key);
     const Signatures now = signaturesOf(key);
     watchFile(*subscription, now.file);
-    watchPath(subscription->formerFile, subscription->watchedFormerId, now.former);
+    if (!subscription->formerFile.isEmpty())
+        watchPath(subscription->formerFile, subscription->watchedFormerId, now.former);
     // The move itself is no save: a notification its events started goes,
     // unless the file changed before it moved.
     const auto run = m_runs.find(key);
@@ -343,6 +370,21 @@ void LocalDocumentWatchManager::watchPath(const QString& path, quint64& watchedI
         m_watcher.removePath(path);
     m_watcher.addPath(path);
     watchedId = now.fileId;
+}
+
+void LocalDocumentWatchManager::dropFormerFile(int key) {
+    const auto subscription = m_subscriptions.find(key);
+    if (subscription == m_subscriptions.end() || subscription->formerFile.isEmpty())
+        return;
+    if (m_watchOfPath.value(subscription->formerFile) == key)
+        m_watchOfPath.remove(subscription->formerFile);
+    if (m_watcher.files().contains(subscription->formerFile))
+        m_watcher.removePath(subscription->formerFile);
+    subscription->formerFile.clear();
+    subscription->watchedFormerId = 0;
+    // The copy's state alone is the baseline from here on.
+    if (const auto run = m_runs.find(key); run != m_runs.end())
+        run->baseline.former = Signature{};
 }
 
 void LocalDocumentWatchManager::stopWatching(int key) {

@@ -55,7 +55,9 @@ public:
     ~LocalDocumentWatchManager() override;
 
     // Replaces any watch of that file and starts a new one; the document's
-    // watches of other files go on. A failed start is logged and leaves the
+    // watches of other files go on. A watch of the copy renamed while open
+    // hands its former name on to the new watch of the copy, or, when that
+    // name is the file now watched, to that watch. A failed start is logged and leaves the
     // file unwatched (false).
     bool watch(const DocumentModel& document, const QString& file, ChangeCallback callback);
     // Ends every watch of the document; a pending notification is dropped.
@@ -83,6 +85,9 @@ public:
     void checkNow();
 
     bool isWatching(int documentId) const;
+    // Whether path is the name a watch of the document follows from before
+    // a rename (the one its editor opened).
+    bool isFormerFile(int documentId, const QString& path) const;
     // Every watch of the document settled.
     bool isArmed(int documentId) const;
     // A save was seen and is not handed on yet, or its callback runs.
@@ -152,6 +157,8 @@ private:
     void finishRun(int key, quint64 generation);
     void watchFile(Subscription& subscription, const Signature& now);
     void watchPath(const QString& path, quint64& watchedId, const Signature& now);
+    // The watch no longer looks at the copy's name from before a rename.
+    void dropFormerFile(int key);
     void stopWatching(int key);
     void forget(int key);
     // Forgets the watch and answers every dispose waiting for its end.
