@@ -355,7 +355,7 @@ private slots:
                 f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
                     f.workingCopies().syncDocument(f.item(d, other), c, done);
                 });
-            QCOMPARE(answered, DocumentSyncResult::failed);
+            QCOMPARE(answered, DocumentSyncResult::refused);
         } else {
             WorkingCopyFixture::await<Unit>([&](QObject* c, Callback<Unit> done) {
                 f.workingCopies().openSyncItemForEdit(f.item(d, other), f.recordPrompt(std::nullopt),

@@ -603,6 +603,35 @@ private slots:
         QCOMPARE(WorkingCopyFixture::read(brief), v1);
     }
 
+    // A file of another type beside the copy is never uploaded as the
+    // document: "Lokal hochladen" of its row says why at once, with no
+    // question whose answer could not be carried out and no failure.
+    void otherTypeUploadSaysWhyWithoutAsking() {
+        OverviewFixture o;
+        DocumentModel d;
+        const QString copy = o.copy(u"Protokoll"_qs, State::synced, kMorning, &d);
+        const QString odt = QFileInfo(copy).absolutePath() + u"/Protokoll.odt"_qs;
+        WorkingCopyFixture::write(odt, "saved as odt");
+        o.open();
+        o.clickRowByTitle(u"Protokoll.odt"_qs);
+        QSignalSpy failed(&o.state(), &DocumentSyncOverviewState::syncFailed);
+        QTest::mouseClick(o.overview->syncButtons()->uploadLocalButton(), Qt::LeftButton);
+        const QString why = u"„Protokoll.odt“ wird nicht hochgeladen: Die Endung .odt passt nicht zum "
+                            u"Dokument (.docx). Die Datei bleibt im Ordner der Arbeitskopie."_qs;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            o.f.notices(AppMessageType::error).contains(why),
+            qPrintable(o.f.notices(AppMessageType::error).join(u" | "_qs) +
+                       (o.question() ? u" / asked: "_qs + o.question()->titleLabel()->text() : QString())),
+            kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!o.state().isBusy() && !o.state().isLoading(), kWait);
+        QVERIFY(!o.question());
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(o.f.puts(), 0);
+        QCOMPARE(o.f.serverBytes(d), v1);
+        QCOMPARE(WorkingCopyFixture::read(odt), QByteArray("saved as odt"));
+        QCOMPARE(WorkingCopyFixture::read(copy), v1);
+    }
+
     // "Arbeit beenden" on either row of a draft beside the synchronised
     // copy: the question lists both files, and confirming removes each file
     // still as listed. One saved while the question was open stays, listed

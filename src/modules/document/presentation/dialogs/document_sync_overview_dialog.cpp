@@ -22,6 +22,7 @@
 #include "modules/document/presentation/dialogs/document_conflict_dialogs.h"
 #include "modules/document/services/helpers/document_path_helper.h"
 #include "modules/document/services/sync_overview/document_sync_overview_helpers.h"
+#include "modules/document/services/working_copy/document_sync_service.h"
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
@@ -553,6 +554,13 @@ void DocumentSyncOverview::askSync(DocumentConflictChoice choice) {
     if (!selected || m_state->isBusy())
         return;
     const DocumentSyncItem item = *selected;
+    if (choice == DocumentConflictChoice::uploadLocal && item.document &&
+        !DocumentSyncService::hasDocumentType(*item.document, item.file)) {
+        // Never uploaded as the document: no question whose answer could
+        // not be carried out; the action itself says why.
+        m_state->_runSyncAction(item, choice);
+        return;
+    }
     if (choice == DocumentConflictChoice::uploadLocal && item.document && isExtraFile(item)) {
         // A file other than the tracked one has no known base version: its
         // upload is the conflict's question, naming the file, the server's

@@ -71,6 +71,8 @@ QString documentSyncResultName(DocumentSyncResult result) {
         return QStringLiteral("DocumentSyncResult.conflict");
     case DocumentSyncResult::failed:
         return QStringLiteral("DocumentSyncResult.failed");
+    case DocumentSyncResult::refused:
+        return QStringLiteral("DocumentSyncResult.refused");
     }
     return QStringLiteral("DocumentSyncResult.failed");
 }
@@ -403,7 +405,7 @@ void DocumentWorkingCopies::syncDocument(const DocumentSyncItem& item, QObject* 
             const DocumentModel server = *queried.data();
             if (!DocumentSyncService::hasDocumentType(server, item.file)) {
                 refuseOtherType(server, item.file);
-                answer(DocumentSyncResult::failed);
+                answer(DocumentSyncResult::refused);
                 return;
             }
             const auto [name, ext] = DocumentPathHelper::splitFileName(localFileName(item.file));

@@ -31,6 +31,7 @@ enum class DocumentSyncResult {
     keptLocal, // left as it is at the user's wish
     conflict,  // cancelled, nothing done
     failed,
+    refused, // not done by the copy's own rule, and the user was told why
 };
 
 // "DocumentSyncResult.synced" ...
