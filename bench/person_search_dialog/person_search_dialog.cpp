@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         bool searchDone = false;
         const bench::Clock::time_point searched = bench::Clock::now();
         search.fetchQuickSearch(
-            kTenant, kHits, muster, {}, SearchCategory::persons, &context,
+            kTenant, kHits, muster, {}, SearchCategory::persons, {SearchCategory::persons}, &context,
             [&](RepoResult<QList<ResultEntry>> answer) {
                 searchDone = true;
                 if (!answer.data()) {

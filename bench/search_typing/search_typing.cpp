@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         bool tenHits = false;
         const bench::Clock::time_point asked = bench::Clock::now();
         repository.fetchQuickSearch(kTenant, SearchInputNotifier::kQuickLimit, text, {},
-                                    SearchCategory::persons, &context,
+                                    SearchCategory::persons, {SearchCategory::persons}, &context,
                                     [&](RepoResult<QList<ResultEntry>> hits) {
                                         tenHits = hits.data() && hits.data()->size() == 10;
                                         answered = true;

@@ -393,7 +393,8 @@ void PersonSearchDialog::_search(const QString& text) {
     searchText.set_contains_text(parsed.containsText.toStdString());
     searchText.set_not_contains_text(parsed.notContainsText.toStdString());
     m_scope.read(searchRepositoryProvider)
-        .fetchQuickSearch(m_config.tenantId, m_config.limit, searchText, {}, SearchCategory::persons, this,
+        .fetchQuickSearch(m_config.tenantId, m_config.limit, searchText, {}, SearchCategory::persons,
+                          {SearchCategory::persons}, this,
                           [this, generation](RepoResult<QList<ResultEntry>> answer) {
                               if (generation != m_searchGeneration)
                                   return;

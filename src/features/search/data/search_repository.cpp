@@ -48,10 +48,12 @@ template <class T> struct Join {
 SearchRepository::SearchRepository(SearchSources sources, HintText failureHint)
     : m_sources(std::move(sources)), m_failureHint(std::move(failureHint)) {}
 
-QList<SearchCategory> SearchRepository::sourcedCategories(std::optional<SearchCategory> category) const {
+QList<SearchCategory>
+SearchRepository::sourcedCategories(std::optional<SearchCategory> category,
+                                    const QList<SearchCategory>& tenantCategories) const {
     QList<SearchCategory> categories;
     for (const auto& [sourced, source] : m_sources) {
-        if (isAll(category) || sourced == *category)
+        if ((isAll(category) || sourced == *category) && tenantCategories.contains(sourced))
             categories.append(sourced);
     }
     return categories;
@@ -71,15 +73,16 @@ void SearchRepository::searchOne(SearchCategory category, int tenantId, int limi
 
 void SearchRepository::fetchQuickSearch(int tenantId, int limit, const core::ProtoSearchText& text,
                                         const QList<communicator::ProtoFilter>& filters,
-                                        std::optional<SearchCategory> category, QObject* context,
+                                        std::optional<SearchCategory> category,
+                                        const QList<SearchCategory>& tenantCategories, QObject* context,
                                         Callback<Hits> done) {
-    const QList<SearchCategory> categories = sourcedCategories(category);
+    const QList<SearchCategory> categories = sourcedCategories(category, tenantCategories);
     if (categories.isEmpty()) {
         deliver<Hits>(context, std::move(done), Hits::success({}));
         return;
     }
     if (!isAll(category)) {
-        searchOne(*category, tenantId, limit, text, filters, context, std::move(done));
+        searchOne(categories.first(), tenantId, limit, text, filters, context, std::move(done));
         return;
     }
     auto join = Join<Hits>::of(int(categories.size()), [done = std::move(done)](QList<Hits> parts) {
@@ -99,10 +102,11 @@ void SearchRepository::fetchQuickSearch(int tenantId, int limit, const core::Pro
 
 void SearchRepository::fetchCompleteSearch(int tenantId, const core::ProtoSearchText& text,
                                            const QList<communicator::ProtoFilter>& filters,
-                                           std::optional<SearchCategory> category, QObject* context,
+                                           std::optional<SearchCategory> category,
+                                           const QList<SearchCategory>& tenantCategories, QObject* context,
                                            Callback<RepoResult<SearchResultsByCategory>> done) {
     using Complete = RepoResult<SearchResultsByCategory>;
-    const QList<SearchCategory> order = sourcedCategories(category);
+    const QList<SearchCategory> order = sourcedCategories(category, tenantCategories);
     if (order.isEmpty()) {
         deliver<Complete>(context, std::move(done), Complete::success({}));
         return;
@@ -156,8 +160,7 @@ void SearchRepository::fetchHistory(int tenantId, int userId, std::optional<Sear
                                     const QList<SearchCategory>& tenantCategories, QObject* context,
                                     Callback<QList<ResultEntry>> done) {
     using Entries = QList<ResultEntry>;
-    QList<SearchCategory> categories = sourcedCategories(category);
-    categories.removeIf([&](SearchCategory c) { return !tenantCategories.contains(c); });
+    const QList<SearchCategory> categories = sourcedCategories(category, tenantCategories);
     if (categories.isEmpty()) {
         deliver<Entries>(context, std::move(done), Entries());
         return;

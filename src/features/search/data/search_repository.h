@@ -38,16 +38,19 @@ public:
     SearchRepository(SearchSources sources, HintText failureHint);
 
     // At most limit hits of the category; all (or none) asks every source
-    // at once and lists persons, then appointments, then documents.
+    // at once and lists persons, then appointments, then documents. Only
+    // the tenant's categories (those of the modules it has) are asked.
     void fetchQuickSearch(int tenantId, int limit, const core::ProtoSearchText& text,
                           const QList<communicator::ProtoFilter>& filters,
-                          std::optional<SearchCategory> category, QObject* context,
+                          std::optional<SearchCategory> category,
+                          const QList<SearchCategory>& tenantCategories, QObject* context,
                           Callback<RepoResult<QList<ResultEntry>>> done);
-    // Up to 50 hits per category; over all categories the searches run one
-    // after the other.
+    // Up to 50 hits per category among the tenant's; over all categories the
+    // searches run one after the other.
     void fetchCompleteSearch(int tenantId, const core::ProtoSearchText& text,
                              const QList<communicator::ProtoFilter>& filters,
-                             std::optional<SearchCategory> category, QObject* context,
+                             std::optional<SearchCategory> category,
+                             const QList<SearchCategory>& tenantCategories, QObject* context,
                              Callback<RepoResult<SearchResultsByCategory>> done);
     // The user's recent searches of the category (all: every source at once)
     // among the tenant's categories (those of the modules it has): a module
@@ -58,9 +61,10 @@ public:
 
 private:
     using Hits = SearchHits;
-    // The categories with a source: all of them for all (or none), else
-    // the one asked if it has one.
-    QList<SearchCategory> sourcedCategories(std::optional<SearchCategory> category) const;
+    // The tenant's categories with a source: all of them for all (or none),
+    // else the one asked if it has one.
+    QList<SearchCategory> sourcedCategories(std::optional<SearchCategory> category,
+                                            const QList<SearchCategory>& tenantCategories) const;
     void searchOne(SearchCategory category, int tenantId, int limit, const core::ProtoSearchText& text,
                    const QList<communicator::ProtoFilter>& filters, QObject* context, Callback<Hits> done);
     void historyOne(SearchCategory category, int tenantId, int userId, QObject* context,

@@ -713,9 +713,11 @@ void SearchInputNotifier::_loadSearch(bool complete, const SearchInputState& sta
     const auto failure = [](const auto& answer) {
         return Result<SearchLoadResult>::fail(answer.failureOr(QString()));
     };
+    // A module the tenant lacks is not asked, over all categories either.
+    const QList<SearchCategory> available = _resolveAvailableCategories();
     if (complete) {
-        repository.fetchCompleteSearch(m_tenantId, text, filters, state.selectedCategory(), context,
-                                       [done, failure](RepoResult<SearchResultsByCategory> answer) {
+        repository.fetchCompleteSearch(m_tenantId, text, filters, state.selectedCategory(), available,
+                                       context, [done, failure](RepoResult<SearchResultsByCategory> answer) {
                                            if (answer.isFailure() || !answer.data()) {
                                                done(failure(answer));
                                                return;
@@ -727,8 +729,8 @@ void SearchInputNotifier::_loadSearch(bool complete, const SearchInputState& sta
                                        });
         return;
     }
-    repository.fetchQuickSearch(m_tenantId, kQuickLimit, text, filters, state.selectedCategory(), context,
-                                [done, failure](RepoResult<QList<ResultEntry>> answer) {
+    repository.fetchQuickSearch(m_tenantId, kQuickLimit, text, filters, state.selectedCategory(), available,
+                                context, [done, failure](RepoResult<QList<ResultEntry>> answer) {
                                     if (answer.isFailure() || !answer.data()) {
                                         done(failure(answer));
                                         return;

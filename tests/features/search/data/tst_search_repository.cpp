@@ -184,7 +184,8 @@ struct SearchFixture {
     Hits quick(std::optional<SearchCategory> category, int limit = 10,
                QList<communicator::ProtoFilter> filters = {}) {
         return f.await<Hits>([&](QObject* c, Callback<Hits> d) {
-            search.fetchQuickSearch(kTenant, limit, searchText("anna"), filters, category, c, d);
+            search.fetchQuickSearch(kTenant, limit, searchText("anna"), filters, category, kEveryCategory, c,
+                                    d);
         });
     }
 
@@ -397,7 +398,7 @@ private slots:
 
         auto result = std::make_shared<std::optional<Hits>>();
         QObject context;
-        s.search.fetchQuickSearch(kTenant, 10, searchText("a"), {}, std::nullopt, &context,
+        s.search.fetchQuickSearch(kTenant, 10, searchText("a"), {}, std::nullopt, kEveryCategory, &context,
                                   [result](Hits h) { *result = std::move(h); });
         // Three streams open at the server at once.
         QVERIFY(s.f.gateway.waitForHeld(3));
@@ -427,8 +428,8 @@ private slots:
 
         auto result = std::make_shared<std::optional<Complete>>();
         QObject context;
-        s.search.fetchCompleteSearch(kTenant, searchText("a"), {}, SearchCategory::all, &context,
-                                     [result](Complete c) { *result = std::move(c); });
+        s.search.fetchCompleteSearch(kTenant, searchText("a"), {}, SearchCategory::all, kEveryCategory,
+                                     &context, [result](Complete c) { *result = std::move(c); });
         for (int action : {int(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS),
                            int(communicator::EVT_QUERY_STREAM_SEARCH_RESULTS),
                            int(communicator::DOC_QUERY_STREAM_SEARCH_RESULTS)}) {
@@ -453,7 +454,8 @@ private slots:
         s.f.gateway.reply(communicator::EVT_QUERY_STREAM_SEARCH_RESULTS,
                           Reply::stream({appointmentEnvelope(2, "Probe")}));
         const Complete events = s.f.await<Complete>([&](QObject* c, Callback<Complete> d) {
-            s.search.fetchCompleteSearch(kTenant, searchText("a"), {}, SearchCategory::events, c, d);
+            s.search.fetchCompleteSearch(kTenant, searchText("a"), {}, SearchCategory::events, kEveryCategory,
+                                         c, d);
         });
         QCOMPARE(events.data()->size(), std::size_t(1));
         QVERIFY(events.data()->contains(SearchCategory::events));
@@ -474,7 +476,7 @@ private slots:
 
         const Hits documents = s.f.await<Hits>([&](QObject* c, Callback<Hits> d) {
             s.search.fetchQuickSearch(kTenant, 10, searchText("gemeindebrief"), {}, SearchCategory::documents,
-                                      c, d);
+                                      kEveryCategory, c, d);
         });
         QVERIFY(documents.isSuccess());
         QStringList names;
@@ -485,7 +487,7 @@ private slots:
         // Over all categories: every part answers; persons and appointments
         // are found by a word of their own.
         const Complete all = s.f.await<Complete>([&](QObject* c, Callback<Complete> d) {
-            s.search.fetchCompleteSearch(kTenant, searchText(""), {}, std::nullopt, c, d);
+            s.search.fetchCompleteSearch(kTenant, searchText(""), {}, std::nullopt, kEveryCategory, c, d);
         });
         QVERIFY(all.isSuccess());
         const QList<ResultEntry> persons = all.data()->at(SearchCategory::persons);
@@ -496,8 +498,8 @@ private slots:
         const QString surname = persons.first()->name().section(u' ', -1);
         const Hits byName = s.f.await<Hits>([&](QObject* c, Callback<Hits> d) {
             s.search.fetchQuickSearch(kTenant, 100, searchText(""),
-                                      {filter(1, "name", surname.toStdString())}, SearchCategory::persons, c,
-                                      d);
+                                      {filter(1, "name", surname.toStdString())}, SearchCategory::persons,
+                                      kEveryCategory, c, d);
         });
         QVERIFY(byName.isSuccess());
         QVERIFY(!byName.data()->isEmpty());
@@ -546,34 +548,72 @@ private slots:
         QCOMPARE(log.count(LogLevel::error, QStringLiteral("Exception in _fetchDocumentHistory")), 1);
     }
 
-    // A tenant without some module: its history is not asked for, over all
-    // categories nor for its own; the others' is.
-    void historyAsksOnlyTheTenantsModules_data() {
+    // A tenant without some module: neither its searches nor its history
+    // are asked for, over all categories nor for its own; the others' are.
+    void asksOnlyTheTenantsModules_data() {
+        QTest::addColumn<QString>("call");
         QTest::addColumn<SearchCategory>("category");
         QTest::addColumn<QList<SearchCategory>>("tenantHas");
-        QTest::addColumn<QList<int>>("asked");
+        QTest::addColumn<QList<SearchCategory>>("asked");
         const QList<SearchCategory> noEvents{SearchCategory::persons, SearchCategory::documents};
-        QTest::newRow("all, no events") << SearchCategory::all << noEvents << QList<int>{308, 127};
-        QTest::newRow("events, no events") << SearchCategory::events << noEvents << QList<int>{};
-        QTest::newRow("persons, no events") << SearchCategory::persons << noEvents << QList<int>{308};
-        QTest::newRow("all, none") << SearchCategory::all << QList<SearchCategory>{} << QList<int>{};
+        for (const char* call : {"history", "quick", "complete"}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", call, name);
+            };
+            row("all, no events") << QString::fromLatin1(call) << SearchCategory::all << noEvents << noEvents;
+            row("events, no events") << QString::fromLatin1(call) << SearchCategory::events << noEvents
+                                     << QList<SearchCategory>{};
+            row("persons, no events") << QString::fromLatin1(call) << SearchCategory::persons << noEvents
+                                      << QList<SearchCategory>{SearchCategory::persons};
+            row("all, none") << QString::fromLatin1(call) << SearchCategory::all << QList<SearchCategory>{}
+                             << QList<SearchCategory>{};
+        }
     }
-    void historyAsksOnlyTheTenantsModules() {
+    void asksOnlyTheTenantsModules() {
+        QFETCH(QString, call);
         QFETCH(SearchCategory, category);
         QFETCH(QList<SearchCategory>, tenantHas);
-        QFETCH(QList<int>, asked);
+        QFETCH(QList<SearchCategory>, asked);
         SearchFixture s;
-        s.f.gateway.reply(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY,
+        DocumentServer server(s.f.gateway);
+        const bool history = call == u"history";
+        const std::map<SearchCategory, int> actions =
+            history ? std::map<SearchCategory, int>{{SearchCategory::persons,
+                                                     communicator::MEM_QUERY_STREAM_SEARCH_HISTORY},
+                                                    {SearchCategory::events,
+                                                     communicator::EVT_QUERY_STREAM_SEARCH_HISTORY},
+                                                    {SearchCategory::documents,
+                                                     communicator::DOC_QUERY_STREAM_SEARCH_HISTORY}}
+                    : std::map<SearchCategory, int>{
+                          {SearchCategory::persons, communicator::MEM_QUERY_STREAM_SEARCH_RESULTS},
+                          {SearchCategory::events, communicator::EVT_QUERY_STREAM_SEARCH_RESULTS},
+                          {SearchCategory::documents, communicator::DOC_QUERY_STREAM_SEARCH_RESULTS}};
+        s.f.gateway.reply(actions.at(SearchCategory::persons),
                           Reply::stream({personEnvelope(1, "Anna", "Muster")}));
-        s.f.gateway.reply(communicator::EVT_QUERY_STREAM_SEARCH_HISTORY,
+        s.f.gateway.reply(actions.at(SearchCategory::events),
                           Reply::stream({appointmentEnvelope(2, "Probe")}));
-        s.f.gateway.reply(communicator::DOC_QUERY_STREAM_SEARCH_HISTORY, candidatePage({77}));
-        const auto history = s.f.await<QList<ResultEntry>>([&](QObject* c, Callback<QList<ResultEntry>> d) {
-            s.search.fetchHistory(kTenant, 42, category, tenantHas, c, d);
-        });
-        QCOMPARE(history.size(), asked.size());
-        for (int action : {308, 254, 127})
-            QCOMPARE(s.count(action), std::size_t(asked.contains(action) ? 1 : 0));
+        s.f.gateway.reply(actions.at(SearchCategory::documents), candidatePage({77}));
+        if (history) {
+            const auto recent =
+                s.f.await<QList<ResultEntry>>([&](QObject* c, Callback<QList<ResultEntry>> d) {
+                    s.search.fetchHistory(kTenant, 42, category, tenantHas, c, d);
+                });
+            QCOMPARE(recent.size(), asked.size());
+        } else if (call == u"quick") {
+            const Hits hits = s.f.await<Hits>([&](QObject* c, Callback<Hits> d) {
+                s.search.fetchQuickSearch(kTenant, 10, searchText("a"), {}, category, tenantHas, c, d);
+            });
+            QVERIFY(hits.isSuccess());
+        } else {
+            const Complete complete = s.f.await<Complete>([&](QObject* c, Callback<Complete> d) {
+                s.search.fetchCompleteSearch(kTenant, searchText("a"), {}, category, tenantHas, c, d);
+            });
+            QVERIFY(complete.isSuccess());
+            QCOMPARE(complete.data()->size(), std::size_t(asked.size()));
+        }
+        for (const auto& [each, action] : actions)
+            QVERIFY2(s.count(action) == std::size_t(asked.contains(each) ? 1 : 0),
+                     qPrintable(u"asked for %1: %2"_qs.arg(int(each)).arg(s.count(action))));
     }
 };
 

@@ -102,12 +102,12 @@ struct SourcesLife {
 
     Hits quick(std::optional<SearchCategory> category) {
         return await<Hits>([&](QObject* c, Callback<Hits> d) {
-            search().fetchQuickSearch(kTenant, 10, anyText(), {}, category, c, d);
+            search().fetchQuickSearch(kTenant, 10, anyText(), {}, category, kSearchable, c, d);
         });
     }
     Complete complete(std::optional<SearchCategory> category) {
         return await<Complete>([&](QObject* c, Callback<Complete> d) {
-            search().fetchCompleteSearch(kTenant, anyText(), {}, category, c, d);
+            search().fetchCompleteSearch(kTenant, anyText(), {}, category, kSearchable, c, d);
         });
     }
     QList<ResultEntry> history(std::optional<SearchCategory> category) {

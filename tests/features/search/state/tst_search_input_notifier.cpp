@@ -68,7 +68,8 @@ private slots:
         QVERIFY(members.query().isEmpty() && !members.isOverlayOpen() && !members.inlineResults() &&
                 !members.isLoading() && !members.errorMessage());
 
-        const SearchInputState& dashboard = valueOf(f.open(QStringLiteral("/dashboard")));
+        ProbeNotifier& onDashboard = f.open(QStringLiteral("/dashboard"));
+        const SearchInputState& dashboard = valueOf(onDashboard);
         QCOMPARE(dashboard.selectedCategory(), std::nullopt);
         // All categories: those of the tenant's modules.
         QCOMPARE(f.count(communicator::EVT_QUERY_STREAM_SEARCH_HISTORY),
@@ -77,6 +78,27 @@ private slots:
                  askedWhereAvailable(SearchCategory::documents));
         // The definitions are the tenant's shared list, read once.
         QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_FIELDS), std::size_t(1));
+
+        // A search over all categories, quick and then complete, asks those
+        // of the tenant's modules, each once per search.
+        const std::map<SearchCategory, int> searches{
+            {SearchCategory::persons, communicator::MEM_QUERY_STREAM_SEARCH_RESULTS},
+            {SearchCategory::events, communicator::EVT_QUERY_STREAM_SEARCH_RESULTS},
+            {SearchCategory::documents, communicator::DOC_QUERY_STREAM_SEARCH_RESULTS}};
+        for (const auto& [category, action] : searches)
+            f.life.gateway.reply(action, Reply::stream({}));
+        const SearchInputState typed = dashboard.copyWith({.query = "Anna"});
+        for (bool complete : {false, true}) {
+            using Loaded = Result<SearchLoadResult>;
+            const Loaded answer = awaitOne<Loaded>(
+                [&](Callback<Loaded> done) { onDashboard._loadSearch(complete, typed, &f.context, done); });
+            QVERIFY(answer.isOk());
+        }
+        for (const auto& [category, action] : searches)
+            QVERIFY2(
+                f.count(action) == 2 * askedWhereAvailable(category),
+                qPrintable(
+                    QStringLiteral("category %1 asked %2 times").arg(int(category)).arg(f.count(action))));
     }
 
     // Tried with the devserver, the filters start from the sample user's
