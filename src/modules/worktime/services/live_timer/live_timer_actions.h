@@ -18,13 +18,9 @@
 #include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "modules/worktime/state/input_live/worktime_input_live_state.h"
 
-class QSettings;
-
 namespace orv {
 
 class AppScope;
-class Hours;
-class LiveTimer;
 
 namespace live_timer {
 template <class T> struct Command;
@@ -76,7 +72,8 @@ enum class LiveTimerRolloverOutcome {
     askUser,
 };
 
-// What the hours read back tell of an open booking by hand.
+// What the hours read back tell of an open booking by hand (the LiveTimer
+// holder keeps it).
 enum class BookingByHandCheck {
     // None was open (or its save still waits for its answer).
     none,
@@ -105,35 +102,9 @@ public:
     int tenantId() const { return m_tenantId; }
     bool isBusy() const { return m_busy; }
     // A timer command ended without knowing what the server did (the answer
-    // was lost), or a booking by hand was left open: the timer and the
-    // hours are read again before the next.
-    bool needsReload() const { return m_needsReload || hasOpenBookingByHand(); }
+    // was lost): the timer and the hours are read again before the next.
+    bool needsReload() const { return m_needsReload; }
     void setNeedsReload(bool needed) { m_needsReload = needed; }
-    // A booking by hand of the timer is open and the tenant's hours list
-    // its entries: its time is booked, as if it were marked so.
-    bool openBookingStored(const LiveTimerIdentity& timer) const;
-    // The timer was marked booked by hand: an open booking of it is
-    // settled.
-    void settleOpenBooking(const LiveTimerIdentity& timer);
-    // userId: the signed-in user's id, none while unknown; hours: the
-    // tenant's, which an open booking is looked up in; liveTimer: the
-    // tenant's, where a booking found stored marks its timer.
-    void setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId, const Hours* hours,
-                      LiveTimer* liveTimer);
-
-    // The save of a timer's time booked by hand. Before its entries are
-    // sent, an open booking naming the timer and the entries is written
-    // through to the preferences file, since the program may end while the
-    // server stores them. Saved, the timer is marked booked (in the
-    // tenant's LiveTimer). Otherwise (refused,
-    // or the answer never came) the booking stays open until the timer and
-    // the hours are read again: resolveBookingByHand() with those hours
-    // marks the timer booked when they list its entries, known by the ids
-    // the server gave them (those not listed when they were sent), else
-    // drops it; an entry of equal values never counts.
-    void beginBookingByHand(const LiveTimerIdentity& timer, const QList<HourModel>& entries);
-    void endBookingByHand(bool saved);
-    BookingByHandCheck resolveBookingByHand(const QList<HourModel>& hours);
 
 private:
     friend class LiveTimerCommandLock;
@@ -144,26 +115,10 @@ private:
         return true;
     }
     void releaseClaim() { m_busy = false; }
-    // The preferences key of the open booking; none without a store or a
-    // known user.
-    std::optional<QString> bookingKey() const;
-    // Marks the timer booked by hand and settles its open booking.
-    void markBooked(const LiveTimerIdentity& timer);
-    // The open booking as written, empty when none.
-    QString openBooking() const;
-    void setOpenBooking(const QString& booking);
-    // One is written and its save does not wait for an answer.
-    bool hasOpenBookingByHand() const { return !m_bookingInFlight && !openBooking().isEmpty(); }
 
     int m_tenantId;
     bool m_busy = false;
     bool m_needsReload = false;
-    QString m_openBooking;
-    bool m_bookingInFlight = false;
-    QSettings* m_preferences = nullptr;
-    std::function<std::optional<int>()> m_userId;
-    const Hours* m_hours = nullptr;
-    LiveTimer* m_liveTimer = nullptr;
 };
 
 extern const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider;

@@ -357,7 +357,6 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
     const Parts parts = partsOf(m_scope, m_tenantId);
     // Marked first: from here on nothing books this timer again.
     parts.liveTimer->markBookedByHand(timer);
-    parts.guard->settleOpenBooking(timer);
     auto notRemoved = [](const Parts& parts) {
         parts.messages->warning(parts.texts().worktimeBookedTimerNotRemoved(), {.persistent = true});
         return false;
@@ -387,15 +386,27 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
 }
 
 HourSaveHook LiveTimerActions::bookingByHand(const LiveTimerIdentity& timer) {
-    QPointer<LiveTimerCommandGuard> guard(&m_scope.read(liveTimerCommandGuardProvider, m_tenantId));
-    return HourSaveHook{[guard, timer](const QList<HourModel>& entries) {
-                            if (guard)
-                                guard->beginBookingByHand(timer, entries);
-                        },
-                        [guard](bool saved) {
-                            if (guard)
-                                guard->endBookingByHand(saved);
-                        }};
+    QPointer<LiveTimer> holder(&m_scope.read(liveTimerProvider, m_tenantId));
+    QPointer<const Hours> hours(&m_scope.read(hoursProvider, m_tenantId));
+    return HourSaveHook{
+        [holder, hours, timer](const QList<HourModel>& entries) {
+            if (!holder)
+                return;
+            OpenBookingByHand open{
+                timer, idsOnTheDaysOf(entries, hours ? hours->state() : QList<HourModel>{}), {}};
+            for (const HourModel& e : entries)
+                open.entries.append({e.date.dayNumber(), e.projectArticleId});
+            holder->beginBookingByHand(open);
+        },
+        [holder](bool saved) {
+            if (!holder)
+                return;
+            holder->endBookingByHandSave();
+            if (!saved)
+                return;
+            if (const std::optional<OpenBookingByHand> open = holder->openBookingByHand())
+                holder->markBookedByHand(open->timer);
+        }};
 }
 
 } // namespace orv
