@@ -211,11 +211,6 @@ bool LiveTimerActions::isBookedByHand(const LiveTimerIdentity& timer) const {
                BookingByHandCheck::stored;
 }
 
-bool LiveTimerActions::currentIsBookedByHand() const {
-    const std::optional<LiveTimerIdentity> current = currentTimer();
-    return current && isBookedByHand(*current);
-}
-
 const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{
     QStringLiteral("liveTimerCommandGuardProvider"), [](AppScope& scope, const int& tenantId) {
         // Read first, so they outlive the guard that answers reach them by.

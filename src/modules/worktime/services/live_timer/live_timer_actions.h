@@ -124,8 +124,8 @@ private:
 extern const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider;
 
 // A held claim. Copies share it; it is given up by release() or when the
-// last copy goes. Operations that run several commands (the day handling)
-// take one and pass it to the calls that accept a held claim.
+// last copy goes. The runner of the timer's commands takes it and hands it
+// to the steps of the command, the last of which gives it up.
 class LiveTimerCommandLock {
 public:
     // None while another command of the tenant waits.
@@ -227,10 +227,7 @@ public:
     // stored or not.
     HourSaveHook bookingByHand(const LiveTimerIdentity& timer);
 
-    // The same under a claim the caller holds and keeps.
-    void finalizeCurrentTimer(const LiveTimerCommandLock& held, std::optional<QDateTime> endTimeUtc,
-                              QObject* context, Callback<LiveTimerClockOutResult> done);
-    void deleteEntry(const LiveTimerCommandLock& held, QObject* context, Callback<bool> done);
+    // The tenant's claim; none while another command holds it.
     std::optional<LiveTimerCommandLock> tryLock();
 
     // Send the command; on success the LiveTimer holder takes the sent
@@ -270,8 +267,6 @@ private:
     // the timer, in one rollover. failed: the fallback text of a failure.
     void carryOverTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
                         const QString& failed, QObject* context, Callback<LiveTimerClockOutResult> done);
-    // The current timer, booked by hand and still to be removed.
-    bool currentIsBookedByHand() const;
     // The current timer was paused only after its start day.
     bool currentIsPausedAfterItsDay() const;
     // The current timer holds minutes after its start day: it runs past

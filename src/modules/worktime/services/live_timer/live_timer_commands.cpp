@@ -1,6 +1,5 @@
 // The commands on the running timer: start, pause, resume, discard and
-// clock out. Each runs through runCommand (or under a claim the caller
-// holds) and sends one command.
+// clock out. Each runs through runCommand and sends one command.
 
 #include "core/l10n/app_locale.h"
 #include "core/scope/app_scope.h"
@@ -192,10 +191,6 @@ void LiveTimerActions::deleteEntry(QObject* context, Callback<bool> done) {
     runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
-void LiveTimerActions::deleteEntry(const LiveTimerCommandLock&, QObject* context, Callback<bool> done) {
-    runDelete(std::nullopt, context, std::move(done));
-}
-
 void LiveTimerActions::runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context,
                                  Callback<bool> done) {
     using namespace live_timer;
@@ -279,11 +274,6 @@ void LiveTimerActions::finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc,
                                             Callback<LiveTimerClockOutResult> done) {
     live_timer::runCommand(m_scope, m_tenantId, m_clock, clockOutCommand(std::nullopt, std::move(endTimeUtc)),
                            context, std::move(done));
-}
-
-void LiveTimerActions::finalizeCurrentTimer(const LiveTimerCommandLock&, std::optional<QDateTime> endTimeUtc,
-                                            QObject* context, Callback<LiveTimerClockOutResult> done) {
-    runFinalize(std::nullopt, std::move(endTimeUtc), currentIsBookedByHand(), context, std::move(done));
 }
 
 void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
