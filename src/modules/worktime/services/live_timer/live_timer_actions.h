@@ -249,24 +249,24 @@ private:
     // The live input's value, or the one it keeps while it reloads.
     std::optional<WorktimeInputLiveState> liveState() const;
     QDateTime nowUtc() const;
-    // owned: a claim taken for this call alone, given up when it ends.
+    // lock: the claim the command runs under, given up when it ends.
     // bookedByHand: only removes the timer and books nothing.
-    void runFinalize(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> endTimeUtc,
-                     bool bookedByHand, QObject* context, Callback<LiveTimerClockOutResult> done);
+    void runFinalize(const LiveTimerCommandLock& lock, std::optional<QDateTime> endTimeUtc, bool bookedByHand,
+                     QObject* context, Callback<LiveTimerClockOutResult> done);
     // The clock-out of that timer (none: the current one) up to the end
     // (none: now, or the pause's start).
     live_timer::Command<LiveTimerClockOutResult> clockOutCommand(std::optional<LiveTimerIdentity> timer,
                                                                  std::optional<QDateTime> endTimeUtc);
-    void runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
+    void runDelete(const LiveTimerCommandLock& lock, QObject* context, Callback<bool> done);
     // Ends the current timer without booking it: deleted, or carried over
     // when it was paused only after its start day.
-    void runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
+    void runDrop(const LiveTimerCommandLock& lock, QObject* context, Callback<bool> done);
     // A timer running past its start day, or paused only after it, closed
     // on that day: books it up to end (none: nothing, its day was discarded
     // or booked by hand) and keeps the minutes from the next midnight on on
     // the timer, in one rollover. failed: the fallback text of a failure.
-    void carryOverTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
-                        const QString& failed, QObject* context, Callback<LiveTimerClockOutResult> done);
+    void carryOverTimer(const LiveTimerCommandLock& lock, std::optional<QDateTime> end, const QString& failed,
+                        QObject* context, Callback<LiveTimerClockOutResult> done);
     // The current timer was paused only after its start day.
     bool currentIsPausedAfterItsDay() const;
     // The current timer holds minutes after its start day: it runs past

@@ -268,7 +268,7 @@ bool LiveTimerActions::currentGoesOnAfterItsDay() const {
     return currentIsPausedAfterItsDay();
 }
 
-void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
+void LiveTimerActions::carryOverTimer(const LiveTimerCommandLock& lock, std::optional<QDateTime> end,
                                       const QString& failed, QObject* context,
                                       Callback<LiveTimerClockOutResult> done) {
     using namespace live_timer;
@@ -277,8 +277,7 @@ void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned,
     if (end) {
         const PreparedHourData prepared = _prepareHourData(*end);
         if (!prepared.entry) {
-            if (owned)
-                owned->release();
+            lock.release();
             return answerLater(context, std::move(done), prepared.result);
         }
         entry = prepared.entry;
@@ -297,11 +296,10 @@ void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned,
                                AppInstant::fromDateTime(midnight),
                                AppInstant::fromMSecsSinceEpoch(AppInstant::maxEpochMilliseconds));
     carried.isRunning = state->isRunning;
-    withUserId(parts, [parts, carried, entry, owned, failed,
+    withUserId(parts, [parts, carried, entry, lock, failed,
                        done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
-        auto finish = [owned, done](LiveTimerClockOutResult result) {
-            if (owned)
-                owned->release();
+        auto finish = [lock, done](LiveTimerClockOutResult result) {
+            lock.release();
             done(std::move(result));
         };
         auto fail = [parts, failed, finish](const std::optional<RepoError>& error) {
@@ -324,12 +322,11 @@ void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned,
     });
 }
 
-void LiveTimerActions::runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context,
-                               Callback<bool> done) {
+void LiveTimerActions::runDrop(const LiveTimerCommandLock& lock, QObject* context, Callback<bool> done) {
     if (!currentGoesOnAfterItsDay())
-        return runDelete(std::move(owned), context, std::move(done));
+        return runDelete(lock, context, std::move(done));
     const QString failed = m_scope.read(appLocalizationsProvider).l10n().worktimeTimerDiscardFailed();
-    carryOverTimer(std::move(owned), std::nullopt, failed, context,
+    carryOverTimer(lock, std::nullopt, failed, context,
                    [done = std::move(done)](LiveTimerClockOutResult result) { done(result.success); });
 }
 
