@@ -103,31 +103,88 @@ QString markOf(const LiveTimerIdentity& timer) {
            timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs);
 }
 
+// The open booking as the preferences file keeps it; none when empty.
+
+std::optional<OpenBookingByHand> bookingFrom(const QString& text) {
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (o.isEmpty())
+        return std::nullopt;
+    const QDateTime start =
+        QDateTime::fromString(o.value(QStringLiteral("start")).toString(), Qt::ISODateWithMs);
+    OpenBookingByHand open{{o.value(QStringLiteral("timer")).toInt(), start.toUTC()}, {}, {}};
+    for (const QJsonValue& id : o.value(QStringLiteral("before")).toArray())
+        open.before.insert(id.toInt());
+    for (const QJsonValue& e : o.value(QStringLiteral("entries")).toArray()) {
+        const QJsonObject entry = e.toObject();
+        open.entries.append({qint64(entry.value(QStringLiteral("day")).toDouble()),
+                             entry.value(QStringLiteral("article")).toInt()});
+    }
+    return open;
+}
+
+QString textOf(const OpenBookingByHand& open) {
+    QJsonArray ids;
+    for (int id : open.before)
+        ids.append(id);
+    QJsonArray sent;
+    for (const auto& [day, article] : open.entries)
+        sent.append(QJsonObject{{QStringLiteral("day"), double(day)}, {QStringLiteral("article"), article}});
+    const QJsonObject o{
+        {QStringLiteral("timer"), open.timer.id},
+        {QStringLiteral("start"), open.timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("before"), ids},
+        {QStringLiteral("entries"), sent}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
-std::optional<QString> LiveTimer::markKey() const {
+std::optional<QString> LiveTimer::markKey(QLatin1String kind) const {
     const std::optional<int> user = m_preferences && m_userId ? m_userId() : std::nullopt;
     if (!user)
         return std::nullopt;
-    return QStringLiteral("worktime/timerBookedByHand/user_%1/tenant_%2").arg(*user).arg(tenantId());
+    return QStringLiteral("worktime/%1/user_%2/tenant_%3").arg(kind).arg(*user).arg(tenantId());
 }
 
 bool LiveTimer::isMarkedBookedByHand(const LiveTimerIdentity& timer) const {
     if (m_bookedByHand == timer)
         return true;
-    const std::optional<QString> key = markKey();
+    const std::optional<QString> key = markKey(QLatin1String("timerBookedByHand"));
     return key && m_preferences->value(*key).toString() == markOf(timer);
 }
 
 void LiveTimer::markBookedByHand(std::optional<LiveTimerIdentity> timer) {
     m_bookedByHand = timer;
-    const std::optional<QString> key = markKey();
+    if (const std::optional<OpenBookingByHand> open = openBookingByHand();
+        open && timer && open->timer == *timer)
+        writeBooking(std::nullopt);
+    writeThrough(QLatin1String("timerBookedByHand"), timer ? std::optional(markOf(*timer)) : std::nullopt);
+}
+
+std::optional<OpenBookingByHand> LiveTimer::openBookingByHand() const {
+    const std::optional<QString> key = markKey(QLatin1String("timerBookingByHand"));
+    return key ? bookingFrom(m_preferences->value(*key).toString()) : m_openBooking;
+}
+
+void LiveTimer::beginBookingByHand(const OpenBookingByHand& booking) {
+    m_bookingSent = true;
+    writeBooking(booking);
+}
+
+void LiveTimer::writeBooking(const std::optional<OpenBookingByHand>& booking) {
+    m_openBooking = booking;
+    writeThrough(QLatin1String("timerBookingByHand"),
+                 booking ? std::optional(textOf(*booking)) : std::nullopt);
+}
+
+void LiveTimer::writeThrough(QLatin1String kind, const std::optional<QString>& value) const {
+    const std::optional<QString> key = markKey(kind);
     if (!key)
         return;
     // Written through at once: a span booked by hand must not be booked
     // again from its timer after the program ends, however it ends.
-    if (timer)
-        m_preferences->setValue(*key, markOf(*timer));
+    if (value)
+        m_preferences->setValue(*key, *value);
     else
         m_preferences->remove(*key);
     m_preferences->sync();

@@ -800,10 +800,20 @@ private slots:
         QCOMPARE(f.live().state().value().liveTimerId, 0);
     }
 
-    // A claim held for a longer run refuses the tenant's other commands but
-    // not the calls made under it.
+    // A claim held by another command refuses the tenant's commands, which
+    // send nothing. A clock-out holds the claim while it waits for the
+    // server, and its answer gives it up.
     void heldClaimRefusesOthers() {
+        std::atomic<bool> holdFinalize{false}; // outlives the fixture: the gateway's thread asks it
         Fixture f;
+        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
+            std::optional<Reply> reply = f.store.answer(request);
+            if (reply && request.command &&
+                request.action() == communicator::WT_COMMAND_FINALIZE_LIVE_TIMER &&
+                holdFinalize.exchange(false))
+                reply->held();
+            return reply;
+        });
         f.select();
         QVERIFY(f.start());
         f.clock.advance(2h);
@@ -812,13 +822,21 @@ private slots:
         QVERIFY(!f.start());
         QCOMPARE(f.clockOut(), LiveTimerClockOutResult::failed(QString(), true));
         QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(0));
-        const LiveTimerClockOutResult r =
-            f.await<LiveTimerClockOutResult>([&](QObject* c, Callback<LiveTimerClockOutResult> d) {
-                f.actions().finalizeCurrentTimer(*lock, std::nullopt, c, d);
-            });
-        QCOMPARE(r, LiveTimerClockOutResult::ok());
-        QVERIFY(lock->isHeld());
         lock->release();
+
+        holdFinalize = true;
+        std::optional<LiveTimerClockOutResult> answered;
+        f.actions().finalizeCurrentTimer(std::nullopt, &f.context,
+                                         [&answered](LiveTimerClockOutResult r) { answered = r; });
+        QVERIFY(f.life.gateway.waitForHeld(1));
+        QVERIFY(!f.actions().tryLock());
+        QVERIFY(!f.start());
+        QCOMPARE(f.commands(communicator::WT_COMMAND_LIVE_TIMER).size(), size_t(1));
+        f.life.gateway.releaseHeld();
+        QTRY_VERIFY(answered);
+        QCOMPARE(*answered, LiveTimerClockOutResult::ok());
+        QCOMPARE(f.commands(communicator::WT_COMMAND_FINALIZE_LIVE_TIMER).size(), size_t(1));
+        QVERIFY(!f.liveTimer().state());
         QVERIFY(f.actions().tryLock().has_value());
     }
 };

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 
 #include "core/errors/error_bus.h"
@@ -12,7 +9,6 @@
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
-#include "core/system/preferences_store.h"
 #include "modules/worktime/data/worktime_repository.h"
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "modules/worktime/services/live_timer/live_timer_parts.h"
@@ -91,149 +87,26 @@ void sendTimer(const Parts& parts, TimerCommand command, const LiveTimerModel& t
 
 } // namespace live_timer
 
-namespace {
+namespace live_timer {
 
-// An open booking: the timer, the ids its entries' days listed before they
-// were sent, and the day and article of each entry.
-struct OpenBooking {
-    LiveTimerIdentity timer;
-    QSet<int> before;
-    QList<std::pair<qint64, int>> entries;
-
-    static std::optional<OpenBooking> read(const QString& text) {
-        const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
-        if (o.isEmpty())
-            return std::nullopt;
-        QDateTime start =
-            QDateTime::fromString(o.value(QStringLiteral("start")).toString(), Qt::ISODateWithMs);
-        OpenBooking open{{o.value(QStringLiteral("timer")).toInt(), start.toUTC()}, {}, {}};
-        for (const QJsonValue& id : o.value(QStringLiteral("before")).toArray())
-            open.before.insert(id.toInt());
-        for (const QJsonValue& e : o.value(QStringLiteral("entries")).toArray()) {
-            const QJsonObject entry = e.toObject();
-            open.entries.append({qint64(entry.value(QStringLiteral("day")).toDouble()),
-                                 entry.value(QStringLiteral("article")).toInt()});
-        }
-        return open;
+BookingByHandCheck checkBookingByHand(const OpenBookingByHand& open, const QList<HourModel>& hours) {
+    // Each entry's only new entry of its day and article is there (stored),
+    // none is (not stored), or it cannot be told.
+    int stored = 0;
+    int missing = 0;
+    for (const auto& [day, article] : open.entries) {
+        const qsizetype found = entriesStoredSince(open.before, day, article, hours).size();
+        stored += found == 1;
+        missing += found == 0;
     }
-    QString text() const {
-        QJsonArray ids;
-        for (int id : before)
-            ids.append(id);
-        QJsonArray sent;
-        for (const auto& [day, article] : entries)
-            sent.append(
-                QJsonObject{{QStringLiteral("day"), double(day)}, {QStringLiteral("article"), article}});
-        const QJsonObject o{{QStringLiteral("timer"), timer.id},
-                            {QStringLiteral("start"), timer.startTimeUtc.toUTC().toString(Qt::ISODateWithMs)},
-                            {QStringLiteral("before"), ids},
-                            {QStringLiteral("entries"), sent}};
-        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    }
-    // What hours show of its entries, known by the ids the server gave
-    // them: each one's only new entry of its day and article is there
-    // (stored), none is (not stored), or it cannot be told.
-    BookingByHandCheck checkIn(const QList<HourModel>& hours) const {
-        int stored = 0;
-        int missing = 0;
-        for (const auto& [day, article] : entries) {
-            const qsizetype found = entriesStoredSince(before, day, article, hours).size();
-            stored += found == 1;
-            missing += found == 0;
-        }
-        if (!entries.isEmpty() && stored == entries.size())
-            return BookingByHandCheck::stored;
-        if (missing == entries.size())
-            return BookingByHandCheck::notStored;
-        return BookingByHandCheck::unclear;
-    }
-};
-
-} // namespace
-
-void LiveTimerCommandGuard::setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId,
-                                         const Hours* hours, LiveTimer* liveTimer) {
-    m_preferences = preferences;
-    m_userId = std::move(userId);
-    m_hours = hours;
-    m_liveTimer = liveTimer;
+    if (!open.entries.isEmpty() && stored == open.entries.size())
+        return BookingByHandCheck::stored;
+    if (missing == open.entries.size())
+        return BookingByHandCheck::notStored;
+    return BookingByHandCheck::unclear;
 }
 
-std::optional<QString> LiveTimerCommandGuard::bookingKey() const {
-    const std::optional<int> user = m_preferences && m_userId ? m_userId() : std::nullopt;
-    if (!user)
-        return std::nullopt;
-    return QStringLiteral("worktime/timerBookingByHand/user_%1/tenant_%2").arg(*user).arg(m_tenantId);
-}
-
-bool LiveTimerCommandGuard::openBookingStored(const LiveTimerIdentity& timer) const {
-    if (m_bookingInFlight || !m_hours)
-        return false;
-    const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
-    return open && open->timer == timer && open->checkIn(m_hours->state()) == BookingByHandCheck::stored;
-}
-
-void LiveTimerCommandGuard::settleOpenBooking(const LiveTimerIdentity& timer) {
-    if (const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
-        open && open->timer == timer)
-        setOpenBooking(QString());
-}
-
-void LiveTimerCommandGuard::markBooked(const LiveTimerIdentity& timer) {
-    if (m_liveTimer)
-        m_liveTimer->markBookedByHand(timer);
-    settleOpenBooking(timer);
-}
-
-QString LiveTimerCommandGuard::openBooking() const {
-    const std::optional<QString> key = bookingKey();
-    return key ? m_preferences->value(*key).toString() : m_openBooking;
-}
-
-void LiveTimerCommandGuard::setOpenBooking(const QString& booking) {
-    m_openBooking = booking;
-    const std::optional<QString> key = bookingKey();
-    if (!key)
-        return;
-    if (booking.isEmpty())
-        m_preferences->remove(*key);
-    else
-        m_preferences->setValue(*key, booking);
-    m_preferences->sync();
-}
-
-void LiveTimerCommandGuard::beginBookingByHand(const LiveTimerIdentity& timer,
-                                               const QList<HourModel>& entries) {
-    OpenBooking open{timer, idsOnTheDaysOf(entries, m_hours ? m_hours->state() : QList<HourModel>{}), {}};
-    for (const HourModel& e : entries)
-        open.entries.append({e.date.dayNumber(), e.projectArticleId});
-    m_bookingInFlight = true;
-    setOpenBooking(open.text());
-}
-
-void LiveTimerCommandGuard::endBookingByHand(bool saved) {
-    m_bookingInFlight = false;
-    if (!saved)
-        return;
-    if (const std::optional<OpenBooking> open = OpenBooking::read(openBooking()))
-        markBooked(open->timer);
-}
-
-BookingByHandCheck LiveTimerCommandGuard::resolveBookingByHand(const QList<HourModel>& hours) {
-    if (m_bookingInFlight)
-        return BookingByHandCheck::none;
-    const std::optional<OpenBooking> open = OpenBooking::read(openBooking());
-    if (!open)
-        return BookingByHandCheck::none;
-    const BookingByHandCheck check = open->checkIn(hours);
-    // Unclear, the timer is not taken as booked in silence: its time stays
-    // on it, and the caller asks the user to look at the day's entries.
-    if (check == BookingByHandCheck::stored)
-        markBooked(open->timer);
-    else
-        setOpenBooking(QString());
-    return check;
-}
+} // namespace live_timer
 
 std::optional<LiveTimerCommandLock> LiveTimerCommandLock::tryAcquire(LiveTimerCommandGuard& guard) {
     if (!guard.acquire())
@@ -327,13 +200,15 @@ std::optional<LiveTimerIdentity> LiveTimerActions::currentTimer() const {
 }
 
 bool LiveTimerActions::isBookedByHand(const LiveTimerIdentity& timer) const {
-    return m_scope.read(liveTimerProvider, m_tenantId).isMarkedBookedByHand(timer) ||
-           m_scope.read(liveTimerCommandGuardProvider, m_tenantId).openBookingStored(timer);
-}
-
-bool LiveTimerActions::currentIsBookedByHand() const {
-    const std::optional<LiveTimerIdentity> current = currentTimer();
-    return current && isBookedByHand(*current);
+    const LiveTimer& holder = m_scope.read(liveTimerProvider, m_tenantId);
+    if (holder.isMarkedBookedByHand(timer))
+        return true;
+    // A booking of it whose save no longer waits, and whose entries the
+    // tenant's hours list: its time is booked, as if it were marked so.
+    const std::optional<OpenBookingByHand> open = holder.openBookingByHand();
+    return open && !holder.isBookingByHandSent() && open->timer == timer &&
+           live_timer::checkBookingByHand(*open, m_scope.read(hoursProvider, m_tenantId).state()) ==
+               BookingByHandCheck::stored;
 }
 
 const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{
@@ -347,13 +222,8 @@ const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider{
         scope.read(appMessageBusProvider);
         scope.read(appLocalizationsProvider);
         scope.read(forgottenClockOutRequestsProvider);
-        QSettings& preferences = scope.read(preferencesStoreProvider);
-        SessionManager* session = &scope.read(sessionManagerProvider);
-        auto guard = std::make_unique<LiveTimerCommandGuard>(tenantId);
-        guard->setMarkStore(
-            &preferences, [session] { return SessionManager::userIdOf(session->state()); },
-            &scope.read(hoursProvider, tenantId), &scope.read(liveTimerProvider, tenantId));
-        return guard;
+        scope.read(sessionManagerProvider);
+        return std::make_unique<LiveTimerCommandGuard>(tenantId);
     }};
 
 const Family<LiveTimerActions, int> liveTimerActionsProvider{

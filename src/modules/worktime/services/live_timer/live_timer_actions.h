@@ -18,13 +18,9 @@
 #include "modules/worktime/services/saving/hour_entry_actions.h"
 #include "modules/worktime/state/input_live/worktime_input_live_state.h"
 
-class QSettings;
-
 namespace orv {
 
 class AppScope;
-class Hours;
-class LiveTimer;
 
 namespace live_timer {
 template <class T> struct Command;
@@ -76,7 +72,8 @@ enum class LiveTimerRolloverOutcome {
     askUser,
 };
 
-// What the hours read back tell of an open booking by hand.
+// What the hours read back tell of an open booking by hand (the LiveTimer
+// holder keeps it).
 enum class BookingByHandCheck {
     // None was open (or its save still waits for its answer).
     none,
@@ -105,35 +102,9 @@ public:
     int tenantId() const { return m_tenantId; }
     bool isBusy() const { return m_busy; }
     // A timer command ended without knowing what the server did (the answer
-    // was lost), or a booking by hand was left open: the timer and the
-    // hours are read again before the next.
-    bool needsReload() const { return m_needsReload || hasOpenBookingByHand(); }
+    // was lost): the timer and the hours are read again before the next.
+    bool needsReload() const { return m_needsReload; }
     void setNeedsReload(bool needed) { m_needsReload = needed; }
-    // A booking by hand of the timer is open and the tenant's hours list
-    // its entries: its time is booked, as if it were marked so.
-    bool openBookingStored(const LiveTimerIdentity& timer) const;
-    // The timer was marked booked by hand: an open booking of it is
-    // settled.
-    void settleOpenBooking(const LiveTimerIdentity& timer);
-    // userId: the signed-in user's id, none while unknown; hours: the
-    // tenant's, which an open booking is looked up in; liveTimer: the
-    // tenant's, where a booking found stored marks its timer.
-    void setMarkStore(QSettings* preferences, std::function<std::optional<int>()> userId, const Hours* hours,
-                      LiveTimer* liveTimer);
-
-    // The save of a timer's time booked by hand. Before its entries are
-    // sent, an open booking naming the timer and the entries is written
-    // through to the preferences file, since the program may end while the
-    // server stores them. Saved, the timer is marked booked (in the
-    // tenant's LiveTimer). Otherwise (refused,
-    // or the answer never came) the booking stays open until the timer and
-    // the hours are read again: resolveBookingByHand() with those hours
-    // marks the timer booked when they list its entries, known by the ids
-    // the server gave them (those not listed when they were sent), else
-    // drops it; an entry of equal values never counts.
-    void beginBookingByHand(const LiveTimerIdentity& timer, const QList<HourModel>& entries);
-    void endBookingByHand(bool saved);
-    BookingByHandCheck resolveBookingByHand(const QList<HourModel>& hours);
 
 private:
     friend class LiveTimerCommandLock;
@@ -144,33 +115,17 @@ private:
         return true;
     }
     void releaseClaim() { m_busy = false; }
-    // The preferences key of the open booking; none without a store or a
-    // known user.
-    std::optional<QString> bookingKey() const;
-    // Marks the timer booked by hand and settles its open booking.
-    void markBooked(const LiveTimerIdentity& timer);
-    // The open booking as written, empty when none.
-    QString openBooking() const;
-    void setOpenBooking(const QString& booking);
-    // One is written and its save does not wait for an answer.
-    bool hasOpenBookingByHand() const { return !m_bookingInFlight && !openBooking().isEmpty(); }
 
     int m_tenantId;
     bool m_busy = false;
     bool m_needsReload = false;
-    QString m_openBooking;
-    bool m_bookingInFlight = false;
-    QSettings* m_preferences = nullptr;
-    std::function<std::optional<int>()> m_userId;
-    const Hours* m_hours = nullptr;
-    LiveTimer* m_liveTimer = nullptr;
 };
 
 extern const Family<LiveTimerCommandGuard, int> liveTimerCommandGuardProvider;
 
 // A held claim. Copies share it; it is given up by release() or when the
-// last copy goes. Operations that run several commands (the day handling)
-// take one and pass it to the calls that accept a held claim.
+// last copy goes. The runner of the timer's commands takes it and hands it
+// to the steps of the command, the last of which gives it up.
 class LiveTimerCommandLock {
 public:
     // None while another command of the tenant waits.
@@ -272,10 +227,7 @@ public:
     // stored or not.
     HourSaveHook bookingByHand(const LiveTimerIdentity& timer);
 
-    // The same under a claim the caller holds and keeps.
-    void finalizeCurrentTimer(const LiveTimerCommandLock& held, std::optional<QDateTime> endTimeUtc,
-                              QObject* context, Callback<LiveTimerClockOutResult> done);
-    void deleteEntry(const LiveTimerCommandLock& held, QObject* context, Callback<bool> done);
+    // The tenant's claim; none while another command holds it.
     std::optional<LiveTimerCommandLock> tryLock();
 
     // Send the command; on success the LiveTimer holder takes the sent
@@ -297,26 +249,24 @@ private:
     // The live input's value, or the one it keeps while it reloads.
     std::optional<WorktimeInputLiveState> liveState() const;
     QDateTime nowUtc() const;
-    // owned: a claim taken for this call alone, given up when it ends.
+    // lock: the claim the command runs under, given up when it ends.
     // bookedByHand: only removes the timer and books nothing.
-    void runFinalize(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> endTimeUtc,
-                     bool bookedByHand, QObject* context, Callback<LiveTimerClockOutResult> done);
+    void runFinalize(const LiveTimerCommandLock& lock, std::optional<QDateTime> endTimeUtc, bool bookedByHand,
+                     QObject* context, Callback<LiveTimerClockOutResult> done);
     // The clock-out of that timer (none: the current one) up to the end
     // (none: now, or the pause's start).
     live_timer::Command<LiveTimerClockOutResult> clockOutCommand(std::optional<LiveTimerIdentity> timer,
                                                                  std::optional<QDateTime> endTimeUtc);
-    void runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
+    void runDelete(const LiveTimerCommandLock& lock, QObject* context, Callback<bool> done);
     // Ends the current timer without booking it: deleted, or carried over
     // when it was paused only after its start day.
-    void runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context, Callback<bool> done);
+    void runDrop(const LiveTimerCommandLock& lock, QObject* context, Callback<bool> done);
     // A timer running past its start day, or paused only after it, closed
     // on that day: books it up to end (none: nothing, its day was discarded
     // or booked by hand) and keeps the minutes from the next midnight on on
     // the timer, in one rollover. failed: the fallback text of a failure.
-    void carryOverTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
-                        const QString& failed, QObject* context, Callback<LiveTimerClockOutResult> done);
-    // The current timer, booked by hand and still to be removed.
-    bool currentIsBookedByHand() const;
+    void carryOverTimer(const LiveTimerCommandLock& lock, std::optional<QDateTime> end, const QString& failed,
+                        QObject* context, Callback<LiveTimerClockOutResult> done);
     // The current timer was paused only after its start day.
     bool currentIsPausedAfterItsDay() const;
     // The current timer holds minutes after its start day: it runs past

@@ -1,6 +1,5 @@
 // The commands on the running timer: start, pause, resume, discard and
-// clock out. Each runs through runCommand (or under a claim the caller
-// holds) and sends one command.
+// clock out. Each runs through runCommand and sends one command.
 
 #include "core/l10n/app_locale.h"
 #include "core/scope/app_scope.h"
@@ -192,26 +191,19 @@ void LiveTimerActions::deleteEntry(QObject* context, Callback<bool> done) {
     runCommand(m_scope, m_tenantId, m_clock, command, context, std::move(done));
 }
 
-void LiveTimerActions::deleteEntry(const LiveTimerCommandLock&, QObject* context, Callback<bool> done) {
-    runDelete(std::nullopt, context, std::move(done));
-}
-
-void LiveTimerActions::runDelete(std::optional<LiveTimerCommandLock> owned, QObject* context,
-                                 Callback<bool> done) {
+void LiveTimerActions::runDelete(const LiveTimerCommandLock& lock, QObject* context, Callback<bool> done) {
     using namespace live_timer;
     const Parts parts = partsOf(m_scope, m_tenantId);
     const std::optional<WorktimeInputLiveState> state = liveState();
     if (!state) {
-        if (owned)
-            owned->release();
+        lock.release();
         return answerLater(context, std::move(done), false);
     }
     const LiveTimerModel base = _stateToModel(*state, 0);
     withUserId(
-        parts, [parts, base, owned, done = guarded(context, std::move(done))](std::optional<int> userId) {
-            auto finish = [owned, done](bool ok) {
-                if (owned)
-                    owned->release();
+        parts, [parts, base, lock, done = guarded(context, std::move(done))](std::optional<int> userId) {
+            auto finish = [lock, done](bool ok) {
+                lock.release();
                 done(ok);
             };
             if (!userId) {
@@ -281,19 +273,14 @@ void LiveTimerActions::finalizeCurrentTimer(std::optional<QDateTime> endTimeUtc,
                            context, std::move(done));
 }
 
-void LiveTimerActions::finalizeCurrentTimer(const LiveTimerCommandLock&, std::optional<QDateTime> endTimeUtc,
-                                            QObject* context, Callback<LiveTimerClockOutResult> done) {
-    runFinalize(std::nullopt, std::move(endTimeUtc), currentIsBookedByHand(), context, std::move(done));
-}
-
-void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
-                                   std::optional<QDateTime> endTimeUtc, bool bookedByHand, QObject* context,
+void LiveTimerActions::runFinalize(const LiveTimerCommandLock& lock, std::optional<QDateTime> endTimeUtc,
+                                   bool bookedByHand, QObject* context,
                                    Callback<LiveTimerClockOutResult> done) {
     using namespace live_timer;
     const Parts parts = partsOf(m_scope, m_tenantId);
     if (bookedByHand) {
         // Its time is booked already: what is left is to remove it.
-        return runDrop(std::move(owned), context, [parts, done = std::move(done)](bool deleted) {
+        return runDrop(lock, context, [parts, done = std::move(done)](bool deleted) {
             if (!deleted)
                 return done(
                     LiveTimerClockOutResult::failed(parts.texts().worktimeBookedTimerNotRemoved(), true));
@@ -303,17 +290,15 @@ void LiveTimerActions::runFinalize(std::optional<LiveTimerCommandLock> owned,
     }
     const PreparedHourData prepared = _prepareHourData(std::move(endTimeUtc));
     if (!prepared.entry) {
-        if (owned)
-            owned->release();
+        lock.release();
         return answerLater(context, std::move(done), prepared.result);
     }
     const LiveTimerModel base = _stateToModel(*liveState(), 0);
     const HourModel entry = *prepared.entry;
-    withUserId(parts, [parts, base, entry, owned,
+    withUserId(parts, [parts, base, entry, lock,
                        done = guarded(context, std::move(done))](std::optional<int> userId) {
-        auto finish = [owned, done](LiveTimerClockOutResult result) {
-            if (owned)
-                owned->release();
+        auto finish = [lock, done](LiveTimerClockOutResult result) {
+            lock.release();
             done(std::move(result));
         };
         auto fail = [parts, finish](const std::optional<RepoError>& error) {

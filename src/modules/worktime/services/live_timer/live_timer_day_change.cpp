@@ -268,7 +268,7 @@ bool LiveTimerActions::currentGoesOnAfterItsDay() const {
     return currentIsPausedAfterItsDay();
 }
 
-void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned, std::optional<QDateTime> end,
+void LiveTimerActions::carryOverTimer(const LiveTimerCommandLock& lock, std::optional<QDateTime> end,
                                       const QString& failed, QObject* context,
                                       Callback<LiveTimerClockOutResult> done) {
     using namespace live_timer;
@@ -277,8 +277,7 @@ void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned,
     if (end) {
         const PreparedHourData prepared = _prepareHourData(*end);
         if (!prepared.entry) {
-            if (owned)
-                owned->release();
+            lock.release();
             return answerLater(context, std::move(done), prepared.result);
         }
         entry = prepared.entry;
@@ -297,11 +296,10 @@ void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned,
                                AppInstant::fromDateTime(midnight),
                                AppInstant::fromMSecsSinceEpoch(AppInstant::maxEpochMilliseconds));
     carried.isRunning = state->isRunning;
-    withUserId(parts, [parts, carried, entry, owned, failed,
+    withUserId(parts, [parts, carried, entry, lock, failed,
                        done = guarded(context, std::move(done))](std::optional<int> userId) mutable {
-        auto finish = [owned, done](LiveTimerClockOutResult result) {
-            if (owned)
-                owned->release();
+        auto finish = [lock, done](LiveTimerClockOutResult result) {
+            lock.release();
             done(std::move(result));
         };
         auto fail = [parts, failed, finish](const std::optional<RepoError>& error) {
@@ -324,12 +322,11 @@ void LiveTimerActions::carryOverTimer(std::optional<LiveTimerCommandLock> owned,
     });
 }
 
-void LiveTimerActions::runDrop(std::optional<LiveTimerCommandLock> owned, QObject* context,
-                               Callback<bool> done) {
+void LiveTimerActions::runDrop(const LiveTimerCommandLock& lock, QObject* context, Callback<bool> done) {
     if (!currentGoesOnAfterItsDay())
-        return runDelete(std::move(owned), context, std::move(done));
+        return runDelete(lock, context, std::move(done));
     const QString failed = m_scope.read(appLocalizationsProvider).l10n().worktimeTimerDiscardFailed();
-    carryOverTimer(std::move(owned), std::nullopt, failed, context,
+    carryOverTimer(lock, std::nullopt, failed, context,
                    [done = std::move(done)](LiveTimerClockOutResult result) { done(result.success); });
 }
 
@@ -357,7 +354,6 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
     const Parts parts = partsOf(m_scope, m_tenantId);
     // Marked first: from here on nothing books this timer again.
     parts.liveTimer->markBookedByHand(timer);
-    parts.guard->settleOpenBooking(timer);
     auto notRemoved = [](const Parts& parts) {
         parts.messages->warning(parts.texts().worktimeBookedTimerNotRemoved(), {.persistent = true});
         return false;
@@ -387,15 +383,27 @@ void LiveTimerActions::discardBookedTimer(const LiveTimerIdentity& timer, QObjec
 }
 
 HourSaveHook LiveTimerActions::bookingByHand(const LiveTimerIdentity& timer) {
-    QPointer<LiveTimerCommandGuard> guard(&m_scope.read(liveTimerCommandGuardProvider, m_tenantId));
-    return HourSaveHook{[guard, timer](const QList<HourModel>& entries) {
-                            if (guard)
-                                guard->beginBookingByHand(timer, entries);
-                        },
-                        [guard](bool saved) {
-                            if (guard)
-                                guard->endBookingByHand(saved);
-                        }};
+    QPointer<LiveTimer> holder(&m_scope.read(liveTimerProvider, m_tenantId));
+    QPointer<const Hours> hours(&m_scope.read(hoursProvider, m_tenantId));
+    return HourSaveHook{
+        [holder, hours, timer](const QList<HourModel>& entries) {
+            if (!holder)
+                return;
+            OpenBookingByHand open{
+                timer, idsOnTheDaysOf(entries, hours ? hours->state() : QList<HourModel>{}), {}};
+            for (const HourModel& e : entries)
+                open.entries.append({e.date.dayNumber(), e.projectArticleId});
+            holder->beginBookingByHand(open);
+        },
+        [holder](bool saved) {
+            if (!holder)
+                return;
+            holder->endBookingByHandSave();
+            if (!saved)
+                return;
+            if (const std::optional<OpenBookingByHand> open = holder->openBookingByHand())
+                holder->markBookedByHand(open->timer);
+        }};
 }
 
 } // namespace orv

@@ -22,6 +22,7 @@ class ErrorBus;
 class Hours;
 class LiveTimer;
 class SessionManager;
+struct OpenBookingByHand;
 class WorktimeInputLive;
 class WorktimeRepository;
 
@@ -63,8 +64,18 @@ void withUserId(const Parts& parts, Callback<std::optional<int>> next);
 void sendTimer(const Parts& parts, TimerCommand command, const LiveTimerModel& timer,
                Callback<RepoResult<LiveTimerModel>> done);
 
+// What hours tell of the entries of an open booking by hand, known by
+// the ids the server gave them: each one's only new entry of its day and
+// article is there (stored), none is (not stored), or it cannot be told.
+// An entry of equal values never counts.
+BookingByHandCheck checkBookingByHand(const OpenBookingByHand& open, const QList<HourModel>& hours);
+
 // The reload after an unknown outcome (live_timer_reload.cpp).
 QString reloadFailedText(const AppLocalizations& l);
+// The timer and the hours are to be read again before the next command:
+// a command ended without knowing what the server did, or a booking by
+// hand is open and its save no longer waits.
+bool readBackDue(const Parts& parts);
 using worktime::outcomeUnknown;
 // Marks the tenant for a reload, reloads at once, then continues.
 void reloadAfterUnknownOutcome(const Parts& parts, std::function<void(bool reloaded)> next);

@@ -31,6 +31,24 @@ QString bookingByHandUnclearText(const AppLocalizations& l) {
         u"salvate più registrazioni nuove. Controllale prima di timbrare l'uscita.");
 }
 
+// Settles an open booking by hand whose save no longer waits by the hours
+// the server holds: its timer is marked booked when they list its entries,
+// else the booking is dropped. Unclear, the timer is not taken as booked
+// in silence: its time stays on it, and the user is asked to look at the
+// day's entries.
+BookingByHandCheck resolveBookingByHand(const Parts& parts) {
+    LiveTimer& holder = *parts.liveTimer;
+    const std::optional<OpenBookingByHand> open = holder.openBookingByHand();
+    if (!open || holder.isBookingByHandSent())
+        return BookingByHandCheck::none;
+    const BookingByHandCheck check = checkBookingByHand(*open, parts.hours->state());
+    if (check == BookingByHandCheck::stored)
+        holder.markBookedByHand(open->timer);
+    else
+        holder.dropBookingByHand();
+    return check;
+}
+
 // Reads the tenant's timer and hours from the server and sets them; true
 // when both came. Run under the tenant's command claim, so no answer of
 // another timer command lands in between. What arrives meanwhile (a timer
@@ -51,8 +69,7 @@ void reloadTimerAndHours(const Parts& parts, Callback<bool> done) {
                                parts.liveTimer->finishLoad(ticket, timer);
                                // A booking by hand left open is settled by
                                // the hours the server holds.
-                               if (parts.guard->resolveBookingByHand(parts.hours->state()) ==
-                                   BookingByHandCheck::unclear)
+                               if (resolveBookingByHand(parts) == BookingByHandCheck::unclear)
                                    parts.messages->warning(bookingByHandUnclearText(parts.texts()),
                                                            {.persistent = true});
                                parts.guard->setNeedsReload(false);
@@ -72,6 +89,10 @@ QString reloadFailedText(const AppLocalizations& l) {
                   u"Non è stato possibile caricare dal server lo stato della registrazione live. Riprova.");
 }
 
+bool readBackDue(const Parts& parts) {
+    return parts.guard->needsReload() || parts.liveTimer->hasUncheckedBookingByHand();
+}
+
 // After a command whose outcome is unknown: marks the tenant for a reload
 // and reloads at once, then continues (also when the reload failed; the
 // mark then makes the next command reload first).
@@ -89,15 +110,14 @@ namespace {
 template <class T>
 bool reloadedFirst(AppScope& scope, int tenantId, const AppClock* clock, QObject* context, Callback<T>& done,
                    T failed, std::function<void(LiveTimerActions&, QObject*, Callback<T>)> again) {
-    LiveTimerCommandGuard& guard = scope.read(liveTimerCommandGuardProvider, tenantId);
-    if (!guard.needsReload())
+    const Parts parts = partsOf(scope, tenantId);
+    if (!readBackDue(parts))
         return false;
-    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(guard);
+    std::optional<LiveTimerCommandLock> lock = LiveTimerCommandLock::tryAcquire(*parts.guard);
     if (!lock) {
         answerLater(context, std::move(done), std::move(failed));
         return true;
     }
-    const Parts parts = partsOf(scope, tenantId);
     reloadTimerAndHours(parts, [&scope, tenantId, clock, parts, lock = *lock, failed, again,
                                 done = guarded(context, std::move(done))](bool ok) {
         lock.release();
@@ -177,8 +197,7 @@ void runCommand(AppScope& scope, int tenantId, const AppClock* clock, const Comm
 // A start (timerAfter) or a delete whose answer was lost, when the read
 // back shows the server carried it out.
 bool carriedOutAfterAll(const Parts& parts, const std::optional<RepoError>& error, bool timerAfter) {
-    return outcomeUnknown(error) && !parts.guard->needsReload() &&
-           parts.liveTimer->state().has_value() == timerAfter;
+    return outcomeUnknown(error) && !readBackDue(parts) && parts.liveTimer->state().has_value() == timerAfter;
 }
 
 template void runCommand<bool>(AppScope&, int, const AppClock*, const Command<bool>&, QObject*,
