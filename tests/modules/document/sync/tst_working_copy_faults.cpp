@@ -529,6 +529,8 @@ private slots:
             << u"rename-there 1, open 0, rename-here 0, overview 4, save 0"_qs << QString();
         QTest::newRow("save during finish work uploaded, then a colleague's version downloaded")
             << u"open 0, save 1, overview 22, colleague-uploads 0, open 0"_qs << QString();
+        QTest::newRow("save under the earlier name after a save into the renamed copy")
+            << u"open 0, rename-here 1, save 1, save 0"_qs << QString();
     }
     void explored() {
         QFETCH(QString, steps);
