@@ -270,7 +270,10 @@ private slots:
                 u"„Angebot.docx“ wurde gespeichert, aber nicht hochgeladen: Die Datei liegt neben der "
                 u"Arbeitskopie „Brief.docx“ und ersetzt sie nicht. Hochladen lässt sie sich über "
                 u"„Dokumente in Arbeit“."_qs;
-            QTRY_VERIFY2_WITH_TIMEOUT(f.errors().contains(told), qPrintable(f.errors().join(u" | "_qs)),
+            QTRY_VERIFY2_WITH_TIMEOUT(f.errors().contains(told),
+                                      qPrintable(u"told: [%1], uploads: %2, the server holds \"%3\""_qs.arg(
+                                          f.errors().join(u" | "_qs), QString::number(f.puts()),
+                                          QString::fromUtf8(f.serverBytes(d)))),
                                       30000);
             QCOMPARE(f.puts(), 1);
             QCOMPARE(WorkingCopyFixture::read(*file), underOld);
@@ -288,8 +291,9 @@ private slots:
         const std::optional<QString> again = f.openDocument(d.copyWith({.name = u"Brief"_qs}));
         QVERIFY(again);
         QCOMPARE(WorkingCopyFixture::read(*again), intoMoved);
-        QCOMPARE(f.filesAsked, oldNameFirst ? QList<QStringList>()
-                                            : QList<QStringList>{{u"Angebot.docx"_qs, u"Brief.docx"_qs}});
+        const QList<QStringList> offered =
+            oldNameFirst ? QList<QStringList>() : QList<QStringList>{{u"Angebot.docx"_qs, u"Brief.docx"_qs}};
+        QCOMPARE(f.filesAsked, offered);
         QCOMPARE(f.gets(), 1);
     }
 
