@@ -230,7 +230,13 @@ private slots:
             break;
         }
         *f.store.stepHook = {};
-        QCOMPARE(int(reached), 1);
+        // A chosen draft under the copy's earlier name writes the record
+        // twice when nothing stops it: its fold records the moved copy, its
+        // upload the sync.
+        const bool recordedTwice =
+            operation == Operation::openChosen && !stop &&
+            (step == WorkingCopyStep::metadataStaged || step == WorkingCopyStep::metadataPlaced);
+        QCOMPARE(int(reached), recordedTwice ? 2 : 1);
         edits.append(editorSave);
 
         // The restarted store's overview comes first: it is what finds
