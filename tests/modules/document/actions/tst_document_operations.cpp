@@ -287,7 +287,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.infos().count(u"Dokument wurde gespeichert."_qs), f.puts(), 30000);
 
         f.unwatch(d);
-        f.fileChoice = [](const QStringList&) { return std::optional<QString>(u"Brief.docx"_qs); };
+        f.fileChoice = [&](const QStringList&) { return std::optional<QString>(renamed); };
         const std::optional<QString> again = f.openDocument(d.copyWith({.name = u"Brief"_qs}));
         QVERIFY(again);
         QCOMPARE(WorkingCopyFixture::read(*again), intoMoved);
