@@ -537,6 +537,8 @@ private slots:
             << u"open 0, save 1, overview 22, colleague-uploads 0, open 0"_qs << QString();
         QTest::newRow("save under the earlier name after a save into the renamed copy")
             << u"open 0, rename-here 1, save 1, save 0"_qs << QString();
+        QTest::newRow("opened again over a newer server version while the copy is watched")
+            << u"open 0, colleague-uploads 0, open 4, save 0"_qs << QString();
     }
     void explored() {
         QFETCH(QString, steps);
