@@ -221,6 +221,9 @@ void LocalDocumentManager::holdsSyncedContent(const DocumentModel& document, con
     runFileJob<R>(
         context,
         [place, file] {
+            // A file that is gone holds nothing (and no folder is made for it).
+            if (!QFileInfo(file).isFile())
+                return R::ok(false);
             Result<QString> folder = ensureFolder(place);
             if (!folder)
                 return R::fail(folder.failure());
@@ -228,7 +231,7 @@ void LocalDocumentManager::holdsSyncedContent(const DocumentModel& document, con
             Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder.value());
             if (!metadata)
                 return R::fail(metadata.failure());
-            if (!metadata.value() || !metadata.value()->localSyncedHash || !QFileInfo(file).isFile())
+            if (!metadata.value() || !metadata.value()->localSyncedHash)
                 return R::ok(false);
             Result<QString> hash = LocalDocumentManager::hashFile(file);
             if (!hash)
