@@ -175,6 +175,49 @@ private slots:
         QCOMPARE(f.status().items.first().state, DocumentSyncState::synced);
     }
 
+    // The copy written with the content last synchronised is no edit of
+    // the user's: the client's own download of a colleague's version over
+    // the copy an editor holds open (the document opened again), or an
+    // editor's save that changed nothing. The watch hands it on; nothing
+    // goes up, nobody is asked (a question here could discard the copy
+    // under the editor), and the copy stays.
+    void syncedContentIsNoSave_data() {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("the client's download of a colleague's version") << true;
+        QTest::newRow("an editor's save without a change") << false;
+    }
+    void syncedContentIsNoSave() {
+        QFETCH(bool, download);
+        ActionsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openDocument(d, false, Choice::useServer);
+        QVERIFY(file);
+        LocalDocumentWatchManager& watch = f.workingCopies().watchManager();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.isArmed(d.id), kWait);
+        QSignalSpy handedOn(&watch, &LocalDocumentWatchManager::notificationStarted);
+        QByteArray expected = v1;
+        if (download) {
+            expected = "a colleague's version";
+            f.serverEdit(d, expected);
+            const DocumentModel server = DocumentMapper::mapDocument(*f.serverRecord(d));
+            const Result<QString> stored =
+                WorkingCopyFixture::await<Result<QString>>([&](QObject* c, Callback<Result<QString>> done) {
+                    f.mine().saveDocument(server, expected, documentChangeTime(server), c, done);
+                });
+            QVERIFY(stored);
+            QCOMPARE(QFileInfo(stored.value()), QFileInfo(*file));
+        } else {
+            EditorSimulator(*file).writeViaRename(v1);
+        }
+        watch.checkNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!handedOn.isEmpty() && !watch.hasPendingWork(d.id), kWait);
+        QCOMPARE(f.asked, 0);
+        QCOMPARE(f.puts(), 0);
+        QCOMPARE(WorkingCopyFixture::read(*file), expected);
+        QCOMPARE(f.notices(AppMessageType::error), QStringList());
+        QCOMPARE(f.status().items.first().state, DocumentSyncState::synced);
+    }
+
     // The upload went through but its sync record could not be written:
     // the user hears of it, and the next save uploads again.
     void metadataWriteFails() {

@@ -210,18 +210,30 @@ private slots:
 
     // Renaming a document whose copy is open: the watch follows the copy
     // to its new name, and an editor that still saves under the old name
-    // is heard too. Its save is the newest edit: it goes up under the new
-    // name, takes the new name on disk, and the next opening opens it.
-    // The user's own rename changes only the record, so the next save
-    // uploads without asking; a version of someone else's that the server
-    // held before the rename still makes it ask (the user uploads).
+    // is heard too. While the copy is as the rename left it, that save is
+    // the newest edit of it: it goes up under the new name and takes the
+    // new name on disk. Once the copy changed since the rename (a save into
+    // it went up), a save under the old name is no edit of that content: it
+    // stays beside the copy, goes nowhere, and the user is told; the next
+    // opening offers both files. The user's own rename changes only the
+    // record, so the next save uploads without asking; a version of someone
+    // else's that the server held before the rename still makes it ask
+    // (the user uploads).
     void renameWhileOpen_data() {
         QTest::addColumn<bool>("changedBefore");
-        QTest::newRow("own rename") << false;
-        QTest::newRow("another's version before the rename") << true;
+        QTest::addColumn<bool>("oldNameFirst");
+        for (const bool changedBefore : {false, true}) {
+            for (const bool oldNameFirst : {true, false}) {
+                const QString row = u"%1, %2"_qs.arg(
+                    changedBefore ? u"another's version before the rename"_qs : u"own rename"_qs,
+                    oldNameFirst ? u"old name saved first"_qs : u"moved copy saved first"_qs);
+                QTest::newRow(qPrintable(row)) << changedBefore << oldNameFirst;
+            }
+        }
     }
     void renameWhileOpen() {
         QFETCH(bool, changedBefore);
+        QFETCH(bool, oldNameFirst);
         OperationsFixture f;
         const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
         const std::optional<QString> file = f.openDocument(d, false, DocumentConflictChoice::uploadLocal);
@@ -236,27 +248,52 @@ private slots:
         QVERIFY(QFileInfo::exists(renamed));
         QVERIFY(!QFileInfo::exists(*file));
 
-        // An editor that keeps the file open writes into the moved file.
-        EditorSimulator(renamed).writeInPlace("saved into the moved copy");
-        QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 1, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.serverBytes(d), QByteArray("saved into the moved copy"), 30000);
-        QCOMPARE(f.asked, changedBefore ? 1 : 0);
-
-        // One that saves by name recreates the old one.
-        EditorSimulator(*file).writeViaRename("saved under the old name");
-        QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 2, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.serverBytes(d), QByteArray("saved under the old name"), 30000);
+        // An editor that keeps the file open writes into the moved file;
+        // one that saves by name recreates the old one.
+        const QByteArray intoMoved = "saved into the moved copy";
+        const QByteArray underOld = "saved under the old name";
+        if (oldNameFirst) {
+            EditorSimulator(*file).writeViaRename(underOld);
+            QTRY_COMPARE_WITH_TIMEOUT(f.puts(), 1, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.serverBytes(d), underOld, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(*file), 30000);
+            QCOMPARE(WorkingCopyFixture::read(renamed), underOld);
+        }
+        EditorSimulator(renamed).writeInPlace(intoMoved);
+        QTRY_COMPARE_WITH_TIMEOUT(f.puts(), oldNameFirst ? 2 : 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.serverBytes(d), intoMoved, 30000);
+        if (oldNameFirst) {
+            QVERIFY(!QFileInfo::exists(*file));
+        } else {
+            EditorSimulator(*file).writeViaRename(underOld);
+            const QString told =
+                u"„Angebot.docx“ wurde gespeichert, aber nicht hochgeladen: Die Datei liegt neben der "
+                u"Arbeitskopie „Brief.docx“ und ersetzt sie nicht. Hochladen lässt sie sich über "
+                u"„Dokumente in Arbeit“."_qs;
+            QTRY_VERIFY2_WITH_TIMEOUT(f.errors().contains(told),
+                                      qPrintable(u"told: [%1], uploads: %2, the server holds \"%3\""_qs.arg(
+                                          f.errors().join(u" | "_qs), QString::number(f.puts()),
+                                          QString::fromUtf8(f.serverBytes(d)))),
+                                      30000);
+            QCOMPARE(f.puts(), 1);
+            QCOMPARE(WorkingCopyFixture::read(*file), underOld);
+        }
+        QCOMPARE(f.serverBytes(d), intoMoved);
+        QCOMPARE(WorkingCopyFixture::read(renamed), intoMoved);
         QCOMPARE(QString::fromStdString(f.server(d.id)->name()), u"Brief"_qs);
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(*file), 30000);
-        QCOMPARE(WorkingCopyFixture::read(renamed), QByteArray("saved under the old name"));
+        QCOMPARE(f.asked, changedBefore ? 1 : 0);
         // The client records the server's answer after the server has the
         // bytes; the user is told once it has.
-        QTRY_COMPARE_WITH_TIMEOUT(f.infos().count(u"Dokument wurde gespeichert."_qs), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.infos().count(u"Dokument wurde gespeichert."_qs), f.puts(), 30000);
 
         f.unwatch(d);
+        f.fileChoice = [&](const QStringList&) { return std::optional<QString>(renamed); };
         const std::optional<QString> again = f.openDocument(d.copyWith({.name = u"Brief"_qs}));
         QVERIFY(again);
-        QCOMPARE(WorkingCopyFixture::read(*again), QByteArray("saved under the old name"));
+        QCOMPARE(WorkingCopyFixture::read(*again), intoMoved);
+        const QList<QStringList> offered =
+            oldNameFirst ? QList<QStringList>() : QList<QStringList>{{u"Angebot.docx"_qs, u"Brief.docx"_qs}};
+        QCOMPARE(f.filesAsked, offered);
         QCOMPARE(f.gets(), 1);
     }
 

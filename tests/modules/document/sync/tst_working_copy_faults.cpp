@@ -230,7 +230,13 @@ private slots:
             break;
         }
         *f.store.stepHook = {};
-        QCOMPARE(int(reached), 1);
+        // A chosen draft under the copy's earlier name writes the record
+        // twice when nothing stops it: its fold records the moved copy, its
+        // upload the sync.
+        const bool recordedTwice =
+            operation == Operation::openChosen && !stop &&
+            (step == WorkingCopyStep::metadataStaged || step == WorkingCopyStep::metadataPlaced);
+        QCOMPARE(int(reached), recordedTwice ? 2 : 1);
         edits.append(editorSave);
 
         // The restarted store's overview comes first: it is what finds
@@ -529,6 +535,18 @@ private slots:
             << u"rename-there 1, open 0, rename-here 0, overview 4, save 0"_qs << QString();
         QTest::newRow("save during finish work uploaded, then a colleague's version downloaded")
             << u"open 0, save 1, overview 22, colleague-uploads 0, open 0"_qs << QString();
+        QTest::newRow("save under the earlier name after a save into the renamed copy")
+            << u"open 0, rename-here 1, save 1, save 0"_qs << QString();
+        QTest::newRow("opened again over a newer server version while the copy is watched")
+            << u"open 0, colleague-uploads 0, open 4, save 0"_qs << QString();
+        QTest::newRow("editor of the copy's second name, after a third")
+            << u"rename-here 1, open 0, rename-here 0, open 0, rename-here 2, save 1"_qs
+            << u"a watch follows one earlier name of the copy, the first: an editor that opened the copy "
+               u"under its second name is not heard after the next rename"_qs;
+        QTest::newRow("file chosen and uploaded on opening, then renamed over")
+            << u"open 0, rename-here 1, open 0, overview 4, save 0, save 1, open 8, rename-here 0"_qs
+            << u"the chosen file uploaded by the open question (Brief.docx beside Memo.docx) is replaced on "
+               u"disk by Memo.docx when the document is renamed to Brief, and the watch uploads that"_qs;
     }
     void explored() {
         QFETCH(QString, steps);

@@ -138,6 +138,12 @@ private slots:
         QTest::newRow("tracked file") << QByteArray(
             R"({"tenantId":3,"documentId":44,"serverChangedAtUtc":null,"localChangedAtUtc":null,)"
             R"("localSyncedHash":"ab12","fileName":"Memo.docx","previousFileName":"Brief.docx"})");
+        // With the tracked file as it was when it took its name, to the
+        // nanosecond (beyond what a JSON number holds).
+        QTest::newRow("renamed file's signature") << QByteArray(
+            R"({"tenantId":3,"documentId":44,"serverChangedAtUtc":null,"localChangedAtUtc":null,)"
+            R"("localSyncedHash":"ab12","fileName":"Memo.docx","previousFileName":"Brief.docx",)"
+            R"("renamedFileSignature":"1 5 1709626500120000123 1709626501000000789 18446744073709551615"})");
     }
 
     void metadataRoundTrip() {
@@ -167,6 +173,10 @@ private slots:
         QTest::newRow("hash as number")
             << QByteArray(R"({"tenantId":3,"documentId":4,"localSyncedHash":12})");
         QTest::newRow("file name as number") << QByteArray(R"({"tenantId":3,"documentId":4,"fileName":7})");
+        QTest::newRow("file signature as number")
+            << QByteArray(R"({"tenantId":3,"documentId":4,"renamedFileSignature":7})");
+        QTest::newRow("file signature not one")
+            << QByteArray(R"({"tenantId":3,"documentId":4,"renamedFileSignature":"1 5 x 7 9"})");
     }
 
     void metadataRejects() {
@@ -537,11 +547,13 @@ private slots:
         QCOMPARE(WorkingCopyFixture::filesIn(f->folderOf(d)),
                  (QStringList{expectedFile, u"metadata.json"_qs}));
         QCOMPARE(WorkingCopyFixture::read(f->folderOf(d) + u"/"_qs + expectedFile), QByteArray("edited"));
-        // The same sync record, naming the moved copy and its name before.
+        // The same sync record, naming the moved copy, its name before and the
+        // moved copy as the rename left it.
         LocalDocumentMetadata expected = LocalDocumentMetadata::fromJsonBytes(metadata).value();
         if (expectedFile != u"Agenda.docx"_qs) {
             expected.fileName = expectedFile;
             expected.previousFileName = u"Agenda.docx"_qs;
+            expected.renamedFileSignature = FileSignature::of(f->folderOf(d) + u"/"_qs + expectedFile);
         }
         QCOMPARE(f->manager.readMetadata(d).value(), std::optional(expected));
     }

@@ -157,10 +157,23 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
             }
             const Result<QString> named = m_localDocumentManager.getDocumentFile(watched);
             if (!named || QFileInfo(path).fileName() == QFileInfo(named.value()).fileName()) {
-                // The editor of the earlier name may have written into the
-                // moved copy: that name stays its own.
-                saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId, std::move(finished),
-                                   isTemplate, true);
+                // The copy as last synchronised (the client's own download
+                // over it, a save without a change) holds nothing to send
+                // and nothing to ask about; a template's last save goes on
+                // to remove its copy.
+                m_localDocumentManager.holdsSyncedContent(
+                    watched, path, this,
+                    [this, watched, path, editCompleted, savePrompt, tenantId, isTemplate,
+                     finished = std::move(finished)](Result<bool> synced) mutable {
+                        if (synced && synced.value() && !(isTemplate && editCompleted)) {
+                            finished();
+                            return;
+                        }
+                        // The editor of the earlier name may have written
+                        // into the moved copy: that name stays its own.
+                        saveEditedDocument(watched, editCompleted, path, savePrompt, tenantId,
+                                           std::move(finished), isTemplate, true);
+                    });
                 return;
             }
             // Saved under another name than the record's: only the copy's

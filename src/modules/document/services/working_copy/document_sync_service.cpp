@@ -309,8 +309,10 @@ void DocumentSyncService::send(const DocumentModel& serverDocument, const QStrin
                         const Result<std::optional<LocalDocumentMetadata>> before =
                             m_manager.readMetadata(serverDocument);
                         if (before) {
-                            if (keepPreviousName && before.value())
+                            if (keepPreviousName && before.value()) {
                                 metadata.previousFileName = before.value()->previousFileName;
+                                metadata.renamedFileSignature = before.value()->renamedFileSignature;
+                            }
                             metadata.keepEarlierOf(before.value());
                         }
                         if (Status written = m_manager.saveMetadata(serverDocument, metadata); !written) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -17,6 +19,11 @@ struct FileSignature {
     friend bool operator==(const FileSignature&, const FileSignature&) = default;
 
     static FileSignature of(const QString& path);
+
+    // Decimal fields separated by spaces, for a record kept as JSON (whose
+    // numbers would lose the nanoseconds); none for text of another form.
+    QString toText() const;
+    static std::optional<FileSignature> fromText(const QString& text);
 };
 
 } // namespace orv

@@ -155,7 +155,13 @@ Status mayTakeCopysPlace(const QString& folder, const QString& name, const QStri
     if (endingOf(name).compare(endingOf(trackedName), Qt::CaseInsensitive) != 0)
         return fail(QStringLiteral("%1 hat eine andere Endung als die Arbeitskopie %2; die Datei bleibt.")
                         .arg(name, trackedName));
-    const bool earlierName = metadata && metadata->previousFileName == name;
+    // The tracked file's earlier name, while the tracked file is as it
+    // was when it took its name from there: a save under that name is then
+    // the next edit of the editor that opened it before.
+    const bool earlierName =
+        metadata && metadata->previousFileName == name && metadata->renamedFileSignature &&
+        *metadata->renamedFileSignature ==
+            FileSignature::of(QDir(folder).filePath(metadata->fileName.value_or(trackedName)));
     // Listing tells the tracked file apart from name seen through a file
     // system that ignores letter case.
     if (!QDir(folder).entryList(QDir::Files | QDir::Hidden).contains(trackedName)) {

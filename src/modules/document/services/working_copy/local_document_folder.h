@@ -116,10 +116,10 @@ Status writeMetadataIn(const QString& folder, const LocalDocumentMetadata& metad
 // name (trackedName, the record's file name): only a file of the same
 // ending that is the tracked file itself under an earlier name of the
 // record, or, beside the tracked file, the name the tracked file had before
-// the client renamed it (an editor that opened it then saves there; not when
-// editorsEarlierName is false: a user who opened that file by itself holds
-// it as a file of its own). Any other file is an extra file: it stays
-// beside, never replaces the copy.
+// the client renamed it while the tracked file is unchanged since (an editor
+// that opened it then saves there; not when editorsEarlierName is false: a
+// user who opened that file by itself holds it as a file of its own). Any
+// other file is an extra file: it stays beside, never replaces the copy.
 Status mayTakeCopysPlace(const QString& folder, const QString& name, const QString& trackedName,
                          const std::optional<LocalDocumentMetadata>& metadata,
                          bool editorsEarlierName = true);

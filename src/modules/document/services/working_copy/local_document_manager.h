@@ -177,6 +177,11 @@ public:
     // server's change time. A damaged sync record fails.
     void getLocalFiles(const DocumentModel& document, std::optional<AppInstant> serverChangedAtUtc,
                        QObject* context, Callback<Result<QList<DocumentSyncItem>>> done) const;
+    // Whether file, one of the record's folder, holds exactly the content
+    // last synchronised, looked at under the folder's lock (a download under
+    // way is seen whole): a save of it has nothing to send.
+    void holdsSyncedContent(const DocumentModel& document, const QString& file, QObject* context,
+                            Callback<Result<bool>> done) const;
     // The state of the record's working copy against the server's change time.
     void getSyncInfo(const DocumentModel& document, std::optional<AppInstant> serverChangedAtUtc,
                      QObject* context, Callback<Result<DocumentSyncInfo>> done) const;

@@ -70,6 +70,8 @@ QByteArray LocalDocumentMetadata::toJsonBytes() const {
            // Only when known, so that a record without them reads as before.
            (fileName ? ",\"fileName\":" + jsonText(fileName) : QByteArray()) +
            (previousFileName ? ",\"previousFileName\":" + jsonText(previousFileName) : QByteArray()) +
+           (renamedFileSignature ? ",\"renamedFileSignature\":" + jsonString(renamedFileSignature->toText())
+                                 : QByteArray()) +
            (earlierSyncedHashes.isEmpty()
                 ? QByteArray()
                 : ",\"earlierSyncedHashes\":" + QJsonDocument(QJsonArray::fromStringList(earlierSyncedHashes))
@@ -105,6 +107,14 @@ Result<LocalDocumentMetadata> LocalDocumentMetadata::fromJson(const QJsonObject&
         return R::fail(QStringLiteral("localSyncedHash ist kein Text."));
     if (!text("fileName", metadata.fileName) || !text("previousFileName", metadata.previousFileName))
         return R::fail(QStringLiteral("fileName und previousFileName müssen Text sein."));
+    std::optional<QString> renamed;
+    if (!text("renamedFileSignature", renamed))
+        return R::fail(QStringLiteral("renamedFileSignature ist kein Text."));
+    if (renamed) {
+        metadata.renamedFileSignature = FileSignature::fromText(*renamed);
+        if (!metadata.renamedFileSignature)
+            return R::fail(QStringLiteral("renamedFileSignature ist keine Dateisignatur."));
+    }
     const QJsonValue earlier = json.value(QStringLiteral("earlierSyncedHashes"));
     if (earlier.isArray()) {
         for (const QJsonValue& hash : earlier.toArray()) {

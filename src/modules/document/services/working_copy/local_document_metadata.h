@@ -9,6 +9,7 @@
 
 #include "core/time/app_instant.h"
 #include "core/utils/result.h"
+#include "modules/document/services/working_copy/file_signature.h"
 
 namespace orv {
 
@@ -29,6 +30,11 @@ struct LocalDocumentMetadata {
     // synchronised since: an editor that opened the copy before the rename
     // may still save there, and only such a save takes the copy's place.
     std::optional<QString> previousFileName = {};
+    // The tracked file as it was when it last took its name from that one
+    // (the rename, or a fold of that editor's save): a save under the
+    // previous name is that editor's next edit only while the tracked file
+    // is still so; after any other change it is a file of its own.
+    std::optional<FileSignature> renamedFileSignature = {};
     // Hashes of content synchronised before this one, newest first: a file
     // that holds one of them is an older version of the document, not a
     // local change.

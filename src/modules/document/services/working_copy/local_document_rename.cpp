@@ -75,29 +75,35 @@ Status moveCopy(const QString& copy, const Place& to) {
     return Status::ok({});
 }
 
+// A copy a rename moved: its name and what it was like before the move.
+struct MovedCopy {
+    QString from;
+    FileSignature before;
+};
+
 // The copy a rename moves: the file of the old name, else the only content
-// file of the folder. Its name before the move comes back; none when no
-// copy moved.
-Result<std::optional<QString>> moveRenamedCopy(const Place& from, const Place& to, const QString& source) {
-    using R = Result<std::optional<QString>>;
+// file of the folder. None when no copy moved.
+Result<std::optional<MovedCopy>> moveRenamedCopy(const Place& from, const Place& to, const QString& source) {
+    using R = Result<std::optional<MovedCopy>>;
     const std::optional<QString> copy = workingCopyIn(source, from.fileName);
     if (!copy)
         return R::ok(std::nullopt);
-    const QString name = QFileInfo(*copy).fileName();
-    if (Status moved = moveCopy(*copy, to); !moved)
-        return R::fail(moved.failure());
-    return R::ok(name == to.fileName ? std::nullopt : std::optional<QString>(name));
+    const MovedCopy moved{QFileInfo(*copy).fileName(), FileSignature::of(*copy)};
+    if (Status done = moveCopy(*copy, to); !done)
+        return R::fail(done.failure());
+    return R::ok(moved.from == to.fileName ? std::nullopt : std::optional<MovedCopy>(moved));
 }
 
 // A rename changes the server record's time, not its content: a copy in step
 // with the record before it stays in step with the renamed one, so its next
 // save does not ask about the user's own change. The record names the moved
-// copy and its name before, which an editor that still holds it may save to.
+// copy and its name before, which an editor that still holds it may save to,
+// and the moved copy as it is now, before anyone saves again.
 Status followRenamedRecord(const QString& folder, std::optional<AppInstant> before,
-                           std::optional<AppInstant> after, const std::optional<QString>& movedFrom,
+                           std::optional<AppInstant> after, const std::optional<MovedCopy>& moved,
                            const QString& movedTo, const WorkingCopyStepHook& hook) {
     const bool timeFollows = before && after && before != after;
-    if (!timeFollows && !movedFrom)
+    if (!timeFollows && !moved)
         return Status::ok({});
     Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder);
     if (!metadata)
@@ -107,13 +113,19 @@ Status followRenamedRecord(const QString& folder, std::optional<AppInstant> befo
     LocalDocumentMetadata followed = *metadata.value();
     if (timeFollows && followed.serverChangedAtUtc == before)
         followed.serverChangedAtUtc = after;
-    if (movedFrom) {
+    if (moved) {
         followed.fileName = movedTo;
+        const FileSignature now = FileSignature::of(QDir(folder).filePath(movedTo));
         // An editor that opened the copy before the first of several
         // renames holds that first name; after a rename back to it, the
-        // name it leaves is the earlier one.
-        if (!followed.previousFileName || followed.previousFileName == movedTo)
-            followed.previousFileName = movedFrom;
+        // name it leaves is the earlier one. A copy changed since the
+        // first rename stays changed for that editor's name.
+        if (!followed.previousFileName || followed.previousFileName == movedTo) {
+            followed.previousFileName = moved->from;
+            followed.renamedFileSignature = now;
+        } else if (followed.renamedFileSignature == moved->before) {
+            followed.renamedFileSignature = now;
+        }
     }
     if (followed == *metadata.value())
         return Status::ok({});
@@ -144,7 +156,7 @@ void LocalDocumentManager::renameLocalDocument(const DocumentModel& oldDocument,
             const FolderLock lock(from.value().locks, source.value(), true);
             if (Status recovered = recoverFolder(source.value()); !recovered)
                 return recovered;
-            const Result<std::optional<QString>> moved =
+            const Result<std::optional<MovedCopy>> moved =
                 moveRenamedCopy(from.value(), to.value(), source.value());
             if (!moved)
                 return Status::fail(moved.failure());
@@ -185,13 +197,18 @@ void LocalDocumentManager::foldLocalCopy(const DocumentModel& document, const QS
                 return may;
             if (Status moved = moveCopy(copy, place.value()); !moved)
                 return moved;
-            // The record names the copy under its new name; the earlier name
-            // stays known, the editor may save there again.
-            if (!metadata.value() || info.fileName() == place.value().fileName ||
-                metadata.value()->fileName == place.value().fileName)
+            if (!metadata.value() || info.fileName() == place.value().fileName)
                 return Status::ok({});
+            // The record names the copy under its new name; the earlier name
+            // stays known, the editor may save there again, as long as the
+            // copy stays as this save left it.
             LocalDocumentMetadata named = *metadata.value();
             named.fileName = place.value().fileName;
+            if (named.previousFileName == info.fileName())
+                named.renamedFileSignature =
+                    FileSignature::of(QDir(folder.value()).filePath(place.value().fileName));
+            if (named == *metadata.value())
+                return Status::ok({});
             return writeMetadataIn(folder.value(), named, place.value().hook);
         },
         std::move(done));

@@ -213,6 +213,34 @@ void LocalDocumentManager::getSyncInfo(const DocumentModel& document,
         std::move(done));
 }
 
+void LocalDocumentManager::holdsSyncedContent(const DocumentModel& document, const QString& file,
+                                              QObject* context, Callback<Result<bool>> done) const {
+    using namespace working_copy;
+    using R = Result<bool>;
+    Result<Place> place = placeOf(*this, document);
+    runFileJob<R>(
+        context,
+        [place, file] {
+            // A file that is gone holds nothing (and no folder is made for it).
+            if (!QFileInfo(file).isFile())
+                return R::ok(false);
+            Result<QString> folder = ensureFolder(place);
+            if (!folder)
+                return R::fail(folder.failure());
+            const FolderLock lock(place.value().locks, folder.value(), true);
+            Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(folder.value());
+            if (!metadata)
+                return R::fail(metadata.failure());
+            if (!metadata.value() || !metadata.value()->localSyncedHash)
+                return R::ok(false);
+            Result<QString> hash = LocalDocumentManager::hashFile(file);
+            if (!hash)
+                return R::fail(hash.failure());
+            return R::ok(hash.value() == *metadata.value()->localSyncedHash);
+        },
+        std::move(done));
+}
+
 void LocalDocumentManager::getLocalFiles(const DocumentModel& document,
                                          std::optional<AppInstant> serverChangedAtUtc, QObject* context,
                                          Callback<Result<QList<DocumentSyncItem>>> done) const {
