@@ -1,0 +1,172 @@
+// The first visit of the key tab in a large parish: the assembled program
+// (router, registrations, frames and shell) signed in against the
+// devserver's records of a large parish (2,000 key sets, some 45,000
+// distributions in the first parish), on a 1280x820 window, from the click
+// on the navigation column's "Schlüssel" until the overview of the sets
+// and the drawer's list show the parish's data and the screen has settled.
+// Its floor is the same two streams (the key sets and the distributions)
+// read bare, at the same time as the program reads them, from the same
+// loopback gateway over a gRPC channel already connected: every envelope
+// read and nothing mapped, kept or shown (bench/support/bare_stream.h).
+// A user waits for the visit, so both are timed on the wall clock, the
+// work of the gateway's and the store's threads and of the event loop's
+// turns included.
+// Every round starts a program of its own (a first visit happens once per
+// program) and takes one sample of the floor from its gateway: before the
+// visit in every second round, after it in the others, so that visit and
+// floor meet the machine in the same state. The visit's figure is the
+// slower of its first round (the process's first key tab too: what a user
+// meets) and the median of its rounds; the floor's is its median.
+// Prints both, the absolute visit and "first_visit_under_1s:"; the target
+// is a ratio of 3: the visit streams what the floor streams, and then maps
+// every distribution into the program's records, counts them per set and
+// builds the overview and the drawer.
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QtTest>
+
+#include "core/time/app_time.h"
+#include "modules/key_management/presentation/form/key_management_page.h"
+#include "modules/key_management/presentation/widgets/key_management_drawer.h"
+#include "modules/key_management/presentation/widgets/key_summary_overview.h"
+#include "support/bare_stream.h"
+#include "support/bench_support.h"
+#include "support/interleaved.h"
+#include "support/sample_documents.h"
+#include "support/sample_life.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kTenant = 1; // the sample user's first parish, the key tab's
+constexpr int kRounds = 7;
+constexpr double kTarget = 3;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+void need(bool ok, const char* what) {
+    if (!ok)
+        fail(what);
+}
+
+// Runs the loop until done holds, then once more so that what it brought
+// is laid out and painted; false after a minute. The loop waits for events
+// as the program's does and looks at done after each round of them.
+bool settle(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // lets the loop see the minute pass
+    wake.start(50);
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The sample program of a large parish on a desktop window, signed in with
+// the tokens of an earlier run, on its dashboard; documents' files on a
+// REST server of the bench.
+struct Parish {
+    SampleDocumentFiles documents;
+    SampleLife f{AppTime::now(), [this](AppScope& scope) { documents.route(scope); }, {.large = true}};
+    bench::BareStream bare{f.app.life.gateway};
+    int keySets = 0;
+    int distributions = 0;
+
+    Parish() {
+        documents.serve(f.files);
+        f.store.setPushSink([this](const communicator::ProtoCommand& c) { f.app.life.gateway.pushLive(c); });
+        f.store.withRecords([this](devserver::Records& records) {
+            keySets = int(records.all(kTenant, "schluessel").size());
+            distributions = int(records.all(kTenant, "schluesselausgabe").size());
+        });
+        need(keySets > 0 && distributions > 0, "no key sets or distributions in the sample");
+        need(f.signIn(true) != nullptr, "no shell");
+        // The bare channel connected before it is timed, as the program's is.
+        need(bare.take(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT, kTenant, keySets).has_value(),
+             "the bare stream failed");
+    }
+
+    // From the click on the tab until its data shows; milliseconds.
+    double visit() {
+        const bench::Clock::time_point start = bench::Clock::now();
+        need(f.openTab(QStringLiteral("Schlüssel")), "no key tab");
+        need(settle([&] {
+                 KeyManagementPage* page = f.onScreen<KeyManagementPage>();
+                 KeyManagementDrawer* drawer = f.onScreen<KeyManagementDrawer>();
+                 return page && page->currentView() == static_cast<QWidget*>(page->summary()) &&
+                        !page->summary()->rows().isEmpty() && drawer && drawer->list()->isVisible() &&
+                        drawer->model().rows().size() == keySets;
+             }),
+             "the key tab did not show its data");
+        return bench::millisSince(start);
+    }
+
+    // Both streams read bare at once, until both ended; milliseconds.
+    double floor() {
+        bench::Figure sets;
+        bench::Figure handedOut;
+        const bench::Clock::time_point start = bench::Clock::now();
+        std::thread other([&] {
+            sets = bare.take(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT, kTenant, keySets);
+        });
+        handedOut = bare.take(communicator::KEY_QUERY_STREAM_AUSGABEN_BY_TENANT, kTenant, distributions);
+        other.join();
+        const double ms = bench::millisSince(start);
+        need(sets && handedOut, "the bare streams failed");
+        return ms;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!AppTime::initialize())
+        return 1;
+    std::vector<double> visits;
+    std::vector<double> floors;
+    int distributions = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto parish = std::make_unique<Parish>();
+        distributions = parish->distributions;
+        if (round % 2)
+            floors.push_back(parish->floor());
+        visits.push_back(parish->visit());
+        if (!(round % 2))
+            floors.push_back(parish->floor());
+        parish.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const double first = visits.front();
+    const double typical = bench::median(visits);
+    const double visit = std::max(first, typical);
+    const double floor = bench::median(floors);
+    bench::Report report;
+    report.count("distributions", distributions);
+    report.figure("first_visit_first_round_ms", first, 1);
+    report.figure("first_visit_median_ms", typical, 1);
+    report.figure("first_visit_ms", visit, 1);
+    report.figure("bare_streams_ms", floor, 1);
+    std::printf("first_visit_under_1s: %s\n", visit < 1000 ? "yes" : "no");
+    return report.atMost(kTarget, bench::ratioOf(visit, floor));
+}
