@@ -52,6 +52,8 @@ using namespace orv::test;
 
 namespace {
 
+using orv::bench::settle;
+
 constexpr int kTenant = 1; // the sample user's first parish, the key tab's
 constexpr int kRounds = 7;
 constexpr double kTarget = 3;
@@ -65,24 +67,6 @@ constexpr double kTarget = 3;
 void need(bool ok, const char* what) {
     if (!ok)
         fail(what);
-}
-
-// Runs the loop until done holds, then once more so that what it brought
-// is laid out and painted; false after a minute. The loop waits for events
-// as the program's does and looks at done after each round of them.
-bool settle(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake; // lets the loop see the minute pass
-    wake.start(50);
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return true;
 }
 
 // The sample program of a large parish on a desktop window, signed in with

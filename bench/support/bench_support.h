@@ -103,6 +103,25 @@ inline bool waitFor(const std::function<bool()>& done) {
     return true;
 }
 
+// Runs the loop until done holds, then once more so that what it brought
+// is laid out and painted; false after a minute. The loop waits for events
+// as a program's does and looks at done after each round of them: for
+// benchmarks that time what a user waits for on screen.
+inline bool settle(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // lets the loop see the minute pass
+    wake.start(50);
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Resident memory ("VmRSS:") or its peak since the last resetPeak()
 // ("VmHWM:") in bytes; -1 where /proc is not there (the benchmarks run on
 // Linux).

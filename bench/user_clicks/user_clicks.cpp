@@ -98,6 +98,8 @@ using namespace orv::test;
 
 namespace {
 
+using orv::bench::settle;
+
 constexpr int kTenant = 1; // St. Anna, the sample user's first parish
 constexpr int kRounds = 7;
 // Programs started for the first search, each once.
@@ -107,24 +109,6 @@ constexpr int kSearchStarts = 3;
     std::fprintf(stderr, "%s\n", what);
     std::fflush(stderr);
     std::exit(1);
-}
-
-// Runs the loop until done holds, then once more so that what it brought
-// is laid out and painted; false after a minute. The loop waits for events
-// as the program's does and looks at done after each round of them.
-bool settle(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake; // lets the loop see the minute pass
-    wake.start(50);
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return true;
 }
 
 void need(bool ok, const char* what) {
