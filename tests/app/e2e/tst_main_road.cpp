@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,6 +23,8 @@
 #include "core/components/widgets/list_tile_row.h"
 #include "core/components/widgets/text_fields.h"
 #include "core/l10n/app_locale.h"
+#include "core/shell/app_message/app_message_card.h"
+#include "core/shell/app_message/app_message_overlay.h"
 #include "core/shell/statusbar/app_status_bar.h"
 #include "core/shell/titlebar/anchored_menu.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
@@ -76,10 +79,12 @@
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/shell/work_time_drawer.h"
 #include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
+#include "modules/worktime/presentation/shell/worktime_shell.h"
 #include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_work_tab.h"
+#include "modules/worktime/presentation/work_input/worktime_input_content.h"
 #include "modules/worktime/presentation/work_input/worktime_project_selector.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
@@ -502,6 +507,27 @@ bool clickWorktimeSection(Road& r, const QString& title) {
         }
     }
     return false;
+}
+
+// The widget with the keyboard, by class and name, for a failure message.
+QString describeFocus() {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("nothing");
+    QStringList chain;
+    for (const QWidget* w = focus; w && chain.size() < 4; w = w->parentWidget())
+        chain << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
+    return chain.join(QStringLiteral(" < "));
+}
+
+// Once what a save set off has run, the keyboard is in the page and not in
+// the title bar (its search field above all).
+void checkKeyboardIn(Road& r, const QWidget* page) {
+    QVERIFY(page);
+    QVERIFY(postedEventsRan());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && !r.shell()->titleBar()->isAncestorOf(focus), qPrintable(describeFocus()));
+    QVERIFY2(page->isAncestorOf(focus), qPrintable(describeFocus()));
 }
 
 } // namespace
@@ -956,6 +982,98 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
     }
 
+    // A directory imported into a folder by the drawer's menu: the drawer
+    // opens the new folder that the files went into, its list shows them,
+    // and a notice says how many went where.
+    void documentsDirectoryImportedOpensItsFolder() {
+        QTemporaryDir disk;
+        QVERIFY(disk.isValid());
+        const QString name = QStringLiteral("Sommerlager 2026");
+        const QString source = disk.filePath(name);
+        QVERIFY(QDir().mkpath(source));
+        for (const QString& file : {QStringLiteral("Anmeldung.txt"), QStringLiteral("Programm.txt")}) {
+            QFile out(QDir(source).filePath(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(out.write("Lager") > 0);
+        }
+        SampleDocumentFiles transfers;
+        Road r(AppTime::now(), [&](AppScope& scope) { transfers.route(scope); });
+        transfers.serve(r.f.files);
+        QVERIFY(r.start());
+        QVERIFY(!openAdministrationFolder(r).isEmpty());
+        DocumentDrawer* drawer = r.onScreen<DocumentDrawer>();
+        QVERIFY(drawer && drawer->treeView());
+        const QModelIndex target = shownTreeRow(drawer->treeView(), QStringLiteral("Verwaltung"));
+        QVERIFY(target.isValid());
+        const int targetId = target.data(SuperTreeModel::NodeIdRole).toInt();
+
+        // The folder's menu, "Importieren", the directory typed into the
+        // picker and confirmed, then the question answered.
+        QTest::mouseClick(drawer->treeView()->viewport(), Qt::RightButton, {},
+                          drawer->treeView()->tileOf(target).title.center());
+        SuperContextMenuPopup* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<SuperContextMenuPopup*>(QApplication::activePopupWidget())));
+        SuperContextMenuEntry* import = nullptr;
+        for (SuperContextMenuEntry* e : menu->entries())
+            if (e->look().label == QStringLiteral("Importieren"))
+                import = e;
+        QVERIFY(import);
+        QTest::mouseClick(import, Qt::LeftButton);
+        QFileDialog* picker = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) &&
+                                     picker->isVisible() && picker->isActiveWindow(),
+                                 kWait);
+        auto* path = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(path);
+        QTest::mouseClick(path, Qt::LeftButton);
+        QTRY_VERIFY(path->hasFocus());
+        QVERIFY(typeKeys(source));
+        QTRY_COMPARE(path->text(), source);
+        QPushButton* accept = nullptr;
+        for (QPushButton* b : picker->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Importieren"))
+                accept = b;
+        QVERIFY(accept);
+        QTRY_VERIFY(accept->isEnabled());
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        AppDialog* question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = dialogTitled(r, QStringLiteral("Dateien importieren?"))), kWait);
+        QTest::mouseClick(actionOf(question, QStringLiteral("Importieren")), Qt::LeftButton);
+
+        // The notice names the files and where they are.
+        const QString notice = QStringLiteral("2 Datei(en) in „%1“ importiert.").arg(name);
+        const auto cardTexts = [&r] {
+            QStringList out;
+            for (const AppMessageCard* card : r.shell()->messageOverlay()->cards())
+                out << card->message().text;
+            return out;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(cardTexts().contains(notice), qPrintable(cardTexts().join('|')), kWait);
+        // The drawer has opened the new folder under the target, and its
+        // list shows the two files.
+        QModelIndex opened;
+        QTRY_VERIFY_WITH_TIMEOUT((drawer = r.onScreen<DocumentDrawer>()) && drawer->treeView() &&
+                                     (opened = shownTreeRow(drawer->treeView(), name)).isValid() &&
+                                     opened.data(SuperTreeModel::IsSelectedRole).toBool(),
+                                 kWait);
+        QCOMPARE(opened.parent().data(SuperTreeModel::NodeIdRole).toInt(), targetId);
+        const int folderId = opened.data(SuperTreeModel::NodeIdRole).toInt();
+        QStringList names;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                names.clear();
+                for (const DocumentModel& d : listedDocuments(r, folderId))
+                    names << d.displayName();
+                names.sort();
+                return names.size() == 2;
+            }(),
+            kWait);
+        QCOMPARE(names, (QStringList{"Anmeldung.txt", "Programm.txt"}));
+        QVERIFY(drawer->treeView()->viewport()->rect().intersects(drawer->treeView()->tileOf(opened).title));
+        r.screenshot(QStringLiteral("road_documents_imported_folder.png"));
+    }
+
     // The search panel open over a folder's documents, and the user goes
     // on elsewhere: the keyboard stays where the click or Tab put it (the
     // row clicked opens, the next one follows by the keyboard), and Esc
@@ -1216,6 +1334,60 @@ private slots:
         QCOMPARE(r.app().location(), QStringLiteral("/worktime/actions"));
     }
 
+    // Another language chosen while a section of the working time is on
+    // screen: the drawer's sections, the bar and the page read in it, and
+    // the page stays on that section.
+    void worktimeSectionsInTheLanguageChosenOnThePage_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("title"); // in Italian
+        QTest::newRow("capture") << "Erfassen"
+                                 << "/worktime/actions"
+                                 << "Rilevazione";
+        QTest::newRow("absences") << "Absenzen"
+                                  << "/worktime/absence"
+                                  << "Assenze";
+    }
+    void worktimeSectionsInTheLanguageChosenOnThePage() {
+        QFETCH(QString, section);
+        QFETCH(QString, route);
+        QFETCH(QString, title);
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
+        QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/worktime")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(clickWorktimeSection(r, section), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(r.app().location(), route, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), QStringList(3, section).join(QLatin1Char('|')),
+                                  kWait);
+
+        switchLanguage(r, AppLanguage::it);
+        QVERIFY(postedEventsRan());
+        const auto drawerRows = [&r] {
+            QStringList titles;
+            auto* drawer = r.onScreen<WorkTimeDrawer>();
+            if (SuperTreeModel* model = drawer && drawer->tree() ? drawer->tree()->treeModel() : nullptr)
+                for (int i = 0; i < model->rowCount(); ++i)
+                    titles << model->index(i, 0).data().toString() +
+                                  (model->index(i, 0).data(SuperTreeModel::IsSelectedRole).toBool()
+                                       ? QStringLiteral("*")
+                                       : QString());
+            return titles;
+        };
+        QStringList expected{"Rilevazione", "Lavoro", "Ferie", "Assenze"};
+        expected[expected.indexOf(title)] += QLatin1Char('*');
+        QTRY_COMPARE_WITH_TIMEOUT(drawerRows(), expected, kWait);
+        QCOMPARE(r.app().location(), route);
+        r.screenshot(QStringLiteral("road_worktime_in_italian.png"));
+        if (section == QStringLiteral("Absenzen")) {
+            auto* page = r.onScreen<WorktimeAbsenceTab>();
+            QVERIFY(page);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->centreLabels().isEmpty(), kWait);
+            QCOMPARE(page->centreLabels().first()->text(), title);
+        }
+        switchLanguage(r, AppLanguage::de);
+    }
+
     // A key set picked in the drawer, "Neue Ausgabe" on the bar, the form
     // filled and saved: the new distribution among the set's cards.
     void keysNewDistributionOfASet() {
@@ -1282,6 +1454,83 @@ private slots:
         QVERIFY(results->list()->viewport()->rect().intersects(
             results->list()->visualRect(results->model().index(card))));
         r.screenshot(QStringLiteral("road_keys_new_distribution.png"));
+    }
+
+    // A form saved in a page, by a click on its button: the keyboard stays
+    // in the page (on the form, or where the page goes after the save),
+    // never in the title bar's search field, where the next keys would
+    // start a search.
+    void theKeyboardStaysInThePageAfterASave_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("a new key distribution") << "key";
+        QTest::newRow("a new hour entry") << "hours";
+    }
+    void theKeyboardStaysInThePageAfterASave() {
+        QFETCH(QString, form);
+        Road r(AppTime::dateTime(2026, 12, 16, 10, 0));
+        QVERIFY(r.start());
+        if (form == "key") {
+            QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
+            QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
+            KeyManagementDrawer* drawer = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (drawer = r.onScreen<KeyManagementDrawer>()) && drawer->model().rowCount() > 0, kWait);
+            int row = -1;
+            for (int i = 0; i < drawer->model().rows().size() && row < 0; ++i)
+                if (!drawer->model().rows()[i].struckThrough && drawer->model().rows()[i].freeCount() > 0)
+                    row = i;
+            QVERIFY(row >= 0);
+            const QModelIndex tile = drawer->model().index(row);
+            drawer->list()->scrollTo(tile);
+            QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
+                              drawer->list()->visualRect(tile).topLeft() + QPoint(20, 10));
+            QTRY_VERIFY_WITH_TIMEOUT(drawer->model().rows().value(row).selected, kWait);
+            CommandBarButton* add = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((add = pressable(r.onScreen<KeyManagementMainCommandBar>()->bar(),
+                                                      CommandBarKey(KeyManagementCommandKey::addKey))),
+                                     kWait);
+            QTest::mouseClick(add, Qt::LeftButton);
+            KeyManagementPage* page = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (page = r.onScreen<KeyManagementPage>()) && page->currentView() == page->form(), kWait);
+            typeInto(page->keySection()->serialNumber(), QStringLiteral("4"));
+            typeInto(page->personSection()->firstName(), QStringLiteral("Lea"));
+            typeInto(page->personSection()->lastName(), QStringLiteral("Gisler"));
+            typeInto(page->personSection()->postalCodeCity(), QStringLiteral("6003 Luzern"));
+            typeInto(page->distributionSection()->function(), QStringLiteral("Organistin"));
+            QVERIFY(page->saveButton()->isEnabled());
+            QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(page->keySection()->receiptButton()->isVisible(), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(page->saveButton()->isEnabled(), kWait);
+            checkKeyboardIn(r, page);
+            r.screenshot(QStringLiteral("road_keys_saved_keyboard.png"));
+            return;
+        }
+        QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
+        QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/worktime")), kWait);
+        CommandBarButton* add = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                auto* bar = r.onScreen<WorktimeDrawerCommandBar>();
+                return (add = bar ? pressable(bar->bar(), CommandBarKey(WorktimeDrawerCommandKey::addHour))
+                                  : nullptr) != nullptr;
+            }(),
+            kWait);
+        QTest::mouseClick(add, Qt::LeftButton);
+        WorktimeInputContent* input = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                AppDialog* d = dialogOnTop(r);
+                input = d ? d->findChild<WorktimeInputContent*>() : nullptr;
+                return input && input->saveButton() && input->saveButton()->isVisible() &&
+                       input->saveButton()->isEnabled();
+            }(),
+            kWait);
+        QPointer<WorktimeInputContent> saving = input;
+        QTest::mouseClick(input->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!saving || !saving->isVisible(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogOnTop(r), kWait);
+        checkKeyboardIn(r, r.onScreen<WorktimeShellFrame>());
     }
 
     // A member search, then a click on the group the list showed before it
