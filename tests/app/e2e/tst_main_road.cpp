@@ -23,6 +23,7 @@
 #include "core/components/widgets/list_tile_row.h"
 #include "core/components/widgets/text_fields.h"
 #include "core/l10n/app_locale.h"
+#include "core/messages/app_message_bus.h"
 #include "core/shell/app_message/app_message_card.h"
 #include "core/shell/app_message/app_message_overlay.h"
 #include "core/shell/statusbar/app_status_bar.h"
@@ -1039,17 +1040,19 @@ private slots:
         QTRY_VERIFY(!QApplication::activeModalWidget());
         AppDialog* question = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((question = dialogTitled(r, QStringLiteral("Dateien importieren?"))), kWait);
+        // Every text the message cards show from here on.
+        QStringList shown;
+        QObject listening; // goes before what the lambda reads
+        connect(&r.app().scope().read(appMessageBusProvider), &StateHolder::changed, &listening, [&] {
+            for (const AppMessageCard* card : r.shell()->messageOverlay()->cards())
+                if (!shown.contains(card->message().text))
+                    shown << card->message().text;
+        });
         QTest::mouseClick(actionOf(question, QStringLiteral("Importieren")), Qt::LeftButton);
 
         // The notice names the files and where they are.
         const QString notice = QStringLiteral("2 Datei(en) in „%1“ importiert.").arg(name);
-        const auto cardTexts = [&r] {
-            QStringList out;
-            for (const AppMessageCard* card : r.shell()->messageOverlay()->cards())
-                out << card->message().text;
-            return out;
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(cardTexts().contains(notice), qPrintable(cardTexts().join('|')), kWait);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown.contains(notice), qPrintable(shown.join('|')), kWait);
         // The drawer has opened the new folder under the target, and its
         // list shows the two files.
         QModelIndex opened;
@@ -1376,7 +1379,8 @@ private slots:
         };
         QStringList expected{"Rilevazione", "Lavoro", "Ferie", "Assenze"};
         expected[expected.indexOf(title)] += QLatin1Char('*');
-        QTRY_COMPARE_WITH_TIMEOUT(drawerRows(), expected, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(drawerRows().join(QLatin1Char('|')), expected.join(QLatin1Char('|')),
+                                  kWait);
         QCOMPARE(r.app().location(), route);
         r.screenshot(QStringLiteral("road_worktime_in_italian.png"));
         if (section == QStringLiteral("Absenzen")) {
@@ -1508,6 +1512,8 @@ private slots:
         }
         QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
         QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/worktime")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(r.onScreen<WorktimeEntriesTab>() && !dayGridRows(r).isEmpty(), kWait);
+        QVERIFY(postedEventsRan());
         CommandBarButton* add = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -1518,14 +1524,16 @@ private slots:
             kWait);
         QTest::mouseClick(add, Qt::LeftButton);
         WorktimeInputContent* input = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
+        const bool ready = QTest::qWaitFor(
             [&] {
                 AppDialog* d = dialogOnTop(r);
                 input = d ? d->findChild<WorktimeInputContent*>() : nullptr;
                 return input && input->saveButton() && input->saveButton()->isVisible() &&
                        input->saveButton()->isEnabled();
-            }(),
+            },
             kWait);
+        r.screenshot(QStringLiteral("road_worktime_new_entry.png"));
+        QVERIFY2(ready, qPrintable(input ? input->noticeText() : QStringLiteral("no input")));
         QPointer<WorktimeInputContent> saving = input;
         QTest::mouseClick(input->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!saving || !saving->isVisible(), kWait);
