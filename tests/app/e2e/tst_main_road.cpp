@@ -1473,6 +1473,9 @@ private slots:
         QFETCH(QString, form);
         Road r(AppTime::dateTime(2026, 12, 16, 10, 0));
         QVERIFY(r.start());
+        // The user's window, the one the keyboard types into.
+        r.app().window.activateWindow();
+        QTRY_VERIFY(r.app().window.isActiveWindow());
         if (form == "key") {
             QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
             QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
@@ -1535,6 +1538,7 @@ private slots:
         r.screenshot(QStringLiteral("road_worktime_new_entry.png"));
         QVERIFY2(ready, qPrintable(input ? input->noticeText() : QStringLiteral("no input")));
         QPointer<WorktimeInputContent> saving = input;
+
         QTest::mouseClick(input->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!saving || !saving->isVisible(), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!dialogOnTop(r), kWait);
