@@ -521,14 +521,17 @@ QString describeFocus() {
     return chain.join(QStringLiteral(" < "));
 }
 
-// Once what a save set off has run, the keyboard is in the page and not in
-// the title bar (its search field above all).
-void checkKeyboardIn(Road& r, const QWidget* page) {
+// Once what a save set off has run, the keyboard is in the page (or back
+// on the widget that had it before, when that is given) and not in the
+// title bar (its search field above all).
+void checkKeyboardIn(Road& r, const QWidget* page, const QWidget* before = nullptr) {
     QVERIFY(page);
     QVERIFY(postedEventsRan());
+    // A window shown and gone meanwhile takes the keyboard's window along.
+    QVERIFY2(r.app().window.isActiveWindow(), qPrintable(QStringLiteral("active: ") + describeFocus()));
     QWidget* focus = QApplication::focusWidget();
     QVERIFY2(focus && !r.shell()->titleBar()->isAncestorOf(focus), qPrintable(describeFocus()));
-    QVERIFY2(page->isAncestorOf(focus), qPrintable(describeFocus()));
+    QVERIFY2(page->isAncestorOf(focus) || (before && focus == before), qPrintable(describeFocus()));
 }
 
 } // namespace
@@ -1525,7 +1528,12 @@ private slots:
                                   : nullptr) != nullptr;
             }(),
             kWait);
-        QTest::mouseClick(add, Qt::LeftButton);
+        // A press on the bar, which takes no keyboard, gives it to the
+        // shell's page, as on every part of a page that takes none; the
+        // release opens the dialog.
+        QTest::mousePress(add, Qt::LeftButton);
+        const QPointer<QWidget> before = QApplication::focusWidget();
+        QTest::mouseRelease(add, Qt::LeftButton);
         WorktimeInputContent* input = nullptr;
         const bool ready = QTest::qWaitFor(
             [&] {
@@ -1542,7 +1550,7 @@ private slots:
         QTest::mouseClick(input->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!saving || !saving->isVisible(), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!dialogOnTop(r), kWait);
-        checkKeyboardIn(r, r.onScreen<WorktimeShellFrame>());
+        checkKeyboardIn(r, r.onScreen<WorktimeShellFrame>(), before);
     }
 
     // A member search, then a click on the group the list showed before it
