@@ -510,6 +510,76 @@ bool clickWorktimeSection(Road& r, const QString& title) {
     return false;
 }
 
+// The keys tab, a set in use with a piece left picked in the drawer, and
+// "Neue Ausgabe" on the bar: page is the new distribution's form, set the
+// set; page stays null when the walk fails.
+void openNewDistribution(Road& r, KeyManagementPage*& page, KeyModel& set) {
+    QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
+    QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
+    KeyManagementDrawer* drawer = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((drawer = r.onScreen<KeyManagementDrawer>()) && drawer->model().rowCount() > 0,
+                             kWait);
+    int row = -1;
+    for (int i = 0; i < drawer->model().rows().size() && row < 0; ++i)
+        if (!drawer->model().rows()[i].struckThrough && drawer->model().rows()[i].freeCount() > 0)
+            row = i;
+    QVERIFY(row >= 0);
+    set = drawer->model().rows()[row].key;
+    const QModelIndex tile = drawer->model().index(row);
+    drawer->list()->scrollTo(tile);
+    QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
+                      drawer->list()->visualRect(tile).topLeft() + QPoint(20, 10));
+    QTRY_VERIFY_WITH_TIMEOUT(drawer->model().rows().value(row).selected, kWait);
+    QCOMPARE(drawer->model().rows()[row].key.schluesselId, set.schluesselId);
+
+    CommandBarButton* add = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((add = pressable(r.onScreen<KeyManagementMainCommandBar>()->bar(),
+                                              CommandBarKey(KeyManagementCommandKey::addKey))),
+                             kWait);
+    QCOMPARE(add->label(), QStringLiteral("Neue Ausgabe"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    KeyManagementPage* shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shown = r.onScreen<KeyManagementPage>()) && shown->currentView() == shown->form(), kWait);
+    page = shown;
+}
+
+// The distribution's fields typed in and "Speichern" clicked.
+void fillAndSaveDistribution(KeyManagementPage* page, const QString& firstName, const QString& lastName,
+                             const QString& function) {
+    typeInto(page->keySection()->serialNumber(), QStringLiteral("4"));
+    typeInto(page->personSection()->firstName(), firstName);
+    typeInto(page->personSection()->lastName(), lastName);
+    typeInto(page->personSection()->postalCodeCity(), QStringLiteral("6003 Luzern"));
+    typeInto(page->distributionSection()->function(), function);
+    QVERIFY(page->saveButton()->isEnabled());
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+}
+
+// Clicks the entry of that label in the context menu that opens.
+void clickMenuEntry(const QString& label) {
+    SuperContextMenuPopup* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<SuperContextMenuPopup*>(QApplication::activePopupWidget())));
+    SuperContextMenuEntry* entry = nullptr;
+    for (SuperContextMenuEntry* e : menu->entries())
+        if (e->look().label == label)
+            entry = e;
+    QVERIFY2(entry, qPrintable(label));
+    QTest::mouseClick(entry, Qt::LeftButton);
+}
+
+// The file dialog once it is open and the active window, else null.
+QFileDialog* activeFileDialog() {
+    QFileDialog* picker = nullptr;
+    const bool open = QTest::qWaitFor(
+        [&] {
+            picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return picker && picker->isVisible() && picker->isActiveWindow();
+        },
+        kWait);
+    return open ? picker : nullptr;
+}
+
 // The widget with the keyboard, by class and name, for a failure message.
 QString describeFocus() {
     const QWidget* focus = QApplication::focusWidget();
@@ -959,19 +1029,8 @@ private slots:
         QVERIFY(search);
 
         QTest::mouseClick(listView()->viewport(), Qt::RightButton, {}, rowOf(listed[0]));
-        SuperContextMenuPopup* menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<SuperContextMenuPopup*>(QApplication::activePopupWidget())));
-        SuperContextMenuEntry* import = nullptr;
-        for (SuperContextMenuEntry* e : menu->entries())
-            if (e->look().label == QStringLiteral("Dokument importieren"))
-                import = e;
-        QVERIFY(import);
-        QTest::mouseClick(import, Qt::LeftButton);
-        QFileDialog* picker = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) &&
-                                     picker->isVisible(),
-                                 kWait);
-        QTRY_VERIFY(picker->isActiveWindow());
+        clickMenuEntry(QStringLiteral("Dokument importieren"));
+        QVERIFY(activeFileDialog());
         QVERIFY(pressKey(Qt::Key_Escape));
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
@@ -1015,18 +1074,9 @@ private slots:
         // picker and confirmed, then the question answered.
         QTest::mouseClick(drawer->treeView()->viewport(), Qt::RightButton, {},
                           drawer->treeView()->tileOf(target).title.center());
-        SuperContextMenuPopup* menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<SuperContextMenuPopup*>(QApplication::activePopupWidget())));
-        SuperContextMenuEntry* import = nullptr;
-        for (SuperContextMenuEntry* e : menu->entries())
-            if (e->look().label == QStringLiteral("Importieren"))
-                import = e;
-        QVERIFY(import);
-        QTest::mouseClick(import, Qt::LeftButton);
-        QFileDialog* picker = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) &&
-                                     picker->isVisible() && picker->isActiveWindow(),
-                                 kWait);
+        clickMenuEntry(QStringLiteral("Importieren"));
+        QFileDialog* picker = activeFileDialog();
+        QVERIFY(picker);
         auto* path = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(path);
         QTest::mouseClick(path, Qt::LeftButton);
@@ -1400,42 +1450,13 @@ private slots:
     void keysNewDistributionOfASet() {
         Road r(AppTime::dateTime(2026, 12, 16, 10, 0));
         QVERIFY(r.start());
-        QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
-        QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
-        KeyManagementDrawer* drawer = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (drawer = r.onScreen<KeyManagementDrawer>()) && drawer->model().rowCount() > 0, kWait);
-        // A set in use with a piece left.
-        int row = -1;
-        for (int i = 0; i < drawer->model().rows().size() && row < 0; ++i)
-            if (!drawer->model().rows()[i].struckThrough && drawer->model().rows()[i].freeCount() > 0)
-                row = i;
-        QVERIFY(row >= 0);
-        const KeyModel set = drawer->model().rows()[row].key;
-        const QModelIndex tile = drawer->model().index(row);
-        drawer->list()->scrollTo(tile);
-        QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
-                          drawer->list()->visualRect(tile).topLeft() + QPoint(20, 10));
-        QTRY_VERIFY_WITH_TIMEOUT(drawer->model().rows().value(row).selected, kWait);
-        QCOMPARE(drawer->model().rows()[row].key.schluesselId, set.schluesselId);
-
-        CommandBarButton* add = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((add = pressable(r.onScreen<KeyManagementMainCommandBar>()->bar(),
-                                                  CommandBarKey(KeyManagementCommandKey::addKey))),
-                                 kWait);
-        QCOMPARE(add->label(), QStringLiteral("Neue Ausgabe"));
-        QTest::mouseClick(add, Qt::LeftButton);
         KeyManagementPage* page = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (page = r.onScreen<KeyManagementPage>()) && page->currentView() == page->form(), kWait);
+        KeyModel set;
+        openNewDistribution(r, page, set);
+        QVERIFY(page);
         QVERIFY(!page->keySection()->receiptButton()->isVisible());
-        typeInto(page->keySection()->serialNumber(), QStringLiteral("4"));
-        typeInto(page->personSection()->firstName(), QStringLiteral("Zoé"));
-        typeInto(page->personSection()->lastName(), QStringLiteral("Brunner"));
-        typeInto(page->personSection()->postalCodeCity(), QStringLiteral("6003 Luzern"));
-        typeInto(page->distributionSection()->function(), QStringLiteral("Sakristanin"));
-        QVERIFY(page->saveButton()->isEnabled());
-        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        fillAndSaveDistribution(page, QStringLiteral("Zoé"), QStringLiteral("Brunner"),
+                                QStringLiteral("Sakristanin"));
 
         // The stored distribution: its receipt is offered, and the set's
         // list shows its card, selected.
@@ -1480,36 +1501,12 @@ private slots:
         r.app().window.activateWindow();
         QTRY_VERIFY(r.app().window.isActiveWindow());
         if (form == "key") {
-            QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
-            QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
-            KeyManagementDrawer* drawer = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (drawer = r.onScreen<KeyManagementDrawer>()) && drawer->model().rowCount() > 0, kWait);
-            int row = -1;
-            for (int i = 0; i < drawer->model().rows().size() && row < 0; ++i)
-                if (!drawer->model().rows()[i].struckThrough && drawer->model().rows()[i].freeCount() > 0)
-                    row = i;
-            QVERIFY(row >= 0);
-            const QModelIndex tile = drawer->model().index(row);
-            drawer->list()->scrollTo(tile);
-            QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
-                              drawer->list()->visualRect(tile).topLeft() + QPoint(20, 10));
-            QTRY_VERIFY_WITH_TIMEOUT(drawer->model().rows().value(row).selected, kWait);
-            CommandBarButton* add = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((add = pressable(r.onScreen<KeyManagementMainCommandBar>()->bar(),
-                                                      CommandBarKey(KeyManagementCommandKey::addKey))),
-                                     kWait);
-            QTest::mouseClick(add, Qt::LeftButton);
             KeyManagementPage* page = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (page = r.onScreen<KeyManagementPage>()) && page->currentView() == page->form(), kWait);
-            typeInto(page->keySection()->serialNumber(), QStringLiteral("4"));
-            typeInto(page->personSection()->firstName(), QStringLiteral("Lea"));
-            typeInto(page->personSection()->lastName(), QStringLiteral("Gisler"));
-            typeInto(page->personSection()->postalCodeCity(), QStringLiteral("6003 Luzern"));
-            typeInto(page->distributionSection()->function(), QStringLiteral("Organistin"));
-            QVERIFY(page->saveButton()->isEnabled());
-            QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+            KeyModel set;
+            openNewDistribution(r, page, set);
+            QVERIFY(page);
+            fillAndSaveDistribution(page, QStringLiteral("Lea"), QStringLiteral("Gisler"),
+                                    QStringLiteral("Organistin"));
             QTRY_VERIFY_WITH_TIMEOUT(page->keySection()->receiptButton()->isVisible(), kWait);
             QTRY_VERIFY_WITH_TIMEOUT(page->saveButton()->isEnabled(), kWait);
             checkKeyboardIn(r, page);
