@@ -1108,13 +1108,17 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(shown.contains(notice), qPrintable(shown.join('|')), kWait);
         // The drawer has opened the new folder under the target, and its
         // list shows the two files.
-        QModelIndex opened;
-        QTRY_VERIFY_WITH_TIMEOUT((drawer = r.onScreen<DocumentDrawer>()) && drawer->treeView() &&
-                                     (opened = shownTreeRow(drawer->treeView(), name)).isValid() &&
-                                     opened.data(SuperTreeModel::IsSelectedRole).toBool(),
-                                 kWait);
-        QCOMPARE(opened.parent().data(SuperTreeModel::NodeIdRole).toInt(), targetId);
-        const int folderId = opened.data(SuperTreeModel::NodeIdRole).toInt();
+        // (The tree is made anew as the folders load again: its rows are
+        // looked up each time.)
+        const auto openedRow = [&] {
+            drawer = r.onScreen<DocumentDrawer>();
+            const QModelIndex row =
+                drawer && drawer->treeView() ? shownTreeRow(drawer->treeView(), name) : QModelIndex();
+            return row.isValid() && row.data(SuperTreeModel::IsSelectedRole).toBool() ? row : QModelIndex();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(openedRow().isValid(), kWait);
+        QCOMPARE(openedRow().parent().data(SuperTreeModel::NodeIdRole).toInt(), targetId);
+        const int folderId = openedRow().data(SuperTreeModel::NodeIdRole).toInt();
         QStringList names;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -1126,7 +1130,8 @@ private slots:
             }(),
             kWait);
         QCOMPARE(names, (QStringList{"Anmeldung.txt", "Programm.txt"}));
-        QVERIFY(drawer->treeView()->viewport()->rect().intersects(drawer->treeView()->tileOf(opened).title));
+        QTRY_VERIFY(openedRow().isValid() && drawer->treeView()->viewport()->rect().intersects(
+                                                 drawer->treeView()->tileOf(openedRow()).title));
         r.screenshot(QStringLiteral("road_documents_imported_folder.png"));
     }
 
