@@ -1440,6 +1440,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(drawerRows().join(QLatin1Char('|')), expected.join(QLatin1Char('|')),
                                   kWait);
         QCOMPARE(r.app().location(), route);
+        // Drawer, bar and page on the same section.
+        QTRY_COMPARE(worktimeSectionsShown(r), QStringList({title, section, section}).join(QLatin1Char('|')));
         r.screenshot(QStringLiteral("road_worktime_in_italian.png"));
         if (section == QStringLiteral("Absenzen")) {
             auto* page = r.onScreen<WorktimeAbsenceTab>();
