@@ -25,6 +25,7 @@
 #include "core/startup/module_startup.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
+#include "core/widgets/keyboard_neighbours.h"
 #include "core/widgets/no_connection_screen.h"
 
 namespace orv {
@@ -43,11 +44,40 @@ public:
         bindUi(this, [this] { update(); });
     }
 
+    // The part whose widgets keep the keyboard among themselves when the
+    // one that has it goes.
+    void keepKeyboardIn(QWidget* pages) {
+        m_pages = pages;
+        setKeyboardScope(pages);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor::fromRgba(backgroundOf(this)));
     }
+
+    // Qt asks here (through the parents) where the keyboard goes when the
+    // widget that has it is hidden or disabled, and would hand it on in the
+    // window's Tab order, from a page's last field round to the title bar's
+    // search field. In the pages it stays: a widget disabled where it stands
+    // (a button while its save runs) hands it back to the one before it,
+    // where the user came from; one that goes (its page made anew) to the
+    // next one, which took its place; with none, to the keyboard node.
+    bool focusNextPrevChild(bool next) override {
+        QWidget* leaving = window()->focusWidget();
+        if (!m_pages || !leaving || !m_pages->isAncestorOf(leaving) ||
+            (leaving->isVisible() && leaving->isEnabled()))
+            return QWidget::focusNextPrevChild(next);
+        if (QWidget* near = nearestTabFocusable(leaving, !leaving->isVisible()))
+            near->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_pages;
 };
 
 // The indeterminate progress ring of the loading page.
@@ -115,7 +145,9 @@ MainShell::MainShell(AppScope& scope, NavigationShell* navigation, QWidget* bran
 
     // The window layout: title bar, the navigation column beside the branch
     // area, status bar; the message cards lie over all of it.
-    m_layout = new ShellPage(this);
+    auto* layout = new ShellPage(this);
+    layout->keepKeyboardIn(branchArea);
+    m_layout = layout;
     m_layout->setObjectName(QStringLiteral("shellLayout"));
     m_layout->setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(m_layout);

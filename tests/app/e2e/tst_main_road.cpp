@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,6 +23,9 @@
 #include "core/components/widgets/list_tile_row.h"
 #include "core/components/widgets/text_fields.h"
 #include "core/l10n/app_locale.h"
+#include "core/messages/app_message_bus.h"
+#include "core/shell/app_message/app_message_card.h"
+#include "core/shell/app_message/app_message_overlay.h"
 #include "core/shell/statusbar/app_status_bar.h"
 #include "core/shell/titlebar/anchored_menu.h"
 #include "core/shell/titlebar/desktop_title_bar.h"
@@ -76,10 +80,12 @@
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
 #include "modules/worktime/presentation/shell/work_time_drawer.h"
 #include "modules/worktime/presentation/shell/worktime_command_bar_views.h"
+#include "modules/worktime/presentation/shell/worktime_shell.h"
 #include "modules/worktime/presentation/tabs/worktime_absence_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_entries_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_holiday_tab.h"
 #include "modules/worktime/presentation/tabs/worktime_work_tab.h"
+#include "modules/worktime/presentation/work_input/worktime_input_content.h"
 #include "modules/worktime/presentation/work_input/worktime_project_selector.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_content.h"
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
@@ -502,6 +508,100 @@ bool clickWorktimeSection(Road& r, const QString& title) {
         }
     }
     return false;
+}
+
+// The keys tab, a set in use with a piece left picked in the drawer, and
+// "Neue Ausgabe" on the bar: page is the new distribution's form, set the
+// set; page stays null when the walk fails.
+void openNewDistribution(Road& r, KeyManagementPage*& page, KeyModel& set) {
+    QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
+    QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
+    KeyManagementDrawer* drawer = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((drawer = r.onScreen<KeyManagementDrawer>()) && drawer->model().rowCount() > 0,
+                             kWait);
+    int row = -1;
+    for (int i = 0; i < drawer->model().rows().size() && row < 0; ++i)
+        if (!drawer->model().rows()[i].struckThrough && drawer->model().rows()[i].freeCount() > 0)
+            row = i;
+    QVERIFY(row >= 0);
+    set = drawer->model().rows()[row].key;
+    const QModelIndex tile = drawer->model().index(row);
+    drawer->list()->scrollTo(tile);
+    QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
+                      drawer->list()->visualRect(tile).topLeft() + QPoint(20, 10));
+    QTRY_VERIFY_WITH_TIMEOUT(drawer->model().rows().value(row).selected, kWait);
+    QCOMPARE(drawer->model().rows()[row].key.schluesselId, set.schluesselId);
+
+    CommandBarButton* add = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((add = pressable(r.onScreen<KeyManagementMainCommandBar>()->bar(),
+                                              CommandBarKey(KeyManagementCommandKey::addKey))),
+                             kWait);
+    QCOMPARE(add->label(), QStringLiteral("Neue Ausgabe"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    KeyManagementPage* shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shown = r.onScreen<KeyManagementPage>()) && shown->currentView() == shown->form(), kWait);
+    page = shown;
+}
+
+// The distribution's fields typed in and "Speichern" clicked.
+void fillAndSaveDistribution(KeyManagementPage* page, const QString& firstName, const QString& lastName,
+                             const QString& function) {
+    typeInto(page->keySection()->serialNumber(), QStringLiteral("4"));
+    typeInto(page->personSection()->firstName(), firstName);
+    typeInto(page->personSection()->lastName(), lastName);
+    typeInto(page->personSection()->postalCodeCity(), QStringLiteral("6003 Luzern"));
+    typeInto(page->distributionSection()->function(), function);
+    QVERIFY(page->saveButton()->isEnabled());
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+}
+
+// Clicks the entry of that label in the context menu that opens.
+void clickMenuEntry(const QString& label) {
+    SuperContextMenuPopup* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<SuperContextMenuPopup*>(QApplication::activePopupWidget())));
+    SuperContextMenuEntry* entry = nullptr;
+    for (SuperContextMenuEntry* e : menu->entries())
+        if (e->look().label == label)
+            entry = e;
+    QVERIFY2(entry, qPrintable(label));
+    QTest::mouseClick(entry, Qt::LeftButton);
+}
+
+// The file dialog once it is open and the active window, else null.
+QFileDialog* activeFileDialog() {
+    QFileDialog* picker = nullptr;
+    const bool open = QTest::qWaitFor(
+        [&] {
+            picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return picker && picker->isVisible() && picker->isActiveWindow();
+        },
+        kWait);
+    return open ? picker : nullptr;
+}
+
+// The widget with the keyboard, by class and name, for a failure message.
+QString describeFocus() {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("nothing");
+    QStringList chain;
+    for (const QWidget* w = focus; w && chain.size() < 4; w = w->parentWidget())
+        chain << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
+    return chain.join(QStringLiteral(" < "));
+}
+
+// Once what a save set off has run, the keyboard is in the page (or back
+// on the widget that had it before, when that is given) and not in the
+// title bar (its search field above all).
+void checkKeyboardIn(Road& r, const QWidget* page, const QWidget* before = nullptr) {
+    QVERIFY(page);
+    QVERIFY(postedEventsRan());
+    // A window shown and gone meanwhile takes the keyboard's window along.
+    QVERIFY2(r.app().window.isActiveWindow(), qPrintable(QStringLiteral("active: ") + describeFocus()));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && !r.shell()->titleBar()->isAncestorOf(focus), qPrintable(describeFocus()));
+    QVERIFY2(page->isAncestorOf(focus) || (before && focus == before), qPrintable(describeFocus()));
 }
 
 } // namespace
@@ -929,19 +1029,8 @@ private slots:
         QVERIFY(search);
 
         QTest::mouseClick(listView()->viewport(), Qt::RightButton, {}, rowOf(listed[0]));
-        SuperContextMenuPopup* menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<SuperContextMenuPopup*>(QApplication::activePopupWidget())));
-        SuperContextMenuEntry* import = nullptr;
-        for (SuperContextMenuEntry* e : menu->entries())
-            if (e->look().label == QStringLiteral("Dokument importieren"))
-                import = e;
-        QVERIFY(import);
-        QTest::mouseClick(import, Qt::LeftButton);
-        QFileDialog* picker = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) &&
-                                     picker->isVisible(),
-                                 kWait);
-        QTRY_VERIFY(picker->isActiveWindow());
+        clickMenuEntry(QStringLiteral("Dokument importieren"));
+        QVERIFY(activeFileDialog());
         QVERIFY(pressKey(Qt::Key_Escape));
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
@@ -954,6 +1043,96 @@ private slots:
         QVERIFY(!search->panel());
         QVERIFY(!search->field()->inputHasFocus());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listView()));
+    }
+
+    // A directory imported into a folder by the drawer's menu: the drawer
+    // opens the new folder that the files went into, its list shows them,
+    // and a notice says how many went where.
+    void documentsDirectoryImportedOpensItsFolder() {
+        QTemporaryDir disk;
+        QVERIFY(disk.isValid());
+        const QString name = QStringLiteral("Sommerlager 2026");
+        const QString source = disk.filePath(name);
+        QVERIFY(QDir().mkpath(source));
+        for (const QString& file : {QStringLiteral("Anmeldung.txt"), QStringLiteral("Programm.txt")}) {
+            QFile out(QDir(source).filePath(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(out.write("Lager") > 0);
+        }
+        SampleDocumentFiles transfers;
+        Road r(AppTime::now(), [&](AppScope& scope) { transfers.route(scope); });
+        transfers.serve(r.f.files);
+        QVERIFY(r.start());
+        QVERIFY(!openAdministrationFolder(r).isEmpty());
+        DocumentDrawer* drawer = r.onScreen<DocumentDrawer>();
+        QVERIFY(drawer && drawer->treeView());
+        const QModelIndex target = shownTreeRow(drawer->treeView(), QStringLiteral("Verwaltung"));
+        QVERIFY(target.isValid());
+        const int targetId = target.data(SuperTreeModel::NodeIdRole).toInt();
+
+        // The folder's menu, "Importieren", the directory typed into the
+        // picker and confirmed, then the question answered.
+        QTest::mouseClick(drawer->treeView()->viewport(), Qt::RightButton, {},
+                          drawer->treeView()->tileOf(target).title.center());
+        clickMenuEntry(QStringLiteral("Importieren"));
+        QFileDialog* picker = activeFileDialog();
+        QVERIFY(picker);
+        auto* path = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(path);
+        QTest::mouseClick(path, Qt::LeftButton);
+        QTRY_VERIFY(path->hasFocus());
+        QVERIFY(typeKeys(source));
+        QTRY_COMPARE(path->text(), source);
+        QPushButton* accept = nullptr;
+        for (QPushButton* b : picker->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Importieren"))
+                accept = b;
+        QVERIFY(accept);
+        QTRY_VERIFY(accept->isEnabled());
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        AppDialog* question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = dialogTitled(r, QStringLiteral("Dateien importieren?"))), kWait);
+        // Every text the message cards show from here on.
+        QStringList shown;
+        QObject listening; // goes before what the lambda reads
+        connect(&r.app().scope().read(appMessageBusProvider), &StateHolder::changed, &listening, [&] {
+            for (const AppMessageCard* card : r.shell()->messageOverlay()->cards())
+                if (!shown.contains(card->message().text))
+                    shown << card->message().text;
+        });
+        QTest::mouseClick(actionOf(question, QStringLiteral("Importieren")), Qt::LeftButton);
+
+        // The notice names the files and where they are.
+        const QString notice = QStringLiteral("2 Datei(en) in „%1“ importiert.").arg(name);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown.contains(notice), qPrintable(shown.join('|')), kWait);
+        // The drawer has opened the new folder under the target, and its
+        // list shows the two files.
+        // (The tree is made anew as the folders load again: its rows are
+        // looked up each time.)
+        const auto openedRow = [&] {
+            drawer = r.onScreen<DocumentDrawer>();
+            const QModelIndex row =
+                drawer && drawer->treeView() ? shownTreeRow(drawer->treeView(), name) : QModelIndex();
+            return row.isValid() && row.data(SuperTreeModel::IsSelectedRole).toBool() ? row : QModelIndex();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(openedRow().isValid(), kWait);
+        QCOMPARE(openedRow().parent().data(SuperTreeModel::NodeIdRole).toInt(), targetId);
+        const int folderId = openedRow().data(SuperTreeModel::NodeIdRole).toInt();
+        QStringList names;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                names.clear();
+                for (const DocumentModel& d : listedDocuments(r, folderId))
+                    names << d.displayName();
+                names.sort();
+                return names.size() == 2;
+            }(),
+            kWait);
+        QCOMPARE(names, (QStringList{"Anmeldung.txt", "Programm.txt"}));
+        QTRY_VERIFY(openedRow().isValid() && drawer->treeView()->viewport()->rect().intersects(
+                                                 drawer->treeView()->tileOf(openedRow()).title));
+        r.screenshot(QStringLiteral("road_documents_imported_folder.png"));
     }
 
     // The search panel open over a folder's documents, and the user goes
@@ -1216,47 +1395,75 @@ private slots:
         QCOMPARE(r.app().location(), QStringLiteral("/worktime/actions"));
     }
 
+    // Another language chosen while a section of the working time is on
+    // screen: the drawer's sections, the bar and the page read in it, and
+    // the page stays on that section.
+    void worktimeSectionsInTheLanguageChosenOnThePage_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("title"); // in Italian
+        QTest::newRow("capture") << "Erfassen"
+                                 << "/worktime/actions"
+                                 << "Rilevazione";
+        QTest::newRow("absences") << "Absenzen"
+                                  << "/worktime/absence"
+                                  << "Assenze";
+    }
+    void worktimeSectionsInTheLanguageChosenOnThePage() {
+        QFETCH(QString, section);
+        QFETCH(QString, route);
+        QFETCH(QString, title);
+        Road r;
+        QVERIFY(r.start());
+        QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
+        QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/worktime")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(clickWorktimeSection(r, section), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(r.app().location(), route, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(worktimeSectionsShown(r), QStringList(3, section).join(QLatin1Char('|')),
+                                  kWait);
+
+        switchLanguage(r, AppLanguage::it);
+        QVERIFY(postedEventsRan());
+        const auto drawerRows = [&r] {
+            QStringList titles;
+            auto* drawer = r.onScreen<WorkTimeDrawer>();
+            if (SuperTreeModel* model = drawer && drawer->tree() ? drawer->tree()->treeModel() : nullptr)
+                for (int i = 0; i < model->rowCount(); ++i)
+                    titles << model->index(i, 0).data().toString() +
+                                  (model->index(i, 0).data(SuperTreeModel::IsSelectedRole).toBool()
+                                       ? QStringLiteral("*")
+                                       : QString());
+            return titles;
+        };
+        QStringList expected{"Rilevazione", "Lavoro", "Ferie", "Assenze"};
+        expected[expected.indexOf(title)] += QLatin1Char('*');
+        QTRY_COMPARE_WITH_TIMEOUT(drawerRows().join(QLatin1Char('|')), expected.join(QLatin1Char('|')),
+                                  kWait);
+        QCOMPARE(r.app().location(), route);
+        // Drawer, bar and page on the same section.
+        QTRY_COMPARE(worktimeSectionsShown(r), QStringList({title, section, section}).join(QLatin1Char('|')));
+        r.screenshot(QStringLiteral("road_worktime_in_italian.png"));
+        if (section == QStringLiteral("Absenzen")) {
+            auto* page = r.onScreen<WorktimeAbsenceTab>();
+            QVERIFY(page);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->centreLabels().isEmpty(), kWait);
+            QCOMPARE(page->centreLabels().first()->text(), title);
+        }
+        switchLanguage(r, AppLanguage::de);
+    }
+
     // A key set picked in the drawer, "Neue Ausgabe" on the bar, the form
     // filled and saved: the new distribution among the set's cards.
     void keysNewDistributionOfASet() {
         Road r(AppTime::dateTime(2026, 12, 16, 10, 0));
         QVERIFY(r.start());
-        QVERIFY(r.openTab(QStringLiteral("Schlüssel")));
-        QTRY_COMPARE(r.app().location(), QStringLiteral("/key-management"));
-        KeyManagementDrawer* drawer = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (drawer = r.onScreen<KeyManagementDrawer>()) && drawer->model().rowCount() > 0, kWait);
-        // A set in use with a piece left.
-        int row = -1;
-        for (int i = 0; i < drawer->model().rows().size() && row < 0; ++i)
-            if (!drawer->model().rows()[i].struckThrough && drawer->model().rows()[i].freeCount() > 0)
-                row = i;
-        QVERIFY(row >= 0);
-        const KeyModel set = drawer->model().rows()[row].key;
-        const QModelIndex tile = drawer->model().index(row);
-        drawer->list()->scrollTo(tile);
-        QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
-                          drawer->list()->visualRect(tile).topLeft() + QPoint(20, 10));
-        QTRY_VERIFY_WITH_TIMEOUT(drawer->model().rows().value(row).selected, kWait);
-        QCOMPARE(drawer->model().rows()[row].key.schluesselId, set.schluesselId);
-
-        CommandBarButton* add = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((add = pressable(r.onScreen<KeyManagementMainCommandBar>()->bar(),
-                                                  CommandBarKey(KeyManagementCommandKey::addKey))),
-                                 kWait);
-        QCOMPARE(add->label(), QStringLiteral("Neue Ausgabe"));
-        QTest::mouseClick(add, Qt::LeftButton);
         KeyManagementPage* page = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (page = r.onScreen<KeyManagementPage>()) && page->currentView() == page->form(), kWait);
+        KeyModel set;
+        openNewDistribution(r, page, set);
+        QVERIFY(page);
         QVERIFY(!page->keySection()->receiptButton()->isVisible());
-        typeInto(page->keySection()->serialNumber(), QStringLiteral("4"));
-        typeInto(page->personSection()->firstName(), QStringLiteral("Zoé"));
-        typeInto(page->personSection()->lastName(), QStringLiteral("Brunner"));
-        typeInto(page->personSection()->postalCodeCity(), QStringLiteral("6003 Luzern"));
-        typeInto(page->distributionSection()->function(), QStringLiteral("Sakristanin"));
-        QVERIFY(page->saveButton()->isEnabled());
-        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        fillAndSaveDistribution(page, QStringLiteral("Zoé"), QStringLiteral("Brunner"),
+                                QStringLiteral("Sakristanin"));
 
         // The stored distribution: its receipt is offered, and the set's
         // list shows its card, selected.
@@ -1282,6 +1489,72 @@ private slots:
         QVERIFY(results->list()->viewport()->rect().intersects(
             results->list()->visualRect(results->model().index(card))));
         r.screenshot(QStringLiteral("road_keys_new_distribution.png"));
+    }
+
+    // A form saved in a page, by a click on its button: the keyboard stays
+    // in the page (on the form, or where the page goes after the save),
+    // never in the title bar's search field, where the next keys would
+    // start a search.
+    void theKeyboardStaysInThePageAfterASave_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("a new key distribution") << "key";
+        QTest::newRow("a new hour entry") << "hours";
+    }
+    void theKeyboardStaysInThePageAfterASave() {
+        QFETCH(QString, form);
+        Road r(AppTime::dateTime(2026, 12, 16, 10, 0));
+        QVERIFY(r.start());
+        // The user's window, the one the keyboard types into.
+        r.app().window.activateWindow();
+        QTRY_VERIFY(r.app().window.isActiveWindow());
+        if (form == "key") {
+            KeyManagementPage* page = nullptr;
+            KeyModel set;
+            openNewDistribution(r, page, set);
+            QVERIFY(page);
+            fillAndSaveDistribution(page, QStringLiteral("Lea"), QStringLiteral("Gisler"),
+                                    QStringLiteral("Organistin"));
+            QTRY_VERIFY_WITH_TIMEOUT(page->keySection()->receiptButton()->isVisible(), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(page->saveButton()->isEnabled(), kWait);
+            checkKeyboardIn(r, page);
+            r.screenshot(QStringLiteral("road_keys_saved_keyboard.png"));
+            return;
+        }
+        QVERIFY(r.openTab(QStringLiteral("Arbeitszeit")));
+        QTRY_VERIFY_WITH_TIMEOUT(r.app().location().startsWith(QStringLiteral("/worktime")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(r.onScreen<WorktimeEntriesTab>() && !dayGridRows(r).isEmpty(), kWait);
+        QVERIFY(postedEventsRan());
+        CommandBarButton* add = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                auto* bar = r.onScreen<WorktimeDrawerCommandBar>();
+                return (add = bar ? pressable(bar->bar(), CommandBarKey(WorktimeDrawerCommandKey::addHour))
+                                  : nullptr) != nullptr;
+            }(),
+            kWait);
+        // A press on the bar, which takes no keyboard, gives it to the
+        // shell's page, as on every part of a page that takes none; the
+        // release opens the dialog.
+        QTest::mousePress(add, Qt::LeftButton);
+        const QPointer<QWidget> before = QApplication::focusWidget();
+        QTest::mouseRelease(add, Qt::LeftButton);
+        WorktimeInputContent* input = nullptr;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                AppDialog* d = dialogOnTop(r);
+                input = d ? d->findChild<WorktimeInputContent*>() : nullptr;
+                return input && input->saveButton() && input->saveButton()->isVisible() &&
+                       input->saveButton()->isEnabled();
+            },
+            kWait);
+        r.screenshot(QStringLiteral("road_worktime_new_entry.png"));
+        QVERIFY2(ready, qPrintable(input ? input->noticeText() : QStringLiteral("no input")));
+        QPointer<WorktimeInputContent> saving = input;
+
+        QTest::mouseClick(input->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!saving || !saving->isVisible(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogOnTop(r), kWait);
+        checkKeyboardIn(r, r.onScreen<WorktimeShellFrame>(), before);
     }
 
     // A member search, then a click on the group the list showed before it

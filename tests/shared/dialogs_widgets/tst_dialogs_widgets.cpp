@@ -211,6 +211,35 @@ private slots:
         QTRY_VERIFY(!w.window->findChild<AppDialog*>());
     }
 
+    // A button reached by Tab opens a question, and its bar is made anew
+    // while the question is open (by what the answer saves): the keyboard
+    // goes to the new bar's button, not nowhere, where the next Tab would
+    // start from the window's first widget.
+    void theKeyboardGoesToTheNewBarWhenItsButtonWent() {
+        Window w;
+        QVERIFY(w.ready());
+        auto* bar = new QWidget(w.page);
+        bar->setGeometry(20, 60, 300, 40);
+        QPointer<QPushButton> opener = new QPushButton(QStringLiteral("Neu"), bar);
+        opener->setFocusPolicy(Qt::TabFocus);
+        bar->show();
+        QVERIFY(test::pressKey(Qt::Key_Tab));
+        QVERIFY(opener->hasFocus());
+        QObject::connect(opener, &QPushButton::clicked, bar, [bar] {
+            showConfirmationDialog(bar, QStringLiteral("Speichern?"), QStringLiteral("Neu"), [](bool) {});
+        });
+        QVERIFY(test::pressKey(Qt::Key_Space));
+        QTRY_VERIFY(w.dialog());
+        AppDialog* dialog = w.dialog();
+        delete opener;
+        auto* again = new QPushButton(QStringLiteral("Neu"), bar);
+        again->setFocusPolicy(Qt::TabFocus);
+        again->show();
+        QTest::mouseClick(buttonOf(dialog, QStringLiteral("OK")), Qt::LeftButton);
+        QTRY_VERIFY(!w.window->findChild<AppDialog*>());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(again));
+    }
+
     void confirmationDefaults() {
         Window w;
         QVERIFY(w.ready());

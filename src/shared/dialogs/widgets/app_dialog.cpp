@@ -16,6 +16,7 @@
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/keyboard_neighbours.h"
 #include "shared/dialogs/app_dialog_layout.h"
 #include "shared/dialogs/dialog_answers.h"
 
@@ -283,8 +284,19 @@ void AppDialog::done(int result) {
         return;
     m_closing = true;
     endOpeningGesture();
-    if (m_previousFocus && m_previousFocus->isVisible()) {
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    // The keyboard goes back where it was; when that widget went meanwhile
+    // (a bar made anew by what the dialog saved), to the nearest one around
+    // the widget the dialog was opened from.
+    QWidget* back = m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled()
+                        ? m_previousFocus.data()
+                        : nullptr;
+    if (!back && m_context && m_context->isVisible() && !isAncestorOf(m_context)) {
+        back = nearestTabFocusable(m_context, true);
+        if (back && isAncestorOf(back))
+            back = nullptr;
+    }
+    if (back) {
+        back->setFocus(Qt::OtherFocusReason);
     } else if (QWidget* focus = QApplication::focusWidget();
                focus && (focus == this || isAncestorOf(focus))) {
         focus->clearFocus();

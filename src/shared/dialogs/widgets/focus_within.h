@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "core/widgets/keyboard_neighbours.h"
+
 namespace orv {
 
 // Moves the keyboard focus to the next (or previous) widget inside
@@ -13,17 +15,8 @@ inline bool moveFocusWithin(QWidget* container, bool next) {
     QWidget* start = QApplication::focusWidget();
     if (!start || !container->isAncestorOf(start))
         start = container;
-    QWidget* w = start;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == start)
-            break;
-        if (w != container && container->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
-            !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    if (QWidget* w = nextTabFocusableWithin(container, start, next); w && w != container)
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -37,6 +37,7 @@
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "support/app_life.h"
 #include "support/open_dialogs.h"
+#include "support/posted_events.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
 
@@ -267,11 +268,16 @@ private slots:
         dialog->reject();
         keepScreenshot(f.app.window.grab().toImage(), QStringLiteral("worktime-shell-holiday.png"));
 
-        // A new language renames the sections and goes back to the entries.
+        // A new language renames the sections and stays on the holiday
+        // section, whose tools the bar shows in it.
         f.app.scope().read(appLocaleProvider).set(AppLanguage::en);
         QTRY_COMPARE(f.sections(), (QStringList{"Capture", "Work", "Holidays", "Absences"}));
-        QTRY_COMPARE(f.app.location(), QStringLiteral("/worktime/actions"));
         QTRY_COMPARE(f.labels(f.drawerBar()), QStringList{"Add hour entry"});
+        QTRY_COMPARE(f.labels(f.mainBar()),
+                     (QStringList{"Add holiday entry", "Back", "Forward", "Year 2026"}));
+        QVERIFY(postedEventsRan());
+        QCOMPARE(f.app.location(), QStringLiteral("/worktime/holiday"));
+        QVERIFY(f.onScreen<WorktimeHolidayTab>());
     }
 
     // The capture section shown while a start-up runs keeps its page when

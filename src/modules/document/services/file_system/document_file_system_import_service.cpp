@@ -162,6 +162,7 @@ void DocumentFileSystemImportService::folderStep(const std::shared_ptr<Run>& run
                                    return;
                                }
                                ++run->result.folderCount;
+                               run->result.createdFolders.append(*created.data());
                                run->report(DocumentFileSystemFolderProcessed{});
                                run->progress(name);
                                walkInto(run, path, created.data()->folderId, done);

@@ -2,8 +2,11 @@
 
 #include <variant>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "modules/document/models/document_folder.h"
 
 namespace orv {
 
@@ -54,6 +57,9 @@ struct DocumentFileSystemResult {
     int folderCount = 0; // folders created or written
     // One entry per failure, in German; logged, never shown.
     QStringList errors;
+    // The folders an import made, as the server answered them, each after
+    // its parent.
+    QList<DocumentFolder> createdFolders;
 
     bool hasErrors() const { return !errors.isEmpty(); }
 };

@@ -19,6 +19,7 @@ namespace orv {
 class AppScope;
 class DocumentFileSystemDropData;
 class DocumentTreeUi;
+struct DocumentFileSystemResult;
 struct DocumentFolderRootTenantOptions;
 struct RootFolderKey;
 
@@ -61,8 +62,10 @@ public:
                         Callback<bool> done);
 
     // Copies the drop into the folder on the server, with a progress notice
-    // that ends by naming the imported files and the errors; the tenant's
-    // folders then reload. An empty drop does nothing.
+    // that ends by naming the imported files, the folder that holds them and
+    // the errors. The drawer opens that folder (a directory dropped alone
+    // becomes a new folder of its own; anything else lies in the target), and
+    // the tenant's folders reload. An empty drop does nothing.
     void importDrop(const DocumentFileSystemDropData& drop, int targetFolderId, int tenantId);
     // Writes the folder with everything below it into the directory, with
     // a progress notice that ends by naming the written files and the
@@ -85,6 +88,10 @@ private:
     template <class T> QString showFailure(const RepoResult<T>& result, Failure failure);
     QString fallbackText(Failure failure) const;
     void restoreShare(const RootFolderKey& args, const DocumentFolderRootTenantOptions& previous);
+    // Puts the folders an import made into the drawer's tree and opens the
+    // one holding what it brought; that folder's name, empty without a tree.
+    QString showImported(const DocumentFileSystemDropData& drop, const DocumentFileSystemResult& result,
+                         int targetFolderId, int tenantId);
 
     AppScope& m_scope;
     std::set<ShareChange> m_shareChanges;

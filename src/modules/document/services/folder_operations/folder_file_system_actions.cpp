@@ -15,6 +15,7 @@
 #include "modules/document/services/folder_operations/folder_actions.h"
 #include "modules/document/services/folder_operations/folder_actions_support.h"
 #include "modules/document/state/folders_by_tenant.h"
+#include "modules/document/state/tree/document_tree_ui.h"
 
 namespace orv {
 
@@ -52,6 +53,14 @@ constexpr Texts kImportTexts = {
      u"Les fichiers ou dossiers n’ont pas pu être importés.",
      u"Non è stato possibile importare file o cartelle."}};
 
+// The end of an import that names the folder holding what it brought, by
+// language: without errors, with errors. %1 files, %2 the folder, %3 errors.
+constexpr std::u16string_view kImportedInto[2][4] = {
+    {u"%1 Datei(en) in „%2“ importiert.", u"%1 file(s) imported into “%2”.",
+     u"%1 fichier(s) importé(s) dans « %2 ».", u"%1 file importati in «%2»."},
+    {u"%1 Datei(en) in „%2“ importiert, %3 Fehler.", u"%1 file(s) imported into “%2”, %3 error(s).",
+     u"%1 fichier(s) importé(s) dans « %2 », %3 erreur(s).", u"%1 file importati in «%2», %3 errori."}};
+
 constexpr Texts kExportTexts = {
     {u"Dokumentexport", u"Document export", u"Exportation de documents", u"Esportazione documenti"},
     {u"Export wird vorbereitet...", u"Preparing export...", u"Préparation de l’exportation...",
@@ -86,8 +95,22 @@ public:
             bus().updateProgress(m_id, progress->processed, progress->name, text(Text::running),
                                  text(Text::title), progress->total);
     }
-    void finish(const DocumentFileSystemResult& result) const {
+    // place: the folder that holds what an import brought, named in the
+    // last text.
+    void finish(const DocumentFileSystemResult& result, const QString& place = {}) const {
         const QString files = QString::number(result.fileCount);
+        if (!place.isEmpty()) {
+            const auto& row = kImportedInto[result.hasErrors() ? 1 : 0];
+            const QString text =
+                m_scope->read(appLocalizationsProvider).l10n().pick(row[0], row[1], row[2], row[3]);
+            if (result.hasErrors())
+                bus().finishProgress(m_id, text.arg(files, place, QString::number(result.errors.size())),
+                                     this->text(Text::doneWithErrors), AppMessageType::warning);
+            else
+                bus().finishProgress(m_id, text.arg(files, place), this->text(Text::done),
+                                     AppMessageType::success);
+            return;
+        }
         if (result.hasErrors())
             bus().finishProgress(m_id,
                                  files + text(Text::filesAnd) + QString::number(result.errors.size()) +
@@ -106,6 +129,29 @@ private:
 } // namespace
 
 using folder_actions::whenSessionSettled;
+
+QString FolderActions::showImported(const DocumentFileSystemDropData& drop,
+                                    const DocumentFileSystemResult& result, int targetFolderId,
+                                    int tenantId) {
+    DocumentTreeUi* tree = m_scope.existing(documentTreeUiProvider, tenantId);
+    if (!tree || !tree->tree())
+        return {};
+    // The new folders show at once, before the folder list is loaded again.
+    for (const DocumentFolder& folder : result.createdFolders)
+        tree->addFolderNode(folder);
+    // One directory dropped alone went into a new folder of its own name;
+    // anything else lies in the target.
+    int place = targetFolderId;
+    if (drop.files().isEmpty() && drop.directories().size() == 1 && !result.createdFolders.isEmpty() &&
+        result.createdFolders.first().parentId == targetFolderId)
+        place = result.createdFolders.first().folderId;
+    const std::optional<DocumentTreeUi::Node> node =
+        tree->tree()->treeController->getNode(DocumentTreeUi::Key{place, DocumentTreeNodeType::folder});
+    if (!node)
+        return {};
+    tree->revealFolderNode(place);
+    return node->title();
+}
 
 void FolderActions::importDrop(const DocumentFileSystemDropData& drop, int targetFolderId, int tenantId) {
     if (drop.isEmpty())
@@ -130,9 +176,10 @@ void FolderActions::importDrop(const DocumentFileSystemDropData& drop, int targe
             service->importDrop(
                 drop, [notice](const DocumentFileSystemEvent& event) { notice.onEvent(event); },
                 targetFolderId, tenantId, int(session.value().userId), this,
-                [this, service, notice, tenantId](const DocumentFileSystemResult& result) {
+                [this, service, notice, tenantId, drop,
+                 targetFolderId](const DocumentFileSystemResult& result) {
                     service->deleteLater();
-                    notice.finish(result);
+                    notice.finish(result, showImported(drop, result, targetFolderId, tenantId));
                     // The drawer tree is built from the folder list and
                     // follows its reload.
                     if (auto* folders = m_scope.existing(foldersByTenantProvider, tenantId))

@@ -229,11 +229,17 @@ QWidget* WorkingInputLiveContent::buildTrackingRow() {
     applyTextStyle(m_break, BuildContextX::textStyle(this, UITextRole::label, UIRegion::content));
     m_break->hide();
 
+    // Made in the row: the controls show themselves as they are made, and
+    // without a parent that is a window of their own, which takes the
+    // keyboard's window from the user.
     if (!m_controls)
-        m_controls = new WorktimeLiveControls(m_scope, *m_tenantId, true, [this] {
-            if (m_onClockedOut)
-                m_onClockedOut();
-        });
+        m_controls = new WorktimeLiveControls(
+            m_scope, *m_tenantId, true,
+            [this] {
+                if (m_onClockedOut)
+                    m_onClockedOut();
+            },
+            row);
 
     if (desktop) {
         applyTextStyle(m_projectLabel, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));

@@ -72,13 +72,19 @@ WorktimeTreeUi::WorktimeTreeUi(AppLocalizationsHolder& l10n, int tenantId)
 WorktimeTreeUi::~WorktimeTreeUi() = default;
 
 WorktimeTreeUiState WorktimeTreeUi::build() {
+    // A tree made for another language keeps the section chosen in the one
+    // before; the first one is chosen only at the start.
+    const std::optional<WorktimeTreeNodeType> kept = m_controller ? state().selectedType : std::nullopt;
     // The view still draws the old tree until it hears of the new one.
     if (m_controller)
         m_controller.release()->deleteLater();
     m_controller = std::make_unique<WorktimeTreeController>();
     m_controller->initializeNodes(worktimeSectionNodes(m_l10n.l10n()));
     m_controller->expandByIndexRoots(0);
-    m_controller->selectByIndexParent(0, false);
+    if (kept)
+        m_controller->selectNode(SuperNodeKey<WorktimeTreeNodeType>{sectionNodeId(*kept), *kept});
+    else
+        m_controller->selectByIndexParent(0, false);
     std::optional<WorktimeTreeNodeType> selected;
     if (const auto node = m_controller->selectedNode())
         selected = node->type();

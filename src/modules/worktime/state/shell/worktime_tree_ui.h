@@ -28,8 +28,8 @@ QList<SuperTreeNode<WorktimeTreeNodeType>> worktimeSectionNodes(const AppLocaliz
 QString worktimeSectionTitle(WorktimeTreeNodeType type, const AppLocalizations& l10n);
 
 // One tenant's drawer tree: the four sections with the first selected. A
-// change of language makes a new tree (the old one goes later), again with
-// the first section selected; changed() follows.
+// change of language makes a new tree (the old one goes later) with the
+// section selected before; changed() follows.
 class WorktimeTreeUi : public Notifier<WorktimeTreeUiState> {
 public:
     WorktimeTreeUi(AppLocalizationsHolder& l10n, int tenantId);
