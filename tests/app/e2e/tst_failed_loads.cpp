@@ -44,6 +44,7 @@
 #include "modules/worktime/state/hours.h"
 #include "modules/worktime/state/worktime_state_providers.h"
 #include "modules/worktime/worktime_routes.h"
+#include "support/posted_events.h"
 #include "support/sample_documents.h"
 #include "support/sample_life.h"
 #include "support/screenshot.h"
@@ -96,6 +97,9 @@ struct Outage {
     std::mutex mutex;
     std::function<bool(int action)> failing; // none: every action answers
     grpc::Status failure;
+    // The failure is held at the server until the test releases it: a
+    // load asked again stays busy on screen.
+    bool holding = false;
     std::string revokedBearer;
     std::function<bool(int action)> revokedFor;
     // The documents' files, for a preview's address.
@@ -107,8 +111,12 @@ struct Outage {
         f.app.setAnswers([this](const RecordedRequest& r) -> std::optional<Reply> {
             {
                 std::lock_guard lock(mutex);
-                if (failing && failing(r.action()))
-                    return Reply::failure(failure.error_code(), failure.error_message());
+                if (failing && failing(r.action())) {
+                    Reply reply = Reply::failure(failure.error_code(), failure.error_message());
+                    if (holding)
+                        reply.held();
+                    return reply;
+                }
                 if (!revokedBearer.empty() && r.header("authorization") == revokedBearer &&
                     revokedFor(r.action()))
                     return Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token revoked");
@@ -125,11 +133,26 @@ struct Outage {
         failing = std::move(actions);
         failure =
             grpc::Status(code, code == grpc::StatusCode::UNAVAILABLE ? "failed to connect to all addresses"
-                                                                     : "Deadline Exceeded");
+                               : code == grpc::StatusCode::DEADLINE_EXCEEDED ? "Deadline Exceeded"
+                                                                             : "access denied");
+    }
+    // From now on a failing call stays open at the server (until the
+    // answer of the test or the end of the gateway).
+    void holdFailures() {
+        std::lock_guard lock(mutex);
+        holding = true;
     }
     void answer() {
         std::lock_guard lock(mutex);
         failing = {};
+        holding = false;
+    }
+    // How often the server was asked with one of those actions.
+    int askedFor(const std::function<bool(int action)>& actions) {
+        int n = 0;
+        for (const RecordedRequest& r : f.app.life.gateway.requests())
+            n += actions(r.action()) ? 1 : 0;
+        return n;
     }
 
     // Signed in with the tokens of an earlier run; with revokeFor, the
@@ -207,7 +230,13 @@ struct Outage {
 void checkFailureShown(Outage& o, const QString& cause, QWidget* in = nullptr) {
     QTRY_VERIFY_WITH_TIMEOUT(!o.retryButtons(in).isEmpty(), kWait);
     const QStringList texts = o.causeTexts(in);
-    QVERIFY2(!texts.isEmpty(), "no cause on screen");
+    if (texts.isEmpty()) {
+        QStringList shown;
+        for (QLabel* l : (in ? in : &o.f.app.window)->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                shown.append(l->text());
+        QFAIL(qPrintable("no cause on screen; it shows: " + shown.join(" | ")));
+    }
     for (const QString& text : texts)
         QVERIFY2(text.endsWith(cause), qPrintable(text));
 }
@@ -472,52 +501,72 @@ private slots:
         QVERIFY(!o.failureShown());
     }
 
-    // The key-management tab: its five queries fail, and the
-    // tab loads again by itself once the cause is gone, without a click
-    // on it: the connection back, the tab shown again, the session back.
+    // Every module's tab whose loads failed without the server's answer
+    // loads again by itself once the cause is gone, without a click on it:
+    // the connection back, the tab shown again, the session back. The key
+    // tab shows the cause in each of its three panes.
     void aFailedTabLoadsAgainOnceItsCauseIsGone_data() {
+        QTest::addColumn<int>("moduleNumber");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("connection back") << QString("transport");
-        QTest::newRow("tab shown again") << QString("deadline");
-        QTest::newRow("session back") << QString("session");
+        for (const Module m :
+             {Module::members, Module::events, Module::documents, Module::worktime, Module::keys}) {
+            const QByteArray tab = rowOf(m).tab.toUtf8();
+            QTest::newRow(tab + ", connection back") << int(m) << QString("transport");
+            QTest::newRow(tab + ", tab shown again") << int(m) << QString("deadline");
+            QTest::newRow(tab + ", session back") << int(m) << QString("session");
+        }
     }
     void aFailedTabLoadsAgainOnceItsCauseIsGone() {
+        QFETCH(int, moduleNumber);
         QFETCH(QString, cause);
+        const auto module = Module(moduleNumber);
+        const ModuleRow row = rowOf(module);
+        const bool keys = module == Module::keys;
         Outage o;
         TestSignInServer& signIn = o.f.app.life.auth.server;
         if (cause == "session") {
             // The gateway refuses the stored token, and the sign-in server
             // cannot renew it.
             signIn.startOutage(TestSignInServer::refreshPath, 503, "Service Unavailable");
-            QVERIFY(o.start([](int action) { return action >= 600 && action < 700; }));
+            QVERIFY(o.start(
+                [first = row.firstAction](int action) { return action >= first && action < first + 100; }));
         } else {
+            // The modules with a start-up run it at the sign-in.
+            o.fail(row.firstAction, cause == "transport" ? grpc::StatusCode::UNAVAILABLE
+                                                         : grpc::StatusCode::DEADLINE_EXCEEDED);
             QVERIFY(o.start());
-            o.fail(600, cause == "transport" ? grpc::StatusCode::UNAVAILABLE
-                                             : grpc::StatusCode::DEADLINE_EXCEEDED);
         }
-        QVERIFY(o.openTab(QStringLiteral("Schlüssel")));
-        // All three panes: the drawer, the cards and the page; the panes'
-        // own words give way to the cause's.
-        const QString text = QStringLiteral("Fehler: ") + (cause == "transport"  ? kUnreachable
-                                                           : cause == "deadline" ? kLate
-                                                                                 : kSignedOut);
-        KeyManagementDrawer* drawer = nullptr;
-        KeyManagementResultView* cards = nullptr;
-        KeyManagementPage* page = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((drawer = o.f.onScreen<KeyManagementDrawer>()) &&
-                                     (cards = o.f.onScreen<KeyManagementResultView>()) &&
-                                     (page = o.f.onScreen<KeyManagementPage>()),
-                                 kWait);
-        for (QLabel* label : {drawer->errorLabel(), cards->errorLabel(), page->errorLabel()}) {
-            QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), kWait);
-            QCOMPARE(label->text(), text);
+        QVERIFY(o.openTab(row.tab));
+        const QString causeText = cause == "transport"  ? kUnreachable
+                                  : cause == "deadline" ? kLate
+                                                        : kSignedOut;
+        if (keys) {
+            // All three panes: the drawer, the cards and the page; the
+            // panes' own words give way to the cause's.
+            const QString text = QStringLiteral("Fehler: ") + causeText;
+            KeyManagementDrawer* drawer = nullptr;
+            KeyManagementResultView* cards = nullptr;
+            KeyManagementPage* page = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((drawer = o.f.onScreen<KeyManagementDrawer>()) &&
+                                         (cards = o.f.onScreen<KeyManagementResultView>()) &&
+                                         (page = o.f.onScreen<KeyManagementPage>()),
+                                     kWait);
+            for (QLabel* label : {drawer->errorLabel(), cards->errorLabel(), page->errorLabel()}) {
+                QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), kWait);
+                QCOMPARE(label->text(), text);
+            }
+            // Each pane has its one button (another view's load may fail in
+            // the same outage and show its own).
+            for (QWidget* pane : std::initializer_list<QWidget*>{drawer, cards, page})
+                QCOMPARE(o.retryButtons(pane).size(), 1);
+            if (cause == "session")
+                o.screenshot(QStringLiteral("failed_load_keys_signed_out.png"));
+        } else {
+            checkFailureShown(o, causeText);
+            if (QTest::currentTestFailed())
+                return;
         }
-        // Each pane has its one button (another view's load may fail in the
-        // same outage and show its own).
-        for (QWidget* pane : std::initializer_list<QWidget*>{drawer, cards, page})
-            QCOMPARE(o.retryButtons(pane).size(), 1);
-        if (cause == "session")
-            o.screenshot(QStringLiteral("failed_load_keys_signed_out.png"));
+        const QString at = o.f.app.location();
 
         if (cause == "transport") {
             o.answer();
@@ -527,29 +576,34 @@ private slots:
                     0);
         } else if (cause == "deadline") {
             o.answer();
-            const QPointer<KeyManagementDrawer> kept = drawer;
+            const QPointer<KeyManagementDrawer> kept = keys ? o.f.onScreen<KeyManagementDrawer>() : nullptr;
+            const QString text = kept ? kept->errorLabel()->text() : QString();
             // Nothing runs again on its own, not even by the showing that
             // came before the loads failed (the tab's widgets stay).
             QVERIFY(o.openTab(QStringLiteral("Dashboard")));
             QTRY_COMPARE(o.f.app.location(), QStringLiteral("/dashboard"));
-            QVERIFY(kept);
-            QCOMPARE(kept->errorLabel()->text(), text);
-            QCOMPARE(kept->model().rowCount(), 0);
-            QVERIFY(o.openTab(QStringLiteral("Schlüssel")));
+            if (keys) {
+                QVERIFY(kept);
+                QCOMPARE(kept->errorLabel()->text(), text);
+                QCOMPARE(kept->model().rowCount(), 0);
+            }
+            QVERIFY(o.openTab(row.tab));
         } else {
             // The sign-in server answers again: the next refresh (the log
             // upload asks for a token every two seconds) stores a new pair.
-            QVERIFY(!o.keysLoaded());
+            QVERIFY(!o.loaded(module));
             signIn.endOutage(TestSignInServer::refreshPath);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(o.keysLoaded(), kWait);
-        QCOMPARE(o.f.app.location(), QStringLiteral("/key-management"));
+        QTRY_VERIFY_WITH_TIMEOUT(o.loaded(module), kWait);
+        QCOMPARE(o.f.app.location(), at);
+        QTRY_VERIFY_WITH_TIMEOUT(!o.failureShown(), kWait);
         auto* status = o.f.onScreen<AppStatusBar>();
         QVERIFY(status);
         QTRY_COMPARE_WITH_TIMEOUT(status->connectionText(), QStringLiteral("Verbunden"), kWait);
         if (cause == "session") {
             QVERIFY(signIn.requestsTo(TestSignInServer::refreshPath).size() >= 2);
-            o.screenshot(QStringLiteral("failed_load_keys_recovered.png"));
+            if (keys)
+                o.screenshot(QStringLiteral("failed_load_keys_recovered.png"));
         }
     }
 
@@ -676,6 +730,87 @@ private slots:
             break;
         }
         QTRY_VERIFY_WITH_TIMEOUT(viewLoaded(o, v), kWait);
+    }
+
+    // A tab or a view whose load the server refused: the refusal is the
+    // server's answer, said with "Erneut versuchen", and it stays until the
+    // user asks. Neither the tab shown again (its start-up, drawer, cards
+    // and pages read and shown again) nor the connection back asks the
+    // server again; the button does.
+    void aRefusalStaysUntilTheUserAsks_data() {
+        QTest::addColumn<int>("moduleNumber"); // -1: a view's load
+        QTest::addColumn<int>("viewNumber");   // -1: the tab's loads
+        // The members' tab shows a refused list of its start-up as a
+        // message and an empty part of its tree: its list stands for it.
+        for (const Module m : {Module::events, Module::documents, Module::worktime, Module::keys})
+            QTest::newRow(qPrintable(rowOf(m).tab)) << int(m) << -1;
+        const auto view = [](const char* name, View v) { QTest::newRow(name) << -1 << int(v); };
+        view("members list", View::membersList);
+        view("birthdays card", View::birthdaysCard);
+        view("movements card", View::movementsCard);
+        view("working-time entries", View::worktimeEntries);
+        view("person page", View::personPage);
+    }
+    void aRefusalStaysUntilTheUserAsks() {
+        QFETCH(int, moduleNumber);
+        QFETCH(int, viewNumber);
+        const std::optional<Module> module =
+            moduleNumber >= 0 ? std::optional(Module(moduleNumber)) : std::nullopt;
+        const auto v = View(viewNumber);
+        const int first = module ? rowOf(*module).firstAction : 0;
+        const std::function<bool(int)> refused = [module, first, v](int action) {
+            return module ? action >= first && action < first + 100 : loadsWith(v, action);
+        };
+        const QString tab = module ? rowOf(*module).tab : tabOf(v);
+        // Where the refusal shows: the view, or anywhere in the window.
+        const auto in = [module, v](Outage& out) -> QWidget* {
+            return module ? nullptr : viewOnScreen(out, v);
+        };
+        Outage o;
+        o.fail(refused, grpc::StatusCode::PERMISSION_DENIED);
+        QVERIFY(o.start());
+        if (module)
+            QVERIFY(o.openTab(tab));
+        else
+            openView(o, v);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT((module || in(o)) && !o.retryButtons(in(o)).isEmpty(), kWait);
+        // The server's own answer: no cause of the connection or session.
+        QCOMPARE(o.causeTexts(in(o)), QStringList());
+        const QString at = o.f.app.location();
+        const int asked = o.askedFor(refused);
+        QVERIFY(asked > 0);
+        // A load asked again from now on stays busy on screen.
+        o.holdFailures();
+
+        QVERIFY(o.openTab(tab == QLatin1String("Dashboard") ? QStringLiteral("Mitglieder")
+                                                            : QStringLiteral("Dashboard")));
+        QTRY_VERIFY_WITH_TIMEOUT(o.f.app.location() != at, kWait);
+        QVERIFY(o.openTab(tab));
+        QTRY_COMPARE_WITH_TIMEOUT(o.f.app.location(), at, kWait);
+        // The showing's work, then the runs it asks for.
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QVERIFY2(!o.retryButtons(in(o)).isEmpty(), "the refusal is gone from the tab shown again");
+
+        TestGateway& gateway = o.f.app.life.gateway;
+        const int opened = gateway.liveCallsOpened();
+        QVERIFY(gateway.endLive(grpc::Status(grpc::StatusCode::UNAVAILABLE, "restarted")) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(gateway.liveCallsOpened() > opened, kWait);
+        auto* status = o.f.onScreen<AppStatusBar>();
+        QVERIFY(status);
+        QTRY_COMPARE_WITH_TIMEOUT(status->connectionText(), QStringLiteral("Verbunden"), kWait);
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QVERIFY2(!o.retryButtons(in(o)).isEmpty(), "the refusal is gone after the connection came back");
+        QCOMPARE(o.askedFor(refused), asked);
+
+        // The user asks.
+        o.answer();
+        QTest::mouseClick(o.retryButtons(in(o)).first(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(module ? o.loaded(*module) : viewLoaded(o, v), kWait);
+        QVERIFY(o.askedFor(refused) > asked);
     }
 
     // The dashboard's stored layout, refused with the session: it loads
