@@ -25,6 +25,7 @@
 #include "features/search/presentation/search_result/result_list_model.h"
 #include "features/search/state/search_input_notifier.h"
 #include "modules/document/presentation/drawer/document_drawer.h"
+#include "modules/document/presentation/preview/document_preview_content.h"
 #include "modules/document/presentation/preview/documents_main.h"
 #include "modules/document/presentation/result_list/document_result_view.h"
 #include "modules/event/presentation/dashboard/events_upcoming.h"
@@ -190,8 +191,9 @@ struct Outage {
         return !retryButtons(in).isEmpty() || !causeTexts(in).isEmpty();
     }
 
-    // Whether the module's tab shows what it loaded.
-    bool loaded(Module m) {
+    // Whether the module's tab shows what it loaded, and no failure.
+    bool loaded(Module m) { return shows(m) && !failureShown(); }
+    bool shows(Module m) {
         switch (m) {
         case Module::members: {
             auto* drawer = f.onScreen<MembersDrawer>();

@@ -360,8 +360,8 @@ private slots:
         QVERIFY(postedEventsRan());
         QVERIFY(postedEventsRan());
         QCOMPARE(view->showing(), EventsDrawer::Showing::failure);
-        QPushButton* retry = l.retryButton();
-        QVERIFY(retry && view->isAncestorOf(retry));
+        auto* retry = view->findChild<QPushButton*>(QStringLiteral("failedLoadRetry"));
+        QVERIFY(retry && retry->isVisible());
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_VERIFY(l.tree());
         QCOMPARE(l.tree()->treeModel()->index(0, 0).data(Qt::DisplayRole).toString(), QString("St. Peter"));
