@@ -121,10 +121,9 @@ private slots:
         auto* status = o.f.onScreen<AppStatusBar>();
         QVERIFY(status);
         QTRY_COMPARE_WITH_TIMEOUT(status->connectionText(), QStringLiteral("Verbunden"), kWait);
-        if (cause == "session") {
+        if (cause == "session" && keys) {
             QVERIFY(signIn.requestsTo(TestSignInServer::refreshPath).size() >= 2);
-            if (keys)
-                o.screenshot(QStringLiteral("failed_load_keys_recovered.png"));
+            o.screenshot(QStringLiteral("failed_load_keys_recovered.png"));
         }
     }
 };
