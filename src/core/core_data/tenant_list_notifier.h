@@ -16,9 +16,10 @@
 namespace orv {
 
 // One list of one tenant, loaded when the holder is made and kept for the
-// life of the scope. A failed load does not stick: the next read from the
-// scope (or a refresh) loads again. The tenant is part of the holder's key,
-// so a reader of another tenant gets another holder and never this list.
+// life of the scope. A failed load does not stick: a refresh or the
+// program's retry of failed loads (RebuildsWhenFailed) loads again. The
+// tenant is part of the holder's key, so a reader of another tenant gets
+// another holder and never this list.
 template <class T> class TenantListNotifier : public AsyncNotifier<QList<T>> {
 public:
     // Runs the repository operation for this holder's tenant.
@@ -40,8 +41,11 @@ public:
     int tenantId() const { return m_tenantId; }
 
     // The list once loaded, or the failure; later, on the UI thread, once
-    // while context lives.
+    // while context lives. A list whose last load failed loads again for
+    // the load that asks for it (that load runs only when it is made, run
+    // again with the failed loads, or asked by the user), not for a read.
     void get(QObject* context, Callback<Result<QList<T>>> done) {
+        this->rebuildIfFailed();
         const auto& state = this->state();
         if (state.isLoading()) {
             m_waiting.push_back({QPointer<QObject>(context), std::move(done)});

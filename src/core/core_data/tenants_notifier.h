@@ -20,7 +20,8 @@ class SessionManager;
 // The tenants of the signed-in user with their names, fetched once per user
 // in the user's active tenant: a switch of the active tenant fetches
 // nothing, another user id fetches anew. Empty while there is no session. A
-// failed fetch does not stick: read again from the scope, it fetches anew.
+// failed fetch does not stick: it runs again with the program's failed
+// loads (RebuildsWhenFailed) and when the menu's "Erneut versuchen" asks.
 class TenantsNotifier : public Notifier<AsyncValue<QList<TenantModel>>>, public RebuildsWhenFailed {
     Q_OBJECT
 

@@ -26,8 +26,12 @@ public:
     using std::logic_error::logic_error;
 };
 
-// An object whose failure does not stick: read from the scope again while
-// it holds an error, it starts its work anew (see AsyncNotifier).
+// An object whose failure does not stick: the program runs its work anew
+// when the cause of the failure may be gone (FailedLoadRetry: the
+// connection or the session back, a tab shown) or when the user asks
+// ("Erneut versuchen"). Reading or watching it starts nothing: a read that
+// ran it again would run a refusal again at every look, and would run a
+// load that failed after a trigger as if the trigger had come later.
 class RebuildsWhenFailed {
 public:
     virtual ~RebuildsWhenFailed() = default;
@@ -123,8 +127,8 @@ public:
         return m_index.count(slotKey(&family, std::any(key), keyLess<Key>)) != 0;
     }
 
-    // The object when it exists, else null; never makes it, runs a failed
-    // one again or keeps it (for looking without taking part).
+    // The object when it exists, else null; never makes it or keeps it
+    // (for looking without taking part).
     template <class T> T* existing(const Provider<T>& provider) const {
         return existingAt<T>(slotKey(&provider));
     }
@@ -263,11 +267,7 @@ std::pair<T*, quint64> AppScope::obtain(SlotKey key, const QString& name, Claim 
     if (const auto found = m_index.find(key); found != m_index.end()) {
         const quint64 serial = found->second;
         claim(serial, how);
-        T* object = static_cast<T*>(objectOf(serial));
-        // A failure does not stick: whoever comes for it again starts it anew.
-        if constexpr (std::is_base_of_v<RebuildsWhenFailed, T>)
-            object->rebuildIfFailed();
-        return {object, serial};
+        return {static_cast<T*>(objectOf(serial)), serial};
     }
     if (m_disposing)
         throw ScopeError("read of " + name.toStdString() + " while the scope is disposed");

@@ -14,13 +14,10 @@
 namespace orv {
 
 // A holder of one asynchronous outcome (a list, a start-up) whose failure
-// does not stick for the session: read from the scope again, or refreshed,
-// while it holds an error, it runs its work anew. It stays the same object,
-// so whoever keeps a reference to it sees the new run.
-//
-// Keep the reference you read, or look with AppScope::existing(): reading
-// the holder again in reaction to its own change (or polling it) would
-// start a new run at every failure.
+// does not stick for the session: refreshed, or run again by the program's
+// retry of failed loads (RebuildsWhenFailed), it runs its work anew. It
+// stays the same object, so whoever keeps a reference to it sees the new
+// run; reading it again starts nothing.
 template <class T> class AsyncNotifier : public Notifier<AsyncValue<T>>, public RebuildsWhenFailed {
 public:
     // Runs the work; done receives its outcome on the UI thread while

@@ -52,7 +52,8 @@ struct ModuleBootstrapKey {
 // One module's start-up in one tenant: runs when first read and then holds
 // its outcome for the life of the scope (or until invalidated), so switching
 // back to a tenant does not start its modules again. A start-up that failed
-// runs again at the next read (the tenant or the module's tab shown again).
+// runs again as every failed load does (FailedLoadRetry, "Erneut
+// versuchen"), not when it is read again.
 class ModuleBootstrapNotifier : public AsyncNotifier<Unit> {
     Q_OBJECT
 

@@ -30,8 +30,8 @@ void ModuleStartup::startModule(const QString& moduleKey, int tenantId) {
     if (!m_scope || !permits(moduleKey, tenantId))
         return;
     // Modules without a start-up (the dashboard, key management) load when
-    // shown. The first read starts it and it is kept; a read of one that
-    // failed starts it again.
+    // shown. The first read starts it and it is kept; one that failed runs
+    // again when the program runs its failed loads again.
     if (m_scope->read(moduleBootstrapsProvider).routine(moduleKey))
         m_scope->read(moduleBootstrapProvider, ModuleBootstrapKey{moduleKey, tenantId});
 }

@@ -11,8 +11,8 @@ class AppScope;
 // Starts the data loading of the modules a user may use in a tenant: the
 // start-up of each module that registered one (ModuleBootstraps) and whose
 // permission in the tenant is above none, without waiting for it. Each
-// start-up runs once per tenant and scope; one that failed runs again when
-// the tenant becomes active again or the module's tab is shown again.
+// start-up runs once per tenant and scope; one that failed runs again with
+// the program's failed loads (FailedLoadRetry, "Erneut versuchen").
 class ModuleStartup {
 public:
     ModuleStartup(AppScope& scope, const ActionPermissionsManager& permissions);

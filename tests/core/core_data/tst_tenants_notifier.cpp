@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/core_data/tenants_notifier.h"
+#include "support/posted_events.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
 #include "tenant.pb.h"
@@ -30,7 +31,10 @@ class TestTenantsNotifier : public QObject {
     Q_OBJECT
 
 private slots:
-    void aFailedListIsFetchedAgainWhenReadAgain() {
+    // A failed list stays failed when it is read again (a menu opened
+    // anew looks, it does not ask); the program's run of its failed loads
+    // fetches it again into the same holder.
+    void aFailedListIsFetchedAgainWhenTheFailedLoadsRun() {
         SessionLife life;
         life.addUser("anna", 21, maskClaims({{3, {0}}}));
         life.gateway.replyOnce(communicator::PROF_QUERY_STREAM_TENANTS,
@@ -42,19 +46,28 @@ private slots:
         QVERIFY(life.settled());
         TenantsNotifier& tenants = life.scope().read(tenantsProvider);
         QTRY_VERIFY(tenants.state().hasError());
+        const auto asked = [&life] {
+            int n = 0;
+            for (const RecordedRequest& r : life.gateway.requests())
+                n += r.action() == communicator::PROF_QUERY_STREAM_TENANTS;
+            return n;
+        };
+        QCOMPARE(asked(), 1);
 
-        // Read again (a menu opened anew): fetched again, the same holder.
         QCOMPARE(&life.scope().read(tenantsProvider), &tenants);
+        QVERIFY(tenants.state().hasError());
+        QVERIFY(postedEventsRan());
+        QCOMPARE(asked(), 1);
+
+        life.scope().rebuildFailed();
         QVERIFY(tenants.state().isLoading());
         QTRY_VERIFY(tenants.state().hasValue());
         QCOMPARE(tenants.state().value().size(), 1);
         QCOMPARE(tenants.state().value().first().name, QString("St. Peter"));
 
-        // A list that came is kept: reading it again asks nothing.
-        const int asked = life.gateway.requestCount();
-        life.scope().read(tenantsProvider);
-        QTest::qWait(20);
-        QCOMPARE(life.gateway.requestCount(), asked);
+        QCOMPARE(asked(), 2);
+        // A list that came is kept: running the failed loads asks nothing.
+        life.scope().rebuildFailed();
         QVERIFY(tenants.state().hasValue());
     }
 };

@@ -488,10 +488,12 @@ private slots:
         Result<QList<FieldModel>> refused = fieldsOf(13);
         QVERIFY(!refused);
         QCOMPARE(refused.errorMessage(), QStringLiteral("Felder konnten nicht geladen werden"));
-        // The failure does not stick: reading the holder again asks anew.
+        // The failure does not stick: a read only looks, a load that asks for
+        // the list asks the server anew.
         const int asked = f.server.requestCount();
-        QVERIFY(scope.read(fieldsProvider, 13).state().isLoading());
-        QTRY_COMPARE(f.server.requestCount(), asked + 1);
+        QVERIFY(scope.read(fieldsProvider, 13).state().hasError());
+        QVERIFY(!fieldsOf(13));
+        QCOMPARE(f.server.requestCount(), asked + 1);
     }
 
     void aRefreshedListLoadsAgainAndWaitersGetTheNewList() {

@@ -368,19 +368,22 @@ private slots:
         fresh.reset();
     }
 
-    void aFailedMemberRunsAgainWhenReadAgain_data() {
+    // A read or a watch of a member only looks: a failed one runs again
+    // when the program runs its failed loads again, never because someone
+    // read it.
+    void aReadOfAFailedMemberStartsNothing_data() {
         QTest::addColumn<std::optional<Result<int>>>("first");
         QTest::addColumn<bool>("throughAHandle");
-        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("runsOnRetry");
         QTest::newRow("failed, read again") << std::optional(Result<int>::fail("weg")) << false << 2;
         QTest::newRow("failed, watched again") << std::optional(Result<int>::fail("weg")) << true << 2;
         QTest::newRow("loaded, read again") << std::optional(Result<int>::ok(4)) << false << 1;
         QTest::newRow("still loading, read again") << std::optional<Result<int>>() << false << 1;
     }
-    void aFailedMemberRunsAgainWhenReadAgain() {
+    void aReadOfAFailedMemberStartsNothing() {
         QFETCH(std::optional<Result<int>>, first);
         QFETCH(bool, throughAHandle);
-        QFETCH(int, runs);
+        QFETCH(int, runsOnRetry);
         AppScope scope;
         RemoteList& list = scope.read(remoteListFamily, 5);
         scope.read(remoteListFamily, 6); // a neighbour that must stay as it is
@@ -388,18 +391,22 @@ private slots:
             g_answers.answer(&list, *first);
             QTRY_VERIFY(!list.state().isLoading());
         }
-        // Looking at it starts nothing.
         QCOMPARE(scope.existing(remoteListFamily, 5), &list);
-        QCOMPARE(list.runs(), 1);
         Watch<RemoteList> handle;
         RemoteList& again =
             throughAHandle ? *(handle = scope.watch(remoteListFamily, 5)) : scope.read(remoteListFamily, 5);
-        // The same holder: whoever kept a reference sees the new run.
         QCOMPARE(&again, &list);
-        QCOMPARE(list.runs(), runs);
-        QCOMPARE(g_answers.asked, runs + 1);
+        QCOMPARE(list.runs(), 1);
+        QCOMPARE(g_answers.asked, 2);
+        QCOMPARE(list.state().hasError(), first && !*first);
+
+        // The program runs its failed loads again: the same holder, so
+        // whoever kept a reference sees the new run.
+        scope.rebuildFailed();
+        QCOMPARE(list.runs(), runsOnRetry);
+        QCOMPARE(g_answers.asked, runsOnRetry + 1);
         QVERIFY(g_destroyed.empty());
-        if (runs == 2) {
+        if (runsOnRetry == 2) {
             QVERIFY(list.state().isLoading());
             QVERIFY(!list.state().previousValue());
             g_answers.answer(&list, Result<int>::ok(9));

@@ -95,26 +95,29 @@ class TestShellLogic : public QObject {
     Q_OBJECT
 
 private slots:
-    void aFailedStartUpRunsAgainWhenItsTabIsShown_data() {
+    // A start-up runs once per tenant: its tab shown again or the tenant
+    // active again reads it and starts nothing, whatever its outcome. One
+    // that failed runs again when the program runs its failed loads again.
+    void aStartUpRunsOnceAndAFailedOneWithTheFailedLoads_data() {
         QTest::addColumn<Outcome>("first");
         QTest::addColumn<bool>("permitted");
         QTest::addColumn<Shown>("shown");
-        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("runsOnRetry");
         QTest::newRow("failed, its tab shown again") << Outcome::failed << true << Shown::itsTab << 2;
         QTest::newRow("failed, the tenant active again")
             << Outcome::failed << true << Shown::theTenantAgain << 2;
-        QTest::newRow("failed, another tab shown") << Outcome::failed << true << Shown::anotherTab << 1;
+        QTest::newRow("failed, another tab shown") << Outcome::failed << true << Shown::anotherTab << 2;
         QTest::newRow("succeeded, its tab shown again") << Outcome::succeeded << true << Shown::itsTab << 1;
         QTest::newRow("succeeded, the tenant active again")
             << Outcome::succeeded << true << Shown::theTenantAgain << 1;
         QTest::newRow("still running, its tab shown") << Outcome::running << true << Shown::itsTab << 1;
         QTest::newRow("not permitted, its tab shown") << Outcome::running << false << Shown::itsTab << 0;
     }
-    void aFailedStartUpRunsAgainWhenItsTabIsShown() {
+    void aStartUpRunsOnceAndAFailedOneWithTheFailedLoads() {
         QFETCH(Outcome, first);
         QFETCH(bool, permitted);
         QFETCH(Shown, shown);
-        QFETCH(int, runs);
+        QFETCH(int, runsOnRetry);
         AppScope scope;
         MembersStartup members;
         members.install(scope);
@@ -127,9 +130,8 @@ private slots:
 
         startup.start(3);
         QCOMPARE(members.runs, permitted ? 1 : 0);
-        // Kept, not read again: a read is what runs a failed one again.
-        ModuleBootstrapNotifier* holder =
-            permitted ? &scope.read(moduleBootstrapProvider, {ModuleKeys::members, 3}) : nullptr;
+        ModuleBootstrapNotifier* holder = scope.existing(moduleBootstrapProvider, {ModuleKeys::members, 3});
+        QCOMPARE(holder != nullptr, permitted);
         if (permitted && first != Outcome::running) {
             members.answer(first == Outcome::failed ? Status::fail("kaputt") : Status::ok({}));
             QTRY_VERIFY(!holder->state().isLoading());
@@ -145,8 +147,12 @@ private slots:
             startup.start(3);
             break;
         }
-        QCOMPARE(members.runs, runs);
-        if (runs == 2) {
+        QCOMPARE(members.runs, permitted ? 1 : 0);
+        QCOMPARE(scope.existing(moduleBootstrapProvider, {ModuleKeys::members, 3}), holder);
+
+        scope.rebuildFailed();
+        QCOMPARE(members.runs, runsOnRetry);
+        if (runsOnRetry == 2) {
             // The second run's outcome is the holder's.
             members.answer(Status::ok({}));
             QTRY_VERIFY(holder->state().hasValue());

@@ -22,6 +22,7 @@
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "support/app_life.h"
 #include "support/meta_types.h"
+#include "support/posted_events.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -506,41 +507,59 @@ private slots:
         QCOMPARE(madeOver.size(), 1);
     }
 
+    // A start-up that failed without the server's answer runs again when
+    // its tab is shown again; one the server refused stays until the user
+    // asks, however often its tab is shown.
+    void aFailedStartUpRunsAgainWhenItsTabIsShownAgain_data() {
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<int>("runsWhenShown");
+        QTest::newRow("no answer in time") << int(FailureCause::deadline) << 2;
+        QTest::newRow("refused") << int(FailureCause::none) << 1;
+    }
     void aFailedStartUpRunsAgainWhenItsTabIsShownAgain() {
+        QFETCH(int, cause);
+        QFETCH(int, runsWhenShown);
         // The members' start-up fails the first time and works after.
         int runs = 0;
-        AppLife app([&runs](AppScope& scope) {
+        AppLife app([&runs, cause](AppScope& scope) {
             scope.read(moduleBootstrapsProvider)
-                .set(ModuleKeys::members, [&runs](AppScope&, int, QObject* context, Callback<Status> done) {
-                    ++runs;
-                    deliver<Status>(context, std::move(done),
-                                    runs == 1 ? Status::fail("Gruppen fehlen") : Status::ok({}));
-                });
+                .set(ModuleKeys::members,
+                     [&runs, cause](AppScope&, int, QObject* context, Callback<Status> done) {
+                         ++runs;
+                         deliver<Status>(context, std::move(done),
+                                         runs == 1 ? Status::fail(Failure{QStringLiteral("Gruppen fehlen"), 0,
+                                                                          FailureCause(cause)})
+                                                   : Status::ok({}));
+                     });
         });
         addAnna(app);
         MainShell* shell = signedIn(app);
         QVERIFY(shell);
         QCOMPARE(runs, 1);
-        // Looked at, not read: a read would run it again.
         ModuleBootstrapNotifier* members =
             app.scope().existing(moduleBootstrapProvider, {ModuleKeys::members, 3});
         QVERIFY(members);
         QTRY_VERIFY(members->state().hasError());
 
-        // Another tab shown: nothing; the members' tab shown: it runs again.
+        // Another tab shown: nothing; the members' tab shown: it runs again
+        // when no answer came.
         shell->navigation()->destinations().at(2)->click();
-        QTest::qWait(10);
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
         QCOMPARE(runs, 1);
         shell->navigation()->destinations().at(1)->click();
         QCOMPARE(app.location(), QString("/members"));
-        QCOMPARE(runs, 2);
-        QTRY_VERIFY(members->state().hasValue());
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QCOMPARE(runs, runsWhenShown);
+        QTRY_VERIFY(members->state().hasValue() == (runsWhenShown == 2));
 
         // Shown again after that: it stays as it is.
         shell->navigation()->destinations().at(0)->click();
         shell->navigation()->destinations().at(1)->click();
-        QTest::qWait(10);
-        QCOMPARE(runs, 2);
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QCOMPARE(runs, runsWhenShown);
     }
 };
 

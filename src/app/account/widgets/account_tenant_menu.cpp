@@ -260,8 +260,6 @@ AccountTenantMenu::AccountTenantMenu(AppScope& scope, AccountMenuArgs args, QWid
     : QWidget(parent), m_scope(scope), m_args(std::move(args)),
       m_timings(scope.read(accountMenuTimingsProvider)) {
     setObjectName(QStringLiteral("accountTenantMenu"));
-    // A list that failed before is fetched again now that it is shown.
-    scope.read(tenantsProvider);
     AccountMenuNotifier& menu = scope.read(accountMenuProvider);
     m_menu = &menu;
     auto* column = new QVBoxLayout(this);

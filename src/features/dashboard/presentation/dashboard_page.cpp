@@ -145,13 +145,6 @@ QLabel* DashboardPage::emptyText() const {
     return m_stack->currentWidget() == m_empty ? m_emptyText : nullptr;
 }
 
-void DashboardPage::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Reading the layout again loads it again when its last load failed.
-    if (m_seenTenant)
-        m_scope.read(dashboardConfigNotifierProvider, *m_seenTenant);
-}
-
 void DashboardPage::attach(int tenantId) {
     for (const QMetaObject::Connection& link : m_links)
         disconnect(link);

@@ -43,9 +43,6 @@ public:
     void moveCard(const QString& cardId, int column, int row);
     void toggleVisible(const QString& cardId);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rebuild();
     void attach(int tenantId);

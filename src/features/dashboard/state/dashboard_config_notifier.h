@@ -43,7 +43,7 @@ struct DashboardConfigState {
 // Loads and saves run one after another, and only the newest request's
 // answer is published: a load answer that arrives after a later save was
 // asked for never replaces the save's result. A failed load does not stick:
-// the next read from the scope loads again.
+// it runs again with the program's failed loads (RebuildsWhenFailed).
 class DashboardConfigNotifier : public Notifier<AsyncValue<DashboardConfigState>>, public RebuildsWhenFailed {
 public:
     DashboardConfigNotifier(AppScope& scope, int tenantId);

@@ -5,11 +5,14 @@
 #include <optional>
 #include <utility>
 
+#include <QDateTime>
 #include <QTimer>
 
 #include "core/scope/app_scope.h"
 #include "core/scope/async_value.h"
 #include "core/scope/state_holder.h"
+#include "core/time/app_date.h"
+#include "core/time/app_time.h"
 #include "core/utils/callback.h"
 #include "core/utils/result.h"
 #include "features/dashboard/state/dashboard_card_timings.h"
@@ -17,10 +20,12 @@
 namespace orv {
 
 // A card's loaded value with a periodic look at the date: the holder keeps
-// the last value it loaded through loading and error states, reloads when
-// a tick finds that value stale for the current date, and runs again when
-// a tick or a new read (the card shown again) finds a failure. Only the
-// newest load publishes: an answer overtaken by a later load is dropped.
+// the last value it loaded through loading and error states and reloads
+// when a tick finds that value stale for the current date. A failure runs
+// again with the program's failed loads (RebuildsWhenFailed), not at a
+// tick: a tick loads after one only for a day the failed load was not
+// for. Only the newest load publishes: an answer overtaken by a later load
+// is dropped.
 template <class T> class DayWatchedNotifier : public Notifier<AsyncValue<T>>, public RebuildsWhenFailed {
 public:
     // The last value loaded, also while loading again or after a failure.
@@ -82,12 +87,14 @@ private:
         // A load in flight answers (or times out) by itself.
         if (this->state().isLoading())
             return;
-        if (m_lastData ? isStale(*m_lastData) : this->state().hasError())
+        if (this->state().hasError() ? AppDate::dateOnly(AppTime::now()) != m_runDay
+                                     : m_lastData && isStale(*m_lastData))
             reload();
     }
 
     void run() {
         const int generation = ++m_generation;
+        m_runDay = AppDate::dateOnly(AppTime::now());
         load(this, [this, generation](Result<T> outcome) {
             if (generation != m_generation)
                 return;
@@ -104,6 +111,8 @@ private:
     int m_tenantId;
     QTimer m_timer;
     std::optional<T> m_lastData;
+    // The day of the last load's start.
+    QDateTime m_runDay;
     int m_generation = 0;
 };
 

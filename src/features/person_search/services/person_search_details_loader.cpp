@@ -16,9 +16,9 @@ const QString kSelectionFailed = QStringLiteral("Personendaten konnten nicht gel
 const QString kGenderKind = QStringLiteral("bw_geschlecht");
 constexpr int kNoHousehold = 1;
 
-// Reads a tenant list holder from the scope: a holder that failed earlier
-// is made afresh by this read. A holder that cannot be made counts as a
-// failed list.
+// Asks a tenant list holder of the scope for its list: one that failed
+// earlier loads again for this request. A holder that cannot be made
+// counts as a failed list.
 template <class T, class Key>
 void readHolder(AppScope& scope, const Family<TenantListNotifier<T>, Key>& family, const Key& key,
                 QObject* context, Callback<Result<QList<T>>> done) {

@@ -17,8 +17,8 @@ namespace orv {
 // watch it: the scope disposes it after its last Watch handle goes (a
 // module may keep one alive by reading it plainly). Make it with create(),
 // which starts the first load once the subclass is complete. A failed list
-// loads again when it is read again and when the program runs its failed
-// loads again (RebuildsWhenFailed).
+// loads again when the program runs its failed loads again
+// (RebuildsWhenFailed).
 class BaseResultViewNotifier : public Notifier<AsyncValue<GenericResultViewState>>,
                                public RebuildsWhenFailed {
 public:

@@ -48,8 +48,8 @@ struct SearchLoadResult {
 
 // The holder of one global search state: builds it from the user's
 // permissions, search history and saved search fields, and changes it only
-// through its operations. A failed build does not stick: reading the holder
-// from the scope again (showing the search again, or a retry) builds anew.
+// through its operations. A failed build does not stick: the program's
+// retry of failed loads (RebuildsWhenFailed) builds anew.
 class SearchInputNotifier : public Notifier<AsyncValue<SearchInputState>>, public RebuildsWhenFailed {
 public:
     // Hits per category of a quick search (a complete one gets the

@@ -98,7 +98,7 @@ void EventsRepository::queryAppointmentDetailLink(int tenantId, int appointmentI
             if (answer.isServerError())
                 return R::failure(repoErrorOf(answer.serverError()));
             if (answer.isFailure())
-                return R::failureMessage(answer.failure().message);
+                return R::failureMessage(answer.failure().message, answer.failure().cause);
             event::ProtoAppointment appointment;
             if (const auto error = wire::unpackInto(answer.value().data(), appointment))
                 return R::failureMessage(QString::fromStdString(*error));
@@ -147,8 +147,8 @@ const Family<AppointmentDetailLinkNotifier, AppointmentDetailLinkKey> appointmen
                             done(Result<QString>::ok(*result.data()));
                             return;
                         }
-                        done(Result<QString>::fail(result.message().value_or(
-                            QStringLiteral("Unable to load appointment detail link"))));
+                        done(Result<QString>::fail(
+                            result.failureOr(QStringLiteral("Unable to load appointment detail link"))));
                     });
             });
     }};

@@ -19,11 +19,7 @@ void reactivateEventsTab(AppScope& scope, int tenantId) {
     // Made now, the drawer would build its tree before the start-up's lists.
     if (eventsStartupBeforeDrawer(scope, tenantId))
         return;
-    EventsDrawerNotifier& drawer = scope.read(eventsDrawerProvider, tenantId);
-    if (drawer.state().hasError())
-        drawer.reload();
-    else if (drawer.state().hasValue())
-        drawer.checkState();
+    scope.read(eventsDrawerProvider, tenantId);
 }
 
 namespace {

@@ -4,9 +4,10 @@ namespace orv {
 
 class AppScope;
 
-// The events tab shown again for a tenant in which it is allowed: a drawer
-// that failed loads again, a loaded one reloads only after an error, one
-// that is loading is left alone.
+// The events tab shown for a tenant in which it is allowed: the drawer is
+// made once the start-up has its lists. One that failed loads again with
+// the program's failed loads (FailedLoadRetry, "Erneut versuchen"), not
+// here.
 void reactivateEventsTab(AppScope& scope, int tenantId);
 
 // The module's route ("/events", name "events") with its page, the

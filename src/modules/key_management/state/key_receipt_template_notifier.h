@@ -10,8 +10,8 @@ namespace orv {
 class KeyManagementRepository;
 
 // The tenant's receipt template. A failed load is the holder's error and
-// is tried again on the next read (the template screen reads it when it
-// opens). A failed save keeps the last good template, so the screen keeps
+// is tried again with the program's failed loads (RebuildsWhenFailed). A
+// failed save keeps the last good template, so the screen keeps
 // the user's edits, and hands the failure to the caller.
 class KeyReceiptTemplateNotifier : public AsyncNotifier<KeyReceiptTemplateModel> {
 public:

@@ -191,9 +191,9 @@ private:
         readList(txtsProvider, TxtsKey{m_key.tenantId, kind}, std::move(next));
     }
 
-    // Reads a tenant list from the scope (a failed holder starts again on
-    // this read) and goes on with its outcome; a holder that cannot be made
-    // counts as a failed list.
+    // Asks a tenant list of the scope for its list (a failed holder loads
+    // again for this request) and goes on with its outcome; a holder that
+    // cannot be made counts as a failed list.
     template <class T, class Key, class Next>
     void readList(const Family<TenantListNotifier<T>, Key>& family, const Key& key, Next next) {
         TenantListNotifier<T>* holder = nullptr;

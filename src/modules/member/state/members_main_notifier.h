@@ -14,7 +14,7 @@ namespace orv {
 // in the error state (with a text on the error bus); a missing status,
 // gender or combo list only posts its text and leaves that list empty.
 // Once loaded, only the choice of the shown member changes. A failed key
-// loads again when it is read from the scope again (the page shown anew).
+// loads again with the program's failed loads (RebuildsWhenFailed).
 class MembersMainNotifier : public AsyncNotifier<MembersMainState> {
 public:
     MembersMainNotifier(AppScope& scope, MembersMainKey key);

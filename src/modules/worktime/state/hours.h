@@ -95,8 +95,8 @@ void loadHours(Hours& hours, WorktimeRepository& repository, QObject* context, H
 // Loads the tenant's hour list again while a failed load left it without
 // the server's hours (loadFailed(); the start-up's load while the server
 // was out of reach): when the program runs its failed loads again
-// (FailedLoadRetry: the connection or the session back, a tab shown) and
-// when the working-time tab is shown. Made by the start-up.
+// (FailedLoadRetry: the connection or the session back, a tab shown;
+// "Erneut versuchen") and when a save needs them. Made by the start-up.
 class HoursReload : public QObject, public RebuildsWhenFailed {
 public:
     HoursReload(Hours& hours, WorktimeRepository& repository, QObject* parent = nullptr);

@@ -220,38 +220,52 @@ private slots:
         QCOMPARE(holder.state().value().to, membersMovementsPeriod(range, after).to);
     }
 
-    // A failed first load tries again at the next tick and when the card is
-    // read again; a failed reload keeps the last data and retries.
-    void failuresAreRetried() {
-        Fixture f(AppTime::dateTime(2025, 5, 4, 23, 58));
+    // A failure waits for the program's run of its failed loads: neither
+    // the day watcher's ticks nor a read of the card run it again; a tick
+    // loads after one only for a new day. A failed reload keeps the last
+    // data.
+    void aFailureWaitsForTheFailedLoadsToRun() {
+        Fixture f(AppTime::dateTime(2025, 5, 4, 23, 50));
         f.server.replyOnce(309, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
         f.server.reply(309, birthdaysAnswer(QStringLiteral("Anna")));
         auto& holder = f.scope.read(membersBirthdayNotifierProvider, kTenant);
-        int errors = 0;
-        QObject::connect(&holder, &StateHolder::changed, &holder,
-                         [&] { errors += holder.state().hasError(); });
-        QVERIFY(TestGateway::waitFor([&] { return holder.state().hasValue(); }));
-        QCOMPARE(errors, 1);
+        QVERIFY(settled(holder));
+        QVERIFY(holder.state().hasError());
+        QVERIFY(waitTicks(holder, 3));
+        QCOMPARE(&f.scope.read(membersBirthdayNotifierProvider, kTenant), &holder);
+        QCOMPARE(holder.loads(), 1);
+        QVERIFY(holder.state().hasError());
+
+        f.scope.rebuildFailed();
+        QVERIFY(settled(holder));
+        QVERIFY(holder.state().hasValue());
         QCOMPARE(holder.loads(), 2);
 
+        // After midnight the reload fails: the last data stays, and the
+        // ticks of that day leave it failed.
         f.server.replyOnce(309, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
         f.clock.setNow(AppTime::dateTime(2025, 5, 5, 0, 3));
-        QVERIFY(TestGateway::waitFor([&] { return errors == 2; }));
+        QVERIFY(TestGateway::waitFor([&] { return holder.state().hasError(); }));
         QCOMPARE(holder.lastData()->date, AppTime::dateTime(2025, 5, 4));
-        QVERIFY(TestGateway::waitFor([&] { return holder.state().hasValue(); }));
+        QVERIFY(waitTicks(holder, 3));
+        QCOMPARE(holder.loads(), 3);
+        QVERIFY(holder.state().hasError());
+
+        f.scope.rebuildFailed();
+        QVERIFY(settled(holder));
         QCOMPARE(holder.state().value().date, AppTime::dateTime(2025, 5, 5));
         QCOMPARE(holder.loads(), 4);
 
-        // Shown again while failed: loads at once.
-        Fixture g(AppTime::dateTime(2025, 5, 4, 12), std::chrono::hours(1));
-        g.server.reply(310, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
-        auto& movements = g.scope.read(membersMovementsNotifierProvider, kTenant);
-        QVERIFY(settled(movements));
-        movements.setRange(MembersMovementsRange::month); // also fails
-        QVERIFY(settled(movements));
-        const int loads = movements.loads();
-        g.scope.read(membersMovementsNotifierProvider, kTenant);
-        QVERIFY(movements.loads() > loads);
+        // Failed on one day, the next day's tick loads that day's list.
+        f.server.replyOnce(309, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
+        f.scope.read(membersBirthdayNotifierProvider, kTenant).reload();
+        QVERIFY(settled(holder));
+        QVERIFY(holder.state().hasError());
+        f.clock.setNow(AppTime::dateTime(2025, 5, 6, 0, 1));
+        QVERIFY(TestGateway::waitFor([&] { return holder.state().hasValue(); }));
+        QCOMPARE(holder.state().value().date, AppTime::dateTime(2025, 5, 6));
+        QCOMPARE(holder.loads(), 6);
+        QCOMPARE(f.requestsFor(309), 6);
     }
 
     void birthdaysAreCompleted_data() {

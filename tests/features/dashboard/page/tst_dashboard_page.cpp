@@ -12,6 +12,7 @@
 #include "features/dashboard/state/dashboard_controller_provider.h"
 #include "shared/controls/dashboard/widgets/super_dashboard.h"
 #include "support/app_life.h"
+#include "support/posted_events.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -323,7 +324,9 @@ private slots:
         QVERIFY(d.page()->editButton() && d.page()->editButton()->isVisible());
     }
 
-    void aFailedLoadFallsBackAndLoadsAgainWhenShownAgain() {
+    // A failed layout load shows the default layout. Shown again, the page
+    // asks nothing; the program's run of its failed loads loads it.
+    void aFailedLoadFallsBackAndLoadsAgainWithTheFailedLoads() {
         for (const auto code : {communicator::SYSTEM_UNAVAILABLE, communicator::DATA_NOT_FOUND}) {
             Dashboard d;
             QVERIFY(d.page());
@@ -343,10 +346,12 @@ private slots:
             QTRY_COMPARE(d.column(0), QStringList({kMovements, kBirthdays}));
             QCOMPARE(d.errors().contains("Dienst nicht erreichbar"),
                      code != communicator::SYSTEM_UNAVAILABLE);
-            // Shown again, the page loads again and shows the stored layout.
             DashboardPage* page = d.page();
             page->hide();
             page->show();
+            QVERIFY(postedEventsRan());
+            QCOMPARE(d.loads(), 3);
+            d.app.scope().rebuildFailed();
             QTRY_COMPARE(d.loads(), 4);
             QTRY_COMPARE(d.column(0), QStringList({kBirthdays, kMovements}));
             QCOMPARE(d.config().layout().errorMessage, std::nullopt);

@@ -1,3 +1,4 @@
+#include <QPushButton>
 #include <QtTest>
 
 #include "core/components/widgets/compact_switch.h"
@@ -10,6 +11,7 @@
 #include "features/search/services/filters/filter_date_text.h"
 #include "filter_test_support.h"
 #include "shared/controls/calendar/widgets/super_month_calendar.h"
+#include "support/posted_events.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 
@@ -293,9 +295,16 @@ private slots:
             QVERIFY(combo->shownLabels().isEmpty());
             QCOMPARE(host.last()->text, QStringLiteral("Be"));
         }
-        // Opened again, the list that failed loads anew.
+        // Opened again, the refusal stays: a look asks nothing. Its
+        // "Erneut versuchen" loads the list.
         RowHost again(f, kanton);
         SearchFilterInlineComboField* combo = again.row->comboField();
+        QVERIFY(postedEventsRan());
+        QVERIFY(combo->errorLine()->isVisible());
+        QPushButton* retry = combo->findChild<QPushButton*>(QStringLiteral("failedLoadRetry"));
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
+        QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_VERIFY(combo->input()->lineEdit()->placeholderText().isEmpty());
         QVERIFY(!combo->errorLine()->isVisible());
         typeInto(combo->input(), QStringLiteral("Be"));

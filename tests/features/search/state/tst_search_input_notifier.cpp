@@ -180,7 +180,10 @@ private slots:
                  (QList<int>{1, 5, 6, 11}));
     }
 
-    void failedBuildIsBuiltAgainWhenShownAgain() {
+    // A failed build stays when the search is shown again (a look builds
+    // nothing); the program's run of its failed loads builds it again, the
+    // failed definitions included.
+    void failedBuildIsBuiltAgainWithTheFailedLoads() {
         Fixture f;
         f.life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS,
                              Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "Felder weg"));
@@ -195,10 +198,14 @@ private slots:
         n.clear();
         QCOMPARE(changes.count(), 0);
 
-        // Shown again, it builds again, the failed definitions included.
         f.life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, fieldsReply());
         QCOMPARE(&f.open(QStringLiteral("/members")), &n);
-        QVERIFY(n.state().hasValue());
+        QVERIFY(n.state().hasError());
+        QCOMPARE(n.builds(), 1);
+        QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_FIELDS), std::size_t(1));
+
+        f.scope().rebuildFailed();
+        QTRY_VERIFY(n.state().hasValue());
         QCOMPARE(n.builds(), 2);
         QCOMPARE(f.count(communicator::PROF_QUERY_STREAM_FIELDS), std::size_t(2));
         QCOMPARE(idsOf(valueOf(n).filterEntriesByCategory().at(SearchCategory::persons)),

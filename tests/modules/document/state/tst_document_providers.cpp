@@ -403,11 +403,14 @@ private slots:
         QTRY_VERIFY(preview->state().hasError());
         QCOMPARE(preview->state().errorMessage(), QStringLiteral("Dokument nicht gefunden"));
 
-        // Watched again after a failure, it asks again.
+        // Watched again after a failure, it only looks; the program's run of
+        // its failed loads asks again.
         f.gateway.reply(communicator::DOC_QUERY_PREVIEW_TICKET,
                         Reply::answer(DocumentFixture::ticket("/api/preview/7")));
         Watch<DocumentPreviewUrl> again = f.scope.watch(documentPreviewUrlProvider, DocumentKey{7, kTenant});
         QCOMPARE(again.get(), preview.get());
+        QVERIFY(preview->state().hasError());
+        f.scope.rebuildFailed();
         QTRY_VERIFY(preview->state().hasValue());
         QVERIFY(preview->state().value().startsWith(f.rest.baseUrl() + "/api/preview/7?"));
 

@@ -11,6 +11,7 @@
 
 #include "../input/input_fixture.h"
 #include "core/components/widgets/app_text_field.h"
+#include "core/live/failed_load_retry.h"
 #include "core/messages/app_message_bus.h"
 #include "modules/event/presentation/appointment_input/pages/appointment_input_dialog_desktop.h"
 #include "modules/event/presentation/appointment_input/sections/appointment_input_content.h"
@@ -20,6 +21,7 @@
 #include "shared/controls/command_bar/widgets/command_bar_popup.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/posted_events.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 
@@ -118,6 +120,10 @@ struct Screen : InputFixture {
                       });
         scope.overrideWith(appointmentWebRuntimeProvider,
                            [this](AppScope&) { return std::make_unique<ScriptedRuntime>(web); });
+        // "Erneut versuchen" of a failed load runs the loads of this scope.
+        scope.overrideWith(failedLoadRetryProvider, [this](AppScope& s) {
+            return std::make_unique<FailedLoadRetry>(s, client.gateway);
+        });
         window.resize(size);
         window.show();
     }
@@ -518,19 +524,53 @@ private slots:
         QCOMPARE(s.web.loads.size(), 0);
     }
 
-    void aFailedLinkQueryOffersARetry() {
+    // A failed link query says why, with "Erneut versuchen". One that had
+    // no answer from the server runs again when the program runs its
+    // failed loads again (the connection back, a tab shown); one the
+    // server refused stays until the user asks.
+    void aFailedLinkQuerySaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << true << QStringLiteral("Der Termin-Link konnte nicht geöffnet werden.");
+        QTest::newRow("server out of reach")
+            << false
+            << QStringLiteral("Der Termin-Link konnte nicht geöffnet werden.\n"
+                              "Der Server ist nicht erreichbar.");
+    }
+    void aFailedLinkQuerySaysWhyAndLoadsAgain() {
+        QFETCH(bool, refused);
+        QFETCH(QString, text);
         Screen s;
-        s.broken.insert(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK);
+        (refused ? s.broken : s.unreachable).insert(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK);
         s.openStoredDialog();
-        s.content()->tabBar()->setCurrentIndex(1);
+        QTest::mouseClick(s.content()->tabBar(), Qt::LeftButton, {},
+                          s.content()->tabBar()->tabRect(1).center());
         AppointmentDetailSlot* slot = s.content()->detailSlot();
+        QVERIFY(slot);
         QTRY_VERIFY(slot->retryButton()->isVisible());
-        QCOMPARE(s.visibleTexts(slot), QStringLiteral("Der Termin-Link konnte nicht geöffnet werden."));
+        QCOMPARE(s.visibleTexts(slot), text);
+        QCOMPARE(slot->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        const int asked = s.detailQueries();
         s.broken.clear();
-        slot->retryButton()->click();
+        s.unreachable.clear();
+
+        // The cause may be gone.
+        s.scope.read(failedLoadRetryProvider).retry(momentNow());
+        if (!refused) {
+            QTRY_VERIFY(slot->detailTab());
+            QTRY_COMPARE(s.web.loads.size(), 1);
+            QCOMPARE(s.detailQueries(), asked + 1);
+            return;
+        }
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QVERIFY(slot->retryButton()->isVisible());
+        QCOMPARE(s.detailQueries(), asked);
+
+        QTest::mouseClick(slot->retryButton(), Qt::LeftButton);
         QTRY_VERIFY(slot->detailTab());
         QTRY_COMPARE(s.web.loads.size(), 1);
-        QCOMPARE(s.detailQueries(), 2);
+        QCOMPARE(s.detailQueries(), asked + 1);
     }
 
     void withoutAWebRuntimeTheTabSaysSo() {

@@ -85,11 +85,12 @@ inline void openEventsLiveStream(AppScope& scope, GatewayClient& client, TestGat
 // gateway: the tenant's appointment-type texts, two rooms and one stored
 // appointment, in the store and in the client's cached lists. Actions
 // named in held are kept until released, those in broken answer an
-// error envelope.
+// error envelope, those in unreachable fail as a server out of reach.
 struct InputFixture : RepositoryFixture<> {
     AppScope scope;
     std::set<int> held;
     std::set<int> broken;
+    std::set<int> unreachable;
     QStringList errors; // the error bus, in order
 
     explicit InputFixture(std::vector<std::pair<std::string, int>> texts = {
@@ -103,6 +104,8 @@ struct InputFixture : RepositoryFixture<> {
         server.setResponder([this](const RecordedRequest& request) -> std::optional<Reply> {
             if (broken.count(request.action()))
                 return Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt");
+            if (unreachable.count(request.action()))
+                return Reply::failure(grpc::StatusCode::UNAVAILABLE, "failed to connect to all addresses");
             std::optional<Reply> reply = store.answer(request);
             if (reply && held.count(request.action()))
                 reply->hold = true;

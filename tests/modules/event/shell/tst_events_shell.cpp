@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QtTest>
 
 #include "core/permissions/module_keys.h"
@@ -16,6 +17,7 @@
 #include "modules/event/state/event_lists.h"
 #include "modules/event/state/events_drawer_notifier.h"
 #include "support/app_life.h"
+#include "support/posted_events.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -94,6 +96,13 @@ struct Life {
         return app.shellWithLayout();
     }
 
+    // The "Erneut versuchen" on screen, or null.
+    QPushButton* retryButton() {
+        for (QPushButton* b : app.window.findChildren<QPushButton*>(QStringLiteral("failedLoadRetry")))
+            if (b->isVisible())
+                return b;
+        return nullptr;
+    }
     template <class W> W* onScreen() {
         for (W* w : app.window.findChildren<W*>())
             if (w->isVisible())
@@ -238,9 +247,10 @@ private slots:
         QCOMPARE(listQueries(l.app.life.gateway, kBern), 0);
     }
 
-    // Failed appointments end the start-up; the next showing of the tab
-    // asks for them again. A good load then sends nothing more.
-    void comingBackAfterFailedAppointmentsQueriesThemAgain() {
+    // Refused appointments end the start-up. The refusal stays, however
+    // often the tab is shown; its "Erneut versuchen" asks for them again.
+    // A good load then sends nothing more.
+    void refusedAppointmentsAreAskedAgainOnRequest() {
         Life l;
         l.backEnd.setFailing(kAppointments, true);
         MainShell* shell = l.signIn({{kPeter, {ModuleKeys::events}}}, {{kPeter, "St. Peter"}});
@@ -253,19 +263,26 @@ private slots:
         QTRY_VERIFY(l.cards().contains("Die Termine konnten nicht geladen werden."));
 
         l.go("/events");
-        QTRY_COMPARE(queriesOf(l.app.life.gateway, kAppointments, kPeter), 2);
-        QTRY_VERIFY(startup->state().hasError());
-        QTRY_VERIFY(l.tree());
-        QVERIFY(l.tiles().isEmpty());
+        QTRY_VERIFY(l.retryButton());
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QCOMPARE(queriesOf(l.app.life.gateway, kAppointments, kPeter), 1);
+        QVERIFY(startup->state().hasError());
 
         l.go("/dashboard");
         l.backEnd.setFailing(kAppointments, false);
         l.go("/events");
-        QTRY_COMPARE(queriesOf(l.app.life.gateway, kAppointments, kPeter), 3);
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QCOMPARE(queriesOf(l.app.life.gateway, kAppointments, kPeter), 1);
+        QPushButton* retry = nullptr;
+        QTRY_VERIFY((retry = l.retryButton()));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(queriesOf(l.app.life.gateway, kAppointments, kPeter), 2);
         const Records& r = l.records;
         QTRY_COMPARE(l.tiles(), QSet<int>({r.saalProbe, r.stubeSitzung, r.chorKonzert}));
         QTRY_VERIFY(startup->state().hasValue());
-        QCOMPARE(listQueries(l.app.life.gateway, kPeter), 6);
+        const int lists = listQueries(l.app.life.gateway, kPeter);
 
         EventsDrawerNotifier& drawer = l.app.scope().read(eventsDrawerProvider, kPeter);
         QSignalSpy drawerChanges(&drawer, &StateHolder::changed);
@@ -275,7 +292,7 @@ private slots:
         // The re-activation runs after the switch's event.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(listQueries(l.app.life.gateway, kPeter), 6);
+        QCOMPARE(listQueries(l.app.life.gateway, kPeter), lists);
         QCOMPARE(startup->runs(), runs);
         QCOMPARE(drawerChanges.count(), 0);
     }
@@ -316,7 +333,10 @@ private slots:
         QTRY_COMPARE(l.upcomingCard(), shown);
     }
 
-    void aFailedDrawerLoadsAgainWhenTheTabComesBack() {
+    // A drawer that failed on what the server answered (its tenant missing
+    // from the list) stays failed when the tab comes back; its "Erneut
+    // versuchen" loads it.
+    void aFailedDrawerLoadsAgainOnRequest() {
         // A tenant list without St. Peter: its drawer fails.
         QuietTenantList tenants;
         tenants.set({{kBasel, "Basel"}});
@@ -336,6 +356,13 @@ private slots:
         tenants.blockSignals(false);
         l.go("/dashboard");
         l.go("/events");
+        QTRY_VERIFY((view = l.onScreen<EventsDrawer>()));
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QCOMPARE(view->showing(), EventsDrawer::Showing::failure);
+        auto* retry = view->findChild<QPushButton*>(QStringLiteral("failedLoadRetry"));
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_VERIFY(l.tree());
         QCOMPARE(l.tree()->treeModel()->index(0, 0).data(Qt::DisplayRole).toString(), QString("St. Peter"));
     }

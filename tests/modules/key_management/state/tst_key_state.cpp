@@ -503,7 +503,10 @@ private slots:
         });
         KeyReceiptTemplateNotifier& first = f.scope.read(keyReceiptTemplateProvider, kTenant);
         QTRY_VERIFY(first.state().hasError());
+        // Read again it only looks; the failed loads' run loads it.
         KeyReceiptTemplateNotifier& again = f.scope.read(keyReceiptTemplateProvider, kTenant);
+        QVERIFY(again.state().hasError());
+        f.scope.rebuildFailed();
         QTRY_VERIFY(again.state().hasValue());
         QCOMPARE(again.state().value().headerText, std::optional<QString>(QStringLiteral("Quittung")));
 

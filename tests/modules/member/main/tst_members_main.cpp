@@ -327,7 +327,9 @@ private slots:
         QVERIFY(page.state().hasError());
     }
 
-    void aFailedKeyLoadsAgainWhenShownAgain() {
+    // A failed key stays failed when the page reads it again; the
+    // failed loads' run loads it again.
+    void aFailedKeyLoadsAgainWithTheFailedLoads() {
         Fixture f;
         f.seedForm();
         f.fail("300");
@@ -336,13 +338,13 @@ private slots:
 
         f.fail("300", false);
         f.fail("804");
-        QVERIFY(f.settled(500).state().hasError());
+        QVERIFY((f.scope.rebuildFailed(), f.settled(500)).state().hasError());
         QCOMPARE(f.sent(),
                  (std::vector<std::string>{"300", "800 hhbw_status", "800 bw_geschlecht", "802", "804"}));
 
         // The failed definitions are asked again; the lists read before are kept.
         f.fail("804", false);
-        const MembersMainNotifier& page = f.settled(500);
+        const MembersMainNotifier& page = (f.scope.rebuildFailed(), f.settled(500));
         QVERIFY(page.state().hasValue());
         QCOMPARE(f.sent(),
                  (std::vector<std::string>{"300", "804", "800 konfession", "800 zivilstand", "800 place"}));

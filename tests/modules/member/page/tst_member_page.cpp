@@ -1,8 +1,10 @@
+#include <QPushButton>
 #include <QtTest>
 
 #include "core/components/widgets/failed_load_view.h"
 #include "member_page_fixture.h"
 #include "modules/member/state/members_main_notifier.h"
+#include "support/posted_events.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -116,7 +118,9 @@ private slots:
                  (QStringList{"Anna", "Muster", "Personenwert", "Aktiv"}));
     }
 
-    void failedLoadShowsItsTextAndLoadsWhenShownAgain() {
+    // A failed load says so; shown again the page asks nothing, and its
+    // "Erneut versuchen" loads it.
+    void failedLoadShowsItsTextAndLoadsOnRequest() {
         PageFixture f(false);
         f.familyFails = true;
         auto page = f.open(500);
@@ -127,6 +131,13 @@ private slots:
         f.familyFails = false;
         page->hide();
         page->show();
+        QVERIFY(postedEventsRan());
+        QCOMPARE(page->showing(), MembersMain::Showing::failure);
+        QCOMPARE(f.familyQueries.load(), 1);
+        auto* retry =
+            page->failureLabel()->parentWidget()->findChild<QPushButton*>(QStringLiteral("failedLoadRetry"));
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_VERIFY(loaded(*page));
         QCOMPARE(f.familyQueries.load(), 2);
     }

@@ -1,4 +1,5 @@
 #include <QProgressBar>
+#include <QPushButton>
 #include <QtTest>
 
 #include <atomic>
@@ -28,6 +29,7 @@
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "shared/layout/widgets/module_page_frame.h"
 #include "support/app_life.h"
+#include "support/posted_events.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
 #include "support/test_main.h"
@@ -425,7 +427,9 @@ private slots:
         QVERIFY(!enabled);
     }
 
-    void reactivatingTheTabReloadsAFailedDrawer() {
+    // A drawer that could not load stays failed when the tab comes back;
+    // the failed loads' run loads it.
+    void aFailedDrawerLoadsAgainWithTheFailedLoads() {
         Shell s;
         s.repositoryBroken = true;
         QVERIFY(s.open());
@@ -437,6 +441,11 @@ private slots:
         QTest::mouseClick(shell->navigation()->destinations().first(), Qt::LeftButton);
         QTRY_COMPARE(s.app.location(), QStringLiteral("/dashboard"));
         QTest::mouseClick(shell->navigation()->destinations().at(1), Qt::LeftButton);
+        QTRY_COMPARE(s.app.location(), QStringLiteral("/members"));
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QVERIFY(drawer.state().hasError());
+        s.app.scope().rebuildFailed();
         QTRY_VERIFY(drawer.state().hasValue());
         QTRY_VERIFY(s.drawer() && s.drawer()->tree());
     }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/core_data/core_data_providers.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/app_fonts.h"
@@ -69,14 +70,12 @@ private:
 SearchFilterInlineComboField::SearchFilterInlineComboField(Params params, QWidget* parent)
     : QWidget(parent), m_onChanged(std::move(params.onChanged)),
       m_value(params.value ? params.value : emptySearchFilterValue()),
-      m_input(new SearchFilterInputField({}, this)), m_error(new QLabel(this)),
-      m_panel(new FilterPopupBox(0.35, this)), m_scroll(new QScrollArea(m_panel)), m_rows(nullptr) {
+      m_input(new SearchFilterInputField({}, this)), m_panel(new FilterPopupBox(0.35, this)),
+      m_scroll(new QScrollArea(m_panel)), m_rows(nullptr) {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addWidget(m_input);
-    box->addWidget(m_error);
-    m_error->hide();
     box->addSpacing(8);
     box->addWidget(m_panel);
     m_panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -115,11 +114,19 @@ SearchFilterInlineComboField::SearchFilterInlineComboField(Params params, QWidge
     connect(m_input, &SearchFilterInputField::clearRequested, this,
             &SearchFilterInlineComboField::clearValue);
 
-    // Read from the scope, so that a list that failed before loads again.
     m_list = &params.scope->read(txtsProvider, TxtsKey{params.tenantId, kind});
+    // A failed list stays failed when the field is opened again: it says so
+    // under the input, with "Erneut versuchen".
+    m_error = new FailedLoadView(*params.scope, this, FailedLoadView::Shape::row);
+    m_error->hide();
+    box->insertWidget(1, m_error);
     connect(m_list, &StateHolder::changed, this, &SearchFilterInlineComboField::listChanged);
     bindUi(this, [this] { refresh(); });
     listChanged();
+}
+
+QLabel* SearchFilterInlineComboField::errorLine() const {
+    return m_error ? m_error->label() : nullptr;
 }
 
 void SearchFilterInlineComboField::setValue(SearchFilterValueRef value) {
@@ -221,12 +228,9 @@ void SearchFilterInlineComboField::refresh() {
     else if (m_options.isEmpty())
         hint = SearchFilterTexts::noValues(l10n);
     m_input->setHint(hint);
+    if (failed)
+        m_error->setFailure(&SearchFilterTexts::valuesFailed, state.errorCause());
     m_error->setVisible(failed);
-    if (failed) {
-        m_error->setText(SearchFilterTexts::valuesFailed(l10n));
-        TextStyle small = BuildContextX::textStyle(this, UITextRole::label, UIRegion::search);
-        applyTextStyle(m_error, small.withColor(BuildContextX::colors(this).error));
-    }
 
     for (OptionRow* row : std::exchange(m_shown, {})) {
         row->hide();

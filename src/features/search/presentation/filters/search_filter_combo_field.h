@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace orv {
 
 class AppScope;
+class FailedLoadView;
 class SearchFilterInputField;
 template <class T> class TenantListNotifier;
 
@@ -46,7 +47,8 @@ public:
     QStringList shownLabels() const;
     QList<bool> shownChecks() const;
     QWidget* optionRow(const QString& label) const;
-    QLabel* errorLine() const { return m_error; }
+    // The failed list's text under the input, when there is a list.
+    QLabel* errorLine() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,7 +69,7 @@ private:
     QList<ComboFilterOption> m_options;
     bool m_optionsVisible = false;
     SearchFilterInputField* m_input;
-    QLabel* m_error;
+    FailedLoadView* m_error = nullptr;
     QWidget* m_panel;
     QScrollArea* m_scroll;
     QVBoxLayout* m_rows;

@@ -31,12 +31,6 @@ MembersBithday::MembersBithday(AppScope& scope, int tenantId, QWidget* parent)
     bindUi(this, [this] { rebuild(); });
 }
 
-void MembersBithday::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Shown again after a failure: try again.
-    m_holder.rebuildIfFailed();
-}
-
 void MembersBithday::rebuild() {
     m_list = nullptr;
     delete m_content;

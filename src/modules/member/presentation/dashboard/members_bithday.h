@@ -23,9 +23,6 @@ public:
     // The list, while there are entries to show.
     SuperDataGrid* list() const { return m_list; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rebuild();
 

@@ -110,12 +110,6 @@ int MembersMovements::listAreaHeight(int movements) {
     return kListHeaderHeight + kListRowHeight * std::min(movements, kListVisibleRows);
 }
 
-void MembersMovements::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Shown again after a failure: try again.
-    m_holder.rebuildIfFailed();
-}
-
 void MembersMovements::rebuild() {
     m_chart = nullptr;
     m_list = nullptr;

@@ -35,9 +35,6 @@ public:
     // The height of the list area for that many movements.
     static int listAreaHeight(int movements);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rebuild();
     QWidget* buildData();

@@ -242,11 +242,4 @@ void MembersMain::showState() {
     m_stack->setCurrentWidget(m_page);
 }
 
-void MembersMain::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Read again: a holder whose load failed runs it anew on this read.
-    if (m_notifier && m_notifier->state().hasError())
-        m_scope.read(membersMainProvider, m_key);
-}
-
 } // namespace orv

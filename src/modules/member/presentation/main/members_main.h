@@ -24,7 +24,7 @@ class PersonDataTab;
 // the others with a notice. While another tenant than the page's is
 // active it shows only a progress indicator and asks for nothing; with no
 // active tenant known it loads at once. A failed load shows its text and
-// loads again when the page is shown again.
+// "Erneut versuchen"; it loads again with the program's failed loads.
 //
 // On a narrow layout (deviceTypeProvider) the page is compact: an app bar
 // with a back button and the display name (or "Person #" and the key),
@@ -54,9 +54,6 @@ public:
     FamilyFieldsWidget* familyFields() const { return m_family; }
     PersonDataTab* personTab() const { return m_personTab; }
     QLabel* failureLabel() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void followTenant();

@@ -144,13 +144,10 @@ void addMemberRoutes(AppScope& scope) {
         QWidget* area = qobject_cast<MembersMainArea*>(child) ? child : new MembersMainArea(scope, child);
         return BaseFeatureShellLayout::forTab(scope, tab, area, parent);
     });
-    routes.setOnActivated([](AppScope& activeScope, int tenantId) {
-        MembersDrawerNotifier& drawer = activeScope.read(membersDrawerProvider, tenantId);
-        if (drawer.state().hasError())
-            drawer.reload();
-        else
-            drawer.checkState();
-    });
+    // The drawer's state is made when the tab is first shown; one that
+    // failed loads again with the program's failed loads.
+    routes.setOnActivated(
+        [](AppScope& activeScope, int tenantId) { activeScope.read(membersDrawerProvider, tenantId); });
 }
 
 void addMemberShellViews(AppScope& scope) {

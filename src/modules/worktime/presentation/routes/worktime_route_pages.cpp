@@ -17,7 +17,6 @@
 #include "modules/worktime/presentation/widgets/date_navigators.h"
 #include "modules/worktime/presentation/work_input/worktime_input_page.h"
 #include "modules/worktime/presentation/work_input_live/working_input_live_page.h"
-#include "modules/worktime/state/hours.h"
 #include "modules/worktime/worktime_routes.h"
 
 namespace orv {
@@ -78,12 +77,6 @@ void worktimeRoutes(AppScope& scope) {
     });
     routes.setMobileFrame([&scope](QWidget* parent, const AppTabItem& tab, QWidget* child) -> QWidget* {
         return new WorktimeShellFrame(scope, tab, child, parent, WorktimeShellFrame::Arrangement::mobile);
-    });
-    // Showing the tab again loads the hours again when the start-up's load
-    // of them failed, whatever the failure: the limit checks need them.
-    routes.setOnActivated([](AppScope& activeScope, int tenantId) {
-        if (HoursReload* reload = activeScope.existing(hoursReloadProvider, tenantId))
-            reload->rebuildIfFailed();
     });
 }
 

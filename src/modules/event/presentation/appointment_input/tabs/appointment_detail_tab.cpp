@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/event/presentation/appointment_input/appointment_input_texts.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_web_view.h"
@@ -168,9 +169,9 @@ AppointmentDetailSlot::AppointmentDetailSlot(AppScope& scope, int appointmentId,
     m_pages->addWidget(m_message);
     m_busy = busyPage(this);
     m_pages->addWidget(m_busy);
-    m_failedPage = failedPage(this, m_failedText, m_retry);
-    m_pages->addWidget(m_failedPage);
-    connect(m_retry, &QPushButton::clicked, this, &AppointmentDetailSlot::retry);
+    // Its button runs the failed loads again, this link among them.
+    m_failed = new FailedLoadView(scope, this);
+    m_pages->addWidget(m_failed);
     bindUi(this, [this] { retranslate(); });
     if (appointmentId > 0)
         watchLink();
@@ -180,21 +181,15 @@ AppointmentDetailSlot::AppointmentDetailSlot(AppScope& scope, int appointmentId,
 void AppointmentDetailSlot::retranslate() {
     const AppLocalizations& l = BuildContextX::l10n(this);
     m_message->setText(AppointmentInputTexts::noLink(l));
-    m_failedText->setText(AppointmentInputTexts::linkFailed(l));
-    m_retry->setText(AppointmentInputTexts::retry(l));
+}
+
+QPushButton* AppointmentDetailSlot::retryButton() const {
+    return m_failed->retryButton();
 }
 
 void AppointmentDetailSlot::watchLink() {
     m_link = m_scope.watch(appointmentDetailLinkProvider, m_key);
-    m_linkChanged = connect(m_link.get(), &StateHolder::changed, this, &AppointmentDetailSlot::render);
-}
-
-void AppointmentDetailSlot::retry() {
-    disconnect(m_linkChanged);
-    m_link = {};
-    m_scope.invalidate(appointmentDetailLinkProvider, m_key);
-    watchLink();
-    render();
+    connect(m_link.get(), &StateHolder::changed, this, &AppointmentDetailSlot::render);
 }
 
 void AppointmentDetailSlot::render() {
@@ -213,7 +208,8 @@ void AppointmentDetailSlot::render() {
         }
         m_pages->setCurrentWidget(m_tab);
     } else if (link.hasError()) {
-        m_pages->setCurrentWidget(m_failedPage);
+        m_failed->setFailure(&AppointmentInputTexts::linkFailed, link.errorCause());
+        m_pages->setCurrentWidget(m_failed);
     } else {
         m_pages->setCurrentWidget(m_busy);
     }

@@ -19,6 +19,7 @@ namespace orv {
 
 class AppointmentWebEnvironment;
 class AppointmentWebRuntime;
+class FailedLoadView;
 
 // An appointment's web page. The environment is made once and kept while
 // the tab lives; a retry after a failure makes a new web view in it.
@@ -79,9 +80,8 @@ public:
                           QWidget* parent = nullptr);
 
     AppointmentDetailTab* detailTab() const { return m_tab; }
-    QPushButton* retryButton() const { return m_retry; }
-
-    void retry();
+    // "Erneut versuchen" of a failed link.
+    QPushButton* retryButton() const;
 
 private:
     void watchLink();
@@ -92,13 +92,10 @@ private:
     AppointmentDetailLinkKey m_key;
     int m_userId;
     Watch<AppointmentDetailLinkNotifier> m_link;
-    QMetaObject::Connection m_linkChanged;
     QStackedLayout* m_pages = nullptr;
     QLabel* m_message = nullptr;
     QWidget* m_busy = nullptr;
-    QWidget* m_failedPage = nullptr;
-    QLabel* m_failedText = nullptr;
-    QPushButton* m_retry = nullptr;
+    FailedLoadView* m_failed = nullptr;
     AppointmentDetailTab* m_tab = nullptr;
 };
 
