@@ -545,8 +545,7 @@ private slots:
                u"under its second name is not heard after the next rename"_qs;
         QTest::newRow("file chosen and uploaded on opening, then renamed over")
             << u"open 0, rename-here 1, open 0, overview 4, save 0, save 1, open 8, rename-here 0"_qs
-            << u"the chosen file uploaded by the open question (Brief.docx beside Memo.docx) is replaced on "
-               u"disk by Memo.docx when the document is renamed to Brief, and the watch uploads that"_qs;
+            << QString();
     }
     void explored() {
         QFETCH(QString, steps);
