@@ -170,6 +170,9 @@ private slots:
                 QCOMPARE(WorkingCopyFixture::copiesIn(folder), before);
                 QCOMPARE(f.puts(), 1);
                 QCOMPARE(result->file, two.draft);
+                // The record names the file whose bytes went up, whichever
+                // name the server's record has.
+                QCOMPARE(f.metadata(d)->fileName, std::optional(QFileInfo(two.draft).fileName()));
             } else {
                 QCOMPARE(f.serverBytes(d), serverBefore);
                 QCOMPARE(WorkingCopyFixture::copiesIn(folder),

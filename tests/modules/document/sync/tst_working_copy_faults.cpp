@@ -540,13 +540,10 @@ private slots:
         QTest::newRow("opened again over a newer server version while the copy is watched")
             << u"open 0, colleague-uploads 0, open 4, save 0"_qs << QString();
         QTest::newRow("editor of the copy's second name, after a third")
-            << u"rename-here 1, open 0, rename-here 0, open 0, rename-here 2, save 1"_qs
-            << u"a watch follows one earlier name of the copy, the first: an editor that opened the copy "
-               u"under its second name is not heard after the next rename"_qs;
+            << u"rename-here 1, open 0, rename-here 0, open 0, rename-here 2, save 1"_qs << QString();
         QTest::newRow("file chosen and uploaded on opening, then renamed over")
             << u"open 0, rename-here 1, open 0, overview 4, save 0, save 1, open 8, rename-here 0"_qs
-            << u"the chosen file uploaded by the open question (Brief.docx beside Memo.docx) is replaced on "
-               u"disk by Memo.docx when the document is renamed to Brief, and the watch uploads that"_qs;
+            << QString();
     }
     void explored() {
         QFETCH(QString, steps);

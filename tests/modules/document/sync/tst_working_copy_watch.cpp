@@ -246,6 +246,35 @@ private slots:
         QCOMPARE(again.size(), 1);
     }
 
+    // Renamed twice while open: an editor may hold any name the copy had
+    // (opened under the first, opened again under the second), and a save
+    // under each of them is handed on.
+    void everyEarlierNameFollowed_data() {
+        QTest::addColumn<QString>("savedUnder");
+        QTest::newRow("the first name") << u"Bericht.docx"_qs;
+        QTest::newRow("the second name") << u"Memo.docx"_qs;
+    }
+    void everyEarlierNameFollowed() {
+        QFETCH(QString, savedUnder);
+        Watched w;
+        QVERIFY(w.watch());
+        QVERIFY(w.armed());
+        DocumentModel record = w.document;
+        QString copy = w.file;
+        for (const QString& name : {u"Memo"_qs, u"Notiz"_qs}) {
+            const QString next = w.dir.filePath(u"doc_5/%1.docx"_qs.arg(name));
+            QVERIFY(QFile::rename(copy, next));
+            const DocumentModel renamed = record.copyWith({.name = name});
+            w.manager.followRename(w.document.id, renamed, copy, next);
+            record = renamed;
+            copy = next;
+        }
+        const QString earlier = w.dir.filePath(u"doc_5/"_qs + savedUnder);
+        QVERIFY(w.manager.isFormerFile(w.document.id, earlier));
+        EditorSimulator(earlier).writeViaRename("saved under an earlier name");
+        QTRY_COMPARE_WITH_TIMEOUT(w.contents(), QByteArrayList{"saved under an earlier name"}, kWait);
+    }
+
     // Ending a watch drops a pending notification; finalize reports once
     // with editCompleted instead.
     void disposeDropsPending_data() {

@@ -577,6 +577,33 @@ private slots:
                           WorkingCopyFixture::document(39, u"Other"_qs)));
     }
 
+    // The sync record names its tracked file under another name than the
+    // record's (an upload of the file chosen on opening), and an extra
+    // file lies under the record's name: a rename moves neither, so the
+    // extra file never goes over the tracked one, also when the new name
+    // is the tracked file's own.
+    void renameLeavesExtraFileUnderOldName_data() {
+        QTest::addColumn<QString>("newName");
+        QTest::newRow("to the tracked file's name") << u"Entwurf"_qs;
+        QTest::newRow("to a third name") << u"Plan"_qs;
+    }
+    void renameLeavesExtraFileUnderOldName() {
+        QFETCH(QString, newName);
+        const DocumentModel d = WorkingCopyFixture::document(42, u"Agenda"_qs);
+        const QString agenda = f->save(d, "synced", instant("2024-03-05T08:15:00Z")).value();
+        const QString folder = f->folderOf(d);
+        QVERIFY(QFile::rename(agenda, folder + u"/Entwurf.docx"_qs));
+        LocalDocumentMetadata tracked = f->manager.readMetadata(d).value().value();
+        tracked.fileName = u"Entwurf.docx"_qs;
+        QVERIFY(f->manager.saveMetadata(d, tracked));
+        WorkingCopyFixture::write(agenda, "an extra file");
+        QVERIFY(f->rename(d, d.copyWith({.name = newName})));
+        QCOMPARE(WorkingCopyFixture::copiesIn(folder),
+                 (QMap<QString, QByteArray>{{u"Agenda.docx"_qs, "an extra file"},
+                                            {u"Entwurf.docx"_qs, "synced"}}));
+        QCOMPARE(f->manager.readMetadata(d).value(), std::optional(tracked));
+    }
+
     // Two files beside each other and none under the record's name: no
     // operation takes either for the working copy (not the newer one),
     // each is listed in its own state, a rename moves neither, and the

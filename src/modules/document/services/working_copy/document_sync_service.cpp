@@ -52,6 +52,8 @@ Result<QString> scratchName(const QString& directory, const QString& prefix) {
 // before copying (a later edit then always reads as newer).
 struct Snapshot {
     QString path;
+    // The name of the file taken.
+    QString name;
     QString hash;
     std::optional<AppInstant> modified;
 };
@@ -60,6 +62,7 @@ Result<Snapshot> takeSnapshot(const QString& source, const QString& target) {
     using R = Result<Snapshot>;
     Snapshot snapshot;
     snapshot.path = target;
+    snapshot.name = QFileInfo(source).fileName();
     const QDateTime modified = QFileInfo(source).lastModified();
     if (modified.isValid())
         snapshot.modified = AppInstant::fromDateTime(modified);
@@ -290,8 +293,7 @@ void DocumentSyncService::send(const DocumentModel& serverDocument, const QStrin
             const Snapshot sent = snapshot.value();
             m_repository.uploadFileFromPath(
                 serverDocument.documentTenantId, sent.path, request, context,
-                [this, serverDocument, sent, request, keepPreviousName,
-                 done](RepoResult<DocumentModel> uploaded) {
+                [this, serverDocument, sent, keepPreviousName, done](RepoResult<DocumentModel> uploaded) {
                     QFile::remove(sent.path);
                     if (uploaded.isSuccess() && uploaded.data()) {
                         LocalDocumentMetadata metadata;
@@ -300,8 +302,9 @@ void DocumentSyncService::send(const DocumentModel& serverDocument, const QStrin
                         metadata.serverChangedAtUtc = documentChangeTime(*uploaded.data());
                         metadata.localChangedAtUtc = sent.modified;
                         metadata.localSyncedHash = sent.hash;
-                        // The file sent under this name is the tracked one.
-                        metadata.fileName = DocumentPathHelper::buildFileName(request.fileName, request.ext);
+                        // The file whose bytes went up is the tracked one,
+                        // whatever name the record keeps or takes.
+                        metadata.fileName = sent.name;
                         // A save under the tracked file's name from before a
                         // rename keeps that name (its editor may save there
                         // again); other content sent makes it an extra

@@ -82,11 +82,19 @@ struct MovedCopy {
 };
 
 // The copy a rename moves: the file of the old name, else the only content
-// file of the folder. None when no copy moved.
+// file of the folder, and only when it is the tracked file the record names
+// (when it names one): another file is an extra one, and moving it could
+// put it over the tracked file. None when no copy moved.
 Result<std::optional<MovedCopy>> moveRenamedCopy(const Place& from, const Place& to, const QString& source) {
     using R = Result<std::optional<MovedCopy>>;
     const std::optional<QString> copy = workingCopyIn(source, from.fileName);
     if (!copy)
+        return R::ok(std::nullopt);
+    Result<std::optional<LocalDocumentMetadata>> metadata = readMetadataIn(source);
+    if (!metadata)
+        return R::fail(metadata.failure());
+    if (metadata.value() && metadata.value()->fileName &&
+        *metadata.value()->fileName != QFileInfo(*copy).fileName())
         return R::ok(std::nullopt);
     const MovedCopy moved{QFileInfo(*copy).fileName(), FileSignature::of(*copy)};
     if (Status done = moveCopy(*copy, to); !done)

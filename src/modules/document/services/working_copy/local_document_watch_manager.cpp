@@ -75,22 +75,28 @@ LocalDocumentWatchManager::Signatures LocalDocumentWatchManager::signaturesOf(in
     Signatures now;
     now.file = signatureOf(m_files.value(key));
     const auto subscription = m_subscriptions.constFind(key);
-    if (subscription != m_subscriptions.constEnd() && !subscription->formerFile.isEmpty())
-        now.former = signatureOf(subscription->formerFile);
+    if (subscription != m_subscriptions.constEnd()) {
+        for (const Subscription::Former& former : subscription->formers)
+            now.formers.append(signatureOf(former.path));
+    }
     return now;
 }
 
 QString LocalDocumentWatchManager::newestFileOf(int key) const {
-    const QString file = m_files.value(key);
+    QString newest = m_files.value(key);
     const auto subscription = m_subscriptions.constFind(key);
-    if (subscription == m_subscriptions.constEnd() || subscription->formerFile.isEmpty())
-        return file;
-    const Signature current = signatureOf(file);
-    const Signature former = signatureOf(subscription->formerFile);
-    // A save under the former name after the rename is the latest edit.
-    if (former.exists && (!current.exists || former.modifiedNs >= current.modifiedNs))
-        return subscription->formerFile;
-    return file;
+    if (subscription == m_subscriptions.constEnd())
+        return newest;
+    Signature latest = signatureOf(newest);
+    // A save under a former name after the rename is the latest edit.
+    for (const Subscription::Former& former : subscription->formers) {
+        const Signature now = signatureOf(former.path);
+        if (now.exists && (!latest.exists || now.modifiedNs >= latest.modifiedNs)) {
+            newest = former.path;
+            latest = now;
+        }
+    }
+    return newest;
 }
 
 bool LocalDocumentWatchManager::isWatching(int documentId) const {
@@ -103,7 +109,7 @@ bool LocalDocumentWatchManager::isFormerFile(int documentId, const QString& path
     const QList<int> keys = watchesOf(documentId);
     return std::any_of(keys.cbegin(), keys.cend(), [this, &normal](int key) {
         const auto subscription = m_subscriptions.constFind(key);
-        return subscription != m_subscriptions.constEnd() && subscription->formerFile == normal;
+        return subscription != m_subscriptions.constEnd() && subscription->hasFormer(normal);
     });
 }
 
@@ -129,17 +135,19 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
                                       ChangeCallback callback) {
     const QString path = normalised(file);
     const QString folder = QFileInfo(path).absolutePath();
-    // An editor that opened the copy under its name before a rename may
-    // still save there: a new watch of the copy keeps watching that name,
-    // and a new watch of that name takes it over from the copy's watch.
-    QString formerFile;
+    // An editor that opened the copy under a name before a rename may
+    // still save there: a new watch of the copy keeps watching those
+    // names, and a new watch of such a name takes it over from the copy's
+    // watch.
+    QStringList formerFiles;
     if (const std::optional<int> existing = watchOf(document.id, path)) {
         const Subscription earlier = m_subscriptions.value(*existing);
         if (earlier.file == path) {
-            formerFile = earlier.formerFile;
+            for (const Subscription::Former& former : earlier.formers)
+                formerFiles.append(former.path);
             endWatch(*existing);
         } else {
-            dropFormerFile(*existing);
+            dropFormerFile(*existing, path);
         }
     }
     const int id = m_nextKey++;
@@ -164,10 +172,12 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
     addFolder(folder, id);
     m_watchOfPath.insert(path, id);
     watchFile(subscription, signatureOf(path));
-    if (!formerFile.isEmpty() && !m_watchOfPath.contains(formerFile)) {
-        subscription.formerFile = formerFile;
+    for (const QString& formerFile : std::as_const(formerFiles)) {
+        if (m_watchOfPath.contains(formerFile))
+            continue;
+        Subscription::Former& former = subscription.formers.emplace_back(Subscription::Former{formerFile});
         m_watchOfPath.insert(formerFile, id);
-        watchPath(formerFile, subscription.watchedFormerId, signatureOf(formerFile));
+        watchPath(formerFile, former.watchedId, signatureOf(formerFile));
     }
 
     auto* arm = new QTimer(this);
@@ -210,8 +220,8 @@ void LocalDocumentWatchManager::onEvent(int key) {
     const Signatures now = signaturesOf(key);
     watchFile(m_subscriptions[key], now.file);
     Subscription& subscription = m_subscriptions[key];
-    if (!subscription.formerFile.isEmpty())
-        watchPath(subscription.formerFile, subscription.watchedFormerId, now.former);
+    for (qsizetype i = 0; i < subscription.formers.size() && i < now.formers.size(); ++i)
+        watchPath(subscription.formers[i].path, subscription.formers[i].watchedId, now.formers.at(i));
     if (!run->armed)
         return;
     if (now == run->baseline)
@@ -266,28 +276,24 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
     const QString path = normalised(newFile);
     if (path == subscription->file)
         return;
-    // The editor holds the name it opened: the first one, whatever names
-    // the copy had in between. A rename back to it makes the name it
-    // leaves the former one (an editor opened under it holds that).
-    const bool backToFormer = subscription->formerFile == path;
-    if (m_watcher.files().contains(subscription->file))
-        m_watcher.removePath(subscription->file);
-    if (subscription->formerFile.isEmpty() || backToFormer) {
-        subscription->formerFile = subscription->file;
-        subscription->watchedFormerId = 0;
-    } else {
-        m_watchOfPath.remove(subscription->file);
-    }
+    // An editor may hold any name the copy had while watched: each one it
+    // leaves is followed on. A rename back to one makes it the file again.
+    const QString left = subscription->file;
+    if (m_watcher.files().contains(left))
+        m_watcher.removePath(left);
+    subscription->formers.removeIf(
+        [&path](const Subscription::Former& former) { return former.path == path; });
+    if (!subscription->hasFormer(left))
+        subscription->formers.append(Subscription::Former{left});
     subscription->file = path;
     subscription->watchedFileId = 0;
     m_files.insert(key, path);
     m_watchOfPath.insert(path, key);
-    if (!subscription->formerFile.isEmpty())
-        m_watchOfPath.insert(subscription->formerFile, key);
+    m_watchOfPath.insert(left, key);
     const Signatures now = signaturesOf(key);
     watchFile(*subscription, now.file);
-    if (!subscription->formerFile.isEmpty())
-        watchPath(subscription->formerFile, subscription->watchedFormerId, now.former);
+    for (qsizetype i = 0; i < subscription->formers.size(); ++i)
+        watchPath(subscription->formers[i].path, subscription->formers[i].watchedId, now.formers.at(i));
     // The move itself is no save: a notification its events started goes,
     // unless the file changed before it moved.
     const auto run = m_runs.find(key);
@@ -297,7 +303,9 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
     const Signature& before = run->handedOn;
     const bool untouched = now.file.exists && before.exists && now.file.fileId == before.fileId &&
                            now.file.size == before.size && now.file.modifiedNs == before.modifiedNs;
-    if (QTimer* debounce = m_debounceTimers.value(key); debounce && untouched && !now.former.exists)
+    const bool formerSaved = std::any_of(now.formers.cbegin(), now.formers.cend(),
+                                         [](const Signature& former) { return former.exists; });
+    if (QTimer* debounce = m_debounceTimers.value(key); debounce && untouched && !formerSaved)
         debounce->stop();
     if (untouched)
         run->handedOn = now.file;
@@ -372,19 +380,24 @@ void LocalDocumentWatchManager::watchPath(const QString& path, quint64& watchedI
     watchedId = now.fileId;
 }
 
-void LocalDocumentWatchManager::dropFormerFile(int key) {
+void LocalDocumentWatchManager::dropFormerFile(int key, const QString& path) {
     const auto subscription = m_subscriptions.find(key);
-    if (subscription == m_subscriptions.end() || subscription->formerFile.isEmpty())
+    if (subscription == m_subscriptions.end())
         return;
-    if (m_watchOfPath.value(subscription->formerFile) == key)
-        m_watchOfPath.remove(subscription->formerFile);
-    if (m_watcher.files().contains(subscription->formerFile))
-        m_watcher.removePath(subscription->formerFile);
-    subscription->formerFile.clear();
-    subscription->watchedFormerId = 0;
-    // The copy's state alone is the baseline from here on.
-    if (const auto run = m_runs.find(key); run != m_runs.end())
-        run->baseline.former = Signature{};
+    const auto found =
+        std::find_if(subscription->formers.cbegin(), subscription->formers.cend(),
+                     [&path](const Subscription::Former& former) { return former.path == path; });
+    if (found == subscription->formers.cend())
+        return;
+    const qsizetype index = found - subscription->formers.cbegin();
+    if (m_watchOfPath.value(path) == key)
+        m_watchOfPath.remove(path);
+    if (m_watcher.files().contains(path))
+        m_watcher.removePath(path);
+    subscription->formers.removeAt(index);
+    // The name's state leaves the baseline with it.
+    if (const auto run = m_runs.find(key); run != m_runs.end() && index < run->baseline.formers.size())
+        run->baseline.formers.removeAt(index);
 }
 
 void LocalDocumentWatchManager::stopWatching(int key) {
@@ -399,10 +412,10 @@ void LocalDocumentWatchManager::stopWatching(int key) {
     removeFolder(subscription->folder, key);
     if (m_watcher.files().contains(subscription->file))
         m_watcher.removePath(subscription->file);
-    if (!subscription->formerFile.isEmpty()) {
-        m_watchOfPath.remove(subscription->formerFile);
-        if (m_watcher.files().contains(subscription->formerFile))
-            m_watcher.removePath(subscription->formerFile);
+    for (const Subscription::Former& former : subscription->formers) {
+        m_watchOfPath.remove(former.path);
+        if (m_watcher.files().contains(former.path))
+            m_watcher.removePath(former.path);
     }
     m_subscriptions.remove(key);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -56,9 +57,9 @@ public:
 
     // Replaces any watch of that file and starts a new one; the document's
     // watches of other files go on. A watch of the copy renamed while open
-    // hands its former name on to the new watch of the copy, or, when that
-    // name is the file now watched, to that watch. A failed start is logged and leaves the
-    // file unwatched (false).
+    // hands its former names on to the new watch of the copy; a former name
+    // that is the file now watched goes to that watch. A failed start is
+    // logged and leaves the file unwatched (false).
     bool watch(const DocumentModel& document, const QString& file, ChangeCallback callback);
     // Ends every watch of the document; a pending notification is dropped.
     // With finalize each callback runs once more (editCompleted true) when
@@ -73,9 +74,9 @@ public:
     void noteOwnWrite(int documentId);
     // The working copy was renamed while open: the watch of oldFile moves
     // to the new file, and every watch of the document gets the new record.
-    // An editor that still holds the former path may save there again;
-    // such a save counts too, and the newer of the two files is the one
-    // handed on.
+    // An editor that still holds a name the copy had while watched (each
+    // one it was opened under) may save there again; such a save counts
+    // too, and the newest of those files is the one handed on.
     void followRename(int documentId, const DocumentModel& renamed, const QString& oldFile,
                       const QString& newFile);
 
@@ -85,8 +86,8 @@ public:
     void checkNow();
 
     bool isWatching(int documentId) const;
-    // Whether path is the name a watch of the document follows from before
-    // a rename (the one its editor opened).
+    // Whether path is a name a watch of the document follows from before
+    // a rename (one an editor may have opened).
     bool isFormerFile(int documentId, const QString& path) const;
     // Every watch of the document settled.
     bool isArmed(int documentId) const;
@@ -104,10 +105,11 @@ signals:
 
 private:
     using Signature = FileSignature;
-    // The states of the watched file and of its name before a rename.
+    // The states of the watched file and of its names before renames, in
+    // the order of the subscription's former names.
     struct Signatures {
         Signature file;
-        Signature former;
+        QList<Signature> formers;
         friend bool operator==(const Signatures&, const Signatures&) = default;
     };
     // The paths the shared watcher observes for one watch. Below, every
@@ -118,9 +120,16 @@ private:
         // The file the watch of the path was set on; another one (a
         // replacement) needs the watch set again.
         quint64 watchedFileId = 0;
-        // The copy's name before a rename while open; empty without one.
-        QString formerFile = {};
-        quint64 watchedFormerId = 0;
+        // The copy's names before renames while open, oldest first.
+        struct Former {
+            QString path;
+            quint64 watchedId = 0;
+        };
+        QList<Former> formers = {};
+        bool hasFormer(const QString& path) const {
+            return std::any_of(formers.cbegin(), formers.cend(),
+                               [&path](const Former& former) { return former.path == path; });
+        }
     };
     // The serialisation of callbacks and the change detection of one watch.
     struct RunState {
@@ -148,8 +157,8 @@ private:
     void addFolder(const QString& folder, int key);
     void removeFolder(const QString& folder, int key);
     Signatures signaturesOf(int key) const;
-    // The file a notification hands on: the newer of the copy and a file
-    // saved again under its former name.
+    // The file a notification hands on: the newest of the copy and the
+    // files saved again under its former names.
     QString newestFileOf(int key) const;
     void onPathChanged(const QString& path);
     void onEvent(int key);
@@ -157,8 +166,9 @@ private:
     void finishRun(int key, quint64 generation);
     void watchFile(Subscription& subscription, const Signature& now);
     void watchPath(const QString& path, quint64& watchedId, const Signature& now);
-    // The watch no longer looks at the copy's name from before a rename.
-    void dropFormerFile(int key);
+    // The watch no longer looks at that name of the copy from before a
+    // rename.
+    void dropFormerFile(int key, const QString& path);
     void stopWatching(int key);
     void forget(int key);
     // Forgets the watch and answers every dispose waiting for its end.
