@@ -142,22 +142,22 @@ private slots:
 
     void aFailedListOffersARetryThatShowsTheList() {
         AccountMenuWorld world;
-        // The first fetch and the one when the menu opens fail.
-        for (int i = 0; i < 2; ++i)
-            world.life.gateway.replyOnce(communicator::PROF_QUERY_STREAM_TENANTS,
-                                         Reply::failure(grpc::StatusCode::INTERNAL, "weg"));
+        // The first fetch fails; opening the menu does not fetch again.
+        world.life.gateway.replyOnce(communicator::PROF_QUERY_STREAM_TENANTS,
+                                     Reply::failure(grpc::StatusCode::INTERNAL, "weg"));
         world.signIn({7, 8}, 7,
                      {tenantEnvelope(7, "Pfarrei St. Anna"), tenantEnvelope(8, "Pfarrei St. Josef")});
         world.showWindow();
-        // Looked at without reading: a read fetches a failed list again.
         QTRY_VERIFY(world.life.scope().existing(tenantsProvider) &&
                     world.life.scope().existing(tenantsProvider)->state().hasError());
+        const int failed = world.tenantRequests();
         AccountTenantMenu* menu = world.open();
         QVERIFY(menu);
         QTRY_VERIFY(menu->retryButton());
         QCOMPARE(menu->statusLabel()->text(), QString("Konten konnten nicht geladen werden."));
         QCOMPARE(menu->retryButton()->text(), QString("Erneut versuchen"));
         QVERIFY(menu->tenantRows().isEmpty());
+        QCOMPARE(world.tenantRequests(), failed);
 
         const int asked = world.tenantRequests();
         QTest::mouseClick(menu->retryButton(), Qt::LeftButton);
