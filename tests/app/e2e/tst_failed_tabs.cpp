@@ -116,7 +116,10 @@ private slots:
             signIn.endOutage(TestSignInServer::refreshPath);
         }
         QTRY_VERIFY_WITH_TIMEOUT(o.loaded(module), kWait);
-        QCOMPARE(o.f.app.location(), at);
+        // Still the same tab; once loaded, a tab may open its first section
+        // (working time goes from "/worktime" to "/worktime/actions").
+        QVERIFY2(o.f.app.location().startsWith(at),
+                 qPrintable(o.f.app.location() + QStringLiteral(" after ") + at));
         QTRY_VERIFY_WITH_TIMEOUT(!o.failureShown(), kWait);
         auto* status = o.f.onScreen<AppStatusBar>();
         QVERIFY(status);
