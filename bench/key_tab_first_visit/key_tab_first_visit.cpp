@@ -58,16 +58,8 @@ constexpr int kTenant = 1; // the sample user's first parish, the key tab's
 constexpr int kRounds = 7;
 constexpr double kTarget = 3;
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::fflush(stderr);
-    std::exit(1);
-}
-
-void need(bool ok, const char* what) {
-    if (!ok)
-        fail(what);
-}
+using orv::bench::fail;
+using orv::bench::need;
 
 // The sample program of a large parish on a desktop window, signed in with
 // the tokens of an earlier run, on its dashboard; documents' files on a

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -50,6 +52,18 @@ struct WorkClock {
 };
 
 // The middle value (the upper one of an even count).
+// Ends the benchmark with a failure that names what went wrong.
+[[noreturn]] inline void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+inline void need(bool ok, const char* what) {
+    if (!ok)
+        fail(what);
+}
+
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];

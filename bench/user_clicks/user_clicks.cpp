@@ -105,16 +105,8 @@ constexpr int kRounds = 7;
 // Programs started for the first search, each once.
 constexpr int kSearchStarts = 3;
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::fflush(stderr);
-    std::exit(1);
-}
-
-void need(bool ok, const char* what) {
-    if (!ok)
-        fail(what);
-}
+using orv::bench::fail;
+using orv::bench::need;
 
 // Deleted dialogs and sheets are gone before the next round.
 void calm() {
