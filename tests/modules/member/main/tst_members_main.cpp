@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -346,7 +347,12 @@ private slots:
         f.fail("804", false);
         const MembersMainNotifier& page = (f.scope.rebuildFailed(), f.settled(500));
         QVERIFY(page.state().hasValue());
-        QCOMPARE(f.sent(),
+        // The page and the definitions' holder are rebuilt side by side:
+        // which of their two requests arrives first is not fixed.
+        std::vector<std::string> sent = f.sent();
+        QVERIFY(sent.size() >= 2);
+        std::sort(sent.begin(), sent.begin() + 2);
+        QCOMPARE(sent,
                  (std::vector<std::string>{"300", "804", "800 konfession", "800 zivilstand", "800 place"}));
         QCOMPARE(f.errors.size(), 2);
     }
