@@ -544,6 +544,8 @@ private slots:
         QTest::newRow("file chosen and uploaded on opening, then renamed over")
             << u"open 0, rename-here 1, open 0, overview 4, save 0, save 1, open 8, rename-here 0"_qs
             << QString();
+        QTest::newRow("save under the earlier name after a colleague's rename, then renamed back")
+            << u"open 0, rename-there 1, save 0, open 0, rename-here 0, save 1"_qs << QString();
     }
     void explored() {
         QFETCH(QString, steps);
