@@ -546,6 +546,8 @@ private slots:
             << QString();
         QTest::newRow("save under the earlier name after a colleague's rename, then renamed back")
             << u"open 0, rename-there 1, save 0, open 0, rename-here 0, save 1"_qs << QString();
+        QTest::newRow("copy saved after it was renamed back, then its earlier name saved")
+            << u"open 0, rename-there 1, open 0, rename-here 0, save 0, save 1"_qs << QString();
     }
     void explored() {
         QFETCH(QString, steps);

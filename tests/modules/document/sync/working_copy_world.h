@@ -308,6 +308,7 @@ private:
         const QString file = norm(opened);
         if (!m_editorFiles.contains(file))
             m_editorFiles.append(file);
+        m_loaded.insert(file, WorkingCopyFixture::read(file));
         m_opened.insert(file);
     }
 
@@ -318,11 +319,15 @@ private:
         const QByteArray bytes =
             "save " + QByteArray::number(m_saved.size() + 1) + " of " + nameOf(file).toUtf8();
         // The editor's new save holds what it held before: the file's
-        // earlier content, and what this editor saved under the name
-        // before, are replaced by the user, not lost.
+        // earlier content, what the editor read when the program opened
+        // the file for it (the file may have been renamed away since), and
+        // what this editor saved under the name before, are replaced by
+        // the user, not lost.
         const QByteArray replaced = WorkingCopyFixture::read(file);
+        const std::optional<QByteArray> loaded =
+            m_loaded.contains(file) ? std::optional<QByteArray>(m_loaded.value(file)) : std::nullopt;
         for (Saved& saved : m_saved) {
-            if (saved.bytes == replaced || saved.file == file)
+            if (saved.bytes == replaced || saved.bytes == loaded || saved.file == file)
                 saved.dropped = true;
         }
         m_clock = qMax(QDateTime::currentDateTimeUtc(), m_clock.addMSecs(5));
@@ -491,8 +496,9 @@ private:
 
     // The account of the run.
     QList<Saved> m_saved;
-    QStringList m_editorFiles; // files an editor holds open, across restarts
-    QSet<QString> m_opened;    // opened through the program in this run, work not finished
+    QStringList m_editorFiles;          // files an editor holds open, across restarts
+    QMap<QString, QByteArray> m_loaded; // what each of them read when last opened through the program
+    QSet<QString> m_opened;             // opened through the program in this run, work not finished
     std::optional<DocumentConflictChoice> m_answer;
     quint32 m_fileChoice = 0;
     QString m_savingFile;
