@@ -44,6 +44,8 @@ void LoadStateView::addPage(QWidget* page) {
 void LoadStateView::dropPage(QWidget* page) {
     if (!page)
         return;
+    if (m_stack->currentWidget() == page)
+        m_stack->setCurrentWidget(m_progress);
     m_stack->removeWidget(page);
     page->hide();
     page->deleteLater();
