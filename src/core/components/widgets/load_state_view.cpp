@@ -10,18 +10,20 @@ namespace orv {
 
 LoadStateView::LoadStateView(AppScope& scope, FailedLoadView::Text failed, QWidget* parent)
     : QWidget(parent), m_failedText(std::move(failed)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    m_line = new FailedLoadView(scope, this, FailedLoadView::Shape::row);
-    m_line->hide();
-    column->addWidget(m_line);
     m_stack = new QStackedLayout;
-    column->addLayout(m_stack, 1);
     m_progress = progressIndicator(this);
     m_failure = new FailedLoadView(scope, this);
     m_stack->addWidget(m_progress);
     m_stack->addWidget(m_failure);
+    // Made after the failure in place of the data, which a search for the
+    // view's failed load then finds first.
+    m_line = new FailedLoadView(scope, this, FailedLoadView::Shape::row);
+    m_line->hide();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(m_line);
+    column->addLayout(m_stack, 1);
 }
 
 QWidget* LoadStateView::progressIndicator(QWidget* parent) {
