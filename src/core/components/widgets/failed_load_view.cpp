@@ -73,6 +73,14 @@ FailedLoadView::FailedLoadView(AppScope& scope, QWidget* parent, Shape shape)
 void FailedLoadView::setFailure(Text text, FailureCause cause) {
     m_text = std::move(text);
     m_cause = cause;
+    m_answer.clear();
+    applyTexts();
+}
+
+void FailedLoadView::setFailure(Text text, const Failure& failure) {
+    m_text = std::move(text);
+    m_cause = failure.cause;
+    m_answer = failure.cause == FailureCause::none ? failure.message.trimmed() : QString();
     applyTexts();
 }
 
@@ -83,7 +91,7 @@ void FailedLoadView::setFailure(const QString& text, FailureCause cause) {
 void FailedLoadView::applyTexts() {
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     const QString own = m_text ? m_text(l10n) : QString();
-    const QString why = l10n.failureCause(m_cause);
+    const QString why = m_cause == FailureCause::none ? m_answer : l10n.failureCause(m_cause);
     const QChar between = m_shape == Shape::block ? QLatin1Char('\n') : QLatin1Char(' ');
     m_full = why.isEmpty() || own.isEmpty() ? own + why : own + between + why;
     m_retry->setText(l10n.loadRetry());

@@ -42,6 +42,9 @@ public:
     // A sentence the screen has put in the current language (and puts
     // again when the language changes).
     void setFailure(const QString& text, FailureCause cause = FailureCause::none);
+    // The failure's own why: the cause's sentence, or for the server's own
+    // answer its message (when it has one).
+    void setFailure(Text text, const Failure& failure);
 
     // The whole text, also where a row shows it cut short.
     QString text() const;
@@ -61,6 +64,8 @@ private:
     QPushButton* m_retry = nullptr;
     Text m_text;
     FailureCause m_cause = FailureCause::none;
+    // The server's message, said when there is no cause.
+    QString m_answer;
     void applyTexts();
 };
 

@@ -381,25 +381,34 @@ private slots:
         broken.mutable_data()->set_value(std::string("\xff\xff\xff\xff", 4));
         // A call without an answer says why, not that an answer was bad.
         QTest::newRow("server out of reach")
-            << outage << AppLanguage::de << QStringLiteral("Fehler: Der Server ist nicht erreichbar.");
+            << outage << AppLanguage::de
+            << QStringLiteral(
+                   "Die Schlüsselverwaltung konnte nicht geladen werden.\nDer Server ist nicht erreichbar.");
         QTest::newRow("server out of reach, English")
-            << outage << AppLanguage::en << QStringLiteral("Error: The server cannot be reached.");
+            << outage << AppLanguage::en
+            << QStringLiteral("Key management could not be loaded.\nThe server cannot be reached.");
         QTest::newRow("server out of reach, French")
-            << outage << AppLanguage::fr << QStringLiteral("Erreur : Le serveur est injoignable.");
+            << outage << AppLanguage::fr
+            << QStringLiteral("La gestion des clés n’a pas pu être chargée.\nLe serveur est injoignable.");
         QTest::newRow("server out of reach, Italian")
-            << outage << AppLanguage::it << QStringLiteral("Errore: Il server non è raggiungibile.");
+            << outage << AppLanguage::it
+            << QStringLiteral("Non è stato possibile caricare la gestione delle chiavi.\nIl server non è "
+                              "raggiungibile.");
         QTest::newRow("no answer in time")
             << Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded") << AppLanguage::de
-            << QStringLiteral("Fehler: Der Server hat nicht rechtzeitig geantwortet.");
+            << QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden.\nDer Server hat nicht "
+                              "rechtzeitig geantwortet.");
         QTest::newRow("token refused, not renewed")
             << Reply::failure(grpc::StatusCode::UNAUTHENTICATED, "token expired") << AppLanguage::en
-            << QStringLiteral("Error: The sign-in has expired and could not be renewed.");
+            << QStringLiteral(
+                   "Key management could not be loaded.\nThe sign-in has expired and could not be renewed.");
         QTest::newRow("record that does not decode")
             << Reply::stream({broken}) << AppLanguage::it
-            << QStringLiteral("Errore: Nessuna risposta valida dal server.");
+            << QStringLiteral("Non è stato possibile caricare la gestione delle chiavi.\nNessuna risposta "
+                              "valida dal server.");
         QTest::newRow("the server's refusal")
             << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Zugriff") << AppLanguage::de
-            << QStringLiteral("Fehler: Exception: Kein Zugriff");
+            << QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden.\nKein Zugriff");
     }
     void aFailedLoadReadsInTheProgramsWords() {
         QFETCH(Reply, reply);

@@ -125,7 +125,9 @@ private slots:
         f.familyFails = true;
         auto page = f.open(500);
         QTRY_COMPARE(page->showing(), MembersMain::Showing::failure);
-        QCOMPARE(page->failureLabel()->text(), "Die Mitgliederverwaltung konnte nicht geladen werden.");
+        // The page's sentence and the answer's why, on a line of its own.
+        QCOMPARE(page->failureLabel()->text(), "Die Mitgliederverwaltung konnte nicht geladen werden.\n"
+                                               "Die Familiendaten konnten nicht geladen werden.");
         QVERIFY(page->failureLabel()->isVisible());
 
         f.familyFails = false;
@@ -174,7 +176,7 @@ private slots:
         auto page = f.open(500);
         QTRY_COMPARE(page->showing(), MembersMain::Showing::failure);
         QCOMPARE(page->failureLabel()->text(), text);
-        auto* failure = page->findChild<FailedLoadView*>();
+        auto* failure = qobject_cast<FailedLoadView*>(page->failureLabel()->parentWidget());
         QVERIFY(failure && failure->retryButton()->isVisible());
 
         *fails = false;

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
@@ -295,10 +296,15 @@ private slots:
         Content c(f);
         QVERIFY(c.content->errorLabel());
         QVERIFY(!c.content->card());
-        QCOMPARE(c.content->errorLabel()->text(), QStringLiteral("Fehler: Zeiterfassung nicht erreichbar"));
-        c.content->errorLabel()->ensurePolished();
-        QCOMPARE(c.content->errorLabel()->palette().color(QPalette::WindowText),
-                 toQColor(BuildContextX::colors(c.content).error));
+        // The module's sentence, the server's why on a line of its own, and
+        // the way to load again.
+        QCOMPARE(
+            c.content->errorLabel()->text(),
+            QStringLiteral("Die Arbeitszeit konnte nicht geladen werden.\nZeiterfassung nicht erreichbar"));
+        auto* failure = qobject_cast<FailedLoadView*>(c.content->errorLabel()->parentWidget());
+        QVERIFY(failure);
+        QVERIFY(failure->retryButton()->isVisibleTo(c.content));
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
     }
 
     void selectorOffersAllButPersonalAndSelectsWithoutTimer() {

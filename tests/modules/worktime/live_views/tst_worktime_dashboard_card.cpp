@@ -277,7 +277,10 @@ private slots:
         const QList<QLabel*> texts =
             c.card->findChild<QWidget*>("worktimeDashboardError")->findChildren<QLabel*>();
         QVERIFY(!texts.isEmpty());
-        QCOMPARE(texts.first()->text(), QStringLiteral("Fehler: Zeiterfassung nicht erreichbar"));
+        // The module's sentence and the server's why, on a line of its own.
+        QCOMPARE(
+            texts.first()->text(),
+            QStringLiteral("Die Arbeitszeit konnte nicht geladen werden.\nZeiterfassung nicht erreichbar"));
         QVERIFY(!c.loaded());
 
         RecordingNavigator navigator;

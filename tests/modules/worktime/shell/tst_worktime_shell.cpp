@@ -502,7 +502,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
         f.release(QStringLiteral("Dienst nicht erreichbar"));
         QTRY_COMPARE(frame->showing(), WorktimeShellFrame::Showing::error);
-        QCOMPARE(frame->statusText(), QStringLiteral("Fehler beim Laden: Dienst nicht erreichbar"));
+        // The module's sentence and the server's why, on a line of its own.
+        QCOMPARE(frame->statusText(),
+                 QStringLiteral("Die Arbeitszeit konnte nicht geladen werden.\nDienst nicht erreichbar"));
         QVERIFY(!f.onScreen<WorkTimeDrawer>());
         QVERIFY(!f.mainBar());
         QVERIFY(!frame->tabs());

@@ -10,6 +10,8 @@
 #include <QValueAxis>
 #include <QtTest>
 
+#include "core/components/widgets/failed_load_view.h"
+
 #include "core/l10n/app_locale.h"
 #include "core/session/session_manager.h"
 #include "core/theme/device_type.h"
@@ -570,9 +572,16 @@ private slots:
         QVERIFY(tab->tiles().isEmpty());
 
         static_cast<SettableHolidayYear&>(f.scope().read(selectedHolidayYearProvider, kTenant)).show(2019);
-        QTRY_COMPARE(tab->errorText(),
-                     QStringLiteral("Fehler: Keine Jahresübersicht für das Jahr 2019 gefunden."));
+        // The tab's sentence, the server's why on a line of its own, and the
+        // way to load again.
+        QTRY_COMPARE(tab->errorText(), QStringLiteral("Die Übersicht konnte nicht geladen werden.\n"
+                                                      "Keine Jahresübersicht für das Jahr 2019 gefunden."));
         QVERIFY(!tab->chart());
+        const QList<FailedLoadView*> failures = tab->findChildren<FailedLoadView*>();
+        QVERIFY(std::any_of(failures.begin(), failures.end(), [](FailedLoadView* v) {
+            return v->isVisible() && v->retryButton()->isVisible() &&
+                   v->retryButton()->text() == QStringLiteral("Erneut versuchen");
+        }));
     }
 
     void absenceKindsTakeTheColoursInTurn() {

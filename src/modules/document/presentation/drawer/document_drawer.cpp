@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/session/session_manager.h"
 #include "core/theme/device_type.h"
@@ -14,7 +15,6 @@
 #include "features/search/services/search_family_key.h"
 #include "features/search/state/search_input_notifier.h"
 #include "modules/document/document_routes.h"
-#include "modules/document/presentation/rights_dialogs/rights_dialog_parts.h"
 #include "modules/document/services/actions/document_folder_refresh.h"
 #include "modules/document/services/drawer/document_drawer_commands.h"
 #include "modules/document/state/tree/document_tree_ui.h"
@@ -30,7 +30,7 @@ QString DocumentDrawer::loadFailedText(const AppLocalizations& l10n) {
 
 DocumentDrawer::DocumentDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
-      m_stack(new QStackedLayout(this)), m_progress(RightsDialogParts::progressIndicator(this)),
+      m_stack(new QStackedLayout(this)), m_progress(LoadStateView::progressIndicator(this)),
       m_failure(new FailedLoadView(scope, this)), m_page(new QWidget(this)),
       m_errorLine(new FailedLoadView(scope, m_page, FailedLoadView::Shape::row)) {
     setObjectName(QStringLiteral("documentDrawer"));

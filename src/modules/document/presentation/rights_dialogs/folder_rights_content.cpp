@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
@@ -78,7 +79,7 @@ void FolderRightsButtonBar::arrange(bool row) {
 FolderRightsContent::FolderRightsContent(AppScope& scope, int folderId, FolderRightsIdentity identity,
                                          QWidget* parent)
     : QWidget(parent), m_scope(scope), m_key{folderId, identity.tenantId.value_or(0)}, m_identity(identity),
-      m_stack(new QStackedWidget(this)), m_progress(RightsDialogParts::progressIndicator(m_stack)),
+      m_stack(new QStackedWidget(this)), m_progress(LoadStateView::progressIndicator(m_stack)),
       m_loadFailed(new FailedLoadView(scope, m_stack)), m_data(new QWidget(m_stack)),
       m_tabs(new FolderRightsTabs(m_data)), m_buttons(new FolderRightsButtonBar(m_data)) {
     auto* outer = new QVBoxLayout(this);

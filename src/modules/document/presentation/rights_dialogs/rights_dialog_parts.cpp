@@ -1,7 +1,6 @@
 #include "modules/document/presentation/rights_dialogs/rights_dialog_parts.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -11,18 +10,6 @@
 #include "modules/document/services/rights/folder_rights_rules.h"
 
 namespace orv::RightsDialogParts {
-
-QWidget* progressIndicator(QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* box = new QVBoxLayout(holder);
-    auto* bar = new QProgressBar(holder);
-    // No range: the bar runs until the wait is over.
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    box->addWidget(bar, 0, Qt::AlignCenter);
-    return holder;
-}
 
 QLabel* centredText(QWidget* parent, std::function<QString(const AppLocalizations&)> text) {
     auto* label = new QLabel(parent);

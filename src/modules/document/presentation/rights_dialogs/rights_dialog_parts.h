@@ -12,11 +12,9 @@ namespace orv {
 
 class AppLocalizations;
 
-// The parts the rights and share screens have in common: a running wait,
-// a centred text in the content's body style and the close button of a
-// dialog header.
+// The parts the rights and share screens have in common: a centred text in
+// the content's body style and the close button of a dialog header.
 namespace RightsDialogParts {
-QWidget* progressIndicator(QWidget* parent);
 QLabel* centredText(QWidget* parent, std::function<QString(const AppLocalizations&)> text);
 QToolButton* closeButton(QWidget* parent, std::function<void()> clicked);
 } // namespace RightsDialogParts

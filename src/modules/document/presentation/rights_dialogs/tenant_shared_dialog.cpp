@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/widgets/elided_label.h"
@@ -48,8 +49,7 @@ QLabel* boldLabel(QWidget* parent, QString (*text)(const AppLocalizations&)) {
 
 TenantSharedContent::TenantSharedContent(AppScope& scope, int tenantId, int rootFolderId, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_key{rootFolderId, tenantId}, m_stack(new QStackedWidget(this)),
-      m_progress(RightsDialogParts::progressIndicator(m_stack)),
-      m_loadFailed(new FailedLoadView(scope, m_stack)),
+      m_progress(LoadStateView::progressIndicator(m_stack)), m_loadFailed(new FailedLoadView(scope, m_stack)),
       m_empty(RightsDialogParts::centredText(m_stack, &TenantSharedTexts::empty)),
       m_list(new QWidget(m_stack)), m_rows(nullptr) {
     auto* outer = new QVBoxLayout(this);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/logging/app_logger.h"
 #include "core/messages/app_message_bus.h"
 #include "core/services/system/ui/file_import_service.h"
@@ -21,7 +22,6 @@
 #include "core/widgets/elided_label.h"
 #include "modules/document/presentation/dialogs/document_conflict_dialogs.h"
 #include "modules/document/presentation/dialogs/empty_office_document_dialogs.h"
-#include "modules/document/presentation/rights_dialogs/rights_dialog_parts.h"
 #include "modules/document/presentation/template_dialogs/template_dialog_parts.h"
 #include "modules/document/presentation/template_dialogs/template_share_dialog.h"
 #include "modules/document/services/actions/document_commands.h"
@@ -77,7 +77,7 @@ void LinkedTemplateIcon::refresh() {
 DocumentTemplateContent::DocumentTemplateContent(AppScope& scope, int tenantId, int rootFolderId,
                                                  QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId), m_rootFolderId(rootFolderId),
-      m_stack(new QStackedWidget(this)), m_progress(RightsDialogParts::progressIndicator(m_stack)),
+      m_stack(new QStackedWidget(this)), m_progress(LoadStateView::progressIndicator(m_stack)),
       m_message(new QLabel(m_stack)), m_loadFailed(new FailedLoadView(scope, m_stack)),
       m_list(new QScrollArea(m_stack)), m_rows(nullptr) {
     auto* outer = new QVBoxLayout(this);

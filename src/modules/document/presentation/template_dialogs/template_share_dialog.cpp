@@ -16,6 +16,7 @@
 
 #include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/list_tile_row.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -92,7 +93,7 @@ TemplateShareContent::TemplateShareContent(AppScope& scope, TemplateShareTarget 
     outer->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     outer->addWidget(m_stack);
-    m_progress = RightsDialogParts::progressIndicator(m_stack);
+    m_progress = LoadStateView::progressIndicator(m_stack);
     m_stateMessage = new FailedLoadView(scope, m_stack);
     m_main = new QWidget(m_stack);
     for (QWidget* page : {m_progress, static_cast<QWidget*>(m_stateMessage), m_main})

@@ -106,8 +106,14 @@ QString keyManagementErrorText(const AppLocalizations& l10n, const RepoError& er
 
 QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage,
                                     FailureCause cause) {
-    return l10n.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") +
-           keyManagementErrorText(l10n, failureMessage, cause);
+    QString why = keyManagementErrorText(l10n, failureMessage, cause);
+    if (cause == FailureCause::none && why.startsWith(KeyManagementRepository::kExceptionPrefix))
+        why = why.mid(KeyManagementRepository::kExceptionPrefix.size()).trimmed();
+    const QString sentence =
+        l10n.pick(u"Die Schlüsselverwaltung konnte nicht geladen werden.",
+                  u"Key management could not be loaded.", u"La gestion des clés n’a pas pu être chargée.",
+                  u"Non è stato possibile caricare la gestione delle chiavi.");
+    return why.isEmpty() ? sentence : sentence + QLatin1Char('\n') + why;
 }
 
 QString keyManagementChangeFailedText(const AppLocalizations& l10n, KeyChangeKind kind,

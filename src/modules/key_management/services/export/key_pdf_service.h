@@ -86,7 +86,9 @@ QString keyManagementErrorText(const AppLocalizations& l10n, const QString& fail
                                FailureCause cause = FailureCause::none);
 QString keyManagementErrorText(const AppLocalizations& l10n, const RepoError& error);
 
-// What a screen shows for a failed load: "Fehler: " and the error's text.
+// What a screen shows for a failed load, in the shape of every failed load:
+// the module's sentence and why on a line of its own (the server's own
+// message without its "Exception: ").
 QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage,
                                     FailureCause cause = FailureCause::none);
 

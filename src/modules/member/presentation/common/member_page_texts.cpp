@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -25,25 +24,6 @@ QLabel* MemberPageTexts::noticeLabel(QWidget* parent, std::function<QString(cons
         applyTextStyle(label, BuildContextX::textStyle(label, UITextRole::body, UIRegion::content));
     });
     return label;
-}
-
-QWidget* MemberPageTexts::progressIndicator(QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* box = new QVBoxLayout(holder);
-    auto* bar = new QProgressBar(holder);
-    // No range: the bar runs until the wait is over.
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    box->addWidget(bar, 0, Qt::AlignCenter);
-    return holder;
-}
-
-PageLoadStack::PageLoadStack(AppScope& scope, QWidget* parent) : QStackedLayout(parent) {
-    m_progress = MemberPageTexts::progressIndicator(parent);
-    m_failure = new FailedLoadView(scope, parent);
-    addWidget(m_progress);
-    addWidget(m_failure);
 }
 
 } // namespace orv

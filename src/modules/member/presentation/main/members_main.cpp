@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "core/components/widgets/load_state_view.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
@@ -83,19 +84,16 @@ QString personTitle(const AppLocalizations& l10n, int personKey) {
 MembersMain::MembersMain(AppScope& scope, int personKey, int tenantId, QString displayName, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_key{personKey, tenantId}, m_displayName(std::move(displayName)),
       m_compact(!isDesktopLayout(scope.read(deviceTypeProvider))) {
-    QWidget* stackHost = this;
-    if (m_compact) {
-        // The app bar stays while the page loads or failed: the way back.
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The app bar stays while the page loads or failed: the way back.
+    if (m_compact)
         column->addWidget(buildAppBar(this));
-        stackHost = new QWidget(this);
-        column->addWidget(stackHost, 1);
-    }
-    m_stack = new PageLoadStack(scope, stackHost);
+    m_stack = new LoadStateView(scope, &MemberPageTexts::loadFailed, this);
+    column->addWidget(m_stack, 1);
     m_page = buildPage();
-    m_stack->addWidget(m_page);
+    m_stack->addPage(m_page);
 
     m_tenant = &scope.read(activeTenantIdProvider);
     connect(m_tenant, &StateHolder::changed, this, &MembersMain::followTenant);
@@ -189,9 +187,15 @@ void MembersMain::goBack() {
 }
 
 MembersMain::Showing MembersMain::showing() const {
-    if (m_stack->currentWidget() == m_page)
+    switch (m_stack->showing()) {
+    case LoadStateView::Showing::page:
         return Showing::page;
-    return m_stack->currentWidget() == m_stack->failure() ? Showing::failure : Showing::waiting;
+    case LoadStateView::Showing::failure:
+        return Showing::failure;
+    case LoadStateView::Showing::progress:
+        break;
+    }
+    return Showing::waiting;
 }
 
 QLabel* MembersMain::failureLabel() const {
@@ -202,6 +206,8 @@ void MembersMain::setPersonKey(int personKey) {
     if (personKey == m_key.bwKeyId)
         return;
     release();
+    // Another person: the page of the one before is not this one's.
+    m_stack->showProgress();
     m_key.bwKeyId = personKey;
     m_tabs->setCurrentIndex(0);
     if (m_title && m_displayName.isEmpty())
@@ -239,7 +245,7 @@ void MembersMain::showState() {
     const MembersMainState& s = state.value();
     m_family->setFields(s.family.datas, s.selectedHouseholdMember.keyIdHh, s.resolvedViewFields, s.txtMap);
     m_personTab->showState(state);
-    m_stack->setCurrentWidget(m_page);
+    m_stack->showPage(m_page);
 }
 
 } // namespace orv

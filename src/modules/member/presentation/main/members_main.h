@@ -16,7 +16,7 @@ class ActiveTenantIdNotifier;
 class AppScope;
 class FamilyFieldsWidget;
 class MembersMainNotifier;
-class PageLoadStack;
+class LoadStateView;
 class PersonDataTab;
 
 // The page of one person: the household's fields, then six tabs, the
@@ -71,7 +71,7 @@ private:
     QPointer<MembersMainNotifier> m_notifier;
     QMetaObject::Connection m_watch;
 
-    PageLoadStack* m_stack = nullptr;
+    LoadStateView* m_stack = nullptr;
     QWidget* m_page = nullptr;
     FamilyFieldsWidget* m_family = nullptr;
     QTabWidget* m_tabs = nullptr;

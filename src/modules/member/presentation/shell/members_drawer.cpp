@@ -1,9 +1,8 @@
 #include "modules/member/presentation/shell/members_drawer.h"
 
-#include <QLabel>
-#include <QStackedLayout>
+#include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/navigation/route_links.h"
 #include "core/scope/app_scope.h"
 #include "core/session/session_manager.h"
@@ -30,11 +29,11 @@ void clearMembersSearch(AppScope& scope, int tenantId) {
 
 MembersDrawer::MembersDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
-      m_stack(new QStackedLayout(this)), m_progress(MemberPageTexts::progressIndicator(this)),
-      m_failure(new FailedLoadView(scope, this)) {
+      m_stack(new LoadStateView(scope, &MemberPageTexts::loadFailed, this)) {
     setObjectName(QStringLiteral("membersDrawer"));
-    m_stack->addWidget(m_progress);
-    m_stack->addWidget(m_failure);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_stack);
     // The tenant holder lives in the scope, which outlives the drawer.
     connect(&m_tenant, &StateHolder::changed, this, &MembersDrawer::followTenant);
     followTenant();
@@ -53,17 +52,18 @@ void MembersDrawer::followTenant() {
 
 void MembersDrawer::showState() {
     if (!m_drawer) {
-        m_stack->setCurrentWidget(m_progress);
+        m_stack->showProgress();
         return;
     }
     const AsyncValue<MembersDrawerState>& state = m_drawer->state();
-    // A reload shows its progress: the old tree is not there to be used.
+    // A reload shows its progress: the old tree is not there to be used,
+    // nor beside a failure.
     const std::optional<MembersDrawerState> value =
         state.hasValue() ? state.valueOrNull() : std::optional<MembersDrawerState>();
     if (!value || !value->treeController) {
+        m_stack->showProgress();
         if (state.hasError())
-            m_failure->setFailure(&MemberPageTexts::loadFailed, state.errorCause());
-        m_stack->setCurrentWidget(state.hasError() ? static_cast<QWidget*>(m_failure) : m_progress);
+            m_stack->showFailure(state.failure());
         return;
     }
     MembersTreeController* controller = value->treeController.get();
@@ -74,11 +74,11 @@ void MembersDrawer::showState() {
                  [this](const SuperTreeNode<MembersTreeNodeTypes>& node) { nodeSelected(node); },
              .onNodeTap = [this](const SuperTreeNode<MembersTreeNodeTypes>&) { nodeTapped(); }},
             this);
-        m_stack->addWidget(m_tree);
+        m_stack->addPage(m_tree);
     } else if (m_tree->controller() != controller) {
         m_tree->setController(controller);
     }
-    m_stack->setCurrentWidget(m_tree);
+    m_stack->showPage(m_tree);
 }
 
 void MembersDrawer::nodeSelected(const SuperTreeNode<MembersTreeNodeTypes>& node) {

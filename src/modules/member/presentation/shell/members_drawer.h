@@ -8,12 +8,9 @@
 #include "modules/member/models/members_tree_node_types.h"
 #include "shared/controls/tree/widgets/super_tree_view.h"
 
-class QStackedLayout;
-
 namespace orv {
 
-class FailedLoadView;
-
+class LoadStateView;
 class AppScope;
 class MembersDrawerNotifier;
 
@@ -49,9 +46,7 @@ private:
     AppScope& m_scope;
     Notifier<std::optional<int>>& m_tenant;
     QPointer<MembersDrawerNotifier> m_drawer;
-    QStackedLayout* m_stack;
-    QWidget* m_progress;
-    FailedLoadView* m_failure;
+    LoadStateView* m_stack;
     MembersTreeView* m_tree = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/route_links.h"
 #include "core/session/session_manager.h"
@@ -45,7 +46,7 @@ std::optional<QList<ResultEntry>> committedPersonHits(const SearchInputNotifier*
 MembersResultView::MembersResultView(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
       m_followsLocation(isDesktopLayout(scope.read(deviceTypeProvider))), m_stack(new QStackedLayout(this)),
-      m_progress(MemberPageTexts::progressIndicator(this)),
+      m_progress(LoadStateView::progressIndicator(this)),
       m_selectGroup(MemberPageTexts::noticeLabel(this, &MembersShellTexts::selectGroup)),
       m_failure(new FailedLoadView(scope, this)) {
     setObjectName(QStringLiteral("membersResultView"));

@@ -20,6 +20,7 @@
 #include "core/widgets/elided_label.h"
 #include "modules/worktime/presentation/live/forgotten_clock_out_dialog.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "modules/worktime/presentation/widgets/overview_widgets.h"
 #include "modules/worktime/services/live_timer_day_policy.h"
 #include "modules/worktime/state/hours.h"
 #include "modules/worktime/state/input_live/worktime_input_live.h"
@@ -214,11 +215,7 @@ QWidget* WorktimeDashboardCard::buildError(const Failure& failure) {
     // live timer's query): the holders stay the ones everybody watches.
     auto* view = new FailedLoadView(m_scope);
     view->setObjectName(QStringLiteral("worktimeDashboardError"));
-    view->setFailure(
-        [message = failure.message](const AppLocalizations& l10n) {
-            return l10n.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") + message;
-        },
-        failure.cause);
+    view->setFailure(&OverviewLook::loadFailed, failure);
     return view;
 }
 

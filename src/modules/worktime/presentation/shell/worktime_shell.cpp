@@ -93,11 +93,8 @@ void WorktimeShellFrame::refresh() {
         return replaceBody(column, Showing::loading, text);
     }
     if (state.hasError()) {
-        const QString text = l.pick(u"Fehler beim Laden: ", u"Error while loading: ",
-                                    u"Erreur lors du chargement : ", u"Errore durante il caricamento: ") +
-                             state.errorMessage();
         auto* failure = new FailedLoadView(m_scope);
-        failure->setFailure(text, state.errorCause());
+        failure->setFailure(&OverviewLook::loadFailed, state.failure());
         return replaceBody(failure, Showing::error, failure->text());
     }
     if (m_showing == Showing::workspace)

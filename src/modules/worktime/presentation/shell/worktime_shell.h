@@ -20,7 +20,8 @@ class ModuleBootstrapNotifier;
 
 // The working-time module on the desktop: while the tenant's working-time
 // data load, a progress indicator with "Arbeitszeit wird geladen..."; when
-// they failed, "Fehler beim Laden: " and the error; else the module
+// they failed, the failed load (the module's sentence, why, and "Erneut
+// versuchen"); else the module
 // workspace with the drawer, the two working-time bars and the page.
 // The page stays the frame's across tenants and loads.
 //

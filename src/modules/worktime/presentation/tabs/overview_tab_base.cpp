@@ -3,20 +3,27 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
 #include "core/session/session_manager.h"
 #include "core/theme/device_type.h"
-#include "core/theme/ui/build_context.h"
-#include "modules/worktime/presentation/tabs/overview_texts.h"
 #include "modules/worktime/presentation/widgets/date_navigators.h"
-#include "modules/worktime/presentation/widgets/overview_widgets.h"
 
 namespace orv {
 
-OverviewTabBase::OverviewTabBase(AppScope& scope, QWidget* parent)
+OverviewTabBase::OverviewTabBase(AppScope& scope, QWidget* parent, FailedLoadView::Text failed)
     : QWidget(parent), m_scope(scope), m_mobile(!isDesktopLayout(scope.read(deviceTypeProvider))),
-      m_tenant(scope.read(activeTenantIdProvider)), m_layout(new QVBoxLayout(this)) {
-    m_layout->setContentsMargins(0, 0, 0, 0);
+      m_tenant(scope.read(activeTenantIdProvider)),
+      m_state(new LoadStateView(scope, std::move(failed), this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_state);
+}
+
+QString OverviewTabBase::errorText() const {
+    return m_state->failureText();
+}
+
+bool OverviewTabBase::isLoading() const {
+    return m_state->showing() == LoadStateView::Showing::progress;
 }
 
 void OverviewTabBase::follow() {
@@ -35,32 +42,19 @@ void OverviewTabBase::tenantChanged() {
 }
 
 void OverviewTabBase::showLoading() {
-    m_loading = true;
-    m_errorText.clear();
-    replaceBody(OverviewLook::progress());
+    dropContent();
+    m_state->showProgress();
 }
 
 void OverviewTabBase::showError(const Failure& failure) {
-    m_loading = false;
-    m_errorText = OverviewTexts::errorPrefix(BuildContextX::l10n(this)) + failure.message;
-    if (failure.cause == FailureCause::none)
-        return replaceBody(OverviewLook::centredText(m_errorText));
-    showFailure([message = failure.message](
-                    const AppLocalizations& l) { return OverviewTexts::errorPrefix(l) + message; },
-                failure.cause);
-}
-
-void OverviewTabBase::showFailure(FailedLoadView::Text text, FailureCause cause) {
-    m_loading = false;
-    auto* view = new FailedLoadView(m_scope);
-    view->setFailure(std::move(text), cause);
-    replaceBody(view);
+    dropContent();
+    m_state->showFailure(failure);
 }
 
 void OverviewTabBase::showContent(QWidget* content) {
-    m_loading = false;
-    m_errorText.clear();
-    replaceBody(content);
+    dropContent();
+    m_content = content;
+    m_state->showPage(content);
 }
 
 YearDateNavigatorWidget* OverviewTabBase::yearNavigator() const {
@@ -82,17 +76,13 @@ void OverviewTabBase::showYearContent(QWidget* content, YearNavigation navigatio
     m_yearNavigator = navigator;
 }
 
-void OverviewTabBase::replaceBody(QWidget* body) {
+void OverviewTabBase::dropContent() {
     m_yearNavigator = nullptr;
-    if (m_body) {
-        // Later: the change may come from inside a child's own signal.
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_layout->addWidget(body);
-    body->show();
+    // The progress indicator first: the content's own failure line would
+    // say a failure of other data above it.
+    if (m_state->showing() == LoadStateView::Showing::page)
+        m_state->showProgress();
+    m_state->dropPage(m_content);
 }
 
 QScrollArea* OverviewTabBase::scrolling(QWidget* content, QVBoxLayout** column) {

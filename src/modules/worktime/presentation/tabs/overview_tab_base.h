@@ -10,9 +10,11 @@
 #include <QWidget>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/scope/app_scope.h"
 #include "core/scope/async_value.h"
 #include "core/utils/result.h"
+#include "modules/worktime/presentation/tabs/overview_texts.h"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -22,21 +24,23 @@ namespace orv {
 class ActiveTenantIdNotifier;
 class YearDateNavigatorWidget;
 
-// What the three overview tabs share: the active tenant they follow and one
-// body that each change replaces, be it the progress indicator, the error
-// line or the content.
+// What the overview tabs share: the active tenant they follow, and the
+// progress indicator, the failed load or the content, of which each change
+// shows one (the content built anew).
 class OverviewTabBase : public QWidget {
     Q_OBJECT
 
 public:
-    // The error line; empty when none.
-    QString errorText() const { return m_errorText; }
-    bool isLoading() const { return m_loading; }
+    // The failed load's text; empty when none.
+    QString errorText() const;
+    bool isLoading() const;
     // On a phone, while the content shows: the year navigator above it.
     YearDateNavigatorWidget* yearNavigator() const;
 
 protected:
-    OverviewTabBase(AppScope& scope, QWidget* parent);
+    // failed: the tab's sentence for a failed load.
+    OverviewTabBase(AppScope& scope, QWidget* parent,
+                    FailedLoadView::Text failed = &OverviewTexts::overviewLoadFailed);
 
     // Starts following the active tenant and the language; the derived
     // tab calls it once its members stand.
@@ -57,13 +61,9 @@ protected:
     }
 
     void showLoading();
-    // "Fehler: " and the message, in the current language; a load that
-    // brought no answer of the server names its cause and offers to load
-    // again (the server's own answer stays as it is: asking again changes
-    // nothing).
+    // The tab's sentence and why, with "Erneut versuchen", in place of the
+    // content (the content of other data would mislead).
     void showError(const Failure& failure);
-    // The tab's sentence and the cause, with "Erneut versuchen".
-    void showFailure(FailedLoadView::Text text, FailureCause cause);
     void showContent(QWidget* content);
 
     struct YearNavigation {
@@ -86,13 +86,11 @@ protected:
 
 private:
     void tenantChanged();
-    void replaceBody(QWidget* body);
+    void dropContent();
 
     bool m_following = false;
-    QVBoxLayout* m_layout;
-    QWidget* m_body = nullptr;
-    QString m_errorText;
-    bool m_loading = false;
+    LoadStateView* m_state;
+    QPointer<QWidget> m_content;
     QPointer<YearDateNavigatorWidget> m_yearNavigator;
 };
 

@@ -4,8 +4,9 @@
 
 namespace orv {
 
-QString OverviewTexts::errorPrefix(const AppLocalizations& l) {
-    return l.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ");
+QString OverviewTexts::overviewLoadFailed(const AppLocalizations& l) {
+    return l.pick(u"Die Übersicht konnte nicht geladen werden.", u"The overview could not be loaded.",
+                  u"L’aperçu n’a pas pu être chargé.", u"Non è stato possibile caricare la panoramica.");
 }
 
 QString OverviewTexts::hoursLoadFailed(const AppLocalizations& l) {

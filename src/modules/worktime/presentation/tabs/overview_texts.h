@@ -10,7 +10,8 @@ class AppLocalizations;
 // given texts object.
 class OverviewTexts {
 public:
-    static QString errorPrefix(const AppLocalizations& l10n);
+    // The work, holiday and absence tabs' failed load.
+    static QString overviewLoadFailed(const AppLocalizations& l10n);
     // Work tab.
     static QString yearOverview(const AppLocalizations& l10n);
     static QString weekOverview(const AppLocalizations& l10n);

@@ -105,7 +105,7 @@ QString WeekDayCard::totalText() const {
 }
 
 WorktimeEntriesTab::WorktimeEntriesTab(AppScope& scope, QWidget* parent, const AppClock* clock)
-    : OverviewTabBase(scope, parent), m_clock(clock) {
+    : OverviewTabBase(scope, parent, &OverviewTexts::hoursLoadFailed), m_clock(clock) {
     follow();
 }
 
@@ -196,7 +196,7 @@ void WorktimeEntriesTab::rebuild() {
     m_hoursFailureShown = hours.loadFailed();
     if (m_hoursFailureShown) {
         forgetContent();
-        return showFailure(&OverviewTexts::hoursLoadFailed, hours.loadFailure());
+        return showError(Failure{QString(), 0, hours.loadFailure()});
     }
     if (!m_content) {
         forgetContent();

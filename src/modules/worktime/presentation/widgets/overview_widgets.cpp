@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/flow_layout.h"
+#include "core/l10n/app_localizations.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -74,6 +75,12 @@ QWidget* legendItem(const QWidget* context, const QColor& dot, const QString& te
     row->addSpacing(valueSpacing - 6);
     row->addWidget(styledLabel(value, sized(context, 14, valueWeight, toQColor(c.onSurfaceVariant)), item));
     return item;
+}
+
+QString loadFailed(const AppLocalizations& l10n) {
+    return l10n.pick(u"Die Arbeitszeit konnte nicht geladen werden.", u"Worktime could not be loaded.",
+                     u"Le temps de travail n’a pas pu être chargé.",
+                     u"Non è stato possibile caricare l’orario di lavoro.");
 }
 
 QWidget* progress(QWidget* parent) {

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace orv {
 
+class AppLocalizations;
 struct TimeOffRange;
 
 // The look the three overview tabs share: cards, legends, signed hours and
@@ -30,8 +31,10 @@ TextStyle sized(const QWidget* context, double size, int weight, const QColor& c
 // A dot, the label and the value, 6 px apart.
 QWidget* legendItem(const QWidget* context, const QColor& dot, const QString& label, const QString& value,
                     int valueWeight, int valueSpacing = 6);
-// Centred: the progress indicator, or "Fehler: " and the message.
+// Centred: the progress indicator.
 QWidget* progress(QWidget* parent = nullptr);
+// The module's sentence for a failed load (its start-up, the live timer).
+QString loadFailed(const AppLocalizations& l10n);
 QWidget* centredText(const QString& text, QWidget* parent = nullptr);
 // The items in rows, centred, 16 px apart and 8 px between rows.
 QWidget* wrappingLegend(const QList<QWidget*>& items, QWidget* parent = nullptr);

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/errors/error_bus.h"
+#include "core/l10n/app_localizations.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -169,18 +171,15 @@ void WorkingInputLiveContent::rebuild(Mode mode, const QString& error) {
         m_body = centredProgress();
         break;
     case Mode::error: {
-        const AppLocalizations& l10n = BuildContextX::l10n(this);
         m_body = new QWidget;
         auto* layout = new QVBoxLayout(m_body);
         layout->setContentsMargins(kInset, kInset, kInset, kInset);
-        m_error = new QLabel(l10n.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ") + error);
+        auto* failure = new FailedLoadView(m_scope);
+        failure->setFailure(&OverviewLook::loadFailed,
+                            m_live->state().hasError() ? m_live->state().failure() : Failure{error});
+        m_error = failure->label();
         m_error->setObjectName(QStringLiteral("workingInputLiveError"));
-        m_error->setTextFormat(Qt::PlainText);
-        m_error->setWordWrap(true);
-        m_error->setAlignment(Qt::AlignCenter);
-        m_error->setStyleSheet(
-            QStringLiteral("color: %1;").arg(toQColor(BuildContextX::colors(this).error).name()));
-        layout->addWidget(m_error);
+        layout->addWidget(failure);
         break;
     }
     case Mode::data:

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include "core/components/widgets/load_state_view.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "modules/member/presentation/common/member_page_texts.h"
@@ -16,7 +17,10 @@
 namespace orv {
 
 PersonFieldsWrapper::PersonFieldsWrapper(AppScope& scope, QWidget* parent) : QWidget(parent) {
-    m_stack = new PageLoadStack(scope, this);
+    m_stack = new LoadStateView(scope, &MemberPageTexts::loadFailed, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_stack);
 }
 
 void PersonFieldsWrapper::showState(const AsyncValue<MembersMainState>& state) {
@@ -37,11 +41,11 @@ void PersonFieldsWrapper::showState(const AsyncValue<MembersMainState>& state) {
         m_fields->showPerson(cells, values, s.txtMap, m_shownName != name);
     } else {
         m_fields = new PersonFieldsWidget(cells, values, s.txtMap, this);
-        m_stack->addWidget(m_fields);
+        m_stack->addPage(m_fields);
     }
     m_fields->setObjectName(name);
     m_shownName = name;
-    m_stack->setCurrentWidget(m_fields);
+    m_stack->showPage(m_fields);
 }
 
 PersonDataTab::PersonDataTab(AppScope& scope, QWidget* parent) : QWidget(parent) {

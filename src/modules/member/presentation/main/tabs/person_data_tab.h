@@ -12,7 +12,7 @@ namespace orv {
 class AppScope;
 class FamilyFieldsWidget;
 class MembersMainNotifier;
-class PageLoadStack;
+class LoadStateView;
 class PersonsListWidget;
 
 // The person fields beside the list: a progress indicator while the state
@@ -29,7 +29,7 @@ public:
     PersonFieldsWidget* fields() const { return m_fields; }
 
 private:
-    PageLoadStack* m_stack = nullptr;
+    LoadStateView* m_stack = nullptr;
     QPointer<PersonFieldsWidget> m_fields;
     QString m_shownName;
 };
