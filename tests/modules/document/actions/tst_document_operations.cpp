@@ -297,6 +297,60 @@ private slots:
         QCOMPARE(f.gets(), 1);
     }
 
+    // The tracked file need not carry the record's name: the user opened a
+    // draft beside the copy and uploaded it. A rename while an editor holds
+    // it moves the watch only with the file; the editor's next save still
+    // goes up.
+    void renameWhileTrackedFileHasAnotherName_data() {
+        QTest::addColumn<bool>("olderFileStays");
+        QTest::newRow("beside the older file under the record's name") << true;
+        QTest::newRow("alone") << false;
+    }
+    void renameWhileTrackedFileHasAnotherName() {
+        QFETCH(bool, olderFileStays);
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> first = f.openCopy(d);
+        QVERIFY(first);
+        const QByteArray draft = "the user's draft";
+        const SyncFixture::DraftBeside two = f.draftBeside(f.mine(), d, *first, "Memo", true, draft);
+        f.serverEdit(d, "a colleague's version");
+        f.fileChoice = [&](const QStringList&) { return std::optional<QString>(two.draft); };
+        const std::optional<QString> held = WorkingCopyFixture::await<std::optional<QString>>(
+            [&](QObject* c, Callback<std::optional<QString>> done) {
+                f.workingCopies().openDocument(
+                    two.renamed, {f.recordPrompt(DocumentConflictChoice::uploadLocal), f.filePrompt()},
+                    f.recordPrompt(std::nullopt), kTenant, c, done);
+            });
+        QCOMPARE(held, std::optional<QString>(two.draft));
+        QCOMPARE(f.serverBytes(d), draft);
+        QCOMPARE(f.mine().readMetadata(d).value()->fileName, std::optional<QString>(u"Angebot.docx"_qs));
+        QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), 30000);
+        if (!olderFileStays)
+            QVERIFY(QFile::remove(two.synced));
+        const int putsBefore = f.puts();
+
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.commands().renameDocument(d.id, kFolder, u"Brief"_qs, kTenant, c, done);
+        });
+        QCOMPARE(QString::fromStdString(f.server(d.id)->name()), u"Brief"_qs);
+        // The editor holds the tracked file, wherever the rename left it.
+        const std::optional<QString> tracked = f.mine().readMetadata(d).value()->fileName;
+        QVERIFY(tracked);
+        const QString editorsFile = QFileInfo(*held).absolutePath() + u'/' + *tracked;
+        QVERIFY(QFileInfo::exists(editorsFile));
+        const QByteArray saved = "saved after the rename";
+        EditorSimulator(editorsFile).writeInPlace(saved);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            f.serverBytes(d) == saved,
+            qPrintable(u"told: [%1], uploads: %2, the server holds \"%3\""_qs.arg(
+                (f.errors() + f.infos()).join(u" | "_qs), QString::number(f.puts() - putsBefore),
+                QString::fromUtf8(f.serverBytes(d)))),
+            30000);
+        QCOMPARE(f.puts(), putsBefore + 1);
+        QCOMPARE(WorkingCopyFixture::read(editorsFile), saved);
+    }
+
     // "Lokal hochladen" in the overview: the folder's list (which the
     // information panel reads) takes the record as the server answered it.
     void uploadFromOverviewRefreshesList() {
