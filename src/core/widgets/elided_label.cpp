@@ -1,8 +1,10 @@
 #include "core/widgets/elided_label.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 namespace orv {
 
@@ -123,6 +125,18 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
         p.drawText(QPoint(0, y + baselineOffset), line);
         y += lh;
     }
+}
+
+bool ElidedLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (isElided())
+            QToolTip::showText(help->globalPos(), m_text, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {
