@@ -262,7 +262,8 @@ private slots:
     }
 
     // The card keeps its two lines; a text they cut is readable whole when
-    // the pointer rests on it.
+    // the pointer rests on it. Over a whole text the card's own tooltip (a
+    // parent's) shows as before.
     void cutTextShowsWholeOnHover_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("cut");
@@ -276,19 +277,18 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, cut);
         m_bus->warning(text);
-        ElidedLabel* label = textLabel(m_overlay->cards().first());
+        AppMessageCard* card = m_overlay->cards().first();
+        const QString cardsOwn = QStringLiteral("the card's own tooltip");
+        card->setToolTip(cardsOwn);
+        ElidedLabel* label = textLabel(card);
         QCOMPARE(label->isElided(), cut);
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
         const QPoint inside = label->rect().center();
         QHelpEvent hover(QEvent::ToolTip, inside, label->mapToGlobal(inside));
         QApplication::sendEvent(label, &hover);
-        if (cut) {
-            QTRY_VERIFY(QToolTip::isVisible());
-            QCOMPARE(QToolTip::text(), text);
-        } else {
-            QVERIFY(!QToolTip::isVisible());
-        }
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), cut ? text : cardsOwn);
         QToolTip::hideText();
     }
 
