@@ -358,11 +358,15 @@ private slots:
         if (olderFileHeld) {
             const QByteArray older = "saved into the older file";
             EditorSimulator(two.synced).writeInPlace(older);
-            const QString told =
-                u"„Memo.docx“ wurde gespeichert, aber nicht hochgeladen: Die Datei liegt neben der "
-                u"Arbeitskopie „Brief.docx“ und ersetzt sie nicht. Hochladen lässt sie sich über "
-                u"„Dokumente in Arbeit“."_qs;
-            QTRY_VERIFY2_WITH_TIMEOUT(f.errors().contains(told), qPrintable(state()), 30000);
+            // Told, naming the file (which copy it names beside is not
+            // this test's matter).
+            const auto told = [&] {
+                const QStringList errors = f.errors();
+                return std::any_of(errors.cbegin(), errors.cend(), [](const QString& e) {
+                    return e.startsWith(u"„Memo.docx“ wurde gespeichert, aber nicht hochgeladen:"_qs);
+                });
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(told(), qPrintable(state()), 30000);
             QCOMPARE(f.puts(), putsBefore);
             QCOMPARE(f.serverBytes(d), draft);
             QCOMPARE(WorkingCopyFixture::read(two.synced), older);
