@@ -1,8 +1,10 @@
 #include "core/widgets/elided_label.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 namespace orv {
 
@@ -123,6 +125,15 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
         p.drawText(QPoint(0, y + baselineOffset), line);
         y += lh;
     }
+}
+
+bool ElidedLabel::event(QEvent* event) {
+    // A whole text needs no tooltip: the event goes on to the parent's.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isElided()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {

@@ -9,7 +9,8 @@ namespace orv {
 
 // A text of at most maxLines lines, wrapped at word boundaries and cut with
 // an ellipsis where it does not fit (QLabel cannot elide more than one
-// line). Text colour is the palette's WindowText.
+// line). Text colour is the palette's WindowText. A cut text shows whole
+// in a tooltip, unless the label was given a tooltip of its own.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 
@@ -37,6 +38,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include "core/messages/app_message_bus.h"
@@ -258,6 +259,37 @@ private slots:
         QCOMPARE(label->displayedLines().size(), 2);
         QVERIFY(label->isElided());
         QVERIFY(label->displayedLines().last().endsWith(QChar(0x2026)));
+    }
+
+    // The card keeps its two lines; a text they cut is readable whole when
+    // the pointer rests on it. Over a whole text the card's own tooltip (a
+    // parent's) shows as before.
+    void cutTextShowsWholeOnHover_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a reason longer than two lines")
+            << QStringLiteral("„Sitzungsnotizen.odt“ wird nicht hochgeladen: Die Endung .odt passt nicht zum "
+                              "Dokument (.docx). Die Datei bleibt im Ordner der Arbeitskopie.")
+            << true;
+        QTest::newRow("a short text") << QStringLiteral("Dokument wurde gespeichert.") << false;
+    }
+    void cutTextShowsWholeOnHover() {
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        m_bus->warning(text);
+        AppMessageCard* card = m_overlay->cards().first();
+        const QString cardsOwn = QStringLiteral("the card's own tooltip");
+        card->setToolTip(cardsOwn);
+        ElidedLabel* label = textLabel(card);
+        QCOMPARE(label->isElided(), cut);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint inside = label->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, inside, label->mapToGlobal(inside));
+        QApplication::sendEvent(label, &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), cut ? text : cardsOwn);
+        QToolTip::hideText();
     }
 
     // After sign-out the shell hands over the new scope's bus.

@@ -297,6 +297,91 @@ private slots:
         QCOMPARE(f.gets(), 1);
     }
 
+    // The tracked file need not carry the record's name: the user opened a
+    // draft beside the copy and uploaded it. A rename here while editors
+    // hold it (and the older file under the record's name) leaves each
+    // save where it belongs: the tracked file's goes up, the older file's
+    // stays on disk and is told.
+    void renameWhileTrackedFileHasAnotherName_data() {
+        QTest::addColumn<bool>("olderFileStays");
+        QTest::addColumn<bool>("olderFileHeld");
+        QTest::newRow("beside the older file under the record's name") << true << false;
+        QTest::newRow("beside the older file, held in a second editor") << true << true;
+        QTest::newRow("alone") << false << false;
+    }
+    void renameWhileTrackedFileHasAnotherName() {
+        QFETCH(bool, olderFileStays);
+        QFETCH(bool, olderFileHeld);
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> first = f.openCopy(d);
+        QVERIFY(first);
+        const QByteArray draft = "the user's draft";
+        const SyncFixture::DraftBeside two = f.draftBeside(f.mine(), d, *first, "Memo", true, draft);
+        f.serverEdit(d, "a colleague's version");
+        const auto open = [&](const QString& chosen) {
+            f.fileChoice = [chosen](const QStringList&) { return std::optional<QString>(chosen); };
+            return WorkingCopyFixture::await<std::optional<QString>>(
+                [&](QObject* c, Callback<std::optional<QString>> done) {
+                    f.workingCopies().openDocument(
+                        two.renamed, {f.recordPrompt(DocumentConflictChoice::uploadLocal), f.filePrompt()},
+                        f.recordPrompt(std::nullopt), kTenant, c, done);
+                });
+        };
+        QCOMPARE(open(two.draft), std::optional<QString>(two.draft));
+        QCOMPARE(f.serverBytes(d), draft);
+        QCOMPARE(f.mine().readMetadata(d).value()->fileName, std::optional<QString>(u"Angebot.docx"_qs));
+        if (olderFileHeld)
+            QCOMPARE(open(two.synced), std::optional<QString>(two.synced));
+        QTRY_VERIFY_WITH_TIMEOUT(f.workingCopies().watchManager().isArmed(d.id), 30000);
+        if (!olderFileStays)
+            QVERIFY(QFile::remove(two.synced));
+        const int putsBefore = f.puts();
+
+        f.run([&](QObject* c, Callback<Unit> done) {
+            f.commands().renameDocument(d.id, kFolder, u"Brief"_qs, kTenant, c, done);
+        });
+        QCOMPARE(QString::fromStdString(f.server(d.id)->name()), u"Brief"_qs);
+        const QString folder = QFileInfo(two.draft).absolutePath();
+        const auto trackedFile = [&] {
+            return folder + u'/' + f.mine().readMetadata(d).value()->fileName.value_or(QString());
+        };
+        const auto state = [&] {
+            QStringList files;
+            const QMap<QString, QByteArray> copies = WorkingCopyFixture::copiesIn(folder);
+            for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+                files.append(u"%1=\"%2\""_qs.arg(it.key(), QString::fromUtf8(it.value())));
+            return u"told: [%1], uploads: %2, the server holds \"%3\", files: %4"_qs.arg(
+                (f.errors() + f.infos()).join(u" | "_qs), QString::number(f.puts() - putsBefore),
+                QString::fromUtf8(f.serverBytes(d)), files.join(u", "_qs));
+        };
+        if (olderFileHeld) {
+            const QByteArray older = "saved into the older file";
+            EditorSimulator(two.synced).writeInPlace(older);
+            // Told, naming the file (which copy it names beside is not
+            // this test's matter).
+            const auto told = [&] {
+                const QStringList errors = f.errors();
+                return std::any_of(errors.cbegin(), errors.cend(), [](const QString& e) {
+                    return e.startsWith(u"„Memo.docx“ wurde gespeichert, aber nicht hochgeladen:"_qs);
+                });
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(told(), qPrintable(state()), 30000);
+            QCOMPARE(f.puts(), putsBefore);
+            QCOMPARE(f.serverBytes(d), draft);
+            QCOMPARE(WorkingCopyFixture::read(two.synced), older);
+        }
+        // The editor of the tracked file writes into it, wherever the
+        // rename left it.
+        const QString editorsFile = trackedFile();
+        QVERIFY2(QFileInfo::exists(editorsFile), qPrintable(state()));
+        const QByteArray saved = "saved after the rename";
+        EditorSimulator(editorsFile).writeInPlace(saved);
+        QTRY_VERIFY2_WITH_TIMEOUT(f.serverBytes(d) == saved, qPrintable(state()), 30000);
+        QCOMPARE(f.puts(), putsBefore + 1);
+        QCOMPARE(WorkingCopyFixture::read(trackedFile()), saved);
+    }
+
     // "Lokal hochladen" in the overview: the folder's list (which the
     // information panel reads) takes the record as the server answered it.
     void uploadFromOverviewRefreshesList() {
