@@ -360,6 +360,41 @@ private slots:
         QCOMPARE(f.person()->errorOf(f.person()->firstName()), required);
     }
 
+    // The tab shows without the distribution form; the form is built once
+    // a set is selected, after the set shows, and opens as one built with
+    // the page would: in the language chosen before it was built, with what
+    // the user may do.
+    void theFormIsBuiltOnceASetIsSelected_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("save");
+        QTest::newRow("German, may write") << int(AppLanguage::de) << 2 << "Speichern";
+        QTest::newRow("French, may read") << int(AppLanguage::fr) << 1 << "Enregistrer";
+    }
+    void theFormIsBuiltOnceASetIsSelected() {
+        QFETCH(int, language);
+        QFETCH(int, level);
+        QFETCH(QString, save);
+        Fixture f(level);
+        const qint64 set = f.seedKey("A");
+        f.scope().read(appLocaleProvider).set(AppLanguage(language));
+        f.show();
+        QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->summary()));
+        QVERIFY(!f.page->keySection());
+        QVERIFY(!f.page->form()->widget());
+
+        f.notifier().selectKey(f.key(set));
+        QTRY_VERIFY(f.page->keySection());
+        QCOMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->detail()));
+
+        f.notifier().startNewDistributionDraft(KeyDistribution::newDraft(*f.key(set), &f.clock));
+        QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->form()));
+        DistributionSection handout;
+        QCOMPARE(shownTexts(f.handout()), shownTexts(&handout));
+        QCOMPARE(f.page->saveButton()->text(), save);
+        QCOMPARE(f.page->saveButton()->isVisible(), level >= 2);
+    }
+
     // A draft is added once with id 0 and tick instants, then shows the
     // stored record with its receipt, which lands in the chosen folder.
     void draftSavedOnceThenReceipt() {
