@@ -25,6 +25,7 @@
 #include "modules/key_management/presentation/form/distribution_keys_overview_section.h"
 #include "modules/key_management/presentation/form/key_form_sections.h"
 #include "modules/key_management/presentation/form/key_management_page.h"
+#include "modules/key_management/presentation/widgets/key_detail_summary.h"
 #include "modules/key_management/presentation/widgets/key_summary_overview.h"
 #include "modules/key_management/services/export/key_pdf_service.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
