@@ -81,10 +81,21 @@ struct Parish {
         need(keySets > 0 && distributions > 0, "no key sets or distributions in the sample");
         need(f.signIn(true) != nullptr, "no shell");
         // The dashboard's loads done, as when a user turns to the keys: the
-        // visit does not share the gateway and the store with them.
+        // visit does not share the gateway and the store with them. A load
+        // that follows another asks for its token once the first ended, so
+        // no call in flight is not yet the end: the program is quiet once a
+        // pass over its posted events starts no call.
         GrpcGatewayService& gateway = f.app.scope().read(grpcGatewayProvider);
-        need(TestGateway::settle([&] { return gateway.callsInFlight(); }, 60000),
-             "the dashboard kept loading");
+        const auto settled = [&] {
+            return TestGateway::settle([&] { return gateway.callsInFlight(); }, 60000);
+        };
+        need(settled(), "the dashboard kept loading");
+        for (int asked = -1; asked != f.app.life.gateway.requestCount();) {
+            asked = f.app.life.gateway.requestCount();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            need(settled(), "the dashboard kept loading");
+        }
         // The bare channel connected before it is timed, as the program's is.
         need(bare.take(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT, kTenant, keySets).has_value(),
              "the bare stream failed");

@@ -332,11 +332,15 @@ void queryStreamListSkippingEmpty(GrpcGatewayService& gateway, RepoOperation op,
                                      done(RepoResult<QList<Model>>::failure(*result.error()));
                                      return;
                                  }
+                                 // Taken over from the result, so that each entry
+                                 // moves instead of being copied.
+                                 QList<Entry> collected = *result.data();
+                                 result = RepoResult<QList<Entry>>::success({});
                                  QList<Model> entries;
-                                 entries.reserve(result.data()->size());
-                                 for (const Entry& entry : *result.data())
+                                 entries.reserve(collected.size());
+                                 for (Entry& entry : collected)
                                      if (entry)
-                                         entries.append(*entry);
+                                         entries.append(std::move(*entry));
                                  done(RepoResult<QList<Model>>::success(std::move(entries)));
                              });
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTypeInfo>
 
 #include "core/components/active_data_view_mode.h"
 #include "modules/key_management/models/key_distribution.h"
@@ -99,3 +100,7 @@ private:
 };
 
 } // namespace orv
+
+// Moved in memory as its record is: the cards of a large parish's open
+// distributions grow without moving card by card.
+Q_DECLARE_TYPEINFO(orv::KeyResultCard, Q_RELOCATABLE_TYPE);

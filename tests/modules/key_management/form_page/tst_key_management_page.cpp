@@ -25,6 +25,7 @@
 #include "modules/key_management/presentation/form/distribution_keys_overview_section.h"
 #include "modules/key_management/presentation/form/key_form_sections.h"
 #include "modules/key_management/presentation/form/key_management_page.h"
+#include "modules/key_management/presentation/widgets/key_detail_summary.h"
 #include "modules/key_management/presentation/widgets/key_summary_overview.h"
 #include "modules/key_management/services/export/key_pdf_service.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
@@ -358,6 +359,41 @@ private slots:
         // A check names its field in the new language.
         click(f.page->saveButton());
         QCOMPARE(f.person()->errorOf(f.person()->firstName()), required);
+    }
+
+    // The tab shows without the distribution form; the form is built once
+    // a set is selected, after the set shows, and opens as one built with
+    // the page would: in the language chosen before it was built, with what
+    // the user may do.
+    void theFormIsBuiltOnceASetIsSelected_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("save");
+        QTest::newRow("German, may write") << int(AppLanguage::de) << 2 << "Speichern";
+        QTest::newRow("French, may read") << int(AppLanguage::fr) << 1 << "Enregistrer";
+    }
+    void theFormIsBuiltOnceASetIsSelected() {
+        QFETCH(int, language);
+        QFETCH(int, level);
+        QFETCH(QString, save);
+        Fixture f(level);
+        const qint64 set = f.seedKey("A");
+        f.scope().read(appLocaleProvider).set(AppLanguage(language));
+        f.show();
+        QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->summary()));
+        QVERIFY(!f.page->keySection());
+        QVERIFY(!f.page->form()->widget());
+
+        f.notifier().selectKey(f.key(set));
+        QTRY_VERIFY(f.page->keySection());
+        QCOMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->detail()));
+
+        f.notifier().startNewDistributionDraft(KeyDistribution::newDraft(*f.key(set), &f.clock));
+        QTRY_COMPARE(f.page->currentView(), static_cast<QWidget*>(f.page->form()));
+        DistributionSection handout;
+        QCOMPARE(shownTexts(f.handout()), shownTexts(&handout));
+        QCOMPARE(f.page->saveButton()->text(), save);
+        QCOMPARE(f.page->saveButton()->isVisible(), level >= 2);
     }
 
     // A draft is added once with id 0 and tick instants, then shows the

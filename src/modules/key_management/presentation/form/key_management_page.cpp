@@ -64,9 +64,30 @@ KeyManagementPage::KeyManagementPage(AppScope& scope, const AppClock* clock, QWi
     detailSlot->layout()->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(detailSlot);
 
+    // The distribution form is built when a distribution is first shown:
+    // most visits of the tab never open one, and its many fields would hold
+    // up the tab's first showing.
     m_form = new QScrollArea(m_stack);
     m_form->setWidgetResizable(true);
     m_form->setFrameShape(QFrame::NoFrame);
+    m_stack->addWidget(m_form);
+
+    connect(&m_tenant, &StateHolder::changed, this, [this] {
+        if (m_tenant.state() != m_tenantId)
+            bindTenant();
+    });
+    connect(&m_scope.read(actionPermissionsManagerProvider), &StateHolder::changed, this,
+            &KeyManagementPage::updateWriteAccess);
+    bindUi(this, [this] {
+        applyFormTexts();
+        refresh();
+    });
+    bindTenant();
+}
+
+void KeyManagementPage::ensureForm() {
+    if (m_keySection)
+        return;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
@@ -97,7 +118,6 @@ KeyManagementPage::KeyManagementPage(AppScope& scope, const AppClock* clock, QWi
     column->addWidget(m_overview);
     column->addStretch(1);
     m_form->setWidget(content);
-    m_stack->addWidget(m_form);
 
     connect(m_save, &QPushButton::clicked, this, &KeyManagementPage::save);
     connect(m_keySection, &KeySection::receiptRequested, this, &KeyManagementPage::downloadReceipt);
@@ -116,26 +136,21 @@ KeyManagementPage::KeyManagementPage(AppScope& scope, const AppClock* clock, QWi
     // The overview follows the name as it is typed.
     for (QLineEdit* name : {m_personSection->firstName(), m_personSection->lastName()})
         connect(name, &QLineEdit::textChanged, this, &KeyManagementPage::updateOverview);
+    applyFormTexts();
+    updateWriteAccess();
+}
 
-    connect(&m_tenant, &StateHolder::changed, this, [this] {
-        if (m_tenant.state() != m_tenantId)
-            bindTenant();
-    });
-    connect(&m_scope.read(actionPermissionsManagerProvider), &StateHolder::changed, this,
-            &KeyManagementPage::updateWriteAccess);
-    bindUi(this, [this] {
-        const AppLocalizations& l = BuildContextX::l10n(this);
-        m_formTitle->setText(
-            l.pick(u"Schlüsselverwaltung", u"Key management", u"Gestion des clés", u"Gestione chiavi"));
-        applyTextStyle(m_formTitle,
-                       BuildContextX::textStyle(m_formTitle, UITextRole::title, UIRegion::content));
-        m_save->setText(l.pick(u"Speichern", u"Save", u"Enregistrer", u"Salva"));
-        applyButtonStyle(m_save, BuildContextX::filledButtonStyle(m_save, UIRegion::content));
-        m_save->setIcon(
-            materialIcon(QStringLiteral("save"), 18, toQColor(BuildContextX::colors(this).onPrimary)));
-        refresh();
-    });
-    bindTenant();
+void KeyManagementPage::applyFormTexts() {
+    if (!m_keySection)
+        return;
+    const AppLocalizations& l = BuildContextX::l10n(this);
+    m_formTitle->setText(
+        l.pick(u"Schlüsselverwaltung", u"Key management", u"Gestion des clés", u"Gestione chiavi"));
+    applyTextStyle(m_formTitle, BuildContextX::textStyle(m_formTitle, UITextRole::title, UIRegion::content));
+    m_save->setText(l.pick(u"Speichern", u"Save", u"Enregistrer", u"Salva"));
+    applyButtonStyle(m_save, BuildContextX::filledButtonStyle(m_save, UIRegion::content));
+    m_save->setIcon(
+        materialIcon(QStringLiteral("save"), 18, toQColor(BuildContextX::colors(this).onPrimary)));
 }
 
 QWidget* KeyManagementPage::currentView() const {
@@ -220,6 +235,14 @@ void KeyManagementPage::refresh() {
     if (state.selectedKey) {
         m_detail->setData(*state.selectedKey, state.distributions, state.activeDataViewMode);
         m_stack->setCurrentIndex(detailView);
+        // A selected set is where a distribution is most often opened (its
+        // "Neue Ausgabe", one of its records): the form is built right after
+        // the set shows, so that it opens as fast the first time as later.
+        if (!m_keySection && !m_formPosted) {
+            m_formPosted = true;
+            QMetaObject::invokeMethod(
+                this, [this] { ensureForm(); }, Qt::QueuedConnection);
+        }
     } else {
         m_summary->setData(state.keys, state.distributions, state.activeDataViewMode);
         m_stack->setCurrentIndex(summaryView);
@@ -227,6 +250,7 @@ void KeyManagementPage::refresh() {
 }
 
 void KeyManagementPage::showForm(const KeyManagementDrawerState& state) {
+    ensureForm();
     const KeyDistribution& selected = *state.selectedDistribution;
     if (m_filledId != selected.schluesselausgabeId) {
         // Another distribution's form opens at its top; the stored record a
@@ -303,6 +327,8 @@ void KeyManagementPage::fill(const KeyDistribution& distribution) {
 }
 
 DistributionFormValues KeyManagementPage::formValues() const {
+    if (!m_keySection)
+        return {};
     return {.serialNumber = m_keySection->serialNumber()->text(),
             .eloLogic = m_keySection->eloLogic()->text(),
             .elostar = m_keySection->elostar()->text(),
@@ -325,10 +351,14 @@ DistributionFormValues KeyManagementPage::formValues() const {
 }
 
 void KeyManagementPage::updateDates() {
+    if (!m_distributionSection)
+        return;
     m_distributionSection->setDates(formatDate(m_issued), formatDate(m_returned), m_returned.has_value());
 }
 
 void KeyManagementPage::updateTypeOfUse() {
+    if (!m_distributionSection)
+        return; // filled when the form is built
     QList<TxtModel> options;
     m_typeOfUseLabels.clear();
     if (m_typeOfUseOptions && m_typeOfUseOptions->state().hasValue()) {
@@ -352,13 +382,15 @@ void KeyManagementPage::updateTypeOfUse() {
 
 void KeyManagementPage::updateOverview() {
     const KeyManagementDrawerState* state = drawerState();
-    if (!state || !state->selectedDistribution)
+    if (!state || !state->selectedDistribution || !m_overview)
         return;
     m_overview->setData(formValues().personName(), m_memberKey.value_or(state->selectedDistribution->keyId),
                         state->distributions, state->keys, m_typeOfUseLabels);
 }
 
 void KeyManagementPage::updateWriteAccess() {
+    if (!m_save)
+        return;
     const bool write = mayWrite();
     m_save->setVisible(write);
     m_save->setEnabled(write && !m_saving);
@@ -368,7 +400,7 @@ void KeyManagementPage::updateWriteAccess() {
 void KeyManagementPage::save() {
     const KeyManagementDrawerState* state = drawerState();
     KeyManagementDrawerNotifier* n = notifier();
-    if (m_saving || !state || !n || !state->selectedDistribution || !mayWrite())
+    if (m_saving || !state || !n || !state->selectedDistribution || !m_keySection || !mayWrite())
         return;
     // Every section shows its messages, even when an earlier one failed.
     bool valid = m_keySection->validate();
@@ -421,7 +453,7 @@ void KeyManagementPage::save() {
 }
 
 void KeyManagementPage::searchAndApplyPerson() {
-    if (!m_tenantId)
+    if (!m_tenantId || !m_personSection)
         return;
     const QString query = formValues().personName().trimmed();
     showPersonSearchDialog(this, m_scope, query, *m_tenantId,

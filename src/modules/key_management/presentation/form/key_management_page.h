@@ -48,6 +48,7 @@ public:
     KeySummaryOverview* summary() const { return m_summary; }
     KeyDetailSummary* detail() const { return m_detail; }
     QScrollArea* form() const { return m_form; }
+    // The form's parts: null until a distribution was first shown.
     KeySection* keySection() const { return m_keySection; }
     PersonSection* personSection() const { return m_personSection; }
     DistributionSection* distributionSection() const { return m_distributionSection; }
@@ -65,6 +66,9 @@ public:
     void downloadReceipt();
 
 private:
+    // Builds the distribution form unless it is there.
+    void ensureForm();
+    void applyFormTexts();
     void bindTenant();
     void refresh();
     void showForm(const KeyManagementDrawerState& state);
@@ -101,6 +105,8 @@ private:
     std::optional<qint64> m_filledId;
     bool m_saving = false;
     bool m_askingToReplaceDraft = false;
+    // The form's build is on its way (it follows a selected set's showing).
+    bool m_formPosted = false;
 
     QStackedWidget* m_stack = nullptr;
     FailedLoadView* m_error = nullptr;
