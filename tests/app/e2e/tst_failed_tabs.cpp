@@ -62,9 +62,10 @@ private slots:
                                   : cause == "deadline" ? kLate
                                                         : kSignedOut;
         if (keys) {
-            // All three panes: the drawer, the cards and the page; the
-            // panes' own words give way to the cause's.
-            const QString text = QStringLiteral("Fehler: ") + causeText;
+            // All three panes: the drawer, the cards and the page, each
+            // with the module's sentence and the cause on a line of its own.
+            const QString text =
+                QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden.\n") + causeText;
             KeyManagementDrawer* drawer = nullptr;
             KeyManagementResultView* cards = nullptr;
             KeyManagementPage* page = nullptr;

@@ -16,6 +16,15 @@
 
 namespace orv {
 
+namespace {
+
+bool endsSentence(const QString& text) {
+    static const QString stops = QStringLiteral(".!?:…");
+    return stops.contains(text.back());
+}
+
+} // namespace
+
 FailedLoadView::FailedLoadView(AppScope& scope, QWidget* parent, Shape shape)
     : QWidget(parent), m_scope(&scope), m_shape(shape), m_label(new QLabel(this)),
       m_retry(new QPushButton(this)) {
@@ -90,9 +99,13 @@ void FailedLoadView::setFailure(const QString& text, FailureCause cause) {
 
 void FailedLoadView::applyTexts() {
     const AppLocalizations& l10n = BuildContextX::l10n(this);
-    const QString own = m_text ? m_text(l10n) : QString();
+    QString own = m_text ? m_text(l10n) : QString();
     const QString why = m_cause == FailureCause::none ? m_answer : l10n.failureCause(m_cause);
     const QChar between = m_shape == Shape::block ? QLatin1Char('\n') : QLatin1Char(' ');
+    // On one line a sentence without its stop (a field's hint text) would
+    // run into the cause.
+    if (between == QLatin1Char(' ') && !why.isEmpty() && !own.isEmpty() && !endsSentence(own))
+        own += QLatin1Char('.');
     m_full = why.isEmpty() || own.isEmpty() ? own + why : own + between + why;
     m_retry->setText(l10n.loadRetry());
     showText();

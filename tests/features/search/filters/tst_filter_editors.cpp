@@ -311,6 +311,22 @@ private slots:
         QCOMPARE(combo->shownLabels(), QStringList{"Bern"});
     }
 
+    // The field's sentence and the cause share one line: the sentence
+    // ends before the cause begins.
+    void unreachableListSaysWhyInSentences() {
+        Fixture f;
+        f.life.gateway.setResponder([](const RecordedRequest& r) -> std::optional<Reply> {
+            if (r.action() == communicator::PROF_QUERY_STREAM_TXTS_BY_ART)
+                return Reply::failure(grpc::StatusCode::UNAVAILABLE, "down");
+            return std::nullopt;
+        });
+        RowHost host(f, field(11, QStringLiteral("combo"), QStringLiteral("kanton")));
+        SearchFilterInlineComboField* combo = host.row->comboField();
+        QVERIFY(listLoaded(combo));
+        QCOMPARE(combo->errorLine()->text(),
+                 QStringLiteral("Werte konnten nicht geladen werden. Der Server ist nicht erreichbar."));
+    }
+
     void choiceHintsAndMissingKind() {
         Fixture f;
         TxtLists lists;
