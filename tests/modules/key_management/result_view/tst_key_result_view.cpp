@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <atomic>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -31,6 +33,7 @@
 #include "modules/key_management/presentation/shell/key_management_result_view.h"
 #include "modules/key_management/presentation/widgets/key_management_command_bars.h"
 #include "modules/key_management/presentation/widgets/key_management_drawer.h"
+#include "modules/key_management/presentation/widgets/key_summary_overview.h"
 #include "modules/key_management/services/export/key_pdf_service.h"
 #include "modules/key_management/state/key_management_command_bars.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
@@ -41,6 +44,7 @@
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/layout/widgets/narrow_fallback_page.h"
 #include "support/app_life.h"
+#include "support/failed_loads.h"
 #include "support/meta_types.h"
 #include "support/open_dialogs.h"
 #include "support/screenshot.h"
@@ -112,6 +116,8 @@ struct Fixture {
     qint64 key10 = 0;
     // Unset: the desktop.
     std::optional<DeviceType> device;
+    // While set, the server refuses the key sets' query.
+    std::atomic<bool> keysRefused{false};
     AppLife app{[this](AppScope& scope) {
         if (device)
             scope.overrideWith(deviceTypeProvider,
@@ -166,6 +172,8 @@ struct Fixture {
                 }
                 return Reply::stream(std::move(items));
             }
+            if (keysRefused && request.action() == communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT)
+                return Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Zugriff");
             return store.answer(request);
         });
         QList<int> bits;
@@ -429,6 +437,55 @@ private slots:
             QTRY_COMPARE(label->text(), text);
         }
         keepScreenshot(f.app.window.grab().toImage(), "key_result_view_failed_load.png");
+    }
+
+    // A failed load of the tab's data is said on each of its views with
+    // the module's sentence and why, and "Erneut versuchen" loads again; a
+    // failed reload leaves what the views show and says it above them.
+    void aFailedLoadComesBackOnItsButton_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first load") << false
+                                    << QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden.\n"
+                                                      "Kein Zugriff");
+        QTest::newRow("reload after the data showed")
+            << true << QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden. Kein Zugriff");
+    }
+    void aFailedLoadComesBackOnItsButton() {
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        Fixture f(2);
+        f.keysRefused = !shown;
+        QVERIFY(f.openModule(kBusy, !shown));
+        auto* drawer = f.app.window.findChild<KeyManagementDrawer*>();
+        auto* page = f.app.window.findChild<KeyManagementPage*>();
+        QVERIFY(drawer && page);
+        if (shown) {
+            QTRY_COMPARE(f.view()->model().cards().size(), 2);
+            f.keysRefused = true;
+            f.notifier().refresh();
+        }
+        const QList<QWidget*> views{drawer, f.view(), page};
+        for (QWidget* view : views)
+            QTRY_VERIFY(shownFailure(view));
+        // What showed stays.
+        QCOMPARE(drawer->list()->isVisible(), shown);
+        QCOMPARE(f.view()->list()->isVisible(), shown);
+        QCOMPARE(page->summary()->isVisible(), shown);
+        for (QWidget* view : views) {
+            QCOMPARE(shownFailure(view)->text(), text);
+            QVERIFY(shownFailure(view)->retryButton()->isVisible());
+        }
+
+        // A refusal is not asked again by itself: the button does.
+        f.keysRefused = false;
+        clickRetry(shownFailure(f.view()));
+        QTRY_VERIFY(!shownFailure(f.view()) && f.view()->list()->isVisible());
+        QCOMPARE(f.view()->model().cards().size(), 2);
+        QVERIFY(drawer->list()->isVisible());
+        QVERIFY(page->summary()->isVisible());
+        for (QWidget* view : views)
+            QVERIFY(!shownFailure(view));
     }
 
     void cardsShowTheirRecipientAndDates() {

@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include "modules/key_management/presentation/widgets/txt_configuration_dialog.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/failed_loads.h"
 #include "support/open_dialogs.h"
 #include "support/session_fixture.h"
 #include "support/test_main.h"
@@ -250,6 +254,54 @@ private slots:
         QCOMPARE(closed, 0);
         panel->closeButton()->click();
         QCOMPARE(closed, 1);
+    }
+
+    // The sets' screen says a failed load in the module's sentence and why,
+    // and "Erneut versuchen" loads again; a failed reload leaves the sets
+    // on screen and says it above them.
+    void configurationLoadFailure_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first load") << false
+                                    << QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden.\n"
+                                                      "Kein Zugriff");
+        QTest::newRow("reload after the sets showed")
+            << true << QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden. Kein Zugriff");
+    }
+    void configurationLoadFailure() {
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        Fixture f;
+        f.seedKey("A-1");
+        auto refused = std::make_shared<std::atomic<bool>>(!shown);
+        f.store.onQueryStream(
+            communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT,
+            [refused, list = RecordStore::listOf("schluessel")](Records& r, const StoreCall& call) {
+                if (*refused)
+                    return StoreAnswer::error(communicator::AUTH_FORBIDDEN, "Kein Zugriff");
+                return list(r, call);
+            });
+        auto* screen = new KeyConfigurationSettingsScreen(f.scope(), kTenant, &f.window);
+        f.window.layout()->addWidget(screen);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const auto setsShow = [screen] {
+            return numbers(*screen) == QStringList{"A-1"} && screen->tiles().first()->isVisible();
+        };
+        if (shown) {
+            QTRY_VERIFY(setsShow());
+            *refused = true;
+            f.notifier().refresh();
+        }
+        QTRY_VERIFY(shownFailure(screen));
+        QCOMPARE(setsShow(), shown);
+        QCOMPARE(shownFailure(screen)->text(), text);
+
+        // A refusal is not asked again by itself: the button does.
+        *refused = false;
+        QVERIFY(shownFailure(screen)->retryButton()->isVisible());
+        clickRetry(shownFailure(screen));
+        QTRY_VERIFY(!shownFailure(screen) && setsShow());
     }
 
     // Counters over all sets, whatever the mode and search; the empty

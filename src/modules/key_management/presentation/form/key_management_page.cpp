@@ -4,11 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "core/components/widgets/failed_load_view.h"
@@ -38,8 +36,6 @@ namespace orv {
 
 namespace {
 
-enum View { progressView, errorView, summaryView, detailView, formView };
-
 QDate pickerDay(const QDateTime& dateTime) {
     return AppTime::inAppZone(dateTime).date();
 }
@@ -51,26 +47,24 @@ KeyManagementPage::KeyManagementPage(AppScope& scope, const AppClock* clock, QWi
       m_tenant(scope.read(moduleTenantProvider, ModuleKeys::keyManagement)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    m_load = keyLoadStateView(m_scope, this);
+    outer->addWidget(m_load);
 
-    m_error = addKeyLoadingPages(m_stack, m_scope);
-
-    m_summary = new KeySummaryOverview(m_stack);
-    m_stack->addWidget(m_summary);
+    m_summary = new KeySummaryOverview(m_load);
+    m_load->addPage(m_summary);
     // The detail belongs to a tenant and is made once one is known.
-    auto* detailSlot = new QWidget(m_stack);
-    detailSlot->setLayout(new QVBoxLayout);
-    detailSlot->layout()->setContentsMargins(0, 0, 0, 0);
-    m_stack->addWidget(detailSlot);
+    m_detailSlot = new QWidget(m_load);
+    m_detailSlot->setLayout(new QVBoxLayout);
+    m_detailSlot->layout()->setContentsMargins(0, 0, 0, 0);
+    m_load->addPage(m_detailSlot);
 
     // The distribution form is built when a distribution is first shown:
     // most visits of the tab never open one, and its many fields would hold
     // up the tab's first showing.
-    m_form = new QScrollArea(m_stack);
+    m_form = new QScrollArea(m_load);
     m_form->setWidgetResizable(true);
     m_form->setFrameShape(QFrame::NoFrame);
-    m_stack->addWidget(m_form);
+    m_load->addPage(m_form);
 
     connect(&m_tenant, &StateHolder::changed, this, [this] {
         if (m_tenant.state() != m_tenantId)
@@ -154,7 +148,14 @@ void KeyManagementPage::applyFormTexts() {
 }
 
 QWidget* KeyManagementPage::currentView() const {
-    return m_stack->currentIndex() == detailView ? static_cast<QWidget*>(m_detail) : m_stack->currentWidget();
+    if (m_load->showing() != LoadStateView::Showing::page)
+        return nullptr;
+    QWidget* page = m_load->currentPage();
+    return page == m_detailSlot ? m_detail : page;
+}
+
+bool KeyManagementPage::showsForm() const {
+    return currentView() == m_form;
 }
 
 KeyManagementDrawerNotifier* KeyManagementPage::notifier() const {
@@ -179,6 +180,8 @@ void KeyManagementPage::bindTenant() {
     m_filledId.reset();
     delete m_detail;
     m_detail = nullptr;
+    // The view before was the other tenant's.
+    m_load->showProgress();
     rebindTenantWatch(m_state, m_scope, keyManagementDrawerProvider, m_tenantId, this, [this] { refresh(); });
     if (m_typeOfUseOptions)
         disconnect(m_typeOfUseOptions.get(), nullptr, this, nullptr);
@@ -195,7 +198,7 @@ void KeyManagementPage::bindTenant() {
             if (self && self->notifier())
                 self->notifier()->selectDistribution(d);
         });
-        m_stack->widget(detailView)->layout()->addWidget(m_detail);
+        m_detailSlot->layout()->addWidget(m_detail);
         notifier()->setDraftReplaceGuard(
             this, [self = QPointer<KeyManagementPage>(this)](std::function<void()> proceed) {
                 if (self)
@@ -210,22 +213,17 @@ void KeyManagementPage::bindTenant() {
 
 void KeyManagementPage::refresh() {
     if (!m_tenantId || !m_state) {
-        m_stack->setCurrentIndex(progressView);
+        m_load->showProgress();
         return;
     }
-    const auto& async = m_state->state();
-    if (async.hasError()) {
-        m_error->setFailure(
-            keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage(), async.errorCause()));
-        m_stack->setCurrentIndex(errorView);
-        m_filledId.reset();
+    // A failed reload leaves the form as it is, edits and all.
+    const KeyManagementDrawerState* shown = settleKeyLoad(m_load, m_state->state());
+    if (!shown) {
+        if (!showsForm())
+            m_filledId.reset();
         return;
     }
-    if (!async.hasValue()) {
-        m_stack->setCurrentIndex(progressView);
-        return;
-    }
-    const KeyManagementDrawerState& state = async.value();
+    const KeyManagementDrawerState& state = *shown;
     if (state.selectedDistribution) {
         showForm(state);
         return;
@@ -234,7 +232,7 @@ void KeyManagementPage::refresh() {
     m_filledId.reset();
     if (state.selectedKey) {
         m_detail->setData(*state.selectedKey, state.distributions, state.activeDataViewMode);
-        m_stack->setCurrentIndex(detailView);
+        m_load->showPage(m_detailSlot);
         // A selected set is where a distribution is most often opened (its
         // "Neue Ausgabe", one of its records): the form is built right after
         // the set shows, so that it opens as fast the first time as later.
@@ -245,7 +243,7 @@ void KeyManagementPage::refresh() {
         }
     } else {
         m_summary->setData(state.keys, state.distributions, state.activeDataViewMode);
-        m_stack->setCurrentIndex(summaryView);
+        m_load->showPage(m_summary);
     }
 }
 
@@ -262,13 +260,13 @@ void KeyManagementPage::showForm(const KeyManagementDrawerState& state) {
     m_keySection->setReceiptOffered(!state.isDraftNewDistribution);
     updateTypeOfUse();
     updateOverview();
-    m_stack->setCurrentIndex(formView);
+    m_load->showPage(m_form);
 }
 
 void KeyManagementPage::askBeforeReplacingDraft(std::function<void()> proceed) {
     const KeyManagementDrawerState* state = drawerState();
-    const bool typedIntoDraft = isVisible() && m_stack->currentIndex() == formView && state &&
-                                state->isDraftNewDistribution && state->selectedDistribution &&
+    const bool typedIntoDraft = isVisible() && showsForm() && state && state->isDraftNewDistribution &&
+                                state->selectedDistribution &&
                                 m_filledId == state->selectedDistribution->schluesselausgabeId &&
                                 formValues() != distributionFormValues(*state->selectedDistribution);
     if (!typedIntoDraft) {
@@ -458,7 +456,7 @@ void KeyManagementPage::searchAndApplyPerson() {
     const QString query = formValues().personName().trimmed();
     showPersonSearchDialog(this, m_scope, query, *m_tenantId,
                            [this](std::optional<PersonSearchSelection> chosen) {
-                               if (!chosen || !isVisible() || m_stack->currentIndex() != formView)
+                               if (!chosen || !isVisible() || !showsForm())
                                    return;
                                // A person of the register: the record is linked to
                                // the member, as the overview shows at once.
@@ -531,7 +529,7 @@ void KeyManagementPage::downloadReceipt() {
 }
 
 QLabel* KeyManagementPage::errorLabel() const {
-    return m_error->label();
+    return m_load->failure()->label();
 }
 
 } // namespace orv

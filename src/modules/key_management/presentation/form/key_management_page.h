@@ -14,11 +14,11 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 namespace orv {
 
 class FailedLoadView;
+class LoadStateView;
 
 class ModuleTenantNotifier;
 class AppClock;
@@ -41,10 +41,13 @@ public:
     // clock: the source of "now" for key returns (null: the process-wide one).
     explicit KeyManagementPage(AppScope& scope, const AppClock* clock = nullptr, QWidget* parent = nullptr);
 
-    // The view on show: progress, error text, summary, detail or form.
+    // The view on show: summary, detail or form; null while the data loads
+    // or failed to.
     QWidget* currentView() const;
     QLabel* errorLabel() const;
-    FailedLoadView* failedLoadView() const { return m_error; }
+    // The progress indicator, the failed load, or the view (a failed reload
+    // in a line above it).
+    LoadStateView* loadState() const { return m_load; }
     KeySummaryOverview* summary() const { return m_summary; }
     KeyDetailSummary* detail() const { return m_detail; }
     QScrollArea* form() const { return m_form; }
@@ -78,6 +81,7 @@ private:
     void updateOverview();
     void updateWriteAccess();
     bool mayWrite() const;
+    bool showsForm() const;
     KeyManagementDrawerNotifier* notifier() const;
     const KeyManagementDrawerState* drawerState() const;
     // Opens the date picker on initial and hands the picked day's midnight
@@ -108,8 +112,8 @@ private:
     // The form's build is on its way (it follows a selected set's showing).
     bool m_formPosted = false;
 
-    QStackedWidget* m_stack = nullptr;
-    FailedLoadView* m_error = nullptr;
+    LoadStateView* m_load = nullptr;
+    QWidget* m_detailSlot = nullptr;
     KeySummaryOverview* m_summary = nullptr;
     KeyDetailSummary* m_detail = nullptr;
     QScrollArea* m_form = nullptr;

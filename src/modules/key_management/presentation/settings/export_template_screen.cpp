@@ -5,10 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "core/components/widgets/failed_load_view.h"
@@ -26,8 +24,6 @@
 namespace orv {
 
 namespace {
-
-enum TemplatePage { templateLoading, templateError, templateForm };
 
 constexpr int kPreviewHeight = 48;
 
@@ -48,11 +44,11 @@ ExportTemplateScreen::ExportTemplateScreen(AppScope& scope, int tenantId, Notify
     const AppLocalizations& l = BuildContextX::l10n(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    outer->addWidget(m_pages);
-    m_error = addKeyLoadingPages(m_pages, m_scope);
+    m_load = keyLoadStateView(m_scope, this);
+    outer->addWidget(m_load);
 
-    auto* scroll = new QScrollArea(m_pages);
+    auto* scroll = new QScrollArea(m_load);
+    m_formPage = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;
@@ -130,7 +126,7 @@ ExportTemplateScreen::ExportTemplateScreen(AppScope& scope, int tenantId, Notify
     column->addWidget(m_save);
     column->addStretch(1);
     scroll->setWidget(content);
-    m_pages->addWidget(scroll);
+    m_load->addPage(scroll);
 
     m_template = scope.watch(keyReceiptTemplateProvider, tenantId);
     connect(m_template.get(), &StateHolder::changed, this, &ExportTemplateScreen::refresh);
@@ -146,21 +142,13 @@ bool ExportTemplateScreen::mayWrite() const {
 }
 
 void ExportTemplateScreen::refresh() {
-    const auto& async = m_template->state();
-    // Once filled, the form stays: a save in flight or a failed one must
-    // not take the user's edits off the screen.
-    if (m_populated) {
-        m_pages->setCurrentIndex(templateForm);
-    } else if (async.hasError()) {
-        m_error->setFailure(
-            keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage(), async.errorCause()));
-        m_pages->setCurrentIndex(templateError);
-    } else if (async.hasValue()) {
-        populate(async.value());
-        m_pages->setCurrentIndex(templateForm);
-    } else {
-        m_pages->setCurrentIndex(templateLoading);
-    }
+    // Filled once: a stored value that comes later (a save's) must not
+    // take the user's edits off the screen.
+    const KeyReceiptTemplateModel* stored = settleKeyLoad(m_load, m_template->state());
+    if (stored && !m_populated)
+        populate(*stored);
+    if (stored)
+        m_load->showPage(m_formPage);
     updateButtons();
 }
 
@@ -264,7 +252,7 @@ void ExportTemplateScreen::save() {
 }
 
 QLabel* ExportTemplateScreen::errorLabel() const {
-    return m_error->label();
+    return m_load->failure()->label();
 }
 
 } // namespace orv

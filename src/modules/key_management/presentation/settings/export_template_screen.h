@@ -15,11 +15,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace orv {
 
-class FailedLoadView;
+class LoadStateView;
 
 // The settings tab "Exportvorlage": the tenant's receipt template as a
 // form, filled once from the stored template, with logo, colour, header
@@ -47,7 +46,8 @@ public:
     QPushButton* removeButton() const { return m_remove; }
     QPushButton* saveButton() const { return m_save; }
     QLabel* errorLabel() const;
-    FailedLoadView* failedLoadView() const { return m_error; }
+    // The progress indicator, the failed load, or the form.
+    LoadStateView* loadState() const { return m_load; }
     const std::optional<QByteArray>& logo() const { return m_logo; }
     bool isSaving() const { return m_saving; }
     bool isPopulated() const { return m_populated; }
@@ -72,8 +72,8 @@ private:
     bool m_saving = false;
     bool m_populated = false;
 
-    QStackedWidget* m_pages = nullptr;
-    FailedLoadView* m_error = nullptr;
+    LoadStateView* m_load = nullptr;
+    QWidget* m_formPage = nullptr;
     QLabel* m_preview = nullptr;
     QPushButton* m_pick = nullptr;
     QPushButton* m_remove = nullptr;

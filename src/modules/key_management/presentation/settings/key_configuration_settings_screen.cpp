@@ -6,10 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -174,12 +172,11 @@ KeyConfigurationSettingsScreen::KeyConfigurationSettingsScreen(AppScope& scope, 
     const AppLocalizations& l = BuildContextX::l10n(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    outer->addWidget(m_pages);
+    m_load = keyLoadStateView(m_scope, this);
+    outer->addWidget(m_load);
 
-    m_error = addKeyLoadingPages(m_pages, m_scope);
-
-    auto* content = new QWidget(m_pages);
+    m_content = new QWidget(m_load);
+    QWidget* content = m_content;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
@@ -262,7 +259,7 @@ KeyConfigurationSettingsScreen::KeyConfigurationSettingsScreen(AppScope& scope, 
     m_list->addStretch(1);
     scroll->setWidget(listHost);
     column->addWidget(scroll, 1);
-    m_pages->addWidget(content);
+    m_load->addPage(content);
 
     m_state = scope.watch(keyManagementDrawerProvider, tenantId);
     connect(m_state.get(), &StateHolder::changed, this, &KeyConfigurationSettingsScreen::rebuild);
@@ -305,18 +302,11 @@ void KeyConfigurationSettingsScreen::setBusy(bool busy) {
 
 void KeyConfigurationSettingsScreen::rebuild() {
     const AppLocalizations& l = BuildContextX::l10n(this);
-    const auto& async = m_state->state();
-    if (async.hasError()) {
-        m_error->setFailure(keyManagementLoadFailedText(l, async.errorMessage(), async.errorCause()));
-        m_pages->setCurrentIndex(1);
+    const KeyManagementDrawerState* loaded = settleKeyLoad(m_load, m_state->state());
+    if (!loaded)
         return;
-    }
-    if (!async.hasValue()) {
-        m_pages->setCurrentIndex(0);
-        return;
-    }
-    m_pages->setCurrentIndex(2);
-    const KeyManagementDrawerState& state = async.value();
+    m_load->showPage(m_content);
+    const KeyManagementDrawerState& state = *loaded;
     const bool write = mayWrite();
     m_new->setEnabled(write && !m_busy);
 
@@ -520,7 +510,7 @@ void KeyConfigurationSettingsScreen::toggleActive(const KeyModel& key,
 }
 
 QLabel* KeyConfigurationSettingsScreen::errorLabel() const {
-    return m_error->label();
+    return m_load->failure()->label();
 }
 
 } // namespace orv

@@ -10,13 +10,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace orv {
 
-class FailedLoadView;
+class LoadStateView;
 
 class ActiveDataViewModeSwitch;
 class CompactSwitch;
@@ -72,7 +71,9 @@ public:
     // The empty-list text, hidden while tiles show.
     QLabel* emptyText() const { return m_emptyText; }
     QLabel* errorLabel() const;
-    FailedLoadView* failedLoadView() const { return m_error; }
+    // The progress indicator, the failed load, or the sets (a failed reload
+    // in a line above them).
+    LoadStateView* loadState() const { return m_load; }
     bool isBusy() const { return m_busy; }
 
     void createKey();
@@ -98,8 +99,8 @@ private:
     QString m_query;
     bool m_busy = false;
 
-    QStackedWidget* m_pages = nullptr;
-    FailedLoadView* m_error = nullptr;
+    LoadStateView* m_load = nullptr;
+    QWidget* m_content = nullptr;
     QLineEdit* m_search = nullptr;
     QPushButton* m_new = nullptr;
     QWidget* m_modeSlot = nullptr;

@@ -3,10 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,8 +23,6 @@
 namespace orv {
 
 namespace {
-
-enum Page { loadingPage, errorPage, emptyPage, listPage };
 
 QToolButton* rowButton(QWidget* parent, const QString& icon, const QString& tooltip, bool enabled) {
     auto* b = new QToolButton(parent);
@@ -113,9 +109,8 @@ TxtOptionsSettingsScreen::TxtOptionsSettingsScreen(AppScope& scope, int tenantId
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
 
-    m_pages = new QStackedWidget(this);
-    m_error = addKeyLoadingPages(m_pages, m_scope);
-    m_emptyPage = new QWidget(m_pages);
+    m_load = keyLoadStateView(m_scope, this);
+    m_emptyPage = new QWidget(m_load);
     auto* emptyColumn = new QVBoxLayout(m_emptyPage);
     auto* emptyIcon = new QLabel(m_emptyPage);
     emptyIcon->setAlignment(Qt::AlignCenter);
@@ -128,8 +123,9 @@ TxtOptionsSettingsScreen::TxtOptionsSettingsScreen(AppScope& scope, int tenantId
     emptyColumn->addWidget(emptyIcon);
     emptyColumn->addWidget(m_emptyText);
     emptyColumn->addStretch(1);
-    m_pages->addWidget(m_emptyPage);
-    auto* scroll = new QScrollArea(m_pages);
+    m_load->addPage(m_emptyPage);
+    auto* scroll = new QScrollArea(m_load);
+    m_listPage = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* listHost = new QWidget;
@@ -138,8 +134,8 @@ TxtOptionsSettingsScreen::TxtOptionsSettingsScreen(AppScope& scope, int tenantId
     m_list->setSpacing(0);
     m_list->addStretch(1);
     scroll->setWidget(listHost);
-    m_pages->addWidget(scroll);
-    column->addWidget(m_pages, 1);
+    m_load->addPage(scroll);
+    column->addWidget(m_load, 1);
 
     m_options = scope.watch(keyTxtOptionsProvider, KeyTxtOptionsKey{tenantId, m_config.kind});
     connect(m_options.get(), &StateHolder::changed, this, &TxtOptionsSettingsScreen::rebuild);
@@ -162,6 +158,10 @@ void TxtOptionsSettingsScreen::rebuild() {
     const bool enabled = mayWrite() && !m_busy;
     // "Neu" works whatever the list's state.
     m_new->setEnabled(enabled);
+    // Without a value the rows stay: a failed reload is said above them.
+    const QList<TxtModel>* options = settleKeyLoad(m_load, m_options->state());
+    if (!options)
+        return;
     // A row's own action may be what rebuilds the list: rows go later.
     for (QWidget* w : std::as_const(m_rows)) {
         w->hide();
@@ -174,23 +174,12 @@ void TxtOptionsSettingsScreen::rebuild() {
     }
     m_rows.clear();
     m_dividers.clear();
-    const auto& async = m_options->state();
-    if (async.hasError()) {
-        m_error->setFailure(
-            keyManagementLoadFailedText(BuildContextX::l10n(this), async.errorMessage(), async.errorCause()));
-        m_pages->setCurrentIndex(errorPage);
-        return;
-    }
-    if (!async.hasValue()) {
-        m_pages->setCurrentIndex(loadingPage);
-        return;
-    }
-    if (async.value().isEmpty()) {
-        m_pages->setCurrentIndex(emptyPage);
+    if (options->isEmpty()) {
+        m_load->showPage(m_emptyPage);
         return;
     }
     QPointer<TxtOptionsSettingsScreen> self(this);
-    for (const TxtModel& option : async.value()) {
+    for (const TxtModel& option : *options) {
         auto* row = new TxtOptionRow(option, m_config.itemIcon, enabled, m_list->parentWidget());
         connect(row, &TxtOptionRow::editRequested, this, [this, option] { editOption(option); });
         connect(row, &TxtOptionRow::deleteRequested, this, [this, option] { deleteOption(option); });
@@ -205,7 +194,7 @@ void TxtOptionsSettingsScreen::rebuild() {
         m_list->insertWidget(int(m_rows.size() + m_dividers.size()), row);
         m_rows.append(row);
     }
-    m_pages->setCurrentIndex(listPage);
+    m_load->showPage(m_listPage);
 }
 
 void TxtOptionsSettingsScreen::store(const TxtModel& option, bool isNew) {
@@ -277,7 +266,7 @@ void TxtOptionsSettingsScreen::deleteOption(const TxtModel& option) {
 }
 
 QLabel* TxtOptionsSettingsScreen::errorLabel() const {
-    return m_error->label();
+    return m_load->failure()->label();
 }
 
 } // namespace orv

@@ -9,13 +9,12 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace orv {
 
-class FailedLoadView;
+class LoadStateView;
 
 // One option of the list: its name, short name and sort number, with edit
 // and delete; a click elsewhere on the row edits too.
@@ -74,7 +73,9 @@ public:
     const QList<TxtOptionRow*>& rows() const { return m_rows; }
     QLabel* emptyText() const { return m_emptyText; }
     QLabel* errorLabel() const;
-    FailedLoadView* failedLoadView() const { return m_error; }
+    // The progress indicator, the failed load, or the list or its empty
+    // page.
+    LoadStateView* loadState() const { return m_load; }
     bool isBusy() const { return m_busy; }
 
     void createOption();
@@ -96,9 +97,9 @@ private:
 
     QLabel* m_title = nullptr;
     QPushButton* m_new = nullptr;
-    QStackedWidget* m_pages = nullptr;
-    FailedLoadView* m_error = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_emptyPage = nullptr;
+    QWidget* m_listPage = nullptr;
     QLabel* m_emptyText = nullptr;
     QVBoxLayout* m_list = nullptr;
     QList<TxtOptionRow*> m_rows;

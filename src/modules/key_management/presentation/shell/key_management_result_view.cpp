@@ -4,8 +4,6 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -22,6 +20,7 @@
 #include "modules/key_management/key_management_routes.h"
 #include "modules/key_management/presentation/common/tile_list_mouse.h"
 #include "modules/key_management/presentation/settings/key_settings_slide_in.h"
+#include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "modules/key_management/services/export/download_key_pdf.h"
 #include "modules/key_management/services/export/key_pdf_service.h"
 #include "modules/key_management/state/key_management_command_bars.h"
@@ -262,18 +261,12 @@ KeyManagementResultView::KeyManagementResultView(AppScope& scope, QWidget* paren
       m_tenant(scope.read(moduleTenantProvider, ModuleKeys::keyManagement)) {
     setObjectName(QStringLiteral("keyManagementResultView"));
     setMinimumWidth(320);
-    m_pages = new QStackedLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_load = keyLoadStateView(m_scope, this);
+    outer->addWidget(m_load);
 
-    m_progressPage = new QWidget(this);
-    auto* progress = new QProgressBar(m_progressPage);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setMaximumWidth(120);
-    (new QVBoxLayout(m_progressPage))->addWidget(progress, 0, Qt::AlignCenter);
-
-    m_error = new FailedLoadView(m_scope, this);
-
-    m_listPage = new QWidget(this);
+    m_listPage = new QWidget(m_load);
     auto* column = new QVBoxLayout(m_listPage);
     column->setContentsMargins(0, 8, 0, 0);
     m_heading = new QLabel(m_listPage);
@@ -305,7 +298,7 @@ KeyManagementResultView::KeyManagementResultView(AppScope& scope, QWidget* paren
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_list, 1);
 
-    m_emptyPage = new QWidget(this);
+    m_emptyPage = new QWidget(m_load);
     auto* emptyColumn = new QVBoxLayout(m_emptyPage);
     emptyColumn->addStretch();
     m_emptyIcon = new QLabel(m_emptyPage);
@@ -317,10 +310,8 @@ KeyManagementResultView::KeyManagementResultView(AppScope& scope, QWidget* paren
     emptyColumn->addWidget(m_emptyText);
     emptyColumn->addStretch();
 
-    m_pages->addWidget(m_progressPage);
-    m_pages->addWidget(m_error);
-    m_pages->addWidget(m_listPage);
-    m_pages->addWidget(m_emptyPage);
+    m_load->addPage(m_listPage);
+    m_load->addPage(m_emptyPage);
 
     m_hoverFade = new QVariantAnimation(this);
     m_hoverFade->setDuration(kHoverFadeMs);
@@ -349,7 +340,7 @@ KeySettingsSlideIn* KeyManagementResultView::settings() const {
 }
 
 QWidget* KeyManagementResultView::currentPage() const {
-    return m_pages->currentWidget();
+    return m_load->showing() == LoadStateView::Showing::page ? m_load->currentPage() : nullptr;
 }
 
 void KeyManagementResultView::registerHandlers() {
@@ -371,6 +362,8 @@ void KeyManagementResultView::registerHandlers() {
 }
 
 void KeyManagementResultView::bindTenant() {
+    // The view before was the other tenant's.
+    m_load->showProgress();
     rebindTenantWatch(m_state, m_scope, keyManagementDrawerProvider, m_tenant.state(), this,
                       [this] { refresh(); });
     refresh();
@@ -389,21 +382,14 @@ bool KeyManagementResultView::mayWrite() const {
 
 void KeyManagementResultView::refresh() {
     if (!m_state) {
-        m_pages->setCurrentWidget(m_progressPage);
+        m_load->showProgress();
         return;
     }
-    const auto& state = m_state->state();
+    const KeyManagementDrawerState* shown = settleKeyLoad(m_load, m_state->state());
+    if (!shown)
+        return;
     const AppLocalizations& l = BuildContextX::l10n(this);
-    if (state.hasError()) {
-        m_error->setFailure(keyManagementLoadFailedText(l, state.errorMessage(), state.errorCause()));
-        m_pages->setCurrentWidget(m_error);
-        return;
-    }
-    if (!state.hasValue()) {
-        m_pages->setCurrentWidget(m_progressPage);
-        return;
-    }
-    const KeyManagementDrawerState& value = state.value();
+    const KeyManagementDrawerState& value = *shown;
     m_model.show(l, value.keys, value.distributions, value.selectedKey, value.selectedDistribution,
                  value.activeDataViewMode);
     if (m_model.cards().isEmpty()) {
@@ -412,11 +398,11 @@ void KeyManagementResultView::refresh() {
                                                   devicePixelRatioF()));
         m_emptyText->setText(
             keyResultEmptyMessage(l, value.selectedKey.has_value(), value.activeDataViewMode));
-        m_pages->setCurrentWidget(m_emptyPage);
+        m_load->showPage(m_emptyPage);
         return;
     }
     m_heading->setText(keyResultHeading(l, value.activeDataViewMode));
-    m_pages->setCurrentWidget(m_listPage);
+    m_load->showPage(m_listPage);
 }
 
 void KeyManagementResultView::setHoverRow(int row) {
@@ -561,7 +547,7 @@ void KeyManagementResultView::handleSettings() {
 }
 
 QLabel* KeyManagementResultView::errorLabel() const {
-    return m_error->label();
+    return m_load->failure()->label();
 }
 
 } // namespace orv

@@ -12,12 +12,11 @@
 
 class QLabel;
 class QListView;
-class QStackedLayout;
 class QVariantAnimation;
 
 namespace orv {
 
-class FailedLoadView;
+class LoadStateView;
 
 class ModuleTenantNotifier;
 class TileListMouse;
@@ -116,8 +115,10 @@ public:
     QLabel* headingLabel() const { return m_heading; }
     QLabel* emptyLabel() const { return m_emptyText; }
     QLabel* errorLabel() const;
-    FailedLoadView* failedLoadView() const { return m_error; }
-    // The page on show: progress, error, list or empty.
+    // The progress indicator, the failed load, or the list or its empty
+    // page (a failed reload in a line above it).
+    LoadStateView* loadState() const { return m_load; }
+    // The list or its empty page while it shows, else null.
     QWidget* currentPage() const;
     // The settings panel while it is open.
     KeySettingsSlideIn* settings() const;
@@ -148,9 +149,7 @@ private:
     ModuleTenantNotifier& m_tenant;
     Watch<KeyManagementDrawerNotifier> m_state;
     KeyResultListModel m_model;
-    QStackedLayout* m_pages = nullptr;
-    QWidget* m_progressPage = nullptr;
-    FailedLoadView* m_error = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_listPage = nullptr;
     QLabel* m_heading = nullptr;
     QListView* m_list = nullptr;

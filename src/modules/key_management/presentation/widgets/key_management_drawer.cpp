@@ -8,8 +8,6 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +23,7 @@
 #include "modules/key_management/models/key_distribution_counts.h"
 #include "modules/key_management/presentation/common/tile_list_mouse.h"
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
+#include "modules/key_management/presentation/widgets/key_overview_style.h"
 #include "modules/key_management/services/export/key_pdf_service.h"
 #include "modules/key_management/state/key_management_command_bars.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
@@ -184,17 +183,12 @@ void KeyItemTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 KeyManagementDrawer::KeyManagementDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(moduleTenantProvider, ModuleKeys::keyManagement)) {
-    m_pages = new QStackedLayout(this);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumWidth(120);
-    auto* progressPage = new QWidget(this);
-    auto* progressLayout = new QVBoxLayout(progressPage);
-    progressLayout->addWidget(m_progress, 0, Qt::AlignCenter);
-    m_error = new FailedLoadView(m_scope, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_load = keyLoadStateView(m_scope, this);
+    outer->addWidget(m_load);
 
-    m_content = new QWidget(this);
+    m_content = new QWidget(m_load);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kTileSpacing);
@@ -243,9 +237,7 @@ KeyManagementDrawer::KeyManagementDrawer(AppScope& scope, QWidget* parent)
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_list, 1);
 
-    m_pages->addWidget(progressPage);
-    m_pages->addWidget(m_error);
-    m_pages->addWidget(m_content);
+    m_load->addPage(m_content);
 
     connect(&m_tenant, &StateHolder::changed, this, [this] { bindTenant(); });
     connect(&m_scope.read(actionPermissionsManagerProvider), &StateHolder::changed, this,
@@ -270,6 +262,8 @@ void KeyManagementDrawer::registerAddHandler() {
 }
 
 void KeyManagementDrawer::bindTenant() {
+    // The view before was the other tenant's.
+    m_load->showProgress();
     rebindTenantWatch(m_state, m_scope, keyManagementDrawerProvider, m_tenant.state(), this,
                       [this] { refresh(); });
     registerAddHandler();
@@ -309,22 +303,14 @@ void KeyManagementDrawer::refresh() {
     if (!m_title)
         return;
     if (!m_state) {
-        m_pages->setCurrentIndex(0);
+        m_load->showProgress();
         return;
     }
-    const auto& state = m_state->state();
-    if (state.hasError()) {
-        m_error->setFailure(
-            keyManagementLoadFailedText(BuildContextX::l10n(this), state.errorMessage(), state.errorCause()));
-        m_pages->setCurrentIndex(1);
+    const KeyManagementDrawerState* shown = settleKeyLoad(m_load, m_state->state());
+    if (!shown)
         return;
-    }
-    if (!state.hasValue()) {
-        m_pages->setCurrentIndex(0);
-        return;
-    }
-    const KeyManagementDrawerState& value = state.value();
-    m_pages->setCurrentIndex(2);
+    const KeyManagementDrawerState& value = *shown;
+    m_load->showPage(m_content);
     const AppLocalizations& l = BuildContextX::l10n(this);
     const QColor arrow = toQColor(BuildContextX::colors(this).onSurfaceVariant);
     m_collapse->setIcon(materialIcon(
@@ -480,7 +466,7 @@ void KeyManagementDrawer::handleNewDistribution(const KeyModel& key) {
 }
 
 QLabel* KeyManagementDrawer::errorLabel() const {
-    return m_error->label();
+    return m_load->failure()->label();
 }
 
 } // namespace orv

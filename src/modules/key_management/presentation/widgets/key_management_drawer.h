@@ -12,13 +12,11 @@
 
 class QLabel;
 class QListView;
-class QProgressBar;
-class QStackedLayout;
 class QToolButton;
 
 namespace orv {
 
-class FailedLoadView;
+class LoadStateView;
 
 class ModuleTenantNotifier;
 class RepoError;
@@ -78,7 +76,9 @@ public:
     QWidget* header() const { return m_header; }
     QToolButton* collapseButton() const { return m_collapse; }
     QLabel* errorLabel() const;
-    FailedLoadView* failedLoadView() const { return m_error; }
+    // The progress indicator, the failed load, or the sets (a failed reload
+    // in a line above them).
+    LoadStateView* loadState() const { return m_load; }
     bool isExpanded() const { return m_expanded; }
 
     // Opens the menu of a row at a global position; null when there is no
@@ -110,9 +110,7 @@ private:
     Watch<KeyManagementDrawerNotifier> m_state;
     KeyDrawerListModel m_model;
     bool m_expanded = true;
-    QStackedLayout* m_pages = nullptr;
-    QProgressBar* m_progress = nullptr;
-    FailedLoadView* m_error = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_header = nullptr;
     QToolButton* m_collapse = nullptr;

@@ -3,15 +3,13 @@
 #include <optional>
 
 #include <QLabel>
-#include <QProgressBar>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "core/utils/color_super_utils.h"
+#include "modules/key_management/services/export/key_pdf_service.h"
 #include "modules/key_management/services/key_overview_rows.h"
 
 namespace orv {
@@ -74,20 +72,20 @@ inline void applyKeyOverviewIcon(QLabel* label) {
         toQColor(argbWithOpacity(BuildContextX::colors(label).onSurface, 0.3)), label->devicePixelRatioF()));
 }
 
-// A screen's first two pages: a centred progress indicator while its data
-// loads, then the view that shows a failure and offers to load again.
-// Returns that view.
-inline FailedLoadView* addKeyLoadingPages(QStackedWidget* pages, AppScope& scope) {
-    auto* loading = new QWidget(pages);
-    auto* progress = new QProgressBar(loading);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setMaximumWidth(120);
-    (new QVBoxLayout(loading))->addWidget(progress, 0, Qt::AlignCenter);
-    pages->addWidget(loading);
-    auto* error = new FailedLoadView(scope, pages);
-    pages->addWidget(error);
-    return error;
+// The view of a screen's loaded data, with the module's sentence for a
+// failed load.
+inline LoadStateView* keyLoadStateView(AppScope& scope, QWidget* parent) {
+    return new LoadStateView(scope, &keyManagementLoadFailed, parent);
+}
+
+// What state calls for, as LoadStateView::settle shows it, with a failure's
+// why in the module's words; answers the value, else null.
+template <class T> const T* settleKeyLoad(LoadStateView* view, const AsyncValue<T>& state) {
+    if (state.hasError()) {
+        view->showFailure(keyManagementLoadFailure(BuildContextX::l10n(view), state.failure()));
+        return nullptr;
+    }
+    return view->settle(state);
 }
 
 } // namespace orv

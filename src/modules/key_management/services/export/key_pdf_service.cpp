@@ -104,16 +104,20 @@ QString keyManagementErrorText(const AppLocalizations& l10n, const RepoError& er
     return keyManagementErrorText(l10n, error.message(), error.cause());
 }
 
-QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage,
-                                    FailureCause cause) {
-    QString why = keyManagementErrorText(l10n, failureMessage, cause);
-    if (cause == FailureCause::none && why.startsWith(KeyManagementRepository::kExceptionPrefix))
-        why = why.mid(KeyManagementRepository::kExceptionPrefix.size()).trimmed();
-    const QString sentence =
-        l10n.pick(u"Die Schlüsselverwaltung konnte nicht geladen werden.",
-                  u"Key management could not be loaded.", u"La gestion des clés n’a pas pu être chargée.",
-                  u"Non è stato possibile caricare la gestione delle chiavi.");
-    return why.isEmpty() ? sentence : sentence + QLatin1Char('\n') + why;
+QString keyManagementLoadFailed(const AppLocalizations& l10n) {
+    return l10n.pick(u"Die Schlüsselverwaltung konnte nicht geladen werden.",
+                     u"Key management could not be loaded.", u"La gestion des clés n’a pas pu être chargée.",
+                     u"Non è stato possibile caricare la gestione delle chiavi.");
+}
+
+Failure keyManagementLoadFailure(const AppLocalizations& l10n, const Failure& failure) {
+    if (failure.cause != FailureCause::none)
+        return failure;
+    Failure said = failure;
+    said.message = keyManagementErrorText(l10n, failure.message);
+    if (said.message.startsWith(KeyManagementRepository::kExceptionPrefix))
+        said.message = said.message.mid(KeyManagementRepository::kExceptionPrefix.size()).trimmed();
+    return said;
 }
 
 QString keyManagementChangeFailedText(const AppLocalizations& l10n, KeyChangeKind kind,

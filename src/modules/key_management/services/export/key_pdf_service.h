@@ -86,11 +86,11 @@ QString keyManagementErrorText(const AppLocalizations& l10n, const QString& fail
                                FailureCause cause = FailureCause::none);
 QString keyManagementErrorText(const AppLocalizations& l10n, const RepoError& error);
 
-// What a screen shows for a failed load, in the shape of every failed load:
-// the module's sentence and why on a line of its own (the server's own
-// message without its "Exception: ").
-QString keyManagementLoadFailedText(const AppLocalizations& l10n, const QString& failureMessage,
-                                    FailureCause cause = FailureCause::none);
+// The module's sentence for a failed load of its data.
+QString keyManagementLoadFailed(const AppLocalizations& l10n);
+// A failed load's why as the module's screens say it: the repository's own
+// messages in words, the server's own message without its "Exception: ".
+Failure keyManagementLoadFailure(const AppLocalizations& l10n, const Failure& failure);
 
 // The notice of a failed change of the screens: "Fehler beim Speichern: ",
 // "… Löschen: " or "… Aktualisieren: " with the error's text.
