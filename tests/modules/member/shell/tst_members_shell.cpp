@@ -23,12 +23,14 @@
 #include "modules/member/presentation/shell/members_shell_texts.h"
 #include "modules/member/state/members_command_bars.h"
 #include "modules/member/state/members_drawer_notifier.h"
+#include "modules/member/state/members_result_list.h"
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "shared/layout/widgets/module_page_frame.h"
 #include "support/app_life.h"
+#include "support/failed_loads.h"
 #include "support/posted_events.h"
 #include "support/scripted_gateway.h"
 #include "support/test_gateway.h"
@@ -66,6 +68,8 @@ member::ProtoMemberSummary person(int id, const std::string& first, const std::s
 struct MemberServer : ScriptedDataClient<> {
     // While set, the group headers are held until the test releases them.
     std::atomic<bool> holdGroups = false;
+    // While set, the server is out of reach for the groups' member lists.
+    std::atomic<bool> listsOut = false;
 
     MemberServer() {
         server.setResponder([this](const RecordedRequest& r) -> std::optional<Reply> {
@@ -81,6 +85,8 @@ struct MemberServer : ScriptedDataClient<> {
                 }
             } else if (r.action() == communicator::MEM_QUERY_STREAM_FOLDERS_BY_TENANT) {
             } else if (r.action() == communicator::MEM_QUERY_STREAM_MEMBER_DATA_BY_GROUP_HEADER) {
+                if (listsOut)
+                    return Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused");
                 if (r.query->get_id() != 10)
                     return Reply::errorEnvelope(communicator::DATA_NOT_FOUND, "none");
                 items.push_back(envelopeOf(person(12, "Anna", "Ärni")));
@@ -448,6 +454,45 @@ private slots:
         s.app.scope().rebuildFailed();
         QTRY_VERIFY(drawer.state().hasValue());
         QTRY_VERIFY(s.drawer() && s.drawer()->tree());
+    }
+
+    // A group's list that failed to load says the list's sentence and why,
+    // and "Erneut versuchen" loads it again; a failed reload leaves the
+    // list on screen and says it above it.
+    void aFailedListComesBackOnItsButton_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first load") << false
+                                    << QStringLiteral("Die Mitglieder konnten nicht geladen werden.\n"
+                                                      "Der Server ist nicht erreichbar.");
+        QTest::newRow("reload after the list showed")
+            << true
+            << QStringLiteral(
+                   "Die Mitglieder konnten nicht geladen werden. Der Server ist nicht erreichbar.");
+    }
+    void aFailedListComesBackOnItsButton() {
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        Shell s;
+        s.members.listsOut = !shown;
+        QVERIFY(s.open());
+        s.tapGroup(10);
+        const auto listShows = [&s] { return s.list() && s.list()->headerText().contains("Chor"); };
+        if (shown) {
+            QTRY_VERIFY(listShows());
+            s.members.listsOut = true;
+            const MembersDrawerState& drawer =
+                s.app.scope().read(membersDrawerProvider, kTenant).state().value();
+            s.app.scope().read(membersResultViewProvider, *membersKeyOf(kTenant, drawer)).build();
+        }
+        QTRY_VERIFY(shownFailure(s.resultView()));
+        QCOMPARE(listShows(), shown);
+        QCOMPARE(shownFailure(s.resultView())->text(), text);
+
+        s.members.listsOut = false;
+        QVERIFY(shownFailure(s.resultView())->retryButton()->isVisible());
+        clickRetry(shownFailure(s.resultView()));
+        QTRY_VERIFY(!shownFailure(s.resultView()) && listShows());
     }
 
     void frameTextsInEveryLanguage_data() {

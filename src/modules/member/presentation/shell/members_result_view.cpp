@@ -1,11 +1,10 @@
 #include "modules/member/presentation/shell/members_result_view.h"
 
 #include <QLabel>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/route_links.h"
@@ -45,14 +44,19 @@ std::optional<QList<ResultEntry>> committedPersonHits(const SearchInputNotifier*
 
 MembersResultView::MembersResultView(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
-      m_followsLocation(isDesktopLayout(scope.read(deviceTypeProvider))), m_stack(new QStackedLayout(this)),
-      m_progress(LoadStateView::progressIndicator(this)),
-      m_selectGroup(MemberPageTexts::noticeLabel(this, &MembersShellTexts::selectGroup)),
-      m_failure(new FailedLoadView(scope, this)) {
+      m_followsLocation(isDesktopLayout(scope.read(deviceTypeProvider))),
+      m_load(new LoadStateView(
+          scope,
+          [this](const AppLocalizations& l10n) {
+              return m_searchFailed ? SearchPanelTexts::loadFailed(l10n) : l10n.membersListLoadFailed();
+          },
+          this)),
+      m_selectGroup(MemberPageTexts::noticeLabel(m_load, &MembersShellTexts::selectGroup)) {
     setObjectName(QStringLiteral("membersResultView"));
-    m_stack->addWidget(m_progress);
-    m_stack->addWidget(m_selectGroup);
-    m_stack->addWidget(m_failure);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_load);
+    m_load->addPage(m_selectGroup);
     // The tenant holder lives in the scope, which outlives the view.
     connect(&m_tenant, &StateHolder::changed, this, &MembersResultView::followTenant);
     followTenant();
@@ -85,49 +89,46 @@ void MembersResultView::followSearch() {
     showState();
 }
 
-void MembersResultView::show(Showing showing) {
-    m_showing = showing;
-    switch (showing) {
-    case Showing::waiting:
-        m_stack->setCurrentWidget(m_progress);
+MembersResultView::Showing MembersResultView::showing() const {
+    switch (m_load->showing()) {
+    case LoadStateView::Showing::progress:
         break;
-    case Showing::selectGroup:
-        m_stack->setCurrentWidget(m_selectGroup);
-        break;
-    case Showing::failure:
-        m_stack->setCurrentWidget(m_failure);
-        break;
-    case Showing::list:
-        m_stack->setCurrentWidget(m_view);
-        break;
+    case LoadStateView::Showing::failure:
+        return Showing::failure;
+    case LoadStateView::Showing::page:
+        return m_load->currentPage() == m_selectGroup ? Showing::selectGroup : Showing::list;
     }
+    return Showing::waiting;
 }
 
 void MembersResultView::showState() {
-    if (!m_selected)
-        return show(Showing::waiting);
-    MembersResultViewNotifier* list = m_selected->list();
-    if (!list)
-        return show(Showing::selectGroup);
-    const AsyncValue<GenericResultViewState>& state = list->state();
-    if (state.hasError()) {
-        m_failure->setFailure([](const AppLocalizations& l10n) { return l10n.membersListLoadFailed(); },
-                              state.errorCause());
-        return show(Showing::failure);
+    MembersResultViewNotifier* list = m_selected ? m_selected->list() : nullptr;
+    if (list != m_shownList) {
+        // The list on show was another node's or tenant's.
+        m_shownList = list;
+        m_load->showProgress();
     }
-    if (!state.hasValue())
-        return show(Showing::waiting);
+    if (!m_selected)
+        return m_load->showProgress();
+    if (!list)
+        return m_load->showPage(m_selectGroup);
+    m_searchFailed = false;
+    const GenericResultViewState* value = m_load->settle(list->state());
+    if (!value)
+        return;
 
     const std::optional<QList<ResultEntry>> hits = committedPersonHits(m_search);
     // A failed search says why and offers to search again, as a failed
     // list does.
     if (hits && m_search->state().value().inlineHitsPhase() == SearchHitsPhase::failed) {
-        m_failure->setFailure([](const AppLocalizations& l10n) { return SearchPanelTexts::loadFailed(l10n); },
-                              m_search->state().value().errorCause());
-        return show(Showing::failure);
+        m_searchFailed = true;
+        // In place of the list: the hits it would show are not those.
+        m_load->showProgress();
+        m_load->showFailure(Failure{QString(), 0, m_search->state().value().errorCause()});
+        return;
     }
     InsideResultView::Params params{
-        .state = state.value(),
+        .state = *value,
         .isSearchMode = hits.has_value(),
         .searchResults = hits.value_or(QList<ResultEntry>()),
         // The hits exist only while the search state holds a value.
@@ -145,21 +146,19 @@ void MembersResultView::showState() {
                 else
                     openPerson(entry);
             },
-        .selectedItem = state.value().selectedItem};
-    if (!m_view) {
-        m_view = new InsideResultView(std::move(params), this);
-        m_stack->addWidget(m_view);
-    } else {
+        .selectedItem = value->selectedItem};
+    if (!m_view)
+        m_view = new InsideResultView(std::move(params), m_load);
+    else
         m_view->setParams(std::move(params));
-    }
-    show(Showing::list);
+    m_load->showPage(m_view);
     if (!m_followsLocation)
         return;
     // The location follows changes of the node or the selected person only.
     // Not the first state seen, nor a new search or a reload: a person's
     // page opened from elsewhere (the search) stays on screen.
-    const SeenSelection seen{list->key().tenantId, state.value().activeNodeId,
-                             state.value().selectedItem ? state.value().selectedItem->key() : QString()};
+    const SeenSelection seen{list->key().tenantId, value->activeNodeId,
+                             value->selectedItem ? value->selectedItem->key() : QString()};
     const bool changed = m_seen && *m_seen != seen;
     m_seen = seen;
     if (changed)

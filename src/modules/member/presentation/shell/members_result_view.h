@@ -10,12 +10,12 @@
 #include "features/search/models/result_model.h"
 
 class QLabel;
-class QStackedLayout;
 
 namespace orv {
 
-class FailedLoadView;
 class InsideResultView;
+class LoadStateView;
+class MembersResultViewNotifier;
 class MembersSelectedResultList;
 class SearchInputNotifier;
 
@@ -42,10 +42,12 @@ public:
     ~MembersResultView() override;
 
     enum class Showing { waiting, selectGroup, failure, list };
-    Showing showing() const { return m_showing; }
+    Showing showing() const;
     // Null until a list was shown.
     InsideResultView* resultView() const { return m_view; }
-    FailedLoadView* failureView() const { return m_failure; }
+    // The progress indicator, the failed load, or the notice or the list
+    // (a failed reload in a line above it).
+    LoadStateView* loadState() const { return m_load; }
 
 private:
     void followTenant();
@@ -54,7 +56,6 @@ private:
     void openPerson(const ResultEntry& entry);
     void followLater();
     void followSelection();
-    void show(Showing showing);
 
     // What the location follows on the desktop.
     struct SeenSelection {
@@ -72,12 +73,13 @@ private:
     bool m_followQueued = false;
     std::optional<SeenSelection> m_seen;
 
-    QStackedLayout* m_stack;
-    QWidget* m_progress;
+    LoadStateView* m_load;
     QLabel* m_selectGroup;
-    FailedLoadView* m_failure;
     InsideResultView* m_view = nullptr;
-    Showing m_showing = Showing::waiting;
+    // The list whose state shows.
+    QPointer<MembersResultViewNotifier> m_shownList;
+    // The failure said is the search's, not the list's.
+    bool m_searchFailed = false;
 };
 
 } // namespace orv
