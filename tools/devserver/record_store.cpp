@@ -173,6 +173,12 @@ void RecordStore::onCommand(int action, Handler handler) {
     add(action, Kind::Command, std::move(handler));
 }
 
+RecordStore::Handler RecordStore::handlerOf(int action) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_handlers.find(action);
+    return found == m_handlers.end() ? Handler() : found->second.handler;
+}
+
 void RecordStore::setPushSink(PushSink sink) {
     std::lock_guard lock(m_mutex);
     m_pushSink = std::move(sink);

@@ -106,6 +106,9 @@ public:
     void onQuery(int action, Handler handler);
     void onQueryStream(int action, Handler handler);
     void onCommand(int action, Handler handler);
+    // The handler an action has now (empty without one), for one that
+    // stands in for it at times and hands the rest on.
+    Handler handlerOf(int action) const;
 
     // Where pushes go. Runs under the store's lock, so pushes leave in the
     // order the changes were stored; it must not call back into the store.

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include "modules/key_management/presentation/widgets/key_configuration_dialog.h"
 #include "modules/key_management/presentation/widgets/txt_configuration_dialog.h"
 #include "modules/key_management/state/key_management_drawer_notifier.h"
+#include "modules/key_management/state/key_txt_options_notifier.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/failed_loads.h"
 #include "support/open_dialogs.h"
@@ -256,52 +258,75 @@ private slots:
         QCOMPARE(closed, 1);
     }
 
-    // The sets' screen says a failed load in the module's sentence and why,
-    // and "Erneut versuchen" loads again; a failed reload leaves the sets
-    // on screen and says it above them.
-    void configurationLoadFailure_data() {
+    // The sets' and the usage types' screens say a failed load in the
+    // module's sentence and why, and "Erneut versuchen" loads again; a
+    // failed reload leaves the list on screen and says it above it.
+    void screensSayAFailedLoad_data() {
+        QTest::addColumn<int>("action"); // the screen's load
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("text");
-        QTest::newRow("first load") << false
-                                    << QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden.\n"
-                                                      "Kein Zugriff");
-        QTest::newRow("reload after the sets showed")
-            << true << QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden. Kein Zugriff");
+        const QString sentence = QStringLiteral("Die Schlüsselverwaltung konnte nicht geladen werden.");
+        for (const auto& [action, name] :
+             {std::pair{int(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT), "sets"},
+              std::pair{int(communicator::PROF_QUERY_STREAM_TXTS_BY_ART), "usage types"}}) {
+            QTest::addRow("%s, first load", name) << action << false << sentence + "\nKein Zugriff";
+            QTest::addRow("%s, reload after the list showed", name)
+                << action << true << sentence + " Kein Zugriff";
+        }
     }
-    void configurationLoadFailure() {
+    void screensSayAFailedLoad() {
+        QFETCH(int, action);
         QFETCH(bool, shown);
         QFETCH(QString, text);
         Fixture f;
         f.seedKey("A-1");
+        f.seedTxt("benutzungsart", "Dauerhaft", 2);
         auto refused = std::make_shared<std::atomic<bool>>(!shown);
         f.store.onQueryStream(
-            communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT,
-            [refused, list = RecordStore::listOf("schluessel")](Records& r, const StoreCall& call) {
+            action, [refused, answer = f.store.handlerOf(action)](Records& r, const StoreCall& call) {
                 if (*refused)
                     return StoreAnswer::error(communicator::AUTH_FORBIDDEN, "Kein Zugriff");
-                return list(r, call);
+                return answer(r, call);
             });
-        auto* screen = new KeyConfigurationSettingsScreen(f.scope(), kTenant, &f.window);
-        f.window.layout()->addWidget(screen);
+        const bool sets = action == communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT;
+        QWidget* screen = nullptr;
+        std::function<bool()> listShows;
+        std::function<void()> reload;
+        if (sets) {
+            auto* configuration = new KeyConfigurationSettingsScreen(f.scope(), kTenant, &f.window);
+            f.window.layout()->addWidget(configuration);
+            listShows = [configuration] {
+                return numbers(*configuration) == QStringList{"A-1"} &&
+                       configuration->tiles().first()->isVisible();
+            };
+            reload = [&f] { f.notifier().refresh(); };
+            screen = configuration;
+        } else {
+            auto* uses = f.showUses();
+            listShows = [uses] { return uses->rows().size() == 1 && uses->rows().first()->isVisible(); };
+            reload = [&f] {
+                f.scope()
+                    .read(keyTxtOptionsProvider, KeyTxtOptionsKey{kTenant, KeyTxtKind::typeOfUse})
+                    .refresh();
+            };
+            screen = uses;
+        }
         f.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        const auto setsShow = [screen] {
-            return numbers(*screen) == QStringList{"A-1"} && screen->tiles().first()->isVisible();
-        };
         if (shown) {
-            QTRY_VERIFY(setsShow());
+            QTRY_VERIFY(listShows());
             *refused = true;
-            f.notifier().refresh();
+            reload();
         }
         QTRY_VERIFY(shownFailure(screen));
-        QCOMPARE(setsShow(), shown);
+        QCOMPARE(listShows(), shown);
         QCOMPARE(shownFailure(screen)->text(), text);
 
         // A refusal is not asked again by itself: the button does.
         *refused = false;
         QVERIFY(shownFailure(screen)->retryButton()->isVisible());
         clickRetry(shownFailure(screen));
-        QTRY_VERIFY(!shownFailure(screen) && setsShow());
+        QTRY_VERIFY(!shownFailure(screen) && listShows());
     }
 
     // Counters over all sets, whatever the mode and search; the empty
