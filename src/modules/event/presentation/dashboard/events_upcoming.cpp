@@ -78,7 +78,7 @@ void EventsUpcoming::rebuild() {
         if (m_startup && m_startup->state().hasError()) {
             auto* failure = new FailedLoadView(m_scope);
             failure->setFailure(&AppLocalizations::eventsAppointmentsLoadFailed,
-                                m_startup->state().failure());
+                                m_startup->state().errorCause());
             failure->setMinimumHeight(kEmptyHeight);
             m_content = failure;
         } else {
