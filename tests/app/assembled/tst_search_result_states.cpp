@@ -30,7 +30,9 @@ namespace {
 constexpr int kWait = 20000;
 const QString kNoResults = QStringLiteral("Keine Ergebnisse");
 const QString kTryAnother = QStringLiteral("Probieren Sie ein anderes Schlüsselwort aus.");
+// A module's list, and the results page.
 const QString kFailed = QStringLiteral("Fehler beim Laden");
+const QString kResultsFailed = QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.");
 
 // How the gateway answers the searches of every category.
 enum class Answer { held, empty, failed };
@@ -190,8 +192,12 @@ private slots:
             break;
         case Answer::failed:
             QTRY_VERIFY_WITH_TIMEOUT(state.state().value().errorMessage().has_value(), kWait);
-            QTRY_VERIFY2_WITH_TIMEOUT(shownTexts(pane = paneShown()).contains(kFailed),
-                                      qPrintable(shownTexts(paneShown()).join('|')), kWait);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                shownTexts(pane = paneShown())
+                    .contains(tab == QLatin1String("Mitglieder") || tab == QLatin1String("Dokumente")
+                                  ? kFailed
+                                  : kResultsFailed),
+                qPrintable(shownTexts(paneShown()).join('|')), kWait);
             QVERIFY2(!shownTexts(pane).contains(kNoResults), qPrintable(shownTexts(pane).join('|')));
             QVERIFY(!showsBusy(pane));
             keepScreenshot(f.app.window.grab().toImage(),

@@ -19,9 +19,9 @@ QWidget* cardMessageBox(const QString& text, int height, int pixelSize) {
     return label;
 }
 
-QWidget* cardFailureBox(AppScope& scope, FailedLoadView::Text text, FailureCause cause, int height) {
+QWidget* cardFailureBox(AppScope& scope, FailedLoadView::Text text, const Failure& failure, int height) {
     auto* box = new FailedLoadView(scope);
-    box->setFailure(std::move(text), cause);
+    box->setFailure(std::move(text), failure);
     box->setFixedHeight(height);
     return box;
 }

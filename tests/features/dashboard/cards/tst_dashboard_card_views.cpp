@@ -4,9 +4,12 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 
+#include "core/components/widgets/failed_load_view.h"
 #include "core/grpc/grpc_gateway_service.h"
+#include "core/live/failed_load_retry.h"
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
 #include "core/time/app_date.h"
@@ -27,6 +30,7 @@
 #include "support/screenshot.h"
 #include "support/test_gateway.h"
 #include "support/test_main.h"
+#include "support/user_input.h"
 #include "wire/any_codec.h"
 
 using namespace orv;
@@ -172,13 +176,52 @@ private slots:
         QCOMPARE(f.server.requestCount(), 1);
     }
 
-    void movementsFailure() {
+    // A card whose load the server refused says the card's sentence and the
+    // server's why, and "Erneut versuchen" loads it again.
+    void aCardsFailedLoadSaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("movements") << 310
+                                   << QStringLiteral("Mitgliederbewegungen konnten nicht geladen werden.");
+        QTest::newRow("birthdays") << 309 << QStringLiteral("Geburtstage konnten nicht geladen werden.");
+    }
+    void aCardsFailedLoadSaysWhyAndLoadsAgain() {
+        QFETCH(int, action);
+        QFETCH(QString, sentence);
         Fixture f;
-        f.server.reply(310, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "kaputt"));
-        MembersMovements card(f.scope, kTenant);
-        card.show();
-        QTRY_VERIFY(showsText(&card, QStringLiteral("Mitgliederbewegungen konnten nicht geladen werden.")));
-        QVERIFY(!showsText(&card, QStringLiteral("kaputt")));
+        f.scope.overrideWith(failedLoadRetryProvider,
+                             [&f](AppScope& s) { return std::make_unique<FailedLoadRetry>(s, f.gateway); });
+        f.server.reply(action, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "Dienst gesperrt"));
+        std::unique_ptr<QWidget> card;
+        std::function<bool()> loaded;
+        if (action == 310) {
+            auto* movements = new MembersMovements(f.scope, kTenant);
+            loaded = [movements] { return movements->chart() != nullptr; };
+            card.reset(movements);
+        } else {
+            auto* birthdays = new MembersBithday(f.scope, kTenant);
+            loaded = [birthdays] {
+                return showsText(birthdays, QStringLiteral("Keine anstehenden Geburtstage gefunden."));
+            };
+            card.reset(birthdays);
+        }
+        card->resize(560, 420);
+        card->show();
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY((failure = card->findChild<FailedLoadView*>()) && failure->isVisible());
+        QCOMPARE(failure->text(), sentence + QStringLiteral("\nDienst gesperrt"));
+        QPushButton* retry = failure->retryButton();
+        QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
+
+        if (action == 310)
+            f.server.reply(action, movementsAnswer({{member::MEMBER_MOVEMENT_TYPE_DEATH, 3, 1}}));
+        else
+            f.server.reply(action, Reply::answer(envelopeOf(member::ProtoUpcomingBirthdayList())));
+        QTRY_VERIFY(!retry->visibleRegion().isEmpty());
+        clickAt(card.get(), retry->mapTo(card.get(), retry->rect().center()));
+        QTRY_VERIFY(loaded());
+        QVERIFY(!failure || !failure->isVisible());
+        QCOMPARE(f.requestsFor(action), 2);
     }
 
     void birthdays() {

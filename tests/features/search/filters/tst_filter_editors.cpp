@@ -290,7 +290,9 @@ private slots:
             QCOMPARE(combo->input()->lineEdit()->placeholderText(),
                      QStringLiteral("Werte konnten nicht geladen werden"));
             QVERIFY(combo->errorLine()->isVisible());
-            QCOMPARE(combo->errorLine()->text(), QStringLiteral("Werte konnten nicht geladen werden"));
+            // The server's own answer is the why.
+            QCOMPARE(combo->errorLine()->text(),
+                     QStringLiteral("Werte konnten nicht geladen werden. kaputt"));
             typeInto(combo->input(), QStringLiteral("Be"));
             QVERIFY(combo->shownLabels().isEmpty());
             QCOMPARE(host.last()->text, QStringLiteral("Be"));

@@ -550,10 +550,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("server out of reach")
             << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
-            << QStringLiteral("Fehler beim Laden. Der Server ist nicht erreichbar.");
+            << QStringLiteral("Die Suche konnte nicht geladen werden. Der Server ist nicht erreichbar.");
         QTest::newRow("no answer in time")
             << Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded")
-            << QStringLiteral("Fehler beim Laden. Der Server hat nicht rechtzeitig geantwortet.");
+            << QStringLiteral(
+                   "Die Suche konnte nicht geladen werden. Der Server hat nicht rechtzeitig geantwortet.");
     }
     void aSearchThatCouldNotBeSetUpStaysOneRowInTheBar() {
         QFETCH(Reply, answer);

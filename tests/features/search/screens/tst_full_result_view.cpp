@@ -222,11 +222,18 @@ private slots:
         QVERIFY(h.view->findChildren<QLabel*>().size() > 0);
         bool failedShown = false;
         for (const QLabel* l : h.view->findChildren<QLabel*>())
-            failedShown |= l->isVisibleTo(h.view) && l->text() == QStringLiteral("Fehler beim Laden");
+            failedShown |= l->isVisibleTo(h.view) &&
+                           l->text() == QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.");
         QVERIFY(failedShown);
-        // A state that could not be built says the same.
+        // A state that could not be built says so, and why.
         h.n->putFailed(QStringLiteral("keine Verbindung"));
         QCOMPARE(h.view->form(), FullResultView::Form::failed);
+        failedShown = false;
+        for (const QLabel* l : h.view->findChildren<QLabel*>())
+            failedShown |=
+                l->isVisibleTo(h.view) &&
+                l->text() == QStringLiteral("Die Suche konnte nicht geladen werden.\nkeine Verbindung");
+        QVERIFY(failedShown);
     }
 
     void documentContentsGiveTheLabel() {

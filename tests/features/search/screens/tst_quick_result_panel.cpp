@@ -14,6 +14,7 @@
 #include "modules/document/models/result_document_model.h"
 #include "modules/event/models/result_appointment_model.h"
 #include "support/test_main.h"
+#include "support/user_input.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -137,7 +138,9 @@ private slots:
         QPointer<FailedLoadView> failure = s.host.panel->findChild<FailedLoadView*>();
         QVERIFY(failure);
         QTRY_VERIFY(failure->isVisible());
-        QCOMPARE(failure->text(), QStringLiteral("Fehler beim Laden\nDer Server ist nicht erreichbar."));
+        QCOMPARE(failure->text(),
+                 QStringLiteral(
+                     "Die Suchergebnisse konnten nicht geladen werden.\nDer Server ist nicht erreichbar."));
         QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
 
         s.f.life.gateway.reply(kPersonSearch, personHits({"Neu"}));
@@ -145,6 +148,38 @@ private slots:
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(s.host.panel->form(), QuickResultPanel::Form::hits, 15000);
         QCOMPARE(s.host.panel->tiles().size(), 1);
+    }
+
+    // A search whose set-up found the server out of reach: the category
+    // selector (of the filter panel and the results page) says the
+    // search's sentence and why on its row, and "Erneut versuchen" sets
+    // the search up, which brings the chips.
+    void theSelectorOfASearchThatFailedSaysWhyAndLoadsAgain() {
+        Fixture f;
+        UiContext ui{f.life.root, UiContext::Options{true, Brightness::light}};
+        f.life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS,
+                             Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* selector =
+            new SearchCategorySelector(f.scope(), Fixture::keyAt(kMembers).key, kTenant, &window);
+        layout->addWidget(selector);
+        window.resize(420, 200);
+        window.show();
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = selector->findChild<FailedLoadView*>()) && failure->isVisible(),
+                                 15000);
+        QCOMPARE(failure->text(),
+                 QStringLiteral("Die Suche konnte nicht geladen werden. Der Server ist nicht erreichbar."));
+        QPushButton* retry = failure->retryButton();
+        QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
+        QVERIFY(!selector->chips());
+
+        f.life.gateway.reply(communicator::PROF_QUERY_STREAM_FIELDS, fieldsReply());
+        QVERIFY(laidOut(retry));
+        clickAt(&window, retry->mapTo(&window, retry->rect().center()));
+        QTRY_COMPARE_WITH_TIMEOUT(chipTexts(selector),
+                                  (QStringList{"Alle", "Mitglieder", "Events", "Dokumente"}), 15000);
     }
 
     void followsTheStateOfTheSearch() {
@@ -201,22 +236,24 @@ private slots:
         QVERIFY(!host.panel->tiles()[0]->isSelected());
 
         // A failed search: the chips and the panel's own text, not the
-        // state's message.
+        // state's message (the search's hint).
         n.put(valueOf(n).copyWith({.errorMessage = std::optional<QString>(QStringLiteral("kaputt"))}));
         QCOMPARE(host.panel->form(), QuickResultPanel::Form::searchFailed);
         QVERIFY(host.panel->selector()->isVisible());
-        QCOMPARE(visibleTexts(*host.panel).filter(QStringLiteral("Fehler")),
-                 QStringList{QStringLiteral("Fehler beim Laden")});
+        QCOMPARE(visibleTexts(*host.panel).filter(QStringLiteral("geladen")),
+                 QStringList{QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.")});
         QVERIFY(!visibleTexts(*host.panel).join(u' ').contains(QStringLiteral("kaputt")));
 
-        // A state that failed to build: the plain text, no chips; the
-        // selector shows the error in its own form.
+        // A state that failed to build: the search's sentence and why, no
+        // chips; the selector says the same on one row.
         SearchCategorySelector alone(f.scope(), Fixture::keyAt(kMembers).key, kTenant);
         n.putFailed(QStringLiteral("keine Verbindung"));
         QCOMPARE(host.panel->form(), QuickResultPanel::Form::stateFailed);
         QVERIFY(!host.panel->selector()->isVisible());
-        QCOMPARE(visibleTexts(*host.panel), QStringList{QStringLiteral("Fehler beim Laden")});
-        QCOMPARE(visibleTexts(alone), QStringList{QStringLiteral("Fehler beim Laden: keine Verbindung")});
+        QCOMPARE(visibleTexts(*host.panel),
+                 QStringList{QStringLiteral("Die Suche konnte nicht geladen werden.\nkeine Verbindung")});
+        QCOMPARE(visibleTexts(alone),
+                 QStringList{QStringLiteral("Die Suche konnte nicht geladen werden. keine Verbindung")});
         QVERIFY(!alone.chips());
     }
 

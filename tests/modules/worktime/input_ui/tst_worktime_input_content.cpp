@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "core/components/widgets/app_text_field.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/switch_button.h"
 #include "core/components/widgets/text_fields.h"
 #include "core/l10n/app_locale.h"
@@ -20,6 +21,8 @@
 #include "core/time/app_time.h"
 #include "core/widgets/elided_label.h"
 #include "devserver/record_store.h"
+#include "modules/worktime/data/worktime_repository.h"
+#include "modules/worktime/mappers/worktime_mapper.h"
 #include "modules/worktime/presentation/work_input/time_field_button.h"
 #include "modules/worktime/presentation/work_input/time_off_form.h"
 #include "modules/worktime/presentation/work_input/work_form.h"
@@ -36,6 +39,7 @@
 #include "support/session_fixture.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
+#include "support/user_input.h"
 #include "worktime.pb.h"
 
 using namespace orv;
@@ -164,9 +168,8 @@ struct Fixture {
     }
     QList<AppMessage> messages() { return scope().read(appMessageBusProvider).state(); }
 
-    // The block in a dialog, as the entries views open it; returns once
-    // it has loaded.
-    WorktimeInputContent* open(int hourDataId, const QDateTime& date,
+    // The block in a dialog, as the entries views open it; returns at once.
+    WorktimeInputContent* show(int hourDataId, const QDateTime& date,
                                HourEntryType type = HourEntryType::work, int tenant = kTenant) {
         dialog = new AppDialog(&window, AppDialog::Params{});
         content = new WorktimeInputContent(scope(), tenant, hourDataId, date, type, [this](bool saved) {
@@ -176,6 +179,13 @@ struct Fixture {
         });
         dialog->setBody(content);
         dialog->open();
+        return content;
+    }
+
+    // The block as show() opens it; returns once it has loaded.
+    WorktimeInputContent* open(int hourDataId, const QDateTime& date,
+                               HourEntryType type = HourEntryType::work, int tenant = kTenant) {
+        show(hourDataId, date, type, tenant);
         if (!QTest::qWaitFor([this] { return content->formVersion() > 0; }, 5000))
             qFatal("the block did not load");
         return content;
@@ -656,6 +666,87 @@ private slots:
         QCOMPARE(form->hoursField()->label(), QStringLiteral("Working hours"));
         QVERIFY(labelTexts(form).contains(
             QStringLiteral("Der Wert wird für jeden buchbaren Tag im ausgewählten Zeitraum verwendet.")));
+    }
+
+    // The tenant's booked hours did not load (the start-up found the server
+    // out of reach or late): the block cannot show an entry nor a day's
+    // open hours. It says its sentence and why, and "Erneut versuchen"
+    // loads the hours and then the block.
+    void aBlockWithoutTheBookedHoursSaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<int>("hourDataId");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("choices");
+        QTest::newRow("an entry, the server out of reach")
+            << int(grpc::StatusCode::UNAVAILABLE) << QStringLiteral("Der Server ist nicht erreichbar.")
+            << kMass << int(HourEntryType::work)
+            << QStringList{"Pfarrei", "Seelsorge", "Gottesdienste", "Messe"};
+        QTest::newRow("a new holiday, no answer in time")
+            << int(grpc::StatusCode::DEADLINE_EXCEEDED)
+            << QStringLiteral("Der Server hat nicht rechtzeitig geantwortet.") << 0
+            << int(HourEntryType::holiday) << QStringList{"Abwesenheiten", "Absenzen", "Abwesend", "Ferien"};
+    }
+    void aBlockWithoutTheBookedHoursSaysWhyAndLoadsAgain() {
+        QFETCH(int, code);
+        QFETCH(QString, why);
+        QFETCH(int, hourDataId);
+        QFETCH(int, type);
+        QFETCH(QStringList, choices);
+        Fixture f;
+        Hours& hours = f.scope().read(hoursProvider, kTenant);
+        f.store.withRecords([&hours](devserver::Records& records) {
+            for (const HourModel& e : hours.state()) {
+                worktime::ProtoHourData proto = WorktimeMapper::hoursToProto(e);
+                records.insert(kTenant, "hour", proto);
+            }
+        });
+        f.store.onQueryStream(communicator::WT_QUERY_STREAM_HOUR_DATA,
+                              devserver::RecordStore::listOf("hour"));
+        // The start-up's load of the hours fails; from then on the server
+        // has them.
+        std::atomic<bool> failing = true;
+        f.life.gateway.setResponder(
+            [&f, &failing, code](const RecordedRequest& request) -> std::optional<Reply> {
+                if (failing && request.query && request.action() == communicator::WT_QUERY_STREAM_HOUR_DATA)
+                    return Reply::failure(grpc::StatusCode(code), "no hours");
+                return f.store.answer(request);
+            });
+        QObject context;
+        bool answered = false;
+        loadHours(hours, f.scope().read(worktimeRepositoryProvider), &context, HoursLoadFailure::empty,
+                  [&answered](RepoResult<QList<HourModel>>) { answered = true; });
+        QTRY_VERIFY(answered);
+        QVERIFY(hours.loadFailed());
+        failing = false;
+
+        WorktimeInputContent* c = f.show(hourDataId, day(11, 3), HourEntryType(type));
+        QTRY_COMPARE(c->noticeText(),
+                     QStringLiteral("Das Eingabeformular konnte nicht geladen werden.\n") + why);
+        QVERIFY(!c->projectSelector() && !c->saveButton());
+        QPushButton* retry = nullptr;
+        for (FailedLoadView* failure : c->findChildren<FailedLoadView*>()) {
+            if (failure->isVisible())
+                retry = failure->retryButton();
+        }
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
+        QTRY_VERIFY(!retry->visibleRegion().isEmpty());
+        keepScreenshot(f.dialog->grab().toImage(), QStringLiteral("worktime-input-failed.png"));
+
+        QWidget* window = retry->window();
+        clickAt(window, retry->mapTo(window, retry->rect().center()));
+        QTRY_VERIFY(c->projectSelector());
+        QCOMPARE(f.shownChoices(), choices);
+        QVERIFY(!hours.loadFailed());
+        QCOMPARE(c->noticeText(), QString());
+        QVERIFY(c->saveButton());
+        if (hourDataId == kMass) {
+            QVERIFY(c->workForm());
+            QCOMPARE(c->pendingComment(), std::optional(QStringLiteral("Allerheiligen")));
+        } else {
+            QVERIFY(c->timeOffForm());
+        }
     }
 
     void aRangeInsideTheWindowUnlocksANewTimeOffEntry() {

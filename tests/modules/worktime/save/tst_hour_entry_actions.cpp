@@ -345,8 +345,10 @@ private slots:
              [&](Fixture& f) {
                  f.config({15, 7, 10.0, 20});
                  f.booked({entry(64, day(4, 1, 8), 9), entry(65, day(4, 3, 8), 9)});
-                 f.hoursLoadFails();
+                 // The form was open when a load of the hours failed: it
+                 // does not open without them.
                  f.form(0, tuesday, [](auto& s) { workHours(s, hm(2, 15)); });
+                 f.hoursLoadFails();
              },
              kHoursNotLoaded},
             {"time off while the hours' load failed",
@@ -354,8 +356,8 @@ private slots:
                  f.config({15, 7, 10.0, 20});
                  f.required(weekdays(8));
                  f.booked({entry(68, day(3, 26, 8), 9), entry(69, day(3, 27, 8), 9)});
-                 f.hoursLoadFails();
                  f.form(0, tuesday, [](auto& s) { timeOff(s, 3002, day(3, 28), day(3, 28), hm(4)); });
+                 f.hoursLoadFails();
              },
              kHoursNotLoaded},
             {"the edited entry's own hours leave the week sum",
@@ -642,6 +644,9 @@ private slots:
         Fixture f;
         f.store.onQueryStream(communicator::WT_QUERY_STREAM_HOUR_DATA,
                               devserver::RecordStore::listOf(kHourKind));
+        // The form is open when the hours' load fails: it does not open
+        // without them.
+        f.form(0, day(4, 2), [](auto& s) { workHours(s, hm(2)); });
         f.life.gateway.setResponder([&f, &failHours](const RecordedRequest& request) -> std::optional<Reply> {
             if (request.query && request.action() == communicator::WT_QUERY_STREAM_HOUR_DATA && failHours)
                 return Reply::failure(grpc::StatusCode::UNAVAILABLE, "failed to connect");
@@ -655,7 +660,6 @@ private slots:
         QVERIFY(first.isFailure() && f.hours().loadFailed());
         // The server answers again.
         failHours = false;
-        f.form(0, day(4, 2), [](auto& s) { workHours(s, hm(2)); });
         QCOMPARE(f.save(), HourEntrySaveResult(false, kHoursNotLoaded));
         QTRY_VERIFY(!f.hours().loadFailed());
         QCOMPARE(f.save(), HourEntrySaveResult(true, QString()));

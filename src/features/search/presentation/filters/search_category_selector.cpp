@@ -1,10 +1,9 @@
 #include "features/search/presentation/filters/search_category_selector.h"
 
 #include <QBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
 
 #include "core/components/widgets/chip_selector.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
 #include "features/search/mappers/search_result_mapper.h"
@@ -15,7 +14,8 @@ namespace orv {
 
 SearchCategorySelector::SearchCategorySelector(AppScope& scope, const SearchFamilyKey& searchKey,
                                                int tenantId, QWidget* parent)
-    : QWidget(parent), m_notifier(scope.read(inputSearchProvider, SearchInputKey{searchKey, tenantId})),
+    : QWidget(parent), m_scope(scope),
+      m_notifier(scope.read(inputSearchProvider, SearchInputKey{searchKey, tenantId})),
       m_layout(new QVBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -36,7 +36,7 @@ void SearchCategorySelector::rebuild() {
     if (async.isLoading()) {
         shown = QStringLiteral("loading");
     } else if (async.hasError()) {
-        shown = QStringLiteral("failed:") + async.errorMessage();
+        shown = QStringLiteral("failed:") + async.errorMessage() + QString::number(int(async.errorCause()));
     } else {
         const SearchInputState& state = async.value();
         for (SearchCategory category : state.availableCategories())
@@ -61,9 +61,12 @@ void SearchCategorySelector::rebuild() {
     if (async.isLoading()) {
         m_content = SearchPanelTexts::spinner(this);
     } else if (async.hasError()) {
-        m_content =
-            SearchPanelTexts::message(this, SearchPanelTexts::selectorFailed(l10n) + async.errorMessage(),
-                                      /*error=*/true);
+        m_content = new QWidget(this);
+        auto* box = new QVBoxLayout(m_content);
+        box->setContentsMargins(16, 8, 16, 8);
+        auto* failure = new FailedLoadView(m_scope, m_content, FailedLoadView::Shape::row);
+        failure->setFailure(&SearchPanelTexts::searchFailed, async.failure());
+        box->addWidget(failure);
     } else if (!labels.isEmpty()) {
         m_content = new QWidget(this);
         auto* box = new QVBoxLayout(m_content);

@@ -28,6 +28,7 @@ private:
     void rebuild();
     void choose(const QString& label);
 
+    AppScope& m_scope;
     SearchInputNotifier& m_notifier;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;

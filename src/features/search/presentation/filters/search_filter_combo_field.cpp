@@ -229,7 +229,7 @@ void SearchFilterInlineComboField::refresh() {
         hint = SearchFilterTexts::noValues(l10n);
     m_input->setHint(hint);
     if (failed)
-        m_error->setFailure(&SearchFilterTexts::valuesFailed, state.errorCause());
+        m_error->setFailure(&SearchFilterTexts::valuesFailed, state.failure());
     m_error->setVisible(failed);
 
     for (OptionRow* row : std::exchange(m_shown, {})) {

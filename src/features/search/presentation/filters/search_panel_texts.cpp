@@ -19,9 +19,16 @@ QString SearchPanelTexts::loadFailed(const AppLocalizations& l10n) {
                      u"Errore di caricamento");
 }
 
-QString SearchPanelTexts::selectorFailed(const AppLocalizations& l10n) {
-    return l10n.pick(u"Fehler beim Laden: ", u"Failed to load: ", u"Erreur de chargement : ",
-                     u"Errore di caricamento: ");
+QString SearchPanelTexts::searchFailed(const AppLocalizations& l10n) {
+    return l10n.pick(u"Die Suche konnte nicht geladen werden.", u"The search could not be loaded.",
+                     u"La recherche n’a pas pu être chargée.", u"Non è stato possibile caricare la ricerca.");
+}
+
+QString SearchPanelTexts::resultsFailed(const AppLocalizations& l10n) {
+    return l10n.pick(u"Die Suchergebnisse konnten nicht geladen werden.",
+                     u"The search results could not be loaded.",
+                     u"Les résultats de la recherche n’ont pas pu être chargés.",
+                     u"Non è stato possibile caricare i risultati della ricerca.");
 }
 
 QString SearchPanelTexts::noResults(const AppLocalizations& l10n) {

@@ -14,8 +14,10 @@ class AppLocalizations;
 struct SearchPanelTexts {
     static QString allLabel(const AppLocalizations& l10n);
     static QString loadFailed(const AppLocalizations& l10n);
-    // Followed by the error's text.
-    static QString selectorFailed(const AppLocalizations& l10n);
+    // The search's failed load (its categories and fields), and a search
+    // that brought no results.
+    static QString searchFailed(const AppLocalizations& l10n);
+    static QString resultsFailed(const AppLocalizations& l10n);
     static QString noResults(const AppLocalizations& l10n);
     static QString recentSearches(const AppLocalizations& l10n);
     static QString topResults(const AppLocalizations& l10n);

@@ -108,7 +108,7 @@ void QuickResultPanel::rebuild() {
     } else if (async.hasError()) {
         m_form = Form::stateFailed;
         withSelector = false;
-        body = failure(async.errorCause());
+        body = failure(&SearchPanelTexts::searchFailed, async.failure());
     } else {
         const SearchInputState& state = async.value();
         const bool hasQuery = state.query().trimmed().size() >= kMinQueryLength;
@@ -119,7 +119,8 @@ void QuickResultPanel::rebuild() {
         }
         if (state.errorMessage()) {
             m_form = Form::searchFailed;
-            body = failure(state.errorCause());
+            // The state's message is the search's hint, not the server's.
+            body = failure(&SearchPanelTexts::resultsFailed, Failure{QString(), 0, state.errorCause()});
         } else if (!hasQuery && state.recentResults().isEmpty()) {
             m_form = Form::nothing;
             withSelector = false;
@@ -165,12 +166,12 @@ QWidget* QuickResultPanel::spinner() {
     return m_spinner;
 }
 
-QWidget* QuickResultPanel::failure(FailureCause cause) {
+QWidget* QuickResultPanel::failure(QString (*text)(const AppLocalizations&), const Failure& why) {
     if (!m_failure) {
         m_failure = new FailedLoadView(m_scope, this);
         addBody(m_failure);
     }
-    m_failure->setFailure([](const AppLocalizations& l) { return SearchPanelTexts::loadFailed(l); }, cause);
+    m_failure->setFailure(text, why);
     return m_failure;
 }
 

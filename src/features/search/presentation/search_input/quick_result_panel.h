@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace orv {
 
 class AppScope;
+class AppLocalizations;
 class FailedLoadView;
 class ListTileRow;
 class ResultTileBuilder;
@@ -63,7 +64,8 @@ private:
     QWidget* spinner();
     QWidget* message(const QString& text);
     // Why the search or its hits did not load, with "Erneut versuchen".
-    QWidget* failure(FailureCause cause);
+    // text: the panel's sentence for what failed; why: the failure's.
+    QWidget* failure(QString (*text)(const AppLocalizations&), const Failure& why);
     QWidget* list(bool hasQuery);
     void fillHits(const QList<ResultEntry>& topHits);
     void fillRecent(const QList<ResultEntry>& recent);

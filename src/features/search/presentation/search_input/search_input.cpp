@@ -241,17 +241,7 @@ void SearchInput::refresh() {
         return;
     }
     if (m_form == Form::failed) {
-        const FailureCause cause = async.errorCause();
-        // The cause follows in the view's words; a failure of this side
-        // keeps its own message.
-        m_failure->setFailure(
-            [message = async.errorMessage(), cause](const AppLocalizations& l) {
-                const QString own = SearchPanelTexts::loadFailed(l);
-                return cause == FailureCause::none && !message.isEmpty()
-                           ? own + QStringLiteral(": ") + message
-                           : own + QLatin1Char('.');
-            },
-            cause);
+        m_failure->setFailure(&SearchPanelTexts::searchFailed, async.failure());
         m_buttonBox->hide();
         animateWidth(kWideWidth);
         return;

@@ -198,10 +198,13 @@ void FullResultView::rebuild() {
 
     Form form = Form::notSubmitted;
     const SearchHitsPhase phase = state ? state->inlineHitsPhase() : SearchHitsPhase::busy;
-    FailureCause cause = FailureCause::none;
-    if (async.hasError() || phase == SearchHitsPhase::failed) {
+    // The search's own load, or its hits (whose message is the search's
+    // hint, not the server's).
+    const bool searchFailed = async.hasError();
+    Failure failure;
+    if (searchFailed || phase == SearchHitsPhase::failed) {
         form = Form::failed;
-        cause = async.hasError() ? async.errorCause() : state->errorCause();
+        failure = searchFailed ? async.failure() : Failure{QString(), 0, state->errorCause()};
     } else if (phase == SearchHitsPhase::busy)
         form = Form::loading;
     else if (state->hasCommittedSearch() && hits.isEmpty())
@@ -211,7 +214,7 @@ void FullResultView::rebuild() {
 
     // What the page shows; the same again keeps its widgets (and their scroll).
     QString shown = QString::number(int(form)) + u'|' + label + u'|' + QString::number(documentContents) +
-                    u'|' + QString::number(int(cause));
+                    u'|' + QString::number(int(failure.cause)) + u'|' + failure.message;
     if (form == Form::results) {
         shown += u'|' + QString::number(int(state->selectedCategory().value_or(SearchCategory::all)));
         for (const ResultEntry& hit : hits)
@@ -238,9 +241,10 @@ void FullResultView::rebuild() {
 
     switch (form) {
     case Form::failed: {
-        auto* failure = new FailedLoadView(m_scope, this);
-        failure->setFailure(&SearchPanelTexts::loadFailed, cause);
-        m_body = failure;
+        auto* view = new FailedLoadView(m_scope, this);
+        view->setFailure(searchFailed ? &SearchPanelTexts::searchFailed : &SearchPanelTexts::resultsFailed,
+                         failure);
+        m_body = view;
         break;
     }
     case Form::loading:

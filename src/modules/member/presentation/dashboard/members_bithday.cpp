@@ -39,7 +39,7 @@ void MembersBithday::rebuild() {
     if (state.isLoading()) {
         m_content = cardBusyBox(kHeight);
     } else if (state.hasError()) {
-        m_content = cardFailureBox(m_scope, &birthdaysLoadFailed, state.errorCause(), kHeight);
+        m_content = cardFailureBox(m_scope, &birthdaysLoadFailed, state.failure(), kHeight);
     } else if (state.value().birthdays.isEmpty()) {
         m_content = cardMessageBox(l10n.pick(u"Keine anstehenden Geburtstage gefunden.",
                                              u"No upcoming birthdays found.", u"Aucun anniversaire à venir.",

@@ -120,7 +120,7 @@ void MembersMovements::rebuild() {
     if (state.hasValue()) {
         m_content = buildData();
     } else if (state.hasError()) {
-        m_content = cardFailureBox(m_scope, &movementsLoadFailed, state.errorCause(), kErrorHeight);
+        m_content = cardFailureBox(m_scope, &movementsLoadFailed, state.failure(), kErrorHeight);
     } else {
         m_content = cardBusyBox(kLoadingHeight);
     }

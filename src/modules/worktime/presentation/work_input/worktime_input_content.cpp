@@ -1,11 +1,11 @@
 #include "modules/worktime/presentation/work_input/worktime_input_content.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/load_state_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -53,18 +53,19 @@ WorktimeInputContent::WorktimeInputContent(AppScope& scope, int tenantId, int ho
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId), m_hourDataId(hourDataId), m_date(date),
       m_type(type), m_close(std::move(close)), m_preset(std::move(preset)), m_saveHook(std::move(saveHook)),
       m_input(scope.watch(worktimeInputProvider, tenantId)),
-      m_actions(scope.watch(hourEntryActionsProvider, tenantId)), m_column(new QVBoxLayout(this)),
-      m_progress(new QProgressBar(this)), m_error(centredLabel(this)), m_dropDowns(new QWidget(this)),
+      m_actions(scope.watch(hourEntryActionsProvider, tenantId)),
+      m_state(new LoadStateView(scope, &WorktimeInputTexts::formLoadFailed, this)), m_page(new QWidget),
+      m_column(new QVBoxLayout(m_page)), m_dropDowns(new QWidget(m_page)),
       m_noProjects(centredLabel(m_dropDowns)),
       m_selector(new WorktimeProjectSelector(WorktimeProjectSelector::Params{}, m_dropDowns)),
-      m_inputs(new QWidget(this)), m_inputsColumn(new QVBoxLayout(m_inputs)), m_save(new QPushButton(this)) {
+      m_inputs(new QWidget(m_page)), m_inputsColumn(new QVBoxLayout(m_inputs)),
+      m_save(new QPushButton(m_page)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_state);
+    m_state->addPage(m_page);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(kBlockGap);
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumWidth(160);
-    m_column->addWidget(m_progress, 0, Qt::AlignCenter);
-    m_column->addWidget(m_error);
 
     auto* dropDownColumn = new QVBoxLayout(m_dropDowns);
     dropDownColumn->setContentsMargins(0, 0, 0, 0);
@@ -113,8 +114,8 @@ QPushButton* WorktimeInputContent::saveButton() const {
 }
 
 QString WorktimeInputContent::noticeText() const {
-    if (m_error->isVisibleTo(this))
-        return m_error->text();
+    if (const QString failure = m_state->failureText(); !failure.isEmpty())
+        return failure;
     if (m_noProjects->isVisibleTo(this) && m_dropDowns->isVisibleTo(this))
         return m_noProjects->text();
     if (m_chooseArticle && m_chooseArticle->isVisibleTo(this))
@@ -130,37 +131,46 @@ void WorktimeInputContent::load() {
             m_input.get(), &StateHolder::changed, this, [this] { load(); }, Qt::SingleShotConnection);
         return;
     }
+    m_loaded = true;
+    m_fresh = true;
+    // Its values are taken by render(), here or when a failed load loads
+    // again.
     m_input->loadData(m_hourDataId, m_date, m_preset);
+    render();
+}
+
+void WorktimeInputContent::takeLoadedValues(const WorktimeInputState& state) {
+    m_fresh = false;
+    m_km = state.initialKm;
+    m_comment = state.initialComment;
+    ++m_formVersion;
     if (m_hourDataId == 0) {
         if (m_type == HourEntryType::holiday)
             m_input->trySelectHoliday();
         else if (m_type == HourEntryType::absence)
             m_input->trySelectAbsence();
     }
-    if (const std::optional<WorktimeInputState> s = m_input->state().valueOrNull()) {
-        m_km = s->initialKm;
-        m_comment = s->initialComment;
-        ++m_formVersion;
-    }
-    m_loaded = true;
-    render();
 }
 
 void WorktimeInputContent::render() {
-    const AsyncValue<WorktimeInputState>& state = m_input->state();
-    const bool waiting = !m_loaded || state.isLoading();
-    m_progress->setVisible(waiting);
-    m_error->setVisible(!waiting && state.hasError());
-    if (!waiting && state.hasError())
-        m_error->setText(WorktimeInputTexts::errorPrefix(BuildContextX::l10n(this)) + state.errorMessage());
-    if (waiting || !state.hasValue()) {
-        m_dropDowns->hide();
-        m_inputs->hide();
-        m_save->hide();
+    if (!m_loaded) {
+        m_state->showProgress();
+        return;
+    }
+    const WorktimeInputState* value = m_state->settle(m_input->state());
+    if (!value) {
+        // The next value is a load's: the form starts from it.
+        m_fresh = true;
         clearInputs();
         return;
     }
-    showValue(state.value());
+    if (m_fresh) {
+        // The picks publish and so show the form; without one it shows here.
+        takeLoadedValues(*value);
+        return render();
+    }
+    m_state->showPage(m_page);
+    showValue(*value);
 }
 
 bool WorktimeInputContent::isNewTimeOff(const WorktimeInputState& state) const {

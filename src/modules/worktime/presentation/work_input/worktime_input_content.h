@@ -13,12 +13,12 @@
 #include "modules/worktime/services/saving/hour_entry_actions.h"
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
 namespace orv {
 
+class LoadStateView;
 class TimeOffForm;
 class WorkForm;
 class WorktimeInput;
@@ -48,7 +48,7 @@ public:
     TimeOffForm* timeOffForm() const { return m_timeOffForm; }
     QPushButton* saveButton() const;
     // The text shown instead of a part ("Keine Projekte verfügbar", "Bitte
-    // Artikel wählen", the error); empty when none.
+    // Artikel wählen", the failed load); empty when none.
     QString noticeText() const;
     QWidget* dropDownArea() const { return m_dropDowns; }
     QWidget* inputArea() const { return m_inputs; }
@@ -62,6 +62,9 @@ private:
 
     void load();
     void render();
+    // A load's values: the kilometres and remark to save, a new time off's
+    // first article.
+    void takeLoadedValues(const WorktimeInputState& state);
     void showValue(const WorktimeInputState& state);
     void showInputs(const WorktimeInputState& state);
     void clearInputs();
@@ -83,11 +86,13 @@ private:
     std::optional<QString> m_comment;
     int m_formVersion = 0;
     bool m_loaded = false;
+    // The next value comes from a load, not from a pick.
+    bool m_fresh = true;
     bool m_saving = false;
 
+    LoadStateView* m_state;
+    QWidget* m_page;
     QVBoxLayout* m_column;
-    QProgressBar* m_progress;
-    QLabel* m_error;
     QWidget* m_dropDowns;
     QLabel* m_noProjects;
     WorktimeProjectSelector* m_selector;

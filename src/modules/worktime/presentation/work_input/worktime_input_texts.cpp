@@ -4,8 +4,10 @@
 
 namespace orv {
 
-QString WorktimeInputTexts::errorPrefix(const AppLocalizations& l) {
-    return l.pick(u"Fehler: ", u"Error: ", u"Erreur : ", u"Errore: ");
+QString WorktimeInputTexts::formLoadFailed(const AppLocalizations& l) {
+    return l.pick(u"Das Eingabeformular konnte nicht geladen werden.", u"The entry form could not be loaded.",
+                  u"Le formulaire de saisie n’a pas pu être chargé.",
+                  u"Non è stato possibile caricare il modulo di inserimento.");
 }
 
 QString WorktimeInputTexts::noProjects(const AppLocalizations& l) {

@@ -10,7 +10,8 @@ class AppLocalizations;
 // the given texts object.
 class WorktimeInputTexts {
 public:
-    static QString errorPrefix(const AppLocalizations& l10n);
+    // The form's failed load.
+    static QString formLoadFailed(const AppLocalizations& l10n);
     static QString noProjects(const AppLocalizations& l10n);
     static QString chooseArticle(const AppLocalizations& l10n);
     static QString save(const AppLocalizations& l10n);

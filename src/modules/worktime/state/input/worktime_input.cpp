@@ -71,14 +71,21 @@ QList<ProjectArticleModel> articlesOf(const QList<ProjectArticleModel>& all, int
 WorktimeInput::WorktimeInput(AppScope& scope, int tenantId, const AppClock* clock)
     : Notifier(AsyncValue<WorktimeInputState>::data(
           WorktimeInputState::placeholder(AppTime::now(AppClock::orCurrent(clock))))),
-      m_tenantId(tenantId), m_clock(clock), m_service(clock), m_hours(scope.read(hoursProvider, tenantId)),
-      m_projects(scope.read(projectsProvider, tenantId)),
+      m_scope(scope), m_tenantId(tenantId), m_clock(clock), m_service(clock),
+      m_hours(scope.read(hoursProvider, tenantId)), m_projects(scope.read(projectsProvider, tenantId)),
       m_structures(scope.read(projectStructuresProvider, tenantId)),
       m_segments(scope.read(projectSegmentsProvider, tenantId)),
       m_articles(scope.read(projectArticlesProvider, tenantId)),
       m_requiredHours(scope.read(requiredHoursProvider, tenantId)),
       m_config(scope.read(worktimeConfigProvider, tenantId)),
-      m_authorizations(scope.read(worktimeAuthorizationsProvider, tenantId)) {}
+      m_authorizations(scope.read(worktimeAuthorizationsProvider, tenantId)) {
+    // Only a load that waits for the hours follows them; an open form
+    // keeps its values while entries are booked or pushed.
+    connect(&m_hours, &StateHolder::changed, this, [this] {
+        if (m_needsHours && m_request)
+            loadData(m_request->hourDataId, m_request->date, m_request->preset);
+    });
+}
 
 QDateTime WorktimeInput::now() const {
     return AppTime::now(AppClock::orCurrent(m_clock));
@@ -93,12 +100,30 @@ void WorktimeInput::publish(WorktimeInputState next) {
 }
 
 void WorktimeInput::loadData(int hourDataId, const QDateTime& date, const std::optional<HourModel>& preset) {
+    // Kept for a load again (the arguments may be the kept request's own:
+    // the new one is made before the old one goes).
+    m_request = Request{hourDataId, date, preset};
+    m_needsHours = m_hours.loadFailed();
     setState(AsyncValue<WorktimeInputState>::loading());
+    if (m_needsHours) {
+        // A reload of the hours under way ends in their change.
+        if (!m_hours.isLoading())
+            setState(AsyncValue<WorktimeInputState>::error(QString(), m_hours.loadFailure()));
+        return;
+    }
     try {
         publish(loadedState(hourDataId, date, preset));
     } catch (const std::exception& e) {
         setState(AsyncValue<WorktimeInputState>::error(QString::fromUtf8(e.what())));
     }
+}
+
+void WorktimeInput::rebuildIfFailed() {
+    if (!state().hasError() || !m_request)
+        return;
+    if (m_needsHours)
+        return m_scope.read(hoursReloadProvider, m_tenantId).rebuildIfFailed();
+    loadData(m_request->hourDataId, m_request->date, m_request->preset);
 }
 
 WorktimeInputState WorktimeInput::loadedState(int hourDataId, const QDateTime& date,

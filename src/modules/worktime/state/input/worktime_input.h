@@ -23,7 +23,13 @@ namespace orv {
 // consistent with each other and the minute interval, and publishes a new
 // state after every change. The form calls loadData each time it opens,
 // since the holder lives as long as the scope.
-class WorktimeInput : public Notifier<AsyncValue<WorktimeInputState>> {
+//
+// Without the tenant's booked hours (their load failed) the form cannot
+// show an entry nor the day's open hours: its load fails with the hours'
+// cause, and loads again once the hours do. A failed load runs again with
+// the program's failed loads (RebuildsWhenFailed), the hours' through
+// their own reload.
+class WorktimeInput : public Notifier<AsyncValue<WorktimeInputState>>, public RebuildsWhenFailed {
 public:
     // clock: "now" of the placeholder and the booking window (null: the
     // process-wide clock).
@@ -36,6 +42,8 @@ public:
     // the error state.
     void loadData(int hourDataId, const QDateTime& date,
                   const std::optional<HourModel>& preset = std::nullopt);
+    void rebuildIfFailed() override;
+    std::optional<FailureMark> lastFailure() const override { return state().failureMark(); }
     // The range of a time-off booking, its hours per day and editability.
     // A new entry is filled with the first day's open required hours, kept
     // as they are (filledTotalHours).
@@ -63,6 +71,12 @@ public:
 
 private:
     enum class ArticleKind { absence, holiday };
+    // What the last loadData asked for.
+    struct Request {
+        int hourDataId;
+        QDateTime date;
+        std::optional<HourModel> preset;
+    };
 
     bool _trySelectArticle(ArticleKind kind);
     static TimeOfDay _roundTimeToInterval(TimeOfDay time, int interval);
@@ -84,8 +98,12 @@ private:
     std::optional<WorktimeInputState> current() const { return state().valueOrNull(); }
     QDateTime now() const;
 
+    AppScope& m_scope;
     int m_tenantId;
     const AppClock* m_clock;
+    std::optional<Request> m_request;
+    // The last load waits for the hours, or failed with them.
+    bool m_needsHours = false;
     WorktimeService m_service;
     Hours& m_hours;
     Projects& m_projects;
