@@ -179,6 +179,67 @@ private slots:
         QVERIFY(s.headerButton("document-template-blank")->isEnabled());
     }
 
+    // A failed load says the dialog's sentence and why, in place of the
+    // list at the first load and in a row above it at a reload (the list
+    // stays); "Erneut versuchen" loads again and shows the templates.
+    void aFailedLoadSaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<bool>("reload");
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first load refused")
+            << false << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht")
+            << QStringLiteral("Die Vorlagen konnten nicht geladen werden.\nKein Leserecht");
+        QTest::newRow("first load unreachable")
+            << false << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
+            << QStringLiteral("Die Vorlagen konnten nicht geladen werden.\nDer Server ist nicht erreichbar.");
+        QTest::newRow("reload refused")
+            << true << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht")
+            << QStringLiteral("Die Vorlagen konnten nicht geladen werden. Kein Leserecht");
+    }
+    void aFailedLoadSaysWhyAndLoadsAgain() {
+        QFETCH(bool, reload);
+        QFETCH(Reply, answer);
+        QFETCH(QString, text);
+        TemplatesScreen s;
+        const QList<document::ProtoDocument> stored = s.stored(s.templateRoot);
+        QVERIFY(!stored.isEmpty());
+        if (reload) {
+            s.openSettled(s.templateRoot);
+            QCOMPARE(s.content->tiles().size(), stored.size());
+        }
+        s.answerStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, answer);
+        if (reload)
+            s.scope
+                ->read(templatesByRootFolderProvider, RootFolderKey{s.templateRoot, TemplatesScreen::kTenant})
+                .refresh();
+        else
+            s.open(s.templateRoot);
+        const auto shownFailure = [&]() -> FailedLoadView* {
+            for (FailedLoadView* view : s.content->findChildren<FailedLoadView*>())
+                if (view->isVisible())
+                    return view;
+            return nullptr;
+        };
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY((failure = shownFailure()));
+        QCOMPARE(failure->text(), text);
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        // What the dialog had stays.
+        QCOMPARE(s.content->tiles().size(), reload ? stored.size() : 0);
+        for (DocumentTile* tile : s.content->tiles())
+            QVERIFY(tile->isVisible());
+
+        std::vector<communicator::ProtoQuery> items;
+        for (const document::ProtoDocument& d : stored)
+            items.push_back(streamItem(d));
+        s.answerStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, Reply::stream(std::move(items)));
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.content->tiles().size(), stored.size());
+        QTRY_VERIFY(!failure->isVisible());
+        QTRY_VERIFY(s.content->tiles().first()->isVisible());
+        QVERIFY(!shownFailure());
+    }
+
     // A link shows its mark and what it is; its tooltip names the source's
     // root folder once known; its menu offers no sharing, a source's does
     // and opens the links dialog.
