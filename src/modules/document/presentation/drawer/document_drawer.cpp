@@ -42,15 +42,7 @@ DocumentDrawer::DocumentDrawer(AppScope& scope, QWidget* parent)
 DocumentDrawer::~DocumentDrawer() = default;
 
 DocumentDrawer::Showing DocumentDrawer::showing() const {
-    switch (m_state->showing()) {
-    case LoadStateView::Showing::progress:
-        return Showing::waiting;
-    case LoadStateView::Showing::failure:
-        return Showing::failure;
-    case LoadStateView::Showing::page:
-        break;
-    }
-    return Showing::tree;
+    return m_state->showingAs(Showing::waiting, Showing::failure, Showing::tree);
 }
 
 QLabel* DocumentDrawer::failureLabel() const {

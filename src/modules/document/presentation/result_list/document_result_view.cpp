@@ -187,15 +187,7 @@ void DocumentResultView::followSearch() {
 }
 
 DocumentResultView::Showing DocumentResultView::showing() const {
-    switch (m_state->showing()) {
-    case LoadStateView::Showing::progress:
-        return Showing::waiting;
-    case LoadStateView::Showing::failure:
-        return Showing::failure;
-    case LoadStateView::Showing::page:
-        break;
-    }
-    return m_showing;
+    return m_state->showingAs(Showing::waiting, Showing::failure, m_showing);
 }
 
 FailedLoadView* DocumentResultView::failure() const {

@@ -35,15 +35,7 @@ EventsDrawer::EventsDrawer(AppScope& scope, QWidget* parent)
 }
 
 EventsDrawer::Showing EventsDrawer::showing() const {
-    switch (m_state->showing()) {
-    case LoadStateView::Showing::progress:
-        return Showing::waiting;
-    case LoadStateView::Showing::failure:
-        return Showing::failure;
-    case LoadStateView::Showing::page:
-        break;
-    }
-    return Showing::tree;
+    return m_state->showingAs(Showing::waiting, Showing::failure, Showing::tree);
 }
 
 QLabel* EventsDrawer::failureLabel() const {
