@@ -10,6 +10,7 @@
 #include "dialog_window.h"
 #include "modules/document/presentation/template_dialogs/document_create_from_template_dialog.h"
 #include "modules/document/templates/templates_fixture.h"
+#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -253,14 +254,8 @@ private slots:
                                                {d.f.templateRoot, d.f.subFolder, kTenant});
         auto* c = d.w.window->findChild<DocumentCreateFromTemplateContent*>();
         QVERIFY(c);
-        const auto shownFailure = [&]() -> FailedLoadView* {
-            for (FailedLoadView* view : c->findChildren<FailedLoadView*>())
-                if (view->isVisible())
-                    return view;
-            return nullptr;
-        };
         QPointer<FailedLoadView> failure;
-        QTRY_VERIFY((failure = shownFailure()));
+        QTRY_VERIFY((failure = shownFailedLoad(c)));
         QCOMPARE(failure->text(), text);
         QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
         QVERIFY(c->templateRadios().isEmpty());
@@ -269,7 +264,7 @@ private slots:
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(c->templateRadios().size(), int(stored.size()));
         QTRY_VERIFY(c->templateRadios().first()->isVisible());
-        QVERIFY(!shownFailure());
+        QVERIFY(!shownFailedLoad(c));
     }
 };
 

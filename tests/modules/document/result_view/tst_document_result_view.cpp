@@ -25,6 +25,7 @@
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "support/auth_fixture.h"
 #include "support/screenshot.h"
+#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -157,10 +158,8 @@ struct ViewFixture {
     }
     // The failed load the pane shows, in place of the list or above it.
     QString failureText() const {
-        for (FailedLoadView* failure : view->findChildren<FailedLoadView*>())
-            if (failure->isVisible())
-                return failure->text();
-        return QString();
+        FailedLoadView* failure = shownFailedLoad(view);
+        return failure ? failure->text() : QString();
     }
     AppRouter& router() { return f.scope->read(appRouterProvider).router(); }
     QString route() { return router().current() ? router().current()->route.name : QString(); }

@@ -17,6 +17,7 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
+#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
 
@@ -235,14 +236,8 @@ private slots:
         s.content = new FolderRightsContent(s.scope, kFolder, {kMe, kTenant}, &s.window);
         s.content->setGeometry(0, 0, 880, 560);
         s.window.show();
-        const auto shownFailure = [&]() -> FailedLoadView* {
-            for (FailedLoadView* view : s.content->findChildren<FailedLoadView*>())
-                if (view->isVisible())
-                    return view;
-            return nullptr;
-        };
         QPointer<FailedLoadView> failure;
-        QTRY_VERIFY_WITH_TIMEOUT((failure = shownFailure()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((failure = shownFailedLoad(s.content)), 30000);
         QCOMPARE(failure->text(), text);
         QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
         QVERIFY(!s.userGrid()->isVisible());
@@ -250,7 +245,7 @@ private slots:
         s.serve();
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(s.userGrid()->isVisible() && s.userGrid()->model()->rowCount() == 4, 30000);
-        QVERIFY(!shownFailure());
+        QVERIFY(!shownFailedLoad(s.content));
     }
 
     // Levels: 0 none, 1 read, 2 write, 3 admin (roles up to 2).

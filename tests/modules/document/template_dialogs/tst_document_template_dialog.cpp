@@ -13,6 +13,7 @@
 #include "shared/controls/document_tile/widgets/document_tile.h"
 #include "support/meta_types.h"
 #include "support/open_dialogs.h"
+#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 #include "template_dialog_screen.h"
 
@@ -214,14 +215,8 @@ private slots:
                 .refresh();
         else
             s.open(s.templateRoot);
-        const auto shownFailure = [&]() -> FailedLoadView* {
-            for (FailedLoadView* view : s.content->findChildren<FailedLoadView*>())
-                if (view->isVisible())
-                    return view;
-            return nullptr;
-        };
         QPointer<FailedLoadView> failure;
-        QTRY_VERIFY((failure = shownFailure()));
+        QTRY_VERIFY((failure = shownFailedLoad(s.content)));
         QCOMPARE(failure->text(), text);
         QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
         // What the dialog had stays.
@@ -237,7 +232,7 @@ private slots:
         QTRY_COMPARE(s.content->tiles().size(), stored.size());
         QTRY_VERIFY(!failure->isVisible());
         QTRY_VERIFY(s.content->tiles().first()->isVisible());
-        QVERIFY(!shownFailure());
+        QVERIFY(!shownFailedLoad(s.content));
     }
 
     // A link shows its mark and what it is; its tooltip names the source's
