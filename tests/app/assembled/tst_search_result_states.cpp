@@ -31,6 +31,7 @@ constexpr int kWait = 20000;
 const QString kNoResults = QStringLiteral("Keine Ergebnisse");
 const QString kTryAnother = QStringLiteral("Probieren Sie ein anderes Schlüsselwort aus.");
 const QString kFailed = QStringLiteral("Fehler beim Laden");
+const QString kDocumentsFailed = QStringLiteral("Die Dokumentsuche ist fehlgeschlagen.\nFehler beim Laden");
 
 // How the gateway answers the searches of every category.
 enum class Answer { held, empty, failed };
@@ -190,8 +191,11 @@ private slots:
             break;
         case Answer::failed:
             QTRY_VERIFY_WITH_TIMEOUT(state.state().value().errorMessage().has_value(), kWait);
-            QTRY_VERIFY2_WITH_TIMEOUT(shownTexts(pane = paneShown()).contains(kFailed),
-                                      qPrintable(shownTexts(paneShown()).join('|')), kWait);
+            // The documents' pane says its own sentence before the search's why.
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                shownTexts(pane = paneShown())
+                    .contains(tab == QLatin1String("Dokumente") ? kDocumentsFailed : kFailed),
+                qPrintable(shownTexts(paneShown()).join('|')), kWait);
             QVERIFY2(!shownTexts(pane).contains(kNoResults), qPrintable(shownTexts(pane).join('|')));
             QVERIFY(!showsBusy(pane));
             keepScreenshot(f.app.window.grab().toImage(),
