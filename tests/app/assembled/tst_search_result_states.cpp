@@ -30,9 +30,10 @@ namespace {
 constexpr int kWait = 20000;
 const QString kNoResults = QStringLiteral("Keine Ergebnisse");
 const QString kTryAnother = QStringLiteral("Probieren Sie ein anderes Schlüsselwort aus.");
-// A module's list, and the results page.
+// The members' list, the documents' list, and the results page.
 const QString kFailed = QStringLiteral("Fehler beim Laden");
 const QString kResultsFailed = QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.");
+const QString kDocumentsFailed = QStringLiteral("Die Dokumentsuche ist fehlgeschlagen.\nFehler beim Laden");
 
 // How the gateway answers the searches of every category.
 enum class Answer { held, empty, failed };
@@ -192,12 +193,12 @@ private slots:
             break;
         case Answer::failed:
             QTRY_VERIFY_WITH_TIMEOUT(state.state().value().errorMessage().has_value(), kWait);
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                shownTexts(pane = paneShown())
-                    .contains(tab == QLatin1String("Mitglieder") || tab == QLatin1String("Dokumente")
-                                  ? kFailed
-                                  : kResultsFailed),
-                qPrintable(shownTexts(paneShown()).join('|')), kWait);
+            // The documents' pane says its own sentence before the search's why.
+            QTRY_VERIFY2_WITH_TIMEOUT(shownTexts(pane = paneShown())
+                                          .contains(tab == QLatin1String("Mitglieder")  ? kFailed
+                                                    : tab == QLatin1String("Dokumente") ? kDocumentsFailed
+                                                                                        : kResultsFailed),
+                                      qPrintable(shownTexts(paneShown()).join('|')), kWait);
             QVERIFY2(!shownTexts(pane).contains(kNoResults), qPrintable(shownTexts(pane).join('|')));
             QVERIFY(!showsBusy(pane));
             keepScreenshot(f.app.window.grab().toImage(),

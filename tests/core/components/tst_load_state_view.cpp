@@ -142,6 +142,8 @@ private slots:
         QCOMPARE(f.view->failure()->label()->text(), kSentence + QLatin1Char('\n') + why);
         QCOMPARE(f.view->failure()->retryButton()->text(), QStringLiteral("Erneut versuchen"));
         QVERIFY(!f.view->failureLine()->isVisible());
+        // A search for the view's failed load finds the one shown.
+        QCOMPARE(f.view->findChild<FailedLoadView*>(), f.view->failure());
 
         f.server.reply(kAction, answered(7));
         f.click(f.view->failure()->retryButton());

@@ -71,6 +71,10 @@ void LoadStateView::showFailure(const Failure& failure) {
     m_line->hide();
     m_failure->setFailure(m_failedText, failure);
     m_stack->setCurrentWidget(m_failure);
+    // The stack raised the failure to the end of the children; the line
+    // goes after it again, so that a search for the view's failed load
+    // finds the one shown first.
+    m_line->raise();
 }
 
 void LoadStateView::showPage(QWidget* page) {

@@ -56,6 +56,11 @@ public:
     }
 
     Showing showing() const;
+    // What shows, in a view's own names for the three.
+    template <class E> E showingAs(E progress, E failure, E page) const {
+        const Showing now = showing();
+        return now == Showing::progress ? progress : now == Showing::failure ? failure : page;
+    }
     // The page that shows, or was shown last; null when none.
     QWidget* currentPage() const;
     // The failure said, in place of the data or above the page; empty

@@ -86,31 +86,61 @@ private slots:
         QVERIFY(!v.drawer->errorLine()->isVisible());
     }
 
-    // A failed first load: the text alone. A failed reload keeps the tree
-    // under the one-line failure.
+    // A failed first load says the drawer's sentence and why in place of
+    // the tree; a failed reload says them in a row above the tree, which
+    // stays. "Erneut versuchen" loads again and shows the tree, whether the
+    // server refused or was out of reach.
+    void failures_data() {
+        QTest::addColumn<bool>("reload");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("text");
+        const QString refused = u"Der Dokumentenbaum konnte nicht geladen werden.\nKein Leserecht"_qs;
+        const QString unreachable =
+            u"Der Dokumentenbaum konnte nicht geladen werden.\nDer Server ist nicht erreichbar."_qs;
+        const auto row = [](QString block) { return block.replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+        const Reply refusal = Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht");
+        const Reply outage = Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused");
+        QTest::newRow("first load refused") << false << refusal << refused;
+        QTest::newRow("first load unreachable") << false << outage << unreachable;
+        QTest::newRow("reload refused") << true << refusal << row(refused);
+        QTest::newRow("reload unreachable") << true << outage << row(unreachable);
+    }
     void failures() {
-        {
-            DrawerFixture f(false);
-            f.life.gateway.replyOnce(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT,
-                                     Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht"));
-            DrawerView v(f);
-            QTRY_COMPARE(v.drawer->showing(), S::failure);
-            QCOMPARE(v.drawer->failureLabel()->text(), u"Der Dokumentenbaum konnte nicht geladen werden."_qs);
-            QVERIFY(v.drawer->failureLabel()->isVisible());
-            QVERIFY(!v.drawer->treeView());
-        }
-        DrawerFixture f;
+        QFETCH(bool, reload);
+        QFETCH(Reply, reply);
+        QFETCH(QString, text);
+        DrawerFixture f(reload);
+        // Standing: the tree's load tries a lost answer once more.
+        if (!reload)
+            f.life.gateway.reply(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT, reply);
         DrawerView v(f);
-        QCOMPARE(v.drawer->showing(), S::tree);
-        DocumentTreeView* view = v.drawer->treeView();
-        f.life.gateway.replyOnce(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT,
-                                 Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht"));
-        f.scope().existing(foldersByTenantProvider, kTenant)->reload();
-        QTRY_VERIFY(v.drawer->errorLine()->isVisible());
-        QCOMPARE(v.drawer->errorLine()->text(), u"Der Dokumentenbaum konnte nicht geladen werden."_qs);
-        QCOMPARE(v.drawer->showing(), S::tree);
-        QCOMPARE(v.drawer->treeView(), view);
-        QVERIFY(view->isVisible());
+        QPointer<DocumentTreeView> view = v.drawer->treeView();
+        if (reload) {
+            QCOMPARE(v.drawer->showing(), S::tree);
+            f.life.gateway.reply(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT, reply);
+            f.scope().existing(foldersByTenantProvider, kTenant)->reload();
+        }
+        FailedLoadView* failure = reload ? v.drawer->errorLine() : v.drawer->failure();
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->text(), text);
+        QCOMPARE(v.drawer->showing(), reload ? S::tree : S::failure);
+        QCOMPARE(v.drawer->treeView(), view.data());
+        if (view)
+            QVERIFY(view->isVisible());
+        QVERIFY(failure->retryButton()->isVisible());
+        QCOMPARE(failure->retryButton()->text(), u"Erneut versuchen"_qs);
+
+        f.life.gateway.reply(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT,
+                             Reply::stream(folderStream(f.served)));
+        const int asked = f.requestsOf(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT);
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.requestsOf(communicator::DOC_QUERY_STREAM_FOLDERS_BY_TENANT) > asked);
+        QTRY_COMPARE(v.drawer->showing(), S::tree);
+        QTRY_VERIFY(!failure->isVisible());
+        QVERIFY(v.drawer->treeView()->isVisible());
+        v.click(folderKey(4));
+        QTRY_COMPARE(f.scope().read(documentTreeUiProvider, kTenant).tree()->selectedKey(),
+                     std::optional(folderKey(4)));
     }
 
     // A reload that brought no answer keeps the tree under its failure,

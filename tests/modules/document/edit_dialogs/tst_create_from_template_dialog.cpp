@@ -5,10 +5,12 @@
 #include <QtTest>
 
 #include "core/components/widgets/app_text_field.h"
+#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/list_tile_row.h"
 #include "dialog_window.h"
 #include "modules/document/presentation/template_dialogs/document_create_from_template_dialog.h"
 #include "modules/document/templates/templates_fixture.h"
+#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -34,7 +36,7 @@ struct DialogFixture {
         DocumentCreateFromTemplateDialog::show(w.page, *f.scope, {rootFolderId, f.subFolder, kTenant},
                                                [this](Unit) { closed = true; });
         content = w.window->findChild<DocumentCreateFromTemplateContent*>();
-        if (!content || !QTest::qWaitFor([this] { return !content->listMessage()->isVisible(); }, 60000))
+        if (!content || !QTest::qWaitFor([this] { return !content->templateRadios().isEmpty(); }, 60000))
             qFatal("the templates never showed");
     }
 
@@ -216,6 +218,53 @@ private slots:
         QTRY_COMPARE(c->listMessage()->text(), QStringLiteral("Keine Vorlagen vorhanden"));
         QVERIFY(c->templateRadios().isEmpty());
         QVERIFY(!c->nextButton()->isEnabled());
+    }
+
+    // A failed load of the templates says the dialog's sentence and why;
+    // "Erneut versuchen" loads them again.
+    void aFailedLoadSaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the server's refusal")
+            << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht")
+            << QStringLiteral("Die Vorlagen konnten nicht geladen werden.\nKein Leserecht");
+        QTest::newRow("server out of reach")
+            << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
+            << QStringLiteral("Die Vorlagen konnten nicht geladen werden.\nDer Server ist nicht erreichbar.");
+    }
+    void aFailedLoadSaysWhyAndLoadsAgain() {
+        QFETCH(Reply, answer);
+        QFETCH(QString, text);
+        DialogFixture d;
+        // The root's templates as stored.
+        const std::vector<communicator::ProtoQuery> stored =
+            d.f.backEnd.store.withRecords([&](devserver::Records& records) {
+                std::vector<communicator::ProtoQuery> out;
+                for (const auto& [id, any] : records.all(kTenant, devserver::FileTransfers::documentKind)) {
+                    document::ProtoDocument doc;
+                    if (any.UnpackTo(&doc) && doc.folder_id() == d.f.templateRoot && !doc.deleted() &&
+                        doc.type() == "template")
+                        out.push_back(streamItem(doc));
+                }
+                return out;
+            });
+        QVERIFY(!stored.empty());
+        d.f.answerStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, answer);
+        DocumentCreateFromTemplateDialog::show(d.w.page, *d.f.scope,
+                                               {d.f.templateRoot, d.f.subFolder, kTenant});
+        auto* c = d.w.window->findChild<DocumentCreateFromTemplateContent*>();
+        QVERIFY(c);
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY((failure = shownFailedLoad(c)));
+        QCOMPARE(failure->text(), text);
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        QVERIFY(c->templateRadios().isEmpty());
+
+        d.f.answerStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, Reply::stream(stored));
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(c->templateRadios().size(), int(stored.size()));
+        QTRY_VERIFY(c->templateRadios().first()->isVisible());
+        QVERIFY(!shownFailedLoad(c));
     }
 };
 

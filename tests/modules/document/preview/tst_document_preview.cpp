@@ -6,6 +6,9 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "core/components/widgets/failed_load_view.h"
+#include "core/live/failed_load_retry.h"
+
 #if __has_include(<QtPdfWidgets/QPdfView>)
 #include <QtPdf/QPdfDocument>
 #include <QtPdfWidgets/QPdfView>
@@ -72,6 +75,10 @@ struct PreviewFixture : ViewsFixture {
         scope.overrideWith(documentPreviewTimingProvider, [](AppScope&) {
             return std::make_unique<DocumentPreviewTiming>(
                 DocumentPreviewTiming{std::chrono::milliseconds(1)});
+        });
+        // "Erneut versuchen" of a failed load runs the loads of this scope.
+        scope.overrideWith(failedLoadRetryProvider, [this](AppScope& s) {
+            return std::make_unique<FailedLoadRetry>(s, client.gateway);
         });
     }
 
@@ -447,8 +454,16 @@ private slots:
         QVERIFY(!page.content());
         QVERIFY(page.errorView()->isVisible());
         QCOMPARE(page.errorView()->titleText(), QStringLiteral("Vorschau nicht verfügbar"));
+        // The server's why, and "Erneut versuchen" asks again.
         QCOMPARE(page.errorView()->messageText(),
-                 QStringLiteral("Das Dokument konnte nicht geladen werden."));
+                 QStringLiteral("Das Dokument konnte nicht geladen werden.\nDokument nicht gefunden"));
+        auto* failure = page.errorView()->findChild<FailedLoadView*>();
+        QVERIFY(failure && failure->retryButton()->isVisible());
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        f.servePreview(QStringLiteral("/files/doc"));
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(page.content());
+        QVERIFY(!page.errorView()->isVisible());
     }
 
     // The page stays while the switch to another tenant routes away from

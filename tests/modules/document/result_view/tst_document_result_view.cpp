@@ -25,6 +25,7 @@
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "support/auth_fixture.h"
 #include "support/screenshot.h"
+#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -154,6 +155,11 @@ struct ViewFixture {
         });
         d.folderId = kEmptyFolder;
         return d;
+    }
+    // The failed load the pane shows, in place of the list or above it.
+    QString failureText() const {
+        FailedLoadView* failure = shownFailedLoad(view);
+        return failure ? failure->text() : QString();
     }
     AppRouter& router() { return f.scope->read(appRouterProvider).router(); }
     QString route() { return router().current() ? router().current()->route.name : QString(); }
@@ -390,9 +396,10 @@ private slots:
         QCOMPARE(v.view->resultView()->placeholder()->titleLabel()->text(),
                  u"Kein passender Dokumentinhalt gefunden."_qs);
         // A search error in the documents category, not even committed.
+        // The list stays under it.
         v.search().put({.selectedCategory = SearchCategory::documents, .errorMessage = u"kaputt"_qs});
-        QCOMPARE(v.view->showing(), S::failure);
-        QCOMPARE(v.view->failure()->text(), u"Fehler beim Laden"_qs);
+        QCOMPARE(v.view->showing(), S::list);
+        QCOMPARE(v.failureText(), u"Die Dokumentsuche ist fehlgeschlagen. kaputt"_qs);
         // In another category the folder is shown.
         v.search().put({.selectedCategory = SearchCategory::persons, .errorMessage = u"kaputt"_qs});
         QCOMPARE(v.view->showing(), S::list);
@@ -408,16 +415,71 @@ private slots:
         QCOMPARE(v.view->resultView()->placeholder()->titleLabel()->text(), u"Dieser Ordner ist leer"_qs);
     }
 
+    // A failed load of the folder's documents says the pane's sentence and
+    // why in place of the list; "Erneut versuchen" loads them again. A
+    // failed search says so above the folder's list, which stays.
+    void loadFailure_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << u"refused"_qs << u"Die Dokumente konnten nicht geladen werden.\nweg"_qs;
+        QTest::newRow("unreachable")
+            << u"unreachable"_qs
+            << u"Die Dokumente konnten nicht geladen werden.\nDer Server ist nicht erreichbar."_qs;
+        QTest::newRow("search failed")
+            << u"search"_qs << u"Die Dokumentsuche ist fehlgeschlagen. Der Server ist nicht erreichbar."_qs;
+    }
     void loadFailure() {
+        using S = DocumentResultView::Showing;
+        QFETCH(QString, how);
+        QFETCH(QString, text);
         ViewFixture v;
-        v.f.backEnd.store.onQueryStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER,
-                                        [](devserver::Records&, const devserver::StoreCall&) {
-                                            return devserver::StoreAnswer::error(communicator::DATA_NOT_FOUND,
-                                                                                 "weg");
-                                        });
+        const DocumentModel plan = v.f.seed(u"Plan"_qs, u"pdf"_qs, "bytes");
+        // 1: refused, 2: out of reach.
+        auto fails = std::make_shared<std::atomic<int>>(how == u"refused"_qs       ? 1
+                                                        : how == u"unreachable"_qs ? 2
+                                                                                   : 0);
+        // The folder's documents as stored, unless they fail.
+        v.f.backEnd.store.onQueryStream(
+            communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER,
+            [fails](devserver::Records& records, const devserver::StoreCall& call) {
+                if (*fails == 1)
+                    return devserver::StoreAnswer::error(communicator::DATA_NOT_FOUND, "weg");
+                if (*fails == 2)
+                    return devserver::StoreAnswer{
+                        Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused"), {}};
+                std::vector<communicator::ProtoQuery> items;
+                for (const auto& [id, record] :
+                     records.all(call.tenantId, devserver::FileTransfers::documentKind)) {
+                    document::ProtoDocument d;
+                    if (record.UnpackTo(&d) && d.folder_id() == kFolder && d.type() != "template")
+                        *items.emplace_back().mutable_data() = record;
+                }
+                return devserver::StoreAnswer{Reply::stream(std::move(items)), {}};
+            });
         v.selectFolder();
-        QTRY_COMPARE_WITH_TIMEOUT(v.view->showing(), DocumentResultView::Showing::failure, kWait);
-        QCOMPARE(v.view->failure()->text(), u"Die Dokumente konnten nicht geladen werden."_qs);
+        if (how == u"search"_qs) {
+            QVERIFY(v.listShown());
+            v.search().put({.selectedCategory = SearchCategory::documents,
+                            .errorMessage = u"unreachable"_qs,
+                            .errorCause = FailureCause::transport});
+            QCOMPARE(v.failureText(), text);
+            QCOMPARE(v.view->showing(), S::list);
+            QVERIFY(v.rowNames().contains(plan.displayName()));
+            QVERIFY(v.view->resultView()->isVisible());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(v.view->showing(), S::failure, kWait);
+        FailedLoadView* failure = v.view->failure();
+        QCOMPARE(failure->text(), text);
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->retryButton()->text(), u"Erneut versuchen"_qs);
+
+        *fails = 0;
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QVERIFY(v.listShown());
+        QVERIFY(v.rowNames().contains(plan.displayName()));
+        QVERIFY(!failure->isVisible());
+        QVERIFY(v.failureText().isEmpty());
     }
 
     // The location follows the selection on the desktop.

@@ -2,6 +2,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "core/components/widgets/failed_load_view.h"
+#include "core/live/failed_load_retry.h"
 #include "core/messages/app_message_bus.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
@@ -15,6 +17,7 @@
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "support/screenshot.h"
+#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
 
@@ -69,6 +72,10 @@ struct Screen : DocumentFixture {
             config.restBase = rest.baseUrl();
             config.track = QStringLiteral("dev");
             return std::make_unique<DocumentRepository>(client.gateway, http, config);
+        });
+        // "Erneut versuchen" of a failed load runs the loads of this scope.
+        scope.overrideWith(failedLoadRetryProvider, [this](AppScope& s) {
+            return std::make_unique<FailedLoadRetry>(s, client.gateway);
         });
         window.resize(900, 700);
         AppDialog::setDialogHost(&window);
@@ -205,6 +212,42 @@ class FolderRightsDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A failed load says the dialog's sentence and why in place of the
+    // grids; "Erneut versuchen" loads them again.
+    void aFailedLoadSaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the server's refusal")
+            << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Zugriff")
+            << QStringLiteral("Die Ordnerrechte konnten nicht geladen werden.\nKein Zugriff");
+        QTest::newRow("server out of reach")
+            << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
+            << QStringLiteral(
+                   "Die Ordnerrechte konnten nicht geladen werden.\nDer Server ist nicht erreichbar.");
+    }
+    void aFailedLoadSaysWhyAndLoadsAgain() {
+        QFETCH(Reply, answer);
+        QFETCH(QString, text);
+        Screen s;
+        // Standing, under the scripted answers of serve(): a lost answer is
+        // asked for once more.
+        s.gateway.reply(communicator::DOC_QUERY_STREAM_FOLDER_USER_RIGHTS, answer);
+        s.gateway.reply(communicator::DOC_QUERY_STREAM_FOLDER_ROLE_RIGHTS, answer);
+        s.content = new FolderRightsContent(s.scope, kFolder, {kMe, kTenant}, &s.window);
+        s.content->setGeometry(0, 0, 880, 560);
+        s.window.show();
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = shownFailedLoad(s.content)), 30000);
+        QCOMPARE(failure->text(), text);
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        QVERIFY(!s.userGrid()->isVisible());
+
+        s.serve();
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(s.userGrid()->isVisible() && s.userGrid()->model()->rowCount() == 4, 30000);
+        QVERIFY(!shownFailedLoad(s.content));
+    }
+
     // Levels: 0 none, 1 read, 2 write, 3 admin (roles up to 2).
     void tickRules_data() {
         QTest::addColumn<bool>("role");

@@ -182,7 +182,7 @@ private slots:
         s.answerStream(communicator::DOC_QUERY_STREAM_SHARED_ROOT_FOLDER_TENANT_OPTIONS,
                        Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "down"));
         s.open();
-        QTRY_VERIFY_WITH_TIMEOUT(s.shows(QStringLiteral("Die Freigaben konnten nicht geladen werden.")),
+        QTRY_VERIFY_WITH_TIMEOUT(s.shows(QStringLiteral("Die Freigaben konnten nicht geladen werden.\ndown")),
                                  30000);
     }
 
@@ -192,7 +192,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("the server's refusal")
             << Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "down")
-            << QStringLiteral("Die Freigaben konnten nicht geladen werden.");
+            << QStringLiteral("Die Freigaben konnten nicht geladen werden.\ndown");
         QTest::newRow("server out of reach")
             << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
             << QStringLiteral(

@@ -13,6 +13,7 @@
 #include "shared/controls/document_tile/widgets/document_tile.h"
 #include "support/meta_types.h"
 #include "support/open_dialogs.h"
+#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 #include "template_dialog_screen.h"
 
@@ -177,6 +178,61 @@ private slots:
         QVERIFY(s.content->tiles().isEmpty());
         QVERIFY(s.headerButton("document-template-import")->isEnabled());
         QVERIFY(s.headerButton("document-template-blank")->isEnabled());
+    }
+
+    // A failed load says the dialog's sentence and why, in place of the
+    // list at the first load and in a row above it at a reload (the list
+    // stays); "Erneut versuchen" loads again and shows the templates.
+    void aFailedLoadSaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<bool>("reload");
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first load refused")
+            << false << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht")
+            << QStringLiteral("Die Vorlagen konnten nicht geladen werden.\nKein Leserecht");
+        QTest::newRow("first load unreachable")
+            << false << Reply::failure(grpc::StatusCode::UNAVAILABLE, "Connection refused")
+            << QStringLiteral("Die Vorlagen konnten nicht geladen werden.\nDer Server ist nicht erreichbar.");
+        QTest::newRow("reload refused")
+            << true << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Leserecht")
+            << QStringLiteral("Die Vorlagen konnten nicht geladen werden. Kein Leserecht");
+    }
+    void aFailedLoadSaysWhyAndLoadsAgain() {
+        QFETCH(bool, reload);
+        QFETCH(Reply, answer);
+        QFETCH(QString, text);
+        TemplatesScreen s;
+        const QList<document::ProtoDocument> stored = s.stored(s.templateRoot);
+        QVERIFY(!stored.isEmpty());
+        if (reload) {
+            s.openSettled(s.templateRoot);
+            QCOMPARE(s.content->tiles().size(), stored.size());
+        }
+        s.answerStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, answer);
+        if (reload)
+            s.scope
+                ->read(templatesByRootFolderProvider, RootFolderKey{s.templateRoot, TemplatesScreen::kTenant})
+                .refresh();
+        else
+            s.open(s.templateRoot);
+        QPointer<FailedLoadView> failure;
+        QTRY_VERIFY((failure = shownFailedLoad(s.content)));
+        QCOMPARE(failure->text(), text);
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        // What the dialog had stays.
+        QCOMPARE(s.content->tiles().size(), reload ? stored.size() : 0);
+        for (DocumentTile* tile : s.content->tiles())
+            QVERIFY(tile->isVisible());
+
+        std::vector<communicator::ProtoQuery> items;
+        for (const document::ProtoDocument& d : stored)
+            items.push_back(streamItem(d));
+        s.answerStream(communicator::DOC_QUERY_STREAM_DOCUMENTS_BY_FOLDER, Reply::stream(std::move(items)));
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(s.content->tiles().size(), stored.size());
+        QTRY_VERIFY(!failure->isVisible());
+        QTRY_VERIFY(s.content->tiles().first()->isVisible());
+        QVERIFY(!shownFailedLoad(s.content));
     }
 
     // A link shows its mark and what it is; its tooltip names the source's

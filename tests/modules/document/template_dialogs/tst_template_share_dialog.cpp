@@ -219,7 +219,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("the server's refusal")
             << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Nicht erlaubt")
-            << QStringLiteral("Die Vorlagenfreigaben konnten nicht geladen werden.");
+            << QStringLiteral("Die Vorlagenfreigaben konnten nicht geladen werden.\nNicht erlaubt");
         QTest::newRow("no answer in time")
             << Reply::failure(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded")
             << QStringLiteral("Die Vorlagenfreigaben konnten nicht geladen werden.\n"

@@ -349,7 +349,10 @@ private slots:
         l.go("/events");
         EventsDrawer* view = nullptr;
         QTRY_VERIFY((view = l.onScreen<EventsDrawer>()) && view->showing() == EventsDrawer::Showing::failure);
-        QCOMPARE(view->failureLabel()->text(), QString("Die Events konnten nicht geladen werden."));
+        // The drawer's sentence and why, on a line of its own.
+        QCOMPARE(view->failureLabel()->text(),
+                 QString("Die Events konnten nicht geladen werden.\nMandant 3 nicht gefunden"));
+        QVERIFY(view->failureLabel()->isVisible());
 
         tenants.blockSignals(true);
         tenants.set({{kPeter, "St. Peter"}, {kBasel, "Basel"}});

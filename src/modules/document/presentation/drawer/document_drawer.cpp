@@ -1,7 +1,6 @@
 #include "modules/document/presentation/drawer/document_drawer.h"
 
 #include <QLabel>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,20 +29,11 @@ QString DocumentDrawer::loadFailedText(const AppLocalizations& l10n) {
 
 DocumentDrawer::DocumentDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
-      m_stack(new QStackedLayout(this)), m_progress(LoadStateView::progressIndicator(this)),
-      m_failure(new FailedLoadView(scope, this)), m_page(new QWidget(this)),
-      m_errorLine(new FailedLoadView(scope, m_page, FailedLoadView::Shape::row)) {
+      m_state(new LoadStateView(scope, &DocumentDrawer::loadFailedText, this)) {
     setObjectName(QStringLiteral("documentDrawer"));
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_page->setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(m_page);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    m_errorLine->hide();
-    column->addWidget(m_errorLine);
-    m_stack->addWidget(m_progress);
-    m_stack->addWidget(m_failure);
-    m_stack->addWidget(m_page);
+    column->addWidget(m_state);
     // The tenant holder lives in the scope, which outlives the drawer.
     connect(&m_tenant, &StateHolder::changed, this, &DocumentDrawer::followTenant);
     followTenant();
@@ -51,8 +41,20 @@ DocumentDrawer::DocumentDrawer(AppScope& scope, QWidget* parent)
 
 DocumentDrawer::~DocumentDrawer() = default;
 
+DocumentDrawer::Showing DocumentDrawer::showing() const {
+    return m_state->showingAs(Showing::waiting, Showing::failure, Showing::tree);
+}
+
 QLabel* DocumentDrawer::failureLabel() const {
-    return m_failure->label();
+    return m_state->failure()->label();
+}
+
+FailedLoadView* DocumentDrawer::failure() const {
+    return m_state->failure();
+}
+
+FailedLoadView* DocumentDrawer::errorLine() const {
+    return m_state->failureLine();
 }
 
 void DocumentDrawer::followTenant() {
@@ -66,7 +68,7 @@ void DocumentDrawer::followTenant() {
     m_tree = nullptr;
     m_bar = {};
     m_wired = nullptr;
-    delete m_view;
+    dropView();
     if (m_tenantId) {
         m_tree = &m_scope.read(documentTreeUiProvider, *m_tenantId);
         connect(m_tree, &StateHolder::changed, this, &DocumentDrawer::showState);
@@ -74,7 +76,7 @@ void DocumentDrawer::followTenant() {
         // A new controller comes with a change of language: the menu
         // follows it too.
         connect(m_bar.get(), &StateHolder::changed, this, [this] {
-            delete m_view;
+            dropView();
             wireCommandBar();
             showState();
         });
@@ -83,29 +85,34 @@ void DocumentDrawer::followTenant() {
     showState();
 }
 
-void DocumentDrawer::display(Showing showing) {
-    m_showing = showing;
-    m_stack->setCurrentWidget(showing == Showing::waiting   ? m_progress
-                              : showing == Showing::failure ? static_cast<QWidget*>(m_failure)
-                                                            : m_page);
+void DocumentDrawer::dropView() {
+    if (!m_view)
+        return;
+    // Another tenant's or language's tree: the old one is no longer this
+    // drawer's page.
+    // At once, as it holds the old tree's controller.
+    m_state->showProgress();
+    delete m_view;
 }
 
 void DocumentDrawer::showState() {
     const DocumentTreeUiState* tree = m_tree ? m_tree->tree() : nullptr;
     if (!tree) {
-        if (!m_tree || !m_tree->state().hasError())
-            return display(Showing::waiting);
-        m_failure->setFailure(&DocumentDrawer::loadFailedText, m_tree->state().errorCause());
-        return display(Showing::failure);
+        dropView();
+        if (m_tree && m_tree->state().hasError())
+            m_state->showFailure(m_tree->state().failure());
+        else
+            m_state->showProgress();
+        return;
     }
-    if (m_tree->state().hasError())
-        m_errorLine->setFailure(&DocumentDrawer::loadFailedText, m_tree->state().errorCause());
-    m_errorLine->setVisible(m_tree->state().hasError());
     if (!m_view)
         buildView();
     else if (m_view->controller() != tree->treeController.get())
         m_view->setController(tree->treeController.get());
-    display(Showing::tree);
+    m_state->showPage(m_view);
+    // The tree before a failed reload stays, the failure above it.
+    if (m_tree->state().hasError())
+        m_state->showFailure(m_tree->state().failure());
 }
 
 void DocumentDrawer::buildView() {
@@ -142,9 +149,8 @@ void DocumentDrawer::buildView() {
                         self->coordinator().handleExternalDrop(payload, node);
                 },
         },
-        m_page);
-    m_page->layout()->addWidget(m_view);
-    static_cast<QVBoxLayout*>(m_page->layout())->setStretchFactor(m_view, 1);
+        m_state);
+    m_state->addPage(m_view);
 }
 
 DocumentDrawerCoordinator DocumentDrawer::coordinator() const {

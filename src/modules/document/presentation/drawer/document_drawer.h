@@ -7,11 +7,11 @@
 #include "modules/document/presentation/drawer/document_tree_view.h"
 
 class QLabel;
-class QStackedLayout;
 
 namespace orv {
 
 class FailedLoadView;
+class LoadStateView;
 
 class ActiveTenantIdNotifier;
 class DocumentDrawerCommandBarHolder;
@@ -20,10 +20,10 @@ class SuperCommandBarControllerBase;
 
 // The left pane of the documents tab: the active tenant's folder tree. A
 // progress indicator stands while no tenant is active and while the tree
-// loads the first time, the failure text when that load failed. Once there
+// loads the first time, the failed load when that load failed. Once there
 // is a tree it stays through reloads; a failed reload shows the failure as
-// one line above it. The drawer bar's three folder commands act on the
-// node selected at the press.
+// a row above it. The drawer bar's three folder commands act on the node
+// selected at the press.
 class DocumentDrawer : public QWidget {
     Q_OBJECT
 
@@ -32,12 +32,12 @@ public:
     ~DocumentDrawer() override;
 
     enum class Showing { waiting, failure, tree };
-    Showing showing() const { return m_showing; }
+    Showing showing() const;
     QLabel* failureLabel() const;
-    FailedLoadView* failure() const { return m_failure; }
+    FailedLoadView* failure() const;
     // Above the tree after a failed reload: why, wrapped to the pane, and
     // "Erneut versuchen".
-    FailedLoadView* errorLine() const { return m_errorLine; }
+    FailedLoadView* errorLine() const;
     // The tree while one is built, else null.
     DocumentTreeView* treeView() const { return m_view; }
 
@@ -46,7 +46,7 @@ public:
 private:
     void followTenant();
     void showState();
-    void display(Showing showing);
+    void dropView();
     void buildView();
     void wireCommandBar();
     DocumentDrawerCoordinator coordinator() const;
@@ -60,13 +60,8 @@ private:
     QPointer<DocumentTreeUi> m_tree;
     Watch<DocumentDrawerCommandBarHolder> m_bar;
     QPointer<SuperCommandBarControllerBase> m_wired;
-    QStackedLayout* m_stack;
-    QWidget* m_progress;
-    FailedLoadView* m_failure;
-    QWidget* m_page;
-    FailedLoadView* m_errorLine;
+    LoadStateView* m_state;
     QPointer<DocumentTreeView> m_view;
-    Showing m_showing = Showing::waiting;
 };
 
 } // namespace orv

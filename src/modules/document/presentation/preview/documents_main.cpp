@@ -108,7 +108,7 @@ void DocumentsMain::render() {
     }
     if (m_url->state().hasError()) {
         delete m_content;
-        m_error->setCause(m_url->state().errorCause());
+        m_error->setFailure(m_url->state().failure());
         m_pages->setCurrentWidget(m_error);
         return;
     }

@@ -65,14 +65,15 @@ private:
 };
 
 // What stands in place of a preview whose address could not be obtained:
-// the page's sentence, why no answer came, and "Erneut versuchen".
+// the page's sentence, why (the cause, or the server's own answer), and
+// "Erneut versuchen".
 class PreviewErrorView : public QWidget {
     Q_OBJECT
 
 public:
     explicit PreviewErrorView(AppScope& scope, QWidget* parent = nullptr);
 
-    void setCause(FailureCause cause);
+    void setFailure(const Failure& failure);
 
     QString titleText() const;
     // The sentence, and the cause on a line of its own.

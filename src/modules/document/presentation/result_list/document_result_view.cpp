@@ -5,13 +5,12 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/messages/app_message_bus.h"
 #include "core/navigation/route_links.h"
@@ -46,7 +45,8 @@ QString loadFailedText(const AppLocalizations& l) {
 }
 
 QString searchFailedText(const AppLocalizations& l) {
-    return l.pick(u"Fehler beim Laden", u"Failed to load", u"Erreur de chargement", u"Errore di caricamento");
+    return l.pick(u"Die Dokumentsuche ist fehlgeschlagen.", u"The document search failed.",
+                  u"La recherche de documents a échoué.", u"La ricerca di documenti non è riuscita.");
 }
 
 QString noContentHitText(const AppLocalizations& l) {
@@ -113,23 +113,22 @@ QStringList localFiles(const QMimeData* mime) {
 DocumentResultView::DocumentResultView(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(activeTenantIdProvider)),
       m_desktop(isDesktopLayout(scope.read(deviceTypeProvider))),
-      m_commands(new DocumentResultCommands(scope, this)), m_stack(new QStackedLayout(this)),
-      m_progress(new QWidget(this)), m_message(new QLabel(this)), m_failure(new FailedLoadView(scope, this)),
-      m_borderFade(new QVariantAnimation(this)) {
+      m_commands(new DocumentResultCommands(scope, this)),
+      m_state(new LoadStateView(
+          scope,
+          [this](const AppLocalizations& l) {
+              return m_searchFailed ? searchFailedText(l) : loadFailedText(l);
+          },
+          this)),
+      m_message(new QLabel(m_state)), m_borderFade(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("documentResultView"));
     setAcceptDrops(m_desktop);
-    auto* progressBox = new QVBoxLayout(m_progress);
-    auto* bar = new QProgressBar(m_progress);
-    // No range: the bar runs until the wait is over.
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    progressBox->addWidget(bar, 0, Qt::AlignCenter);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_state);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_stack->addWidget(m_progress);
-    m_stack->addWidget(m_message);
-    m_stack->addWidget(m_failure);
+    m_state->addPage(m_message);
 
     m_borderFade->setDuration(kBorderAnimationMs);
     connect(m_borderFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -187,29 +186,43 @@ void DocumentResultView::followSearch() {
     showState();
 }
 
+DocumentResultView::Showing DocumentResultView::showing() const {
+    return m_state->showingAs(Showing::waiting, Showing::failure, m_showing);
+}
+
+FailedLoadView* DocumentResultView::failure() const {
+    return m_state->failure();
+}
+
+QString DocumentResultView::failureText() const {
+    return m_state->failureText();
+}
+
 void DocumentResultView::show(Showing showing, const QString& text) {
-    m_showing = showing;
     switch (showing) {
     case Showing::waiting:
-        m_stack->setCurrentWidget(m_progress);
-        break;
+    case Showing::failure:
+        m_state->showProgress();
+        return;
     case Showing::selectFolder:
     case Showing::message:
         m_message->setText(text);
-        m_stack->setCurrentWidget(m_message);
-        break;
-    case Showing::failure:
-        m_stack->setCurrentWidget(m_failure);
+        m_state->showPage(m_message);
         break;
     case Showing::list:
-        m_stack->setCurrentWidget(m_view);
+        m_state->showPage(m_view);
         break;
     }
+    m_showing = showing;
 }
 
-void DocumentResultView::showFailure(QString (*text)(const AppLocalizations&), FailureCause cause) {
-    m_failure->setFailure(text, cause);
-    show(Showing::failure);
+void DocumentResultView::showFailure(bool search, const Failure& failure) {
+    // A list shown stays under the failure; the folder's message is no
+    // list of it.
+    if (m_showing != Showing::list)
+        m_state->showProgress();
+    m_searchFailed = search;
+    m_state->showFailure(failure);
 }
 
 bool DocumentResultView::showsFolderData() const {
@@ -227,14 +240,18 @@ void DocumentResultView::showState() {
         return show(Showing::selectFolder, DocumentResultCommands::selectFolderText(l));
     const AsyncValue<GenericResultViewState>& state = list->state();
     if (state.hasError())
-        return showFailure(&loadFailedText, state.errorCause());
-    if (!state.hasValue())
-        return show(Showing::waiting);
+        return showFailure(false, state.failure());
+    if (!state.hasValue()) {
+        // A reload keeps the list it reloads.
+        if (!(state.previousValue() && showing() == Showing::list))
+            show(Showing::waiting);
+        return;
+    }
 
     const SearchValues search = searchValuesOf(m_search);
     const bool documentsCategory = search.selectedCategory == SearchCategory::documents;
     if (documentsCategory && search.errorMessage)
-        return showFailure(&searchFailedText, search.errorCause);
+        return showFailure(true, Failure{*search.errorMessage, 0, search.errorCause});
     const bool searchMode = search.hasCommittedSearch && documentsCategory;
     if (searchMode && search.hitsPhase == SearchHitsPhase::busy)
         return show(Showing::waiting);
@@ -267,8 +284,8 @@ void DocumentResultView::showState() {
         .selectedItem = selected ? ResultEntry(ResultDocumentModel::fromModel(*selected)) : ResultEntry(),
         .contextMenu = ResultContextMenu::over<DocumentListContextAction>(std::move(menu))};
     if (!m_view) {
-        m_view = new InsideResultView(std::move(params), this);
-        m_stack->addWidget(m_view);
+        m_view = new InsideResultView(std::move(params), m_state);
+        m_state->addPage(m_view);
     } else {
         m_view->setParams(std::move(params));
     }

@@ -11,7 +11,6 @@
 #include "modules/document/state/result_list/document_context_menu_data_source.h"
 
 class QLabel;
-class QStackedLayout;
 class QVariantAnimation;
 
 namespace orv {
@@ -23,6 +22,7 @@ class DocumentResultCommands;
 class DocumentResultListSelection;
 class DocumentSelectedGroupKey;
 class FailedLoadView;
+class LoadStateView;
 class InsideResultView;
 class SearchInputNotifier;
 class SelectedFolderResultList;
@@ -48,11 +48,15 @@ public:
     ~DocumentResultView() override;
 
     enum class Showing { waiting, selectFolder, message, failure, list };
-    Showing showing() const { return m_showing; }
+    Showing showing() const;
     // The text of the select-folder or message page.
     QString messageText() const;
-    // The failed load of the folder's documents or of the search's hits.
-    FailedLoadView* failure() const { return m_failure; }
+    // The failed load of the folder's documents or of the search's hits,
+    // in place of the list.
+    FailedLoadView* failure() const;
+    // The failed load said, in place of the list or above it; empty when
+    // none shows.
+    QString failureText() const;
     // Null until a list was shown.
     InsideResultView* resultView() const { return m_view; }
     DocumentResultCommands& commands() const { return *m_commands; }
@@ -76,7 +80,7 @@ private:
     void followSearch();
     void showState();
     void show(Showing showing, const QString& text = {});
-    void showFailure(QString (*text)(const AppLocalizations&), FailureCause cause);
+    void showFailure(bool search, const Failure& failure);
     void wireCommandBar();
     void onTap(const ResultEntry& entry);
     void onDoubleTap(const ResultEntry& entry);
@@ -99,10 +103,10 @@ private:
     Watch<DocumentMainCommandBarHolder> m_holder;
     QPointer<QObject> m_wired;
 
-    QStackedLayout* m_stack;
-    QWidget* m_progress;
+    // Which load failed: the folder's documents or the search.
+    bool m_searchFailed = false;
+    LoadStateView* m_state;
     QLabel* m_message;
-    FailedLoadView* m_failure;
     InsideResultView* m_view = nullptr;
     Showing m_showing = Showing::waiting;
     bool m_dragging = false;

@@ -3,9 +3,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 
-#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/load_state_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/session/session_manager.h"
@@ -79,15 +77,12 @@ void FolderRightsButtonBar::arrange(bool row) {
 FolderRightsContent::FolderRightsContent(AppScope& scope, int folderId, FolderRightsIdentity identity,
                                          QWidget* parent)
     : QWidget(parent), m_scope(scope), m_key{folderId, identity.tenantId.value_or(0)}, m_identity(identity),
-      m_stack(new QStackedWidget(this)), m_progress(LoadStateView::progressIndicator(m_stack)),
-      m_loadFailed(new FailedLoadView(scope, m_stack)), m_data(new QWidget(m_stack)),
+      m_state(new LoadStateView(scope, &FolderRightsTexts::loadFailed, this)), m_data(new QWidget(m_state)),
       m_tabs(new FolderRightsTabs(m_data)), m_buttons(new FolderRightsButtonBar(m_data)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
-    m_stack->addWidget(m_progress);
-    m_stack->addWidget(m_loadFailed);
-    m_stack->addWidget(m_data);
+    outer->addWidget(m_state);
+    m_state->addPage(m_data);
     auto* column = new QVBoxLayout(m_data);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -120,11 +115,15 @@ void FolderRightsContent::refresh() {
         rights.hasValue() ? std::optional(rights.value()) : rights.previousValue();
     if (!shown) {
         if (rights.hasError())
-            m_loadFailed->setFailure(&FolderRightsTexts::loadFailed, rights.errorCause());
-        m_stack->setCurrentWidget(rights.hasError() ? static_cast<QWidget*>(m_loadFailed) : m_progress);
+            m_state->showFailure(rights.failure());
+        else
+            m_state->showProgress();
         return;
     }
-    m_stack->setCurrentWidget(m_data);
+    m_state->showPage(m_data);
+    // The rights before a failed reload stay, the failure above them.
+    if (rights.hasError())
+        m_state->showFailure(rights.failure());
     const bool busy = saving();
     m_tabs->showState(*shown, !busy);
     const AppLocalizations& l = BuildContextX::l10n(this);

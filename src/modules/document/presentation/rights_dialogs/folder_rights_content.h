@@ -10,11 +10,10 @@
 
 class QBoxLayout;
 class QPushButton;
-class QStackedWidget;
 
 namespace orv {
 
-class FailedLoadView;
+class LoadStateView;
 
 class FolderRightsTabs;
 
@@ -76,9 +75,7 @@ private:
     FolderRightsIdentity m_identity;
     Watch<FolderRights> m_rights;
     Watch<FolderRightsActions> m_actions;
-    QStackedWidget* m_stack;
-    QWidget* m_progress;
-    FailedLoadView* m_loadFailed;
+    LoadStateView* m_state;
     QWidget* m_data;
     FolderRightsTabs* m_tabs;
     FolderRightsButtonBar* m_buttons;

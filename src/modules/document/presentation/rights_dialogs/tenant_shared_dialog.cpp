@@ -8,10 +8,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 
-#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/load_state_view.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -48,15 +46,15 @@ QLabel* boldLabel(QWidget* parent, QString (*text)(const AppLocalizations&)) {
 } // namespace
 
 TenantSharedContent::TenantSharedContent(AppScope& scope, int tenantId, int rootFolderId, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_key{rootFolderId, tenantId}, m_stack(new QStackedWidget(this)),
-      m_progress(LoadStateView::progressIndicator(m_stack)), m_loadFailed(new FailedLoadView(scope, m_stack)),
-      m_empty(RightsDialogParts::centredText(m_stack, &TenantSharedTexts::empty)),
-      m_list(new QWidget(m_stack)), m_rows(nullptr) {
+    : QWidget(parent), m_scope(scope), m_key{rootFolderId, tenantId},
+      m_state(new LoadStateView(scope, &TenantSharedTexts::loadFailed, this)),
+      m_empty(RightsDialogParts::centredText(m_state, &TenantSharedTexts::empty)),
+      m_list(new QWidget(m_state)), m_rows(nullptr) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
-    for (QWidget* page : {m_progress, static_cast<QWidget*>(m_loadFailed), m_empty, m_list})
-        m_stack->addWidget(page);
+    outer->addWidget(m_state);
+    m_state->addPage(m_empty);
+    m_state->addPage(m_list);
 
     auto* column = new QVBoxLayout(m_list);
     column->setContentsMargins(16, 8, 16, 8);
@@ -90,19 +88,15 @@ QCheckBox* TenantSharedContent::box(int targetTenantId) const {
 }
 
 void TenantSharedContent::refresh() {
-    const auto& shares = m_shares.get()->state();
-    if (!shares.hasValue()) {
-        if (shares.hasError())
-            m_loadFailed->setFailure(&TenantSharedTexts::loadFailed, shares.errorCause());
-        m_stack->setCurrentWidget(shares.hasError() ? static_cast<QWidget*>(m_loadFailed) : m_progress);
+    const QList<DocumentFolderRootTenantOptions>* loaded = m_state->settle(m_shares.get()->state());
+    if (!loaded)
         return;
-    }
-    const QList<DocumentFolderRootTenantOptions>& options = shares.value();
+    const QList<DocumentFolderRootTenantOptions>& options = *loaded;
     if (options.isEmpty()) {
-        m_stack->setCurrentWidget(m_empty);
+        m_state->showPage(m_empty);
         return;
     }
-    m_stack->setCurrentWidget(m_list);
+    m_state->showPage(m_list);
     QList<int> tenants;
     for (const DocumentFolderRootTenantOptions& o : options)
         tenants.append(o.tenantId);

@@ -8,12 +8,11 @@
 #include "modules/document/state/document_providers.h"
 
 class QCheckBox;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orv {
 
-class FailedLoadView;
+class LoadStateView;
 
 class AppDialog;
 
@@ -35,9 +34,7 @@ private:
     AppScope& m_scope;
     RootFolderKey m_key;
     Watch<TenantSharesByRootFolder> m_shares;
-    QStackedWidget* m_stack;
-    QWidget* m_progress;
-    FailedLoadView* m_loadFailed;
+    LoadStateView* m_state;
     QWidget* m_empty;
     QWidget* m_list;
     QVBoxLayout* m_rows;

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/app_text_field.h"
-#include "core/components/widgets/failed_load_view.h"
 #include "core/components/widgets/list_tile_row.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -25,6 +25,7 @@
 #include "modules/document/presentation/template_dialogs/template_dialog_parts.h"
 #include "modules/document/services/actions/document_template_actions.h"
 #include "modules/document/services/helpers/file_name_validator_helper.h"
+#include "modules/document/services/templates/template_dialog_rules.h"
 #include "shared/dialogs/widgets/app_dialog.h"
 #include "shared/dialogs/widgets/question_dialogs.h"
 
@@ -91,9 +92,7 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     column->addWidget(TemplateDialogParts::divider(this));
 
     // Step 0: the templates.
-    m_templateStep = new QScrollArea(this);
-    auto* scroll = static_cast<QScrollArea*>(m_templateStep);
-    scroll->setFixedHeight(kCreateListHeight);
+    auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -105,11 +104,12 @@ DocumentCreateFromTemplateContent::DocumentCreateFromTemplateContent(AppScope& s
     m_listMessage->setAlignment(Qt::AlignCenter);
     m_listMessage->setWordWrap(true);
     m_rowsColumn->addWidget(m_listMessage, 1);
-    m_listFailure = new FailedLoadView(m_scope, rows);
-    m_listFailure->hide();
-    m_rowsColumn->addWidget(m_listFailure, 1);
     m_rowsColumn->addStretch(1);
     scroll->setWidget(rows);
+    m_templateList = scroll;
+    m_templateStep = new LoadStateView(m_scope, &DocumentTemplateTexts::loadFailed, this);
+    m_templateStep->setFixedHeight(kCreateListHeight);
+    m_templateStep->addPage(scroll);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
@@ -254,32 +254,27 @@ QString DocumentCreateFromTemplateContent::extensionSuffix(const std::optional<Q
     return extension->startsWith(u'.') ? *extension : u'.' + *extension;
 }
 
+FailedLoadView* DocumentCreateFromTemplateContent::listFailure() const {
+    return m_templateStep->failure();
+}
+
 void DocumentCreateFromTemplateContent::showTemplates() {
     const AppLocalizations& l10n = BuildContextX::l10n(this);
+    const AsyncValue<QList<DocumentModel>> state =
+        m_templates ? m_templates->state() : AsyncValue<QList<DocumentModel>>::error(QString());
+    // The templates shown stay through a reload and above a failed one.
+    const QList<DocumentModel>* loaded = m_templateStep->settle(state);
+    if (!loaded)
+        return refresh();
     for (QWidget* row : std::as_const(m_rows))
         delete row;
     m_rows.clear();
     m_radios.clear();
-    m_shown.clear();
-    const AsyncValue<QList<DocumentModel>> state =
-        m_templates ? m_templates->state() : AsyncValue<QList<DocumentModel>>::error(QString());
-    if (state.hasValue())
-        m_shown = state.value();
-    m_listMessage->setVisible(!state.hasError() && (!state.hasValue() || m_shown.isEmpty()));
-    m_listFailure->setVisible(state.hasError());
-    if (state.hasError())
-        m_listFailure->setFailure(
-            [](const AppLocalizations& l) {
-                return l.pick(
-                    u"Die Vorlagen konnten nicht geladen werden.", u"The templates could not be loaded.",
-                    u"Les modèles n’ont pas pu être chargés.", u"Non è stato possibile caricare i modelli.");
-            },
-            state.errorCause());
-    else if (state.isLoading())
-        m_listMessage->setText(QStringLiteral("…"));
-    else if (m_shown.isEmpty())
-        m_listMessage->setText(l10n.pick(u"Keine Vorlagen vorhanden", u"No templates available",
-                                         u"Aucun modèle disponible", u"Nessun modello disponibile"));
+    m_shown = *loaded;
+    m_listMessage->setVisible(m_shown.isEmpty());
+    m_listMessage->setText(l10n.pick(u"Keine Vorlagen vorhanden", u"No templates available",
+                                     u"Aucun modèle disponible", u"Nessun modello disponibile"));
+    m_templateStep->showPage(m_templateList);
     int position = 0;
     for (const DocumentModel& document : std::as_const(m_shown)) {
         auto* radio = new QRadioButton;

@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace orv {
 
 class FailedLoadView;
+class LoadStateView;
 
 class AppTextField;
 class ElidedLabel;
@@ -62,8 +63,9 @@ public:
     // The parts the user works with (tests drive them).
     QLabel* stepLabel() const { return m_stepLabel; }
     QLabel* listMessage() const { return m_listMessage; }
-    // Why the templates did not load, with "Erneut versuchen".
-    FailedLoadView* listFailure() const { return m_listFailure; }
+    // Why the templates did not load, with "Erneut versuchen", in place of
+    // them.
+    FailedLoadView* listFailure() const;
     QList<QRadioButton*> templateRadios() const { return m_radios; }
     AppTextField* nameField() const { return m_nameField; }
     QLabel* nameSuffix() const { return m_suffix; }
@@ -97,10 +99,10 @@ private:
 
     QLabel* m_stepLabel = nullptr;
     QToolButton* m_close = nullptr;
-    QWidget* m_templateStep = nullptr;
+    LoadStateView* m_templateStep = nullptr;
+    QWidget* m_templateList = nullptr;
     QVBoxLayout* m_rowsColumn = nullptr;
     QLabel* m_listMessage = nullptr;
-    FailedLoadView* m_listFailure = nullptr;
     QList<QWidget*> m_rows;
     QList<QRadioButton*> m_radios;
     QButtonGroup* m_group = nullptr;

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 
 #include "core/components/widgets/failed_load_view.h"
@@ -77,15 +76,13 @@ void LinkedTemplateIcon::refresh() {
 DocumentTemplateContent::DocumentTemplateContent(AppScope& scope, int tenantId, int rootFolderId,
                                                  QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenantId(tenantId), m_rootFolderId(rootFolderId),
-      m_stack(new QStackedWidget(this)), m_progress(LoadStateView::progressIndicator(m_stack)),
-      m_message(new QLabel(m_stack)), m_loadFailed(new FailedLoadView(scope, m_stack)),
-      m_list(new QScrollArea(m_stack)), m_rows(nullptr) {
+      m_state(new LoadStateView(scope, &DocumentTemplateTexts::loadFailed, this)),
+      m_message(new QLabel(m_state)), m_list(new QScrollArea(m_state)), m_rows(nullptr) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
-    for (QWidget* page :
-         {m_progress, static_cast<QWidget*>(m_message), static_cast<QWidget*>(m_loadFailed), m_list})
-        m_stack->addWidget(page);
+    outer->addWidget(m_state);
+    m_state->addPage(m_message);
+    m_state->addPage(m_list);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     auto* scroll = static_cast<QScrollArea*>(m_list);
@@ -108,30 +105,30 @@ DocumentTemplateContent::DocumentTemplateContent(AppScope& scope, int tenantId, 
     });
 }
 
+FailedLoadView* DocumentTemplateContent::loadFailed() const {
+    return m_state->failure();
+}
+
 void DocumentTemplateContent::refresh() {
     const AppLocalizations& l10n = l10nOf(this);
     const AsyncValue<QList<DocumentModel>> state =
         m_templates ? m_templates->state() : AsyncValue<QList<DocumentModel>>::error(QString());
+    // The templates shown stay through a reload and above a failed one:
+    // their menus still act on them.
+    const QList<DocumentModel>* loaded = m_state->settle(state);
+    if (!loaded)
+        return;
     for (DocumentTile* tile : std::as_const(m_tiles))
         delete tile;
     m_tiles.clear();
     m_moreButtons.clear();
     m_shown.clear();
-    if (state.isLoading()) {
-        m_stack->setCurrentWidget(m_progress);
-        return;
-    }
-    if (state.hasError()) {
-        m_loadFailed->setFailure(&DocumentTemplateTexts::loadFailed, state.errorCause());
-        m_stack->setCurrentWidget(m_loadFailed);
-        return;
-    }
-    if (state.value().isEmpty()) {
+    if (loaded->isEmpty()) {
         m_message->setText(DocumentTemplateTexts::empty(l10n));
-        m_stack->setCurrentWidget(m_message);
+        m_state->showPage(m_message);
         return;
     }
-    m_shown = state.value();
+    m_shown = *loaded;
     QWidget* rows = m_rows->parentWidget();
     for (int i = 0; i < m_shown.size(); ++i) {
         const DocumentModel document = m_shown[i];
@@ -155,7 +152,7 @@ void DocumentTemplateContent::refresh() {
         m_tiles.append(tile);
         m_moreButtons.append(more);
     }
-    m_stack->setCurrentWidget(m_list);
+    m_state->showPage(m_list);
 }
 
 SuperContextMenuPopup* DocumentTemplateContent::openMenu(int i) {

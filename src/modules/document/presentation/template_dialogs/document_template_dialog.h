@@ -10,13 +10,13 @@
 #include "modules/document/models/document_model.h"
 #include "modules/document/state/document_providers.h"
 
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace orv {
 
 class FailedLoadView;
+class LoadStateView;
 
 class AppDialog;
 class DocumentTile;
@@ -48,8 +48,9 @@ public:
 
     // What the user sees (tests read it): the state's text, or the tiles.
     QLabel* message() const { return m_message; }
-    // Why the templates did not load, with "Erneut versuchen".
-    FailedLoadView* loadFailed() const { return m_loadFailed; }
+    // Why the templates did not load, with "Erneut versuchen", in place of
+    // the list.
+    FailedLoadView* loadFailed() const;
     QList<DocumentTile*> tiles() const { return m_tiles; }
     const QList<DocumentModel>& templates() const { return m_shown; }
     // The "more" button of the tile at position i.
@@ -69,10 +70,8 @@ private:
     int m_tenantId;
     int m_rootFolderId;
     Watch<TemplatesByRootFolder> m_templates;
-    QStackedWidget* m_stack;
-    QWidget* m_progress;
+    LoadStateView* m_state;
     QLabel* m_message;
-    FailedLoadView* m_loadFailed;
     QWidget* m_list;
     QVBoxLayout* m_rows;
     QList<DocumentModel> m_shown;

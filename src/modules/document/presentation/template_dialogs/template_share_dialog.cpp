@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -91,13 +90,10 @@ TemplateShareContent::TemplateShareContent(AppScope& scope, TemplateShareTarget 
     setMaximumWidth(kMaxWidth);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
-    m_progress = LoadStateView::progressIndicator(m_stack);
-    m_stateMessage = new FailedLoadView(scope, m_stack);
-    m_main = new QWidget(m_stack);
-    for (QWidget* page : {m_progress, static_cast<QWidget*>(m_stateMessage), m_main})
-        m_stack->addWidget(page);
+    m_state = new LoadStateView(scope, &TemplateShareTexts::loadFailed, this);
+    outer->addWidget(m_state);
+    m_main = new QWidget(m_state);
+    m_state->addPage(m_main);
 
     auto* column = new QVBoxLayout(m_main);
     column->setContentsMargins(0, 0, 0, 0);
@@ -206,24 +202,22 @@ QWidget* TemplateShareContent::buildFooter() {
     return footer;
 }
 
+FailedLoadView* TemplateShareContent::stateMessage() const {
+    return m_state->failure();
+}
+
 void TemplateShareContent::showList() {
     const AsyncValue<QList<TemplateRootFolderAssignment>> state =
         m_assignments ? m_assignments->state()
                       : AsyncValue<QList<TemplateRootFolderAssignment>>::error(QString());
-    if (state.isLoading()) {
-        m_stack->setCurrentWidget(m_progress);
+    const QList<TemplateRootFolderAssignment>* loaded = m_state->settle(state);
+    if (!loaded)
         return;
-    }
-    if (state.hasError()) {
-        m_stateMessage->setFailure(&TemplateShareTexts::loadFailed, state.errorCause());
-        m_stack->setCurrentWidget(m_stateMessage);
-        return;
-    }
-    const QList<TemplateRootFolderAssignment> entries = m_selection.take(state.value());
+    const QList<TemplateRootFolderAssignment> entries = m_selection.take(*loaded);
     rebuildRows(entries);
     // The dialog grows with the list up to its limit, then the list scrolls.
     m_scroll->setMinimumHeight(std::min(m_scroll->widget()->sizeHint().height(), kMaxListHeight));
-    m_stack->setCurrentWidget(m_main);
+    m_state->showPage(m_main);
     updateGeometry();
     refresh();
 }

@@ -16,13 +16,13 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace orv {
 
 class FailedLoadView;
+class LoadStateView;
 
 class AppDialog;
 class ListTileRow;
@@ -55,8 +55,8 @@ public:
     QList<int> shownRootFolders() const { return m_shownIds; }
     QLabel* countLabel() const { return m_count; }
     QLabel* listMessage() const { return m_listMessage; }
-    // Why the list did not load, with "Erneut versuchen".
-    FailedLoadView* stateMessage() const { return m_stateMessage; }
+    // Why the list did not load, with "Erneut versuchen", in place of it.
+    FailedLoadView* stateMessage() const;
     QToolButton* closeButton() const { return m_close; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* saveButton() const { return m_save; }
@@ -77,9 +77,7 @@ private:
     TemplateShareSelection m_selection;
     bool m_saving = false;
 
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_progress = nullptr;
-    FailedLoadView* m_stateMessage = nullptr;
+    LoadStateView* m_state = nullptr;
     QWidget* m_main = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_rowsColumn = nullptr;

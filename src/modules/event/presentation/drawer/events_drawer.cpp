@@ -2,11 +2,9 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QProgressBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
@@ -26,25 +24,22 @@ namespace orv {
 EventsDrawer::EventsDrawer(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(moduleTenantProvider, ModuleKeys::events)) {
     setObjectName(QStringLiteral("eventsDrawer"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_progress = new QWidget(this);
-    auto* centred = new QVBoxLayout(m_progress);
-    auto* busy = new QProgressBar(m_progress);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setMaximumWidth(120);
-    centred->addWidget(busy, 0, Qt::AlignCenter);
-    m_failure = new FailedLoadView(scope, this);
-    m_stack->addWidget(m_progress);
-    m_stack->addWidget(m_failure);
+    m_state = new LoadStateView(
+        scope, [](const AppLocalizations& l) { return l.eventsLoadFailed(); }, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_state);
     // The active tenant's holder lives in the scope, which outlives this view.
     connect(&m_tenant, &StateHolder::changed, this, &EventsDrawer::followTenant);
     followTenant();
 }
 
+EventsDrawer::Showing EventsDrawer::showing() const {
+    return m_state->showingAs(Showing::waiting, Showing::failure, Showing::tree);
+}
+
 QLabel* EventsDrawer::failureLabel() const {
-    return m_failure->label();
+    return m_state->failure()->label();
 }
 
 void EventsDrawer::followTenant() {
@@ -62,40 +57,26 @@ void EventsDrawer::followTenant() {
     rebuild();
 }
 
-void EventsDrawer::display(Showing showing) {
-    m_showing = showing;
-    if (showing == Showing::waiting)
-        m_stack->setCurrentWidget(m_progress);
-    else if (showing == Showing::failure)
-        m_stack->setCurrentWidget(m_failure);
-    else
-        m_stack->setCurrentWidget(m_page);
-}
-
 void EventsDrawer::rebuild() {
-    if (!m_drawer)
-        return display(Showing::waiting);
-    const AsyncValue<EventsDrawerState>& state = m_drawer->state();
-    if (!state.hasValue()) {
-        if (state.hasError())
-            m_failure->setFailure(&AppLocalizations::eventsLoadFailed, state.errorCause());
-        return display(state.hasError() ? Showing::failure : Showing::waiting);
+    if (!m_drawer || (m_page && m_treeTenant != m_drawer->tenantId())) {
+        // Another tenant's tree is no longer this drawer's page.
+        m_state->showProgress();
+        if (!m_drawer)
+            return;
     }
-    const EventsDrawerState& flags = state.value();
-    if (!m_tree || m_treeTenant != m_drawer->tenantId() || m_tree->showCheckboxes() != flags.showRoomOverlay)
-        buildTree(m_drawer->tenantId(), flags.showRoomOverlay);
-    m_inputBlocked = flags.isSavingOverlay;
-    display(Showing::tree);
+    const EventsDrawerState* flags = m_state->settle(m_drawer->state());
+    if (!flags)
+        return;
+    if (!m_tree || m_treeTenant != m_drawer->tenantId() || m_tree->showCheckboxes() != flags->showRoomOverlay)
+        buildTree(m_drawer->tenantId(), flags->showRoomOverlay);
+    m_inputBlocked = flags->isSavingOverlay;
+    m_state->showPage(m_page);
 }
 
 void EventsDrawer::buildTree(int tenantId, bool checkboxes) {
-    if (m_page) {
-        m_stack->removeWidget(m_page);
-        // A tap on the old tree may be what led here.
-        m_page->hide();
-        m_page->deleteLater();
-    }
-    m_page = new QWidget(this);
+    // Later: a tap on the old tree may be what led here.
+    m_state->dropPage(m_page);
+    m_page = new QWidget(m_state);
     m_page->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(m_page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +98,7 @@ void EventsDrawer::buildTree(int tenantId, bool checkboxes) {
     m_tree->viewport()->installEventFilter(this);
     column->addWidget(m_tree, 1);
     m_treeTenant = tenantId;
-    m_stack->addWidget(m_page);
+    m_state->addPage(m_page);
 }
 
 bool EventsDrawer::eventFilter(QObject* watched, QEvent* event) {

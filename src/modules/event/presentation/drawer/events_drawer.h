@@ -7,11 +7,10 @@
 #include "shared/controls/tree/widgets/super_tree_view.h"
 
 class QLabel;
-class QStackedLayout;
 
 namespace orv {
 
-class FailedLoadView;
+class LoadStateView;
 
 class ModuleTenantNotifier;
 class AppScope;
@@ -24,7 +23,8 @@ using EventsTreeView = SuperTreeView<EventTreeNodeTypes>;
 // overlay mode the tree shows check boxes, whose marks the drawer holder
 // keeps in line up the tree. While the overlay is being saved the tree
 // takes no pointer input. A progress indicator stands while no tenant is
-// active or the drawer loads, its failure text when it failed.
+// active or the drawer loads, its failed load (why, and "Erneut versuchen")
+// when it failed; a tree once shown stays under a failed reload.
 class EventsDrawer : public QWidget {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
     explicit EventsDrawer(AppScope& scope, QWidget* parent = nullptr);
 
     enum class Showing { waiting, failure, tree };
-    Showing showing() const { return m_showing; }
+    Showing showing() const;
     QLabel* failureLabel() const;
     // The tree while it is shown, else null.
     EventsTreeView* tree() const { return m_tree; }
@@ -43,21 +43,17 @@ protected:
 private:
     void followTenant();
     void rebuild();
-    void display(Showing showing);
     void buildTree(int tenantId, bool checkboxes);
     void onTap(const EventTreeNode& node);
 
     AppScope& m_scope;
     ModuleTenantNotifier& m_tenant;
     QPointer<EventsDrawerNotifier> m_drawer;
-    QStackedLayout* m_stack = nullptr;
-    QWidget* m_progress = nullptr;
-    FailedLoadView* m_failure = nullptr;
+    LoadStateView* m_state = nullptr;
     QPointer<QWidget> m_page;
     QPointer<EventsTreeView> m_tree;
     int m_treeTenant = 0;
     bool m_inputBlocked = false;
-    Showing m_showing = Showing::waiting;
 };
 
 } // namespace orv

@@ -1,10 +1,8 @@
 #include "modules/event/presentation/main/events_main.h"
 
-#include <QProgressBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/components/widgets/mobile_floating_action_button.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
@@ -19,30 +17,14 @@
 
 namespace orv {
 
-namespace {
-
-QWidget* centredProgress(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    auto* busy = new QProgressBar(box);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setMaximumWidth(160);
-    column->addWidget(busy, 0, Qt::AlignCenter);
-    return box;
-}
-
-} // namespace
-
 EventsMain::EventsMain(AppScope& scope, QWidget* parent)
     : QWidget(parent), m_scope(scope), m_tenant(scope.read(moduleTenantProvider, ModuleKeys::events)) {
     setObjectName(QStringLiteral("eventsMain"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_progress = centredProgress(this);
-    m_stack->addWidget(m_progress);
-    m_failure = new FailedLoadView(scope, this);
-    m_stack->addWidget(m_failure);
+    m_state = new LoadStateView(
+        scope, [this](const AppLocalizations&) { return m_startupFailure; }, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_state);
     if (!isDesktopLayout(scope.read(deviceTypeProvider))) {
         m_addButton = new MobileFloatingActionButton(
             [this] {
@@ -54,6 +36,10 @@ EventsMain::EventsMain(AppScope& scope, QWidget* parent)
     }
     connect(&m_tenant, &StateHolder::changed, this, &EventsMain::followTenant);
     followTenant();
+}
+
+FailedLoadView* EventsMain::failure() const {
+    return m_state->failure();
 }
 
 void EventsMain::openNewAppointment(AppScope& scope, QWidget* context, int tenantId) {
@@ -88,8 +74,10 @@ void EventsMain::rebuild() {
     const std::optional<int> tenant = m_tenant.state();
     followStartup();
     Showing next = Showing::waiting;
+    std::optional<Failure> failed;
     if (tenant && m_startup && m_startup->state().hasError()) {
-        m_failure->setFailure(m_startup->state().errorMessage(), m_startup->state().errorCause());
+        // The start-up's message is the sentence of the list that failed.
+        failed = m_startup->state().failure();
         next = Showing::failure;
     } else if (tenant && m_main) {
         // The calendar area shows the filter's loading and failure itself.
@@ -100,23 +88,22 @@ void EventsMain::rebuild() {
     if (next == m_showing && (!tenant || m_contentTenant == *tenant))
         return;
     if (m_content) {
-        m_stack->removeWidget(m_content);
-        // A calendar may be inside one of its own handlers.
-        m_content->hide();
-        m_content->deleteLater();
+        m_state->showProgress();
+        // Later: a calendar may be inside one of its own handlers.
+        m_state->dropPage(m_content);
+        m_content = nullptr;
     }
     m_showing = next;
     m_contentTenant = tenant.value_or(0);
     if (next == Showing::waiting) {
-        m_stack->setCurrentWidget(m_progress);
-    } else if (next == Showing::failure) {
-        m_content = nullptr;
-        m_stack->setCurrentWidget(m_failure);
+        m_state->showProgress();
+    } else if (failed) {
+        m_startupFailure = failed->message;
+        m_state->showFailure(Failure{QString(), 0, failed->cause});
     } else {
-        m_content = next == Showing::list ? static_cast<QWidget*>(new EventListWidget(this))
-                                          : new EventCalendarWidget(m_scope, *tenant, this);
-        m_stack->addWidget(m_content);
-        m_stack->setCurrentWidget(m_content);
+        m_content = next == Showing::list ? static_cast<QWidget*>(new EventListWidget(m_state))
+                                          : new EventCalendarWidget(m_scope, *tenant, m_state);
+        m_state->showPage(m_content);
     }
     if (m_addButton) {
         m_addButton->setVisible(next == Showing::calendar || next == Showing::list);

@@ -3,14 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class QStackedLayout;
-
 namespace orv {
 
 class ModuleTenantNotifier;
 class AppScope;
 class EventsMainNotifier;
 class FailedLoadView;
+class LoadStateView;
 class MobileFloatingActionButton;
 class ModuleBootstrapNotifier;
 
@@ -29,7 +28,7 @@ public:
     Showing showing() const { return m_showing; }
     // The calendar area or the list; none while waiting or failed.
     QWidget* content() const { return m_content; }
-    FailedLoadView* failure() const { return m_failure; }
+    FailedLoadView* failure() const;
     // Narrow layouts only.
     MobileFloatingActionButton* addButton() const { return m_addButton; }
 
@@ -51,9 +50,10 @@ private:
     ModuleTenantNotifier& m_tenant;
     QPointer<EventsMainNotifier> m_main;
     QPointer<ModuleBootstrapNotifier> m_startup;
-    QStackedLayout* m_stack = nullptr;
-    QWidget* m_progress = nullptr;
-    FailedLoadView* m_failure = nullptr;
+    LoadStateView* m_state = nullptr;
+    // The start-up's sentence for the list that failed, in the language it
+    // ran in.
+    QString m_startupFailure;
     QPointer<QWidget> m_content;
     int m_contentTenant = 0;
     Showing m_showing = Showing::waiting;
