@@ -10,7 +10,7 @@
 #include "dialog_window.h"
 #include "modules/document/presentation/template_dialogs/document_create_from_template_dialog.h"
 #include "modules/document/templates/templates_fixture.h"
-#include "support/shown_failed_load.h"
+#include "support/failed_loads.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -255,7 +255,7 @@ private slots:
         auto* c = d.w.window->findChild<DocumentCreateFromTemplateContent*>();
         QVERIFY(c);
         QPointer<FailedLoadView> failure;
-        QTRY_VERIFY((failure = shownFailedLoad(c)));
+        QTRY_VERIFY((failure = shownFailure(c)));
         QCOMPARE(failure->text(), text);
         QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
         QVERIFY(c->templateRadios().isEmpty());
@@ -264,7 +264,7 @@ private slots:
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(c->templateRadios().size(), int(stored.size()));
         QTRY_VERIFY(c->templateRadios().first()->isVisible());
-        QVERIFY(!shownFailedLoad(c));
+        QVERIFY(!shownFailure(c));
     }
 };
 

@@ -24,8 +24,8 @@
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/layout/widgets/empty_selection_placeholder.h"
 #include "support/auth_fixture.h"
+#include "support/failed_loads.h"
 #include "support/screenshot.h"
-#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 
 using namespace orv;
@@ -158,7 +158,7 @@ struct ViewFixture {
     }
     // The failed load the pane shows, in place of the list or above it.
     QString failureText() const {
-        FailedLoadView* failure = shownFailedLoad(view);
+        FailedLoadView* failure = shownFailure(view);
         return failure ? failure->text() : QString();
     }
     AppRouter& router() { return f.scope->read(appRouterProvider).router(); }

@@ -16,8 +16,8 @@
 #include "shared/controls/data_grid/super_data_grid_model.h"
 #include "shared/controls/data_grid/widgets/super_data_grid.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/failed_loads.h"
 #include "support/screenshot.h"
-#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
 
@@ -237,7 +237,7 @@ private slots:
         s.content->setGeometry(0, 0, 880, 560);
         s.window.show();
         QPointer<FailedLoadView> failure;
-        QTRY_VERIFY_WITH_TIMEOUT((failure = shownFailedLoad(s.content)), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((failure = shownFailure(s.content)), 30000);
         QCOMPARE(failure->text(), text);
         QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
         QVERIFY(!s.userGrid()->isVisible());
@@ -245,7 +245,7 @@ private slots:
         s.serve();
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(s.userGrid()->isVisible() && s.userGrid()->model()->rowCount() == 4, 30000);
-        QVERIFY(!shownFailedLoad(s.content));
+        QVERIFY(!shownFailure(s.content));
     }
 
     // Levels: 0 none, 1 read, 2 write, 3 admin (roles up to 2).

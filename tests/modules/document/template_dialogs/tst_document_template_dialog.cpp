@@ -11,9 +11,9 @@
 #include "modules/document/services/helpers/file_name_validator_helper.h"
 #include "shared/controls/context_menu/widgets/super_context_menu_popup.h"
 #include "shared/controls/document_tile/widgets/document_tile.h"
+#include "support/failed_loads.h"
 #include "support/meta_types.h"
 #include "support/open_dialogs.h"
-#include "support/shown_failed_load.h"
 #include "support/test_main.h"
 #include "template_dialog_screen.h"
 
@@ -216,7 +216,7 @@ private slots:
         else
             s.open(s.templateRoot);
         QPointer<FailedLoadView> failure;
-        QTRY_VERIFY((failure = shownFailedLoad(s.content)));
+        QTRY_VERIFY((failure = shownFailure(s.content)));
         QCOMPARE(failure->text(), text);
         QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
         // What the dialog had stays.
@@ -232,7 +232,7 @@ private slots:
         QTRY_COMPARE(s.content->tiles().size(), stored.size());
         QTRY_VERIFY(!failure->isVisible());
         QTRY_VERIFY(s.content->tiles().first()->isVisible());
-        QVERIFY(!shownFailedLoad(s.content));
+        QVERIFY(!shownFailure(s.content));
     }
 
     // A link shows its mark and what it is; its tooltip names the source's
