@@ -490,7 +490,12 @@ public:
                                        : AppInstant::fromDateTime(*t->breakStartTimeUtc);
             const qint64 stored =
                 std::chrono::duration_cast<std::chrono::seconds>(end - start - t->breakDuration).count();
-            const qint64 expected = m_clocked.totalFrom(start);
+            // The server stored a booking by hand whose answer the gateway
+            // still holds: the program removes its timer once the answer
+            // comes, so until then the timer still holds the booked span.
+            const bool answerOnItsWay = m_form && m_form->number == m_stored.form && !m_formResult &&
+                                        f().life.gateway.heldCount() > 0;
+            const qint64 expected = m_clocked.totalFrom(start) + (answerOnItsWay ? m_stored.seconds : 0);
             if (std::abs(stored - expected) > kSlack)
                 return Broken{QStringLiteral("the timer holds other minutes than clocked"),
                               QStringLiteral("the timer from %1 holds %2, clocked since then %3")
@@ -643,6 +648,8 @@ private:
         if (form.byHand) {
             hook = f().actions().bookingByHand(*form.timer);
             decide([this, form] {
+                m_stored = {form.number,
+                            m_clocked.totalFrom(form.spanFrom) - m_clocked.totalFrom(form.spanTo)};
                 m_clocked.drop(form.spanFrom, form.spanTo);
                 m_byHand[form.day] += qint64(form.hours * 3600);
             });
@@ -875,6 +882,12 @@ private:
     int m_forms = 0;
     std::optional<Form> m_form;
     std::optional<HourEntrySaveResult> m_formResult;
+    // The last booking by hand the server stored: its form, and the clocked
+    // seconds it took off the timer.
+    struct {
+        int form = 0;
+        qint64 seconds = 0;
+    } m_stored;
     bool m_promptAsked = false;
     int m_promptRequests = 0;
     int m_promptBefore = 0;

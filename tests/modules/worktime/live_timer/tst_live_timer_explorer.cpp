@@ -75,6 +75,10 @@ private slots:
             << "limit 0, start 0, wait 11, fault 3, clockout 1" << QString();
         QTest::newRow("booking by hand lost, the typed entry of the same hours taken for it")
             << "typed 1, limit 0, start 0, wait 7, fault 2, clockout 2, clockout 0" << QString();
+        QTest::newRow("booking by hand answered late")
+            << "start 0, wait 6, typed 1, fault 4, limit 0, clockout 1, wait 0" << QString();
+        QTest::newRow("booking by hand answered late, program stopped first")
+            << "start 0, wait 6, typed 1, fault 4, limit 0, clockout 1, restart 0, clockout 0" << QString();
         QTest::newRow("booking by hand never answered, program stopped")
             << "typed 1, limit 0, start 0, wait 7, fault 5, clockout 2, restart 0, clockout 0" << QString();
     }
