@@ -2,6 +2,7 @@
 
 #include "actions_fixture.h"
 #include "core/l10n/app_localizations.h"
+#include "modules/document/services/command_bar/document_main_command_bar.h"
 #include "modules/document/services/sync_overview/document_sync_overview_helpers.h"
 #include "support/editor_simulator.h"
 #include "support/log_recorder.h"
@@ -517,10 +518,19 @@ private slots:
             return rows;
         };
         QCOMPARE(shown(), (QStringList{u"Brief.docx: Ältere Version"_qs, u"Memo.docx: Synchron"_qs}));
+        // Nor is it counted as one: the summary and the badge of "In Arbeit".
+        const auto counted = [&f] {
+            const DocumentSyncStatus s = f.status();
+            return QList<int>{s.localNewerCount, s.serverNewerCount, s.conflictCount};
+        };
+        QCOMPARE(counted(), (QList<int>{0, 0, 0}));
+        QCOMPARE(documentSyncIssueBadgeCount(f.scope->read(documentSyncStatusProvider, SyncFixture::kTenant)),
+                 std::nullopt);
 
         WorkingCopyFixture::writeDated(two.synced, "the older text, edited", 10);
         f.scope->read(documentSyncStatusProvider, SyncFixture::kTenant).refresh();
         QCOMPARE(shown(), (QStringList{u"Brief.docx: Lokal geändert"_qs, u"Memo.docx: Synchron"_qs}));
+        QCOMPARE(counted(), (QList<int>{1, 0, 0}));
     }
 
     // Overview items without server record or without copy.

@@ -244,6 +244,27 @@ private slots:
                  texts);
     }
 
+    // A file beside the copy that holds the version before the draft went
+    // up reads "Ältere Version" and is counted under no state.
+    void olderVersionCountedUnderNoState() {
+        OverviewFixture o;
+        const DocumentModel d = o.f.seed(u"Brief"_qs, u"docx"_qs, v1);
+        const std::optional<QString> copy = o.f.openCopy(d);
+        QVERIFY(copy);
+        const SyncFixture::DraftBeside two =
+            o.f.draftBeside(o.f.mine(), d, *copy, "Memo", false, "the draft");
+        const DocumentSyncResult uploaded = o.f.overview([&](QObject* c, Callback<DocumentSyncResult> done) {
+            o.f.workingCopies().syncDocument(o.f.item(two.renamed, two.draft), c, done);
+        });
+        QCOMPARE(uploaded, DocumentSyncResult::synced);
+        o.open();
+        QStringList states = o.column(1);
+        states.sort();
+        QCOMPARE(states, (QStringList{u"Synchron"_qs, u"Ältere Version"_qs}));
+        QCOMPARE(o.pills(), (QStringList{u"Synchron: 1"_qs, u"Lokal geändert: 0"_qs, u"Server neuer: 0"_qs,
+                                         u"Konflikte: 0"_qs}));
+    }
+
     // Four copies, one per state: the counts, the order, the first row
     // selected and what can be done with it; a synchronised row offers
     // only "Aktuell".

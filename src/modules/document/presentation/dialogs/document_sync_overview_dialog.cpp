@@ -402,7 +402,7 @@ void DocumentsInProgressContent::retranslate() {
         const DocumentSyncState state = kSummaryOrder[i];
         const auto count =
             std::count_if(m_items.cbegin(), m_items.cend(),
-                          [state](const DocumentSyncItem& item) { return item.state == state; });
+                          [state](const DocumentSyncItem& item) { return countedState(item) == state; });
         m_pills[i]->setCount(summaryLabel(state, l10n), int(count));
     }
 }

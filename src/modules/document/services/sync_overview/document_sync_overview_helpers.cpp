@@ -53,7 +53,7 @@ QString DocumentSyncOverviewHelpers::statusText(DocumentSyncState state, const A
 }
 
 QString DocumentSyncOverviewHelpers::statusText(const DocumentSyncItem& item, const AppLocalizations& l10n) {
-    if (item.olderVersion && item.state != DocumentSyncState::synced)
+    if (!countedState(item))
         return l10n.pick(u"Ältere Version", u"Older version", u"Version antérieure", u"Versione precedente");
     return statusText(item.state, l10n);
 }

@@ -15,6 +15,12 @@ bool isExtraFile(const DocumentSyncItem& item) {
     return !tracked || QFileInfo(item.file).fileName() != *tracked;
 }
 
+std::optional<DocumentSyncState> countedState(const DocumentSyncItem& item) {
+    if (item.olderVersion && item.state != DocumentSyncState::synced)
+        return std::nullopt;
+    return item.state;
+}
+
 QString documentSyncStateName(DocumentSyncState state) {
     switch (state) {
     case DocumentSyncState::synced:

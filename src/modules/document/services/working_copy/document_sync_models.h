@@ -70,6 +70,11 @@ struct DocumentSyncItem {
 // question. Without a sync record no file is tracked.
 bool isExtraFile(const DocumentSyncItem& item);
 
+// The state an item is counted under (the overview's summary, the badge of
+// "In Arbeit"): none for a file that holds a version synchronised before,
+// which reads "Ältere Version" and is no change of the user's.
+std::optional<DocumentSyncState> countedState(const DocumentSyncItem& item);
+
 // The working copies of one tenant with their states.
 struct DocumentSyncStatus {
     int localNewerCount = 0;

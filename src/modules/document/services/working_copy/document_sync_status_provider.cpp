@@ -77,9 +77,10 @@ DocumentSyncStatus _buildDocumentSyncStatus(const QList<DocumentSyncItem>& items
     DocumentSyncStatus status;
     status.items = items;
     for (const DocumentSyncItem& item : items) {
-        status.localNewerCount += item.state == DocumentSyncState::localNewer;
-        status.serverNewerCount += item.state == DocumentSyncState::serverNewer;
-        status.conflictCount += item.state == DocumentSyncState::conflict;
+        const std::optional<DocumentSyncState> state = countedState(item);
+        status.localNewerCount += state == DocumentSyncState::localNewer;
+        status.serverNewerCount += state == DocumentSyncState::serverNewer;
+        status.conflictCount += state == DocumentSyncState::conflict;
     }
     return status;
 }
