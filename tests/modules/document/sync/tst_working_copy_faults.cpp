@@ -511,6 +511,8 @@ private slots:
             << u"open 0, save 1, save 0, colleague-uploads 0, overview 4, open 3"_qs << QString();
         QTest::newRow("older file chosen on opening and saved over the uploaded draft")
             << u"open 0, rename-here 1, restart 0, save 0, open 5, save 1, open 5, save 0"_qs << QString();
+        QTest::newRow("file under the earlier name chosen on opening, saved over the draft that went up")
+            << u"rename-here 1, open 0, save 1, save 0, open 5, save 1"_qs << QString();
         QTest::newRow("file of another type chosen on opening and saved")
             << u"open 0, save 1, save 0, open 5, save 1"_qs << QString();
         QTest::newRow("second file opened") << u"open 0, save 1, open 0, save 0"_qs << QString();
