@@ -335,6 +335,42 @@ private slots:
         if (answerEach)
             QCOMPARE(discarded.size(), prompts);
     }
+
+    // An answer's command carries the minutes after midnight to a timer of
+    // the next day, and the holder shows that timer before the answer is
+    // done: once it is, the prompt asks for that timer's end too.
+    void aTimerCarriedWhileTheAnswerRunsIsAskedForNext() {
+        ManualClock clock(AppTime::instantAt(2023, 11, 15, 10, 0));
+        ScopedAppClock useClock(clock);
+        const ShellLiveTimer monday{4, AppTime::instantAt(2023, 11, 13, 8, 0), true};
+        const ShellLiveTimer carried{5, AppTime::instantAt(2023, 11, 14, 0, 0), true};
+        std::function<void(std::optional<ShellLiveTimer>)> push;
+        LiveTimerSlot slot;
+        slot.watch = [&push](int, std::function<void(std::optional<ShellLiveTimer>)> onValue) {
+            push = onValue;
+            return std::make_unique<QObject>();
+        };
+        slot.finishForgottenClockOut = [&](int, AppInstant, QObject* context,
+                                           Callback<ForgottenClockOutOutcome> done) {
+            push(carried);
+            deliver(context, done, ForgottenClockOutOutcome(Status::ok(Unit{})));
+        };
+        QList<AppInstant> asked;
+        Callback<std::optional<ForgottenClockOutResult>> answer;
+        ForgottenClockOutPrompt prompt(slot, [&](const ForgottenClockOutAsk& ask, QObject* context,
+                                                 Callback<std::optional<ForgottenClockOutResult>> done) {
+            asked << ask.start;
+            QPointer<QObject> guard(context);
+            answer = [guard, done](std::optional<ForgottenClockOutResult> r) { deliver(guard, done, r); };
+        });
+        prompt.watch(3);
+        push(monday);
+        QTRY_COMPARE(asked.size(), 1);
+        std::exchange(answer, {})(ForgottenClockOutResult{ForgottenClockOutDecision::clockOut,
+                                                          AppTime::instantAt(2023, 11, 13, 16, 0)});
+        QTRY_COMPARE(asked, (QList<AppInstant>{monday.startTimeUtc, carried.startTimeUtc}));
+        QVERIFY(prompt.isOpen());
+    }
 };
 
 ORV_TEST_GUILESS_MAIN(TestShellLogic)

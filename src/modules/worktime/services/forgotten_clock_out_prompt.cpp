@@ -71,13 +71,17 @@ void ForgottenClockOutPrompt::onTimer(int tenantId, const std::optional<ShellLiv
         m_lastKey.reset();
         return;
     }
-    if (!needsItsEnd(*timer))
+    askIfDue(tenantId);
+}
+
+void ForgottenClockOutPrompt::askIfDue(int tenantId) {
+    if (!m_current || !needsItsEnd(*m_current))
         return;
-    const QString key = keyOf(*timer);
+    const QString key = keyOf(*m_current);
     if (m_open || key == m_lastKey)
         return;
     m_lastKey = key;
-    postToUi(this, [this, tenantId, t = *timer] { raise(tenantId, t, askFor(tenantId, t)); });
+    postToUi(this, [this, tenantId, t = *m_current] { raise(tenantId, t, askFor(tenantId, t)); });
 }
 
 void ForgottenClockOutPrompt::ask(int tenantId) {
@@ -121,6 +125,10 @@ void ForgottenClockOutPrompt::answered(int tenantId, const ShellLiveTimer& timer
                                        const ForgottenClockOutOutcome& outcome) {
     if (outcome.status.isOk()) {
         m_open = false;
+        // The answer may have carried the minutes after midnight to a timer
+        // that needs its end too, shown while the prompt was still open.
+        if (m_tenant == tenantId)
+            askIfDue(tenantId);
         return;
     }
     const QString reason = outcome.status.errorMessage();

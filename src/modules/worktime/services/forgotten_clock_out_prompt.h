@@ -165,6 +165,9 @@ public:
 
 private:
     void onTimer(int tenantId, const std::optional<ShellLiveTimer>& timer);
+    // Asks for the followed timer's end when only the user can close it and
+    // it was not asked for yet; not while the prompt is open.
+    void askIfDue(int tenantId);
     void raise(int tenantId, const ShellLiveTimer& timer, const ForgottenClockOutAsk& ask);
     void answered(int tenantId, const ShellLiveTimer& timer, const std::optional<AppInstant>& end,
                   const ForgottenClockOutOutcome& outcome);
