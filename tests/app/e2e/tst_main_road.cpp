@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,12 +258,12 @@ void closeAccountMenu(Road& r) {
     QTRY_VERIFY(!right->isMenuOpen());
 }
 
-// Answers the forgotten clock-out prompt of a tenant whose timer ran over
-// night, as the user did: the entry is discarded.
-void discardForgottenTimer(Road& r) {
+// One answer of the forgotten clock-out prompt: discard, confirmed.
+void discardOneForgottenDay(Road& r) {
     QPushButton* discard = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (discard = r.onScreen<QPushButton>(QStringLiteral("forgottenClockOutDiscard"))) != nullptr, kWait);
+    const QPointer<QPushButton> asked(discard);
     QTest::mouseClick(discard, Qt::LeftButton);
     // The clocked time goes with a discard, so it is confirmed first.
     const auto confirmButton = [&r]() -> QPushButton* {
@@ -277,8 +278,36 @@ void discardForgottenTimer(Road& r) {
     };
     QTRY_VERIFY_WITH_TIMEOUT(confirmButton() != nullptr, kWait);
     QTest::mouseClick(confirmButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!r.onScreen<QPushButton>(QStringLiteral("forgottenClockOutDiscard")), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!r.shell()->isPromptOpen(), kWait);
+    // This day's prompt closes; the next day's may open at once.
+    QTRY_VERIFY_WITH_TIMEOUT(!asked || !asked->isVisible(), kWait);
+}
+
+// Answers the forgotten clock-out prompt of a tenant whose timer ran over
+// night, as the user did: the entry is discarded. Each answer carries the
+// time after midnight to a timer of the next day, which the prompt asks
+// about in turn while that day is over.
+void discardForgottenTimer(Road& r) {
+    const QString discard = QStringLiteral("forgottenClockOutDiscard");
+    discardOneForgottenDay(r);
+    for (int day = 0; day < 7; ++day) {
+        // The prompt stays open while the answer's command runs. Once it
+        // is done, the next day's prompt opens at once (one queued event,
+        // no call to the server), or none does for a timer of today.
+        bool next = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!next && waited.elapsed() < kWait) {
+            next = r.onScreen<QPushButton>(discard) != nullptr;
+            if (!next && !r.shell()->isPromptOpen() &&
+                !QTest::qWaitFor([&r] { return r.shell()->isPromptOpen(); }, 500))
+                break;
+            QTest::qWait(20);
+        }
+        if (!next)
+            break;
+        discardOneForgottenDay(r);
+    }
+    QVERIFY(!r.shell()->isPromptOpen());
 }
 
 // Picks a tenant in the account menu, as a user does.

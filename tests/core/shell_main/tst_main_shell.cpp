@@ -433,22 +433,27 @@ private slots:
         QVERIFY(shell);
         QTRY_COMPARE(worktime.dialogs, QList<AppInstant>({kYesterdayMorning}));
 
-        // While it is open, changes are let go and not remembered.
+        // While it is open, changes are let go; once it is answered, the
+        // timer shown then comes next if only the user can close it (the
+        // answer carried the time after midnight to it).
+        const ShellLiveTimer carried{5, kYesterdayMorning, true};
         worktime.setTimer(3, yesterday);
-        worktime.setTimer(3, ShellLiveTimer{5, kYesterdayMorning, true});
+        worktime.setTimer(3, carried);
         QTest::qWait(10);
         QCOMPARE(worktime.dialogs.size(), 1);
         worktime.answer(ForgottenClockOutResult{ForgottenClockOutDecision::discard, {}});
+        QTRY_COMPARE(worktime.dialogs.size(), 2);
+        worktime.answer(ForgottenClockOutResult{ForgottenClockOutDecision::discard, {}});
         QTRY_VERIFY(!shell->isPromptOpen());
-        QCOMPARE(worktime.discarded, QList<int>({3}));
+        QCOMPARE(worktime.discarded, QList<int>({3, 3}));
 
         // The same timer again: no second prompt; gone and back: again.
-        worktime.setTimer(3, yesterday);
+        worktime.setTimer(3, carried);
         QTest::qWait(10);
-        QCOMPARE(worktime.dialogs.size(), 1);
+        QCOMPARE(worktime.dialogs.size(), 2);
         worktime.setTimer(3, std::nullopt);
         worktime.setTimer(3, yesterday);
-        QTRY_COMPARE(worktime.dialogs.size(), 2);
+        QTRY_COMPARE(worktime.dialogs.size(), 3);
         const AppInstant end = kYesterdayMorning + std::chrono::hours(8);
         worktime.answer(ForgottenClockOutResult{ForgottenClockOutDecision::clockOut, end});
         QTRY_VERIFY(!shell->isPromptOpen());
@@ -460,10 +465,10 @@ private slots:
         QCOMPARE(worktime.stopped, QList<int>({3}));
         worktime.setTimer(3, ShellLiveTimer{6, kYesterdayMorning, true});
         QTest::qWait(10);
-        QCOMPARE(worktime.dialogs.size(), 2);
+        QCOMPARE(worktime.dialogs.size(), 3);
         switchTenant(app, *shell, 3);
         QCOMPARE(worktime.started, QList<int>({3, 3}));
-        QTRY_COMPARE(worktime.dialogs.size(), 3);
+        QTRY_COMPARE(worktime.dialogs.size(), 4);
         worktime.answer(std::nullopt);
         QTRY_VERIFY(!shell->isPromptOpen());
     }
