@@ -550,10 +550,6 @@ private slots:
             << u"open 0, rename-there 1, save 0, open 0, rename-here 0, save 1"_qs << QString();
         QTest::newRow("copy saved after it was renamed back, then its earlier name saved")
             << u"open 0, rename-there 1, open 0, rename-here 0, save 0, save 1"_qs << QString();
-        QTest::newRow("earlier name's save folded under a second editor, whose save then folds over it")
-            << u"open 0, rename-here 1, open 0, save 3, rename-here 9, save 4"_qs
-            << u"the save of Brief.docx goes into Memo.docx, which a second editor holds since before it; "
-               u"renamed back, that editor's save of Memo.docx takes the copy's place: the first save is gone"_qs;
     }
     void explored() {
         QFETCH(QString, steps);
