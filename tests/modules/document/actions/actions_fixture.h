@@ -87,6 +87,43 @@ struct ActionsFixture : SyncFixture {
         });
     }
 
+    // Turns the event loop until done holds, without a poll's sleep.
+    static void turnUntil(const std::function<bool()>& done, const char* what) {
+        QDeadlineTimer deadline(60000);
+        // Wakes the loop now and then, so that the deadline is seen.
+        QTimer wake;
+        wake.start(100);
+        while (!done()) {
+            if (deadline.hasExpired())
+                qFatal("%s", what);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+    }
+
+    // The client's own moves of a document's copy, seen half done: at
+    // each, the watch looks at the files, and what it takes for a save
+    // falls due before the move goes on. With the program's waits that
+    // happens or not as the machine's load has it; here it always does.
+    void watchSeesMovesHalfDone(int documentId) {
+        *store.stepHook = [this, documentId](WorkingCopyStep step, const QString&) {
+            if (step != WorkingCopyStep::moved && step != WorkingCopyStep::parked)
+                return true;
+            const auto look = [this, documentId] { watchLooksNow(documentId); };
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                look();
+            else
+                QMetaObject::invokeMethod(QCoreApplication::instance(), look, Qt::BlockingQueuedConnection);
+            return true;
+        };
+    }
+    // The watch looks at the document's files now, and every change it
+    // saw (now or by an event of the system before) falls due.
+    void watchLooksNow(int documentId) {
+        LocalDocumentWatchManager& watch = workingCopies().watchManager();
+        watch.checkNow();
+        turnUntil([&] { return !watch.isDebouncing(documentId); }, "a change the watch saw did not fall due");
+    }
+
     DocumentWorkingCopies& workingCopies() { return scope->read(documentWorkingCopiesProvider); }
     DocumentCommands& commands() { return scope->read(documentCommandsProvider); }
     DocumentTemplateActions& templates() { return scope->read(documentTemplateActionsProvider); }

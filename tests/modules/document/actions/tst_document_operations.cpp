@@ -297,6 +297,34 @@ private slots:
         QCOMPARE(f.gets(), 1);
     }
 
+    // The watch may see the client's own rename half done: the copy under
+    // its new name while the watch still follows the old one. A rename back
+    // to a name the copy had is then no editor's save under that name: the
+    // watch hands nothing on, the copy keeps the record's name, and nothing
+    // goes up or is told.
+    void aRenameSeenHalfDoneIsNoSave() {
+        OperationsFixture f;
+        const DocumentModel d = f.seed(u"Angebot"_qs, u"docx"_qs, v1);
+        const std::optional<QString> file = f.openDocument(d);
+        QVERIFY(file);
+        LocalDocumentWatchManager& watch = f.workingCopies().watchManager();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.isArmed(d.id), 30000);
+        QSignalSpy handedOn(&watch, &LocalDocumentWatchManager::notificationStarted);
+        f.watchSeesMovesHalfDone(d.id);
+        for (const QString& name : {u"Brief"_qs, u"Angebot"_qs}) {
+            f.run([&](QObject* c, Callback<Unit> done) {
+                f.commands().renameDocument(d.id, kFolder, name, kTenant, c, done);
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.hasPendingWork(d.id), 30000);
+        *f.store.stepHook = {};
+        QCOMPARE(handedOn.count(), 0);
+        QCOMPARE(WorkingCopyFixture::copiesIn(QFileInfo(*file).absolutePath()).keys(),
+                 QStringList{u"Angebot.docx"_qs});
+        QCOMPARE(f.puts(), 0);
+        QCOMPARE(f.errors(), QStringList());
+    }
+
     // The tracked file need not carry the record's name: the user opened a
     // draft beside the copy and uploaded it. A rename here while editors
     // hold it (and the older file under the record's name) leaves each

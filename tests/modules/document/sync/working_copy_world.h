@@ -37,8 +37,10 @@ public:
         f.newScope(SyncFixture::kMe);
         m_document = f.seed(u"Brief"_qs, u"docx"_qs, "the letter as first stored");
         m_folder = norm(f.mine().documentDirectory(m_document).value());
+        f.watchSeesMovesHalfDone(m_document.id);
     }
     ~WorkingCopyWorld() {
+        *f.store.stepHook = {};
         // The program goes first, then the copies, so that the next
         // sequence's overview does not grow with every one before it.
         f.scope.reset();
@@ -287,19 +289,6 @@ private:
         return std::move(**value);
     }
 
-    // Turns the event loop until done holds, without a poll's sleep.
-    static void waitUntil(const std::function<bool()>& done, const char* what) {
-        QDeadlineTimer deadline(60000);
-        // Wakes the loop now and then, so that the deadline is seen.
-        QTimer wake;
-        wake.start(100);
-        while (!done()) {
-            if (deadline.hasExpired())
-                qFatal("%s", what);
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        }
-    }
-
     DocumentModel record() { return DocumentMapper::mapDocument(*f.serverRecord(m_document)); }
     static QString nameOf(const QString& path) { return QFileInfo(path).fileName(); }
     static QString norm(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
@@ -376,16 +365,16 @@ private:
         LocalDocumentWatchManager& watch = f.workingCopies().watchManager();
         const int id = m_document.id;
         if (watch.isWatching(id))
-            waitUntil([&] { return watch.isArmed(id); }, "the watch did not arm");
+            ActionsFixture::turnUntil([&] { return watch.isArmed(id); }, "the watch did not arm");
         watch.checkNow();
-        waitUntil([&] { return !watch.hasPendingWork(id); }, "the watch did not settle");
+        ActionsFixture::turnUntil([&] { return !watch.hasPendingWork(id); }, "the watch did not settle");
     }
 
     QList<DocumentSyncItem> overviewRows() {
         DocumentSyncStatusNotifier& status = f.scope->read(documentSyncStatusProvider, SyncFixture::kTenant);
         status.refresh();
-        waitUntil([&] { return status.state().hasValue() && !status.state().isLoading(); },
-                  "the overview did not load");
+        ActionsFixture::turnUntil([&] { return status.state().hasValue() && !status.state().isLoading(); },
+                                  "the overview did not load");
         QList<DocumentSyncItem> rows;
         for (const DocumentSyncItem& item : status.state().value().items) {
             if (item.documentId != m_document.id)

@@ -302,7 +302,7 @@ void DocumentWorkingCopies::followRename(const DocumentModel& before, const Docu
                  {QStringLiteral("documentId"), before.id},
                  {QStringLiteral("newName"), after.name.value_or(QString())},
                  {QStringLiteral("isTemplate"), isTemplate}};
-    auto report = [this, tenantId, data, done](Status status) {
+    auto report = [this, tenantId, data, done = guarded(context, std::move(done))](Status status) {
         if (!status) {
             // The copy stays where it was; the overview shows it.
             logFailure("renameDocument", status.errorMessage(), data);
@@ -311,8 +311,12 @@ void DocumentWorkingCopies::followRename(const DocumentModel& before, const Docu
         done(Unit{});
     };
     if (!isTemplate) {
+        // The copy's move is the client's own, not an editor's save under
+        // the earlier name: the watch waits until it has followed it. The
+        // hold ends even when the caller is gone meanwhile.
+        m_watchManager.holdForMove(before.id);
         m_localDocumentManager.renameLocalDocument(
-            before, after, context, [this, before, after, report](Status status) {
+            before, after, this, [this, before, after, report](Status status) {
                 // An editor may hold the copy open: its watch moves along,
                 // and still counts saves made under the former name.
                 if (status && m_watchManager.isWatching(before.id)) {
@@ -321,6 +325,7 @@ void DocumentWorkingCopies::followRename(const DocumentModel& before, const Docu
                     if (from && to)
                         m_watchManager.followRename(before.id, after, from.value(), to.value());
                 }
+                m_watchManager.releaseMove(before.id);
                 report(status);
             });
         return;

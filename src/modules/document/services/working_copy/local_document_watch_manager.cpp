@@ -127,7 +127,15 @@ bool LocalDocumentWatchManager::hasPendingWork(int documentId) const {
         if (const QTimer* debounce = m_debounceTimers.value(key); debounce && debounce->isActive())
             return true;
         const auto run = m_runs.constFind(key);
-        return run != m_runs.constEnd() && (run->running || run->rerun);
+        return run != m_runs.constEnd() && (run->running || run->rerun || run->dueWhileHeld);
+    });
+}
+
+bool LocalDocumentWatchManager::isDebouncing(int documentId) const {
+    const QList<int> keys = watchesOf(documentId);
+    return std::any_of(keys.cbegin(), keys.cend(), [this](int key) {
+        const QTimer* debounce = m_debounceTimers.value(key);
+        return debounce && debounce->isActive();
     });
 }
 
@@ -235,6 +243,11 @@ void LocalDocumentWatchManager::onEvent(int key) {
         debounce->setSingleShot(true);
         connect(debounce, &QTimer::timeout, this, [this, key, documentId] {
             emit notificationDue(documentId);
+            if (m_movesHeld.contains(documentId)) {
+                if (const auto run = m_runs.find(key); run != m_runs.end())
+                    run->dueWhileHeld = true;
+                return;
+            }
             notify(key, false, {});
         });
     }
@@ -305,10 +318,29 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
                            now.file.size == before.size && now.file.modifiedNs == before.modifiedNs;
     const bool formerSaved = std::any_of(now.formers.cbegin(), now.formers.cend(),
                                          [](const Signature& former) { return former.exists; });
-    if (QTimer* debounce = m_debounceTimers.value(key); debounce && untouched && !formerSaved)
-        debounce->stop();
+    if (untouched && !formerSaved) {
+        if (QTimer* debounce = m_debounceTimers.value(key))
+            debounce->stop();
+        run->dueWhileHeld = false;
+    }
     if (untouched)
         run->handedOn = now.file;
+}
+
+void LocalDocumentWatchManager::holdForMove(int documentId) {
+    ++m_movesHeld[documentId];
+}
+
+void LocalDocumentWatchManager::releaseMove(int documentId) {
+    const auto held = m_movesHeld.find(documentId);
+    if (held == m_movesHeld.end() || --*held > 0)
+        return;
+    m_movesHeld.erase(held);
+    for (const int key : watchesOf(documentId)) {
+        const auto run = m_runs.find(key);
+        if (run != m_runs.end() && std::exchange(run->dueWhileHeld, false))
+            notify(key, false, {});
+    }
 }
 
 void LocalDocumentWatchManager::notify(int key, bool editCompleted, std::function<void()> afterwards) {
@@ -455,6 +487,7 @@ void LocalDocumentWatchManager::disposeWatch(int key, bool finalize, std::functi
     }
     // A pending notification is dropped.
     run->rerun = false;
+    run->dueWhileHeld = false;
     if (!finalize) {
         endWatch(key);
         answer();

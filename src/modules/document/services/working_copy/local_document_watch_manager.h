@@ -80,6 +80,15 @@ public:
     void followRename(int documentId, const DocumentModel& renamed, const QString& oldFile,
                       const QString& newFile);
 
+    // The client is about to move the document's copy (a rename): until
+    // releaseMove, what the watch sees may be that move half done (the
+    // copy under its new name, the record not yet followed), so a
+    // notification that falls due waits. followRename in between drops it
+    // when the move was all that changed; releaseMove hands on the rest.
+    // Holds nest.
+    void holdForMove(int documentId);
+    void releaseMove(int documentId);
+
     // Looks at every watched file now, as a change event of the system
     // would make it: a caller that wrote a file itself (a test driving the
     // watch step by step) needs no wait for the event.
@@ -93,6 +102,8 @@ public:
     bool isArmed(int documentId) const;
     // A save was seen and is not handed on yet, or its callback runs.
     bool hasPendingWork(int documentId) const;
+    // A save was seen and the wait after it (debounceDelay) runs.
+    bool isDebouncing(int documentId) const;
 
 signals:
     // A save was seen; the debounce (re)starts.
@@ -141,6 +152,8 @@ private:
         Signature handedOn;
         bool running = false;
         bool rerun = false;
+        // A notification fell due while the client moved the copy.
+        bool dueWhileHeld = false;
         // Set by disposeDocument while a callback runs: what happens after it.
         std::function<void()> afterRun;
         // A finalizing dispose is under way; these answer when the watch ends.
@@ -194,6 +207,8 @@ private:
     QHash<int, QString> m_files;
     QHash<int, ChangeCallback> m_callbacks;
     QHash<int, RunState> m_runs;
+    // Documents whose copy the client is moving, with the number of moves.
+    QHash<int, int> m_movesHeld;
 };
 
 } // namespace orv
