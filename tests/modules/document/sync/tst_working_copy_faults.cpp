@@ -550,6 +550,8 @@ private slots:
             << u"open 0, rename-there 1, save 0, open 0, rename-here 0, save 1"_qs << QString();
         QTest::newRow("copy saved after it was renamed back, then its earlier name saved")
             << u"open 0, rename-there 1, open 0, rename-here 0, save 0, save 1"_qs << QString();
+        QTest::newRow("second editor's save under the earlier name, over a save it never read")
+            << u"open 0, rename-here 1, open 0, save 3, rename-here 9, save 4"_qs << QString();
     }
     void explored() {
         QFETCH(QString, steps);

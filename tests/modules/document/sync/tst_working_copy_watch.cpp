@@ -270,7 +270,7 @@ private slots:
             copy = next;
         }
         const QString earlier = w.dir.filePath(u"doc_5/"_qs + savedUnder);
-        QVERIFY(w.manager.isFormerFile(w.document.id, earlier));
+        QVERIFY(w.manager.isEditorsEarlierName(w.document.id, earlier));
         EditorSimulator(earlier).writeViaRename("saved under an earlier name");
         QTRY_COMPARE_WITH_TIMEOUT(w.contents(), QByteArrayList{"saved under an earlier name"}, kWait);
     }

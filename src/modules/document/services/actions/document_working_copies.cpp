@@ -183,9 +183,10 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
             // of the folder is no upload by itself: it stays beside the
             // copy, and the user learns that it did not go up.
             // The earlier name moves over the copy only as the save of the
-            // editor that held it before the rename, never as a file the
-            // user opened by itself.
-            const bool editorsEarlierName = m_watchManager.isFormerFile(watched.id, path);
+            // editor that held it before the rename, while the copy is what
+            // that editor last read or wrote; never as a file the user
+            // opened by itself.
+            const bool editorsEarlierName = m_watchManager.isEditorsEarlierName(watched.id, path);
             m_localDocumentManager.foldLocalCopy(
                 watched, path, this,
                 [this, watched, path, named, editCompleted, savePrompt, tenantId, isTemplate,
@@ -202,6 +203,7 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
                         return;
                     }
                     m_watchManager.noteOwnWrite(watched.id);
+                    m_watchManager.noteFolded(watched.id, path);
                     saveEditedDocument(watched, editCompleted, named.value(), savePrompt, tenantId,
                                        std::move(finished), isTemplate, true);
                 },

@@ -20,6 +20,13 @@ struct FileSignature {
 
     static FileSignature of(const QString& path);
 
+    // The same file with the same content as far as stat tells, wherever
+    // it is now: a rename changes only its status-change time.
+    bool sameFileAs(const FileSignature& other) const {
+        return exists && other.exists && fileId == other.fileId && size == other.size &&
+               modifiedNs == other.modifiedNs;
+    }
+
     // Decimal fields separated by spaces, for a record kept as JSON (whose
     // numbers would lose the nanoseconds); none for text of another form.
     QString toText() const;

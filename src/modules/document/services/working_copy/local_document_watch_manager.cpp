@@ -104,13 +104,32 @@ bool LocalDocumentWatchManager::isWatching(int documentId) const {
     return std::any_of(keys.cbegin(), keys.cend(), [this](int key) { return m_subscriptions.contains(key); });
 }
 
-bool LocalDocumentWatchManager::isFormerFile(int documentId, const QString& path) const {
+bool LocalDocumentWatchManager::isEditorsEarlierName(int documentId, const QString& path) const {
     const QString normal = normalised(path);
     const QList<int> keys = watchesOf(documentId);
     return std::any_of(keys.cbegin(), keys.cend(), [this, &normal](int key) {
         const auto subscription = m_subscriptions.constFind(key);
-        return subscription != m_subscriptions.constEnd() && subscription->hasFormer(normal);
+        if (subscription == m_subscriptions.constEnd())
+            return false;
+        const FileSignature copy = signatureOf(subscription->file);
+        return std::any_of(subscription->formers.cbegin(), subscription->formers.cend(),
+                           [&normal, &copy](const Subscription::Former& former) {
+                               return former.path == normal && former.seen.sameFileAs(copy);
+                           });
     });
+}
+
+void LocalDocumentWatchManager::noteFolded(int documentId, const QString& path) {
+    const QString normal = normalised(path);
+    for (const int key : watchesOf(documentId)) {
+        const auto subscription = m_subscriptions.find(key);
+        if (subscription == m_subscriptions.end())
+            continue;
+        for (Subscription::Former& former : subscription->formers) {
+            if (former.path == normal)
+                former.seen = signatureOf(subscription->file);
+        }
+    }
 }
 
 bool LocalDocumentWatchManager::isArmed(int documentId) const {
@@ -147,12 +166,12 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
     // still save there: a new watch of the copy keeps watching those
     // names, and a new watch of such a name takes it over from the copy's
     // watch.
-    QStringList formerFiles;
+    QList<Subscription::Former> formerFiles;
     if (const std::optional<int> existing = watchOf(document.id, path)) {
         const Subscription earlier = m_subscriptions.value(*existing);
         if (earlier.file == path) {
             for (const Subscription::Former& former : earlier.formers)
-                formerFiles.append(former.path);
+                formerFiles.append(Subscription::Former{.path = former.path, .seen = former.seen});
             endWatch(*existing);
         } else {
             dropFormerFile(*existing, path);
@@ -176,16 +195,17 @@ bool LocalDocumentWatchManager::watch(const DocumentModel& document, const QStri
         return false;
     }
     Subscription& subscription = m_subscriptions[id];
-    subscription = Subscription{.folder = folder, .file = path};
+    // The editor opens the file as it is now.
+    subscription = Subscription{.folder = folder, .file = path, .seen = signatureOf(path)};
     addFolder(folder, id);
     m_watchOfPath.insert(path, id);
-    watchFile(subscription, signatureOf(path));
-    for (const QString& formerFile : std::as_const(formerFiles)) {
-        if (m_watchOfPath.contains(formerFile))
+    watchFile(subscription, subscription.seen);
+    for (const Subscription::Former& formerFile : std::as_const(formerFiles)) {
+        if (m_watchOfPath.contains(formerFile.path))
             continue;
-        Subscription::Former& former = subscription.formers.emplace_back(Subscription::Former{formerFile});
-        m_watchOfPath.insert(formerFile, id);
-        watchPath(formerFile, former.watchedId, signatureOf(formerFile));
+        Subscription::Former& former = subscription.formers.emplace_back(formerFile);
+        m_watchOfPath.insert(former.path, id);
+        watchPath(former.path, former.watchedId, signatureOf(former.path));
     }
 
     auto* arm = new QTimer(this);
@@ -294,11 +314,19 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
     const QString left = subscription->file;
     if (m_watcher.files().contains(left))
         m_watcher.removePath(left);
+    // The editor of the name the copy leaves keeps what it saw; a name the
+    // copy comes back to is its editor's again.
+    Signature arriving = signatureOf(path);
+    for (const Subscription::Former& former : std::as_const(subscription->formers)) {
+        if (former.path == path)
+            arriving = former.seen;
+    }
     subscription->formers.removeIf(
         [&path](const Subscription::Former& former) { return former.path == path; });
     if (!subscription->hasFormer(left))
-        subscription->formers.append(Subscription::Former{left});
+        subscription->formers.append(Subscription::Former{.path = left, .seen = subscription->seen});
     subscription->file = path;
+    subscription->seen = arriving;
     subscription->watchedFileId = 0;
     m_files.insert(key, path);
     m_watchOfPath.insert(path, key);
@@ -313,9 +341,7 @@ void LocalDocumentWatchManager::followRename(int documentId, const DocumentModel
     if (run == m_runs.end() || !run->armed)
         return;
     run->baseline = now;
-    const Signature& before = run->handedOn;
-    const bool untouched = now.file.exists && before.exists && now.file.fileId == before.fileId &&
-                           now.file.size == before.size && now.file.modifiedNs == before.modifiedNs;
+    const bool untouched = now.file.sameFileAs(run->handedOn);
     const bool formerSaved = std::any_of(now.formers.cbegin(), now.formers.cend(),
                                          [](const Signature& former) { return former.exists; });
     if (untouched && !formerSaved) {
@@ -362,7 +388,14 @@ void LocalDocumentWatchManager::notify(int key, bool editCompleted, std::functio
         return;
     }
     run->running = true;
-    run->handedOn = signatureOf(file);
+    // The copy changed since it was last handed on or written by the
+    // client: its editor wrote it. A save under an earlier name counts as
+    // that editor's only once it takes the copy's place (noteFolded).
+    const Signature now = signatureOf(file);
+    if (Subscription& subscription = m_subscriptions[key];
+        subscription.file == file && !now.sameFileAs(run->handedOn))
+        subscription.seen = now;
+    run->handedOn = now;
     run->afterRun = std::move(afterwards);
     const quint64 generation = run->generation;
     emit notificationStarted(documentOf(key), editCompleted);

@@ -96,8 +96,15 @@ public:
 
     bool isWatching(int documentId) const;
     // Whether path is a name a watch of the document follows from before
-    // a rename (one an editor may have opened).
-    bool isFormerFile(int documentId, const QString& path) const;
+    // a rename (one an editor may have opened), and the copy is still the
+    // file that name's editor last read or wrote: a save there is then
+    // that editor's next edit of the copy. Once the copy holds another
+    // content (another editor's save folded into it, a download), the
+    // save is of content its editor never saw.
+    bool isEditorsEarlierName(int documentId, const QString& path) const;
+    // The save under path, an earlier name, took the copy's place: its
+    // editor now holds what the copy holds.
+    void noteFolded(int documentId, const QString& path);
     // Every watch of the document settled.
     bool isArmed(int documentId) const;
     // A save was seen and is not handed on yet, or its callback runs.
@@ -128,6 +135,8 @@ private:
     struct Subscription {
         QString folder;
         QString file;
+        // The file as the editor of its name last read or wrote it.
+        Signature seen = {};
         // The file the watch of the path was set on; another one (a
         // replacement) needs the watch set again.
         quint64 watchedFileId = 0;
@@ -135,6 +144,8 @@ private:
         struct Former {
             QString path;
             quint64 watchedId = 0;
+            // The copy as the editor of this name last read or wrote it.
+            Signature seen = {};
         };
         QList<Former> formers = {};
         bool hasFormer(const QString& path) const {
