@@ -392,9 +392,9 @@ void LocalDocumentWatchManager::notify(int key, bool editCompleted, std::functio
     // client: its editor wrote it. A save under an earlier name counts as
     // that editor's only once it takes the copy's place (noteFolded).
     const Signature now = signatureOf(file);
-    if (Subscription& subscription = m_subscriptions[key];
-        subscription.file == file && !now.sameFileAs(run->handedOn))
-        subscription.seen = now;
+    if (const auto subscription = m_subscriptions.find(key);
+        subscription != m_subscriptions.end() && subscription->file == file && !now.sameFileAs(run->handedOn))
+        subscription->seen = now;
     run->handedOn = now;
     run->afterRun = std::move(afterwards);
     const quint64 generation = run->generation;
