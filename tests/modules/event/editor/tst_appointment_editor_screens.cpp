@@ -531,7 +531,8 @@ private slots:
     void aFailedLinkQuerySaysWhyAndLoadsAgain_data() {
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("text");
-        QTest::newRow("refused") << true << QStringLiteral("Der Termin-Link konnte nicht geöffnet werden.");
+        QTest::newRow("refused") << true
+                                 << QStringLiteral("Der Termin-Link konnte nicht geöffnet werden.\nkaputt");
         QTest::newRow("server out of reach")
             << false
             << QStringLiteral("Der Termin-Link konnte nicht geöffnet werden.\n"
