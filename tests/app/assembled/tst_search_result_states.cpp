@@ -30,10 +30,12 @@ namespace {
 constexpr int kWait = 20000;
 const QString kNoResults = QStringLiteral("Keine Ergebnisse");
 const QString kTryAnother = QStringLiteral("Probieren Sie ein anderes Schlüsselwort aus.");
-// The members' list, the documents' list, and the results page.
-const QString kFailed = QStringLiteral("Fehler beim Laden");
-const QString kResultsFailed = QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.");
-const QString kDocumentsFailed = QStringLiteral("Die Dokumentsuche ist fehlgeschlagen.\nFehler beim Laden");
+// The members' list, the documents' list, and the results page: each says
+// its own sentence, then the server's why.
+const QString kMembersFailed = QStringLiteral("Die Mitgliedersuche ist fehlgeschlagen.\nSuche gestört");
+const QString kResultsFailed =
+    QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.\nSuche gestört");
+const QString kDocumentsFailed = QStringLiteral("Die Dokumentsuche ist fehlgeschlagen.\nSuche gestört");
 
 // How the gateway answers the searches of every category.
 enum class Answer { held, empty, failed };
@@ -193,9 +195,8 @@ private slots:
             break;
         case Answer::failed:
             QTRY_VERIFY_WITH_TIMEOUT(state.state().value().errorMessage().has_value(), kWait);
-            // The documents' pane says its own sentence before the search's why.
             QTRY_VERIFY2_WITH_TIMEOUT(shownTexts(pane = paneShown())
-                                          .contains(tab == QLatin1String("Mitglieder")  ? kFailed
+                                          .contains(tab == QLatin1String("Mitglieder")  ? kMembersFailed
                                                     : tab == QLatin1String("Dokumente") ? kDocumentsFailed
                                                                                         : kResultsFailed),
                                       qPrintable(shownTexts(paneShown()).join('|')), kWait);

@@ -4,7 +4,6 @@
 #include <QSet>
 
 #include "core/core_data/core_data_providers.h"
-#include "core/l10n/app_locale.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/repository/core_repository.h"
 #include "core/session/session_manager.h"
@@ -324,13 +323,12 @@ void SearchInputNotifier::clear() {
 
 void SearchInputNotifier::_setSearchFailure(const SearchInputState& state, const Failure& failure,
                                             std::function<void()> rerun) {
-    const QString hint = m_scope.read(appLocalizationsProvider).l10n().searchLoadFailedHint();
     m_rerun = std::move(rerun);
     m_searchFailedAt = momentNow();
     publish(state.copyWith({.quickResults = QList<ResultEntry>{},
                             .inlineResults = QList<ResultEntry>{},
                             .isLoading = false,
-                            .errorMessage = hint,
+                            .errorMessage = failure.message,
                             .errorCause = failure.cause}));
 }
 

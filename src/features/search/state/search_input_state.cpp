@@ -122,6 +122,12 @@ SearchFilterEntries SearchInputState::entriesOf(std::optional<SearchCategory> ca
     return found == m_filterEntriesByCategory.end() ? SearchFilterEntries{} : found->second;
 }
 
+std::optional<Failure> SearchInputState::searchFailure() const {
+    if (!m_errorMessage)
+        return std::nullopt;
+    return Failure{*m_errorMessage, 0, m_errorCause};
+}
+
 SearchHitsPhase SearchInputState::inlineHitsPhase() const {
     if (m_errorMessage)
         return SearchHitsPhase::failed;

@@ -121,9 +121,13 @@ public:
     const std::optional<QList<ResultEntry>>& inlineResults() const { return m_inlineResults; }
     bool hasCommittedSearch() const { return m_hasCommittedSearch; }
     bool isLoading() const { return m_isLoading; }
+    // The failed search's why: the server's message, or the failure's own
+    // text when no answer came (errorCause says why).
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     // Why the search of errorMessage brought no answer of the server.
     FailureCause errorCause() const { return m_errorCause; }
+    // The failed search as a view says it; none while it did not fail.
+    std::optional<Failure> searchFailure() const;
     // Why the last save of the filter choice failed: the save's own
     // failure, not the search's, whose hits stay.
     const std::optional<QString>& saveFailure() const { return m_saveFailure; }

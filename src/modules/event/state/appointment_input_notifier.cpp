@@ -50,8 +50,13 @@ void AppointmentInputNotifier::showError(const QString& text) {
     m_scope.read(errorBusProvider).show(text);
 }
 
-void AppointmentInputNotifier::fail(const QString& message) {
-    setState(AsyncValue<AppointmentInputState>::error(message));
+void AppointmentInputNotifier::fail(const Failure& failure) {
+    setState(AsyncValue<AppointmentInputState>::error(failure));
+}
+
+void AppointmentInputNotifier::rebuildIfFailed() {
+    if (state().hasError())
+        rebuild();
 }
 
 void AppointmentInputNotifier::rebuild() {
@@ -77,7 +82,7 @@ void AppointmentInputNotifier::onMainStateChanged() {
         return;
     QObject::disconnect(m_waitForMain);
     if (main.state().hasError()) {
-        fail(AppointmentTexts::loadFailed(l10n()));
+        fail(main.state().failure());
         return;
     }
     loadTexts(m_generation);
@@ -90,14 +95,14 @@ void AppointmentInputNotifier::loadTexts(int generation) {
                       if (generation != m_generation)
                           return;
                       if (!result.isSuccess()) {
-                          fail(AppointmentTexts::loadFailed(l10n()));
+                          fail(result.failureOr(QString()));
                           return;
                       }
                       const QList<TxtModel> txts = result.data().value_or(QList<TxtModel>{});
                       const std::optional<int> request = firstTxtId(txts, kRequestSys);
                       const std::optional<int> reservation = firstTxtId(txts, kReservationSys);
                       if (!request || !reservation) {
-                          fail(AppointmentTexts::loadFailed(l10n()));
+                          fail();
                           return;
                       }
                       finishBuild(generation, *request, *reservation);
@@ -127,7 +132,7 @@ void AppointmentInputNotifier::finishBuild(int generation, int requestTyp, int r
         const AppointmentModel* stored =
             cachedAppointment(m_scope.read(appointmentNotifierProvider, m_tenantId), m_key.appointmentId);
         if (!stored) {
-            fail(AppointmentTexts::loadFailed(l10n()));
+            fail();
             return;
         }
         state.appointmentId = stored->id;
@@ -205,7 +210,8 @@ void AppointmentInputNotifier::updateSelectedRoom(int roomId, int txtAppointment
             return r.id == roomId && r.txtIdAppointmentTyp == txtAppointmentTyp;
         });
     if (!room || entry == v.availableRooms.cend()) {
-        fail(QStringLiteral("Raum %1 mit Terminart %2 nicht gefunden").arg(roomId).arg(txtAppointmentTyp));
+        // The entry left the tenant's rooms: the editor loads anew.
+        fail();
         return;
     }
     const Argb color =
@@ -269,9 +275,9 @@ void AppointmentInputNotifier::saveAppointment(QObject* context, Callback<bool> 
         record = a;
     }
     if (!record) {
-        const QString text = AppointmentTexts::saveFailed(l10n());
-        fail(text);
-        showError(text);
+        // The error bus says why; the editor loads anew.
+        fail();
+        showError(AppointmentTexts::saveFailed(l10n()));
         answerLater(context, std::move(done), false);
         return;
     }
@@ -317,9 +323,8 @@ void AppointmentInputNotifier::deleteAppointment(QObject* context, Callback<bool
     const AppointmentModel* found =
         cachedAppointment(m_scope.read(appointmentNotifierProvider, m_tenantId), id);
     if (!found) {
-        const QString text = AppointmentTexts::deleteFailed(l10n());
-        fail(text);
-        showError(text);
+        fail();
+        showError(AppointmentTexts::deleteFailed(l10n()));
         answerLater(context, std::move(done), false);
         return;
     }

@@ -41,7 +41,12 @@ struct AppointmentInputKey {
 // and saves or deletes through the repository, updating the cached list
 // once the server confirmed. While loading or failed, the updates do
 // nothing.
-class AppointmentInputNotifier : public Notifier<AsyncValue<AppointmentInputState>> {
+//
+// A failed load carries its cause (the calendar's, the texts' query's); it
+// loads again from the start with the program's failed loads
+// (RebuildsWhenFailed), while its failure stays until then.
+class AppointmentInputNotifier : public Notifier<AsyncValue<AppointmentInputState>>,
+                                 public RebuildsWhenFailed {
 public:
     // clock: "now" of a new appointment without dates (null: the
     // process-wide clock). Starts loading at once.
@@ -49,8 +54,10 @@ public:
 
     const AppointmentInputKey& key() const { return m_key; }
 
-    // Loads again from the start (the editor's retry).
-    void rebuild();
+    // Loads again from the start when the last outcome was a failure:
+    // nothing typed is kept.
+    void rebuildIfFailed() override;
+    std::optional<FailureMark> lastFailure() const override { return state().failureMark(); }
 
     void updateAppointmentTitle(const QString& title);
     void updateAppointmentDescription(const QString& description);
@@ -71,10 +78,12 @@ public:
     void deleteAppointment(QObject* context, Callback<bool> done);
 
 private:
+    void rebuild();
     void onMainStateChanged();
     void loadTexts(int generation);
     void finishBuild(int generation, int requestTyp, int reservationTyp);
-    void fail(const QString& message);
+    // Without a message the editor's own sentence says it all.
+    void fail(const Failure& failure = {});
     template <class F> void updateValue(F change);
     const AppLocalizations& l10n() const;
     void showError(const QString& text);

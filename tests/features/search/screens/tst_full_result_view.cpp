@@ -216,14 +216,15 @@ private slots:
         QVERIFY(!h.view->sections()[0].horizontal);
         QCOMPARE(namesOf(h.view->sections()[0]), (QList<QString>{"Anna Keller", "Anna Zürcher"}));
 
-        // A failed search.
+        // A failed search: the page's sentence and the server's why.
         h.n->put(valueOf(*h.n).copyWith({.errorMessage = std::optional<QString>(QStringLiteral("kaputt"))}));
         QCOMPARE(h.view->form(), FullResultView::Form::failed);
         QVERIFY(h.view->findChildren<QLabel*>().size() > 0);
         bool failedShown = false;
         for (const QLabel* l : h.view->findChildren<QLabel*>())
-            failedShown |= l->isVisibleTo(h.view) &&
-                           l->text() == QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.");
+            failedShown |=
+                l->isVisibleTo(h.view) &&
+                l->text() == QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.\nkaputt");
         QVERIFY(failedShown);
         // A state that could not be built says so, and why.
         h.n->putFailed(QStringLiteral("keine Verbindung"));

@@ -235,14 +235,13 @@ private slots:
         QVERIFY(qobject_cast<PersonResultTile*>(host.panel->tiles()[0]->tile()));
         QVERIFY(!host.panel->tiles()[0]->isSelected());
 
-        // A failed search: the chips and the panel's own text, not the
-        // state's message (the search's hint).
+        // A failed search: the chips, the panel's own sentence and the
+        // server's why.
         n.put(valueOf(n).copyWith({.errorMessage = std::optional<QString>(QStringLiteral("kaputt"))}));
         QCOMPARE(host.panel->form(), QuickResultPanel::Form::searchFailed);
         QVERIFY(host.panel->selector()->isVisible());
         QCOMPARE(visibleTexts(*host.panel).filter(QStringLiteral("geladen")),
-                 QStringList{QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.")});
-        QVERIFY(!visibleTexts(*host.panel).join(u' ').contains(QStringLiteral("kaputt")));
+                 QStringList{QStringLiteral("Die Suchergebnisse konnten nicht geladen werden.\nkaputt")});
 
         // A state that failed to build: the search's sentence and why, no
         // chips; the selector says the same on one row.

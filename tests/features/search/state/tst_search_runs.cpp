@@ -259,16 +259,16 @@ private slots:
                  std::optional<QString>("Bern"));
     }
 
-    void aFailedRequestShowsTheHintUntilTheNextRun_data() {
+    // The server's why, in whatever language the user reads: not a hint
+    // of the program's own in its place.
+    void aFailedRequestCarriesItsWhyUntilTheNextRun_data() {
         QTest::addColumn<AppLanguage>("language");
-        QTest::addColumn<QString>("hint");
-        QTest::newRow("German") << AppLanguage::de << "Fehler beim Laden";
-        QTest::newRow("Italian") << AppLanguage::it << "Errore di caricamento";
+        QTest::newRow("German") << AppLanguage::de;
+        QTest::newRow("Italian") << AppLanguage::it;
     }
 
-    void aFailedRequestShowsTheHintUntilTheNextRun() {
+    void aFailedRequestCarriesItsWhyUntilTheNextRun() {
         QFETCH(AppLanguage, language);
-        QFETCH(QString, hint);
         Fixture f;
         f.scope().read(appLocaleProvider).set(language);
         ProbeNotifier& n = f.open(QStringLiteral("/members"));
@@ -276,7 +276,8 @@ private slots:
         f.life.gateway.reply(kPersonSearch, Reply::errorEnvelope(communicator::SYSTEM_UNAVAILABLE, "weg"));
         n.setQuery(QStringLiteral("Anna"));
         QTRY_VERIFY_WITH_TIMEOUT(valueOf(n).errorMessage().has_value(), 15000);
-        QCOMPARE(*valueOf(n).errorMessage(), hint);
+        QCOMPARE(*valueOf(n).errorMessage(), QStringLiteral("weg"));
+        QCOMPARE(valueOf(n).errorCause(), FailureCause::none);
         QVERIFY(!valueOf(n).isLoading() && valueOf(n).quickResults().isEmpty());
         QCOMPARE(valueOf(n).inlineResults(), std::optional(QList<ResultEntry>{}));
         f.life.gateway.reply(kPersonSearch, personHits({"Muster"}));

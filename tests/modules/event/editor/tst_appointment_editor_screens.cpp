@@ -21,6 +21,7 @@
 #include "shared/controls/command_bar/widgets/command_bar_popup.h"
 #include "shared/controls/time_picker/widgets/time_field_trigger.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/failed_loads.h"
 #include "support/posted_events.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
@@ -132,10 +133,14 @@ struct Screen : InputFixture {
     AppointmentInputContent* content() const { return dialog->findChild<AppointmentInputContent*>(); }
     AppointmentTab* tab() const { return content()->appointmentTab(); }
 
-    // The editor's dialog, loaded.
-    void openDialog(AppointmentEditorArgs args) {
+    // The editor's dialog, loading.
+    void showDialog(AppointmentEditorArgs args) {
         dialog =
             showAppointmentDialog(&window, scope, std::move(args), {.tenantId = kTenant, .userId = 1001});
+    }
+    // The editor's dialog, loaded.
+    void openDialog(AppointmentEditorArgs args) {
+        showDialog(std::move(args));
         if (!QTest::qWaitFor([&] {
                 return tab()->form()->isVisible() ||
                        (tab()->readOnlySummary() && tab()->readOnlySummary()->isVisible());
@@ -150,12 +155,13 @@ struct Screen : InputFixture {
         return scope.read(appointmentInputNotifierProvider,
                           AppointmentInputKey{.appointmentId = kStored, .tenantId = kTenant});
     }
-    int detailQueries() const {
+    int queries(communicator::ProtoAction action) const {
         int n = 0;
         for (const RecordedRequest& r : server.requests())
-            n += r.action() == communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK;
+            n += r.action() == action;
         return n;
     }
+    int detailQueries() const { return queries(communicator::EVT_QUERY_APPOINTMENT_DETAIL_LINK); }
     QStringList warnings() {
         QStringList out;
         for (const AppMessage& m : scope.read(appMessageBusProvider).state()) {
@@ -334,26 +340,84 @@ private slots:
         QCOMPARE(title->text(), QStringLiteral("Chorprobe"));
         title->setFocus();
         title->setCursorPosition(4);
-        QTest::keyClicks(title, QStringLiteral("xy"));
+        QVERIFY(typeKeys(QStringLiteral("xy")));
         QCOMPARE(title->text(), QStringLiteral("Chorxyprobe"));
         QCOMPARE(s.input().state().value().title, QStringLiteral("Chorxyprobe"));
         QCOMPARE(title->cursorPosition(), 6);
         QPlainTextEdit* description = s.tab()->descriptionField();
-        QTest::keyClicks(description, QStringLiteral("Noten"));
+        description->setFocus();
+        QVERIFY(typeKeys(QStringLiteral("Noten")));
         QCOMPARE(s.input().state().value().description, std::optional(QStringLiteral("Noten")));
 
-        // A failed load, then a retry: the stored values, caret at the end.
-        s.broken.insert(communicator::PROF_QUERY_STREAM_TXTS_BY_ART);
-        s.input().rebuild();
-        QTRY_VERIFY(s.tab()->retryButton()->isVisible());
-        QCOMPARE(s.visibleTexts(s.tab()), QStringLiteral("Der Termin konnte nicht geladen werden."));
+        // The hall left the tenant's rooms while its entry was on offer:
+        // picking it fails the editor. The form stays in sight under the
+        // failure, and takes no edits the holder would drop.
+        s.rooms().deleteById(kHall);
+        QTest::mouseClick(s.tab()->roomField(), Qt::LeftButton);
+        QListWidget* menu = openMenu(s.tab());
+        QVERIFY(menu);
+        choose(menu, 0);
+        FailedLoadView* failure = nullptr;
+        QTRY_VERIFY((failure = shownFailure(s.tab())));
+        QCOMPARE(failure->text(), QStringLiteral("Der Termin konnte nicht geladen werden."));
+        QVERIFY(s.tab()->form()->isVisible());
+        QVERIFY(!s.tab()->form()->isEnabled());
+        QCOMPARE(title->text(), QStringLiteral("Chorxyprobe"));
         QVERIFY(s.content()->tabBar()->isVisible());
-        s.broken.clear();
-        s.tab()->retryButton()->click();
-        QTRY_VERIFY(s.tab()->form()->isVisible());
+
+        // Loaded again: the stored values, caret at the end.
+        clickRetry(failure);
+        QTRY_VERIFY(s.tab()->form()->isEnabled());
+        QVERIFY(!shownFailure(s.tab()));
         QCOMPARE(title->text(), QStringLiteral("Chorprobe"));
         QCOMPARE(title->cursorPosition(), int(title->text().size()));
         QCOMPARE(description->toPlainText(), QString());
+    }
+
+    // A failed load of the editor says why, with "Erneut versuchen". One
+    // that had no answer from the server runs again when the program runs
+    // its failed loads again (the connection back, a tab shown); one the
+    // server refused stays until the user asks.
+    void aFailedEditorLoadSaysWhyAndLoadsAgain_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << true << QStringLiteral("Der Termin konnte nicht geladen werden.\nkaputt");
+        QTest::newRow("server out of reach") << false
+                                             << QStringLiteral("Der Termin konnte nicht geladen werden.\n"
+                                                               "Der Server ist nicht erreichbar.");
+    }
+    void aFailedEditorLoadSaysWhyAndLoadsAgain() {
+        QFETCH(bool, refused);
+        QFETCH(QString, text);
+        Screen s;
+        (refused ? s.broken : s.unreachable).insert(communicator::PROF_QUERY_STREAM_TXTS_BY_ART);
+        s.showDialog({.appointmentId = kStored});
+        FailedLoadView* failure = nullptr;
+        QTRY_VERIFY((failure = shownFailure(s.tab())));
+        QCOMPARE(failure->text(), text);
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        QVERIFY(s.content()->tabBar()->isVisible());
+        const int asked = s.queries(communicator::PROF_QUERY_STREAM_TXTS_BY_ART);
+        s.broken.clear();
+        s.unreachable.clear();
+
+        // The cause may be gone.
+        s.scope.read(failedLoadRetryProvider).retry(momentNow());
+        if (!refused) {
+            QTRY_VERIFY(s.tab()->form()->isVisible());
+            QCOMPARE(s.tab()->titleField()->text(), QStringLiteral("Chorprobe"));
+            QCOMPARE(s.queries(communicator::PROF_QUERY_STREAM_TXTS_BY_ART), asked + 1);
+            return;
+        }
+        QVERIFY(postedEventsRan());
+        QVERIFY(postedEventsRan());
+        QCOMPARE(shownFailure(s.tab()), failure);
+        QCOMPARE(s.queries(communicator::PROF_QUERY_STREAM_TXTS_BY_ART), asked);
+
+        clickRetry(failure);
+        QTRY_VERIFY(s.tab()->form()->isVisible());
+        QCOMPARE(s.tab()->titleField()->text(), QStringLiteral("Chorprobe"));
+        QCOMPARE(s.queries(communicator::PROF_QUERY_STREAM_TXTS_BY_ART), asked + 1);
     }
 
     void theRoomMenuPicksAnEntryOrNothing() {
@@ -531,7 +595,8 @@ private slots:
     void aFailedLinkQuerySaysWhyAndLoadsAgain_data() {
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("text");
-        QTest::newRow("refused") << true << QStringLiteral("Der Termin-Link konnte nicht geöffnet werden.");
+        QTest::newRow("refused") << true
+                                 << QStringLiteral("Der Termin-Link konnte nicht geöffnet werden.\nkaputt");
         QTest::newRow("server out of reach")
             << false
             << QStringLiteral("Der Termin-Link konnte nicht geöffnet werden.\n"

@@ -436,12 +436,12 @@ private slots:
 
         // Loaded again, the editor fails to load; a holder still holding the
         // values fails its save.
-        e.input->rebuild();
+        e.input->rebuildIfFailed();
         QTRY_VERIFY(!e.input->state().isLoading());
         QVERIFY(e.input->state().hasError());
         f.appointments().add(EventsMapper::mapProtoToAppointment(
             protoAppointment(kStored, kHall, at(2025, 3, 3, 18), at(2025, 3, 3, 20))));
-        e.input->rebuild();
+        e.input->rebuildIfFailed();
         QTRY_VERIFY(e.input->state().hasValue());
         QCOMPARE(f.server.pushLive(removal), 1);
         QTRY_VERIFY(!f.appointments().existsById(kStored));

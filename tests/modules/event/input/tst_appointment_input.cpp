@@ -186,29 +186,34 @@ private slots:
         QCOMPARE(s.txtAppointmentTyp, std::optional<int>(kReservationTyp));
     }
 
+    // The failure carries the server's why when it answered one; the
+    // editor's own sentence says the rest.
     void buildFailures_data() {
         QTest::addColumn<Texts>("texts");
         QTest::addColumn<int>("appointmentId");
         QTest::addColumn<bool>("textsBroken");
+        QTest::addColumn<QString>("why");
         const Texts both{{"anfrage", kRequestTyp}, {"reservation", kReservationTyp}};
-        QTest::newRow("no reservation text") << Texts{{"anfrage", kRequestTyp}} << 0 << false;
+        QTest::newRow("no reservation text") << Texts{{"anfrage", kRequestTyp}} << 0 << false << QString();
         QTest::newRow("a reservation text spelt otherwise")
-            << Texts{{"anfrage", kRequestTyp}, {"Reservation", kReservationTyp}} << 0 << false;
-        QTest::newRow("no request text") << Texts{{"reservation", kReservationTyp}} << 0 << false;
-        QTest::newRow("texts not readable") << both << 0 << true;
-        QTest::newRow("stored appointment not in the list") << both << 99 << false;
+            << Texts{{"anfrage", kRequestTyp}, {"Reservation", kReservationTyp}} << 0 << false << QString();
+        QTest::newRow("no request text")
+            << Texts{{"reservation", kReservationTyp}} << 0 << false << QString();
+        QTest::newRow("texts not readable") << both << 0 << true << QStringLiteral("kaputt");
+        QTest::newRow("stored appointment not in the list") << both << 99 << false << QString();
     }
     void buildFailures() {
         QFETCH(Texts, texts);
         QFETCH(int, appointmentId);
         QFETCH(bool, textsBroken);
+        QFETCH(QString, why);
         InputFixture f(texts);
         if (textsBroken)
             f.broken.insert(communicator::PROF_QUERY_STREAM_TXTS_BY_ART);
-        f.scope.read(appLocaleProvider).set(AppLanguage::en);
         Watch<AppointmentInputNotifier> input = f.open({.appointmentId = appointmentId, .tenantId = kTenant});
         QVERIFY(input->state().hasError());
-        QCOMPARE(input->state().errorMessage(), QStringLiteral("The appointment could not be loaded."));
+        QCOMPARE(input->state().errorMessage(), why);
+        QCOMPARE(input->state().errorCause(), FailureCause::none);
 
         // A retry loads again from the start.
         f.broken.clear();
@@ -225,7 +230,7 @@ private slots:
         if (appointmentId != 0)
             f.appointments().add(EventsMapper::mapProtoToAppointment(
                 protoAppointment(appointmentId, kChapel, at(2025, 4, 1, 8), at(2025, 4, 1, 9))));
-        input->rebuild();
+        input->rebuildIfFailed();
         QTRY_VERIFY(input->state().hasValue());
         QCOMPARE(input->state().value().availableRooms.size(), 4);
     }

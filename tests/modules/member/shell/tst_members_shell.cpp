@@ -497,17 +497,21 @@ private slots:
 
     void frameTextsInEveryLanguage_data() {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QStringList>("texts"); // select group, missing tenant
+        QTest::addColumn<QStringList>("texts"); // select group, missing tenant, failed search
         QTest::newRow("de") << int(AppLanguage::de)
                             << QStringList{"Bitte eine Gruppe auswählen.",
-                                           "Die Mandanten-ID fehlt in der Route."};
+                                           "Die Mandanten-ID fehlt in der Route.",
+                                           "Die Mitgliedersuche ist fehlgeschlagen."};
         QTest::newRow("en") << int(AppLanguage::en)
-                            << QStringList{"Select a group.", "The tenant ID is missing from the route."};
+                            << QStringList{"Select a group.", "The tenant ID is missing from the route.",
+                                           "The member search failed."};
         QTest::newRow("fr") << int(AppLanguage::fr)
                             << QStringList{"Sélectionnez un groupe.",
-                                           "L’identifiant du mandant manque dans la route."};
+                                           "L’identifiant du mandant manque dans la route.",
+                                           "La recherche de membres a échoué."};
         QTest::newRow("it") << int(AppLanguage::it)
-                            << QStringList{"Seleziona un gruppo.", "L’ID del mandante manca nel percorso."};
+                            << QStringList{"Seleziona un gruppo.", "L’ID del mandante manca nel percorso.",
+                                           "La ricerca di membri non è riuscita."};
     }
     void frameTextsInEveryLanguage() {
         QFETCH(int, language);
@@ -515,7 +519,8 @@ private slots:
         const AppLocalizations& l10n =
             resolveAppLocalizations(AppLanguage(language), QLocale(QLocale::German, QLocale::Switzerland));
         QCOMPARE(l10n.language(), AppLanguage(language));
-        QCOMPARE((QStringList{MembersShellTexts::selectGroup(l10n), MembersShellTexts::missingTenant(l10n)}),
+        QCOMPARE((QStringList{MembersShellTexts::selectGroup(l10n), MembersShellTexts::missingTenant(l10n),
+                              MembersShellTexts::searchFailed(l10n)}),
                  texts);
     }
 };

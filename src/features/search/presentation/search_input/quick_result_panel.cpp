@@ -117,10 +117,9 @@ void QuickResultPanel::rebuild() {
             if (hit && hit->type() == SearchResultType::normal)
                 topHits.append(hit);
         }
-        if (state.errorMessage()) {
+        if (const std::optional<Failure> failed = state.searchFailure()) {
             m_form = Form::searchFailed;
-            // The state's message is the search's hint, not the server's.
-            body = failure(&SearchPanelTexts::resultsFailed, Failure{QString(), 0, state.errorCause()});
+            body = failure(&SearchPanelTexts::resultsFailed, *failed);
         } else if (!hasQuery && state.recentResults().isEmpty()) {
             m_form = Form::nothing;
             withSelector = false;

@@ -198,13 +198,12 @@ void FullResultView::rebuild() {
 
     Form form = Form::notSubmitted;
     const SearchHitsPhase phase = state ? state->inlineHitsPhase() : SearchHitsPhase::busy;
-    // The search's own load, or its hits (whose message is the search's
-    // hint, not the server's).
+    // The search's own load, or its hits.
     const bool searchFailed = async.hasError();
     Failure failure;
     if (searchFailed || phase == SearchHitsPhase::failed) {
         form = Form::failed;
-        failure = searchFailed ? async.failure() : Failure{QString(), 0, state->errorCause()};
+        failure = searchFailed ? async.failure() : *state->searchFailure();
     } else if (phase == SearchHitsPhase::busy)
         form = Form::loading;
     else if (state->hasCommittedSearch() && hits.isEmpty())

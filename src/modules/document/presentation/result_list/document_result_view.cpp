@@ -74,8 +74,7 @@ QString extensionOf(const DocumentModel& document) {
 // What the pane reads of the search state.
 struct SearchValues {
     QList<ResultEntry> hits;
-    std::optional<QString> errorMessage;
-    FailureCause errorCause = FailureCause::none;
+    std::optional<Failure> failure;
     bool hasCommittedSearch = false;
     bool hasContentFilter = false;
     SearchHitsPhase hitsPhase = SearchHitsPhase::answered;
@@ -89,8 +88,7 @@ SearchValues searchValuesOf(const SearchInputNotifier* search) {
     const SearchFilterValueRef& contents = state.fileContentsFilter();
     const bool filterText = contents && contents->text && !contents->text->trimmed().isEmpty();
     return {.hits = state.inlineResults().value_or(QList<ResultEntry>()),
-            .errorMessage = state.errorMessage(),
-            .errorCause = state.errorCause(),
+            .failure = state.searchFailure(),
             .hasCommittedSearch = state.hasCommittedSearch(),
             .hasContentFilter = state.isFileContentsFilterAdded() && filterText,
             .hitsPhase = state.inlineHitsPhase(),
@@ -250,8 +248,8 @@ void DocumentResultView::showState() {
 
     const SearchValues search = searchValuesOf(m_search);
     const bool documentsCategory = search.selectedCategory == SearchCategory::documents;
-    if (documentsCategory && search.errorMessage)
-        return showFailure(true, Failure{*search.errorMessage, 0, search.errorCause});
+    if (documentsCategory && search.failure)
+        return showFailure(true, *search.failure);
     const bool searchMode = search.hasCommittedSearch && documentsCategory;
     if (searchMode && search.hitsPhase == SearchHitsPhase::busy)
         return show(Showing::waiting);

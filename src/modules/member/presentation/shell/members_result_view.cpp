@@ -12,7 +12,6 @@
 #include "core/theme/device_type.h"
 #include "core/theme/ui/build_context.h"
 #include "features/search/models/result_person_model.h"
-#include "features/search/presentation/filters/search_panel_texts.h"
 #include "features/search/presentation/search_result/inside_result_view.h"
 #include "features/search/services/search_family_key.h"
 #include "features/search/state/search_input_notifier.h"
@@ -48,7 +47,7 @@ MembersResultView::MembersResultView(AppScope& scope, QWidget* parent)
       m_load(new LoadStateView(
           scope,
           [this](const AppLocalizations& l10n) {
-              return m_searchFailed ? SearchPanelTexts::loadFailed(l10n) : l10n.membersListLoadFailed();
+              return m_searchFailed ? MembersShellTexts::searchFailed(l10n) : l10n.membersListLoadFailed();
           },
           this)),
       m_selectGroup(MemberPageTexts::noticeLabel(m_load, &MembersShellTexts::selectGroup)) {
@@ -124,7 +123,7 @@ void MembersResultView::showState() {
         m_searchFailed = true;
         // In place of the list: the hits it would show are not those.
         m_load->showProgress();
-        m_load->showFailure(Failure{QString(), 0, m_search->state().value().errorCause()});
+        m_load->showFailure(*m_search->state().value().searchFailure());
         return;
     }
     InsideResultView::Params params{

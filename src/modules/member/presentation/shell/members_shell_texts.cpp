@@ -9,6 +9,11 @@ QString MembersShellTexts::selectGroup(const AppLocalizations& l10n) {
                      u"Seleziona un gruppo.");
 }
 
+QString MembersShellTexts::searchFailed(const AppLocalizations& l10n) {
+    return l10n.pick(u"Die Mitgliedersuche ist fehlgeschlagen.", u"The member search failed.",
+                     u"La recherche de membres a échoué.", u"La ricerca di membri non è riuscita.");
+}
+
 QString MembersShellTexts::noPersonSelected(const AppLocalizations& l10n) {
     return l10n.pick(u"Keine Person ausgewählt.", u"No person selected.", u"Aucune personne sélectionnée.",
                      u"Nessuna persona selezionata.");

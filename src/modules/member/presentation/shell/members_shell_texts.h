@@ -10,6 +10,8 @@ class AppLocalizations;
 class MembersShellTexts {
 public:
     static QString selectGroup(const AppLocalizations& l10n);
+    // A committed search of persons that failed.
+    static QString searchFailed(const AppLocalizations& l10n);
     static QString noPersonSelected(const AppLocalizations& l10n);
     static QString choosePerson(const AppLocalizations& l10n);
     static QString missingTenant(const AppLocalizations& l10n);

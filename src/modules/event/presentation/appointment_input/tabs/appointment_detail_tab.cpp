@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/theme/ui/build_context.h"
 #include "modules/event/presentation/appointment_input/appointment_input_texts.h"
 #include "modules/event/presentation/appointment_input/tabs/appointment_web_view.h"
@@ -35,17 +35,6 @@ QWidget* failedPage(QWidget* parent, QLabel*& text, QPushButton*& retry) {
     retry->setCursor(Qt::PointingHandCursor);
     column->addWidget(retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    return page;
-}
-
-QWidget* busyPage(QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    auto* bar = new QProgressBar(page);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(48, 4);
-    column->addWidget(bar, 0, Qt::AlignCenter);
     return page;
 }
 
@@ -164,14 +153,12 @@ AppointmentDetailSlot::AppointmentDetailSlot(AppScope& scope, int appointmentId,
                                              QWidget* parent)
     : QWidget(parent), m_scope(scope), m_key{.appointmentId = appointmentId, .tenantId = tenantId},
       m_userId(userId) {
-    m_pages = new QStackedLayout(this);
-    m_message = centredText(this);
-    m_pages->addWidget(m_message);
-    m_busy = busyPage(this);
-    m_pages->addWidget(m_busy);
-    // Its button runs the failed loads again, this link among them.
-    m_failed = new FailedLoadView(scope, this);
-    m_pages->addWidget(m_failed);
+    m_state = new LoadStateView(scope, &AppointmentInputTexts::linkFailed, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_state);
+    m_message = centredText(m_state);
+    m_state->addPage(m_message);
     bindUi(this, [this] { retranslate(); });
     if (appointmentId > 0)
         watchLink();
@@ -184,7 +171,7 @@ void AppointmentDetailSlot::retranslate() {
 }
 
 QPushButton* AppointmentDetailSlot::retryButton() const {
-    return m_failed->retryButton();
+    return m_state->failure()->retryButton();
 }
 
 void AppointmentDetailSlot::watchLink() {
@@ -194,25 +181,18 @@ void AppointmentDetailSlot::watchLink() {
 
 void AppointmentDetailSlot::render() {
     if (m_key.appointmentId <= 0 || !m_link) {
-        m_pages->setCurrentWidget(m_message);
+        m_state->showPage(m_message);
         return;
     }
-    const AsyncValue<QString>& link = m_link->state();
-    if (link.hasValue()) {
-        if (!m_tab) {
-            const QString folder = appointmentWebDataFolder(
-                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), m_userId);
-            m_tab = new AppointmentDetailTab(link.value(), m_scope.read(appointmentWebRuntimeProvider),
-                                             folder, this);
-            m_pages->addWidget(m_tab);
-        }
-        m_pages->setCurrentWidget(m_tab);
-    } else if (link.hasError()) {
-        m_failed->setFailure(&AppointmentInputTexts::linkFailed, link.errorCause());
-        m_pages->setCurrentWidget(m_failed);
-    } else {
-        m_pages->setCurrentWidget(m_busy);
+    const QString* link = m_state->settle(m_link->state());
+    if (!link)
+        return;
+    if (!m_tab) {
+        const QString folder = appointmentWebDataFolder(
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), m_userId);
+        m_tab = new AppointmentDetailTab(*link, m_scope.read(appointmentWebRuntimeProvider), folder, m_state);
     }
+    m_state->showPage(m_tab);
 }
 
 } // namespace orv

@@ -19,7 +19,7 @@ namespace orv {
 
 class AppointmentWebEnvironment;
 class AppointmentWebRuntime;
-class FailedLoadView;
+class LoadStateView;
 
 // An appointment's web page. The environment is made once and kept while
 // the tab lives; a retry after a failure makes a new web view in it.
@@ -71,7 +71,8 @@ private:
 
 // Page 2 of the appointment editor: asks for the detail link only for a
 // stored appointment and only once it is made (the editor makes it the
-// first time the tab is opened).
+// first time the tab is opened). A failed link says why, with "Erneut
+// versuchen"; it loads again with the program's failed loads.
 class AppointmentDetailSlot : public QWidget {
     Q_OBJECT
 
@@ -92,10 +93,8 @@ private:
     AppointmentDetailLinkKey m_key;
     int m_userId;
     Watch<AppointmentDetailLinkNotifier> m_link;
-    QStackedLayout* m_pages = nullptr;
+    LoadStateView* m_state = nullptr;
     QLabel* m_message = nullptr;
-    QWidget* m_busy = nullptr;
-    FailedLoadView* m_failed = nullptr;
     AppointmentDetailTab* m_tab = nullptr;
 };
 

@@ -7,16 +7,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/components/widgets/app_text_field.h"
 #include "core/components/widgets/compact_switch.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/date_skeletons.h"
 #include "core/theme/ui/app_fonts.h"
 #include "core/theme/ui/build_context.h"
@@ -126,33 +124,10 @@ AppointmentTab::AppointmentTab(AppScope& scope, AppointmentInputKey key, QWidget
     : QWidget(parent), m_scope(scope), m_key(std::move(key)),
       m_input(scope.watch(appointmentInputNotifierProvider, m_key)),
       m_appointments(scope.read(appointmentNotifierProvider, m_key.tenantId)) {
-    m_pages = new QStackedLayout(this);
-
-    m_busy = new QWidget(this);
-    auto* busyColumn = new QVBoxLayout(m_busy);
-    auto* bar = new QProgressBar(m_busy);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(48, 4);
-    busyColumn->addWidget(bar, 0, Qt::AlignCenter);
-    m_pages->addWidget(m_busy);
-
-    m_failedPage = new QWidget(this);
-    auto* failedColumn = new QVBoxLayout(m_failedPage);
-    failedColumn->addStretch(1);
-    m_failedText = new QLabel(m_failedPage);
-    m_failedText->setAlignment(Qt::AlignCenter);
-    m_failedText->setWordWrap(true);
-    failedColumn->addWidget(m_failedText);
-    m_retry = new QPushButton(m_failedPage);
-    m_retry->setFlat(true);
-    failedColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    failedColumn->addStretch(1);
-    m_pages->addWidget(m_failedPage);
-    connect(m_retry, &QPushButton::clicked, this, [this] {
-        if (m_input)
-            m_input->rebuild();
-    });
+    m_state = new LoadStateView(scope, &AppointmentTexts::loadFailed, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_state);
 
     buildForm();
 
@@ -165,7 +140,7 @@ AppointmentTab::AppointmentTab(AppScope& scope, AppointmentInputKey key, QWidget
 }
 
 void AppointmentTab::buildForm() {
-    m_formScroll = new QScrollArea(this);
+    m_formScroll = new QScrollArea(m_state);
     m_formScroll->setFrameShape(QFrame::NoFrame);
     m_formScroll->setWidgetResizable(true);
     m_formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -269,7 +244,7 @@ void AppointmentTab::buildForm() {
     column->addStretch(1);
 
     m_formScroll->setWidget(m_formArea);
-    m_pages->addWidget(m_formScroll);
+    m_state->addPage(m_formScroll);
 }
 
 void AppointmentTab::retranslate() {
@@ -308,37 +283,34 @@ QString AppointmentTab::fmtDate(const QDateTime& value) const {
 
 void AppointmentTab::render() {
     if (!m_input) {
-        m_pages->setCurrentWidget(m_busy);
+        m_state->showProgress();
         return;
     }
-    const AsyncValue<AppointmentInputState>& state = m_input->state();
-    if (state.hasError()) {
-        // The failure's texts are set only when it shows: every layout of
-        // the editor measures all its pages, and a wrapped text is dear to
-        // measure.
-        const AppLocalizations& l = BuildContextX::l10n(this);
-        m_failedText->setText(AppointmentTexts::loadFailed(l));
-        m_retry->setText(AppointmentInputTexts::retry(l));
-        m_pages->setCurrentWidget(m_failedPage);
-    } else if (!state.hasValue()) {
-        m_pages->setCurrentWidget(m_busy);
-    } else if (m_readOnly) {
+    const AppointmentInputState* value = m_state->settle(m_input->state());
+    if (!value) {
+        // A form kept under a save or a failure takes no edits: the holder
+        // would drop them.
+        if (QWidget* page = m_state->currentPage())
+            page->setEnabled(false);
+        return;
+    }
+    if (m_readOnly) {
         if (!m_summaryScroll) {
             // Only series the user may not change need it.
-            m_summaryScroll = new QScrollArea(this);
+            m_summaryScroll = new QScrollArea(m_state);
             m_summaryScroll->setFrameShape(QFrame::NoFrame);
             m_summaryScroll->setWidgetResizable(true);
             m_summary = new QWidget;
             new QVBoxLayout(m_summary);
             m_summaryScroll->setWidget(m_summary);
-            m_pages->addWidget(m_summaryScroll);
         }
-        renderSummary(state.value());
-        m_pages->setCurrentWidget(m_summaryScroll);
+        renderSummary(*value);
+        m_state->showPage(m_summaryScroll);
     } else {
-        renderForm(state.value());
-        m_pages->setCurrentWidget(m_formScroll);
+        renderForm(*value);
+        m_state->showPage(m_formScroll);
     }
+    m_state->currentPage()->setEnabled(true);
 }
 
 void AppointmentTab::renderForm(const AppointmentInputState& v) {

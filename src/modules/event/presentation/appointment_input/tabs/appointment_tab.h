@@ -16,13 +16,13 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedLayout;
 
 namespace orv {
 
 class AppTextField;
 class AppointmentNotifier;
 class CompactSwitch;
+class LoadStateView;
 class TimeFieldTrigger;
 
 // The row that shows a room entry: a dot in the entry's colour, the room's
@@ -45,7 +45,9 @@ private:
 
 // The form tab of the appointment editor, or for an appointment the user
 // may not change, a read-only summary. It follows the editor's state holder
-// and sends every edit to it.
+// and sends every edit to it. A failed load says why, with "Erneut
+// versuchen"; a failure while the form shows stands above it, and the form
+// takes no input until the editor has loaded again.
 class AppointmentTab : public QWidget {
     Q_OBJECT
 
@@ -72,7 +74,8 @@ public:
     QWidget* form() const { return m_formArea; }
     // Made the first time a read-only appointment shows.
     QWidget* readOnlySummary() const { return m_summary; }
-    QPushButton* retryButton() const { return m_retry; }
+    // The busy / failure / page stack the tab shows.
+    LoadStateView* loadState() const { return m_state; }
     // The room list while it is open: a panel under the room field.
     QWidget* roomMenu() const { return m_menu; }
     QListWidget* roomList() const { return m_roomList; }
@@ -101,11 +104,7 @@ private:
     AppointmentNotifier& m_appointments;
     bool m_readOnly = false;
 
-    QStackedLayout* m_pages = nullptr;
-    QWidget* m_busy = nullptr;
-    QWidget* m_failedPage = nullptr;
-    QLabel* m_failedText = nullptr;
-    QPushButton* m_retry = nullptr;
+    LoadStateView* m_state = nullptr;
 
     QScrollArea* m_formScroll = nullptr;
     QWidget* m_formArea = nullptr;
