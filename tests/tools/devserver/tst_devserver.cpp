@@ -436,7 +436,17 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << false << 0 << "--large";
         QTest::newRow("help names the paused timer")
             << QStringList{"--help"} << false << 0 << "--paused-timer";
+        QTest::newRow("help names the token lifetime")
+            << QStringList{"--help"} << false << 0 << "--token-seconds";
+        QTest::newRow("help names the sign-in server's signals")
+            << QStringList{"--help"} << false << 0 << "SIGUSR2";
         QTest::newRow("bad option") << QStringList{"--bogus"} << false << 2 << "bogus";
+        QTest::newRow("token lifetime not a number")
+            << QStringList{"--token-seconds", "soon"} << false << 2 << "--token-seconds";
+        QTest::newRow("token lifetime zero")
+            << QStringList{"--token-seconds", "0"} << false << 2 << "--token-seconds";
+        QTest::newRow("demo pushes negative")
+            << QStringList{"--demo-pushes", "-5"} << false << 2 << "--demo-pushes";
         QTest::newRow("stray argument") << QStringList{"extra"} << false << 2 << "extra";
         QTest::newRow("port in use") << QStringList{} << true << 2 << "5002";
     }
