@@ -94,6 +94,10 @@ bool isPortFree(quint16 port) {
     return probe.listen(QHostAddress::LocalHost, port);
 }
 
+Status portInUse(const char* server, quint16 port) {
+    return Status::fail(QStringLiteral("%1: port %2 is in use").arg(QLatin1String(server)).arg(port));
+}
+
 QString gatewayLine(const RecordedRequest& request) {
     const std::string& method = request.method;
     const auto service = method.rfind('.');
@@ -120,6 +124,8 @@ DevServer::DevServer(DevServerOptions options, QObject* parent)
       m_signIn(&m_certificate) {
     if (!m_options.tokenKey.isEmpty())
         m_signIn.setSigningKey(m_options.tokenKey);
+    if (m_options.accessTokenLifetime)
+        m_signIn.setAccessTokenLifetime(*m_options.accessTokenLifetime);
     m_signIn.addAccount(SampleData::user());
     m_signIn.setActionPermissions(SampleData::actionCatalogue());
     m_signIn.setFieldPermissions(SampleData::fieldCatalogue());
@@ -156,11 +162,12 @@ Status DevServer::start() {
     if (m_gateway)
         return Status::fail(QStringLiteral("already started"));
     if (!m_signIn.listen(m_options.signInPort))
-        return Status::fail(QStringLiteral("sign-in server: port %1 is in use").arg(m_options.signInPort));
+        return portInUse("sign-in server", m_options.signInPort);
+    m_signInPort = m_signIn.http().port();
     if (!m_rest.listen(m_options.restPort))
-        return Status::fail(QStringLiteral("REST server: port %1 is in use").arg(m_options.restPort));
+        return portInUse("REST server", m_options.restPort);
     if (m_options.gatewayPort != 0 && !isPortFree(m_options.gatewayPort))
-        return Status::fail(QStringLiteral("gateway: port %1 is in use").arg(m_options.gatewayPort));
+        return portInUse("gateway", m_options.gatewayPort);
     // Only a server that listens replaces the certificate a client trusts:
     // one that failed leaves the file of the one already running alone.
     if (!m_fileDirectory.isValid())
@@ -185,6 +192,24 @@ Status DevServer::start() {
             return m_store.answer(request);
         });
     m_drainTimer.start(500);
+    return Status::ok({});
+}
+
+void DevServer::takeSignInAway() {
+    if (!m_gateway || m_signInAway)
+        return;
+    // The requests it answered are logged before the line that it went.
+    drainRecords();
+    m_signIn.http().close();
+    m_signInAway = true;
+}
+
+Status DevServer::bringSignInBack() {
+    if (!m_gateway || !m_signInAway)
+        return Status::ok({});
+    if (!m_signIn.listen(m_signInPort))
+        return portInUse("sign-in server", m_signInPort);
+    m_signInAway = false;
     return Status::ok({});
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QByteArray>
@@ -40,6 +42,9 @@ struct DevServerOptions {
     // The first tenant's live timer started yesterday and paused today at
     // 00:08.
     bool pausedAfterMidnight = false;
+    // How long an access token of the sign-in server lives; unset: its
+    // own default (an hour). A short one lets a developer see refreshes.
+    std::optional<std::chrono::seconds> accessTokenLifetime;
 };
 
 // The servers a dev-track client talks to, on loopback, with the sample
@@ -78,6 +83,15 @@ public:
     // run does not grow.
     void setRequestLog(std::function<void(const QString&)> log) { m_log = std::move(log); }
 
+    // The sign-in server alone goes down while REST and the gateway keep
+    // serving, as when the real one fails: its port refuses connections and
+    // open ones are cut. bringSignInBack() listens on the same port again;
+    // its failure says why. Both do nothing before start() or when the
+    // sign-in server already is where they would put it.
+    void takeSignInAway();
+    Status bringSignInBack();
+    bool isSignInAway() const { return m_signInAway; }
+
 private:
     Status writeCertificate() const;
     void drainRecords();
@@ -91,6 +105,9 @@ private:
     test::TestSignInServer m_signIn;
     test::TestHttpServer m_rest;
     std::unique_ptr<test::TestGateway> m_gateway;
+    // The port the sign-in server got at start(), for its return.
+    quint16 m_signInPort = 0;
+    bool m_signInAway = false;
     std::function<void(const QString&)> m_log;
     QTimer m_drainTimer;
 };

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "core.pb.h"
@@ -94,6 +95,28 @@ AuthHttpAnswer getCatalogue(AuthRepository& auth, const char* path, const QStrin
                auth.http().getJson(QString::fromLatin1(path), token, c, d);
            })
         .value.value_or(AuthHttpAnswer::failure("no answer"));
+}
+
+// Whether a connection to the port on loopback is refused, as when no
+// server is there; false when it is accepted.
+bool refusesConnections(quint16 port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!QTest::qWaitFor([&] {
+            return socket.state() == QAbstractSocket::ConnectedState ||
+                   socket.state() == QAbstractSocket::UnconnectedState;
+        }))
+        return false;
+    return socket.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
+// The status of a GET, 0 without an answer.
+int httpStatusOf(const QUrl& url) {
+    QNetworkAccessManager web;
+    std::unique_ptr<QNetworkReply> reply(web.get(QNetworkRequest(url)));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }))
+        return 0;
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 quint16 freePort() {
@@ -286,6 +309,54 @@ private slots:
         QCOMPARE(tenants.data()->size(), 2);
     }
 
+    // A short lifetime lets a developer see the client refresh its token.
+    void anAccessTokenLivesAsLongAsTold() {
+        DevServerOptions o = options();
+        o.accessTokenLifetime = std::chrono::seconds(120);
+        DevServer server(o);
+        QVERIFY(server.start());
+        Client client(server, caFile(), m_dir.filePath("lifetime.store"));
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        const QString token = signIn(*client.auth);
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(!token.isEmpty());
+        const std::optional<QJsonObject> claims = verifyJwt(token.toLatin1(), kKey);
+        QVERIFY(claims);
+        const qint64 exp = qint64(claims->value("exp").toDouble());
+        QVERIFY2(exp >= before + 120 && exp <= after + 120, qPrintable(QString::number(exp - before)));
+    }
+
+    // The sign-in server alone goes down, with the connection a client
+    // kept open, while REST and the gateway keep answering; it comes back
+    // on the same port.
+    void theSignInServerGoesAwayAloneAndComesBack() {
+        DevServer server(options());
+        QVERIFY(server.start());
+        Client client(server, caFile(), m_dir.filePath("away.store"));
+        const QString token = signIn(*client.auth);
+        QVERIFY(!token.isEmpty());
+        const quint16 signInPort = QUrl(server.signInUrl()).port();
+        const auto restAnswers = [&] {
+            return httpStatusOf(QUrl(server.restUrl() + "/nothing-here")) == 404;
+        };
+        FixedTokenSource fixed(token);
+        GatewayClient gateway(fixed, server.gatewayPort());
+
+        server.takeSignInAway();
+        QVERIFY(server.isSignInAway());
+        QVERIFY(refusesConnections(signInPort));
+        QVERIFY(signIn(*client.auth).isEmpty());
+        QVERIFY(restAnswers());
+        QVERIFY(devserverTenants(gateway).isSuccess());
+
+        QVERIFY(server.bringSignInBack());
+        QVERIFY(!server.isSignInAway());
+        QCOMPARE(QUrl(server.signInUrl()).port(), int(signInPort));
+        QVERIFY(!refusesConnections(signInPort));
+        QVERIFY(!signIn(*client.auth).isEmpty());
+        QVERIFY(restAnswers());
+    }
+
     // A command needs write in its module for the call's tenant, as the
     // token grants it: St. Josef only reads members and documents and has
     // no events. A refused command changes nothing; reading and the user's
@@ -365,7 +436,17 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << false << 0 << "--large";
         QTest::newRow("help names the paused timer")
             << QStringList{"--help"} << false << 0 << "--paused-timer";
+        QTest::newRow("help names the token lifetime")
+            << QStringList{"--help"} << false << 0 << "--token-seconds";
+        QTest::newRow("help names the sign-in server's signals")
+            << QStringList{"--help"} << false << 0 << "SIGUSR2";
         QTest::newRow("bad option") << QStringList{"--bogus"} << false << 2 << "bogus";
+        QTest::newRow("token lifetime not a number")
+            << QStringList{"--token-seconds", "soon"} << false << 2 << "--token-seconds";
+        QTest::newRow("token lifetime zero")
+            << QStringList{"--token-seconds", "0"} << false << 2 << "--token-seconds";
+        QTest::newRow("demo pushes negative")
+            << QStringList{"--demo-pushes", "-5"} << false << 2 << "--demo-pushes";
         QTest::newRow("stray argument") << QStringList{"extra"} << false << 2 << "extra";
         QTest::newRow("port in use") << QStringList{} << true << 2 << "5002";
     }
