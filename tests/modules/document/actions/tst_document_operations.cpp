@@ -386,15 +386,22 @@ private slots:
         if (olderFileHeld) {
             const QByteArray older = "saved into the older file";
             EditorSimulator(two.synced).writeInPlace(older);
-            // Told, naming the file (which copy it names beside is not
-            // this test's matter).
-            const auto told = [&] {
-                const QStringList errors = f.errors();
-                return std::any_of(errors.cbegin(), errors.cend(), [](const QString& e) {
-                    return e.startsWith(u"„Memo.docx“ wurde gespeichert, aber nicht hochgeladen:"_qs);
-                });
+            // Told, naming the file and the tracked copy it lies beside.
+            const QString told =
+                u"„Memo.docx“ wurde gespeichert, aber nicht hochgeladen: Die Datei liegt neben der "
+                u"Arbeitskopie „%1“ und ersetzt sie nicht. Hochladen lässt sie sich über „Dokumente in "
+                u"Arbeit“."_qs.arg(QFileInfo(trackedFile()).fileName());
+            // A notice goes after a while: every one seen counts.
+            QStringList seen;
+            const auto toldSo = [&] {
+                for (const QString& error : f.errors()) {
+                    if (!seen.contains(error))
+                        seen.append(error);
+                }
+                return seen.contains(told);
             };
-            QTRY_VERIFY2_WITH_TIMEOUT(told(), qPrintable(state()), 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(toldSo(), qPrintable(u"told: [%1]"_qs.arg(seen.join(u" | "_qs))),
+                                      30000);
             QCOMPARE(f.puts(), putsBefore);
             QCOMPARE(f.serverBytes(d), draft);
             QCOMPARE(WorkingCopyFixture::read(two.synced), older);

@@ -197,8 +197,15 @@ bool DocumentWorkingCopies::watchCopy(const DocumentModel& document, const QStri
                                    {{QStringLiteral("tenantId"), watched.documentTenantId},
                                     {QStringLiteral("documentId"), watched.id}});
                         m_notices.invalidateSyncStatus(tenantId);
-                        m_notices.error(m_texts.besideNotUploadedMessage(
-                            QFileInfo(path).fileName(), QFileInfo(named.value()).fileName()));
+                        // Beside the file the record tracks, which need not
+                        // carry the record's name.
+                        QString copyName = QFileInfo(named.value()).fileName();
+                        if (const Result<std::optional<LocalDocumentMetadata>> metadata =
+                                m_localDocumentManager.readMetadata(watched);
+                            metadata && metadata.value() && metadata.value()->fileName)
+                            copyName = *metadata.value()->fileName;
+                        m_notices.error(
+                            m_texts.besideNotUploadedMessage(QFileInfo(path).fileName(), copyName));
                         finished();
                         return;
                     }
