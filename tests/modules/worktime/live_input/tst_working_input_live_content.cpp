@@ -314,11 +314,7 @@ private slots:
     void aFailedReloadKeepsTheFigures() {
         std::atomic<bool> fail{false};
         Fixture f({1}, setting());
-        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
-            if (fail && request.query && request.action() == communicator::WT_QUERY_LIVE_TIMER)
-                return Reply::failure(grpc::StatusCode::UNAVAILABLE, "refused");
-            return f.store.answer(request);
-        });
+        failLiveTimerWhile(f, fail, Reply::failure(grpc::StatusCode::UNAVAILABLE, "refused"));
         seedHolders(f);
         startOnGateway(f);
         f.clock.setNow(utc("2024-06-10T07:00:00"));
@@ -328,10 +324,8 @@ private slots:
         QPointer<WorktimeLiveControls> controls = c.content->controls();
         QVERIFY(controls && controls->isVisible());
 
-        fail = true;
-        f.scope().read(liveTimerQueryProvider, kTenant).refresh();
-        QTRY_VERIFY(shownFailure(c.content));
-        FailedLoadView* failure = shownFailure(c.content);
+        FailedLoadView* failure = failedReloadOfTheLiveTimer(f, fail, c.content);
+        QVERIFY(failure);
         QCOMPARE(
             failure->text(),
             QStringLiteral("Die Arbeitszeit konnte nicht geladen werden. Der Server ist nicht erreichbar."));
@@ -342,7 +336,6 @@ private slots:
         QVERIFY(failure->mapTo(c.content, QPoint(0, failure->height())).y() <=
                 c.content->card()->mapTo(c.content, QPoint()).y());
 
-        fail = false;
         clickRetry(failure);
         QTRY_VERIFY(!shownFailure(c.content));
         QTRY_VERIFY(c.content->card() && c.content->card()->isVisible());

@@ -268,12 +268,8 @@ private slots:
         std::atomic<bool> fail{true};
         Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
         f.clock.setNow(utc("2024-06-10T10:00:00"));
-        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
-            if (fail && request.query && request.action() == communicator::WT_QUERY_LIVE_TIMER)
-                return Reply::errorEnvelope(communicator::VALIDATION_FAILED,
-                                            "Zeiterfassung nicht erreichbar");
-            return f.store.answer(request);
-        });
+        failLiveTimerWhile(
+            f, fail, Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Zeiterfassung nicht erreichbar"));
         f.scope().read(liveTimerQueryProvider, kTenant).refresh();
         QTRY_VERIFY(f.live().state().hasError());
 
@@ -311,19 +307,13 @@ private slots:
         std::atomic<bool> fail{false};
         Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
         f.clock.setNow(utc("2024-06-10T10:00:00"));
-        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
-            if (fail && request.query && request.action() == communicator::WT_QUERY_LIVE_TIMER)
-                return Reply::failure(grpc::StatusCode::UNAVAILABLE, "refused");
-            return f.store.answer(request);
-        });
+        failLiveTimerWhile(f, fail, Reply::failure(grpc::StatusCode::UNAVAILABLE, "refused"));
         Card c(f);
         QTRY_VERIFY(c.loaded());
         QCOMPARE(c.text("worktime-dashboard-timer"), QStringLiteral("04:00:00"));
 
-        fail = true;
-        f.scope().read(liveTimerQueryProvider, kTenant).refresh();
-        QTRY_VERIFY(shownFailure(c.card));
-        FailedLoadView* failure = shownFailure(c.card);
+        FailedLoadView* failure = failedReloadOfTheLiveTimer(f, fail, c.card);
+        QVERIFY(failure);
         QCOMPARE(
             failure->text(),
             QStringLiteral("Die Arbeitszeit konnte nicht geladen werden. Der Server ist nicht erreichbar."));
@@ -334,7 +324,6 @@ private slots:
                 timer->mapTo(c.card, QPoint()).y());
         keepScreenshot(c.card->grab().toImage(), "worktime_card_failed_reload.png");
 
-        fail = false;
         clickRetry(failure);
         QTRY_VERIFY(!shownFailure(c.card));
         QTRY_VERIFY(c.label("worktime-dashboard-timer") && c.label("worktime-dashboard-timer")->isVisible());

@@ -530,11 +530,7 @@ private slots:
 
     // A start-up run again that fails leaves the workspace where it is and
     // says the failure above it; its button runs the start-up once more.
-    void aFailedStartUpAgainKeepsTheWorkspace_data() {
-        QTest::addColumn<std::optional<DeviceType>>("device");
-        QTest::newRow("desktop") << std::optional<DeviceType>();
-        QTest::newRow("mobile") << std::optional<DeviceType>(DeviceType::mobile);
-    }
+    void aFailedStartUpAgainKeepsTheWorkspace_data() { failedStartUpShowsTheError_data(); }
     void aFailedStartUpAgainKeepsTheWorkspace() {
         QFETCH(std::optional<DeviceType>, device);
         ShellLife f(device);
