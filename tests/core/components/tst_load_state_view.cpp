@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -192,6 +194,37 @@ private slots:
         QVERIFY(!f.view->failureLine()->isVisible());
         QVERIFY(!f.page->isVisible());
         QCOMPARE(f.view->failureText(), kSentence + QStringLiteral("\nDer Server ist nicht erreichbar."));
+    }
+
+    // A view's own busy page stands where the program's progress indicator
+    // stood, at once when the view is busy and for every later wait; given
+    // while a page shows, it waits behind the page.
+    void aViewsOwnBusyPageStandsForTheProgressIndicator() {
+        Fixture f;
+        QPointer<QWidget> indicator = f.view->progressPage();
+        QVERIFY(indicator && indicator->isVisible());
+        QPointer<QLabel> busy = new QLabel(QStringLiteral("Die Liste wird geladen..."));
+        f.view->setProgressPage(busy);
+        QCOMPARE(f.view->showing(), LoadStateView::Showing::progress);
+        QVERIFY(busy->isVisible());
+        QVERIFY(!indicator);
+        QVERIFY(!f.view->findChild<QProgressBar*>());
+
+        f.server.reply(kAction, answered(4));
+        f.startLoad();
+        QTRY_COMPARE(f.view->showing(), LoadStateView::Showing::page);
+        QVERIFY(!busy->isVisible());
+        QVERIFY(f.page->isVisible());
+
+        auto* later = new QLabel(QStringLiteral("Noch einmal..."));
+        f.view->setProgressPage(later);
+        QVERIFY(!busy);
+        QCOMPARE(f.view->showing(), LoadStateView::Showing::page);
+        QVERIFY(f.page->isVisible());
+        QVERIFY(!later->isVisible());
+        f.view->showProgress();
+        QVERIFY(later->isVisible());
+        QVERIFY(!f.page->isVisible());
     }
 };
 

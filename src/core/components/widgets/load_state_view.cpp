@@ -57,6 +57,19 @@ void LoadStateView::dropPage(QWidget* page) {
     }
 }
 
+void LoadStateView::setProgressPage(QWidget* page) {
+    if (!page || page == m_progress)
+        return;
+    QWidget* before = m_progress;
+    const bool busy = m_stack->currentWidget() == before;
+    m_progress = page;
+    m_stack->addWidget(page);
+    if (busy)
+        m_stack->setCurrentWidget(page);
+    m_stack->removeWidget(before);
+    delete before;
+}
+
 void LoadStateView::showProgress() {
     m_line->hide();
     m_stack->setCurrentWidget(m_progress);

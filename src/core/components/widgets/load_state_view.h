@@ -37,6 +37,9 @@ public:
     // come from inside the page's own signal).
     void dropPage(QWidget* page);
 
+    // The view's own busy page (a sentence under the indicator, a height
+    // of its own) in place of the program's progress indicator, which goes.
+    void setProgressPage(QWidget* page);
     void showProgress();
     // In place of the data; above the page when one shows.
     void showFailure(const Failure& failure);
@@ -61,6 +64,8 @@ public:
         const Showing now = showing();
         return now == Showing::progress ? progress : now == Showing::failure ? failure : page;
     }
+    // What showProgress() shows.
+    QWidget* progressPage() const { return m_progress; }
     // The page that shows, or was shown last; null when none.
     QWidget* currentPage() const;
     // The failure said, in place of the data or above the page; empty

@@ -14,6 +14,7 @@
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
 #include "modules/worktime/services/forgotten_clock_out_prompt.h"
 #include "shared/dialogs/save_failed_decision.h"
+#include "support/failed_loads.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
 #include "support/ui_test_context.h"
@@ -254,7 +255,8 @@ private slots:
         QCoreApplication::processEvents();
         if (!shown) {
             QVERIFY(!c.content->card());
-            QVERIFY(c.content->findChildren<QWidget*>().isEmpty());
+            for (QWidget* w : c.content->findChildren<QWidget*>())
+                QVERIFY2(!w->isVisible(), w->metaObject()->className());
             QCOMPARE(c.content->sizeHint().height(), 0);
             return;
         }
@@ -294,17 +296,51 @@ private slots:
         f.scope().read(liveTimerQueryProvider, kTenant).refresh();
         QTRY_VERIFY(f.live().state().hasError());
         Content c(f);
-        QVERIFY(c.content->errorLabel());
+        FailedLoadView* failure = shownFailure(c.content);
+        QVERIFY(failure);
         QVERIFY(!c.content->card());
         // The module's sentence, the server's why on a line of its own, and
         // the way to load again.
         QCOMPARE(
-            c.content->errorLabel()->text(),
+            failure->text(),
             QStringLiteral("Die Arbeitszeit konnte nicht geladen werden.\nZeiterfassung nicht erreichbar"));
-        auto* failure = qobject_cast<FailedLoadView*>(c.content->errorLabel()->parentWidget());
-        QVERIFY(failure);
-        QVERIFY(failure->retryButton()->isVisibleTo(c.content));
+        QVERIFY(failure->retryButton()->isVisible());
         QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+    }
+
+    // The live timer's query run again fails: the figures stay, with the
+    // failure above them; its button loads again and the same controls
+    // show again.
+    void aFailedReloadKeepsTheFigures() {
+        std::atomic<bool> fail{false};
+        Fixture f({1}, setting());
+        failLiveTimerWhile(f, fail, Reply::failure(grpc::StatusCode::UNAVAILABLE, "refused"));
+        seedHolders(f);
+        startOnGateway(f);
+        f.clock.setNow(utc("2024-06-10T07:00:00"));
+        Content c(f);
+        QTRY_VERIFY(c.content->card());
+        QTRY_COMPARE(c.work(), QStringLiteral("01:00:00"));
+        QPointer<WorktimeLiveControls> controls = c.content->controls();
+        QVERIFY(controls && controls->isVisible());
+
+        FailedLoadView* failure = failedReloadOfTheLiveTimer(f, fail, c.content);
+        QVERIFY(failure);
+        QCOMPARE(
+            failure->text(),
+            QStringLiteral("Die Arbeitszeit konnte nicht geladen werden. Der Server ist nicht erreichbar."));
+        QVERIFY(c.content->card() && c.content->card()->isVisible());
+        QCOMPARE(c.work(), QStringLiteral("01:00:00"));
+        // Kept, though without a value they offer nothing to do.
+        QCOMPARE(c.content->controls(), controls.data());
+        QVERIFY(failure->mapTo(c.content, QPoint(0, failure->height())).y() <=
+                c.content->card()->mapTo(c.content, QPoint()).y());
+
+        clickRetry(failure);
+        QTRY_VERIFY(!shownFailure(c.content));
+        QTRY_VERIFY(c.content->card() && c.content->card()->isVisible());
+        QCOMPARE(c.content->controls(), controls.data());
+        QTRY_VERIFY(controls && controls->isVisible());
     }
 
     void selectorOffersAllButPersonalAndSelectsWithoutTimer() {

@@ -2,6 +2,7 @@
 
 // The window and dialog lookups the working-time live screens' tests share.
 
+#include <atomic>
 #include <memory>
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include "modules/worktime/services/live_timer/live_timer_lifecycle_coordinator.h"
 #include "modules/worktime/worktime_app.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "support/failed_loads.h"
 #include "support/open_dialogs.h"
 
 namespace orv::test::liveviews {
@@ -124,6 +126,29 @@ inline std::function<void(Fixture&, AppScope&)> cardSetting(Seed seed) {
         scope.read(moduleBootstrapsProvider).set(ModuleKeys::worktime, &WorktimeApp::bootstrap);
         seedStore(f.store, seed);
     };
+}
+
+// The live timer's query fails with reply while fail holds; every other
+// request, and the query after, the store answers. fail must outlive the
+// fixture: the gateway's thread may ask the responder while it shuts down.
+inline void failLiveTimerWhile(Fixture& f, const std::atomic<bool>& fail, Reply reply) {
+    f.life.gateway.setResponder([&f, &fail, reply](const RecordedRequest& request) -> std::optional<Reply> {
+        if (fail && request.query && request.action() == communicator::WT_QUERY_LIVE_TIMER)
+            return reply;
+        return f.store.answer(request);
+    });
+}
+
+// Runs the live timer's query again, failing with the server out of reach,
+// and answers the failure the view then shows; null when none shows.
+inline FailedLoadView* failedReloadOfTheLiveTimer(Fixture& f, std::atomic<bool>& fail, QWidget* view) {
+    fail = true;
+    f.scope().read(liveTimerQueryProvider, kTenant).refresh();
+    if (!QTest::qWaitFor([view] { return shownFailure(view) != nullptr; }))
+        return nullptr;
+    FailedLoadView* failure = shownFailure(view);
+    fail = false;
+    return failure;
 }
 
 } // namespace orv::test::liveviews

@@ -8,6 +8,7 @@
 #include "live_views_fixture.h"
 #include "modules/worktime/presentation/live/worktime_dashboard_card.h"
 #include "modules/worktime/presentation/live/worktime_live_controls.h"
+#include "support/failed_loads.h"
 #include "support/foreign_zone.h"
 #include "support/screenshot.h"
 #include "support/test_main.h"
@@ -22,6 +23,9 @@ using namespace orv::test::liveviews;
 namespace tst_worktime_dashboard_card {
 
 namespace {
+
+// The height of the card's progress bar box.
+constexpr int kBusyHeight = 160;
 
 // Stands in for the router: keeps the route a link asked for.
 class RecordingNavigator : public Navigator {
@@ -193,8 +197,9 @@ private slots:
         Fixture f({}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
         Card c(f);
         QCoreApplication::processEvents();
-        QVERIFY(c.card->findChildren<QLabel*>().isEmpty());
-        QVERIFY(c.card->findChildren<QPushButton*>().isEmpty() || (c.controls() && c.controls()->isHidden()));
+        for (QWidget* w : c.card->findChildren<QWidget*>())
+            QVERIFY2(!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w)),
+                     qPrintable(w->objectName()));
     }
 
     // The start-up could not load the booked hours; the card's clock-out
@@ -263,35 +268,30 @@ private slots:
         std::atomic<bool> fail{true};
         Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
         f.clock.setNow(utc("2024-06-10T10:00:00"));
-        f.life.gateway.setResponder([&](const RecordedRequest& request) -> std::optional<Reply> {
-            if (fail && request.query && request.action() == communicator::WT_QUERY_LIVE_TIMER)
-                return Reply::errorEnvelope(communicator::VALIDATION_FAILED,
-                                            "Zeiterfassung nicht erreichbar");
-            return f.store.answer(request);
-        });
+        failLiveTimerWhile(
+            f, fail, Reply::errorEnvelope(communicator::VALIDATION_FAILED, "Zeiterfassung nicht erreichbar"));
         f.scope().read(liveTimerQueryProvider, kTenant).refresh();
         QTRY_VERIFY(f.live().state().hasError());
 
         Card c(f);
-        QTRY_VERIFY(c.card->findChild<QWidget*>("worktimeDashboardError"));
-        const QList<QLabel*> texts =
-            c.card->findChild<QWidget*>("worktimeDashboardError")->findChildren<QLabel*>();
-        QVERIFY(!texts.isEmpty());
+        QTRY_VERIFY(shownFailure(c.card));
+        FailedLoadView* failure = shownFailure(c.card);
         // The module's sentence and the server's why, on a line of its own.
         QCOMPARE(
-            texts.first()->text(),
+            failure->text(),
             QStringLiteral("Die Arbeitszeit konnte nicht geladen werden.\nZeiterfassung nicht erreichbar"));
         QVERIFY(!c.loaded());
+        // Whole within the height the card's progress bar takes.
+        QVERIFY2(failure->height() <= kBusyHeight, qPrintable(QString::number(failure->height())));
+        QVERIFY(failure->label()->height() >= failure->label()->heightForWidth(failure->label()->width()));
+        keepScreenshot(c.card->grab().toImage(), "worktime_card_failed.png");
 
         RecordingNavigator navigator;
         f.scope().read(routeLinksProvider).setNavigator(&navigator);
         const QString& navigated = navigator.named;
         fail = false;
-        auto* failure = c.card->findChild<FailedLoadView*>("worktimeDashboardError");
-        QVERIFY(failure);
-        QPushButton* retry = failure->retryButton();
-        QCOMPARE(retry->text(), QStringLiteral("Erneut versuchen"));
-        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        clickRetry(failure);
         QTRY_VERIFY(c.loaded());
         QCOMPARE(c.text("worktime-dashboard-status"), QStringLiteral("Läuft"));
 
@@ -299,6 +299,35 @@ private slots:
         QCOMPARE(link->text(), QStringLiteral("Zur Zeiterfassung"));
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(navigated, QStringLiteral("worktime"));
+    }
+
+    // The live timer's query run again fails: the figures stay, with the
+    // failure above them; its button loads again and the line goes.
+    void aFailedReloadKeepsTheFigures() {
+        std::atomic<bool> fail{false};
+        Fixture f({1}, cardSetting({timerAt("2024-06-10T06:00:00", true)}));
+        f.clock.setNow(utc("2024-06-10T10:00:00"));
+        failLiveTimerWhile(f, fail, Reply::failure(grpc::StatusCode::UNAVAILABLE, "refused"));
+        Card c(f);
+        QTRY_VERIFY(c.loaded());
+        QCOMPARE(c.text("worktime-dashboard-timer"), QStringLiteral("04:00:00"));
+
+        FailedLoadView* failure = failedReloadOfTheLiveTimer(f, fail, c.card);
+        QVERIFY(failure);
+        QCOMPARE(
+            failure->text(),
+            QStringLiteral("Die Arbeitszeit konnte nicht geladen werden. Der Server ist nicht erreichbar."));
+        QLabel* timer = c.label("worktime-dashboard-timer");
+        QVERIFY(timer && timer->isVisible());
+        QCOMPARE(c.text("worktime-dashboard-status"), QStringLiteral("Läuft"));
+        QVERIFY(failure->mapTo(c.card, QPoint(0, failure->height())).y() <=
+                timer->mapTo(c.card, QPoint()).y());
+        keepScreenshot(c.card->grab().toImage(), "worktime_card_failed_reload.png");
+
+        clickRetry(failure);
+        QTRY_VERIFY(!shownFailure(c.card));
+        QTRY_VERIFY(c.label("worktime-dashboard-timer") && c.label("worktime-dashboard-timer")->isVisible());
+        QCOMPARE(c.text("worktime-dashboard-status"), QStringLiteral("Läuft"));
     }
 };
 

@@ -34,8 +34,10 @@
 #include "shared/controls/command_bar/widgets/super_commandbar.h"
 #include "shared/controls/command_bar/widgets/super_commandbar_item.h"
 #include "shared/dialogs/widgets/app_dialog.h"
+#include "shared/layout/widgets/base_feature_shell_layout.h"
 #include "shared/layout/widgets/feature_shell_guard.h"
 #include "support/app_life.h"
+#include "support/failed_loads.h"
 #include "support/open_dialogs.h"
 #include "support/posted_events.h"
 #include "support/session_fixture.h"
@@ -152,6 +154,11 @@ struct ShellLife {
         WorktimeShellFrame* frame = onScreen<WorktimeShellFrame>();
         return frame ? frame->showing() : WorktimeShellFrame::Showing::nothing;
     }
+    // The sentence under the busy indicator, when one shows.
+    static QString busyText(WorktimeShellFrame* frame) {
+        auto* label = frame->findChild<QLabel*>(QStringLiteral("worktimeShellLoading"));
+        return label && label->isVisible() ? label->text() : QString();
+    }
     WorktimeMainCommandBar* mainBar() { return onScreen<WorktimeMainCommandBar>(); }
     WorktimeDrawerCommandBar* drawerBar() { return onScreen<WorktimeDrawerCommandBar>(); }
     AppDialog* dialog() { return openDialog(&app.window); }
@@ -213,7 +220,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((frame = f.onScreen<WorktimeShellFrame>()) != nullptr, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
         QCOMPARE(frame->showing(), WorktimeShellFrame::Showing::loading);
-        QCOMPARE(frame->statusText(), QStringLiteral("Arbeitszeit wird geladen..."));
+        QCOMPARE(f.busyText(frame), QStringLiteral("Arbeitszeit wird geladen..."));
         QVERIFY(!f.onScreen<WorkTimeDrawer>());
         QVERIFY(!f.mainBar());
         QVERIFY(!f.drawerBar());
@@ -503,11 +510,62 @@ private slots:
         f.release(QStringLiteral("Dienst nicht erreichbar"));
         QTRY_COMPARE(frame->showing(), WorktimeShellFrame::Showing::error);
         // The module's sentence and the server's why, on a line of its own.
-        QCOMPARE(frame->statusText(),
+        FailedLoadView* failure = shownFailure(frame);
+        QVERIFY(failure);
+        QCOMPARE(failure->text(),
                  QStringLiteral("Die Arbeitszeit konnte nicht geladen werden.\nDienst nicht erreichbar"));
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Erneut versuchen"));
+        QCOMPARE(f.busyText(frame), QString());
         QVERIFY(!f.onScreen<WorkTimeDrawer>());
         QVERIFY(!f.mainBar());
         QVERIFY(!frame->tabs());
+
+        // The button runs the start-up again; it comes up this time.
+        clickRetry(failure);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        f.release();
+        QTRY_COMPARE_WITH_TIMEOUT(f.showing(), WorktimeShellFrame::Showing::workspace, 15000);
+        QVERIFY(!shownFailure(f.onScreen<WorktimeShellFrame>()));
+    }
+
+    // A start-up run again that fails leaves the workspace where it is and
+    // says the failure above it; its button runs the start-up once more.
+    void aFailedStartUpAgainKeepsTheWorkspace_data() { failedStartUpShowsTheError_data(); }
+    void aFailedStartUpAgainKeepsTheWorkspace() {
+        QFETCH(std::optional<DeviceType>, device);
+        ShellLife f(device);
+        f.app.router().go("/worktime/work");
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        const int tenant = f.held.front().tenantId;
+        f.release();
+        QTRY_COMPARE_WITH_TIMEOUT(f.showing(), WorktimeShellFrame::Showing::workspace, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.app.shell()->isRestoring(), 10000);
+        WorktimeShellFrame* frame = f.onScreen<WorktimeShellFrame>();
+        QWidget* workspace =
+            device ? static_cast<QWidget*>(frame->tabs()) : static_cast<QWidget*>(frame->workspace());
+        QVERIFY(workspace && workspace->isVisible());
+
+        f.app.scope().read(moduleBootstrapProvider, {ModuleKeys::worktime, tenant}).refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        QVERIFY(workspace->isVisible());
+        f.release(QStringLiteral("Dienst nicht erreichbar"));
+        QTRY_VERIFY(shownFailure(frame));
+        QCOMPARE(f.onScreen<WorktimeShellFrame>(), frame);
+        QCOMPARE(frame->showing(), WorktimeShellFrame::Showing::workspace);
+        QVERIFY(workspace->isVisible());
+        FailedLoadView* failure = shownFailure(frame);
+        QCOMPARE(failure->text(),
+                 QStringLiteral("Die Arbeitszeit konnte nicht geladen werden. Dienst nicht erreichbar"));
+        // Above the workspace.
+        QVERIFY(failure->mapTo(frame, QPoint(0, failure->height())).y() <=
+                workspace->mapTo(frame, QPoint(0, 0)).y());
+
+        clickRetry(failure);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
+        f.release();
+        QTRY_VERIFY(!shownFailure(frame));
+        QTRY_COMPARE(frame->showing(), WorktimeShellFrame::Showing::workspace);
+        QVERIFY(workspace->isVisible());
     }
 
     // On a phone: a bare progress indicator, then the four sections as tabs
@@ -519,7 +577,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((frame = f.onScreen<WorktimeShellFrame>()) != nullptr, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.held.empty(), 10000);
         QCOMPARE(frame->showing(), WorktimeShellFrame::Showing::loading);
-        QCOMPARE(frame->statusText(), QString());
+        QCOMPARE(f.busyText(frame), QString());
         for (QLabel* label : frame->findChildren<QLabel*>())
             QVERIFY2(!label->isVisible() || label->text().isEmpty(), qPrintable(label->text()));
 

@@ -14,11 +14,6 @@ QString SearchPanelTexts::allLabel(const AppLocalizations& l10n) {
     return l10n.pick(u"Alle", u"All", u"Tous", u"Tutti");
 }
 
-QString SearchPanelTexts::loadFailed(const AppLocalizations& l10n) {
-    return l10n.pick(u"Fehler beim Laden", u"Failed to load", u"Erreur de chargement",
-                     u"Errore di caricamento");
-}
-
 QString SearchPanelTexts::searchFailed(const AppLocalizations& l10n) {
     return l10n.pick(u"Die Suche konnte nicht geladen werden.", u"The search could not be loaded.",
                      u"La recherche n’a pas pu être chargée.", u"Non è stato possibile caricare la ricerca.");

@@ -13,7 +13,6 @@ class AppLocalizations;
 // selector share.
 struct SearchPanelTexts {
     static QString allLabel(const AppLocalizations& l10n);
-    static QString loadFailed(const AppLocalizations& l10n);
     // The search's failed load (its categories and fields), and a search
     // that brought no results.
     static QString searchFailed(const AppLocalizations& l10n);

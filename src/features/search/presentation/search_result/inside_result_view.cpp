@@ -264,8 +264,11 @@ void InsideResultView::rebuild() {
         m_listPage = page;
     }
 
-    // A search under way or failed has no rows to show: not "no hits".
+    // A search under way has no rows to show: not "no hits".
     const SearchHitsPhase phase = shownPhase();
+    // A failed search is its view's to say, with why and the way to search
+    // again, in place of this pane.
+    Q_ASSERT(phase != SearchHitsPhase::failed);
     const QList<ResultEntry> rows = phase != SearchHitsPhase::answered ? QList<ResultEntry>()
                                     : m_params.isSearchMode            ? m_params.searchResults
                                                                        : m_params.state.results;
@@ -298,8 +301,6 @@ void InsideResultView::rebuild() {
     QWidget* content = nullptr;
     if (phase == SearchHitsPhase::busy) {
         content = SearchPanelTexts::spinner(m_body);
-    } else if (phase == SearchHitsPhase::failed) {
-        content = SearchPanelTexts::message(m_body, SearchPanelTexts::loadFailed(l10n));
     } else {
         const SearchResultTexts::Placeholder texts =
             m_params.isSearchMode ? SearchResultTexts::noResults(l10n, m_params.searchEmptyTitle)

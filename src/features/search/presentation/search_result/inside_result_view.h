@@ -82,8 +82,9 @@ public:
         GenericResultViewState state{};
         bool isSearchMode = false;
         QList<ResultEntry> searchResults{};
-        // In search mode: busy shows the running indicator and failed the
-        // failure text instead of the rows or the no-hits placeholder.
+        // In search mode: busy shows the running indicator instead of the
+        // rows or the no-hits placeholder. Never failed: the view holding
+        // the pane says a failed search in its place.
         SearchHitsPhase searchPhase = SearchHitsPhase::answered;
         std::optional<QString> searchEmptyTitle{};
         bool draggable = false;

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/route_links.h"
 #include "core/permissions/module_keys.h"
@@ -62,9 +62,16 @@ WorktimeDashboardCard::WorktimeDashboardCard(AppScope& scope, int tenantId, QWid
       m_authorizations(scope.read(worktimeAuthorizationsProvider, tenantId)),
       m_hours(scope.read(hoursProvider, tenantId)),
       m_bootstrap(scope.watch(moduleBootstrapProvider, {ModuleKeys::worktime, tenantId})),
-      m_layout(new QVBoxLayout(this)), m_lastRefresh(now()) {
+      m_lastRefresh(now()) {
     setObjectName(QStringLiteral("worktimeDashboardCard"));
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The failure's button runs every failed load again in place (the
+    // start-up, the live timer's query): the holders stay the ones
+    // everybody watches.
+    m_view = new LoadStateView(scope, &OverviewLook::loadFailed, this);
+    m_view->setProgressPage(buildLoading());
+    layout->addWidget(m_view, 0, Qt::AlignTop);
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &WorktimeDashboardCard::tick);
     m_midnight.setSingleShot(true);
@@ -97,36 +104,38 @@ void WorktimeDashboardCard::connectLive() {
 
 void WorktimeDashboardCard::rebuild() {
     ++m_rebuilds;
+    const bool shown = m_authorizations.state().startStop != WorktimeAuthorizationLevel::none;
+    m_view->setVisible(shown);
+    if (!shown) {
+        dropContent();
+    } else if (!m_bootstrap) {
+        m_view->showProgress();
+    } else if (m_view->settle(m_bootstrap->state())) {
+        connectLive();
+        // A reload keeps the figures shown until its value comes.
+        if (const WorktimeInputLiveState* state = m_view->settle(m_live->state()))
+            showContent(*state);
+    }
+    updateTicker();
+}
+
+void WorktimeDashboardCard::showContent(const WorktimeInputLiveState& state) {
+    QWidget* before = m_view->currentPage();
+    // The controls outlive the page they sit on.
+    if (m_controls)
+        m_controls->setParent(this);
+    m_view->showPage(buildContent(state));
+    m_view->dropPage(before);
+}
+
+void WorktimeDashboardCard::dropContent() {
+    if (m_controls)
+        m_controls->setParent(this);
+    m_view->dropPage(m_view->currentPage());
+    m_view->showProgress();
     m_timerExists = false;
     m_earlierDay = false;
     m_total = m_timerValue = m_breakValue = nullptr;
-    if (m_controls)
-        m_controls->setParent(this); // taken out before the old body goes
-    delete m_body;
-    m_body = nullptr;
-
-    if (m_authorizations.state().startStop != WorktimeAuthorizationLevel::none) {
-        const AsyncValue<Unit>* bootstrap = m_bootstrap ? &m_bootstrap->state() : nullptr;
-        if (!bootstrap || bootstrap->isLoading()) {
-            m_body = buildLoading();
-        } else if (bootstrap->hasError()) {
-            m_body = buildError(bootstrap->failure());
-        } else {
-            connectLive();
-            const AsyncValue<WorktimeInputLiveState>& live = m_live->state();
-            // A reload keeps showing the value it replaces.
-            if (const std::optional<WorktimeInputLiveState> shown =
-                    live.hasValue() ? live.valueOrNull() : live.previousValue())
-                m_body = buildContent(*shown);
-            else if (live.hasError())
-                m_body = buildError(live.failure());
-            else
-                m_body = buildLoading();
-        }
-    }
-    if (m_body)
-        m_layout->addWidget(m_body, 0, Qt::AlignTop);
-    updateTicker();
 }
 
 void WorktimeDashboardCard::tick() {
@@ -168,7 +177,7 @@ bool WorktimeDashboardCard::onScreen() const {
 }
 
 void WorktimeDashboardCard::updateTicker() {
-    if (m_timerExists && isVisible()) {
+    if (m_timerExists && isVisible() && m_view->showing() == LoadStateView::Showing::page) {
         if (!m_ticker.isActive())
             m_ticker.start();
     } else {
@@ -208,15 +217,6 @@ QWidget* WorktimeDashboardCard::buildLoading() {
     busy->setFixedSize(48, 6);
     layout->addWidget(busy, 0, Qt::AlignCenter);
     return box;
-}
-
-QWidget* WorktimeDashboardCard::buildError(const Failure& failure) {
-    // Its button runs every failed load again in place (the start-up, the
-    // live timer's query): the holders stay the ones everybody watches.
-    auto* view = new FailedLoadView(m_scope);
-    view->setObjectName(QStringLiteral("worktimeDashboardError"));
-    view->setFailure(&OverviewLook::loadFailed, failure);
-    return view;
 }
 
 QWidget* WorktimeDashboardCard::metricRow(const QString& label, bool emphasised, QWidget* status,

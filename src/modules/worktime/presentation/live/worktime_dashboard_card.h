@@ -7,14 +7,13 @@
 
 #include "core/scope/app_scope.h"
 #include "core/time/app_clock.h"
-#include "core/utils/result.h"
 
 class QLabel;
-class QVBoxLayout;
 
 namespace orv {
 
 class Hours;
+class LoadStateView;
 class ModuleBootstrapNotifier;
 class WorktimeAuthorizationsNotifier;
 class WorktimeInputLive;
@@ -25,8 +24,10 @@ struct WorktimeInputLiveState;
 // timer with its state and break, its project, a warning for a timer from
 // an earlier day, the live controls and a link into the module.
 //
-// The layout is rebuilt when the data changes; a one-second ticker then
-// only rewrites the figures. It runs while a timer exists and the card is
+// The figures' page is built anew when the data change; a one-second
+// ticker then only rewrites the figures. While the data load the card shows
+// a small progress bar, when they failed the failure with "Erneut
+// versuchen" (above the figures once they showed). It runs while a timer exists and the card is
 // on screen (not hidden, not in a minimised window). Without a timer the
 // card wakes once after midnight in the application zone.
 class WorktimeDashboardCard : public QWidget {
@@ -65,8 +66,9 @@ private:
     bool onScreen() const;
     QDateTime now() const { return AppClock::orCurrent(m_clock).now().toDateTime(); }
 
+    void showContent(const WorktimeInputLiveState& state);
+    void dropContent();
     QWidget* buildLoading();
-    QWidget* buildError(const Failure& failure);
     QWidget* buildContent(const WorktimeInputLiveState& state);
     QWidget* metricRow(const QString& label, bool emphasised, QWidget* status, const QString& key,
                        QLabel** value);
@@ -79,8 +81,7 @@ private:
     Watch<ModuleBootstrapNotifier> m_bootstrap;
     // Read once the start-up is done.
     WorktimeInputLive* m_live = nullptr;
-    QVBoxLayout* m_layout;
-    QWidget* m_body = nullptr;
+    LoadStateView* m_view = nullptr;
     // Kept across rebuilds, so a clock-out under way (with its dialog)
     // survives a change of the data.
     QPointer<WorktimeLiveControls> m_controls;

@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/permissions/module_keys.h"
 #include "core/session/session_manager.h"
@@ -34,8 +34,12 @@ constexpr WorktimeTreeNodeType kMobileTabs[] = {WorktimeTreeNodeType::input, Wor
 WorktimeShellFrame::WorktimeShellFrame(AppScope& scope, const AppTabItem& tab, QWidget* child,
                                        QWidget* parent, Arrangement arrangement)
     : QWidget(parent), m_scope(scope), m_tab(tab), m_arrangement(arrangement), m_child(child),
-      m_tenant(scope.read(activeTenantIdProvider)), m_column(new QVBoxLayout(this)) {
-    m_column->setContentsMargins(0, 0, 0, 0);
+      m_tenant(scope.read(activeTenantIdProvider)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_view = new LoadStateView(scope, &OverviewLook::loadFailed, this);
+    m_view->setProgressPage(buildBusyPage());
+    column->addWidget(m_view);
     // The mobile tabs make their own views; the route's page stays with the
     // guard.
     if (m_child && arrangement == Arrangement::desktop) {
@@ -43,15 +47,38 @@ WorktimeShellFrame::WorktimeShellFrame(AppScope& scope, const AppTabItem& tab, Q
         m_child->hide();
     }
     connect(&m_tenant, &StateHolder::changed, this, [this] { bindTenant(); });
-    bindUi(this, [this] {
-        // The texts follow the language; the workspace follows it itself.
-        if (m_showing == Showing::loading || m_showing == Showing::error)
-            refresh();
-    });
     bindTenant();
 }
 
 WorktimeShellFrame::~WorktimeShellFrame() = default;
+
+WorktimeShellFrame::Showing WorktimeShellFrame::showing() const {
+    if (!m_bootstrap)
+        return Showing::nothing;
+    return m_view->showingAs(Showing::loading, Showing::error, Showing::workspace);
+}
+
+QWidget* WorktimeShellFrame::buildBusyPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(OverviewLook::progress(), 0, Qt::AlignHCenter);
+    if (m_arrangement == Arrangement::desktop) {
+        layout->addSpacing(12);
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("worktimeShellLoading"));
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        bindUi(label, [this, label] {
+            label->setText(BuildContextX::l10n(this).pick(
+                u"Arbeitszeit wird geladen...", u"Loading worktime...", u"Chargement du temps de travail...",
+                u"Caricamento orario di lavoro..."));
+            applyTextStyle(label, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));
+        });
+    }
+    layout->addStretch(1);
+    return page;
+}
 
 void WorktimeShellFrame::bindTenant() {
     const std::optional<int> tenant = m_tenant.state();
@@ -62,6 +89,9 @@ void WorktimeShellFrame::bindTenant() {
     if (m_bootstrap)
         disconnect(m_bootstrap.get(), nullptr, this, nullptr);
     m_bootstrap.reset();
+    // Another tenant's start-up: a failure of it is not said above the
+    // workspace the tenant before had loaded.
+    m_view->showProgress();
     if (tenant) {
         m_bootstrap = m_scope.watch(moduleBootstrapProvider, {ModuleKeys::worktime, *tenant});
         connect(m_bootstrap.get(), &StateHolder::changed, this, [this] { refresh(); });
@@ -70,52 +100,26 @@ void WorktimeShellFrame::bindTenant() {
 }
 
 void WorktimeShellFrame::refresh() {
-    if (!m_bootstrap)
-        return replaceBody(nullptr, Showing::nothing, {});
-    const AsyncValue<Unit>& state = m_bootstrap->state();
-    const AppLocalizations& l = BuildContextX::l10n(this);
-    if (state.isLoading()) {
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        layout->addStretch(1);
-        layout->addWidget(OverviewLook::progress(), 0, Qt::AlignHCenter);
-        QString text;
-        if (m_arrangement == Arrangement::desktop) {
-            layout->addSpacing(12);
-            text = l.pick(u"Arbeitszeit wird geladen...", u"Loading worktime...",
-                          u"Chargement du temps de travail...", u"Caricamento orario di lavoro...");
-            auto* label = new QLabel(text);
-            label->setAlignment(Qt::AlignCenter);
-            applyTextStyle(label, BuildContextX::textStyle(this, UITextRole::body, UIRegion::content));
-            layout->addWidget(label);
-        }
-        layout->addStretch(1);
-        return replaceBody(column, Showing::loading, text);
-    }
-    if (state.hasError()) {
-        auto* failure = new FailedLoadView(m_scope);
-        failure->setFailure(&OverviewLook::loadFailed, state.failure());
-        return replaceBody(failure, Showing::error, failure->text());
-    }
-    if (m_showing == Showing::workspace)
+    m_view->setVisible(bool(m_bootstrap));
+    if (!m_bootstrap || !m_view->settle(m_bootstrap->state()))
         return;
+    if (m_workspace || m_tabs)
+        return m_view->showPage(m_workspace ? static_cast<QWidget*>(m_workspace) : m_tabs);
     if (m_arrangement == Arrangement::mobile) {
-        QWidget* tabs = buildMobileTabs();
-        replaceBody(tabs, Showing::workspace, {});
-        m_tabs = static_cast<QTabWidget*>(tabs);
+        m_tabs = static_cast<QTabWidget*>(buildMobileTabs());
+        m_view->showPage(m_tabs);
         return;
     }
     const ShellViews& views = m_scope.read(shellViewsProvider);
     if (m_child)
         m_child->show();
-    auto* workspace = new BaseFeatureShellLayout(
+    m_workspace = new BaseFeatureShellLayout(
         m_scope, {.permissionKey = m_tab.permissionKey,
                   .mainView = m_child,
                   .drawer = m_tab.drawer ? views.createModuleView(*m_tab.drawer, nullptr) : nullptr,
                   .drawerCommandBar = new WorktimeDrawerCommandBar(m_scope),
                   .mainCommandBar = new WorktimeMainCommandBar(m_scope)});
-    replaceBody(workspace, Showing::workspace, {});
-    m_workspace = workspace;
+    m_view->showPage(m_workspace);
 }
 
 QWidget* WorktimeShellFrame::buildMobileTabs() {
@@ -135,29 +139,6 @@ QWidget* WorktimeShellFrame::buildMobileTabs() {
     });
     tabs->setCurrentIndex(0);
     return tabs;
-}
-
-void WorktimeShellFrame::replaceBody(QWidget* body, Showing showing, const QString& text) {
-    if (m_body) {
-        // The page is the frame's: take it back before its workspace goes.
-        // Only from the old body: the new workspace already holds it.
-        if (m_child && m_body->isAncestorOf(m_child)) {
-            m_child->hide();
-            m_child->setParent(this);
-        }
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_workspace = nullptr;
-    m_tabs = nullptr;
-    m_body = body;
-    m_showing = showing;
-    m_statusText = text;
-    if (body) {
-        m_column->addWidget(body);
-        body->show();
-    }
 }
 
 } // namespace orv

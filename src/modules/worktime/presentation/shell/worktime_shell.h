@@ -10,23 +10,23 @@
 #include "core/scope/app_scope.h"
 
 class QTabWidget;
-class QVBoxLayout;
 
 namespace orv {
 
 class ActiveTenantIdNotifier;
 class BaseFeatureShellLayout;
+class LoadStateView;
 class ModuleBootstrapNotifier;
 
 // The working-time module on the desktop: while the tenant's working-time
 // data load, a progress indicator with "Arbeitszeit wird geladen..."; when
 // they failed, the failed load (the module's sentence, why, and "Erneut
-// versuchen"); else the module
-// workspace with the drawer, the two working-time bars and the page.
-// The page stays the frame's across tenants and loads.
+// versuchen"); else the module workspace with the drawer, the two
+// working-time bars and the page. The workspace, once built, stays across
+// tenants and loads: a failed load again says so above it.
 //
 // The mobile arrangement shows the progress indicator without text, the
-// same error line, and then one page with the four sections as tabs over
+// same failure, and then one page with the four sections as tabs over
 // their views, starting on "Erfassen" whatever the route; it has no
 // command bars and leaves the route's page aside.
 class WorktimeShellFrame : public QWidget {
@@ -40,9 +40,9 @@ public:
                        Arrangement arrangement = Arrangement::desktop);
     ~WorktimeShellFrame() override;
 
-    Showing showing() const { return m_showing; }
-    // The loading or error text; empty otherwise.
-    QString statusText() const { return m_statusText; }
+    Showing showing() const;
+    // The busy, failure and workspace stack; null while no tenant is active.
+    LoadStateView* loadState() const { return m_view; }
     BaseFeatureShellLayout* workspace() const { return m_workspace; }
     // The mobile arrangement's tabs while they show.
     QTabWidget* tabs() const { return m_tabs; }
@@ -50,7 +50,7 @@ public:
 private:
     void bindTenant();
     void refresh();
-    void replaceBody(QWidget* body, Showing showing, const QString& text);
+    QWidget* buildBusyPage();
     QWidget* buildMobileTabs();
 
     AppScope& m_scope;
@@ -61,12 +61,9 @@ private:
     std::optional<int> m_boundTenant;
     bool m_bound = false;
     Watch<ModuleBootstrapNotifier> m_bootstrap;
-    QVBoxLayout* m_column;
-    QPointer<QWidget> m_body;
+    LoadStateView* m_view = nullptr;
     BaseFeatureShellLayout* m_workspace = nullptr;
     QTabWidget* m_tabs = nullptr;
-    Showing m_showing = Showing::nothing;
-    QString m_statusText;
 };
 
 } // namespace orv

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/errors/error_bus.h"
 #include "core/l10n/app_localizations.h"
 #include "core/session/session_manager.h"
@@ -54,10 +54,15 @@ QList<ProjectModel> liveSelectableProjects(const QList<ProjectModel>& projects) 
 
 WorkingInputLiveContent::WorkingInputLiveContent(AppScope& scope, QWidget* parent, const AppClock* clock)
     : QWidget(parent), m_scope(scope), m_clock(clock), m_tenant(scope.read(activeTenantIdProvider)),
-      m_layout(new QVBoxLayout(this)) {
+      m_view(new LoadStateView(scope, &OverviewLook::loadFailed, this)) {
     setObjectName(QStringLiteral("workingInputLiveContent"));
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_view->setProgressPage(centredProgress());
+    // In from the edges, as the progress indicator; the card runs to them.
+    m_view->failure()->setContentsMargins(kInset, kInset, kInset, kInset);
+    layout->addWidget(m_view, 0, Qt::AlignTop);
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &WorkingInputLiveContent::tick);
     m_ticker.start();
@@ -65,7 +70,7 @@ WorkingInputLiveContent::WorkingInputLiveContent(AppScope& scope, QWidget* paren
     bindTenant();
     // Builds now, and everything anew for a new language or theme.
     bindUi(this, [this] {
-        m_mode.reset();
+        dropCard();
         refresh();
     });
 }
@@ -82,7 +87,10 @@ void WorkingInputLiveContent::tenantChanged() {
     if (m_tenant.state() == m_tenantId)
         return;
     bindTenant();
-    m_mode.reset();
+    // Another tenant's figures: a failure of theirs is not said above the
+    // figures of the tenant before.
+    dropCard();
+    m_view->showProgress();
     refresh();
 }
 
@@ -115,26 +123,33 @@ std::optional<WorktimeInputLiveState> WorkingInputLiveContent::liveValue() const
 
 bool WorkingInputLiveContent::canChooseProject() const {
     return m_authorizations && m_authorizations->state().startStop == WorktimeAuthorizationLevel::write &&
-           m_mode == Mode::data;
+           showsFigures();
+}
+
+bool WorkingInputLiveContent::showsFigures() const {
+    return m_card && m_view->showing() == LoadStateView::Showing::page;
 }
 
 void WorkingInputLiveContent::refresh() {
-    Mode mode = Mode::data;
-    QString error;
-    if (!m_tenantId) {
-        mode = Mode::noTenant;
-    } else if (m_authorizations->state().startStop == WorktimeAuthorizationLevel::none) {
-        mode = Mode::hidden;
-    } else if (!liveValue()) {
-        mode = m_live->state().hasError() ? Mode::error : Mode::loading;
-        if (mode == Mode::error)
-            error = m_live->state().errorMessage();
-    }
-    if (mode != m_mode || error != m_errorText)
-        rebuild(mode, error);
-    if (mode != Mode::data)
+    const bool hidden = m_tenantId && m_authorizations->state().startStop == WorktimeAuthorizationLevel::none;
+    m_view->setVisible(!hidden);
+    if (hidden) {
+        dropControls();
+        dropCard();
+        m_view->showProgress();
         return;
-    const std::optional<WorktimeInputLiveState> state = liveValue();
+    }
+    if (!m_tenantId) {
+        m_view->showProgress();
+        return;
+    }
+    // A reload keeps the figures shown until its value comes.
+    const WorktimeInputLiveState* state = m_view->settle(m_live->state());
+    if (!state)
+        return;
+    if (!m_card)
+        buildCard();
+    m_view->showPage(m_card);
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     m_projectLabel->setText(state->displaySelectedProjNames.value_or(
         l10n.pick(u"Projekt wählen", u"Select project", u"Sélectionner un projet", u"Seleziona progetto")));
@@ -142,52 +157,26 @@ void WorkingInputLiveContent::refresh() {
     updateFigures();
 }
 
-void WorkingInputLiveContent::rebuild(Mode mode, const QString& error) {
-    m_mode = mode;
-    m_errorText = error;
+void WorkingInputLiveContent::dropCard() {
+    // The controls outlive the figures of the same tenant, so a clock-out
+    // under way (with its dialog) goes on; taken out before their page goes.
+    if (m_controls && m_controls->tenantId() == m_tenantId)
+        m_controls->setParent(this);
+    else
+        dropControls();
+    m_view->dropPage(m_card);
     m_card = nullptr;
     m_projectLabel = nullptr;
-    m_work = m_break = m_error = nullptr;
-    // The controls outlive a rebuild of the same tenant's figures, so a
-    // clock-out under way (with its dialog) goes on.
-    if (m_controls && (mode != Mode::data || m_controls->tenantId() != m_tenantId)) {
-        m_controls->hide();
-        m_controls->deleteLater();
-    } else if (m_controls) {
-        m_controls->setParent(this);
-    }
-    if (m_body) {
-        // Later: the change may come from inside a child's own signal.
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
-    switch (mode) {
-    case Mode::hidden:
+    m_work = m_break = nullptr;
+}
+
+void WorkingInputLiveContent::dropControls() {
+    if (!m_controls)
         return;
-    case Mode::noTenant:
-    case Mode::loading:
-        m_body = centredProgress();
-        break;
-    case Mode::error: {
-        m_body = new QWidget;
-        auto* layout = new QVBoxLayout(m_body);
-        layout->setContentsMargins(kInset, kInset, kInset, kInset);
-        auto* failure = new FailedLoadView(m_scope);
-        failure->setFailure(&OverviewLook::loadFailed,
-                            m_live->state().hasError() ? m_live->state().failure() : Failure{error});
-        m_error = failure->label();
-        m_error->setObjectName(QStringLiteral("workingInputLiveError"));
-        layout->addWidget(failure);
-        break;
-    }
-    case Mode::data:
-        m_body = buildCard();
-        break;
-    }
-    m_layout->addWidget(m_body, 0, Qt::AlignTop);
-    m_body->show();
+    // Later: the change may come from inside their own signal.
+    m_controls->hide();
+    m_controls->deleteLater();
+    m_controls = nullptr;
 }
 
 QWidget* WorkingInputLiveContent::buildCard() {
@@ -282,7 +271,7 @@ AppDuration WorkingInputLiveContent::targetToday() const {
 }
 
 void WorkingInputLiveContent::tick() {
-    if (m_mode == Mode::data && isVisible())
+    if (showsFigures() && isVisible())
         updateFigures();
 }
 

@@ -16,13 +16,13 @@
 #include "modules/worktime/presentation/work_input_live/worktime_live_project_selector.h"
 
 class QLabel;
-class QVBoxLayout;
 
 namespace orv {
 
 class ActiveTenantIdNotifier;
 class ElidedLabel;
 class LiveTimerActions;
+class LoadStateView;
 class TimerMonitorCard;
 class WorktimeAuthorizationsNotifier;
 class WorktimeInputLive;
@@ -38,8 +38,10 @@ QList<ProjectModel> liveSelectableProjects(const QList<ProjectModel>& projects);
 // opens the live selector (start/stop write only); a new project while a
 // timer exists books the time so far and starts a new timer on it.
 //
-// The layout is rebuilt when the tenant, the permission or the kind of
-// state changes; a one-second ticker then only rewrites the figures.
+// The figures are built once for a tenant (and anew for a language or a
+// theme); a one-second ticker then only rewrites them. While they load a
+// progress indicator shows, when they failed the failure with "Erneut
+// versuchen" (above the figures once they showed).
 class WorkingInputLiveContent : public QWidget {
     Q_OBJECT
 
@@ -58,7 +60,8 @@ public:
     QLabel* workLabel() const { return m_work; }
     QLabel* breakLabel() const { return m_break; }
     WorktimeLiveControls* controls() const { return m_controls; }
-    QLabel* errorLabel() const { return m_error; }
+    // The busy, failure and figures stack.
+    LoadStateView* loadState() const { return m_view; }
     bool isTicking() const { return m_ticker.isActive(); }
     // Whether a tap on the project label opens the selector.
     bool canChooseProject() const;
@@ -77,13 +80,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Mode { noTenant, hidden, loading, error, data };
-
     void tenantChanged();
     // Follows the holders of the active tenant (none: nothing).
     void bindTenant();
     void refresh();
-    void rebuild(Mode mode, const QString& error);
+    // Whether the figures show (a failed reload may stand above them).
+    bool showsFigures() const;
+    // The figures go, to be built anew.
+    void dropCard();
+    void dropControls();
     QWidget* buildCard();
     QWidget* buildTrackingRow();
     void updateFigures();
@@ -102,15 +107,11 @@ private:
     WorktimeInputLive* m_live = nullptr;
     Watch<LiveTimerActions> m_actions;
 
-    QVBoxLayout* m_layout;
-    QWidget* m_body = nullptr;
-    std::optional<Mode> m_mode;
-    QString m_errorText;
+    LoadStateView* m_view;
     TimerMonitorCard* m_card = nullptr;
     ElidedLabel* m_projectLabel = nullptr;
     QLabel* m_work = nullptr;
     QLabel* m_break = nullptr;
-    QLabel* m_error = nullptr;
     QPointer<WorktimeLiveControls> m_controls;
     std::function<void()> m_onClockedOut;
     QTimer m_ticker;
