@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "core/auth/auth_repository.h"
+#include "core/grpc/grpc_providers.h"
 #include "core/navigation/route_links.h"
 #include "core/shell/statusbar/app_status_bar.h"
 #include "features/dashboard/state/dashboard_config_notifier.h"
@@ -141,6 +142,24 @@ struct Outage {
         std::lock_guard lock(mutex);
         failing = {};
         holding = false;
+    }
+    // Lets what the screen asked run out: the UI thread's posted work has
+    // run, the client has no call in flight, and a further round asked the
+    // server nothing more. A tab asks its loads at different moments (the
+    // search field's history after the session is read), so a failure on
+    // screen does not mean the rest was asked yet.
+    bool settle() {
+        TestGateway& gateway = f.app.life.gateway;
+        GrpcGatewayService& client = f.app.scope().read(grpcGatewayProvider);
+        for (int round = 0; round < 50; ++round) {
+            const int before = gateway.requestCount();
+            if (!postedEventsRan() || !postedEventsRan() ||
+                !TestGateway::settle([&client] { return client.callsInFlight(); }))
+                return false;
+            if (gateway.requestCount() == before)
+                return true;
+        }
+        return false;
     }
     // How often the server was asked with one of those actions.
     int askedFor(const std::function<bool(int action)>& actions) {

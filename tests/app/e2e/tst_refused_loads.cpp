@@ -67,6 +67,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((module || in(o)) && !o.retryButtons(in(o)).isEmpty(), kWait);
         // The server's own answer: no cause of the connection or session.
         QCOMPARE(o.causeTexts(in(o)), QStringList());
+        QVERIFY(o.settle());
         const QString at = o.f.app.location();
         const int asked = o.askedFor(refused);
         QVERIFY(asked > 0);
