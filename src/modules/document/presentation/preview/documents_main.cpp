@@ -118,11 +118,8 @@ void DocumentsMain::render() {
         return;
     }
     const QString* address = m_view->settle(m_url->state());
-    if (!address) {
-        if (m_view->showing() != LoadStateView::Showing::page)
-            delete m_content;
+    if (!address)
         return;
-    }
     DocumentPreviewSubject subject = m_params;
     if (m_current->state())
         subject.document = m_current->state();

@@ -19,8 +19,8 @@ namespace orv {
 
 class CurrentDocument;
 class DocumentPreviewContent;
-class LoadStateView;
 class DocumentPreviewUrl;
+class LoadStateView;
 class PreviewErrorView;
 
 // The page of one document in the documents tab: gets the preview address
