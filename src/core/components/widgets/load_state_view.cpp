@@ -13,6 +13,7 @@ LoadStateView::LoadStateView(AppScope& scope, FailedLoadView::Text failed, QWidg
     m_stack = new QStackedLayout;
     m_progress = progressIndicator(this);
     m_failure = new FailedLoadView(scope, this);
+    m_failurePage = m_failure;
     m_stack->addWidget(m_progress);
     m_stack->addWidget(m_failure);
     // Made after the failure in place of the data, which a search for the
@@ -70,6 +71,22 @@ void LoadStateView::setProgressPage(QWidget* page) {
     delete before;
 }
 
+void LoadStateView::setFailurePage(QWidget* page, FailedLoadView* failure) {
+    if (!page || !failure || page == m_failurePage)
+        return;
+    QWidget* before = m_failurePage;
+    const bool failed = m_stack->currentWidget() == before;
+    m_failurePage = page;
+    m_failure = failure;
+    m_stack->addWidget(page);
+    m_stack->removeWidget(before);
+    delete before;
+    // The failure said before went with its page.
+    if (failed)
+        m_stack->setCurrentWidget(m_progress);
+    m_line->raise();
+}
+
 void LoadStateView::showProgress() {
     m_line->hide();
     m_stack->setCurrentWidget(m_progress);
@@ -83,7 +100,7 @@ void LoadStateView::showFailure(const Failure& failure) {
     }
     m_line->hide();
     m_failure->setFailure(m_failedText, failure);
-    m_stack->setCurrentWidget(m_failure);
+    m_stack->setCurrentWidget(m_failurePage);
     // The stack raised the failure to the end of the children; the line
     // goes after it again, so that a search for the view's failed load
     // finds the one shown first.
@@ -101,7 +118,7 @@ LoadStateView::Showing LoadStateView::showing() const {
     QWidget* current = m_stack->currentWidget();
     if (current == m_progress)
         return Showing::progress;
-    if (current == m_failure)
+    if (current == m_failurePage)
         return Showing::failure;
     return Showing::page;
 }

@@ -40,6 +40,12 @@ public:
     // The view's own busy page (a sentence under the indicator, a height
     // of its own) in place of the program's progress indicator, which goes.
     void setProgressPage(QWidget* page);
+    // The view's own page for a failure in place of the data (a heading
+    // above the failed load), in place of the plain failed load; failure
+    // is the failed load on it, which says the failure. The failure of a
+    // reload while a page shows stays the line above the page. Set before
+    // a failure shows: one shown goes with the page it was on.
+    void setFailurePage(QWidget* page, FailedLoadView* failure);
     void showProgress();
     // In place of the data; above the page when one shows.
     void showFailure(const Failure& failure);
@@ -83,6 +89,9 @@ private:
     QStackedLayout* m_stack = nullptr;
     QWidget* m_progress = nullptr;
     FailedLoadView* m_failure = nullptr;
+    // What shows a failure in place of the data: m_failure, or the view's
+    // own page that holds it.
+    QWidget* m_failurePage = nullptr;
     FailedLoadView* m_line = nullptr;
     QPointer<QWidget> m_page;
 };

@@ -19,13 +19,6 @@ QWidget* cardMessageBox(const QString& text, int height, int pixelSize) {
     return label;
 }
 
-QWidget* cardFailureBox(AppScope& scope, FailedLoadView::Text text, const Failure& failure, int height) {
-    auto* box = new FailedLoadView(scope);
-    box->setFailure(std::move(text), failure);
-    box->setFixedHeight(height);
-    return box;
-}
-
 QWidget* cardBusyBox(int height) {
     auto* box = new QWidget;
     box->setFixedHeight(height);

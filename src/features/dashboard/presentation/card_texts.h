@@ -2,20 +2,14 @@
 
 #include <QString>
 
-#include "core/components/widgets/failed_load_view.h"
 #include "shared/controls/data_grid/data_grid_types.h"
 
 class QWidget;
 
 namespace orv {
 
-class AppScope;
-
 // A centred text in a box of that height (empty states).
 QWidget* cardMessageBox(const QString& text, int height, int pixelSize = 0);
-// A card's failed load in a box of that height: its sentence, why (the
-// cause, or the server's own answer) and "Erneut versuchen".
-QWidget* cardFailureBox(AppScope& scope, FailedLoadView::Text text, const Failure& failure, int height);
 // A busy indicator centred in a box of that height.
 QWidget* cardBusyBox(int height);
 

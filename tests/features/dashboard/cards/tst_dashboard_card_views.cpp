@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/grpc/grpc_gateway_service.h"
 #include "core/live/failed_load_retry.h"
 #include "core/scope/app_scope.h"
@@ -174,6 +175,43 @@ private slots:
         QTRY_VERIFY(card.rangePicker() != nullptr && card.rangePicker()->currentIndex() == 2 && card.list());
         QTRY_VERIFY(showsText(&card, QStringLiteral("1.5.2025 - 31.5.2025")));
         QCOMPARE(f.server.requestCount(), 1);
+    }
+
+    // Another range picked: the card keeps what it shows (the picker too)
+    // while that range loads, and a failed load is said above it, where
+    // "Erneut versuchen" loads the range again.
+    void anotherRangeLoadsBesideTheShownData() {
+        Fixture f;
+        f.scope.overrideWith(failedLoadRetryProvider,
+                             [&f](AppScope& s) { return std::make_unique<FailedLoadRetry>(s, f.gateway); });
+        f.server.reply(310, movementsAnswer({{member::MEMBER_MOVEMENT_TYPE_BIRTH, 4, 4}}));
+        MembersMovements card(f.scope, kTenant);
+        card.resize(560, 520);
+        card.show();
+        QTRY_VERIFY(card.list() != nullptr);
+        const QPointer<SuperDoughnutChart> chart = card.chart();
+        const QPointer<QComboBox> picker = card.rangePicker();
+
+        f.server.replyOnce(
+            310, Reply::errorEnvelope(communicator::SYSTEM_INTERNAL_ERROR, "Dienst gesperrt").held());
+        pickInComboBox(picker, QStringLiteral("Dieser Monat"));
+        QVERIFY(f.server.waitForHeld(1));
+        QVERIFY(chart && chart->isVisible());
+        QVERIFY(picker && picker->isVisible());
+        QCOMPARE(card.findChild<QProgressBar*>()->isVisible(), false);
+
+        QCOMPARE(f.server.releaseHeld(), 1);
+        QTRY_COMPARE(card.findChild<LoadStateView*>()->failureText(),
+                     QStringLiteral("Mitgliederbewegungen konnten nicht geladen werden. Dienst gesperrt"));
+        QVERIFY(chart && chart->isVisible());
+        QVERIFY(picker && picker->isVisible());
+        QCOMPARE(picker->currentText(), QStringLiteral("Dieser Monat"));
+
+        FailedLoadView* line = card.findChild<LoadStateView*>()->failureLine();
+        clickAt(&card, line->retryButton()->mapTo(&card, line->retryButton()->rect().center()));
+        QTRY_VERIFY(showsText(&card, QStringLiteral("1.5.2025 - 31.5.2025")));
+        QCOMPARE(card.findChild<LoadStateView*>()->failureText(), QString());
+        QCOMPARE(f.requestsFor(310), 3);
     }
 
     // A card whose load the server refused says the card's sentence and the

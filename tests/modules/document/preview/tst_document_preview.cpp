@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/live/failed_load_retry.h"
 
 #if __has_include(<QtPdfWidgets/QPdfView>)
@@ -86,6 +87,19 @@ struct PreviewFixture : ViewsFixture {
 
     void servePreview(const QString& path) {
         gateway.reply(communicator::DOC_QUERY_PREVIEW_TICKET, Reply::answer(ticket(path.toStdString())));
+    }
+
+    // The page of the PDF document at a size, once its preview came.
+    std::unique_ptr<DocumentsMain> shownPdfPage(Tenant& tenant, QSize size) {
+        servePreview(QStringLiteral("/files/doc"));
+        auto page = std::make_unique<DocumentsMain>(
+            scope, tenant,
+            DocumentsMain::Params{.documentId = kDocument, .contentType = QStringLiteral("application/pdf")});
+        page->resize(size);
+        page->show();
+        if (!QTest::qWaitFor([&page] { return page->content() != nullptr; }))
+            qFatal("the preview did not come");
+        return page;
     }
 
     UiTestContext ui;
@@ -466,6 +480,41 @@ private slots:
         QVERIFY(!page.errorView()->isVisible());
     }
 
+    // A preview shown stays while its address is asked again (the scope
+    // made a new repository), and a failed renewal is said above it, where
+    // "Erneut versuchen" asks again.
+    void aPreviewShownStaysWhileItsAddressIsAskedAgain() {
+        PreviewFixture f;
+        Tenant tenant(kTenant);
+        const std::unique_ptr<DocumentsMain> shownPage = f.shownPdfPage(tenant, {900, 700});
+        DocumentsMain& page = *shownPage;
+        const QPointer<DocumentPreviewContent> shown = page.content();
+        const auto asked = [&f] { return f.requestsOf(communicator::DOC_QUERY_PREVIEW_TICKET).size(); };
+        QCOMPARE(asked(), size_t(1));
+
+        f.gateway.replyOnce(communicator::DOC_QUERY_PREVIEW_TICKET,
+                            Reply::errorEnvelope(communicator::DATA_NOT_FOUND, "Dokument nicht gefunden"));
+        f.scope.invalidate(documentRepositoryProvider);
+        f.scope.read(documentRepositoryProvider);
+        QVERIFY(!page.isLoading());
+        QCOMPARE(page.content(), shown.data());
+        QTRY_COMPARE(asked(), size_t(2));
+        QTRY_VERIFY(!page.loadState()->failureText().isEmpty());
+        QCOMPARE(page.loadState()->failureText(),
+                 QStringLiteral("Das Dokument konnte nicht geladen werden. Dokument nicht gefunden"));
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(!page.errorView()->isVisible());
+
+        QPushButton* retry = page.loadState()->failureLine()->retryButton();
+        QVERIFY(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(!page.isLoading());
+        QVERIFY(page.content() && page.content()->isVisible());
+        QTRY_COMPARE(asked(), size_t(3));
+        QTRY_VERIFY(page.loadState()->failureText().isEmpty() && page.content() &&
+                    page.content()->isVisible());
+    }
+
     // The page stays while the switch to another tenant routes away from
     // it: its document id names another document (or none) there, so the
     // page asks nothing in that tenant, and shows its own again on return.
@@ -530,13 +579,9 @@ private slots:
 
     void narrowPageCarriesTheModeButtons() {
         PreviewFixture f;
-        f.servePreview(QStringLiteral("/files/doc"));
         Tenant tenant(kTenant);
-        DocumentsMain page(f.scope, tenant,
-                           {.documentId = kDocument, .contentType = QStringLiteral("application/pdf")});
-        page.resize(600, 700);
-        page.show();
-        QTRY_VERIFY(page.content());
+        const std::unique_ptr<DocumentsMain> shownPage = f.shownPdfPage(tenant, {600, 700});
+        DocumentsMain& page = *shownPage;
         QVERIFY(page.showsAppBar());
         QCOMPARE(page.appBarTitle(), QStringLiteral("Dokumentvorschau"));
         QCOMPARE(page.appBarLargeButton()->toolTip(), QStringLiteral("Große Vorschau"));

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/live/failed_load_retry.h"
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
@@ -550,7 +551,7 @@ private slots:
                    "Räume konnten nicht geladen werden. Der Server hat nicht rechtzeitig geantwortet.");
         QTest::newRow("the server's refusal")
             << Reply::errorEnvelope(communicator::AUTH_FORBIDDEN, "Kein Zugriff")
-            << QStringLiteral("Räume konnten nicht geladen werden. Exception: Kein Zugriff");
+            << QStringLiteral("Räume konnten nicht geladen werden. Kein Zugriff");
     }
     void roomsThatFailedToLoadSayWhyAndComeBack() {
         QFETCH(Reply, failure);
@@ -585,7 +586,7 @@ private slots:
         *failing = false;
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(tileRooms(*section), (QStringList{"Saal", "Unbekannter Raum"}));
-        QVERIFY(!section->findChild<FailedLoadView*>());
+        QCOMPARE(section->loadState()->failureText(), QString());
     }
 
     // Read permission only: no add and no remove buttons.

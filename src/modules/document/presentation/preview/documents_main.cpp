@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/load_state_view.h"
 #include "core/session/session_manager.h"
 #include "core/theme/ui/build_context.h"
 #include "core/theme/ui/theme_qt.h"
@@ -39,13 +39,18 @@ DocumentsMain::DocumentsMain(AppScope& scope, TenantState& tenant, Params params
         applyTextStyle(m_title, BuildContextX::textStyle(this, UITextRole::title, UIRegion::content));
     });
 
-    auto* stack = new QWidget(this);
-    m_pages = new QStackedLayout(stack);
-    m_loading = makePreviewProgressPage(stack);
-    m_pages->addWidget(m_loading);
-    m_error = new PreviewErrorView(scope, stack);
-    m_pages->addWidget(m_error);
-    column->addWidget(stack, 1);
+    m_view = new LoadStateView(
+        scope,
+        [](const AppLocalizations& l10n) {
+            return l10n.pick(u"Das Dokument konnte nicht geladen werden.",
+                             u"The document could not be loaded.", u"Le document n’a pas pu être chargé.",
+                             u"Non è stato possibile caricare il documento.");
+        },
+        this);
+    m_view->setProgressPage(makePreviewProgressPage(m_view));
+    m_error = new PreviewErrorView(scope, m_view);
+    m_view->setFailurePage(m_error, m_error->failure());
+    column->addWidget(m_view, 1);
 
     connect(&m_tenant, &StateHolder::changed, this, &DocumentsMain::followTenant);
     followTenant();
@@ -58,7 +63,7 @@ DocumentsMain::~DocumentsMain() {
 }
 
 bool DocumentsMain::isLoading() const {
-    return m_pages->currentWidget() == m_loading;
+    return m_view->showing() == LoadStateView::Showing::progress;
 }
 
 bool DocumentsMain::showsAppBar() const {
@@ -101,35 +106,38 @@ void DocumentsMain::followTenant() {
 }
 
 void DocumentsMain::render() {
-    if (!m_url.get() || m_url->state().isLoading()) {
+    if (!m_url.get()) {
         delete m_content;
-        m_pages->setCurrentWidget(m_loading);
+        m_view->showProgress();
         return;
     }
-    if (m_url->state().hasError()) {
-        delete m_content;
-        m_error->setFailure(m_url->state().failure());
-        m_pages->setCurrentWidget(m_error);
+    // A preview shown stays while its address is asked again, also after a
+    // failed renewal (which is said above it).
+    if (m_content && m_url->state().isLoading()) {
+        m_view->showPage(m_content);
         return;
     }
+    const QString* address = m_view->settle(m_url->state());
+    if (!address)
+        return;
     DocumentPreviewSubject subject = m_params;
     if (m_current->state())
         subject.document = m_current->state();
-    DocumentPreviewSource source{.address = m_url->state().value(),
-                                 .subject = std::move(subject),
-                                 .tenantId = m_ownTenant.value_or(0)};
+    DocumentPreviewSource source{
+        .address = *address, .subject = std::move(subject), .tenantId = m_ownTenant.value_or(0)};
     // The same address and record keep the pane (and its download).
     const auto recordText = [](const DocumentPreviewSource& s) {
         return s.subject.document ? s.subject.document->toString() : QString();
     };
     if (m_content && m_content->source().address == source.address &&
-        recordText(m_content->source()) == recordText(source))
+        recordText(m_content->source()) == recordText(source)) {
+        m_view->showPage(m_content);
         return;
+    }
     delete m_content;
     m_content = new DocumentPreviewContent(m_scope, std::move(source), m_mode,
                                            [this](DocumentPreviewMode mode) { setPreviewMode(mode); });
-    m_pages->addWidget(m_content);
-    m_pages->setCurrentWidget(m_content);
+    m_view->showPage(m_content);
 }
 
 void DocumentsMain::setPreviewMode(DocumentPreviewMode mode) {

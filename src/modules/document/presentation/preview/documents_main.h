@@ -14,13 +14,13 @@
 #include "modules/document/services/preview/document_preview_rules.h"
 
 class QLabel;
-class QStackedLayout;
 
 namespace orv {
 
 class CurrentDocument;
 class DocumentPreviewContent;
 class DocumentPreviewUrl;
+class LoadStateView;
 class PreviewErrorView;
 
 // The page of one document in the documents tab: gets the preview address
@@ -44,8 +44,10 @@ public:
     ~DocumentsMain() override;
 
     DocumentPreviewMode mode() const { return m_mode; }
-    // Null while the address loads or failed.
+    // Null until an address came; a preview shown stays while its address
+    // is asked again, also when that fails.
     DocumentPreviewContent* content() const { return m_content; }
+    LoadStateView* loadState() const { return m_view; }
     PreviewErrorView* errorView() const { return m_error; }
     bool isLoading() const;
     // The app bar of a narrow window; hidden in a wide one.
@@ -77,8 +79,7 @@ private:
     QWidget* m_appBar = nullptr;
     QLabel* m_title = nullptr;
     PreviewModeButtons m_buttons;
-    QStackedLayout* m_pages = nullptr;
-    QWidget* m_loading = nullptr;
+    LoadStateView* m_view = nullptr;
     PreviewErrorView* m_error = nullptr;
     QPointer<DocumentPreviewContent> m_content;
 };

@@ -164,7 +164,6 @@ PreviewErrorView::PreviewErrorView(AppScope& scope, QWidget* parent)
     // Under the icon and the title, not spread over the pane's height.
     m_failure->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(m_failure);
-    setFailure(Failure{});
     bindUi(this, [this] {
         const AppLocalizations& l10n = BuildContextX::l10n(this);
         const QColor muted = toQColor(BuildContextX::colors(this).onSurfaceVariant);
@@ -174,16 +173,6 @@ PreviewErrorView::PreviewErrorView(AppScope& scope, QWidget* parent)
                                    u"Aperçu indisponible", u"Anteprima non disponibile"));
         applyTextStyle(m_title, BuildContextX::textStyle(this, UITextRole::title, UIRegion::content));
     });
-}
-
-void PreviewErrorView::setFailure(const Failure& failure) {
-    m_failure->setFailure(
-        [](const AppLocalizations& l10n) {
-            return l10n.pick(u"Das Dokument konnte nicht geladen werden.",
-                             u"The document could not be loaded.", u"Le document n’a pas pu être chargé.",
-                             u"Non è stato possibile caricare il documento.");
-        },
-        failure);
 }
 
 QString PreviewErrorView::titleText() const {

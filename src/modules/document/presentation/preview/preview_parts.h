@@ -5,7 +5,6 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "core/utils/result.h"
 #include "modules/document/services/preview/document_preview_rules.h"
 
 class QBoxLayout;
@@ -65,7 +64,8 @@ private:
 };
 
 // What stands in place of a preview whose address could not be obtained:
-// the page's sentence, why (the cause, or the server's own answer), and
+// a file icon and a title above the failed load, which says the page's
+// sentence, why (the cause, or the server's own answer) and offers
 // "Erneut versuchen".
 class PreviewErrorView : public QWidget {
     Q_OBJECT
@@ -73,8 +73,7 @@ class PreviewErrorView : public QWidget {
 public:
     explicit PreviewErrorView(AppScope& scope, QWidget* parent = nullptr);
 
-    void setFailure(const Failure& failure);
-
+    FailedLoadView* failure() const { return m_failure; }
     QString titleText() const;
     // The sentence, and the cause on a line of its own.
     QString messageText() const;

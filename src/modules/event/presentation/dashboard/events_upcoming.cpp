@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/permissions/module_keys.h"
 #include "core/scope/app_scope.h"
@@ -52,12 +52,16 @@ QFont sized(const QFont& base, int pixelSize, int weight) {
 } // namespace
 
 EventsUpcoming::EventsUpcoming(AppScope& scope, int tenantId, int rowLimit, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_appointments(scope.read(appointmentNotifierProvider, tenantId)),
+    : QWidget(parent), m_appointments(scope.read(appointmentNotifierProvider, tenantId)),
       m_rooms(scope.read(roomNotifierProvider, tenantId)),
       m_addresses(scope.read(addressNotifierProvider, tenantId)),
       m_startup(scope.watch(moduleBootstrapProvider, {ModuleKeys::events, tenantId})), m_rowLimit(rowLimit),
-      m_layout(new QVBoxLayout(this)) {
-    m_layout->setContentsMargins(0, 0, 0, 0);
+      m_view(new LoadStateView(scope, &AppLocalizations::eventsAppointmentsLoadFailed, this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_view, 0, Qt::AlignTop);
+    m_view->setProgressPage(cardBusyBox(kEmptyHeight));
+    m_view->failure()->setMinimumHeight(kEmptyHeight);
     for (StateHolder* list : {static_cast<StateHolder*>(&m_appointments), static_cast<StateHolder*>(&m_rooms),
                               static_cast<StateHolder*>(&m_addresses)})
         connect(list, &StateHolder::changed, this, &EventsUpcoming::rebuild);
@@ -69,24 +73,22 @@ EventsUpcoming::EventsUpcoming(AppScope& scope, int tenantId, int rowLimit, QWid
 void EventsUpcoming::rebuild() {
     const QDateTime now = AppTime::now();
     const AppLocalizations& l10n = BuildContextX::l10n(this);
-    delete m_content;
     m_rows.clear();
     // Until the start-up has loaded the appointments the list holds at most
     // changes pushed ahead of the load. It loads the addresses and rooms
     // first, so loaded appointments come with the lists of their places.
     if (!m_appointments.isLoaded()) {
-        if (m_startup && m_startup->state().hasError()) {
-            auto* failure = new FailedLoadView(m_scope);
-            failure->setFailure(&AppLocalizations::eventsAppointmentsLoadFailed,
-                                m_startup->state().errorCause());
-            failure->setMinimumHeight(kEmptyHeight);
-            m_content = failure;
-        } else {
-            m_content = cardBusyBox(kEmptyHeight);
-        }
-        m_layout->addWidget(m_content, 0, Qt::AlignTop);
+        m_view->dropPage(m_content);
+        m_content = nullptr;
+        // The start-up's message is the module's own sentence, which the
+        // card says already: only the cause follows it.
+        if (m_startup && m_startup->state().hasError())
+            m_view->showFailure(Failure{QString(), 0, m_startup->state().errorCause()});
+        else
+            m_view->showProgress();
         return;
     }
+    m_view->dropPage(m_content);
     m_rows = upcomingEventRows(buildUpcomingOccurrences(m_appointments.state(), now, m_rowLimit),
                                m_rooms.state(), m_addresses.state(), now, l10n);
     if (m_rows.isEmpty()) {
@@ -109,7 +111,7 @@ void EventsUpcoming::rebuild() {
             column->addWidget(buildRow(m_rows[i]));
         }
     }
-    m_layout->addWidget(m_content, 0, Qt::AlignTop);
+    m_view->showPage(m_content);
 }
 
 QWidget* EventsUpcoming::buildRow(const UpcomingEventRow& row) {

@@ -6,11 +6,10 @@
 #include "core/scope/app_scope.h"
 #include "modules/event/services/upcoming_occurrences.h"
 
-class QVBoxLayout;
-
 namespace orv {
 
 class AppointmentNotifier;
+class LoadStateView;
 class ModuleBootstrapNotifier;
 class RoomNotifier;
 class AddressNotifier;
@@ -36,13 +35,12 @@ private:
     void rebuild();
     QWidget* buildRow(const UpcomingEventRow& row);
 
-    AppScope& m_scope;
     AppointmentNotifier& m_appointments;
     RoomNotifier& m_rooms;
     AddressNotifier& m_addresses;
     Watch<ModuleBootstrapNotifier> m_startup;
     int m_rowLimit;
-    QVBoxLayout* m_layout;
+    LoadStateView* m_view;
     QWidget* m_content = nullptr;
     QList<UpcomingEventRow> m_rows;
 };

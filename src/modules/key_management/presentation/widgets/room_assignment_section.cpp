@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/components/widgets/failed_load_view.h"
+#include "core/components/widgets/load_state_view.h"
 #include "core/messages/app_message_bus.h"
 #include "core/permissions/action_permissions_manager.h"
 #include "core/permissions/module_keys.h"
@@ -284,10 +285,27 @@ RoomAssignmentSection::RoomAssignmentSection(AppScope& scope, int tenantId, qint
     }
     column->addLayout(header);
     column->addSpacing(10);
-    m_list = new QVBoxLayout;
+    m_view = new LoadStateView(
+        scope,
+        [](const AppLocalizations& l) {
+            return l.pick(u"Räume konnten nicht geladen werden.", u"Rooms could not be loaded.",
+                          u"Les locaux n'ont pas pu être chargés.", u"Impossibile caricare i locali.");
+        },
+        this);
+    // A part of the form: the failure is a row, and the wait a muted line.
+    auto* failure = new FailedLoadView(scope, m_view, FailedLoadView::Shape::row);
+    failure->setContentsMargins(0, 16, 0, 16);
+    m_view->setFailurePage(failure, failure);
+    auto* waiting = new QLabel(QStringLiteral("…"), m_view);
+    waiting->setAlignment(Qt::AlignCenter);
+    waiting->setContentsMargins(0, 16, 0, 16);
+    applyKeyOverviewText(waiting, {.opacity = 0.6});
+    m_view->setProgressPage(waiting);
+    m_page = new QWidget(m_view);
+    m_list = new QVBoxLayout(m_page);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(4);
-    column->addLayout(m_list);
+    column->addWidget(m_view);
 
     m_assignments = scope.watch(keyRoomAssignmentsProvider, KeyRoomAssignmentsKey{schluesselId, tenantId});
     m_rooms = scope.watch(keyRoomOptionsProvider, tenantId);
@@ -300,53 +318,27 @@ RoomAssignmentSection::RoomAssignmentSection(AppScope& scope, int tenantId, qint
 }
 
 void RoomAssignmentSection::rebuild() {
+    if (!m_assignments)
+        return;
+    const QList<RoomKeyModel>* assignments = settleKeyLoad(m_view, m_assignments->state());
+    if (!assignments)
+        return;
     qDeleteAll(m_tiles);
     m_tiles.clear();
     delete m_notice;
     m_notice = nullptr;
-    delete m_failure;
-    m_failure = nullptr;
-    if (!m_assignments)
-        return;
+    m_view->showPage(m_page);
     const AppLocalizations& l = BuildContextX::l10n(this);
-    const AsyncValue<QList<RoomKeyModel>>& state = m_assignments->state();
-    auto showNotice = [&](const QString& text, const KeyOverviewText& look, Qt::Alignment alignment) {
-        m_notice = new QLabel(text, this);
+    if (assignments->isEmpty()) {
+        m_notice = new QLabel(l.pick(u"Diesem Schlüssel ist noch kein Raum zugewiesen.",
+                                     u"No room has been assigned to this key yet.",
+                                     u"Aucun local n'est encore attribué à cette clé.",
+                                     u"Nessun locale ancora assegnato a questa chiave."),
+                              m_page);
         m_notice->setWordWrap(true);
-        m_notice->setAlignment(alignment);
         m_notice->setContentsMargins(0, 16, 0, 16);
-        applyKeyOverviewText(m_notice, look);
+        applyKeyOverviewText(m_notice, {.opacity = 0.6});
         m_list->addWidget(m_notice);
-    };
-    if (state.hasError()) {
-        m_failure = new FailedLoadView(m_scope, this, FailedLoadView::Shape::row);
-        m_failure->setContentsMargins(0, 16, 0, 16);
-        const FailureCause cause = state.errorCause();
-        // The cause follows in the view's words; the server's own refusal
-        // is said here.
-        m_failure->setFailure(
-            [message = state.errorMessage(), cause](const AppLocalizations& l) {
-                const QString own =
-                    l.pick(u"Räume konnten nicht geladen werden.", u"Rooms could not be loaded.",
-                           u"Les locaux n'ont pas pu être chargés.", u"Impossibile caricare i locali.");
-                return cause == FailureCause::none
-                           ? own + QLatin1Char(' ') + keyManagementErrorText(l, message)
-                           : own;
-            },
-            cause);
-        m_list->addWidget(m_failure);
-        return;
-    }
-    if (!state.hasValue()) {
-        showNotice(QStringLiteral("…"), {.opacity = 0.6}, Qt::AlignCenter);
-        return;
-    }
-    if (state.value().isEmpty()) {
-        showNotice(l.pick(u"Diesem Schlüssel ist noch kein Raum zugewiesen.",
-                          u"No room has been assigned to this key yet.",
-                          u"Aucun local n'est encore attribué à cette clé.",
-                          u"Nessun locale ancora assegnato a questa chiave."),
-                   {.opacity = 0.6}, Qt::AlignLeft);
         return;
     }
     QHash<qint64, KeyRoomOptionModel> rooms;
@@ -355,7 +347,7 @@ void RoomAssignmentSection::rebuild() {
     QHash<qint64, KeyBuildingOptionModel> buildings;
     for (const KeyBuildingOptionModel& b : loadedOr(m_buildings))
         buildings.insert(b.id, b);
-    for (const RoomKeyModel& assignment : state.value()) {
+    for (const RoomKeyModel& assignment : *assignments) {
         std::optional<KeyRoomOptionModel> room;
         std::optional<KeyBuildingOptionModel> building;
         if (const auto it = rooms.constFind(assignment.raumId); it != rooms.constEnd()) {
@@ -363,7 +355,7 @@ void RoomAssignmentSection::rebuild() {
             if (const auto b = buildings.constFind(room->buildingId); b != buildings.constEnd())
                 building = *b;
         }
-        auto* tile = new RoomAssignmentTile(room, building, assignment.raumschluesselBem, m_mayWrite, this);
+        auto* tile = new RoomAssignmentTile(room, building, assignment.raumschluesselBem, m_mayWrite, m_page);
         connect(tile, &RoomAssignmentTile::removeRequested, this, [this, assignment] { remove(assignment); });
         m_list->addWidget(tile);
         m_tiles.append(tile);

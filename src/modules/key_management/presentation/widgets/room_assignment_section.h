@@ -21,7 +21,7 @@ class QVBoxLayout;
 
 namespace orv {
 
-class FailedLoadView;
+class LoadStateView;
 
 // One assigned room: its label (or the unknown-room text), its building and
 // the remark, with a remove button when removing is allowed.
@@ -115,8 +115,9 @@ public:
 
     QPushButton* addButton() const { return m_add; }
     QList<RoomAssignmentTile*> tiles() const { return m_tiles; }
-    // The loading or empty text, or null while tiles or a failure show.
+    // The text of a key set with no room, or null.
     QLabel* notice() const { return m_notice; }
+    LoadStateView* loadState() const { return m_view; }
 
     // The button's action: opens the dialog and stores its answer.
     void addRoom();
@@ -135,9 +136,10 @@ private:
     Watch<KeyBuildingOptions> m_buildings;
     QLabel* m_title = nullptr;
     QPushButton* m_add = nullptr;
+    LoadStateView* m_view = nullptr;
+    QWidget* m_page = nullptr;
     QVBoxLayout* m_list = nullptr;
     QLabel* m_notice = nullptr;
-    FailedLoadView* m_failure = nullptr;
     QList<RoomAssignmentTile*> m_tiles;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
@@ -23,24 +24,25 @@ QString birthdaysLoadFailed(const AppLocalizations& l10n) {
 } // namespace
 
 MembersBithday::MembersBithday(AppScope& scope, int tenantId, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_holder(scope.read(membersBirthdayNotifierProvider, tenantId)),
-      m_layout(new QVBoxLayout(this)) {
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    : QWidget(parent), m_holder(scope.read(membersBirthdayNotifierProvider, tenantId)),
+      m_view(new LoadStateView(scope, &birthdaysLoadFailed, this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_view);
     setFixedHeight(kHeight);
+    m_view->setProgressPage(cardBusyBox(kHeight));
     connect(&m_holder, &StateHolder::changed, this, &MembersBithday::rebuild);
     bindUi(this, [this] { rebuild(); });
 }
 
 void MembersBithday::rebuild() {
+    const MembersBirthdayState* state = m_view->settle(m_holder.state());
+    if (!state)
+        return;
     m_list = nullptr;
-    delete m_content;
+    m_view->dropPage(m_content);
     const AppLocalizations& l10n = BuildContextX::l10n(this);
-    const auto& state = m_holder.state();
-    if (state.isLoading()) {
-        m_content = cardBusyBox(kHeight);
-    } else if (state.hasError()) {
-        m_content = cardFailureBox(m_scope, &birthdaysLoadFailed, state.failure(), kHeight);
-    } else if (state.value().birthdays.isEmpty()) {
+    if (state->birthdays.isEmpty()) {
         m_content = cardMessageBox(l10n.pick(u"Keine anstehenden Geburtstage gefunden.",
                                              u"No upcoming birthdays found.", u"Aucun anniversaire à venir.",
                                              u"Nessun compleanno in arrivo."),
@@ -56,7 +58,7 @@ void MembersBithday::rebuild() {
         });
         const QString turns = l10n.pick(u"wird ", u"turns ", u"aura ", u"compie ");
         std::vector<GridRow> rows;
-        for (const UpcomingBirthdayModel& b : state.value().birthdays) {
+        for (const UpcomingBirthdayModel& b : state->birthdays) {
             const QString age = b.turningAge ? turns + QString::number(*b.turningAge) : QStringLiteral("-");
             const QString day =
                 b.nextBirthday ? dashboardDateText(*b.nextBirthday, l10n) : QStringLiteral("-");
@@ -67,7 +69,7 @@ void MembersBithday::rebuild() {
         m_list->setRows(std::move(rows));
         m_content = m_list;
     }
-    m_layout->addWidget(m_content);
+    m_view->showPage(m_content);
 }
 
 } // namespace orv

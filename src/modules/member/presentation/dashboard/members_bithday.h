@@ -2,11 +2,10 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
-
 namespace orv {
 
 class AppScope;
+class LoadStateView;
 class MembersBirthdayNotifier;
 class SuperDataGrid;
 
@@ -26,9 +25,8 @@ public:
 private:
     void rebuild();
 
-    AppScope& m_scope;
     MembersBirthdayNotifier& m_holder;
-    QVBoxLayout* m_layout;
+    LoadStateView* m_view;
     QWidget* m_content = nullptr;
     SuperDataGrid* m_list = nullptr;
 };

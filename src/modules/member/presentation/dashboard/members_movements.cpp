@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/components/widgets/load_state_view.h"
 #include "core/l10n/app_localizations.h"
 #include "core/scope/app_scope.h"
 #include "core/theme/ui/build_context.h"
@@ -97,9 +98,13 @@ int sharePercent(int count, int total) {
 } // namespace
 
 MembersMovements::MembersMovements(AppScope& scope, int tenantId, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_holder(scope.read(membersMovementsNotifierProvider, tenantId)),
-      m_layout(new QVBoxLayout(this)) {
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    : QWidget(parent), m_holder(scope.read(membersMovementsNotifierProvider, tenantId)),
+      m_view(new LoadStateView(scope, &movementsLoadFailed, this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_view, 0, Qt::AlignTop);
+    m_view->setProgressPage(cardBusyBox(kLoadingHeight));
+    m_view->failure()->setFixedHeight(kErrorHeight);
     connect(&m_holder, &StateHolder::changed, this, &MembersMovements::rebuild);
     bindUi(this, [this] { rebuild(); });
 }
@@ -111,20 +116,17 @@ int MembersMovements::listAreaHeight(int movements) {
 }
 
 void MembersMovements::rebuild() {
+    // The data shown stays while another range loads (its picker too); a
+    // failed load is said above it.
+    if (!m_view->settle(m_holder.state()))
+        return;
     m_chart = nullptr;
     m_list = nullptr;
     m_listArea = nullptr;
     m_rangePicker = nullptr;
-    delete m_content;
-    const auto& state = m_holder.state();
-    if (state.hasValue()) {
-        m_content = buildData();
-    } else if (state.hasError()) {
-        m_content = cardFailureBox(m_scope, &movementsLoadFailed, state.failure(), kErrorHeight);
-    } else {
-        m_content = cardBusyBox(kLoadingHeight);
-    }
-    m_layout->addWidget(m_content, 0, Qt::AlignTop);
+    m_view->dropPage(m_content);
+    m_content = buildData();
+    m_view->showPage(m_content);
 }
 
 QWidget* MembersMovements::buildData() {

@@ -3,11 +3,11 @@
 #include <QWidget>
 
 class QComboBox;
-class QVBoxLayout;
 
 namespace orv {
 
 class AppScope;
+class LoadStateView;
 class MembersMovementsNotifier;
 class SuperDataGrid;
 class SuperDoughnutChart;
@@ -26,7 +26,7 @@ public:
 
     MembersMovements(AppScope& scope, int tenantId, QWidget* parent = nullptr);
 
-    // What the current state shows (null while loading or failed).
+    // What the data shown holds (null until data came).
     SuperDoughnutChart* chart() const { return m_chart; }
     SuperDataGrid* list() const { return m_list; }
     QWidget* listArea() const { return m_listArea; }
@@ -43,9 +43,8 @@ private:
     QWidget* buildSummary();
     QWidget* buildList();
 
-    AppScope& m_scope;
     MembersMovementsNotifier& m_holder;
-    QVBoxLayout* m_layout;
+    LoadStateView* m_view;
     QWidget* m_content = nullptr;
     SuperDoughnutChart* m_chart = nullptr;
     SuperDataGrid* m_list = nullptr;
