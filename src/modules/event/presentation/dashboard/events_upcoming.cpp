@@ -74,12 +74,12 @@ void EventsUpcoming::rebuild() {
     const QDateTime now = AppTime::now();
     const AppLocalizations& l10n = BuildContextX::l10n(this);
     m_rows.clear();
+    m_view->dropPage(m_content);
+    m_content = nullptr;
     // Until the start-up has loaded the appointments the list holds at most
     // changes pushed ahead of the load. It loads the addresses and rooms
     // first, so loaded appointments come with the lists of their places.
     if (!m_appointments.isLoaded()) {
-        m_view->dropPage(m_content);
-        m_content = nullptr;
         // The start-up's message is the module's own sentence, which the
         // card says already: only the cause follows it.
         if (m_startup && m_startup->state().hasError())
@@ -88,7 +88,6 @@ void EventsUpcoming::rebuild() {
             m_view->showProgress();
         return;
     }
-    m_view->dropPage(m_content);
     m_rows = upcomingEventRows(buildUpcomingOccurrences(m_appointments.state(), now, m_rowLimit),
                                m_rooms.state(), m_addresses.state(), now, l10n);
     if (m_rows.isEmpty()) {
