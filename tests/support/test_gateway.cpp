@@ -485,7 +485,9 @@ void TestGateway::Call::pumpLocked() {
         m_out = bufferOf(m_outbox.front());
         m_outbox.pop_front();
         m_writing = true;
-        StartWrite(&m_out);
+        // Writes with more queued behind them may wait for the next one:
+        // gRPC sends them together instead of one frame per message.
+        StartWrite(&m_out, m_outbox.empty() ? grpc::WriteOptions() : grpc::WriteOptions().set_buffer_hint());
         return;
     }
     if (m_finishStatus) {
