@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include <QObject>
 #include <QPointer>
@@ -208,10 +210,30 @@ public:
             return;
         }
         const bool last = m_isLast && m_isLast(decoded);
-        postToUi(m_owner, [onItem = m_onItem, cancelled = m_cancelled, item = std::move(decoded)]() mutable {
-            if (!*cancelled)
-                onItem(std::move(item));
-        });
+        bool post = false;
+        {
+            std::lock_guard lock(m_inbox->mutex);
+            m_inbox->items.push_back(std::move(decoded));
+            post = !std::exchange(m_inbox->posted, true);
+        }
+        // One turn of the UI thread takes every item read by then: a long
+        // stream wakes it once per burst, not once per item.
+        if (post) {
+            postToUi(m_owner, [owner = m_owner, onItem = m_onItem, cancelled = m_cancelled, inbox = m_inbox] {
+                std::deque<Resp> items;
+                {
+                    std::lock_guard lock(inbox->mutex);
+                    items.swap(inbox->items);
+                    inbox->posted = false;
+                }
+                // An item may cancel the call or end its owner.
+                for (Resp& item : items) {
+                    if (*cancelled || !owner)
+                        return;
+                    onItem(std::move(item));
+                }
+            });
+        }
         if (last) {
             // Nothing after this item is read or decoded.
             m_stoppedAtLast = true;
@@ -236,7 +258,14 @@ private:
                LastFn isLast)
         : m_tracker(std::move(tracker)), m_owner(std::move(owner)), m_onItem(std::move(onItem)),
           m_onDone(std::move(onDone)), m_isLast(std::move(isLast)),
-          m_cancelled(std::make_shared<bool>(false)) {}
+          m_cancelled(std::make_shared<bool>(false)), m_inbox(std::make_shared<Inbox>()) {}
+
+    // Items read on gRPC's thread and not yet taken by the UI thread.
+    struct Inbox {
+        std::mutex mutex;
+        std::deque<Resp> items;
+        bool posted = false; // a turn that takes them is on its way
+    };
 
     std::shared_ptr<CallTracker> m_tracker;
     QPointer<QObject> m_owner;
@@ -244,6 +273,7 @@ private:
     DoneFn m_onDone;
     LastFn m_isLast;
     std::shared_ptr<bool> m_cancelled;
+    std::shared_ptr<Inbox> m_inbox;
     std::shared_ptr<grpc::GenericStub> m_stub; // keeps the channel until the call ends
     grpc::ClientContext m_context;
     grpc::ByteBuffer m_request;

@@ -447,14 +447,18 @@ private slots:
 
     // The first error envelope, or the first envelope the map cannot read,
     // ends the collecting there: the callback hears once, the server sees
-    // the call cancelled, and nothing after that envelope is mapped.
+    // the call cancelled, and nothing after that envelope is mapped, also
+    // when good envelopes after it arrived with it.
     void collectingStopsAtTheFirstBadEnvelope_data() {
         QTest::addColumn<bool>("errorEnvelope");
-        QTest::newRow("an error envelope after two good ones") << true;
-        QTest::newRow("an envelope the map cannot read") << false;
+        QTest::addColumn<bool>("goodAfter");
+        QTest::newRow("an error envelope after two good ones") << true << false;
+        QTest::newRow("an envelope the map cannot read") << false << false;
+        QTest::newRow("an envelope the map cannot read, good ones after it") << false << true;
     }
     void collectingStopsAtTheFirstBadEnvelope() {
         QFETCH(bool, errorEnvelope);
+        QFETCH(bool, goodAfter);
         Fixture f;
         QObject context;
         int mapped = 0;
@@ -464,15 +468,21 @@ private slots:
             return id == 3 ? Result<int>::fail("tenant 3 does not read") : Result<int>::ok(id);
         };
         // After the bad envelope: bytes that would fail the call if they were
-        // ever read, and one more good envelope; then the server keeps the
-        // call open.
+        // ever read, and one more good envelope (or many good ones); then the
+        // server keeps the call open.
         const std::string bad = errorEnvelope
                                     ? errorAnswer(communicator::DATA_NOT_FOUND, "none").SerializeAsString()
                                     : tenantAnswer(3).SerializeAsString();
-        f.server.reply(804,
-                       Reply::raw({tenantAnswer(1).SerializeAsString(), tenantAnswer(2).SerializeAsString(),
-                                   bad, std::string("\x0a\xff", 2), tenantAnswer(4).SerializeAsString()})
-                           .thenStayOpen());
+        std::vector<std::string> envelopes{tenantAnswer(1).SerializeAsString(),
+                                           tenantAnswer(2).SerializeAsString(), bad};
+        if (goodAfter) {
+            for (int id = 4; id < 200; ++id)
+                envelopes.push_back(tenantAnswer(id).SerializeAsString());
+        } else {
+            envelopes.push_back(std::string("\x0a\xff", 2));
+            envelopes.push_back(tenantAnswer(4).SerializeAsString());
+        }
+        f.server.reply(804, Reply::raw(std::move(envelopes)).thenStayOpen());
         int calls = 0;
         std::optional<GatewayOutcome<QList<int>>> outcome;
         f.gateway.collectQueryStream<int>(queryFor(804), 1, map, &context, [&](GatewayOutcome<QList<int>> r) {
