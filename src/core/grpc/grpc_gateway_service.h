@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 #include <QList>
 #include <QObject>
@@ -72,12 +74,13 @@ public:
     // Reads a streamed query to its end and hands on the mapped list. The
     // first error envelope, or an envelope that map cannot read (a local
     // failure), ends the call there and becomes the outcome: a failure is
-    // never a shorter list.
-    template <class T>
-    std::shared_ptr<GatewayStream>
-    collectQueryStream(communicator::ProtoQuery query, int tenantId,
-                       std::function<Result<T>(const communicator::ProtoQuery&)> map, QObject* context,
-                       Callback<GatewayOutcome<QList<T>>> done);
+    // never a shorter list. With Mapped = std::optional<T>, an envelope
+    // map answers empty for is passed over.
+    template <class T, class Mapped = T>
+    std::shared_ptr<GatewayStream> collectQueryStream(
+        communicator::ProtoQuery query, int tenantId,
+        std::type_identity_t<std::function<Result<Mapped>(const communicator::ProtoQuery&)>> map,
+        QObject* context, Callback<GatewayOutcome<QList<T>>> done);
 
     // The answer when it carries no error. Never repeated after a dropped
     // transport: it may have been carried out.
@@ -125,11 +128,12 @@ private:
     bool m_initialized = false;
 };
 
-template <class T>
-std::shared_ptr<GatewayStream>
-GrpcGatewayService::collectQueryStream(communicator::ProtoQuery query, int tenantId,
-                                       std::function<Result<T>(const communicator::ProtoQuery&)> map,
-                                       QObject* context, Callback<GatewayOutcome<QList<T>>> done) {
+template <class T, class Mapped>
+std::shared_ptr<GatewayStream> GrpcGatewayService::collectQueryStream(
+    communicator::ProtoQuery query, int tenantId,
+    std::type_identity_t<std::function<Result<Mapped>(const communicator::ProtoQuery&)>> map,
+    QObject* context, Callback<GatewayOutcome<QList<T>>> done) {
+    static_assert(std::is_same_v<Mapped, T> || std::is_same_v<Mapped, std::optional<T>>);
     using O = GatewayOutcome<QList<T>>;
     struct Collected {
         QList<T> items;
@@ -139,9 +143,13 @@ GrpcGatewayService::collectQueryStream(communicator::ProtoQuery query, int tenan
     return startStream(
         std::move(query), tenantId, context,
         [collected, map = std::move(map), done](communicator::ProtoQuery envelope) {
-            Result<T> item = map(envelope);
+            Result<Mapped> item = map(envelope);
             if (item) {
-                collected->items.append(std::move(item).value());
+                if constexpr (std::is_same_v<Mapped, T>) {
+                    collected->items.append(std::move(item).value());
+                } else if (std::optional<T> entry = std::move(item).value()) {
+                    collected->items.append(std::move(*entry));
+                }
                 return true;
             }
             // Stopping the stream silences it: the outcome goes out here.

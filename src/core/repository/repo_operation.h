@@ -270,14 +270,15 @@ void commandRecord(GrpcGatewayService& gateway, RepoOperation op, communicator::
 // Collects a streamed list query for the two below: logs its start, reads
 // every envelope with decode and hands on the end judged by the rules. With
 // cancelWhenCallerGoes the call ends when its context goes first.
-template <class Entry>
-void collectStreamList(GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoQuery query,
-                       int tenantId, std::function<Result<Entry>(const communicator::ProtoQuery&)> decode,
-                       QObject* context, Callback<RepoResult<QList<Entry>>> done) {
+template <class Entry, class Decoded = Entry>
+void collectStreamList(
+    GrpcGatewayService& gateway, RepoOperation op, communicator::ProtoQuery query, int tenantId,
+    std::type_identity_t<std::function<Result<Decoded>(const communicator::ProtoQuery&)>> decode,
+    QObject* context, Callback<RepoResult<QList<Entry>>> done) {
     op.logStart();
     const bool cancelWhenCallerGoes = op.rules.cancelWhenCallerGoes && context;
     auto callerGone = std::make_shared<QMetaObject::Connection>();
-    std::shared_ptr<GatewayStream> stream = gateway.collectQueryStream<Entry>(
+    std::shared_ptr<GatewayStream> stream = gateway.collectQueryStream<Entry, Decoded>(
         std::move(query), tenantId, std::move(decode), context,
         [op = std::move(op), callerGone, done = std::move(done)](GatewayOutcome<QList<Entry>> outcome) {
             QObject::disconnect(*callerGone);
@@ -326,23 +327,8 @@ void queryStreamListSkippingEmpty(GrpcGatewayService& gateway, RepoOperation op,
             return Result<Entry>::fail(payload.failure());
         return Result<Entry>::ok(map(payload.value()));
     };
-    collectStreamList<Entry>(gateway, std::move(op), std::move(query), tenantId, std::move(decode), context,
-                             [done = std::move(done)](RepoResult<QList<Entry>> result) {
-                                 if (!result.data()) {
-                                     done(RepoResult<QList<Model>>::failure(*result.error()));
-                                     return;
-                                 }
-                                 // Taken over from the result, so that each entry
-                                 // moves instead of being copied.
-                                 QList<Entry> collected = *result.data();
-                                 result = RepoResult<QList<Entry>>::success({});
-                                 QList<Model> entries;
-                                 entries.reserve(collected.size());
-                                 for (Entry& entry : collected)
-                                     if (entry)
-                                         entries.append(std::move(*entry));
-                                 done(RepoResult<QList<Model>>::success(std::move(entries)));
-                             });
+    collectStreamList<Model, Entry>(gateway, std::move(op), std::move(query), tenantId, std::move(decode),
+                                    context, std::move(done));
 }
 
 } // namespace orv

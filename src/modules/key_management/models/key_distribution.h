@@ -92,7 +92,5 @@ struct KeyDistribution {
 
 // Its members keep no pointers into themselves: the list a large parish's
 // records are streamed into grows by moving its memory, not record by
-// record (the stream collects them as optionals: an envelope without
-// payload is no record).
+// record.
 Q_DECLARE_TYPEINFO(orv::KeyDistribution, Q_RELOCATABLE_TYPE);
-Q_DECLARE_TYPEINFO(std::optional<orv::KeyDistribution>, Q_RELOCATABLE_TYPE);
