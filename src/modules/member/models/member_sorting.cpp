@@ -181,28 +181,23 @@ void MemberSorting::sortGroupNodes(QList<Node>& nodes) {
 }
 
 void MemberSorting::sortPersons(QList<PersonSummaryModel>& persons) {
-    // Every key in one buffer, and the first eight code units of each last
-    // name's key in the sorted entry itself: most comparisons then read two
-    // integers and no string.
+    // Every key in one buffer. Each distinct pair of keys is ranked once; the
+    // persons are then sorted by rank and id, integers kept side by side. A
+    // sort that compared the names themselves read them from all over the
+    // buffer whenever two persons share a name, which large lists do often.
     struct Keys {
         size_t lastAt;
         size_t lastSize;
         size_t firstAt;
         size_t firstSize;
     };
-    struct Entry {
-        quint64 head[2];
-        qsizetype index;
-    };
     const QList<PersonSummaryModel>& input = persons; // reading must not detach a shared list
+    const size_t count = size_t(persons.size());
     std::u16string text;
-    text.reserve(size_t(persons.size()) * 16);
+    text.reserve(count * 16);
     std::vector<Keys> keys;
-    keys.reserve(size_t(persons.size()));
-    std::vector<Entry> entries;
-    entries.reserve(size_t(persons.size()));
-    for (qsizetype i = 0; i < persons.size(); ++i) {
-        const PersonSummaryModel& p = input[i];
+    keys.reserve(count);
+    for (const PersonSummaryModel& p : input) {
         Keys k;
         k.lastAt = text.size();
         appendKey(p.lastName, text);
@@ -210,30 +205,90 @@ void MemberSorting::sortPersons(QList<PersonSummaryModel>& persons) {
         k.firstAt = text.size();
         appendKey(p.firstName, text);
         k.firstSize = text.size() - k.firstAt;
-        // Code units in order from the high bits, zeros after the end: the
-        // integers order as the texts do wherever they differ.
-        Entry e{{0, 0}, i};
-        for (size_t u = 0; u < std::min<size_t>(k.lastSize, 8); ++u)
-            e.head[u / 4] |= quint64(text[k.lastAt + u]) << (48 - 16 * (u % 4));
         keys.push_back(k);
-        entries.push_back(e);
     }
     const std::u16string_view all(text);
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    const auto lastOf = [&](const Keys& k) { return all.substr(k.lastAt, k.lastSize); };
+    const auto firstOf = [&](const Keys& k) { return all.substr(k.firstAt, k.firstSize); };
+
+    // The first person of each distinct pair stands for it; an open table
+    // of at least twice as many places as persons finds it.
+    const auto hashOf = [&](const Keys& k) {
+        const size_t last = std::hash<std::u16string_view>()(lastOf(k));
+        const size_t first = std::hash<std::u16string_view>()(firstOf(k));
+        return last ^ (first + 0x9e3779b97f4a7c15ULL + (last << 6) + (last >> 2));
+    };
+    size_t places = 16;
+    while (places < 2 * count)
+        places *= 2;
+    std::vector<quint32> table(places, 0); // a slot + 1; 0: empty
+    std::vector<size_t> distinct;          // a person per pair, by slot
+    std::vector<quint32> slotOf(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Keys& k = keys[i];
+        for (size_t at = hashOf(k) & (places - 1);; at = (at + 1) & (places - 1)) {
+            if (table[at] == 0) {
+                table[at] = quint32(distinct.size()) + 1;
+                slotOf[i] = quint32(distinct.size());
+                distinct.push_back(i);
+                break;
+            }
+            const Keys& other = keys[distinct[table[at] - 1]];
+            if (lastOf(other) == lastOf(k) && firstOf(other) == firstOf(k)) {
+                slotOf[i] = table[at] - 1;
+                break;
+            }
+        }
+    }
+    // The pairs in order; the first eight code units of each last name's
+    // key in the sorted entry itself: most comparisons then read two
+    // integers and no string.
+    struct Head {
+        quint64 head[2];
+        quint32 slot;
+    };
+    std::vector<Head> order;
+    order.reserve(distinct.size());
+    for (quint32 slot = 0; slot < quint32(distinct.size()); ++slot) {
+        const Keys& k = keys[distinct[slot]];
+        // Code units in order from the high bits, zeros after the end: the
+        // integers order as the texts do wherever they differ.
+        Head h{{0, 0}, slot};
+        for (size_t u = 0; u < std::min<size_t>(k.lastSize, 8); ++u)
+            h.head[u / 4] |= quint64(all[k.lastAt + u]) << (48 - 16 * (u % 4));
+        order.push_back(h);
+    }
+    std::sort(order.begin(), order.end(), [&](const Head& a, const Head& b) {
         if (a.head[0] != b.head[0])
             return a.head[0] < b.head[0];
         if (a.head[1] != b.head[1])
             return a.head[1] < b.head[1];
-        const Keys& ka = keys[size_t(a.index)];
-        const Keys& kb = keys[size_t(b.index)];
-        if (const int byLast = all.substr(ka.lastAt, ka.lastSize).compare(all.substr(kb.lastAt, kb.lastSize));
-            byLast != 0)
+        const Keys& ka = keys[distinct[a.slot]];
+        const Keys& kb = keys[distinct[b.slot]];
+        if (const int byLast = lastOf(ka).compare(lastOf(kb)); byLast != 0)
             return byLast < 0;
-        if (const int byFirst =
-                all.substr(ka.firstAt, ka.firstSize).compare(all.substr(kb.firstAt, kb.firstSize));
-            byFirst != 0)
-            return byFirst < 0;
-        return input[a.index].id < input[b.index].id;
+        return firstOf(ka) < firstOf(kb);
+    });
+    std::vector<quint32> rankOf(distinct.size());
+    for (quint32 r = 0; r < quint32(order.size()); ++r)
+        rankOf[order[r].slot] = r;
+
+    struct Entry {
+        quint32 rank;
+        int id;
+        qsizetype index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        entries.push_back({rankOf[slotOf[i]], input[qsizetype(i)].id, qsizetype(i)});
+    // The index last: persons alike in all but their place keep it.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.id != b.id)
+            return a.id < b.id;
+        return a.index < b.index;
     });
     // A list shared with the caller's copy is copied from, not detached first.
     QList<PersonSummaryModel> sorted;

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <random>
+
+#include <QDateTime>
 #include <QtTest>
 
 #include "core/l10n/app_localizations.h"
@@ -142,6 +146,35 @@ private slots:
         // "" first; Æbi as aebi; Mueller before muller; then the three
         // "muller anna" by id; Zoe last.
         QCOMPARE(ids, (QList<int>{6, 4, 2, 1, 3, 5}));
+
+        // Many persons, nearly all sharing their names with others, names
+        // alike beyond their first eight letters, "Anna" as first and as
+        // last name, ids met more than once: still the comparison's order,
+        // persons alike in everything in the order they came.
+        const QStringList last{"Schneiderhan", "Schneiderhahn", "Müller", "Mueller",
+                               "muller",       "Zürcher-Égli",  "Anna",   ""};
+        const QStringList first{"Anna", "anna", "Ánna", "Beat", ""};
+        std::mt19937 random(7);
+        QList<PersonSummaryModel> many;
+        for (int i = 0; i < 3000; ++i) {
+            const int id = int(random() % 400);
+            const QString firstName = first[qsizetype(random() % first.size())];
+            many.append({id, firstName, last[qsizetype(random() % last.size())], {}});
+            many.last().birthDate = QDateTime::fromSecsSinceEpoch(i); // tells the alike apart
+        }
+        // And thousands of different names, so that names meet where the
+        // sort looks for a name it has seen.
+        for (int i = 0; i < 8000; ++i)
+            many.append({int(random() % 400),
+                         QStringLiteral("Vorname %1").arg(random() % 200),
+                         QStringLiteral("Name %1").arg(random() % 40),
+                         {}});
+        QList<PersonSummaryModel> manyByComparison = many;
+        std::stable_sort(manyByComparison.begin(), manyByComparison.end(), [](const auto& a, const auto& b) {
+            return MemberSorting::comparePersons(a, b) < 0;
+        });
+        MemberSorting::sortPersons(many);
+        QCOMPARE(many, manyByComparison);
     }
 
     void nodeListPlacesFoldersAndGroups_data() {
