@@ -12,12 +12,15 @@
 // work of the gateway's and the store's threads and of the event loop's
 // turns included.
 // Every round starts a program of its own (a first visit happens once per
-// program), waits until its dashboard has loaded, and takes one sample of
-// the floor from its gateway: before the visit in every second round, after
-// it in the others, so that visit and floor meet the machine in the same
-// state. The visit's figure is the slower of its first round (the process's
-// first key tab too: what a user meets) and the median of its rounds; the
-// floor's is its median. Prints both, the absolute visit and
+// program), signs in with password and code, waits until its dashboard has
+// loaded (timed from the confirmation until the program is quiet: sign-in
+// to a full dashboard, printed with "sign_in_to_dashboard_under_1s:" and
+// no target of its own), and takes one sample of the floor from its
+// gateway: before the visit in every second round, after it in the others,
+// so that visit and floor meet the machine in the same state. The visit's
+// figure is the slower of its first round (the process's first key tab
+// too: what a user meets) and the median of its rounds, the sign-in's
+// alike; the floor's is its median. Prints both, the absolute visit and
 // "first_visit_under_1s:". The target is a ratio of 3: the floor holds the
 // store's and the transport's work for every record; the visit adds, for
 // every record, about as much again on the client (decoding, mapping and
@@ -70,6 +73,7 @@ struct Parish {
     bench::BareStream bare{f.app.life.gateway};
     int keySets = 0;
     int distributions = 0;
+    double signInMs = 0;
 
     Parish() {
         documents.serve(f.files);
@@ -79,7 +83,8 @@ struct Parish {
             distributions = int(records.all(kTenant, "schluesselausgabe").size());
         });
         need(keySets > 0 && distributions > 0, "no key sets or distributions in the sample");
-        need(f.signIn(true) != nullptr, "no shell");
+        bench::Clock::time_point confirmed;
+        need(f.signIn(false, [&] { confirmed = bench::Clock::now(); }) != nullptr, "no shell");
         // The dashboard's loads done, as when a user turns to the keys: the
         // visit does not share the gateway and the store with them. A load
         // that follows another asks for its token once the first ended, so
@@ -96,6 +101,7 @@ struct Parish {
             QCoreApplication::processEvents();
             need(settled(), "the dashboard kept loading");
         }
+        signInMs = bench::millisSince(confirmed);
         // The bare channel connected before it is timed, as the program's is.
         need(bare.take(communicator::KEY_QUERY_STREAM_SCHLUESSEL_BY_TENANT, kTenant, keySets).has_value(),
              "the bare stream failed");
@@ -148,10 +154,12 @@ int main(int argc, char** argv) {
         return 1;
     std::vector<double> visits;
     std::vector<double> floors;
+    std::vector<double> signIns;
     int distributions = 0;
     for (int round = 0; round < kRounds; ++round) {
         auto parish = std::make_unique<Parish>();
         distributions = parish->distributions;
+        signIns.push_back(parish->signInMs);
         if (round % 2)
             floors.push_back(parish->floor());
         visits.push_back(parish->visit());
@@ -171,5 +179,9 @@ int main(int argc, char** argv) {
     report.figure("first_visit_ms", visit, 1);
     report.figure("bare_streams_ms", floor, 1);
     std::printf("first_visit_under_1s: %s\n", visit < 1000 ? "yes" : "no");
+    const double signIn = std::max(signIns.front(), bench::median(signIns));
+    report.figure("sign_in_to_dashboard_first_round_ms", signIns.front(), 1);
+    report.figure("sign_in_to_dashboard_median_ms", bench::median(signIns), 1);
+    std::printf("sign_in_to_dashboard_under_1s: %s\n", signIn < 1000 ? "yes" : "no");
     return report.atMost(kTarget, bench::ratioOf(visit, floor));
 }

@@ -5,6 +5,7 @@
 // for real. Header-only: only tests that link the application and the
 // devserver include it.
 
+#include <functional>
 #include <mutex>
 
 #include <QTemporaryDir>
@@ -66,8 +67,9 @@ struct SampleLife {
     }
 
     // Either with the tokens an earlier run left, or with password and
-    // code as at a first start.
-    MainShell* signIn(bool stored) {
+    // code as at a first start; confirming runs right after beforeConfirm
+    // (a benchmark starts its clock there, as a user clicks "confirm").
+    MainShell* signIn(bool stored, const std::function<void()>& beforeConfirm = {}) {
         app.show();
         if (stored) {
             app.life.seedTokensFor(devserver::SampleData::userName);
@@ -80,6 +82,8 @@ struct SampleLife {
             if (!QTest::qWaitFor(
                     [&] { return std::holds_alternative<AuthAwaitingConfirmation>(auth.state()); }))
                 return nullptr;
+            if (beforeConfirm)
+                beforeConfirm();
             auth.confirmLogin(devserver::SampleData::confirmationCode, devserver::SampleData::userId);
         }
         return app.shellWithLayout();

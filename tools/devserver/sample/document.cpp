@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
@@ -173,12 +175,15 @@ StoreAnswer documentsByIds(Records& records, const StoreCall& call) {
     return {test::Reply::answer(std::move(answer)), {}};
 }
 
-// The caller's documents (not templates) as the search finds them, by name
-// and description. A search answers with candidates (ids only), a history
-// with whole records.
-std::vector<SearchCandidate> documentCandidates(Records& records, const StoreCall& call, bool idsOnly) {
+// The caller's first limit documents (not templates) as the search finds
+// them, by name and description. A search answers with candidates (ids
+// only), a history with whole records.
+std::vector<SearchCandidate> documentCandidates(Records& records, const StoreCall& call, bool idsOnly,
+                                                std::size_t limit = SIZE_MAX) {
     std::vector<SearchCandidate> out;
     for (const auto& [id, record] : records.all(call.tenantId, kDocumentKind)) {
+        if (out.size() == limit)
+            break;
         ProtoDocument document;
         if (!record.UnpackTo(&document) || document.type() == kTemplateType)
             continue;
@@ -549,7 +554,8 @@ void installDocumentSample(RecordStore& store, FileTransfers& files, const Sampl
         });
     store.onQueryStream(
         communicator::DOC_QUERY_STREAM_SEARCH_HISTORY, [](Records& records, const StoreCall& call) {
-            return StoreAnswer{historyAnswer(documentCandidates(records, call, false), *call.query), {}};
+            return StoreAnswer{
+                historyAnswer(documentCandidates(records, call, false, historyEntries), *call.query), {}};
         });
 
     // Every upload comes from the one sample user.

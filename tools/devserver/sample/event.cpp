@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include <QDate>
 #include <QDateTime>
 #include <QUrlQuery>
@@ -229,11 +231,14 @@ void seedLarge(Seeder& s, const QDate& today) {
     }
 }
 
-// The caller's appointments as the search finds them (by name and
-// description) and answers them: as summaries.
-std::vector<SearchCandidate> appointmentCandidates(Records& records, const StoreCall& call) {
+// The caller's first limit appointments as the search finds them (by name
+// and description) and answers them: as summaries.
+std::vector<SearchCandidate> appointmentCandidates(Records& records, const StoreCall& call,
+                                                   std::size_t limit = SIZE_MAX) {
     std::vector<SearchCandidate> out;
     for (const auto& [id, record] : records.all(call.tenantId, kAppointmentKind)) {
+        if (out.size() == limit)
+            break;
         event::ProtoAppointment appointment;
         if (!record.UnpackTo(&appointment))
             continue;
@@ -301,10 +306,11 @@ void installEventSample(RecordStore& store, FileTransfers&, const SampleOptions&
         communicator::EVT_QUERY_STREAM_SEARCH_RESULTS, [](Records& records, const StoreCall& call) {
             return StoreAnswer{searchAnswer(appointmentCandidates(records, call), *call.query), {}};
         });
-    store.onQueryStream(
-        communicator::EVT_QUERY_STREAM_SEARCH_HISTORY, [](Records& records, const StoreCall& call) {
-            return StoreAnswer{historyAnswer(appointmentCandidates(records, call), *call.query), {}};
-        });
+    store.onQueryStream(communicator::EVT_QUERY_STREAM_SEARCH_HISTORY, [](Records& records,
+                                                                          const StoreCall& call) {
+        return StoreAnswer{historyAnswer(appointmentCandidates(records, call, historyEntries), *call.query),
+                           {}};
+    });
     store.onCommand(
         communicator::EVT_COMMAND_APPOINTMENT,
         RecordStore::recordCommand(kAppointmentKind, event::ProtoAppointment::default_instance()));

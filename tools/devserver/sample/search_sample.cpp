@@ -9,8 +9,6 @@ namespace orv::devserver {
 
 namespace {
 
-constexpr int kHistoryEntries = 3;
-
 QStringList wordsOf(const std::string& text) {
     return QString::fromStdString(text).toLower().split(QRegularExpression(QStringLiteral("\\s+")),
                                                         Qt::SkipEmptyParts);
@@ -66,7 +64,7 @@ test::Reply searchAnswer(const std::vector<SearchCandidate>& candidates,
 test::Reply historyAnswer(const std::vector<SearchCandidate>& candidates,
                           const communicator::ProtoQuery& query) {
     std::vector<const SearchCandidate*> recent;
-    for (std::size_t i = 0; i < candidates.size() && i < std::size_t(kHistoryEntries); ++i)
+    for (std::size_t i = 0; i < candidates.size() && i < historyEntries; ++i)
         recent.push_back(&candidates[i]);
     return envelopes(recent, query);
 }

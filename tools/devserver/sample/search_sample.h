@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,8 +39,12 @@ struct SearchCandidate {
 test::Reply searchAnswer(const std::vector<SearchCandidate>& candidates,
                          const communicator::ProtoQuery& query);
 
-// The answer to a history request: the first few candidates stand for the
-// user's recent searches.
+// How many candidates a history answer holds: a history request needs no
+// more of them built.
+inline constexpr std::size_t historyEntries = 3;
+
+// The answer to a history request: the first historyEntries candidates
+// stand for the user's recent searches.
 test::Reply historyAnswer(const std::vector<SearchCandidate>& candidates,
                           const communicator::ProtoQuery& query);
 

@@ -7,6 +7,7 @@
 #include "devserver/file_transfers.h"
 #include "devserver/record_store.h"
 #include "devserver/sample/sample.h"
+#include "devserver/sample/search_sample.h"
 #include "modules/member/data/members_repository.h"
 #include "support/await_answer.h"
 #include "support/repository_fixture.h"
@@ -31,17 +32,8 @@ struct Fixture : DataClientFixture<MembersRepository> {
     QObject context;
 };
 
-// The persons a search with one field filter finds, all of them.
-QList<int> personsFound(Fixture& f, int tenant, const std::string& fieldSys, const std::string& value) {
-    communicator::ProtoQuery query;
-    query.set_action(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS);
-    query.set_page_number(1);
-    *query.mutable_data() = wire::pack(core::ProtoSearchText());
-    if (!fieldSys.empty()) {
-        communicator::ProtoFilter* filter = query.add_filters();
-        filter->set_field_sys(fieldSys);
-        filter->set_value(value);
-    }
+// The persons a streamed query of the register answers with, in order.
+QList<int> personsAnswered(Fixture& f, int tenant, const communicator::ProtoQuery& query) {
     QList<int> found;
     bool done = false;
     const auto stream = f.gateway.queryStream(
@@ -55,6 +47,20 @@ QList<int> personsFound(Fixture& f, int tenant, const std::string& fieldSys, con
     if (!TestGateway::waitFor([&] { return done; }))
         qFatal("no search answer");
     return found;
+}
+
+// The persons a search with one field filter finds, all of them.
+QList<int> personsFound(Fixture& f, int tenant, const std::string& fieldSys, const std::string& value) {
+    communicator::ProtoQuery query;
+    query.set_action(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS);
+    query.set_page_number(1);
+    *query.mutable_data() = wire::pack(core::ProtoSearchText());
+    if (!fieldSys.empty()) {
+        communicator::ProtoFilter* filter = query.add_filters();
+        filter->set_field_sys(fieldSys);
+        filter->set_value(value);
+    }
+    return personsAnswered(f, tenant, query);
 }
 
 // The stored value of a field for a person: the person's own, else the
@@ -133,6 +139,20 @@ private slots:
         auto unknown = awaitOne<RepoResult<FamilyModel>>(
             [&](auto done) { f.repository.queryFamily(1, 999'999, &f.context, done); });
         QCOMPARE(int(unknown.error()->code()), int(communicator::DATA_NOT_FOUND));
+    }
+
+    // A search history stands for the user's last searches: the register's
+    // first persons, as many as a history holds.
+    void theSearchHistoryHoldsTheRegistersFirstPersons() {
+        Fixture f;
+        communicator::ProtoQuery query;
+        query.set_action(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY);
+        *query.mutable_data() = wire::pack(core::ProtoSearchText());
+        for (int tenant : {1, 2}) {
+            const QList<int> everyone = personsFound(f, tenant, {}, {});
+            QVERIFY(everyone.size() > qsizetype(historyEntries));
+            QCOMPARE(personsAnswered(f, tenant, query), everyone.first(qsizetype(historyEntries)));
+        }
     }
 
     // The quarters are household groups: they list the persons of their
