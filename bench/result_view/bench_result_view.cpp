@@ -1,7 +1,7 @@
 // The search's result pane handed 4,000 and 40,000 hits (persons,
 // documents, appointments) until its last row is painted at the bottom;
 // the floor is a plain copy of the same hits. The sides (pane and copy at
-// three sizes from 40,000 to 400,000 hits, and the pane of 40 hits: its
+// three sizes from 80,000 to 400,000 hits, and the pane of 40 hits: its
 // fixed cost, under a fifth of the smallest size's time) take turns over
 // five rounds after one untimed round, each figure the median of its side.
 // The user waits for the pane, so it is timed on the wall clock; the copy,
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         return 1;
     UiTestContext ui;
 
-    const bench::Scale scale{.work = "rows", .floor = "copy", .sizes = {40000, 120000, 400000}, .tiny = 40};
+    const bench::Scale scale{.work = "rows", .floor = "copy", .sizes = {80000, 180000, 400000}, .tiny = 40};
     std::map<long, QList<ResultEntry>> lists;
     for (long size : scale.sizes)
         lists[size] = hits(int(size));
