@@ -449,8 +449,8 @@ std::map<int, std::map<std::string, SearchFieldValue>> searchFieldsOf(Records& r
 // The first limit persons of the caller's register as the search finds
 // them: by name, and, withFields, by the fields a search line names (read
 // from every household: a history, which needs no fields, skips them).
-std::vector<SearchCandidate> personCandidates(Records& records, const StoreCall& call, std::size_t limit,
-                                              bool withFields) {
+std::vector<SearchCandidate> personCandidates(Records& records, const StoreCall& call,
+                                              std::size_t limit = SIZE_MAX, bool withFields = true) {
     std::map<int, std::map<std::string, SearchFieldValue>> fields;
     if (withFields)
         fields = searchFieldsOf(records, call.tenantId);
@@ -493,10 +493,10 @@ void installMemberSample(RecordStore& store, FileTransfers&, const SampleOptions
                   [index](Records&, const StoreCall& call) { return upcomingBirthdays(*index, call); });
     store.onQuery(communicator::MEM_QUERY_MEMBER_MOVEMENTS_DASHBOARD,
                   [index](Records&, const StoreCall& call) { return movements(*index, call); });
-    store.onQueryStream(communicator::MEM_QUERY_STREAM_SEARCH_RESULTS, [](Records& records,
-                                                                          const StoreCall& call) {
-        return StoreAnswer{searchAnswer(personCandidates(records, call, SIZE_MAX, true), *call.query), {}};
-    });
+    store.onQueryStream(
+        communicator::MEM_QUERY_STREAM_SEARCH_RESULTS, [](Records& records, const StoreCall& call) {
+            return StoreAnswer{searchAnswer(personCandidates(records, call), *call.query), {}};
+        });
     store.onQueryStream(communicator::MEM_QUERY_STREAM_SEARCH_HISTORY, [](Records& records,
                                                                           const StoreCall& call) {
         return StoreAnswer{historyAnswer(personCandidates(records, call, historyEntries, false), *call.query),
