@@ -1,5 +1,5 @@
-// The search's result pane handed 4,000 and 40,000 hits (persons,
-// documents, appointments) until its last row is painted at the bottom;
+// The search's result pane handed its hits (persons, documents,
+// appointments) until its last row is painted at the bottom;
 // the floor is a plain copy of the same hits. The sides (pane and copy at
 // three sizes from 80,000 to 400,000 hits, and the pane of 40 hits: its
 // fixed cost, under a fifth of the smallest size's time) take turns over
